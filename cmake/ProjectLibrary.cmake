@@ -1,0 +1,71 @@
+# Every folder's library is made of all the sources below it, so that a new file
+# needs no edit of a build file. A folder without sources yet makes no library.
+set(PROJECT_LIBRARIES_PRESENT "" CACHE INTERNAL "")
+
+function(project_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  set_property(GLOBAL PROPERTY ${name}_DEPENDS ${ARG_DEPENDS})
+  if(CABINET)
+    target_compile_definitions(${name} PUBLIC CABINET_BUILD=1)
+  endif()
+  set(PROJECT_LIBRARIES_PRESENT ${PROJECT_LIBRARIES_PRESENT} ${name} CACHE INTERNAL "")
+endfunction()
+
+# Links each library to those of its dependencies that exist; called once every
+# folder has been added, since a library may name one that comes later.
+function(project_link_libraries)
+  foreach(lib IN LISTS PROJECT_LIBRARIES_PRESENT)
+    get_property(deps GLOBAL PROPERTY ${lib}_DEPENDS)
+    foreach(dep IN LISTS deps)
+      if(TARGET ${dep})
+        target_link_libraries(${lib} PUBLIC ${dep})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Tests: every tests/<folder>/**/*_test.cpp joins one executable per folder and label.
+# The label comes from the file name: foo_gl_test.cpp needs a GL context (Xvfb),
+# _al_ OpenAL, _pty_ a pseudo-terminal, _net_ network namespaces; plain ones nothing.
+function(project_tests folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  foreach(label none gl al pty net)
+    set(group "")
+    foreach(f IN LISTS files)
+      get_filename_component(base ${f} NAME)
+      if(label STREQUAL "none")
+        if(NOT base MATCHES "_(gl|al|pty|net)_test\\.cpp$")
+          list(APPEND group ${f})
+        endif()
+      elseif(base MATCHES "_${label}_test\\.cpp$")
+        list(APPEND group ${f})
+      endif()
+    endforeach()
+    if(NOT group)
+      continue()
+    endif()
+    if(label STREQUAL "none")
+      set(exe ${folder}_tests)
+    else()
+      set(exe ${folder}_${label}_tests)
+    endif()
+    add_executable(${exe} ${group})
+    target_link_libraries(${exe} PRIVATE test_support ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+    set(props "")
+    if(NOT label STREQUAL "none")
+      set(props LABELS ${label})
+    endif()
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ${props} TIMEOUT 300
+                         ENVIRONMENT "ALSOFT_DRIVERS=null")
+  endforeach()
+endfunction()

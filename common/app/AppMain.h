@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/seq/enSeqId.h"
+
+// 1 when the cabinet link is on (the "netuse" option).
+extern int NetworkMode;
+
+constexpr int SCREEN_W = 1360;
+constexpr int SCREEN_H = 768;
+constexpr int DRAW_SCREEN_W = 1360;
+constexpr int DRAW_SCREEN_H = 768;
+
+struct stStartOptions {
+    bool fullScreen = false;
+    bool netUse = false;
+    bool testDrive = false;
+};
+
+// True when any argument after the program name asks for help.
+bool HasHelpArgument(int argc, const char* const* argv);
+void PrintUsage();
+// The options in argument order; for the screen mode the last match wins.
+stStartOptions ParseStartOptions(int argc, const char* const* argv);
+
+// The 18 save folders, in the order start-up makes them.
+extern const char* const SaveFolderList[18];
+void MakeSaveFolders();
+
+// Opens the 1360 × 768 OpenGL window; false when SDL or OpenGL cannot be started.
+bool InitSystem(bool fullScreen);
+
+// Start-up, the frame loop and shut-down of the whole program; returns the exit status.
+int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators);
+
+// Start-up and shut-down note each process-wide object they create ("+name") and
+// destroy ("-name") into the recorder while one is set, so the order can be checked.
+void SetLifecycleRecorder(std::vector<std::string>* recorder);

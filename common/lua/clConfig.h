@@ -1,0 +1,12 @@
+#pragma once
+
+// The cabinet's static configuration, read once at start-up from data/lua/config.lua
+// and read through accessors afterwards.
+class clConfig {
+public:
+    static void init();
+
+    static int getFrameSkipCount();
+    static bool isEraseAttract2D();
+    static bool isTexturePreLoad() { return true; }
+};

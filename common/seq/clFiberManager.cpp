@@ -1,0 +1,156 @@
+#include "common/seq/clFiberManager.h"
+
+#include "common/system/clLog.h"
+
+void NoteFiberCreation() { Log() << '\n'; }
+
+clFiberManager::clFiberManager()
+{
+    for (stFiberControl& slot : m_slots) {
+        sem_init(&slot.toFiber, 0, 0);
+        sem_init(&slot.toMain, 0, 0);
+    }
+    for (clFiber*& entry : m_draw_list) {
+        entry = nullptr;
+    }
+}
+
+clFiberManager::~clFiberManager()
+{
+    for (int i = SLOT_COUNT - 1; i >= 0; --i) {
+        sem_destroy(&m_slots[i].toMain);
+        sem_destroy(&m_slots[i].toFiber);
+    }
+}
+
+int clFiberManager::searchFiberControl() const
+{
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        if (m_slots[i].state == 'N') {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool clFiberManager::getMember() const
+{
+    for (const stFiberControl& slot : m_slots) {
+        if (slot.state != 'N') {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool clFiberManager::startThread_(int index, void* (*entry)(void*))
+{
+    stFiberControl& slot = m_slots[index];
+    if (pthread_create(&slot.thread, nullptr, entry, &slot) != 0) {
+        slot.state = 'N';
+        slot.object = nullptr;
+        return false;
+    }
+    sem_wait(&slot.toMain);  // until the thread has started
+    return true;
+}
+
+void clFiberManager::finishThread_(stFiberControl& slot)
+{
+    slot.state = 'F';
+    sem_post(&slot.toMain);
+}
+
+void clFiberManager::appendDrawList(clFiber* fiber)
+{
+    if (fiber == nullptr || fiber->isKilled()) {
+        return;
+    }
+    int last = 0;
+    for (int i = DRAW_LIST_SIZE - 1; i >= 0; --i) {
+        if (m_draw_list[i] != nullptr) {
+            last = i;
+            break;
+        }
+    }
+    if (last == DRAW_LIST_SIZE - 1) {
+        return;
+    }
+    m_draw_list[last + 1] = fiber;
+}
+
+void clFiberManager::run()
+{
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        stFiberControl& slot = m_slots[i];
+        switch (slot.state) {
+        case 'D':
+            destructFiber(i);
+            break;
+        case 'F':
+            slot.state = 'D';
+            break;
+        case 'W':
+        case 'R':
+            sem_post(&slot.toFiber);
+            sem_wait(&slot.toMain);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void clFiberManager::killAll()
+{
+    for (stFiberControl& slot : m_slots) {
+        if (slot.state != 'R') {
+            continue;
+        }
+        if (pthread_equal(pthread_self(), slot.thread)) {
+            slot.object->kill();  // does not return
+        }
+        slot.state = 'F';
+        slot.killed = true;
+    }
+}
+
+void clFiberManager::destructFiber(int index)
+{
+    stFiberControl& slot = m_slots[index];
+    // Wakes a sequence blocked in its yield or in kill, which then unwinds; a thread
+    // whose run returned has already posted its last turn.
+    sem_post(&slot.toFiber);
+    pthread_join(slot.thread, nullptr);
+    slot.object->~clFiber();
+    slot.object = nullptr;
+    slot.state = 'N';
+    // The thread may have left a post behind: start the next sequence from zero.
+    sem_destroy(&slot.toFiber);
+    sem_destroy(&slot.toMain);
+    sem_init(&slot.toFiber, 0, 0);
+    sem_init(&slot.toMain, 0, 0);
+}
+
+void clFiberManager::drawList()
+{
+    for (clFiber*& entry : m_draw_list) {
+        if (entry == nullptr) {
+            continue;
+        }
+        if (entry->isKilled()) {
+            entry = nullptr;
+        } else {
+            entry->draw();
+        }
+    }
+}
+
+void clFiberManager::pruneDrawList()
+{
+    for (clFiber*& entry : m_draw_list) {
+        if (entry != nullptr && entry->isKilled()) {
+            entry = nullptr;
+        }
+    }
+}

@@ -1,0 +1,187 @@
+#include "common/seq/clSeqControl.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cmath>
+
+#include "common/file/clFileSaveSystem.h"
+#include "common/io/clInputDevice.h"
+#include "common/lua/clConfig.h"
+#include "common/system/clAppSystem.h"
+#include "common/system/clPerformanceMonitor.h"
+#include "common/system/clSimpleTimer.h"
+
+namespace {
+
+const char* const DROP_CACHES_ALL = "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'";
+
+}  // namespace
+
+clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clock)
+    : m_creators(creators), m_clock(clock)
+{
+    teSingleton<clSeqControl>::setInstance(this);
+    SoundUpdateTimer.clear();
+    clInputDevice::create();
+    m_seq_id = SEQ_ID_MAIN;
+}
+
+clSeqControl::~clSeqControl()
+{
+    delete clInputDevice::getInstance();
+    if (teSingleton<clSeqControl>::getInstance() == this) {
+        teSingleton<clSeqControl>::setInstance(nullptr);
+    }
+}
+
+void clSeqControl::change(enSeqId id)
+{
+    m_use_frame_buffer = true;
+    m_kill_request = true;
+    m_seq_id = id;
+}
+
+void clSeqControl::run()
+{
+    const int holdLength = clConfig::getFrameSkipCount();
+    while (startSequence_()) {
+        while (runFrame_(holdLength)) {
+        }
+    }
+}
+
+bool clSeqControl::startSequence_()
+{
+    if (m_seq_id < 0 || m_seq_id >= SEQ_ID_MAX) {
+        return false;
+    }
+    clAppSystem::syncDisks();
+    if (clAppSystem* app = clAppSystem::getInstance()) {
+        app->system(DROP_CACHES_ALL);
+    }
+    m_creators.entry[m_seq_id](*this);
+    return true;
+}
+
+// One drawn frame, its pacing and the update-only frames that follow it; false when no
+// sequence is left.
+bool clSeqControl::runFrame_(int holdLength)
+{
+    clSimpleTimer frame(m_clock);
+    frame.restart();
+    const double t0 = frame.start;
+    if (!runBase_(false)) {
+        return false;
+    }
+    const double elapsed = m_clock.now() - t0;
+    if (elapsed <= PAD_LIMIT_SECONDS) {
+        sleepRest_(static_cast<float>(FRAME_SECONDS - elapsed));
+    }
+    const double frameSeconds = m_clock.now() - frame.start;
+    const bool slowFrame = m_frame_skip && static_cast<float>(frameSeconds - SKIP_THRESHOLD_SECONDS) > 0.0f;
+    updateSkip_(frameSeconds, holdLength);
+    int updateOnly = 0;
+    if (m_skip_hold > 0) {
+        m_skip_hold -= 1;
+        updateOnly = m_skip_count;
+    }
+    if (slowFrame) {
+        updateOnly = m_skip_count;
+    }
+    if (updateOnly >= 1) {
+        return catchUp_(updateOnly, frameSeconds);
+    }
+    return true;
+}
+
+void clSeqControl::updateSkip_(double frameSeconds, int holdLength)
+{
+    if (!m_frame_skip) {
+        m_skip_hold = 0;
+        m_skip_count = 0;
+        return;
+    }
+    const float over = static_cast<float>(frameSeconds - SKIP_THRESHOLD_SECONDS);
+    if (over > 0.0f) {
+        m_skip_count = 1 + static_cast<int>(std::trunc(over / FRAME_SECONDS));
+        m_skip_hold = holdLength;
+    }
+}
+
+// Runs the update-only frames after a drawn frame of `drawnFrameSeconds`, then sleeps
+// so that they and the drawn frame fill their share of frames together.
+bool clSeqControl::catchUp_(int frames, double drawnFrameSeconds)
+{
+    clSimpleTimer catchUp(m_clock);
+    catchUp.restart();
+    for (int i = 0; i < frames; ++i) {
+        const bool alive = runBase_(true);
+        if (!m_frame_skip) {
+            return true;
+        }
+        if (!alive) {
+            return false;
+        }
+    }
+    catchUp.stop();
+    sleepRest_(static_cast<float>((frames + 1) * static_cast<double>(FRAME_SECONDS) -
+                                  (drawnFrameSeconds + catchUp.total)));
+    return true;
+}
+
+void clSeqControl::sleepRest_(float seconds) { SleepSecondsF(m_clock, seconds); }
+
+bool clSeqControl::runBase_(bool skip)
+{
+    updateSystem_();
+    if (!skip) {
+        glClearDepth(1.0);
+        if (m_seq_id != SEQ_ID_MAIN) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+    }
+    if (m_kill_request) {
+        m_kill_request = false;
+        killAll();
+    }
+    if (!getMember()) {
+        return false;
+    }
+    updateSequence_();
+    if (skip) {
+        pruneDrawList();
+        return true;
+    }
+    draw_();
+    if (clFileSaveSystem::isSave()) {
+        clAppSystem::syncDisks();
+        clFileSaveSystem::clearSaveFlag();
+    }
+    SDL_GL_SwapBuffers();
+    if (clPerformanceMonitor* monitor = clPerformanceMonitor::getInstance()) {
+        monitor->rollOver();
+    }
+    return true;
+}
+
+void clSeqControl::updateSystem_()
+{
+    clInputDevice* input = clInputDevice::getInstance();
+    if (input != nullptr) {
+        input->update();
+        if (input->isExit() && m_seq_id < SEQ_ID_MAX) {
+            // An orderly end: the sequences are killed and run returns to main, which
+            // shuts down and saves the operator's counts.
+            change(SEQ_ID_MAX);
+        }
+    }
+    if (m_battle_delay != 0) {
+        m_battle_delay -= 1;
+    }
+    SoundUpdateTimer.restart();
+}
+
+void clSeqControl::updateSequence_() { clFiberManager::run(); }
+
+void clSeqControl::draw_() { drawList(); }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "common/seq/clFiberManager.h"
+#include "common/seq/enSeqId.h"
+#include "common/system/clClock.h"
+#include "common/system/teSingleton.h"
+
+// The sequence controller: owns the 60 Hz frame loop, starts the current top-level
+// sequence from the table of entry functions, steps every live sequence once a frame,
+// runs the per-frame system update, draws the frame, paces frames to 1/60 s and, while
+// a race allows it, inserts update-only frames to catch up after a slow frame.
+class clSeqControl : public clFiberManager {
+public:
+    static constexpr float FRAME_SECONDS = 0.016666668f;
+    static constexpr double PAD_LIMIT_SECONDS = 0.01655;  // frames up to this long are padded
+    static constexpr float SKIP_THRESHOLD_SECONDS = 0.0168f;
+    static constexpr int BATTLE_DELAY_FRAMES = 60;
+
+    explicit clSeqControl(const stSeqCreatorTable& creators, clClockSource& clock = MonotonicClock());
+    ~clSeqControl();
+
+    static clSeqControl* getInstance() { return teSingleton<clSeqControl>::getInstance(); }
+
+    // The sequence and frame loop; returns when a sequence asked for an id outside 0..13.
+    void run();
+    // Requests a switch: the next frame kills every running sequence.
+    void change(enSeqId id);
+    void setFrameSkip(bool on) { m_frame_skip = on; }
+
+    enSeqId getSeqId() const { return m_seq_id; }
+    int getSkipCount() const { return m_skip_count; }
+    int getSkipHold() const { return m_skip_hold; }
+    int getBattleDelay() const { return m_battle_delay; }
+
+    bool m_use_frame_buffer = true;
+    bool m_screen_shot = false;
+    bool m_io_error = false;
+
+private:
+    bool startSequence_();
+    bool runFrame_(int holdLength);
+    bool catchUp_(int frames, double drawnFrameSeconds);
+    void updateSkip_(double frameSeconds, int holdLength);
+    void sleepRest_(float seconds);
+
+    bool runBase_(bool skip);
+    void updateSystem_();
+    void updateSequence_();
+    void draw_();
+
+    const stSeqCreatorTable& m_creators;
+    clClockSource& m_clock;
+
+    enSeqId m_seq_id = SEQ_ID_TOP;
+    bool m_kill_request = false;
+    bool m_frame_skip = false;
+    int m_skip_hold = 0;
+    int m_skip_count = 2;
+    int m_battle_delay = BATTLE_DELAY_FRAMES;
+};

@@ -1,0 +1,104 @@
+#include "common/system/clAppSystem.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include <unistd.h>
+
+#include "common/system/clScopedMutexLock.h"
+
+clAppSystem* clAppSystem::sm_instance = nullptr;
+
+namespace {
+
+int DefaultExecutor(const char* command)
+{
+#ifdef CABINET_BUILD
+    return std::system(command);
+#else
+    if (clAppSystem::isHostChangingCommand(command)) {
+        std::cout << "skipped (not a cabinet build): " << command << std::endl;
+        return clAppSystem::SKIPPED_STATUS;
+    }
+    return std::system(command);
+#endif
+}
+
+clAppSystem::tExecutor& Executor()
+{
+    static clAppSystem::tExecutor executor = DefaultExecutor;
+    return executor;
+}
+
+std::function<void()>& Syncer()
+{
+    static std::function<void()> syncer = [] { ::sync(); };
+    return syncer;
+}
+
+}  // namespace
+
+clAppSystem::clAppSystem() : m_pimpl(new stPimpl)
+{
+    m_pimpl->mainThread = pthread_self();
+    pthread_mutex_init(&m_pimpl->mutex, nullptr);
+}
+
+clAppSystem::~clAppSystem()
+{
+    pthread_mutex_destroy(&m_pimpl->mutex);
+    delete m_pimpl;
+}
+
+clAppSystem* clAppSystem::create()
+{
+    if (sm_instance == nullptr) {
+        sm_instance = new clAppSystem();
+    }
+    return sm_instance;
+}
+
+void clAppSystem::destroy()
+{
+    delete sm_instance;
+    sm_instance = nullptr;
+}
+
+bool clAppSystem::isMainThread() const { return pthread_equal(pthread_self(), m_pimpl->mainThread) != 0; }
+
+int clAppSystem::system(const char* command)
+{
+    clScopedMutexLock lock(&m_pimpl->mutex);
+    return runCommand(command);
+}
+
+int clAppSystem::runCommand(const char* command) { return Executor()(command); }
+
+clAppSystem::tExecutor clAppSystem::setExecutor(tExecutor executor)
+{
+    tExecutor previous = Executor();
+    Executor() = executor ? std::move(executor) : tExecutor(DefaultExecutor);
+    return previous;
+}
+
+bool clAppSystem::isHostChangingCommand(const std::string& command)
+{
+    static const char* const kHostChanging[] = {
+        "hwclock", "date ", "sysctl", "drop_caches", "ifconfig", "kill", "ip addr", "ip link",
+    };
+    for (const char* word : kHostChanging) {
+        if (command.find(word) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void clAppSystem::syncDisks() { Syncer()(); }
+
+std::function<void()> clAppSystem::setSyncer(std::function<void()> syncer)
+{
+    std::function<void()> previous = Syncer();
+    Syncer() = syncer ? std::move(syncer) : std::function<void()>([] { ::sync(); });
+    return previous;
+}

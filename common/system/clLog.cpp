@@ -1,0 +1,91 @@
+#include "common/system/clLog.h"
+
+#include <iostream>
+
+static void WriteStdout(int value) { std::cout << value; }
+static void WriteStdout(const char* text)
+{
+    if (text != nullptr) {
+        std::cout << text;
+    }
+}
+static void WriteStdout(char c)
+{
+    if (c == '\n') {
+        std::cout << std::endl;
+    } else {
+        std::cout << c;
+    }
+}
+
+clLog::clLog() { teSingleton<clLog>::setInstance(this); }
+
+clLog::~clLog()
+{
+    if (m_file) {
+        *m_file << "end Log" << std::endl;
+        std::cout << "end Log" << std::endl;
+    }
+    if (teSingleton<clLog>::getInstance() == this) {
+        teSingleton<clLog>::setInstance(nullptr);
+    }
+}
+
+clLog* clLog::create()
+{
+    if (getInstance() == nullptr) {
+        new clLog();
+    }
+    return getInstance();
+}
+
+void clLog::destroy() { delete getInstance(); }
+
+clLog& clLog::operator<<(int value)
+{
+    if (m_file) {
+        *m_file << value;
+    }
+    WriteStdout(value);
+    return *this;
+}
+
+clLog& clLog::operator<<(const char* text)
+{
+    if (text == nullptr) {
+        return *this;
+    }
+    if (m_file) {
+        *m_file << text;
+    }
+    WriteStdout(text);
+    return *this;
+}
+
+clLog& clLog::operator<<(char c)
+{
+    if (m_file) {
+        if (c == '\n') {
+            *m_file << std::endl;
+        } else {
+            *m_file << c;
+        }
+    }
+    WriteStdout(c);
+    return *this;
+}
+
+template <class V>
+static clLogLine& WriteThrough(clLogLine& line, V value)
+{
+    if (clLog* log = clLog::getInstance()) {
+        *log << value;
+    } else {
+        WriteStdout(value);
+    }
+    return line;
+}
+
+clLogLine& clLogLine::operator<<(int value) { return WriteThrough(*this, value); }
+clLogLine& clLogLine::operator<<(const char* text) { return WriteThrough(*this, text); }
+clLogLine& clLogLine::operator<<(char c) { return WriteThrough(*this, c); }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/system/teSingleton.h"
+
+// Per-frame statistics: timing slots for measured stretches of the frame and counters
+// that the drawing code adds to. Rolled over after every drawn frame.
+class clPerformanceMonitor {
+public:
+    static constexpr int TIME_SLOT_COUNT = 38;
+    static constexpr int COUNT_SLOT_COUNT = 12;
+    static constexpr int AVERAGE_FRAMES = 30;
+
+    struct stTimeSlot {
+        double start;
+        double current;
+        double last;
+        double sum;
+        double average;
+    };
+    struct stCountSlot {
+        int current;
+        int last;
+    };
+
+    clPerformanceMonitor() { teSingleton<clPerformanceMonitor>::setInstance(this); }
+    ~clPerformanceMonitor()
+    {
+        if (teSingleton<clPerformanceMonitor>::getInstance() == this) {
+            teSingleton<clPerformanceMonitor>::setInstance(nullptr);
+        }
+    }
+    clPerformanceMonitor(const clPerformanceMonitor&) = delete;
+    clPerformanceMonitor& operator=(const clPerformanceMonitor&) = delete;
+
+    static clPerformanceMonitor* getInstance() { return teSingleton<clPerformanceMonitor>::getInstance(); }
+
+    // Moves this frame's values into `last`, and every 30 drawn frames into `average`.
+    void rollOver()
+    {
+        for (stTimeSlot& slot : time) {
+            slot.last = slot.current;
+            slot.sum += slot.current;
+            slot.start = 0.0;
+            slot.current = 0.0;
+        }
+        frameCount += 1;
+        if (frameCount > AVERAGE_FRAMES - 1) {
+            for (stTimeSlot& slot : time) {
+                slot.average = slot.sum / AVERAGE_FRAMES;
+                slot.sum = 0.0;
+            }
+            frameCount = 0;
+        }
+        for (stCountSlot& slot : count) {
+            slot.last = slot.current;
+            slot.current = 0;
+        }
+    }
+
+    int frameCount = 0;
+    stTimeSlot time[TIME_SLOT_COUNT] = {};
+    stCountSlot count[COUNT_SLOT_COUNT] = {};
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <pthread.h>
+
+#include "common/system/clClock.h"
+#include "common/system/teSingleton.h"
+
+// A thread that ticks at 60 Hz, independent of the frame loop, and calls the registered
+// callbacks in key order on every tick. Registration and removal pause the thread
+// between ticks; a per-callback key lock lets another thread exclude one callback.
+class clSignalService {
+public:
+    using tFunction = void (*)(void*);
+
+    static constexpr long long PERIOD_NS = 16666666;
+    static constexpr long long MIN_SLEEP_NS = 8333333;
+
+    struct clFunction {
+        tFunction fn;
+        void* arg;
+        pthread_mutex_t keyLock;
+    };
+
+    explicit clSignalService(clClockSource& clock = MonotonicClock());
+    ~clSignalService();
+    clSignalService(const clSignalService&) = delete;
+    clSignalService& operator=(const clSignalService&) = delete;
+
+    static clSignalService* getInstance() { return teSingleton<clSignalService>::getInstance(); }
+    // Creates the service when it does not exist yet; returns 1.
+    static int create();
+
+    void add(tFunction fn, void* arg, int* key);
+    void del(int key);
+    void lockFromKey(int key);
+    void unlockFromKey(int key);
+
+    // Parks the signal thread between ticks; the caller holds the service's mutex until
+    // `exitCriticalSection`.
+    void enterCriticalSection();
+    void exitCriticalSection();
+
+    void lock();
+    void unlock();
+
+    // The sleep that follows a tick of `seconds`: only the fraction of a second counts,
+    // never more than a period and never less than half of one.
+    static long long nextSleepNs(double tickSeconds);
+
+private:
+    struct stPimpl;
+    static void* threadEntry_(void* self);
+    void tickLoop_();
+    clFunction* find_(int key);
+
+    stPimpl* m_pimpl;
+};

@@ -1,0 +1,3 @@
+#include "common/system/clSimpleTimer.h"
+
+clSimpleTimer SoundUpdateTimer;

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the program, its build and its tests need; packages
+# already present are left alone.
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config xvfb xauth libgl1-mesa-dri libgl-dev
+          libglu1-mesa-dev mesa-utils libsdl1.2-compat-dev libopenal-dev liblua5.1-0-dev
+          libgtest-dev libgmock-dev libbenchmark-dev iproute2)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+echo "installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test under a virtual X server with
+# OpenAL on its null back-end; then builds again under ThreadSanitizer and runs the
+# suite there too.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+export ALSOFT_DRIVERS=null
+
+run_suite() {
+  local dir=$1
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1360x768x24" \
+     ctest --output-on-failure --no-tests=error -j "$(nproc)")
+}
+
+"$root/scripts/build.sh" "$root/build"
+run_suite "$root/build"
+
+echo "== the same suite under ThreadSanitizer =="
+"$root/scripts/build.sh" "$root/build-tsan" -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp" \
+  run_suite "$root/build-tsan"

@@ -1,0 +1,46 @@
+#include "seq/seqCreatorList.h"
+
+#include "common/seq/seqDummy.h"
+
+namespace {
+
+// Screens that are not built yet stand in as placeholders showing their entry's name.
+template <const char* Name>
+void Placeholder(clFiberManager& manager)
+{
+    seqDummy(manager, Name);
+}
+
+constexpr char kTop[] = "seqTop";
+constexpr char kView[] = "seqView";
+constexpr char kRun[] = "seqRun";
+constexpr char kTestRace[] = "seqTestRace";
+constexpr char kMain[] = "seqMain";
+constexpr char kInitialize[] = "seqInitialize";
+constexpr char kTestMode[] = "seqTestMode";
+constexpr char kJVError[] = "seqJVError";
+constexpr char kVosk[] = "seqDebugVosk";
+constexpr char kDelgano[] = "seqDebugDelgano";
+constexpr char kCalvetti[] = "seqDebugCalvetti";
+constexpr char kPernova[] = "seqDebugPernova";
+constexpr char kOrbisten[] = "seqDebugOrbisten";
+constexpr char kGostel[] = "seqDebugGostel";
+
+}  // namespace
+
+const stSeqCreatorTable seqCreatorList = {{
+    &Placeholder<kTop>,
+    &Placeholder<kView>,
+    &Placeholder<kRun>,
+    &Placeholder<kTestRace>,
+    &Placeholder<kMain>,
+    &Placeholder<kInitialize>,
+    &Placeholder<kTestMode>,
+    &Placeholder<kJVError>,
+    &Placeholder<kVosk>,
+    &Placeholder<kDelgano>,
+    &Placeholder<kCalvetti>,
+    &Placeholder<kPernova>,
+    &Placeholder<kOrbisten>,
+    &Placeholder<kGostel>,
+}};
