@@ -1,0 +1,258 @@
+#include "common/seq/clSeqControl.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "common/app/AppMain.h"
+#include "common/system/clAppSystem.h"
+#include "tests/support/CommandRecorder.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeInputDevice.h"
+
+namespace {
+
+// What the probe sequence does: its drawn frames take `drawSeconds[draw index]` (default
+// 0.001 s) of the fake clock, `onTurn` runs at each turn with the turn's number.
+struct stScenario {
+    FakeClock* clock = nullptr;
+    std::map<int, double> drawSeconds;
+    std::function<void(int turn)> onTurn;
+    std::vector<int> drawsAtTurn;  // drawn frames finished before each turn
+    int draws = 0;
+    int creations = 0;
+    std::vector<int> creationFrames;  // the input update count when an entry ran
+    std::vector<std::vector<std::string>> commandsAtCreation;
+    CommandRecorder* recorder = nullptr;
+    FakeInputDevice* input = nullptr;
+};
+
+stScenario* g_scenario = nullptr;
+
+class ProbeFiber : public clFiber {
+public:
+    void draw() override
+    {
+        auto found = g_scenario->drawSeconds.find(g_scenario->draws);
+        g_scenario->clock->advance(found == g_scenario->drawSeconds.end() ? 0.001 : found->second);
+        g_scenario->draws += 1;
+    }
+    void run(void*)
+    {
+        for (int turn = 1;; ++turn) {
+            g_scenario->drawsAtTurn.push_back(g_scenario->draws);
+            if (g_scenario->onTurn) {
+                g_scenario->onTurn(turn);
+            }
+            yield();
+        }
+    }
+};
+
+void ProbeEntry(clFiberManager& manager)
+{
+    g_scenario->creations += 1;
+    g_scenario->creationFrames.push_back(g_scenario->input->updates());
+    g_scenario->commandsAtCreation.push_back(g_scenario->recorder->entries());
+    ProbeFiber* fiber = nullptr;
+    if (manager.createFiber(&fiber, nullptr)) {
+        manager.appendDrawList(fiber);
+    }
+}
+
+stSeqCreatorTable ProbeTable()
+{
+    stSeqCreatorTable table{};
+    for (tSeqCreator& entry : table.entry) {
+        entry = &ProbeEntry;
+    }
+    return table;
+}
+
+class FrameLoopTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(InitSystem(false));
+        clAppSystem::create();
+        scenario.clock = &clock;
+        scenario.recorder = &recorder;
+        scenario.input = new FakeInputDevice();
+        g_scenario = &scenario;
+    }
+    void TearDown() override
+    {
+        g_scenario = nullptr;
+        clAppSystem::destroy();
+        SDL_Quit();
+    }
+
+    // Runs the loop until the probe ends it at `lastTurn`.
+    void runUntilTurn(int lastTurn, clSeqControl& control)
+    {
+        auto onTurn = scenario.onTurn;
+        scenario.onTurn = [&, onTurn, lastTurn](int turn) {
+            if (onTurn) {
+                onTurn(turn);
+            }
+            if (turn == lastTurn) {
+                control.change(SEQ_ID_MAX);
+            }
+        };
+        control.run();
+    }
+
+    // Update-only frames that followed drawn frame `k` (1-based).
+    int updateOnlyAfterDraw(int k) const
+    {
+        int turnsSeeing = 0;
+        for (int draws : scenario.drawsAtTurn) {
+            turnsSeeing += draws == k ? 1 : 0;
+        }
+        return turnsSeeing - 1;
+    }
+
+    FakeClock clock;
+    CommandRecorder recorder;
+    stScenario scenario;
+    stSeqCreatorTable table = ProbeTable();
+};
+
+TEST_F(FrameLoopTest, ASlowDrawnFrameSetsTheCatchUpCount)
+{
+    struct Case {
+        double seconds;
+        int updateOnly;
+    };
+    const Case cases[] = {{0.02, 1}, {0.04, 2}, {0.0167, 0}};
+    for (const Case& c : cases) {
+        // Each controller deletes the input device it found; the first found SetUp's.
+        FakeInputDevice* input = clInputDevice::getInstance() != nullptr ? scenario.input : new FakeInputDevice();
+        scenario = stScenario{&clock, {{2, c.seconds}}, nullptr, {}, 0, 0, {}, {}, &recorder, input};
+        clSeqControl control(table, clock);
+        control.setFrameSkip(true);
+        int skipCountSeen = -1;
+        scenario.onTurn = [&](int) {
+            if (scenario.draws == 3 && skipCountSeen < 0) {
+                skipCountSeen = control.getSkipCount();
+            }
+        };
+        runUntilTurn(12, control);
+        EXPECT_EQ(updateOnlyAfterDraw(1), 0) << c.seconds;
+        EXPECT_EQ(updateOnlyAfterDraw(3), c.updateOnly) << c.seconds;
+        if (c.updateOnly > 0) {
+            EXPECT_EQ(skipCountSeen, c.updateOnly) << c.seconds;
+        }
+    }
+}
+
+TEST_F(FrameLoopTest, AFastFrameIsPaddedToOneSixtiethOfASecond)
+{
+    clSeqControl control(table, clock);
+    runUntilTurn(4, control);
+    const std::vector<int64_t> sleeps = clock.sleeps();
+    ASSERT_FALSE(sleeps.empty());
+    // A drawn frame of 0.001 s sleeps the rest of 0.016666668 s, rounded to single precision.
+    EXPECT_NEAR(static_cast<double>(sleeps.front()), 15666668.0, 2.0);
+}
+
+TEST_F(FrameLoopTest, TheCatchUpCountHoldsForFrameSkipCountDrawnFrames)
+{
+    clSeqControl control(table, clock);
+    control.setFrameSkip(true);
+    scenario.drawSeconds = {{0, 0.02}};  // the first drawn frame is slow
+    runUntilTurn(90, control);
+    // The slow frame and the next 29 drawn frames are each followed by one update-only frame.
+    for (int k = 1; k <= 30; ++k) {
+        EXPECT_EQ(updateOnlyAfterDraw(k), 1) << k;
+    }
+    EXPECT_EQ(updateOnlyAfterDraw(31), 0);
+    EXPECT_EQ(updateOnlyAfterDraw(32), 0);
+}
+
+TEST_F(FrameLoopTest, SwitchingFrameSkipOffEndsACatchUpAtOnce)
+{
+    clSeqControl control(table, clock);
+    control.setFrameSkip(true);
+    scenario.drawSeconds = {{0, 0.06}};  // three update-only frames would follow
+    scenario.onTurn = [&](int turn) {
+        if (turn == 2) {  // the first update-only frame
+            control.setFrameSkip(false);
+        }
+    };
+    const std::size_t sleepsBefore = clock.sleeps().size();
+    runUntilTurn(6, control);
+    EXPECT_EQ(updateOnlyAfterDraw(1), 1);
+    EXPECT_EQ(updateOnlyAfterDraw(2), 0);
+    EXPECT_EQ(control.getSkipCount(), 0);
+    EXPECT_EQ(control.getSkipHold(), 0);
+    EXPECT_GT(clock.sleeps().size(), sleepsBefore);
+}
+
+TEST_F(FrameLoopTest, ChangingToTheRunningIdRecreatesItInTheThirdFrameAfterSyncAndTheCacheDrop)
+{
+    clSeqControl control(table, clock);
+    int changeFrame = 0;
+    scenario.onTurn = [&](int turn) {
+        if (turn == 3 && scenario.creations == 1) {
+            changeFrame = scenario.input->updates();
+            control.change(SEQ_ID_MAIN);
+        }
+        if (scenario.creations == 2 && turn == 2) {
+            control.change(SEQ_ID_MAX);
+        }
+    };
+    control.run();
+    ASSERT_EQ(scenario.creations, 2);
+    EXPECT_EQ(scenario.creationFrames[1], changeFrame + 3);
+    const std::vector<std::string>& commands = scenario.commandsAtCreation[1];
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[commands.size() - 2], "sync()");
+    EXPECT_EQ(commands.back(), "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'");
+}
+
+TEST_F(FrameLoopTest, AnIdAboveThirteenEndsRunOnceTheLastSequenceIsGone)
+{
+    clSeqControl control(table, clock);
+    int changeFrame = 0;
+    scenario.onTurn = [&](int turn) {
+        if (turn == 2) {
+            changeFrame = scenario.input->updates();
+            control.change(static_cast<enSeqId>(14));
+        }
+    };
+    control.run();
+    EXPECT_EQ(scenario.input->updates(), changeFrame + 3);
+    EXPECT_FALSE(control.getMember());
+    EXPECT_EQ(scenario.creations, 1);
+}
+
+TEST_F(FrameLoopTest, TheExitRequestEndsRunInAnOrderlyWay)
+{
+    clSeqControl control(table, clock);
+    scenario.onTurn = [&](int turn) {
+        if (turn == 5) {
+            scenario.input->raiseExit();
+        }
+    };
+    control.run();
+    EXPECT_FALSE(control.getMember());
+    EXPECT_GE(control.getSeqId(), SEQ_ID_MAX);
+}
+
+TEST_F(FrameLoopTest, TheBattleDelayRunsOutAfterSixtySystemUpdates)
+{
+    clSeqControl control(table, clock);
+    std::vector<int> delays;
+    scenario.onTurn = [&](int) { delays.push_back(control.getBattleDelay()); };
+    runUntilTurn(62, control);
+    // The turn of frame n sees the delay after n system updates.
+    EXPECT_EQ(delays[58], 1);  // 59 updates
+    EXPECT_EQ(delays[59], 0);  // 60 updates: the 61st is the first to update the battle state
+    EXPECT_EQ(delays[61], 0);
+}
+
+}  // namespace
