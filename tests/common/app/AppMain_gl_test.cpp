@@ -1,0 +1,142 @@
+#include "common/app/AppMain.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "common/io/clInputDevice.h"
+#include "common/seq/clFiberManager.h"
+#include "common/seq/clSeqControl.h"
+#include "common/system/clAppSystem.h"
+#include "common/system/clLog.h"
+#include "common/system/clPerformanceMonitor.h"
+#include "common/system/clSignalService.h"
+#include "tests/support/CommandRecorder.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+int g_turns = 0;
+
+// Closes the window after a few frames, as a player at a desktop would.
+class WindowClosingFiber : public clFiber {
+public:
+    void run(void*)
+    {
+        for (;;) {
+            if (++g_turns == 5) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+            yield();
+        }
+    }
+};
+
+void WindowClosingEntry(clFiberManager& manager)
+{
+    WindowClosingFiber* fiber = nullptr;
+    if (manager.createFiber(&fiber, nullptr)) {
+        manager.appendDrawList(fiber);
+    }
+}
+
+TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
+{
+    TempFolder folder;
+    ScopedChdir chdir(folder.path());
+    std::filesystem::create_directory("save0");
+    std::filesystem::create_directory("save1");
+    CommandRecorder recorder;
+    std::vector<std::string> lifecycle;
+    SetLifecycleRecorder(&lifecycle);
+    stSeqCreatorTable table{};
+    for (tSeqCreator& entry : table.entry) {
+        entry = &WindowClosingEntry;
+    }
+    const char* argv[] = {"a.elf", "-window"};
+
+    testing::internal::CaptureStdout();
+    const int status = AppMain(2, argv, table);
+    const std::string out = testing::internal::GetCapturedStdout();
+    SetLifecycleRecorder(nullptr);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.rfind("main\n", 0), 0u);
+    EXPECT_GE(g_turns, 5);
+    EXPECT_EQ(lifecycle, (std::vector<std::string>{
+                             "+clAppSystem", "+clLog", "+clSignalService", "+clConfig", "+nsRand",
+                             "+clPerformanceMonitor", "+clSeqControl",
+                             "-clSeqControl", "-clPerformanceMonitor", "-clSignalService", "-clAppSystem", "-clLog",
+                         }));
+    EXPECT_EQ(recorder.entries(), (std::vector<std::string>{
+                                      "su -c 'hwclock --hctosys'",
+                                      "su -c 'sysctl -w vm.swappiness=5 > /dev/null'",
+                                      "su -c 'sysctl -w vm.dirty_writeback_centisecs=100 > /dev/null'",
+                                      "su -c 'sysctl -w vm.dirty_expire_centisecs=1000 > /dev/null'",
+                                      "ps ax | grep '[0-9] sh ./data/other/arping.sh' | awk '{print $1}' | "
+                                      "xargs --no-run-if-empty sudo kill",
+                                      "sync()",
+                                      "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'",
+                                  }));
+    for (const char* path : SaveFolderList) {
+        EXPECT_TRUE(std::filesystem::is_directory(path)) << path;
+    }
+    EXPECT_EQ(clSeqControl::getInstance(), nullptr);
+    EXPECT_EQ(clInputDevice::getInstance(), nullptr);
+    EXPECT_EQ(clSignalService::getInstance(), nullptr);
+    EXPECT_EQ(clPerformanceMonitor::getInstance(), nullptr);
+    EXPECT_EQ(clAppSystem::getInstance(), nullptr);
+    EXPECT_EQ(clLog::getInstance(), nullptr);
+}
+
+// The built program, started from a folder holding save0/ and save1/, makes its save
+// folders, opens its window, runs the placeholder game and shuts down in order with
+// status 0 when asked to end (SIGTERM reaches it as a window-close event).
+TEST(AppProcess, TheBuiltProgramRunsThePlaceholderGameAndEndsCleanly)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "save0");
+    std::filesystem::create_directory(folder.path() / "save1");
+    const std::string output = folder / "out.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(folder.path().c_str()) != 0 || freopen(output.c_str(), "w", stdout) == nullptr) {
+            _exit(99);
+        }
+        execl(APP_BINARY, "a.elf", static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    // Wait (bounded) until the sequence loop has started the game: its creation writes
+    // the empty line that follows the page-cache drop.
+    const auto started = [&] {
+        std::ifstream in(output);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find("drop_caches=3 > /dev/null'\n\n") != std::string::npos;
+    };
+    for (int i = 0; i < 600 && !started(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // some frames of play
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (const char* path : SaveFolderList) {
+        EXPECT_TRUE(std::filesystem::is_directory(folder.path() / path)) << path;
+    }
+}
+
+}  // namespace
