@@ -18,5 +18,7 @@ run_suite "$root/build"
 
 echo "== the same suite under ThreadSanitizer =="
 "$root/scripts/build.sh" "$root/build-tsan" -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp" \
+# The system libraries under the program (Mesa, SDL, X, OpenAL, the unwinder) are not
+# built with the sanitizer and lock in their own ways: only calls from our code count.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
   run_suite "$root/build-tsan"

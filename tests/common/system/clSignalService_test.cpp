@@ -109,7 +109,10 @@ TEST(clSignalService, KeysAreNeverReusedAndCallbacksRunInKeyOrder)
     service.add(&RecordCall, &second, &key1);
     EXPECT_EQ(key0, 0);
     EXPECT_EQ(key1, 1);
+    service.enterCriticalSection();
+    calls.clear();  // ticks between the two registrations called only the first
     clock.clearSleeps();
+    service.exitCriticalSection();
     WaitForSleeps(clock, 4);
     service.enterCriticalSection();
     ASSERT_GE(calls.size(), 4u);
