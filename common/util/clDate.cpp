@@ -71,10 +71,10 @@ void clDate::setDate(unsigned long long seconds)
     const unsigned long long rest = seconds - days * SECONDS_PER_DAY;
     int year = EPOCH_YEAR;
     int month = 1;
-    // Past the last representable year the walk stops; the year is capped anyway.
-    while (year <= 9999) {
+    // The walk stops at December 9999, the last month a date can hold; the day is clamped.
+    for (;;) {
         const unsigned long long length = getMonthDays(month, isLeapYear(year));
-        if (days < length) {
+        if (days < length || (year == 9999 && month == 12)) {
             break;
         }
         days -= length;
