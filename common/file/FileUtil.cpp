@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -95,12 +93,26 @@ std::vector<std::string> GetFileLists(const std::string& folder, const std::stri
 
 bool ReadWholeFile(const std::string& path, std::string& content)
 {
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file) {
+    content.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
         return false;
     }
-    content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    char buffer[16384];
+    bool complete = false;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            complete = got == 0;
+            break;
+        }
+        content.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return complete;
 }
 
 bool WriteWholeFile(const std::string& path, const void* data, size_t size, bool sync)
@@ -117,7 +129,7 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size, bool
 
 bool Copy(const std::string& source, const std::string& target, bool overwrite)
 {
-    if (!overwrite && std::ifstream(target, std::ios::in)) {
+    if (!overwrite && ::access(target.c_str(), R_OK) == 0) {
         return false;
     }
     std::string content;

@@ -8,9 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "common/file/FileUtil.h"
 #include "common/lua/clLuaObject.h"

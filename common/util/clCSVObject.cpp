@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
+
+#include "common/file/FileUtil.h"
 
 namespace {
 
@@ -39,13 +40,11 @@ clCSVObject::~clCSVObject() { delete m_pimpl; }
 void clCSVObject::load(const char* path)
 {
     m_pimpl->sheet = path != nullptr ? path : "";
-    std::ifstream file(m_pimpl->sheet, std::ios::in | std::ios::binary);
-    m_pimpl->open = file.is_open();
-    if (!m_pimpl->open) {
-        return;
+    std::string text;
+    m_pimpl->open = ReadWholeFile(m_pimpl->sheet, text);
+    if (m_pimpl->open) {
+        parse(text);
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    parse(text);
 }
 
 void clCSVObject::parse(const std::string& text)

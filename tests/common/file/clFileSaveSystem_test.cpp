@@ -147,6 +147,7 @@ TEST_F(FileSaveSystemTest, TwoValidCopiesThatDifferAreLeftAsTheyAre)
 TEST_F(FileSaveSystemTest, BothCopiesInvalidFailQuietly)
 {
     WriteDataFile(m_dir.path(), std::string("save0/") + Name, "xx");
+    std::filesystem::create_directory(std::string("save1/") + Name);
     clFileSaveSystem file(Name, "rb");
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(file.getBackupNo(), -1);

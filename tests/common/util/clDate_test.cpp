@@ -1,3 +1,5 @@
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include "common/util/clDate.h"
@@ -119,6 +121,16 @@ TEST(DateTest, PackedFormRoundTripsAndClamps)
     }
     copy.setPackingData(wild);
     ExpectDate(copy, 9999, 12, 31, 23, 59, 60, copy.getWeek());
+}
+
+TEST(DateTest, SystemTimeIsNineHoursAhead)
+{
+    clDate date;
+    const uint64_t before = static_cast<uint64_t>(time(nullptr)) + 32400;
+    date.setSystemTime();
+    const uint64_t after = static_cast<uint64_t>(time(nullptr)) + 32400;
+    EXPECT_GE(date.getEpochTime(), before);
+    EXPECT_LE(date.getEpochTime(), after);
 }
 
 TEST(DateTest, SetHardwareClockRunsBothCommandsAtOnce)
