@@ -24,7 +24,6 @@ public:
     clLuaReader& operator()(float& out, const std::string& key);
 
     int getError() const { return m_error; }
-    clLuaObject* getLuaObject() const { return m_lua; }
 
 private:
     int m_error = 0;

@@ -24,7 +24,10 @@ bool strToInt(int* out, const char* text, int length)
     if (length <= 0) {
         return true;
     }
-    bool negative = text[0] == '-';
+    if (text == nullptr) {
+        return false;
+    }
+    const bool negative = text[0] == '-';
     int accepted = 1;
     while (accepted < length && DIGIT::isDigit(text[accepted])) {
         ++accepted;

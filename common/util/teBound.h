@@ -13,10 +13,6 @@ public:
         return *this;
     }
     operator T() const { return m_value; }
-    T get() const { return m_value; }
-
-    static constexpr T low() { return LOW; }
-    static constexpr T high() { return HIGH; }
 
 private:
     T m_value = INITIAL;

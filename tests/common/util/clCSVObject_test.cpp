@@ -81,6 +81,7 @@ TEST(CSVObjectTest, StrToIntReportsFailure)
     EXPECT_TRUE(strToInt<clDigit10>(&value, "", 0));
     EXPECT_EQ(value, 0);
     EXPECT_FALSE(strToInt<clDigit10>(&value, "-", 1));
+    EXPECT_FALSE(strToInt<clDigit10>(&value, nullptr, 3));
     EXPECT_TRUE(strToInt<clDigit10>(&value, "1234", 2)) << "only `length` characters count";
     EXPECT_EQ(value, 12);
 }
