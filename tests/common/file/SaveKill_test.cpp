@@ -76,7 +76,9 @@ TEST(SaveKillTest, KilledMidWriteLeavesTheOldOrTheNewRecord)
         if (writer == 0) {
             WriteForever(last);
         }
-        usleep(static_cast<useconds_t>(delayUs(random)));
+        // Now and then a longer life, so that saves finish even on a loaded machine.
+        const int lifeUs = kill % 50 == 49 ? 50000 : delayUs(random);
+        usleep(static_cast<useconds_t>(lifeUs));
         ::kill(writer, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(writer, &status, 0), writer);
