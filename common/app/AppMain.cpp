@@ -17,6 +17,7 @@
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clSignalService.h"
 #include "common/system/nsThreadConf.h"
+#include "common/util/FastMath.h"
 #include "common/util/nsRand.h"
 
 int NetworkMode = 0;
@@ -75,6 +76,8 @@ void CreateProcessObjects()
         new clPerformanceMonitor();
         NoteLifecycle('+', "clPerformanceMonitor");
     }
+    fastmath_init();
+    NoteLifecycle('+', "fastmath");
 }
 
 void DestroyProcessObjects()

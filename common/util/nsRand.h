@@ -2,10 +2,16 @@
 
 #include <cstdint>
 
-// The program's random numbers: MT19937.
+// The game's one random generator: MT19937, seeded with 5489 unless `Init` seeds it
+// otherwise. Used by the main thread and the sequence fibers, which never run at once.
 namespace nsRand {
 
 void Init(uint32_t seed);
-uint32_t Generate();
+// A value from min up to but not including max; min itself when the range is empty.
+uint32_t Generate(uint32_t min, uint32_t max);
+// A value from max(min, -1073741823) up to but not including min(max, 1073741823).
+long GenerateSigned(long min, long max);
+// A value from min up to max, computed in single precision.
+float Generatef(float min, float max);
 
 }  // namespace nsRand

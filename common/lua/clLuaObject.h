@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+
+struct lua_State;
+
+// One Lua state for the time of one read: the reader creates the object, runs one
+// script file or text in it, reads globals by name or calls global script functions,
+// and lets the object go, which closes the state. Every chunk and every call runs
+// protected: a script error sets the failed flag and is reported, the process goes on.
+class clLuaObject {
+public:
+    // The libraries a state opens. Save files (operator settings, bookkeeping,
+    // calibration) come from outside the program's data and are read with base, table,
+    // string and math only: no io, os, package or debug.
+    enum emLibSet {
+        LIBSET_ALL,
+        LIBSET_SAVE_DATA,
+    };
+
+    explicit clLuaObject(emLibSet libraries = LIBSET_ALL);
+    ~clLuaObject();
+    clLuaObject(const clLuaObject&) = delete;
+    clLuaObject& operator=(const clLuaObject&) = delete;
+
+    // The first chunk: runs only while nothing was loaded yet.
+    void load(const char* path);
+    void string(const char* text);
+    // Further chunks into a loaded state; addOpen is false only when nothing was loaded.
+    bool addOpen(const char* path);
+    void addString(const char* text);
+
+    bool isLoaded() const { return m_loaded; }
+    bool isFailed() const { return m_failed; }
+    // True when the last chunk (or script call) failed.
+    bool isError() const { return m_loaded && m_failed; }
+
+    // Reads the global `name` (or, with `field`, that field of the global table `name`)
+    // converted as a Lua number: missing and non-numeric values read 0, false or "".
+    // A text stays valid until the next get<const char*> on this object.
+    template <class T>
+    T get(const char* name, const char* field = nullptr);
+
+    // The global `name` when it is a number or a numeric string; false otherwise.
+    bool getNumber(const char* name, double& out);
+
+    // Calls a global script function: the first 's' of `format` takes the name, later
+    // 's', 'd' and 'f' push a text, an int and a float (passed as double); other letters
+    // are skipped ("%s%d%d"). True when the function ran: its one result is on top,
+    // read with getResultNumber / getResultText, and `finish` must follow.
+    bool call(const char* format, ...);
+    bool finish();
+    double getResultNumber() const;
+    // The top value as text; null when it is neither a string nor a number.
+    const char* getResultText() const;
+
+    lua_State* getState() const { return m_state; }
+
+private:
+    bool runChunk_(int loadStatus);
+    void pushGlobal_(const char* name, const char* field);
+    void report_(const char* what, const char* subject);
+
+    lua_State* m_state = nullptr;
+    bool m_loaded = false;
+    bool m_failed = false;
+    const char* m_pending_name = nullptr;
+    int m_pending_top = 0;
+    int m_pending_argc = 0;
+    char m_text[512] = {};
+};
+
+template <>
+bool clLuaObject::get<bool>(const char* name, const char* field);
+template <>
+int clLuaObject::get<int>(const char* name, const char* field);
+template <>
+float clLuaObject::get<float>(const char* name, const char* field);
+template <>
+const char* clLuaObject::get<const char*>(const char* name, const char* field);
+
+// A Lua number truncated toward zero to 64 bits; NaN and numbers beyond 64 bits give 0.
+int64_t LuaNumberToInteger(double value);
+
+// Reads an N-component float vector through a script function, one call per component
+// with the component number as the last argument.
+template <int N>
+void GetLuaFloat(clLuaObject& lua, const char* function, float* out)
+{
+    for (int i = 0; i < N; ++i) {
+        lua.call("%s%d", function, i);
+        out[i] = static_cast<float>(lua.getResultNumber());
+        lua.finish();
+    }
+}
+
+template <int N>
+void GetLuaFloat(clLuaObject& lua, const char* function, int index, float* out)
+{
+    for (int i = 0; i < N; ++i) {
+        lua.call("%s%d%d", function, index, i);
+        out[i] = static_cast<float>(lua.getResultNumber());
+        lua.finish();
+    }
+}

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "common/lua/clConfig.h"
+#include "tests/support/SaveDataWriter.h"
+#include "tests/support/TempWorkDir.h"
+
+// Each test case runs in a process of its own, so every one starts from the defaults.
+
+namespace {
+
+std::string InitCapturingOutput()
+{
+    testing::internal::CaptureStdout();
+    clConfig::init();
+    return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+TEST(ConfigTest, MissingFilesKeepEveryDefault)
+{
+    TempWorkDir dir;
+    const std::string output = InitCapturingOutput();
+    EXPECT_NE(output.find("clLuaObject::load is failed - data/lua/config.lua\n"
+                          "config file is load error!! - data/lua/config.lua\n"),
+              std::string::npos);
+    EXPECT_NE(output.find("config file is load error!! - data/lua/menu/timer_midium.lua\n"), std::string::npos);
+    EXPECT_NE(output.find("config file is load error!! - data/lua/race/timer.lua\n"), std::string::npos);
+    EXPECT_TRUE(clConfig::isUseSystem());
+    EXPECT_FALSE(clConfig::isEraseAttract2D());
+    EXPECT_TRUE(clConfig::isConsoleDraw());
+    EXPECT_FALSE(clConfig::isScreenShot());
+    EXPECT_EQ(clConfig::getScreenShotRate(), 1);
+    EXPECT_TRUE(clConfig::isGameSingleFinish());
+    EXPECT_FALSE(clConfig::isLightMode());
+    EXPECT_FALSE(clConfig::isAdjustment());
+    EXPECT_EQ(clConfig::getFrameSkipCount(), 30);
+    EXPECT_EQ(clConfig::getHandleValue(), 0.9f);
+    EXPECT_STREQ(clConfig::getIPString(0), "");
+    EXPECT_EQ(clConfig::getSeqTimer(clConfig::SELECT_TIMER_SHORT).m_name_entry, 99.0f);
+    EXPECT_EQ(clConfig::getRaceTimer().m_course[4].m_add_battle, 60.0f);
+    EXPECT_EQ(clConfig::getRaceTimer().m_course[0].m_start_single, 100.0f);
+}
+
+TEST(ConfigTest, ReadsEveryKeyOfConfigLua)
+{
+    TempWorkDir dir;
+    WriteDataFile(dir.path(), "data/lua/config.lua",
+                  "USE_SYSTEM = 1\nERASE_ATTRACT_2D = 1\nCONSOLE_DRAW = 0\nUSE_SCREEN_SHOT = 1\n"
+                  "SCREEN_SHOT_RATE = 2.9\nGAME_SINGLE_FINISH = 0\nLIGHT_MODE = 1\nADJUSTMENT = 1\n"
+                  "FRAME_SKIP_COUNT = 12\nHANDLE_VALUE = 0.75\n"
+                  "local seats = {'192.168.0.1', 5, nil, string.rep('9', 100)}\n"
+                  "function GetIP(n) return seats[n] end\n");
+    InitCapturingOutput();
+    EXPECT_TRUE(clConfig::isUseSystem());
+    EXPECT_TRUE(clConfig::isEraseAttract2D());
+    EXPECT_FALSE(clConfig::isConsoleDraw());
+    EXPECT_TRUE(clConfig::isScreenShot());
+    EXPECT_EQ(clConfig::getScreenShotRate(), 2);
+    EXPECT_FALSE(clConfig::isGameSingleFinish());
+    EXPECT_TRUE(clConfig::isLightMode());
+    EXPECT_TRUE(clConfig::isAdjustment());
+    EXPECT_EQ(clConfig::getFrameSkipCount(), 12);
+    EXPECT_EQ(clConfig::getHandleValue(), 0.75f);
+    EXPECT_STREQ(clConfig::getIPString(0), "192.168.0.1");
+    EXPECT_STREQ(clConfig::getIPString(1), "5");
+    EXPECT_STREQ(clConfig::getIPString(2), "");
+    EXPECT_EQ(std::string(clConfig::getIPString(3)), std::string(63, '9'));
+    EXPECT_STREQ(clConfig::getIPString(4), "");
+    EXPECT_STREQ(clConfig::getIPString(-1), "");
+}
+
+TEST(ConfigTest, MissingAndWrongKindKeysReadAsOff)
+{
+    TempWorkDir dir;
+    WriteDataFile(dir.path(), "data/lua/config.lua",
+                  "CONSOLE_DRAW = 'yes'\nFRAME_SKIP_COUNT = {}\nHANDLE_VALUE = '0.5'\nGetIP = 7\n");
+    InitCapturingOutput();
+    EXPECT_FALSE(clConfig::isUseSystem()) << "a script that loads but lacks the key reads it as off";
+    EXPECT_FALSE(clConfig::isConsoleDraw());
+    EXPECT_FALSE(clConfig::isGameSingleFinish());
+    EXPECT_EQ(clConfig::getFrameSkipCount(), 0);
+    EXPECT_EQ(clConfig::getHandleValue(), 0.5f);
+    EXPECT_STREQ(clConfig::getIPString(0), "");
+}
+
+TEST(ConfigTest, ConfigWithSyntaxErrorKeepsDefaultsAndOtherFilesStillLoad)
+{
+    TempWorkDir dir;
+    WriteDataFile(dir.path(), "data/lua/config.lua", "USE_SYSTEM = = 0\nFRAME_SKIP_COUNT = 3");
+    WriteDataFile(dir.path(), "data/lua/menu/timer_short.lua", "title = 9");
+    const std::string output = InitCapturingOutput();
+    EXPECT_NE(output.find("config file is load error!! - data/lua/config.lua"), std::string::npos);
+    EXPECT_TRUE(clConfig::isUseSystem());
+    EXPECT_EQ(clConfig::getFrameSkipCount(), 30);
+    EXPECT_EQ(clConfig::getSeqTimer(clConfig::SELECT_TIMER_SHORT).m_title, 9.0f);
+}
+
+TEST(ConfigTest, AnErrorInsideGetIPLeavesTheSlotsEmpty)
+{
+    TempWorkDir dir;
+    WriteDataFile(dir.path(), "data/lua/config.lua",
+                  "FRAME_SKIP_COUNT = 4\nfunction GetIP(n) if n == 2 then error('no seat') end return 'ip' .. n end");
+    const std::string output = InitCapturingOutput();
+    EXPECT_NE(output.find("clLuaObject::call is failed - GetIP"), std::string::npos);
+    EXPECT_EQ(clConfig::getFrameSkipCount(), 4);
+    EXPECT_STREQ(clConfig::getIPString(0), "ip1");
+    EXPECT_STREQ(clConfig::getIPString(1), "");
+    EXPECT_STREQ(clConfig::getIPString(3), "");
+}
+
+TEST(ConfigTest, ScreenTimeLimitSets)
+{
+    TempWorkDir dir;
+    WriteDataFile(dir.path(), "data/lua/menu/timer_short.lua", "network_check = 4\ntitle_coin = 30.9\n");
+    WriteDataFile(dir.path(), "data/lua/menu/timer_long.lua", "warning = 8\n");
+    InitCapturingOutput();
+    const stSeqTimer& shortSet = clConfig::getSeqTimer(clConfig::SELECT_TIMER_SHORT);
+    EXPECT_EQ(shortSet.m_network_check, 4.0f);
+    EXPECT_EQ(shortSet.m_title_coin, 30.0f);
+    EXPECT_EQ(shortSet.m_logo, 0.0f) << "a set that loads reads a missing key as 0";
+    const stSeqTimer& medium = clConfig::getSeqTimer(clConfig::SELECT_TIMER_MEDIUM);
+    EXPECT_EQ(medium.m_logo, 3.0f) << "a missing file keeps the whole default set";
+    EXPECT_EQ(medium.m_transmission_select, 20.0f);
+    EXPECT_EQ(clConfig::getSeqTimer(clConfig::SELECT_TIMER_LONG).m_warning, 8.0f);
+    EXPECT_EQ(&clConfig::getSeqTimer(static_cast<clConfig::emSelectTimerID>(7)), &medium);
+    EXPECT_EQ(&clConfig::getSeqTimer(), &medium) << "no test-mode settings: the medium set";
+}
+
+TEST(ConfigTest, RaceTimeLimitsPerCourse)
+{
+    TempWorkDir dir;
+    WriteDataFile(dir.path(), "data/lua/race/timer.lua",
+                  "metro_start_single = 12.7\nfactory_add_battle = 45\ncoastal_start_timeattack = 'x'\n");
+    InitCapturingOutput();
+    const stRaceTimer& race = clConfig::getRaceTimer();
+    EXPECT_EQ(race.m_course[0].m_start_single, 12.0f);
+    EXPECT_EQ(race.m_course[4].m_add_battle, 45.0f);
+    EXPECT_EQ(race.m_course[3].m_start_timeattack, 0.0f);
+    EXPECT_EQ(race.m_course[1].m_start_single, 0.0f);
+}
+
+TEST(ConfigTest, ConstantsAndIdentifiers)
+{
+    EXPECT_TRUE(clConfig::isMaster());
+    EXPECT_TRUE(clConfig::isTexturePreLoad());
+    EXPECT_TRUE(clConfig::isUseNormalMap());
+    EXPECT_EQ(clConfig::getMasterVolume(), 8);
+    EXPECT_EQ(clConfig::getAttractVolume(), 8);
+    EXPECT_EQ(clConfig::getLocale(), 1);
+    EXPECT_TRUE(clConfig::isLocaleUS());
+    EXPECT_FALSE(clConfig::isLocaleJP() || clConfig::isLocaleCN());
+    EXPECT_EQ(clConfig::getReleaseDate(), "2009/02/12 THU 17:10:23");
+    EXPECT_EQ(clConfig::getVersionString().size(), 20u);
+}
+
+TEST(MacAddressTest, ParsesSixHexadecimalFields)
+{
+    const struct {
+        const char* text;
+        bool valid;
+        uint8_t first;
+        uint8_t last;
+    } cases[] = {
+        {"00:1a:2b:3c:4d:5e", true, 0x00, 0x5e},
+        {"AA:BB:CC:DD:EE:FF", true, 0xAA, 0xFF},
+        {"-1:0:0:0:0:2", true, 0xFF, 0x02},
+        {"00:1a:2b:3c:4d", false, 0, 0},
+        {"00:1a:2b::4d:5e", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        clMacAddress address;
+        address.set(c.text);
+        EXPECT_EQ(address.m_valid, c.valid) << c.text;
+        EXPECT_EQ(address.m_text, c.valid ? c.text : "") << c.text;
+        EXPECT_EQ(address.m_address[0], c.first) << c.text;
+        EXPECT_EQ(address.m_address[5], c.last) << c.text;
+    }
+}
