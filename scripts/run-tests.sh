@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test under a virtual X server with
-# OpenAL on its null back-end; then builds again under ThreadSanitizer and runs the
-# suite there too.
+# OpenAL on its null back-end; then builds again under AddressSanitizer and under
+# ThreadSanitizer and runs the suite there too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -9,12 +9,21 @@ export ALSOFT_DRIVERS=null
 
 run_suite() {
   local dir=$1
+  shift
   (cd "$dir" && xvfb-run -a -s "-screen 0 1360x768x24" \
-     ctest --output-on-failure --no-tests=error -j "$(nproc)")
+     ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@")
 }
 
 "$root/scripts/build.sh" "$root/build"
 run_suite "$root/build"
+
+echo "== the same suite under AddressSanitizer =="
+"$root/scripts/build.sh" "$root/build-asan" -DSANITIZE=address -DBUILD_BENCHMARKS=OFF
+# Leaks are checked where our code alone allocates; Mesa's JIT and SDL keep memory to
+# the end in ways the fast unwinder cannot attribute, so GL and sound tests skip it.
+ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+  run_suite "$root/build-asan" -LE "gl|al"
+ASAN_OPTIONS="detect_leaks=0" run_suite "$root/build-asan" -L "gl|al"
 
 echo "== the same suite under ThreadSanitizer =="
 "$root/scripts/build.sh" "$root/build-tsan" -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF

@@ -75,7 +75,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_GE(g_turns, 5);
     EXPECT_EQ(lifecycle, (std::vector<std::string>{
                              "+clAppSystem", "+clLog", "+clSignalService", "+clConfig", "+nsRand",
-                             "+clPerformanceMonitor", "+clSeqControl",
+                             "+clPerformanceMonitor", "+fastmath", "+clSeqControl",
                              "-clSeqControl", "-clPerformanceMonitor", "-clSignalService", "-clAppSystem", "-clLog",
                          }));
     EXPECT_EQ(recorder.entries(), (std::vector<std::string>{
