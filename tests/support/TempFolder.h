@@ -30,3 +30,17 @@ public:
 private:
     std::filesystem::path m_previous;
 };
+
+// A fresh folder that is the working folder for the object's life, so that code reading
+// "data/..." and "save0/..." finds the test's fixtures.
+class TempWorkDir {
+public:
+    TempWorkDir() : m_chdir(m_folder.path()), m_path(m_folder.path().string()) {}
+
+    const std::string& path() const { return m_path; }
+
+private:
+    TempFolder m_folder;
+    ScopedChdir m_chdir;
+    std::string m_path;
+};

@@ -7,7 +7,7 @@
 #include "common/file/FileUtil.h"
 #include "tests/support/CommandRecorder.h"
 #include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempWorkDir.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "common/lua/clLuaObject.h"
 #include "tests/support/CommandRecorder.h"
 #include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempWorkDir.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "common/file/clFileSizeManager.h"
 #include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempWorkDir.h"
+#include "tests/support/TempFolder.h"
 
 TEST(FileSizeManagerTest, SizesOfTheDataFolders)
 {

@@ -2,7 +2,7 @@
 
 #include "common/lua/clConfig.h"
 #include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempWorkDir.h"
+#include "tests/support/TempFolder.h"
 
 // Each test case runs in a process of its own, so every one starts from the defaults.
 

@@ -10,7 +10,7 @@ extern "C" {
 #include "common/lua/clLuaObject.h"
 #include "common/lua/clLuaReader.h"
 #include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempWorkDir.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "common/util/clCSVObject.h"
 #include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempWorkDir.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
