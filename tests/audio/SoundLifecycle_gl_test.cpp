@@ -53,8 +53,8 @@ public:
         }
         SNDSetMasterVolume(0.25f);
         SNDOneshotSetVolPer(static_cast<emOneshotType>(7), 1.5f);
+        // Ends by returning: the next frame finds no sequence left and the loop ends.
         clSeqControl::getInstance()->change(SEQ_ID_MAX);
-        yield();
     }
 };
 
@@ -71,6 +71,7 @@ stSeqCreatorTable SoundCallsTable()
     return table;
 }
 
+// Runs the whole program: its window, frame loop and shut-down.
 std::vector<std::string> RunProgram()
 {
     CommandRecorder commands;
@@ -105,10 +106,20 @@ void ExpectSoundInItsPlaceOfStartUpAndShutDown(const std::vector<std::string>& l
     EXPECT_GT(audioGone, IndexOf(lifecycle, "-clSeqControl"));
 }
 
+// The X and GL client libraries lock in ways ThreadSanitizer misreads, and it stops the
+// process when SDL unloads the GL driver at shut-down, so a run with a window is left to
+// the plain build.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_UNDER_THREAD_SANITIZER() GTEST_SKIP() << "opens a window"
+#else
+#define SKIP_UNDER_THREAD_SANITIZER()
+#endif
+
 }  // namespace
 
 TEST(SoundLifecycle, StartUpFrameLoopAndShutDownWithoutAnyDevice)
 {
+    SKIP_UNDER_THREAD_SANITIZER();
     SelectNoOpenALDevice();
     ScopedDataRoot root;
     WriteSoundFile(root.path(), 71, stToneWav());
@@ -124,6 +135,7 @@ TEST(SoundLifecycle, StartUpFrameLoopAndShutDownWithoutAnyDevice)
 
 TEST(SoundLifecycle, FrameLoopUpdatesTheSoundOnTheNullDevice)
 {
+    SKIP_UNDER_THREAD_SANITIZER();
     ScopedDataRoot root;
     WriteSoundFile(root.path(), 71, stToneWav());
     const std::vector<std::string> lifecycle = RunProgram();
