@@ -133,6 +133,9 @@ void clAudioControl::applyPitchAndGain_(int id, clALBuffer* voice, bool withRace
 
 void clAudioControl::OneshotSndCtrl(int id)
 {
+    if (!isValid_(id)) {
+        return;
+    }
     clALBuffer* voice = voiceOf_(id);
     if (voice == nullptr) {
         return;

@@ -96,7 +96,7 @@ int clAudioStream::preLoad(nsAudio::emBgmType tune)
     if (m_loaded_rate != 0) {
         // Fresh blocks and source, so that no block keeps the last tune's format.
         deleteOpenALObjects_();
-        makeOpenALObjects_();
+        create();
         setVolume(m_volume);
     }
     m_loaded_rate = m_rate;

@@ -176,6 +176,14 @@ TEST_F(BufferManager, VoiceSettersReachTheSource)
     float stored[3] = {};
     voice.getPosition(stored);
     EXPECT_EQ(stored[2], 3.0f);
+    m_manage.controlPan(&voice, geo::CVector3{4.0f, 5.0f, 6.0f}, true);
+    float position[3];
+    alGetSource3f(voice.getSource(), AL_POSITION, &position[0], &position[1], &position[2]);
+    EXPECT_EQ(position[1], 5.0f);
+    m_manage.controlDoppler(&voice, geo::CVector3{7.0f, 8.0f, 9.0f});
+    float velocity[3];
+    alGetSource3f(voice.getSource(), AL_VELOCITY, &velocity[0], &velocity[1], &velocity[2]);
+    EXPECT_EQ(velocity[2], 9.0f);
     voice.setLooping(true);
     voice.play();
     EXPECT_TRUE(voice.isPlaying());

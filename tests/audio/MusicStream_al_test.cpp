@@ -149,18 +149,24 @@ TEST_F(MusicStream, NonLoopingTunePlaysItsFinalShortChunkThenFinishes)
 
 TEST_F(MusicStream, LoopingTuneWrapsWithoutStopping)
 {
-    writeTune(2, FastTone(3 * BLOCK + 1000));
+    writeTune(2, MonoTone(3 * BLOCK + 1000));
     start();
     SNDStreamSetLoop(true);
     SNDStreamPlay(Tune(2), SND_CTL_FROM_SILENCE);
     const clAudioStream& left = side(0, 0);
     bool stopped = false;
+    int wraps = 0;
+    uint32_t remaining = left.getBytesRemaining();
     updateUntil(
         [&] {
             stopped = stopped || sourceInt(left, AL_SOURCE_STATE) != AL_PLAYING;
+            wraps += left.getBytesRemaining() > remaining ? 1 : 0;
+            remaining = left.getBytesRemaining();
             return false;
         },
-        0.4);
+        1.0);
+    // Once after the padded last block of the preparation, once after the short chunk.
+    EXPECT_GE(wraps, 2);
     EXPECT_FALSE(stopped);
     EXPECT_TRUE(left.isPlaying());
     EXPECT_FALSE(left.isFinished());

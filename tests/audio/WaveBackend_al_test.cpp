@@ -5,6 +5,7 @@
 
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
+#include "audio/nsBgmData.h"
 #include "audio/nsOneshotTable.h"
 #include "tests/support/OpenALWaveOutput.h"
 #include "tests/support/WavFixture.h"
@@ -55,6 +56,16 @@ TEST(WaveBackend, StreamedTuneIsFoundOnItsSides)
     stToneWav right = left;
     right.frequency[0] = 660.0;
     WriteBgmTune(root.path(), 11, left, right);
+    // Ahead of the format, the left file carries a chunk whose bytes would sound as a
+    // 1000 Hz tone if they were taken for samples.
+    stToneWav decoy = left;
+    decoy.frames = 44100;
+    decoy.frequency[0] = 1000.0;
+    std::vector<uint8_t> chunks;
+    AppendChunk(chunks, "LIST", ToneSamples(decoy));
+    AppendChunk(chunks, "fmt ", FormatChunkPayload(left));
+    AppendChunk(chunks, "data", ToneSamples(left));
+    WriteBytes(root.path() / gs_BgmData[11].leftFile, RiffFile(chunks));
     StartUpSoundSystem(15, 15);
     ASSERT_NE(clAudioManage::context, nullptr);
     SNDListenerSetOri(0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f);
@@ -75,4 +86,5 @@ TEST(WaveBackend, StreamedTuneIsFoundOnItsSides)
     EXPECT_GT(rightOn660, 0.02);
     EXPECT_LT(ToneAmplitude(played.right, played.sampleRate, 440.0), leftOn440 / 4.0);
     EXPECT_LT(ToneAmplitude(played.left, played.sampleRate, 660.0), rightOn660 / 4.0);
+    EXPECT_LT(ToneAmplitude(played.left, played.sampleRate, 1000.0), leftOn440 / 20.0);
 }
