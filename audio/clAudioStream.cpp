@@ -89,7 +89,6 @@ int clAudioStream::preLoad(nsAudio::emBgmType tune)
     m_tag = format.tag;
     m_rate = format.rate;
     m_size = static_cast<uint32_t>(format.size);
-    m_remaining = m_size;
     m_format = format.format;
     m_data_offset = format.dataOffset;
     detachQueue_();
