@@ -1,4 +1,9 @@
+#include "audio/clAudio.h"
 #include "common/app/AppMain.h"
 #include "seq/seqCreatorList.h"
 
-int main(int argc, char** argv) { return AppMain(argc, argv, seqCreatorList); }
+int main(int argc, char** argv)
+{
+    nsAudio::InstallSoundSystemHooks();
+    return AppMain(argc, argv, seqCreatorList);
+}

@@ -16,6 +16,7 @@
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clSignalService.h"
+#include "common/system/SoundSystemHooks.h"
 #include "common/system/nsThreadConf.h"
 #include "common/util/FastMath.h"
 #include "common/util/nsRand.h"
@@ -80,10 +81,32 @@ void CreateProcessObjects()
     NoteLifecycle('+', "fastmath");
 }
 
+// The operator's factory volume level, for the game and the attract loop alike.
+constexpr int DEFAULT_VOLUME_LEVEL = 8;
+
+void StartSoundSystem()
+{
+    if (SoundSystemHooks.startUp != nullptr) {
+        SoundSystemHooks.startUp(DEFAULT_VOLUME_LEVEL, DEFAULT_VOLUME_LEVEL);
+        NoteLifecycle('+', "clALBufferManager");
+        NoteLifecycle('+', "clAudio");
+    }
+}
+
+void StopSoundSystem()
+{
+    if (SoundSystemHooks.shutDown != nullptr) {
+        SoundSystemHooks.shutDown();
+        NoteLifecycle('-', "clAudio");
+        NoteLifecycle('-', "clALBufferManager");
+    }
+}
+
 void DestroyProcessObjects()
 {
     delete clPerformanceMonitor::getInstance();
     NoteLifecycle('-', "clPerformanceMonitor");
+    StopSoundSystem();
     delete clSignalService::getInstance();
     NoteLifecycle('-', "clSignalService");
     clAppSystem::destroy();
@@ -194,6 +217,7 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
         return 1;
     }
     CreateProcessObjects();
+    StartSoundSystem();
 
     new clSeqControl(creators);
     NoteLifecycle('+', "clSeqControl");

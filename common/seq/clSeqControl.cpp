@@ -10,6 +10,7 @@
 #include "common/lua/clConfig.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clPerformanceMonitor.h"
+#include "common/system/SoundSystemHooks.h"
 #include "common/system/clSimpleTimer.h"
 
 namespace {
@@ -178,6 +179,9 @@ void clSeqControl::updateSystem_()
     }
     if (m_battle_delay != 0) {
         m_battle_delay -= 1;
+    }
+    if (SoundSystemHooks.update != nullptr) {
+        SoundSystemHooks.update();
     }
     SoundUpdateTimer.restart();
 }

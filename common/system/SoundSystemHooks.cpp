@@ -1,0 +1,3 @@
+#include "common/system/SoundSystemHooks.h"
+
+stSoundSystemHooks SoundSystemHooks;

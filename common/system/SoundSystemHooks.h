@@ -1,0 +1,15 @@
+#pragma once
+
+// The sound library is built on top of this one, so start-up, shut-down and the frame
+// loop reach it through these entry points, which it installs itself. An entry left
+// empty is skipped: a program without sound runs silent.
+struct stSoundSystemHooks {
+    // Creates the sound system with the operator's game and attract volume levels.
+    void (*startUp)(int gameLevel, int attractLevel) = nullptr;
+    // Releases the sounds and closes the sound system.
+    void (*shutDown)() = nullptr;
+    // The per-frame sound update; present while the sound system exists.
+    void (*update)() = nullptr;
+};
+
+extern stSoundSystemHooks SoundSystemHooks;

@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <AL/al.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+#include "audio/SndInterface.h"
+#include "audio/clAudio.h"
+#include "audio/nsBgmData.h"
+#include "tests/support/WavFixture.h"
+
+using namespace nsAudio;
+
+namespace {
+
+constexpr uint32_t BLOCK = clAudioStream::BLOCK_BYTES;
+
+emBgmType Tune(int n) { return static_cast<emBgmType>(n); }
+
+// A mono 16-bit tone of `bytes` bytes of sample data.
+stToneWav MonoTone(uint32_t bytes, double frequency = 440.0, int rate = 44100)
+{
+    stToneWav tone;
+    tone.sampleRate = rate;
+    tone.frames = static_cast<int>(bytes / 2);
+    tone.frequency[0] = frequency;
+    return tone;
+}
+
+// A stereo 16-bit tone at a high rate, so that 25 blocks play in about half a second.
+stToneWav FastTone(uint32_t bytes)
+{
+    stToneWav tone;
+    tone.channels = 2;
+    tone.sampleRate = 192000;
+    tone.frames = static_cast<int>(bytes / 4);
+    return tone;
+}
+
+void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+class MusicStream : public ::testing::Test {
+protected:
+    void TearDown() override { ShutDownSoundSystem(); }
+
+    // The music files have to exist before the streamer reads their headers.
+    void writeTune(int tune, const stToneWav& left, const stToneWav& right)
+    {
+        WriteBgmTune(m_root.path(), tune, left, right);
+    }
+    void writeTune(int tune, const stToneWav& both) { writeTune(tune, both, both); }
+    void start()
+    {
+        StartUpSoundSystem(15, 15);
+        ASSERT_NE(clAudioManage::context, nullptr);
+    }
+
+    static clAudioStreamManage& streamer() { return *clAudio::audioStream; }
+    static clAudioStream& side(int stream, int speaker) { return streamer().getStream(stream).getSide(speaker); }
+    static ALint sourceInt(const clAudioStream& s, ALenum what)
+    {
+        ALint value = -1;
+        alGetSourcei(s.getSource(), what, &value);
+        return value;
+    }
+    static float gain(const clAudioStream& s)
+    {
+        float value = -1.0f;
+        alGetSourcef(s.getSource(), AL_GAIN, &value);
+        return value;
+    }
+    // Updates every few milliseconds until `done` holds; the number of updates, or -1.
+    static int updateUntil(const std::function<bool()>& done, double seconds = 4.0)
+    {
+        for (int n = 1; n <= static_cast<int>(seconds / 0.004); ++n) {
+            clAudio::update();
+            if (done()) {
+                return n;
+            }
+            Wait(0.004);
+        }
+        return -1;
+    }
+
+    ScopedDataRoot m_root;
+};
+
+}  // namespace
+
+TEST_F(MusicStream, PreparesTwentyFiveBlocksASide)
+{
+    const uint32_t size = 30 * BLOCK + 100;
+    writeTune(0, MonoTone(size));
+    start();
+    SNDStreamPlay(Tune(0), SND_CTL_FROM_SILENCE);
+    for (int speaker = 0; speaker < 2; ++speaker) {
+        const clAudioStream& s = side(0, speaker);
+        EXPECT_TRUE(s.isPlaying());
+        EXPECT_EQ(s.getQueuedCount(), 25);
+        EXPECT_EQ(sourceInt(s, AL_BUFFERS_QUEUED), 25);
+        EXPECT_EQ(s.getBytesRemaining(), size - 25 * BLOCK);
+        EXPECT_EQ(s.getProgress(), static_cast<int>(25ull * BLOCK * 100 / size));
+        EXPECT_EQ(sourceInt(s, AL_SOURCE_STATE), AL_PLAYING);
+        EXPECT_FALSE(s.isEndOfData());
+    }
+    EXPECT_EQ(SNDStreamGetProgress(), static_cast<int>(25ull * BLOCK * 100 / size));
+    EXPECT_TRUE(SNDStreamIsPlaying());
+    EXPECT_EQ(streamer().getPlayingStreamType(), 0);
+}
+
+TEST_F(MusicStream, ShortTuneFitsInOnePaddedBlockAndEndsOnItsReturn)
+{
+    writeTune(5, MonoTone(10000));
+    start();
+    SNDStreamSetLoop(false);
+    SNDStreamPlay(Tune(5), SND_CTL_FROM_SILENCE);
+    const clAudioStream& left = side(0, 0);
+    EXPECT_EQ(left.getQueuedCount(), 1);
+    EXPECT_EQ(left.getBytesRemaining(), 0u);
+    EXPECT_FALSE(left.isEndOfData());
+    const int updates = updateUntil([&] { return left.isEndOfData(); });
+    EXPECT_GT(updates, 0);
+    EXPECT_TRUE(side(0, 0).isFinished());
+    clAudio::update();
+    EXPECT_FALSE(SNDStreamIsPlaying());
+    EXPECT_EQ(side(0, 0).getState(), clAudioStream::STATE_IDLE);
+}
+
+TEST_F(MusicStream, NonLoopingTunePlaysItsFinalShortChunkThenFinishes)
+{
+    writeTune(1, FastTone(26 * BLOCK + 1000));
+    start();
+    SNDStreamSetLoop(false);
+    SNDStreamPlay(Tune(1), SND_CTL_FROM_SILENCE);
+    const clAudioStream& left = side(0, 0);
+    ASSERT_GT(updateUntil([&] { return left.isEndOfData(); }), 0);
+    // The final chunk joined the ring: every one of the 25 blocks is still queued.
+    EXPECT_EQ(sourceInt(left, AL_BUFFERS_QUEUED), 25);
+    EXPECT_FALSE(left.isFinished());
+    ASSERT_GT(updateUntil([&] { return left.isFinished(); }), 0);
+    EXPECT_EQ(left.getDrainedCount(), 25);
+    EXPECT_EQ(sourceInt(left, AL_BUFFERS_QUEUED), 0);
+    clAudio::update();
+    EXPECT_FALSE(SNDStreamIsPlaying());
+}
+
+TEST_F(MusicStream, LoopingTuneWrapsWithoutStopping)
+{
+    writeTune(2, MonoTone(3 * BLOCK + 1000));
+    start();
+    SNDStreamSetLoop(true);
+    SNDStreamPlay(Tune(2), SND_CTL_FROM_SILENCE);
+    const clAudioStream& left = side(0, 0);
+    bool stopped = false;
+    int wraps = 0;
+    uint32_t remaining = left.getBytesRemaining();
+    updateUntil(
+        [&] {
+            stopped = stopped || sourceInt(left, AL_SOURCE_STATE) != AL_PLAYING;
+            wraps += left.getBytesRemaining() > remaining ? 1 : 0;
+            remaining = left.getBytesRemaining();
+            return false;
+        },
+        1.0);
+    // Once after the padded last block of the preparation, once after the short chunk.
+    EXPECT_GE(wraps, 2);
+    EXPECT_FALSE(stopped);
+    EXPECT_TRUE(left.isPlaying());
+    EXPECT_FALSE(left.isFinished());
+    EXPECT_EQ(sourceInt(left, AL_BUFFERS_QUEUED), 4);
+}
+
+TEST_F(MusicStream, SourceThatRanDryIsRestarted)
+{
+    writeTune(3, FastTone(60 * BLOCK));
+    start();
+    SNDStreamPlay(Tune(3), SND_CTL_FROM_SILENCE);
+    const clAudioStream& left = side(0, 0);
+    Wait(0.8);  // longer than 25 blocks last
+    ASSERT_EQ(sourceInt(left, AL_SOURCE_STATE), AL_STOPPED);
+    clAudio::update();
+    EXPECT_EQ(sourceInt(left, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_EQ(sourceInt(left, AL_BUFFERS_QUEUED), 25);
+    EXPECT_EQ(left.getBytesRemaining(), 60 * BLOCK - 50 * BLOCK);
+}
+
+TEST_F(MusicStream, FadeOutStopsOnItsLastUpdate)
+{
+    writeTune(4, MonoTone(30 * BLOCK));
+    start();
+    SNDStreamPlay(Tune(4), SND_CTL_FROM_SILENCE);
+    const float full = gain(side(0, 0));
+    EXPECT_GT(full, 0.0f);
+    SNDStreamFadeOut(180);
+    int updates = 0;
+    while (SNDStreamIsPlaying() && updates < 200) {
+        clAudio::update();
+        ++updates;
+        if (updates == 90) {
+            EXPECT_NEAR(gain(side(0, 0)), full / 2.0f, full * 0.01f);
+        }
+    }
+    EXPECT_TRUE(updates == 180 || updates == 181) << updates;
+    EXPECT_EQ(streamer().getFadeOutLevel(), 0.0f);
+    EXPECT_EQ(streamer().getFadeOutStep(), 0.0f);
+    EXPECT_EQ(gain(side(0, 0)), 0.0f);
+}
+
+TEST_F(MusicStream, FadeInAdvancesWithoutAFadeOut)
+{
+    writeTune(4, MonoTone(30 * BLOCK));
+    start();
+    SNDStreamPlay(Tune(4), SND_CTL_FROM_SILENCE);
+    const float full = gain(side(0, 0));
+    SNDStreamFadeIn(10);
+    for (int i = 0; i < 5; ++i) {
+        clAudio::update();
+    }
+    EXPECT_NEAR(gain(side(0, 0)), full / 2.0f, full * 0.01f);
+    for (int i = 0; i < 5; ++i) {
+        clAudio::update();
+    }
+    EXPECT_NEAR(gain(side(0, 0)), full, full * 1e-5f);
+    EXPECT_EQ(streamer().getFadeInStep(), 0.0f);
+    EXPECT_EQ(streamer().getFadeInLevel(), 1.0f);
+}
+
+TEST_F(MusicStream, FadesNeedAPlayingTuneAndAPositiveCount)
+{
+    writeTune(4, MonoTone(30 * BLOCK));
+    start();
+    SNDStreamFadeOut(10);
+    EXPECT_EQ(streamer().getFadeOutStep(), 0.0f);
+    SNDStreamPlay(Tune(4), SND_CTL_FROM_SILENCE);
+    SNDStreamFadeOut(0);
+    SNDStreamFadeIn(-1);
+    SNDStreamCrossFade(0, 10);
+    EXPECT_EQ(streamer().getFadeOutStep(), 0.0f);
+    EXPECT_EQ(streamer().getFadeInStep(), 0.0f);
+    EXPECT_FALSE(streamer().isCrossFading());
+}
+
+TEST_F(MusicStream, CrossFadeHandsOverToTheNextTune)
+{
+    writeTune(6, MonoTone(30 * BLOCK, 440.0));
+    writeTune(7, MonoTone(30 * BLOCK, 660.0));
+    start();
+    SNDStreamPlay(Tune(6), SND_CTL_FROM_SILENCE);
+    const float full = gain(side(0, 0));
+    EXPECT_EQ(streamer().setNextBgm(Tune(6)), 0);
+    SNDStreamSetNextBgm(Tune(7));
+    EXPECT_EQ(streamer().getNextStreamType(), 7);
+    EXPECT_EQ(side(1, 0).getState(), clAudioStream::STATE_PAUSED);
+    EXPECT_EQ(streamer().setNextBgm(Tune(7)), 0);
+    SNDStreamCrossFade(10, 20);
+    clAudio::update();
+    EXPECT_TRUE(side(1, 0).isPlaying());
+    for (int i = 1; i < 10; ++i) {
+        clAudio::update();
+    }
+    EXPECT_EQ(side(0, 0).getState(), clAudioStream::STATE_IDLE);
+    EXPECT_EQ(streamer().getCurrentIndex(), 0);
+    for (int i = 10; i < 20; ++i) {
+        clAudio::update();
+    }
+    EXPECT_EQ(streamer().getCurrentIndex(), 1);
+    EXPECT_FALSE(streamer().isCrossFading());
+    EXPECT_EQ(streamer().getPlayingStreamType(), 7);
+    EXPECT_NEAR(gain(side(1, 1)), full, full * 1e-5f);
+}
+
+TEST_F(MusicStream, SeamlessPlayListStartsTheNextTuneInTheUpdateThatFindsTheEnd)
+{
+    writeTune(8, FastTone(2 * BLOCK));
+    writeTune(9, MonoTone(30 * BLOCK));
+    start();
+    SNDStreamSetLoop(true);
+    SNDStreamPlay(Tune(8), SND_CTL_FROM_SILENCE);
+    SNDStreamAddSeamlessPlayList(Tune(8));
+    EXPECT_FALSE(streamer().isSeamlessPending());
+    SNDStreamAddSeamlessPlayList(Tune(9));
+    EXPECT_TRUE(streamer().isSeamlessPending());
+    EXPECT_FALSE(side(0, 0).getLoop());
+    EXPECT_EQ(side(1, 0).getState(), clAudioStream::STATE_PAUSED);
+
+    clAudioStereoStream& first = streamer().getStream(0);
+    ASSERT_GT(updateUntil([&] { return first.isFinished(); }), 0);
+    EXPECT_EQ(streamer().getPlayingStreamType(), 8);
+    clAudio::update();
+    EXPECT_EQ(streamer().getCurrentIndex(), 1);
+    EXPECT_EQ(streamer().getPlayingStreamType(), 9);
+    EXPECT_TRUE(SNDStreamIsPlaying());
+    EXPECT_EQ(sourceInt(side(1, 0), AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_TRUE(side(1, 1).getLoop());
+    EXPECT_EQ(side(0, 0).getState(), clAudioStream::STATE_IDLE);
+}
+
+TEST_F(MusicStream, PlayKeepsOrRestartsATuneByControl)
+{
+    writeTune(10, MonoTone(30 * BLOCK));
+    start();
+    SNDStreamPlay(Tune(10), SND_CTL_FROM_SILENCE);
+    Wait(0.15);
+    ALint before = 0;
+    alGetSourcei(side(0, 0).getSource(), AL_SAMPLE_OFFSET, &before);
+    ASSERT_GT(before, 0);
+    SNDStreamPlay(Tune(10), SND_CTL_KEEP_PLAYING);
+    ALint kept = 0;
+    alGetSourcei(side(0, 0).getSource(), AL_SAMPLE_OFFSET, &kept);
+    EXPECT_GE(kept, before);
+    SNDStreamPlay(Tune(10), SND_CTL_FROM_SILENCE);
+    ALint restarted = 0;
+    alGetSourcei(side(0, 0).getSource(), AL_SAMPLE_OFFSET, &restarted);
+    EXPECT_LT(restarted, before);
+    // A request for none leaves the music running.
+    SNDStreamPlay(BGM_NONE, SND_CTL_FROM_SILENCE);
+    EXPECT_TRUE(SNDStreamIsPlaying());
+    // A number past the table stops the music and starts nothing.
+    streamer().play(Tune(16), SND_CTL_FROM_SILENCE);
+    EXPECT_FALSE(SNDStreamIsPlaying());
+}
+
+TEST_F(MusicStream, PauseAndResumeFromTheBeginning)
+{
+    writeTune(11, MonoTone(30 * BLOCK));
+    start();
+    SNDStreamPlay(Tune(11), SND_CTL_FROM_SILENCE);
+    SNDStreamPause();
+    EXPECT_EQ(side(0, 0).getState(), clAudioStream::STATE_PAUSED);
+    EXPECT_FALSE(SNDStreamIsPlaying());
+    EXPECT_EQ(side(0, 1).play(), 1);
+    EXPECT_EQ(side(0, 1).play(), 0);
+    SNDStreamResume();
+    EXPECT_TRUE(side(0, 0).isPlaying());
+    EXPECT_EQ(side(0, 0).getBytesRemaining(), 5 * BLOCK);
+    clAudio::getInstance()->setNoPlayStream(true);
+    SNDStreamStop();
+    SNDStreamResume();
+    SNDStreamPlay(Tune(11), SND_CTL_FROM_SILENCE);
+    EXPECT_FALSE(SNDStreamIsPlaying());
+}
+
+TEST_F(MusicStream, MissingSideLeavesOnlyTheOtherPlaying)
+{
+    WriteBytes(m_root.path() / gs_BgmData[12].rightFile, BuildToneWav(MonoTone(30 * BLOCK)));
+    start();
+    SNDStreamPlay(Tune(12), SND_CTL_FROM_SILENCE);
+    EXPECT_EQ(side(0, 0).getState(), clAudioStream::STATE_IDLE);
+    EXPECT_TRUE(side(0, 1).isPlaying());
+    EXPECT_TRUE(SNDStreamIsPlaying());
+    const stBgmFormat& missing = l_bgm_format_data[24];
+    EXPECT_EQ(missing.format, 0x1100);
+    EXPECT_EQ(missing.rate, 0);
+    EXPECT_EQ(missing.size, 0);
+    EXPECT_EQ(missing.tag, 0xFFFE);
+}
+
+TEST_F(MusicStream, NonPcmSideGetsNoBlocksAndNeverFinishes)
+{
+    stToneWav floating = MonoTone(2 * BLOCK);
+    floating.formatTag = 3;
+    writeTune(13, floating);
+    start();
+    SNDStreamSetLoop(false);
+    SNDStreamPlay(Tune(13), SND_CTL_FROM_SILENCE);
+    EXPECT_EQ(side(0, 0).getQueuedCount(), 0);
+    updateUntil([] { return false; }, 0.1);
+    EXPECT_TRUE(side(0, 0).isPlaying());
+    EXPECT_FALSE(side(0, 0).isFinished());
+}
+
+TEST_F(MusicStream, VolumeOfBothSides)
+{
+    writeTune(14, MonoTone(30 * BLOCK));
+    start();
+    SNDSetMasterVolume(0.5f);
+    SNDStreamSetVolPer(0.8f);
+    SNDStreamPlay(Tune(14), SND_CTL_FROM_SILENCE);
+    const float expected = 1.3f * 0.8f * 0.5f * std::pow(10.0f, 5.0f / 20.0f) * 0.66f;
+    EXPECT_NEAR(gain(side(0, 0)), expected, 1e-5f);
+    EXPECT_NEAR(gain(side(0, 1)), expected, 1e-5f);
+    EXPECT_FLOAT_EQ(SNDStreamGetVolPer(), 0.8f);
+    SNDStreamSetVolumeTypeFromCard(emBgmVolumeType(3));
+    EXPECT_NEAR(gain(side(0, 0)), expected / 0.66f, 1e-5f);
+    SNDStreamSetVolumeTypeFromCard(emBgmVolumeType(7));
+    EXPECT_NEAR(gain(side(0, 0)), expected / 0.66f, 1e-5f);
+    SNDSetAttractVolume(0.0f);
+    EXPECT_EQ(gain(side(0, 0)), 0.0f);
+    SNDStreamSetVolPer(3.0f);
+    EXPECT_EQ(SNDStreamGetVolPer(), 1.0f);
+    EXPECT_NEAR(streamer().getStream(0).getVolume(), 0.0f, 1e-6f);
+}
+
+TEST_F(MusicStream, SilentWhileTheOperatorVolumesAreStillZero)
+{
+    writeTune(0, MonoTone(30 * BLOCK));
+    clAudioManage openAL;
+    ASSERT_TRUE(openAL.initialize());
+    {
+        clAudioStreamManage music;
+        music.initialize();
+        music.play(Tune(0), SND_CTL_FROM_SILENCE);
+        EXPECT_TRUE(music.isPlaying());
+        EXPECT_EQ(gain(music.getStream(0).getSide(0)), 0.0f);
+        music.release();
+    }
+    openAL.release();
+}
+
+TEST_F(MusicStream, SpeakersSitBesideTheListener)
+{
+    writeTune(0, MonoTone(30 * BLOCK));
+    start();
+    SNDStreamPlay(Tune(0), SND_CTL_FROM_SILENCE);
+    struct stCase {
+        float facing[3];
+        float leftX;
+        float rightX;
+        float leftZ;
+    };
+    const stCase cases[] = {
+        {{0.0f, 0.0f, 0.0f}, 10.0f, 10.0f, 2.0f},
+        {{0.0f, 1.0f, 0.0f}, 10.0f, 10.0f, 2.0f},
+        {{0.0f, -1.0f, 0.0f}, 10.0f, 10.0f, 2.0f},
+        {{0.0f, 0.0f, -1.0f}, 8.25f, 11.75f, 2.0f},
+        {{2.0f, 0.0f, 0.0f}, 10.0f, 10.0f, 0.25f},
+    };
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(c.leftX);
+        SNDListenerSetPos(10.0f, 1.0f, 2.0f);
+        SNDListenerSetOri(c.facing[0], c.facing[1], c.facing[2], 0.0f, 1.0f, 0.0f);
+        clAudio::update();
+        float left[3];
+        float right[3];
+        alGetSource3f(side(0, 0).getSource(), AL_POSITION, &left[0], &left[1], &left[2]);
+        alGetSource3f(side(0, 1).getSource(), AL_POSITION, &right[0], &right[1], &right[2]);
+        EXPECT_FLOAT_EQ(left[0], c.leftX);
+        EXPECT_FLOAT_EQ(right[0], c.rightX);
+        EXPECT_FLOAT_EQ(left[1], 1.0f);
+        EXPECT_FLOAT_EQ(left[2], c.leftZ);
+    }
+    SNDListenerResetParam();
+    clAudio::update();
+    float left[3];
+    alGetSource3f(side(0, 0).getSource(), AL_POSITION, &left[0], &left[1], &left[2]);
+    EXPECT_FLOAT_EQ(left[0], -1.75f);
+}
+
+TEST_F(MusicStream, CacheHoldsTheDataChunkAndIsFreedOnceUnused)
+{
+    stToneWav tone = MonoTone(3 * BLOCK);
+    tone.listBeforeFmt = true;
+    writeTune(2, tone);
+    writeTune(3, MonoTone(3 * BLOCK));
+    start();
+    clAudio* audio = clAudio::getInstance();
+    audio->addCache(Tune(2));
+    const std::vector<uint8_t> samples = ToneSamples(tone);
+    EXPECT_EQ(l_cache[4].block, samples);
+    EXPECT_EQ(l_cache[5].block, samples);
+    audio->addCache(Tune(15));
+    audio->addCache(Tune(16));
+    audio->addCache(BGM_NONE);
+
+    SNDStreamPlay(Tune(2), SND_CTL_FROM_SILENCE);
+    EXPECT_EQ(side(0, 0).getCacheSlot(), 4);
+    EXPECT_EQ(l_cache[4].count, 1);
+    audio->freeCache(Tune(2));
+    clAudio::update();
+    EXPECT_TRUE(l_cache[4].freePending);
+    EXPECT_FALSE(l_cache[4].block.empty());
+    SNDStreamStop();
+    clAudio::update();
+    EXPECT_FALSE(l_cache[4].block.empty());  // a stopped side keeps its slot
+    SNDStreamPlay(Tune(3), SND_CTL_FROM_SILENCE);
+    EXPECT_EQ(l_cache[4].count, 0);
+    clAudio::update();
+    EXPECT_TRUE(l_cache[4].block.empty());
+    EXPECT_TRUE(l_cache[5].block.empty());
+    EXPECT_FALSE(l_cache[4].freePending);
+
+    // A copy nobody reads goes at once; tunes outside the table are refused.
+    audio->addCache(Tune(3));  // tune 3 already plays from its files
+    EXPECT_FALSE(l_cache[6].block.empty());
+    audio->freeCache(Tune(16));
+    audio->freeAllCache();
+    EXPECT_TRUE(l_cache[6].block.empty());
+    EXPECT_FALSE(l_cache[6].freePending);
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "audio/SndInterface.h"
+#include "audio/clAudio.h"
+#include "common/app/AppMain.h"
+#include "common/seq/clSeqControl.h"
+#include "common/system/SoundSystemHooks.h"
+#include "tests/support/CommandRecorder.h"
+#include "tests/support/OpenALWaveOutput.h"
+#include "tests/support/WavFixture.h"
+
+using namespace nsAudio;
+
+namespace {
+
+constexpr int FRAMES = 20;
+constexpr emOneshotType UNLOADED_ROW = static_cast<emOneshotType>(124);
+
+// What the sequence saw of the sound system while the frame loop ran.
+struct stSeen {
+    bool facadeExisted = false;
+    bool slotFreedByTheFrameLoop = false;
+};
+stSeen l_seen;
+
+bool HoldsSlot(int id)
+{
+    for (int slot = 0; slot < clAudioControl::SLOT_COUNT; ++slot) {
+        if (clAudio::audioControl->getSlot(slot) == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A sequence that makes sound calls every frame and then ends the frame loop.
+class clSoundCallsSequence : public clFiber {
+public:
+    void run(void*)
+    {
+        l_seen.facadeExisted = clAudio::getInstance() != nullptr;
+        SNDOneshotPlay(UNLOADED_ROW);
+        yield();
+        l_seen.slotFreedByTheFrameLoop = !HoldsSlot(UNLOADED_ROW);
+        for (int frame = 0; frame < FRAMES; ++frame) {
+            SNDOneshotPlay(static_cast<emOneshotType>(121));
+            SNDListenerSetPos(static_cast<float>(frame), 0.0f, 0.0f);
+            SNDBikeEnginePlay(BIKE_ENGINE_TYPE_TRAFFIC, 1);
+            SNDStreamPlay(static_cast<emBgmType>(0), SND_CTL_KEEP_PLAYING);
+            yield();
+        }
+        SNDSetMasterVolume(0.25f);
+        SNDOneshotSetVolPer(static_cast<emOneshotType>(7), 1.5f);
+        // Ends by returning: the next frame finds no sequence left and the loop ends.
+        clSeqControl::getInstance()->change(SEQ_ID_MAX);
+    }
+};
+
+void StartSoundCalls(clFiberManager& manager)
+{
+    clSoundCallsSequence* sequence = nullptr;
+    manager.createFiber(&sequence, nullptr);
+}
+
+stSeqCreatorTable SoundCallsTable()
+{
+    stSeqCreatorTable table{};
+    std::fill(std::begin(table.entry), std::end(table.entry), &StartSoundCalls);
+    return table;
+}
+
+// Runs the whole program: its window, frame loop and shut-down.
+std::vector<std::string> RunProgram()
+{
+    CommandRecorder commands;
+    std::vector<std::string> lifecycle;
+    SetLifecycleRecorder(&lifecycle);
+    InstallSoundSystemHooks();
+    const char* argv[] = {"a.elf"};
+    const stSeqCreatorTable table = SoundCallsTable();
+    EXPECT_EQ(AppMain(1, argv, table), 0);
+    SetLifecycleRecorder(nullptr);
+    return lifecycle;
+}
+
+int IndexOf(const std::vector<std::string>& entries, const std::string& entry)
+{
+    const auto it = std::find(entries.begin(), entries.end(), entry);
+    return it == entries.end() ? -1 : static_cast<int>(it - entries.begin());
+}
+
+void ExpectSoundInItsPlaceOfStartUpAndShutDown(const std::vector<std::string>& lifecycle)
+{
+    const int buffers = IndexOf(lifecycle, "+clALBufferManager");
+    const int audio = IndexOf(lifecycle, "+clAudio");
+    ASSERT_GE(buffers, 0);
+    EXPECT_EQ(audio, buffers + 1);
+    EXPECT_LT(IndexOf(lifecycle, "+clPerformanceMonitor"), buffers);
+    EXPECT_GT(IndexOf(lifecycle, "+clSeqControl"), audio);
+    const int audioGone = IndexOf(lifecycle, "-clAudio");
+    EXPECT_EQ(IndexOf(lifecycle, "-clALBufferManager"), audioGone + 1);
+    EXPECT_GT(audioGone, IndexOf(lifecycle, "-clPerformanceMonitor"));
+    EXPECT_LT(audioGone, IndexOf(lifecycle, "-clSignalService"));
+    EXPECT_GT(audioGone, IndexOf(lifecycle, "-clSeqControl"));
+}
+
+// The X and GL client libraries lock in ways ThreadSanitizer misreads, and it stops the
+// process when SDL unloads the GL driver at shut-down, so a run with a window is left to
+// the plain build.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_UNDER_THREAD_SANITIZER() GTEST_SKIP() << "opens a window"
+#else
+#define SKIP_UNDER_THREAD_SANITIZER()
+#endif
+
+}  // namespace
+
+TEST(SoundLifecycle, StartUpFrameLoopAndShutDownWithoutAnyDevice)
+{
+    SKIP_UNDER_THREAD_SANITIZER();
+    SelectNoOpenALDevice();
+    ScopedDataRoot root;
+    WriteSoundFile(root.path(), 71, stToneWav());
+    const std::vector<std::string> lifecycle = RunProgram();
+    ExpectSoundInItsPlaceOfStartUpAndShutDown(lifecycle);
+    EXPECT_TRUE(l_seen.facadeExisted);
+    EXPECT_TRUE(l_seen.slotFreedByTheFrameLoop);
+    EXPECT_EQ(clAudio::getInstance(), nullptr);
+    EXPECT_EQ(SoundSystemHooks.update, nullptr);
+    EXPECT_EQ(SNDGetMasterVolume(), 0.25f);
+    EXPECT_EQ(SNDOneshotGetVolPer(emOtherType(7)), 1.5f);
+}
+
+TEST(SoundLifecycle, FrameLoopUpdatesTheSoundOnTheNullDevice)
+{
+    SKIP_UNDER_THREAD_SANITIZER();
+    ScopedDataRoot root;
+    WriteSoundFile(root.path(), 71, stToneWav());
+    const std::vector<std::string> lifecycle = RunProgram();
+    ExpectSoundInItsPlaceOfStartUpAndShutDown(lifecycle);
+    EXPECT_TRUE(l_seen.slotFreedByTheFrameLoop);
+    // Start-up set the operator's factory level 8 before the sequence changed it.
+    EXPECT_EQ(SNDGetAttractVolume(), VolumeLevelFactor(8));
+}
