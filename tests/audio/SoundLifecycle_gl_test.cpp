@@ -106,20 +106,10 @@ void ExpectSoundInItsPlaceOfStartUpAndShutDown(const std::vector<std::string>& l
     EXPECT_GT(audioGone, IndexOf(lifecycle, "-clSeqControl"));
 }
 
-// The X and GL client libraries lock in ways ThreadSanitizer misreads, and it stops the
-// process when SDL unloads the GL driver at shut-down, so a run with a window is left to
-// the plain build.
-#if defined(__SANITIZE_THREAD__)
-#define SKIP_UNDER_THREAD_SANITIZER() GTEST_SKIP() << "opens a window"
-#else
-#define SKIP_UNDER_THREAD_SANITIZER()
-#endif
-
 }  // namespace
 
 TEST(SoundLifecycle, StartUpFrameLoopAndShutDownWithoutAnyDevice)
 {
-    SKIP_UNDER_THREAD_SANITIZER();
     SelectNoOpenALDevice();
     ScopedDataRoot root;
     WriteSoundFile(root.path(), 71, stToneWav());
@@ -135,7 +125,6 @@ TEST(SoundLifecycle, StartUpFrameLoopAndShutDownWithoutAnyDevice)
 
 TEST(SoundLifecycle, FrameLoopUpdatesTheSoundOnTheNullDevice)
 {
-    SKIP_UNDER_THREAD_SANITIZER();
     ScopedDataRoot root;
     WriteSoundFile(root.path(), 71, stToneWav());
     const std::vector<std::string> lifecycle = RunProgram();
