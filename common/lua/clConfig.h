@@ -9,4 +9,6 @@ public:
     static int getFrameSkipCount();
     static bool isEraseAttract2D();
     static bool isTexturePreLoad() { return true; }
+    // "SCREEN_SHOT_RATE": the enlargement of screenshot frames; 1 = no enlarged buffer.
+    static int getScreenShotRate();
 };
