@@ -1,8 +1,6 @@
 #include "common/gl/clKITEXDDS.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "common/gl/GLInclude.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <GL/gl.h>
+#include "common/gl/GLInclude.h"
 
 class clKITEXDDS;
 

@@ -1,8 +1,6 @@
 #include "common/gl/clMatrixStack.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "common/gl/GLInclude.h"
 
 using nsSystem::nsMath::clMatrix44f;
 

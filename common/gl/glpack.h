@@ -7,9 +7,7 @@
 // the changed matrices only when a draw call (or GLSetRenderMatrix) needs them. Code
 // that calls GL directly leaves the cache untouched. Main thread only.
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "common/gl/GLInclude.h"
 
 #include "common/gl/clMatrixStack.h"
 
