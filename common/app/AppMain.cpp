@@ -9,9 +9,13 @@
 #include <cstring>
 #include <iostream>
 
+#include "common/draw/clConsole.h"
+#include "common/fbo.h"
 #include "common/file/FileUtil.h"
+#include "common/gl/clMMTEXCTRL.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/clSeqControl.h"
+#include "common/shader.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
@@ -65,6 +69,9 @@ void PrepareProcess()
 
 void CreateProcessObjects()
 {
+    if (mmCreateTextureControler() != 0) {
+        NoteLifecycle('+', "mmTextureControler");
+    }
     clSignalService::create();
     NoteLifecycle('+', "clSignalService");
     clConfig::init();
@@ -75,16 +82,34 @@ void CreateProcessObjects()
         new clPerformanceMonitor();
         NoteLifecycle('+', "clPerformanceMonitor");
     }
+    if (clShaderManager::getInstance() == nullptr) {
+        new clShaderManager();
+        NoteLifecycle('+', "clShaderManager");
+    }
+    if (clFrameBufferObjectManager::getInstance() == nullptr) {
+        new clFrameBufferObjectManager();
+        NoteLifecycle('+', "clFrameBufferObjectManager");
+    }
+    clConsole::Init();
+    NoteLifecycle('+', "clConsole");
 }
 
 void DestroyProcessObjects()
 {
+    clConsole::Quit();
+    NoteLifecycle('-', "clConsole");
     delete clPerformanceMonitor::getInstance();
     NoteLifecycle('-', "clPerformanceMonitor");
+    delete clFrameBufferObjectManager::getInstance();
+    NoteLifecycle('-', "clFrameBufferObjectManager");
+    delete clShaderManager::getInstance();
+    NoteLifecycle('-', "clShaderManager");
     delete clSignalService::getInstance();
     NoteLifecycle('-', "clSignalService");
     clAppSystem::destroy();
     NoteLifecycle('-', "clAppSystem");
+    mmDestoryTextureControler();
+    NoteLifecycle('-', "mmTextureControler");
     clLog::destroy();
     NoteLifecycle('-', "clLog");
 }
