@@ -1,6 +1,5 @@
 #include "tests/support/GLTestContext.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,13 +15,9 @@ bool l_window_open = false;
 
 void GLTestContext::SetUpTestSuite() { l_window_open = InitSystem(false); }
 
-void GLTestContext::TearDownTestSuite()
-{
-    if (l_window_open) {
-        SDL_Quit();
-        l_window_open = false;
-    }
-}
+// The window stays until the process ends: closing SDL unloads the GL driver, which
+// ThreadSanitizer's suppressions for that driver do not survive.
+void GLTestContext::TearDownTestSuite() {}
 
 void GLTestContext::SetUp() { ASSERT_TRUE(l_window_open) << "no OpenGL window: run under Xvfb"; }
 

@@ -4,7 +4,7 @@
 
 // A test fixture whose tests run with the program's own 1360 × 768 OpenGL window made
 // current (under Xvfb in the test runs). Each test case runs as its own process, so
-// the window lives for the whole suite.
+// the window lives for the whole process.
 class GLTestContext : public ::testing::Test {
 protected:
     static void SetUpTestSuite();

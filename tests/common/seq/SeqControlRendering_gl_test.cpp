@@ -49,8 +49,8 @@ public:
     {
         yield();
         yield();
+        // Ends by returning, so that no thread has to be unwound.
         clSeqControl::getInstance()->change(SEQ_ID_MAX);
-        yield();
     }
     void draw() override
     {
