@@ -166,7 +166,6 @@ int clMMTEXCTRL::setTexture(const char* path, bool compress, bool)
     }
     for (int i = 0; i < SLOT_COUNT; ++i) {
         if (mm_control_texture[i].references < 1) {
-            // The file cache, once it holds a file, hands over its image here instead.
             return setTexture_(path, key.c_str(), i, compress, false) ? i : -1;
         }
     }

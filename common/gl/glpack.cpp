@@ -1,5 +1,8 @@
 #include "common/gl/glpack.h"
 
+#include <pthread.h>
+
+#include <cassert>
 #include <cmath>
 
 using nsSystem::nsMath::clMatrix44f;
@@ -17,6 +20,8 @@ GLboolean l_depth_mask = 0;
 GLenum l_depth_func = GL_LESS;
 GLenum l_face = GL_BACK;
 GLuint l_texture[3][CACHED_UNITS] = {};
+// The thread that owns the GL context: the one that runs the static initialisers.
+const pthread_t l_gl_thread = pthread_self();
 
 int TextureType(GLenum unit) { return static_cast<int>(unit - GL_TEXTURE0) + clMatrixStack::TYPE_TEXTURE0; }
 
@@ -323,6 +328,7 @@ void glpackGetDoublev(GLenum pname, GLdouble* out)
 
 void GLSetRenderMatrix()
 {
+    assert(pthread_equal(pthread_self(), l_gl_thread) && "OpenGL is called from the main thread only");
     l_matrix_stack.setRenderMatrix();
     glActiveTexture(l_active_texture);
     glMatrixMode(l_matrix_mode);
