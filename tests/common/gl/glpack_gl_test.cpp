@@ -241,3 +241,33 @@ TEST_F(glpackTest, DegeneratePerspectiveLeavesTheStackUnchanged)
     glupackPerspective(60.0, 0.0, 1.0, 10.0);
     EXPECT_EQ(GLGetMatrixStack().getRecordCount(clMatrixStack::TYPE_MODELVIEW), before);
 }
+
+TEST_F(glpackTest, EveryDrawWrapperUploadsPendingMatrices)
+{
+    static const GLint first[1] = {0};
+    static const GLsizei count[1] = {0};
+    static const GLuint indices[1] = {0};
+    static const void* const indexLists[1] = {indices};
+    struct stCase {
+        const char* name;
+        void (*draw)();
+    };
+    const stCase cases[] = {
+        {"arrays", [] { glpackDrawArrays(GL_POINTS, 0, 0); }},
+        {"elements", [] { glpackDrawElements(GL_POINTS, 0, GL_UNSIGNED_INT, indices); }},
+        {"multi arrays", [] { glpackMultiDrawArrays(GL_POINTS, first, count, 1); }},
+        {"multi elements", [] { glpackMultiDrawElements(GL_POINTS, count, GL_UNSIGNED_INT, indexLists, 1); }},
+        {"begin", [] { EmptyDraw(); }},
+    };
+    float scale = 2.0f;
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        glpackLoadIdentity();
+        glpackScalef(scale, scale, scale);
+        c.draw();
+        float uploaded[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, uploaded);
+        EXPECT_FLOAT_EQ(uploaded[0], scale);
+        scale += 1.0f;
+    }
+}

@@ -122,6 +122,23 @@ TEST_F(ShaderTest, MatrixOfUnsupportedSizeDoesNothing)
     map.unbind();
 }
 
+TEST_F(ShaderTest, WarningsArePrintedButTheProgramIsUsed)
+{
+    TempFolder root;
+    CopyShadersWithOneChanged(root.path(), "depth_copy.frag",
+                              "uniform sampler2D texture;\n"
+                              "void main() { float unset; gl_FragColor = texture2D(texture, gl_TexCoord[0].st) * unset; }\n");
+    ScopedWorkingFolder inFixture(root.path());
+    testing::internal::CaptureStdout();
+    new clShaderManager();
+    const std::string output = testing::internal::GetCapturedStdout();
+    clShader copy(SHADER_DEPTH_COPY);
+    EXPECT_TRUE(copy.isOpen());
+    EXPECT_NE(output.find("InfoLog:\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("unset"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+}
+
 // Standard output is turned onto standard error in the dying child, where the death
 // test reads it.
 TEST_F(ShaderTest, CompileFailureEndsTheProgramWithStatusOne)
