@@ -68,36 +68,36 @@ uint32_t Pack(uint8_t channel, uint32_t mask)
     return ((channel * max + 127) / 255) << shift;
 }
 
-uint16_t Rgb565(const stDdsSpec& spec)
+uint16_t Rgb565(const stDdsFixture& fixture)
 {
-    return static_cast<uint16_t>(Pack(spec.red, 0xf800) | Pack(spec.green, 0x07e0) | Pack(spec.blue, 0x001f));
+    return static_cast<uint16_t>(Pack(fixture.red, 0xf800) | Pack(fixture.green, 0x07e0) | Pack(fixture.blue, 0x001f));
 }
 
 // One 4 × 4 block of a single colour: every index picks colour 0.
-void PutBlock(std::vector<unsigned char>& out, const stDdsSpec& spec)
+void PutBlock(std::vector<unsigned char>& out, const stDdsFixture& fixture)
 {
-    if (spec.layout == enDdsLayout::DXT3) {
+    if (fixture.layout == enDdsLayout::DXT3) {
         for (int i = 0; i < 8; ++i) {
-            out.push_back(static_cast<unsigned char>((spec.alpha >> 4) * 0x11));
+            out.push_back(static_cast<unsigned char>((fixture.alpha >> 4) * 0x11));
         }
-    } else if (spec.layout == enDdsLayout::DXT5) {
-        out.push_back(spec.alpha);
-        out.push_back(spec.alpha);
+    } else if (fixture.layout == enDdsLayout::DXT5) {
+        out.push_back(fixture.alpha);
+        out.push_back(fixture.alpha);
         for (int i = 0; i < 6; ++i) {
             out.push_back(0);
         }
     }
-    PutU16(out, Rgb565(spec));
-    PutU16(out, Rgb565(spec));
+    PutU16(out, Rgb565(fixture));
+    PutU16(out, Rgb565(fixture));
     for (int i = 0; i < 4; ++i) {
         out.push_back(0);
     }
 }
 
-void PutPixel(std::vector<unsigned char>& out, const stDdsSpec& spec, const stLayoutInfo& info)
+void PutPixel(std::vector<unsigned char>& out, const stDdsFixture& fixture, const stLayoutInfo& info)
 {
     const uint32_t value =
-        Pack(spec.red, info.red) | Pack(spec.green, info.green) | Pack(spec.blue, info.blue) | Pack(spec.alpha, info.alpha);
+        Pack(fixture.red, info.red) | Pack(fixture.green, info.green) | Pack(fixture.blue, info.blue) | Pack(fixture.alpha, info.alpha);
     for (int i = 0; i < info.bits / 8; ++i) {
         out.push_back(static_cast<unsigned char>(value >> (8 * i)));
     }
@@ -105,9 +105,9 @@ void PutPixel(std::vector<unsigned char>& out, const stDdsSpec& spec, const stLa
 
 }  // namespace
 
-std::vector<unsigned char> BuildDds(const stDdsSpec& spec)
+std::vector<unsigned char> BuildDds(const stDdsFixture& fixture)
 {
-    const stLayoutInfo info = Info(spec.layout);
+    const stLayoutInfo info = Info(fixture.layout);
     std::vector<unsigned char> out(128, 0);
     out[0] = 'D';
     out[1] = 'D';
@@ -115,13 +115,13 @@ std::vector<unsigned char> BuildDds(const stDdsSpec& spec)
     out[3] = ' ';
     PutU32(out, 4, 124);
     uint32_t flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
-    if (spec.mipmapFlag) {
+    if (fixture.mipmapFlag) {
         flags |= DDSD_MIPMAPCOUNT;
     }
     PutU32(out, 8, flags);
-    PutU32(out, 12, static_cast<uint32_t>(spec.height));
-    PutU32(out, 16, static_cast<uint32_t>(spec.width));
-    PutU32(out, 28, static_cast<uint32_t>(spec.levels));
+    PutU32(out, 12, static_cast<uint32_t>(fixture.height));
+    PutU32(out, 16, static_cast<uint32_t>(fixture.width));
+    PutU32(out, 28, static_cast<uint32_t>(fixture.levels));
     PutU32(out, 76, 32);
     if (info.fourCC != nullptr) {
         PutU32(out, 80, DDPF_FOURCC);
@@ -135,17 +135,17 @@ std::vector<unsigned char> BuildDds(const stDdsSpec& spec)
         PutU32(out, 104, info.alpha);
     }
     PutU32(out, 108, 0x1000);  // DDSCAPS_TEXTURE
-    for (int level = 0; level < std::max(1, spec.levels); ++level) {
-        const int w = std::max(1, spec.width >> level);
-        const int h = std::max(1, spec.height >> level);
+    for (int level = 0; level < std::max(1, fixture.levels); ++level) {
+        const int w = std::max(1, fixture.width >> level);
+        const int h = std::max(1, fixture.height >> level);
         if (info.fourCC != nullptr) {
             const int blocks = std::max(1, (w + 3) / 4) * std::max(1, (h + 3) / 4);
             for (int b = 0; b < blocks; ++b) {
-                PutBlock(out, spec);
+                PutBlock(out, fixture);
             }
         } else {
             for (int p = 0; p < w * h; ++p) {
-                PutPixel(out, spec, info);
+                PutPixel(out, fixture, info);
             }
         }
     }
@@ -162,7 +162,7 @@ std::string WriteFixtureFile(const std::string& root, const std::string& relativ
     return path.string();
 }
 
-std::string WriteDdsTexture(const std::string& root, const std::string& name, const stDdsSpec& spec)
+std::string WriteDdsTexture(const std::string& root, const std::string& name, const stDdsFixture& fixture)
 {
-    return WriteFixtureFile(root, "data/texture/" + name, BuildDds(spec));
+    return WriteFixtureFile(root, "data/texture/" + name, BuildDds(fixture));
 }

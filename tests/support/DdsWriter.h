@@ -18,7 +18,7 @@ enum class enDdsLayout {
     RGB332,
 };
 
-struct stDdsSpec {
+struct stDdsFixture {
     enDdsLayout layout = enDdsLayout::DXT1;
     int width = 8;
     int height = 8;
@@ -29,7 +29,7 @@ struct stDdsSpec {
 };
 
 // The whole file image.
-std::vector<unsigned char> BuildDds(const stDdsSpec& spec);
+std::vector<unsigned char> BuildDds(const stDdsFixture& fixture);
 
 // Writes `bytes` to `root`/`relativePath`, making the folders; returns the full path.
 std::string WriteFixtureFile(const std::string& root, const std::string& relativePath,
@@ -37,4 +37,4 @@ std::string WriteFixtureFile(const std::string& root, const std::string& relativ
 
 // Writes the image as "data/texture/<name>" under `root`, where the program reads its
 // textures; returns the full path.
-std::string WriteDdsTexture(const std::string& root, const std::string& name, const stDdsSpec& spec);
+std::string WriteDdsTexture(const std::string& root, const std::string& name, const stDdsFixture& fixture);

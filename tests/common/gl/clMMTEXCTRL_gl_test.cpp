@@ -23,9 +23,9 @@ protected:
     }
     void TearDown() override { mmDestoryTextureControler(); }
 
-    std::string write(const std::string& name, const stDdsSpec& spec)
+    std::string write(const std::string& name, const stDdsFixture& fixture)
     {
-        return WriteDdsTexture(m_root.path(), name, spec);
+        return WriteDdsTexture(m_root.path(), name, fixture);
     }
     std::string dir() const { return m_root.path() + "/data/texture/"; }
 
@@ -70,12 +70,12 @@ TEST_F(clMMTEXCTRLTest, CreateAndDestroyReportWhetherTheTableExisted)
 
 TEST_F(clMMTEXCTRLTest, Dxt5WithEightLevelsUploadsFour)
 {
-    stDdsSpec spec;
-    spec.layout = enDdsLayout::DXT5;
-    spec.width = 128;
-    spec.height = 128;
-    spec.levels = 8;
-    write("eight.dds", spec);
+    stDdsFixture fixture;
+    fixture.layout = enDdsLayout::DXT5;
+    fixture.width = 128;
+    fixture.height = 128;
+    fixture.levels = 8;
+    write("eight.dds", fixture);
     const int slot = clMMTEXCTRL::setTexture(dir().c_str(), "eight.dds", true);
     ASSERT_EQ(slot, 0);
     const clMMTEXCTRL& entry = mm_control_texture[slot];
@@ -93,10 +93,10 @@ TEST_F(clMMTEXCTRLTest, Dxt5WithEightLevelsUploadsFour)
 
 TEST_F(clMMTEXCTRLTest, WithoutMipmapCountOneLevelAndLinearFilter)
 {
-    stDdsSpec spec;
-    spec.levels = 3;
-    spec.mipmapFlag = false;
-    write("flat.dds", spec);
+    stDdsFixture fixture;
+    fixture.levels = 3;
+    fixture.mipmapFlag = false;
+    write("flat.dds", fixture);
     const int slot = clMMTEXCTRL::setTexture((dir() + "flat.dds").c_str(), true);
     ASSERT_GE(slot, 0);
     const GLuint texture = mm_control_texture[slot].texture;
@@ -107,8 +107,8 @@ TEST_F(clMMTEXCTRLTest, WithoutMipmapCountOneLevelAndLinearFilter)
 
 TEST_F(clMMTEXCTRLTest, SameBaseNameSharesOneSlotUntilTheLastRelease)
 {
-    write("shared.dds", stDdsSpec{});
-    WriteFixtureFile(m_root.path(), "data/other/shared.dds", BuildDds(stDdsSpec{}));
+    write("shared.dds", stDdsFixture{});
+    WriteFixtureFile(m_root.path(), "data/other/shared.dds", BuildDds(stDdsFixture{}));
     const int first = clMMTEXCTRL::setTexture(dir().c_str(), "shared.dds", true);
     const int second = clMMTEXCTRL::setTexture((m_root.path() + "/data/other/shared.dds").c_str(), true);
     ASSERT_EQ(first, second);
@@ -127,7 +127,7 @@ TEST_F(clMMTEXCTRLTest, SameBaseNameSharesOneSlotUntilTheLastRelease)
     clMMTEXCTRL::releaseTexture(first);  // nothing left to drop
     EXPECT_EQ(mm_control_texture[first].references, 0);
 
-    write("other.dds", stDdsSpec{});
+    write("other.dds", stDdsFixture{});
     EXPECT_EQ(clMMTEXCTRL::setTexture(dir().c_str(), "other.dds", true), first);
 }
 
@@ -147,14 +147,14 @@ TEST_F(clMMTEXCTRLTest, EveryLayoutUploadsItsColour)
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.name);
-        stDdsSpec spec;
-        spec.layout = c.layout;
+        stDdsFixture fixture;
+        fixture.layout = c.layout;
         // Red and blue equal, so the channel order of the packed layouts does not matter.
-        spec.red = 204;
-        spec.green = 102;
-        spec.blue = 204;
+        fixture.red = 204;
+        fixture.green = 102;
+        fixture.blue = 204;
         const std::string name = std::string(c.name) + ".dds";
-        write(name, spec);
+        write(name, fixture);
         const int slot = clMMTEXCTRL::setTexture(dir().c_str(), name.c_str(), false);
         ASSERT_GE(slot, 0);
         const std::vector<unsigned char> rgba = ReadLevel0(mm_control_texture[slot].texture, 8, 8);
@@ -167,9 +167,9 @@ TEST_F(clMMTEXCTRLTest, EveryLayoutUploadsItsColour)
 
 TEST_F(clMMTEXCTRLTest, UncompressedImagesAreCompressedByTheDriverWhenAsked)
 {
-    stDdsSpec spec;
-    spec.layout = enDdsLayout::RGBA8888;
-    write("big.dds", spec);
+    stDdsFixture fixture;
+    fixture.layout = enDdsLayout::RGBA8888;
+    write("big.dds", fixture);
     const int slot = clMMTEXCTRL::setTexture(dir().c_str(), "big.dds", true);
     ASSERT_GE(slot, 0);
     glpackBindTexture(GL_TEXTURE_2D, mm_control_texture[slot].texture);
@@ -180,10 +180,10 @@ TEST_F(clMMTEXCTRLTest, UncompressedImagesAreCompressedByTheDriverWhenAsked)
 
 TEST_F(clMMTEXCTRLTest, AlphaFlagOf32BitImages)
 {
-    stDdsSpec spec;
-    spec.layout = enDdsLayout::RGBA8888;
-    spec.alpha = 0;
-    std::vector<unsigned char> clear = BuildDds(spec);
+    stDdsFixture fixture;
+    fixture.layout = enDdsLayout::RGBA8888;
+    fixture.alpha = 0;
+    std::vector<unsigned char> clear = BuildDds(fixture);
     clKITEXDDS allZero(clear.data(), clear.size());
     ASSERT_TRUE(allZero.getPic_());
     EXPECT_EQ(allZero.m_format, 1);
@@ -197,7 +197,7 @@ TEST_F(clMMTEXCTRLTest, AlphaFlagOf32BitImages)
 
 TEST_F(clMMTEXCTRLTest, FullTableReturnsMinusOne)
 {
-    const std::vector<unsigned char> image = BuildDds(stDdsSpec{});
+    const std::vector<unsigned char> image = BuildDds(stDdsFixture{});
     for (int i = 0; i < clMMTEXCTRL::SLOT_COUNT; ++i) {
         const std::string name = "t" + std::to_string(i) + ".dds";
         WriteFixtureFile(m_root.path(), "data/texture/" + name, image);
@@ -218,16 +218,16 @@ TEST_F(clMMTEXCTRLTest, MissingFileLeavesTheSlotFree)
 // past its end shows under AddressSanitizer, and from a file through the pool.
 TEST_F(clMMTEXCTRLTest, TruncatedOrMalformedImagesFailToLoad)
 {
-    stDdsSpec dxt5;
+    stDdsFixture dxt5;
     dxt5.layout = enDdsLayout::DXT5;
     dxt5.width = 64;
     dxt5.height = 64;
     dxt5.levels = 7;
     const std::vector<unsigned char> goodDxt5 = BuildDds(dxt5);
-    stDdsSpec rgba;
+    stDdsFixture rgba;
     rgba.layout = enDdsLayout::RGBA8888;
     const std::vector<unsigned char> goodRgba = BuildDds(rgba);
-    stDdsSpec rgb565;
+    stDdsFixture rgb565;
     rgb565.layout = enDdsLayout::RGB565;
     const std::vector<unsigned char> goodRgb565 = BuildDds(rgb565);
 
@@ -274,7 +274,7 @@ TEST_F(clMMTEXCTRLTest, TruncatedOrMalformedImagesFailToLoad)
 
 TEST_F(clMMTEXCTRLTest, LevelsBeyondTheFourUsedNeedNotBePresent)
 {
-    stDdsSpec dxt5;
+    stDdsFixture dxt5;
     dxt5.layout = enDdsLayout::DXT5;
     dxt5.width = 64;
     dxt5.height = 64;
@@ -287,7 +287,7 @@ TEST_F(clMMTEXCTRLTest, LevelsBeyondTheFourUsedNeedNotBePresent)
 
 TEST_F(clMMTEXCTRLTest, FileLargerThanThePoolFailsToLoad)
 {
-    std::vector<unsigned char> bytes = BuildDds(stDdsSpec{});
+    std::vector<unsigned char> bytes = BuildDds(stDdsFixture{});
     bytes.resize(clKITEXDDS::POOL_SIZE + 1);
     WriteFixtureFile(m_root.path(), "data/texture/huge.dds", bytes);
     EXPECT_EQ(clMMTEXCTRL::setTexture(dir().c_str(), "huge.dds", true), -1);

@@ -76,8 +76,8 @@ TEST_F(SeqControlRenderingTest, ConstructionPreloadsTheTextureListAndCreatesTheL
     EXPECT_EQ(PRELOAD_COUNT, 393);
     EXPECT_STREQ(PreLoadData[0], "bk_nk_chain_col.dds");
     EXPECT_STREQ(PreLoadData[PRELOAD_COUNT - 1], "ef_bt_flc04.dds");
-    WriteDdsTexture(m_root.path(), "ref.dds", stDdsSpec{});
-    WriteDdsTexture(m_root.path(), "ef_bt_flc04.dds", stDdsSpec{});
+    WriteDdsTexture(m_root.path(), "ref.dds", stDdsFixture{});
+    WriteDdsTexture(m_root.path(), "ef_bt_flc04.dds", stDdsFixture{});
     ScopedWorkingFolder inRoot(m_root.path());
     const stSeqCreatorTable creators{};
     FakeClock clock;
