@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -122,12 +123,16 @@ TEST_F(ShaderTest, MatrixOfUnsupportedSizeDoesNothing)
     map.unbind();
 }
 
+// The driver keeps compiled shaders in a disk cache and gives no log for a source it
+// has seen, so the warning comes from a variable whose name is new on every run.
 TEST_F(ShaderTest, WarningsArePrintedButTheProgramIsUsed)
 {
+    const std::string unset = "unset_" + std::to_string(getpid()) + "_" + std::to_string(time(nullptr));
+    const std::string source = "uniform sampler2D texture;\n"
+                               "void main() { float " + unset + "; gl_FragColor = texture2D(texture, "
+                               "gl_TexCoord[0].st) * " + unset + "; }\n";
     TempFolder root;
-    CopyShadersWithOneChanged(root.path(), "depth_copy.frag",
-                              "uniform sampler2D texture;\n"
-                              "void main() { float unset; gl_FragColor = texture2D(texture, gl_TexCoord[0].st) * unset; }\n");
+    CopyShadersWithOneChanged(root.path(), "depth_copy.frag", source.c_str());
     ScopedWorkingFolder inFixture(root.path());
     testing::internal::CaptureStdout();
     new clShaderManager();
@@ -135,7 +140,7 @@ TEST_F(ShaderTest, WarningsArePrintedButTheProgramIsUsed)
     clShader copy(SHADER_DEPTH_COPY);
     EXPECT_TRUE(copy.isOpen());
     EXPECT_NE(output.find("InfoLog:\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("unset"), std::string::npos) << output;
+    EXPECT_NE(output.find(unset), std::string::npos) << output;
     EXPECT_EQ(output.find("Error"), std::string::npos) << output;
 }
 
