@@ -87,24 +87,30 @@ void UploadCompressed(const clKITEXDDS& dds, const stColorData& color, int level
     }
 }
 
-void UploadUncompressed(const clKITEXDDS& dds, const stColorData& color, bool compress)
+// Returns the levels the texture now has: a built mipmap chain covers every level asked
+// for; otherwise only level 0 is given, and announcing more levels would leave the
+// texture incomplete (it would sample black).
+int UploadUncompressed(const clKITEXDDS& dds, const stColorData& color, bool compress, int levels)
 {
     const unsigned char* data = dds.m_image + clKITEXDDS::HEADER_SIZE;
     if (!compress) {
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(color.glFormat), dds.m_width, dds.m_height, 0,
                      color.glFormat, color.glType, data);
-    } else if (color.glFormat == GL_INTENSITY) {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_INTENSITY, dds.m_width, dds.m_height, GL_LUMINANCE, color.glType, data);
-    } else {
-        // The driver compresses the image.
-        GLint internal = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
-        if (color.glFormat == GL_RGB) {
-            internal = GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
-        } else if (dds.m_alpha) {
-            internal = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
-        }
-        glTexImage2D(GL_TEXTURE_2D, 0, internal, dds.m_width, dds.m_height, 0, color.glFormat, color.glType, data);
+        return 1;
     }
+    if (color.glFormat == GL_INTENSITY) {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_INTENSITY, dds.m_width, dds.m_height, GL_LUMINANCE, color.glType, data);
+        return levels;
+    }
+    // The driver compresses the image.
+    GLint internal = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    if (color.glFormat == GL_RGB) {
+        internal = GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
+    } else if (dds.m_alpha) {
+        internal = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, dds.m_width, dds.m_height, 0, color.glFormat, color.glType, data);
+    return 1;
 }
 
 bool ReadIntoPool(const char* path, std::size_t* size)
@@ -222,14 +228,15 @@ bool clMMTEXCTRL::setTextureData_(clKITEXDDS* dds, const char* path, const char*
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glGenTextures(1, &target.texture);
     glpackBindTexture(GL_TEXTURE_2D, target.texture);
+    int defined = levels;
     if (color.compressed) {
         UploadCompressed(*dds, color, levels);
     } else {
-        UploadUncompressed(*dds, color, compress);
+        defined = UploadUncompressed(*dds, color, compress, levels);
     }
-    if (levels > 1) {
+    if (defined > 1) {
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 2.0f);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, defined - 1);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, 10.0f);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_LOD, -10.0f);

@@ -178,6 +178,23 @@ TEST_F(clMMTEXCTRLTest, UncompressedImagesAreCompressedByTheDriverWhenAsked)
     EXPECT_EQ(compressed, GL_TRUE);
 }
 
+// Only level 0 of an uncompressed image is uploaded; announcing its other levels would
+// leave the texture incomplete.
+TEST_F(clMMTEXCTRLTest, UncompressedImageWithLevelsIsSampledFromLevelZero)
+{
+    for (bool compress : {false, true}) {
+        SCOPED_TRACE(compress);
+        stDdsFixture fixture;
+        fixture.layout = enDdsLayout::RGBA8888;
+        fixture.levels = 3;
+        const std::string name = compress ? "levels_c.dds" : "levels.dds";
+        write(name, fixture);
+        const int slot = clMMTEXCTRL::setTexture(dir().c_str(), name.c_str(), compress);
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(TexParameter(mm_control_texture[slot].texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    }
+}
+
 TEST_F(clMMTEXCTRLTest, AlphaFlagOf32BitImages)
 {
     stDdsFixture fixture;
