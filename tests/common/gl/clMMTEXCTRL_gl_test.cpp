@@ -91,6 +91,20 @@ TEST_F(clMMTEXCTRLTest, Dxt5WithEightLevelsUploadsFour)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A side that is not a multiple of 4 still takes whole 4 × 4 blocks.
+TEST_F(clMMTEXCTRLTest, CompressedSidesRoundUpToWholeBlocks)
+{
+    stDdsFixture fixture;
+    fixture.width = 12;
+    fixture.height = 6;
+    fixture.levels = 3;
+    write("odd.dds", fixture);
+    const int slot = clMMTEXCTRL::setTexture(dir().c_str(), "odd.dds", true);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(LevelWidth(mm_control_texture[slot].texture, 2), 3);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(clMMTEXCTRLTest, WithoutMipmapCountOneLevelAndLinearFilter)
 {
     stDdsFixture fixture;
