@@ -9,9 +9,13 @@
 #include <cstring>
 #include <iostream>
 
+#include "common/draw/clConsole.h"
+#include "common/fbo.h"
 #include "common/file/FileUtil.h"
+#include "common/gl/clMMTEXCTRL.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/clSeqControl.h"
+#include "common/shader.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
@@ -67,6 +71,9 @@ void PrepareProcess()
 
 void CreateProcessObjects()
 {
+    if (mmCreateTextureControler() != 0) {
+        NoteLifecycle('+', "mmTextureControler");
+    }
     clSignalService::create();
     NoteLifecycle('+', "clSignalService");
     clConfig::init();
@@ -77,6 +84,16 @@ void CreateProcessObjects()
         new clPerformanceMonitor();
         NoteLifecycle('+', "clPerformanceMonitor");
     }
+    if (clShaderManager::getInstance() == nullptr) {
+        new clShaderManager();
+        NoteLifecycle('+', "clShaderManager");
+    }
+    if (clFrameBufferObjectManager::getInstance() == nullptr) {
+        new clFrameBufferObjectManager();
+        NoteLifecycle('+', "clFrameBufferObjectManager");
+    }
+    clConsole::Init();
+    NoteLifecycle('+', "clConsole");
     fastmath_init();
     NoteLifecycle('+', "fastmath");
 }
@@ -104,13 +121,21 @@ void StopSoundSystem()
 
 void DestroyProcessObjects()
 {
+    clConsole::Quit();
+    NoteLifecycle('-', "clConsole");
     delete clPerformanceMonitor::getInstance();
     NoteLifecycle('-', "clPerformanceMonitor");
     StopSoundSystem();
+    delete clFrameBufferObjectManager::getInstance();
+    NoteLifecycle('-', "clFrameBufferObjectManager");
+    delete clShaderManager::getInstance();
+    NoteLifecycle('-', "clShaderManager");
     delete clSignalService::getInstance();
     NoteLifecycle('-', "clSignalService");
     clAppSystem::destroy();
     NoteLifecycle('-', "clAppSystem");
+    mmDestoryTextureControler();
+    NoteLifecycle('-', "mmTextureControler");
     clLog::destroy();
     NoteLifecycle('-', "clLog");
 }

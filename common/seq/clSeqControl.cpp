@@ -1,13 +1,16 @@
 #include "common/seq/clSeqControl.h"
 
-#include <GL/gl.h>
 #include <SDL.h>
 
 #include <cmath>
 
+#include "common/app/AppMain.h"
 #include "common/file/clFileSaveSystem.h"
+#include "common/gl/clLightControl.h"
+#include "common/gl/glpack.h"
 #include "common/io/clInputDevice.h"
 #include "common/lua/clConfig.h"
+#include "common/seq/PreLoad.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/SoundSystemHooks.h"
@@ -25,11 +28,18 @@ clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clo
     teSingleton<clSeqControl>::setInstance(this);
     SoundUpdateTimer.clear();
     clInputDevice::create();
+    if (clLightControl::getInstance() == nullptr) {
+        new clLightControl();
+    }
+    if (clConfig::isTexturePreLoad() || NetworkMode != 0) {
+        PreLoad();
+    }
     m_seq_id = SEQ_ID_MAIN;
 }
 
 clSeqControl::~clSeqControl()
 {
+    delete clLightControl::getInstance();
     delete clInputDevice::getInstance();
     if (teSingleton<clSeqControl>::getInstance() == this) {
         teSingleton<clSeqControl>::setInstance(nullptr);
@@ -160,6 +170,7 @@ bool clSeqControl::runBase_(bool skip)
         clFileSaveSystem::clearSaveFlag();
     }
     SDL_GL_SwapBuffers();
+    GLClearMatrix();
     if (clPerformanceMonitor* monitor = clPerformanceMonitor::getInstance()) {
         monitor->rollOver();
     }

@@ -6,6 +6,7 @@
 #include "audio/clALBufferManager.h"
 #include "audio/clAudioManage.h"
 #include "audio/nsAudioFileTable.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WavFixture.h"
 
 using namespace nsAudio;
@@ -28,7 +29,7 @@ protected:
         return value;
     }
 
-    ScopedDataRoot m_root;
+    TempWorkDir m_root;
     clAudioManage m_manage;
     clALBufferManager* m_buffers = new clALBufferManager();
 };

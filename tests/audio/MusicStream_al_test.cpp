@@ -10,6 +10,7 @@
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
 #include "audio/nsBgmData.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WavFixture.h"
 
 using namespace nsAudio;
@@ -85,7 +86,7 @@ protected:
         return -1;
     }
 
-    ScopedDataRoot m_root;
+    TempWorkDir m_root;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
 #include "tests/support/OpenALWaveOutput.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WavFixture.h"
 
 using namespace nsAudio;
@@ -11,7 +12,7 @@ using namespace nsAudio;
 TEST(NoDevice, SoundCallsRunSilentAndSettersStoreTheirValues)
 {
     SelectNoOpenALDevice();
-    ScopedDataRoot root;
+    TempWorkDir root;
     stToneWav tone;
     WriteSoundFile(root.path(), 71, tone);
     WriteBgmTune(root.path(), 0, tone, tone);

@@ -9,6 +9,7 @@
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
 #include "audio/nsOneshotTable.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WavFixture.h"
 
 using namespace nsAudio;
@@ -55,7 +56,7 @@ protected:
     static int freeSlots() { return slotsHolding(clAudioControl::NO_SOUND); }
     static void wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-    ScopedDataRoot m_root;
+    TempWorkDir m_root;
 };
 
 }  // namespace

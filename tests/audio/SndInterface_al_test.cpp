@@ -10,6 +10,7 @@
 #include "common/system/SoundSystemHooks.h"
 #include "common/system/clSimpleTimer.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WavFixture.h"
 
 using namespace nsAudio;
@@ -41,7 +42,7 @@ protected:
         return count;
     }
 
-    ScopedDataRoot m_root;
+    TempWorkDir m_root;
 };
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "common/seq/clSeqControl.h"
 #include "common/system/SoundSystemHooks.h"
 #include "tests/support/CommandRecorder.h"
+#include "tests/support/ProgramData.h"
 #include "tests/support/OpenALWaveOutput.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WavFixture.h"
 
 using namespace nsAudio;
@@ -75,6 +77,7 @@ stSeqCreatorTable SoundCallsTable()
 std::vector<std::string> RunProgram()
 {
     CommandRecorder commands;
+    LinkProgramData(std::filesystem::current_path());
     std::vector<std::string> lifecycle;
     SetLifecycleRecorder(&lifecycle);
     InstallSoundSystemHooks();
@@ -111,7 +114,7 @@ void ExpectSoundInItsPlaceOfStartUpAndShutDown(const std::vector<std::string>& l
 TEST(SoundLifecycle, StartUpFrameLoopAndShutDownWithoutAnyDevice)
 {
     SelectNoOpenALDevice();
-    ScopedDataRoot root;
+    TempWorkDir root;
     WriteSoundFile(root.path(), 71, stToneWav());
     const std::vector<std::string> lifecycle = RunProgram();
     ExpectSoundInItsPlaceOfStartUpAndShutDown(lifecycle);
@@ -125,7 +128,7 @@ TEST(SoundLifecycle, StartUpFrameLoopAndShutDownWithoutAnyDevice)
 
 TEST(SoundLifecycle, FrameLoopUpdatesTheSoundOnTheNullDevice)
 {
-    ScopedDataRoot root;
+    TempWorkDir root;
     WriteSoundFile(root.path(), 71, stToneWav());
     const std::vector<std::string> lifecycle = RunProgram();
     ExpectSoundInItsPlaceOfStartUpAndShutDown(lifecycle);

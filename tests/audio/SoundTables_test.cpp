@@ -11,6 +11,7 @@
 #include "audio/nsAudioFileTable.h"
 #include "audio/nsBgmData.h"
 #include "audio/nsOneshotTable.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WavFixture.h"
 
 using namespace nsAudio;
@@ -127,7 +128,7 @@ TEST(MusicTable, RowsTitlesAndFileNames)
 
 TEST(MusicFormat, HeaderOfEachSpeakerFile)
 {
-    ScopedDataRoot root;
+    TempWorkDir root;
     stToneWav mono;
     mono.frames = 1000;
     mono.sampleRate = 44100;

@@ -8,6 +8,7 @@
 #include "audio/nsBgmData.h"
 #include "audio/nsOneshotTable.h"
 #include "tests/support/OpenALWaveOutput.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WavFixture.h"
 
 // What was actually played, read back from OpenAL Soft's wave back-end.
@@ -21,7 +22,7 @@ void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<do
 
 TEST(WaveBackend, OneshotToneIsFoundAtItsFrequency)
 {
-    ScopedDataRoot root;
+    TempWorkDir root;
     OpenALWaveOutput output(root.path());
     stToneWav tone;
     tone.frames = 22050;  // one second of 440 Hz
@@ -47,7 +48,7 @@ TEST(WaveBackend, OneshotToneIsFoundAtItsFrequency)
 
 TEST(WaveBackend, StreamedTuneIsFoundOnItsSides)
 {
-    ScopedDataRoot root;
+    TempWorkDir root;
     OpenALWaveOutput output(root.path());
     stToneWav left;
     left.sampleRate = 44100;

@@ -35,12 +35,11 @@ private:
 // "data/..." and "save0/..." finds the test's fixtures.
 class TempWorkDir {
 public:
-    TempWorkDir() : m_chdir(m_folder.path()), m_path(m_folder.path().string()) {}
+    TempWorkDir() : m_chdir(m_folder.path()) {}
 
-    const std::string& path() const { return m_path; }
+    const std::filesystem::path& path() const { return m_folder.path(); }
 
 private:
     TempFolder m_folder;
     ScopedChdir m_chdir;
-    std::string m_path;
 };

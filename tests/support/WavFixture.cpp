@@ -123,17 +123,3 @@ void WriteBgmTune(const std::filesystem::path& root, int tune, const stToneWav& 
     WriteBytes(root / nsAudio::gs_BgmData[tune].rightFile, BuildToneWav(right));
 }
 
-ScopedDataRoot::ScopedDataRoot()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "audio_root_XXXXXX").string();
-    m_root = mkdtemp(pattern.data());
-    m_previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_root);
-}
-
-ScopedDataRoot::~ScopedDataRoot()
-{
-    std::error_code ignored;
-    std::filesystem::current_path(m_previous, ignored);
-    std::filesystem::remove_all(m_root, ignored);
-}

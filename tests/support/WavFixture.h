@@ -36,17 +36,3 @@ void WriteSoundFile(const std::filesystem::path& root, int fileId, const stToneW
 // The two speaker files of a tune of the music table, under root.
 void WriteBgmTune(const std::filesystem::path& root, int tune, const stToneWav& left, const stToneWav& right);
 
-// A fresh folder under the system's temporary folder, removed with the object; the
-// process works in it while the object lives, so relative data paths land there.
-class ScopedDataRoot {
-public:
-    ScopedDataRoot();
-    ~ScopedDataRoot();
-    ScopedDataRoot(const ScopedDataRoot&) = delete;
-    ScopedDataRoot& operator=(const ScopedDataRoot&) = delete;
-    const std::filesystem::path& path() const { return m_root; }
-
-private:
-    std::filesystem::path m_root;
-    std::filesystem::path m_previous;
-};

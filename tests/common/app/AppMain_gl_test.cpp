@@ -20,6 +20,7 @@
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clSignalService.h"
 #include "tests/support/CommandRecorder.h"
+#include "tests/support/ProgramData.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -54,6 +55,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
 {
     TempFolder folder;
     ScopedChdir chdir(folder.path());
+    LinkProgramData(folder.path());
     std::filesystem::create_directory("save0");
     std::filesystem::create_directory("save1");
     CommandRecorder recorder;
@@ -105,6 +107,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
 TEST(AppProcess, TheBuiltProgramRunsThePlaceholderGameAndEndsCleanly)
 {
     TempFolder folder;
+    LinkProgramData(folder.path());
     std::filesystem::create_directory(folder.path() / "save0");
     std::filesystem::create_directory(folder.path() / "save1");
     const std::string output = folder / "out.txt";

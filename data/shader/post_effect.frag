@@ -1,0 +1,20 @@
+// The race's post pass: light and brake trails added over the picture, with the fog
+// colour laid on by depth.
+uniform sampler2D light_tex;
+uniform sampler2D brake_tex;
+uniform sampler2D depth_tex;
+uniform vec4 fog_color;
+uniform sampler2D light2_tex;
+
+void main()
+{
+    vec2 uv = gl_TexCoord[0].st;
+    vec4 light = texture2D(light_tex, uv);
+    vec4 light2 = texture2D(light2_tex, uv);
+    vec4 brake = texture2D(brake_tex, uv);
+    float depth = texture2D(depth_tex, uv).r;
+    float fog = clamp((depth - 0.95) * 20.0, 0.0, 1.0) * fog_color.a;
+    vec3 trails = light.rgb * light.a + light2.rgb * light2.a + brake.rgb * brake.a;
+    float cover = clamp(max(max(light.a, light2.a), max(brake.a, fog)), 0.0, 1.0);
+    gl_FragColor = vec4(mix(trails, fog_color.rgb, fog), cover);
+}

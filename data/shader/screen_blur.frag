@@ -1,0 +1,24 @@
+// Eight samples along the reach vector, weighted. The pass sets neither "alpha" nor
+// "rate"; they are declared for the table and take no part.
+uniform sampler2D texture;
+uniform float alpha;
+uniform float rate;
+
+void main()
+{
+    vec2 uv = gl_TexCoord[0].st;
+    vec2 reach = gl_TexCoord[1].st;
+    vec4 offsets[2];
+    offsets[0] = gl_TexCoord[2];
+    offsets[1] = gl_TexCoord[4];
+    vec4 weights[2];
+    weights[0] = gl_TexCoord[3];
+    weights[1] = gl_TexCoord[5];
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 2; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            sum += texture2D(texture, uv + reach * offsets[i][k]).rgb * weights[i][k];
+        }
+    }
+    gl_FragColor = vec4(sum, gl_Color.a);
+}
