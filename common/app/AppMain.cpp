@@ -11,6 +11,8 @@
 
 #include "common/file/FileUtil.h"
 #include "common/lua/clConfig.h"
+#include "common/model/clModel.h"
+#include "common/model/clMotion.h"
 #include "common/seq/clSeqControl.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clLog.h"
@@ -65,6 +67,10 @@ void PrepareProcess()
 
 void CreateProcessObjects()
 {
+    clModel::initPool(256);
+    NoteLifecycle('+', "clModel pool");
+    clMotion::initPool(128);
+    NoteLifecycle('+', "clMotion pool");
     clSignalService::create();
     NoteLifecycle('+', "clSignalService");
     clConfig::init();

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "common/io/clInputDevice.h"
+#include "common/model/clModel.h"
+#include "common/model/clMotion.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
 #include "common/system/clAppSystem.h"
@@ -74,7 +76,8 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_EQ(out.rfind("main\n", 0), 0u);
     EXPECT_GE(g_turns, 5);
     EXPECT_EQ(lifecycle, (std::vector<std::string>{
-                             "+clAppSystem", "+clLog", "+clSignalService", "+clConfig", "+nsRand",
+                             "+clAppSystem", "+clLog", "+clModel pool", "+clMotion pool",
+                             "+clSignalService", "+clConfig", "+nsRand",
                              "+clPerformanceMonitor", "+clSeqControl",
                              "-clSeqControl", "-clPerformanceMonitor", "-clSignalService", "-clAppSystem", "-clLog",
                          }));
@@ -97,6 +100,8 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_EQ(clPerformanceMonitor::getInstance(), nullptr);
     EXPECT_EQ(clAppSystem::getInstance(), nullptr);
     EXPECT_EQ(clLog::getInstance(), nullptr);
+    EXPECT_GE(clModel::poolCapacity(), 256u);
+    EXPECT_GE(clMotion::poolCapacity(), 128u);
 }
 
 // The built program, started from a folder holding save0/ and save1/, makes its save
