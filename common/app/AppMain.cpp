@@ -14,6 +14,8 @@
 #include "common/file/FileUtil.h"
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/lua/clConfig.h"
+#include "common/model/clModel.h"
+#include "common/model/clMotion.h"
 #include "common/seq/clSeqControl.h"
 #include "common/shader.h"
 #include "common/system/clAppSystem.h"
@@ -74,6 +76,10 @@ void CreateProcessObjects()
     if (mmCreateTextureControler() != 0) {
         NoteLifecycle('+', "mmTextureControler");
     }
+    clModel::initPool(256);
+    NoteLifecycle('+', "clModel pool");
+    clMotion::initPool(128);
+    NoteLifecycle('+', "clMotion pool");
     clSignalService::create();
     NoteLifecycle('+', "clSignalService");
     clConfig::init();

@@ -1,5 +1,7 @@
 #include "common/app/AppMain.h"
 
+#include "audio/clAudio.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "common/io/clInputDevice.h"
+#include "common/model/clModel.h"
+#include "common/model/clMotion.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
 #include "common/system/clAppSystem.h"
@@ -61,6 +65,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     CommandRecorder recorder;
     std::vector<std::string> lifecycle;
     SetLifecycleRecorder(&lifecycle);
+    nsAudio::InstallSoundSystemHooks();
     stSeqCreatorTable table{};
     for (tSeqCreator& entry : table.entry) {
         entry = &WindowClosingEntry;
@@ -76,9 +81,13 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_EQ(out.rfind("main\n", 0), 0u);
     EXPECT_GE(g_turns, 5);
     EXPECT_EQ(lifecycle, (std::vector<std::string>{
-                             "+clAppSystem", "+clLog", "+clSignalService", "+clConfig", "+nsRand",
-                             "+clPerformanceMonitor", "+fastmath", "+clSeqControl",
-                             "-clSeqControl", "-clPerformanceMonitor", "-clSignalService", "-clAppSystem", "-clLog",
+                             "+clAppSystem", "+clLog", "+mmTextureControler", "+clModel pool",
+                             "+clMotion pool", "+clSignalService", "+clConfig", "+nsRand",
+                             "+clPerformanceMonitor", "+clShaderManager", "+clFrameBufferObjectManager",
+                             "+clConsole", "+fastmath", "+clALBufferManager", "+clAudio", "+clSeqControl",
+                             "-clSeqControl", "-clConsole", "-clPerformanceMonitor", "-clAudio",
+                             "-clALBufferManager", "-clFrameBufferObjectManager", "-clShaderManager",
+                             "-clSignalService", "-clAppSystem", "-mmTextureControler", "-clLog",
                          }));
     EXPECT_EQ(recorder.entries(), (std::vector<std::string>{
                                       "su -c 'hwclock --hctosys'",
@@ -99,6 +108,8 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_EQ(clPerformanceMonitor::getInstance(), nullptr);
     EXPECT_EQ(clAppSystem::getInstance(), nullptr);
     EXPECT_EQ(clLog::getInstance(), nullptr);
+    EXPECT_GE(clModel::poolCapacity(), 256u);
+    EXPECT_GE(clMotion::poolCapacity(), 128u);
 }
 
 // The built program, started from a folder holding save0/ and save1/, makes its save

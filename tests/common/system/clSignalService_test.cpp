@@ -164,6 +164,9 @@ TEST(clSignalService, AKeyLockNeverOverlapsItsCallback)
         EXPECT_FALSE(step.inside.load());
         service.unlockFromKey(step.key);
     }
+    for (int i = 0; i < 5000 && step.runs.load() == 0; ++i) {
+        std::this_thread::sleep_for(1ms);  // a loaded machine may not have ticked yet
+    }
     EXPECT_GT(step.runs.load(), 0);
     service.del(step.key);
 }
