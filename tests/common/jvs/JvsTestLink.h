@@ -1,0 +1,74 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/jvs/clSystemJ8.h"
+#include "common/jvs/j8jvio.h"
+#include "tests/support/SimulatedJvsBoard.h"
+
+// Drives the library against a simulated board one step at a time, and after every
+// step that sent a frame waits until the board has dealt with it, so that the reply
+// (if any) is waiting when the next step reads it, however slow the machine.
+class JvsTestLink {
+public:
+    explicit JvsTestLink(SimulatedJvsBoard& board) : m_board(board) {}
+
+    int open(const char* options = "R")
+    {
+        char scratch[1024];
+        const int result = j8JvioInit(m_board.portPath().c_str(), options, scratch, sizeof(scratch));
+        m_sent = m_board.requestCount();
+        return result;
+    }
+
+    // Runs `step` and waits for the board when it sent something.
+    template <class tStep>
+    auto run(tStep step)
+    {
+        j8jvio_info.txed_ix = 0;
+        auto result = step();
+        settle();
+        return result;
+    }
+
+    void settle()
+    {
+        if (j8jvio_info.txed_ix > 0) {
+            m_sent += 1;
+            EXPECT_TRUE(m_board.waitForRequests(m_sent, 2000));
+            j8jvio_info.txed_ix = 0;
+        }
+    }
+
+    // One connection step; its progress line is appended to `log` when it wrote one.
+    int connectionStep(std::vector<std::string>* log = nullptr)
+    {
+        char line[256];
+        const int mode = run([&] { return j8JvioConnection(line, sizeof(line)); });
+        if (log != nullptr && line[0] != '\0') {
+            log->push_back(line);
+        }
+        return mode;
+    }
+
+    // Runs the connection to its end; the number of steps it took, -1 beyond `limit`.
+    int connect(std::vector<std::string>* log = nullptr, int limit = 500)
+    {
+        for (int step = 1; step <= limit; ++step) {
+            if (connectionStep(log) == 0) {
+                return step;
+            }
+        }
+        return -1;
+    }
+
+    // One tick of the board system layer, as the signal thread runs it.
+    void tick() { run([] { return clSystemJ8::execSystemJ8Step2(true); }); }
+
+private:
+    SimulatedJvsBoard& m_board;
+    size_t m_sent = 0;
+};
