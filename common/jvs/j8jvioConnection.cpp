@@ -269,7 +269,11 @@ void ReconnectionAfterAddress()
 void ReconnectionCheckId()
 {
     j8jvio_state& s = j8jvio_info;
-    if (j8JvioAckTxIoId() < 0 || std::strncmp(reconnection_id, j8jvio_data[s.node_ix].id, J8JVIO_ID_SIZE) != 0) {
+    char* id = j8jvio_data[s.node_ix].id;
+    if (j8JvioAckTxIoId() < 0 || std::strncmp(reconnection_id, id, J8JVIO_ID_SIZE) != 0) {
+        // The record keeps the board it was linked with: its functions were read from
+        // that board, so a board with another text must not pass on the next round.
+        std::memcpy(id, reconnection_id, J8JVIO_ID_SIZE);
         RestartReconnection();
         return;
     }

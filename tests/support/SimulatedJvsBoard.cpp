@@ -349,6 +349,12 @@ void SimulatedJvsBoard::setReport(uint8_t command, uint8_t report)
     m_reports[command] = report;
 }
 
+void SimulatedJvsBoard::setId(std::string id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_config.id = std::move(id);
+}
+
 void SimulatedJvsBoard::setSystemByte(uint8_t value)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

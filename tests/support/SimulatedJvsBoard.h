@@ -56,6 +56,8 @@ public:
     void setReplyMutator(std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> mutator);
     // The report byte answered to one command code (1 unless set).
     void setReport(uint8_t command, uint8_t report);
+    // The identification text from now on (a different board put in its place).
+    void setId(std::string id);
 
     // Inputs the board reports.
     void setSystemByte(uint8_t value);
