@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/jvs/clSystemJ8.h"
@@ -22,6 +24,22 @@ public:
         const int result = j8JvioInit(m_board.portPath().c_str(), options, scratch, sizeof(scratch));
         m_sent = m_board.requestCount();
         return result;
+    }
+
+    // Takes over a link that something else drove: waits until the board has had no
+    // frame for 50 ms, then counts from what it received.
+    void adopt()
+    {
+        size_t seen = m_board.requestCount();
+        for (int round = 0; round < 40; ++round) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const size_t now = m_board.requestCount();
+            if (now == seen) {
+                break;
+            }
+            seen = now;
+        }
+        m_sent = seen;
     }
 
     // Runs `step` and waits for the board when it sent something.
