@@ -91,9 +91,14 @@ protected:
 
     void SetUp() override
     {
+        // The boot's steps pass on a clock of their own, each wait costing a real 0.2 ms:
+        // the board has time to answer and the boot takes a fraction of its 2 s.
+        FakeClock bootClock(1000.0, 200000);
+        j8JvioSetClock(bootClock);
         testing::internal::CaptureStdout();
         const bool ok = clSystemJ8::init(true, board.portPath().c_str());
         printed = testing::internal::GetCapturedStdout();
+        j8JvioSetClock(MonotonicClock());
         ASSERT_TRUE(ok);
         link.adopt();
     }
