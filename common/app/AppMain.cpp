@@ -10,6 +10,8 @@
 #include <iostream>
 
 #include "common/file/FileUtil.h"
+#include "common/jvs/clSignalSystemJ8.h"
+#include "common/jvs/clSystemJ8.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/clSeqControl.h"
 #include "common/system/clAppSystem.h"
@@ -191,6 +193,10 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
         return 1;
     }
     CreateProcessObjects();
+    // The boot check of the I/O board: connects it when the configuration uses it.
+    clSystemJ8::init(clConfig::isUseSystem());
+    clSignalSystemJ8::start();
+    NoteLifecycle('+', "clSignalSystemJ8");
 
     new clSeqControl(creators);
     NoteLifecycle('+', "clSeqControl");
@@ -198,6 +204,8 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
 
     delete clSeqControl::getInstance();
     NoteLifecycle('-', "clSeqControl");
+    clSignalSystemJ8::stop();
+    NoteLifecycle('-', "clSignalSystemJ8");
     DestroyProcessObjects();
     SDL_ShowCursor(1);
     SDL_Quit();

@@ -7,6 +7,8 @@ public:
     static void init();
 
     static int getFrameSkipCount();
+    // "USE_SYSTEM": the cabinet's I/O board is used.
+    static bool isUseSystem();
     static bool isEraseAttract2D();
     static bool isTexturePreLoad() { return true; }
 };

@@ -7,6 +7,8 @@
 
 #include "common/file/clFileSaveSystem.h"
 #include "common/io/clInputDevice.h"
+#include "common/jvs/clSystemJ8.h"
+#include "common/jvs/j8jvio.h"
 #include "common/lua/clConfig.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clPerformanceMonitor.h"
@@ -44,6 +46,7 @@ void clSeqControl::change(enSeqId id)
 
 void clSeqControl::run()
 {
+    m_io_error = clSystemJ8::isError();
     const int holdLength = clConfig::getFrameSkipCount();
     while (startSequence_()) {
         while (runFrame_(holdLength)) {
@@ -167,6 +170,7 @@ bool clSeqControl::runBase_(bool skip)
 
 void clSeqControl::updateSystem_()
 {
+    j8JvioClearTestSwitch();
     clInputDevice* input = clInputDevice::getInstance();
     if (input != nullptr) {
         input->update();
