@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "common/jvs/j8jvio.h"
+#include "common/system/clClock.h"
 #include "tests/common/jvs/JvsTestLink.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/SimulatedJvsBoard.h"
 
 namespace {
@@ -225,6 +227,85 @@ TEST_F(ExchangePtyTest, AGarbageSpeakingBoardNeverBreaksTheExchange)
     }
     EXPECT_EQ(j8jvio_data[1].pck.player, 2);
     EXPECT_EQ(j8jvio_info.node_n, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExchangePtyTest, ACoinAdditionGoesThroughItsHandshake)
+{
+    board.setCoin(0, 0, 4);
+    ASSERT_EQ(Exchange(), 1);
+    j8jvio_coin& slot = j8jvio_data[1].coin[0];
+    slot.inc = 2;
+    EXPECT_EQ(Exchange(), 1);
+    EXPECT_EQ(slot.mode, 5);  // acknowledged; the counter read came before the addition
+    EXPECT_EQ(slot.cid, 6);
+    EXPECT_EQ(Exchange(), 1);
+    EXPECT_EQ(slot.mode, 0);
+    EXPECT_EQ(slot.inc, 0);
+    EXPECT_EQ(slot.coin, 6);
+}
+
+TEST_F(ExchangePtyTest, ALostAdditionAnswerIsCheckedAgainstTheCounter)
+{
+    board.setCoin(0, 0, 4);
+    ASSERT_EQ(Exchange(), 1);
+    j8jvio_coin& slot = j8jvio_data[1].coin[0];
+    slot.inc = 2;
+    board.setMode(SimulatedJvsBoard::enMode::Silent);
+    EXPECT_EQ(Exchange(), J8JVIO_ERR_TIMEOUT);
+    EXPECT_EQ(slot.mode, 3);
+    board.setMode(SimulatedJvsBoard::enMode::Answer);
+    EXPECT_EQ(Exchange(), 1);  // the silent board never added: try again
+    EXPECT_EQ(slot.mode, 1);
+    EXPECT_EQ(slot.retry, 1);
+    EXPECT_EQ(Exchange(), 1);
+    EXPECT_EQ(slot.mode, 5);
+    EXPECT_EQ(Exchange(), 1);
+    EXPECT_EQ(slot.mode, 0);
+    EXPECT_EQ(slot.coin, 6);
+}
+
+class CounterCommandsTest : public ExchangePtyTest {
+protected:
+    void SetUp() override
+    {
+        ExchangePtyTest::SetUp();
+        j8JvioSetClock(clock);
+    }
+    void TearDown() override
+    {
+        j8JvioSetClock(MonotonicClock());
+        ExchangePtyTest::TearDown();
+    }
+
+    // Receive waits of 2 ms on this clock take 8 ms of real time: room for the board.
+    FakeClock clock{1000.0, 200000};
+};
+
+TEST_F(CounterCommandsTest, DecCoinAddsAndTakesOffAndChecksTheCounter)
+{
+    board.setCoin(1, 0, 10);
+    EXPECT_EQ(j8JvioDecCoin(1, 'C', 2, 1, 5), 1);
+    EXPECT_EQ(j8jvio_data[1].coin[1].coin, 15);
+    EXPECT_EQ(j8JvioDecCoin(1, 'C', 2, 0, 15), 1);
+    EXPECT_EQ(j8jvio_data[1].coin[1].coin, 0);
+    EXPECT_EQ(j8JvioDecCoin(1, 'C', 2, 0, 1), J8JVIO_ERR_DEC_COIN);
+    EXPECT_EQ(j8JvioDecCoin(1, 'C', 3, 1, 1), J8JVIO_ERR_FUNCTION);
+    EXPECT_EQ(j8JvioDecCoin(1, 'H', 1, 1, 1), J8JVIO_ERR_FUNCTION);
+}
+
+TEST_F(CounterCommandsTest, CoinReadOutsideTheTickStoresEachSlot)
+{
+    board.setCoin(0, 1, 0x0123);
+    ASSERT_GT(j8JvioTxCoin(1), 0);
+    EXPECT_EQ(j8JvioAckTxCoin(), 1);
+    EXPECT_EQ(j8jvio_data[1].coin[0].status, 1);
+    EXPECT_EQ(j8jvio_data[1].coin[0].coin, 0x0123);
+    EXPECT_EQ(j8JvioTxIncCoin(1, 5, 1), J8JVIO_ERR_FUNCTION);
+    EXPECT_EQ(j8JvioTxHopper(1, 1), J8JVIO_ERR_FUNCTION);
 }
 
 }  // namespace
