@@ -203,10 +203,6 @@ int j8JvioInit(const char* port, const char* options, char* buffer, int size)
     if (buffer != nullptr && size > 0) {
         buffer[0] = '\0';
     }
-    if (options != nullptr && std::memchr(options, 'R', strnlen(options, 8)) != nullptr) {
-        s.reconnect_enable = true;
-        print("%s", "reconnection ON\n");
-    }
     print("open \"%s\" fp=", port);
     print("%x\n", static_cast<unsigned>(s.fd));
     if (s.fd < 0) {
@@ -237,6 +233,10 @@ int j8JvioInit(const char* port, const char* options, char* buffer, int size)
         return J8JVIO_ERR_TCSETATTR;
     }
     s.color = 0;
+    if (options != nullptr && std::memchr(options, 'R', strnlen(options, 8)) != nullptr) {
+        s.reconnect_enable = true;
+        print("%s", "reconnection ON\n");
+    }
     JvioClr();
     nsJvio::resetExchange();
     j8JvioConnectionInit();

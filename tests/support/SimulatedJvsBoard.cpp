@@ -121,6 +121,7 @@ void SimulatedJvsBoard::handleFrame_(const std::vector<uint8_t>& request)
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_reply_count += reply.empty() ? 0 : 1;
         m_handled_count += 1;
     }
     m_handled.notify_all();
@@ -408,6 +409,12 @@ size_t SimulatedJvsBoard::requestCount()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests.size();
+}
+
+size_t SimulatedJvsBoard::replyCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_reply_count;
 }
 
 bool SimulatedJvsBoard::waitForRequests(size_t count, int timeoutMs)

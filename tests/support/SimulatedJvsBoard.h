@@ -71,6 +71,8 @@ public:
     std::vector<std::vector<uint8_t>> requests();
     std::vector<uint8_t> rawReceived();
     size_t requestCount();
+    // Replies written to the port so far.
+    size_t replyCount();
     // Waits (at most `timeoutMs`) until `count` frames have been received and dealt with.
     bool waitForRequests(size_t count, int timeoutMs = 1000);
     std::string mainBoardId();
@@ -121,6 +123,7 @@ private:
     int m_address = 0;
     std::vector<std::vector<uint8_t>> m_requests;
     size_t m_handled_count = 0;
+    size_t m_reply_count = 0;
     std::vector<uint8_t> m_raw;
     std::string m_main_id;
     std::vector<std::vector<uint8_t>> m_pl;

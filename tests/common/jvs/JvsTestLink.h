@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 #include <chrono>
 #include <string>
@@ -47,17 +48,36 @@ public:
     auto run(tStep step)
     {
         j8jvio_info.txed_ix = 0;
+        const size_t replies = m_board.replyCount();
         auto result = step();
-        settle();
+        settle(replies);
         return result;
     }
 
-    void settle()
+    // After a step: when it sent a frame, waits until the board has dealt with it and
+    // until its reply, if it wrote one since `replies`, is there to be read.
+    void settle(size_t replies)
     {
-        if (j8jvio_info.txed_ix > 0) {
-            m_sent += 1;
-            EXPECT_TRUE(m_board.waitForRequests(m_sent, 2000));
-            j8jvio_info.txed_ix = 0;
+        if (j8jvio_info.txed_ix <= 0) {
+            return;
+        }
+        m_sent += 1;
+        EXPECT_TRUE(m_board.waitForRequests(m_sent, 2000));
+        j8jvio_info.txed_ix = 0;
+        if (m_board.replyCount() > replies) {
+            waitUntilReadable();
+        }
+    }
+
+    // Waits (at most 1 s) until the reply written by the board can be read from the port.
+    static void waitUntilReadable()
+    {
+        for (int round = 0; round < 1000; ++round) {
+            int waiting = 0;
+            if (ioctl(j8jvio_info.fd, FIONREAD, &waiting) < 0 || waiting > 0) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 

@@ -264,7 +264,7 @@ TEST_F(ReconnectionTest, ABoardMissedFor192RepliesIsResetAndLinkedAgain)
     board.setMode(SimulatedJvsBoard::enMode::Silent);
     EXPECT_EQ(link.run([] { return j8JvioReconnection(); }), 1);
     EXPECT_TRUE(j8jvio_info.reconnect_active);
-    EXPECT_EQ(j8JvioTxVsync(1), J8JVIO_ERR_RECONNECTING);
+    EXPECT_EQ(link.run([] { return j8JvioTxVsync(1); }), J8JVIO_ERR_RECONNECTING);
     board.setMode(SimulatedJvsBoard::enMode::Answer);
     const int steps = Reconnect(1000);
     // A reset at once, two more 120 steps apart, 120 steps' rest, then one step each

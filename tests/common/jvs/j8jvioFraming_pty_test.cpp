@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "common/jvs/j8jvio.h"
 #include "common/system/clClock.h"
 #include "tests/common/jvs/JvsTestLink.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/SimulatedJvsBoard.h"
 
 namespace {
@@ -29,8 +31,16 @@ int SendData(const Bytes& data)
 
 class FramingTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(link.open(), 1); }
-    void TearDown() override { j8JvioEnd(); }
+    void SetUp() override
+    {
+        j8JvioSetClock(patient);
+        ASSERT_EQ(link.open(), 1);
+    }
+    void TearDown() override
+    {
+        j8JvioEnd();
+        j8JvioSetClock(MonotonicClock());
+    }
 
     // Puts `wire` on the line and receives it.
     int Receive(const Bytes& wire)
@@ -39,6 +49,9 @@ protected:
         return j8JvioRx();
     }
 
+    // The receiver's 2 ms of silence last 20 ms of real time here, so that bytes the
+    // kernel hands on late on a busy machine still count as arriving in time.
+    FakeClock patient{1000.0, 500000};
     SimulatedJvsBoard board;
     JvsTestLink link{board};
 };
@@ -121,7 +134,7 @@ TEST_F(FramingTest, AReplyInTwoChunksIsPutTogether)
     });
     const int result = j8JvioRx();
     rest.join();
-    j8JvioSetClock(MonotonicClock());
+    j8JvioSetClock(patient);
     EXPECT_EQ(result, 7);
     EXPECT_EQ(j8jvio_info.rxbuf[5], 0x44);
     EXPECT_EQ(j8jvio_info.rx_packet_ct, 1);
@@ -131,7 +144,7 @@ TEST_F(FramingTest, AReplyLaterThanTwoMillisecondsTimesOutAndIsReadNextTime)
 {
     const Bytes late = SimulatedJvsBoard::escape(SimulatedJvsBoard::frame(0x00, {0x01, 0x01, 0x13}));
     std::thread answer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         board.writeRaw(late);
     });
     EXPECT_EQ(j8JvioRx(), J8JVIO_ERR_TIMEOUT);
@@ -181,7 +194,8 @@ TEST(FramingSetUp, APortThatDoesNotOpenGivesItsErrorLine)
 {
     char buffer[256];
     EXPECT_EQ(j8JvioInit("/nonexistent/port", "R", buffer, sizeof(buffer)), J8JVIO_ERR_OPEN);
-    EXPECT_STREQ(buffer, "reconnection ON\nopen \"/nonexistent/port\" fp=ffffffff\n open err -1, errno 2\n");
+    EXPECT_STREQ(buffer, "open \"/nonexistent/port\" fp=ffffffff\n open err -1, errno 2\n");
+    EXPECT_FALSE(j8jvio_info.reconnect_enable);
 }
 
 TEST(FramingSetUp, APortThatIsNoTerminalFailsAtReadingItsSettings)
@@ -198,6 +212,14 @@ TEST(FramingSetUp, OpensThePortRawAt115200AndRestoresItAtTheEnd)
     char buffer[256];
     ASSERT_EQ(j8JvioInit(board.portPath().c_str(), "", buffer, sizeof(buffer)), 1);
     EXPECT_FALSE(j8jvio_info.reconnect_enable);
+    char expected[256];
+    std::snprintf(expected, sizeof(expected), "open \"%s\" fp=%x\ntcgetattr 0\ntcsetattr 0\n", board.portPath().c_str(),
+                  static_cast<unsigned>(j8jvio_info.fd));
+    EXPECT_STREQ(buffer, expected);
+    j8JvioEnd();
+    ASSERT_EQ(j8JvioInit(board.portPath().c_str(), "xxxxxxxR", buffer, sizeof(buffer)), 1);
+    EXPECT_TRUE(j8jvio_info.reconnect_enable);
+    EXPECT_NE(std::strstr(buffer, "tcsetattr 0\nreconnection ON\n"), nullptr);
     EXPECT_EQ(j8jvio_info.term.c_cflag & (CSIZE | CREAD | CLOCAL | PARENB | CSTOPB), CS8 | CREAD | CLOCAL);
     EXPECT_EQ(j8jvio_info.term.c_lflag, 0u);
     EXPECT_EQ(j8jvio_info.out_speed, static_cast<uint32_t>(B115200));
