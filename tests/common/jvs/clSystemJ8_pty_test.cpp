@@ -91,9 +91,9 @@ protected:
 
     void SetUp() override
     {
-        // The boot's steps pass on a clock of their own, each wait costing a real 0.2 ms:
+        // The boot's steps pass on a clock of their own, each wait costing a real millisecond:
         // the board has time to answer and the boot takes a fraction of its 2 s.
-        FakeClock bootClock(1000.0, 200000);
+        FakeClock bootClock(1000.0, 1000000);
         j8JvioSetClock(bootClock);
         testing::internal::CaptureStdout();
         const bool ok = clSystemJ8::init(true, board.portPath().c_str());

@@ -281,8 +281,8 @@ protected:
         ExchangePtyTest::TearDown();
     }
 
-    // Receive waits of 2 ms on this clock take 8 ms of real time: room for the board.
-    FakeClock clock{1000.0, 200000};
+    // Receive waits of 2 ms on this clock take 40 ms of real time: room for the board.
+    FakeClock clock{1000.0, 1000000};
 };
 
 TEST_F(CounterCommandsTest, DecCoinAddsAndTakesOffAndChecksTheCounter)
