@@ -516,6 +516,17 @@ void CopyInputs(const j8jvio_node_data& from, j8jvio_node& to)
     std::memcpy(to.gsw, from.gsw, sizeof(to.gsw));
 }
 
+// Counts a TEST press of board 1 into the latch and keeps it in `testsw` while latched.
+void LatchTestSwitch()
+{
+    if ((j8jvio_data[1].testsw & TEST_BIT) != 0) {
+        sm_test_sw = true;
+    }
+    if (sm_test_sw) {
+        j8jvio_data[1].testsw |= TEST_BIT;
+    }
+}
+
 // The board's inputs of a published record; the game's own outputs stay.
 void TakeInputs(const j8jvio_node& from, j8jvio_node& to)
 {
@@ -561,16 +572,6 @@ int AckSimple()
 }  // namespace
 
 namespace nsJvio {
-
-void latchTestSwitch()
-{
-    if ((j8jvio_data[1].testsw & TEST_BIT) != 0) {
-        sm_test_sw = true;
-    }
-    if (sm_test_sw) {
-        j8jvio_data[1].testsw |= TEST_BIT;
-    }
-}
 
 void resetExchange()
 {
@@ -674,7 +675,7 @@ int j8JvioAckTxVsync(void)
     if (result < 0) {
         return result;
     }
-    nsJvio::latchTestSwitch();
+    LatchTestSwitch();
     return 1;
 }
 

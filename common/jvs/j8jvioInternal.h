@@ -43,8 +43,6 @@ int takeReport(stReply& reply);
 // Receives a reply and checks the status and one report byte.
 int receiveSimpleReply(stReply& reply);
 
-// Counts a TEST press of board 1 into the latch and forces it into `testsw`.
-void latchTestSwitch();
 // Resets the hand-over between the signal thread and the game thread to zeros.
 void resetExchange();
 
