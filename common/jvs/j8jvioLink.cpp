@@ -28,6 +28,9 @@ clClockSource* l_clock = nullptr;
 constexpr int64_t RX_POLL_NS = 50000;
 constexpr int RX_CHUNK = 512;
 constexpr int RX_TIMEOUT_UNITS = 20;
+// However the bytes keep coming, a receive ends after this long: twice the time the
+// longest escaped frame takes on the wire at 115200 baud.
+constexpr double RX_STREAM_LIMIT_SECONDS = 0.1;
 
 void SetTimerBase()
 {
@@ -298,6 +301,8 @@ int j8JvioRx(void)
     s.rx_ix = 0;
     s.rxed_ix = 0;
     uint8_t chunk[RX_CHUNK];
+    clClockSource& clock = j8JvioGetClock();
+    const double start = clock.now();
     SetTimerBase();
     for (;;) {
         int waiting = 0;
@@ -308,7 +313,7 @@ int j8JvioRx(void)
             if (j8JvioTmcGet() > RX_TIMEOUT_UNITS) {
                 return J8JVIO_ERR_TIMEOUT;
             }
-            j8JvioGetClock().sleepNs(RX_POLL_NS);
+            clock.sleepNs(RX_POLL_NS);
             continue;
         }
         const ssize_t got = read(s.fd, chunk, static_cast<size_t>(waiting < RX_CHUNK ? waiting : RX_CHUNK));
@@ -321,6 +326,10 @@ int j8JvioRx(void)
         }
         if (result != 0) {
             return result;
+        }
+        if (clock.now() - start > RX_STREAM_LIMIT_SECONDS) {
+            // Bytes that never make a frame (a line stuck sending) must not hold the tick.
+            return J8JVIO_ERR_TIMEOUT;
         }
         SetTimerBase();
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -188,6 +189,25 @@ TEST_F(FramingTest, RandomBytesNeverBreakTheReceiver)
         while (j8JvioRx() != J8JVIO_ERR_TIMEOUT) {
         }
     }
+}
+
+TEST_F(FramingTest, ALineThatKeepsSendingBytesWithoutAFrameDoesNotHoldTheReceiver)
+{
+    j8JvioSetClock(MonotonicClock());
+    std::atomic<bool> stop{false};
+    std::thread stuck([&] {
+        while (!stop) {
+            board.writeRaw(Bytes(16, 0x00));
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    const double start = MonotonicClock().now();
+    const int result = j8JvioRx();
+    const double took = MonotonicClock().now() - start;
+    stop = true;
+    stuck.join();
+    EXPECT_EQ(result, J8JVIO_ERR_TIMEOUT);
+    EXPECT_LT(took, 0.5);
 }
 
 TEST(FramingSetUp, APortThatDoesNotOpenGivesItsErrorLine)
