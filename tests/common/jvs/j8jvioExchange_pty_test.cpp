@@ -104,6 +104,21 @@ TEST_F(ExchangePtyTest, AMissingReplyCountsTheBoardsMisses)
     EXPECT_EQ(j8jvio_data[1].ct, 0);
 }
 
+TEST_F(ExchangePtyTest, ALateAnswerIsMissedThenReadAsTheNextReply)
+{
+    board.setReplyDelayMs(50);
+    board.setAnalogue(0, 0x0111);
+    const size_t before = board.requestCount();
+    ASSERT_GT(j8JvioTxVsync(1), 0);
+    EXPECT_EQ(j8JvioAckTxVsync(), J8JVIO_ERR_TIMEOUT);
+    EXPECT_EQ(j8jvio_data[1].ct, 1);
+    ASSERT_TRUE(board.waitForRequests(before + 1));
+    JvsTestLink::waitUntilReadable();
+    EXPECT_EQ(j8JvioAckTxVsync(), 1);
+    EXPECT_EQ(j8jvio_data[1].ct, 0);
+    EXPECT_EQ(j8jvio_data[1].analogue_in[0], 0x0111);
+}
+
 TEST_F(ExchangePtyTest, ATestPressOfOneTickStaysUntilTheGameClearedItAndTheNextCopyRan)
 {
     board.setSystemByte(0x80);
