@@ -13,6 +13,8 @@
 #include "common/fbo.h"
 #include "common/file/FileUtil.h"
 #include "common/gl/clMMTEXCTRL.h"
+#include "common/jvs/clSignalSystemJ8.h"
+#include "common/jvs/clSystemJ8.h"
 #include "common/lua/clConfig.h"
 #include "common/model/clModel.h"
 #include "common/model/clMotion.h"
@@ -248,6 +250,10 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
         return 1;
     }
     CreateProcessObjects();
+    // The boot check of the I/O board: connects it when the configuration uses it.
+    clSystemJ8::init(clConfig::isUseSystem());
+    clSignalSystemJ8::start();
+    NoteLifecycle('+', "clSignalSystemJ8");
     StartSoundSystem();
 
     new clSeqControl(creators);
@@ -256,6 +262,8 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
 
     delete clSeqControl::getInstance();
     NoteLifecycle('-', "clSeqControl");
+    clSignalSystemJ8::stop();
+    NoteLifecycle('-', "clSignalSystemJ8");
     DestroyProcessObjects();
     SDL_ShowCursor(1);
     SDL_Quit();

@@ -9,6 +9,8 @@
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
 #include "common/io/clInputDevice.h"
+#include "common/jvs/clSystemJ8.h"
+#include "common/jvs/j8jvio.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/PreLoad.h"
 #include "common/system/clAppSystem.h"
@@ -55,6 +57,7 @@ void clSeqControl::change(enSeqId id)
 
 void clSeqControl::run()
 {
+    m_io_error = clSystemJ8::isError();
     const int holdLength = clConfig::getFrameSkipCount();
     while (startSequence_()) {
         while (runFrame_(holdLength)) {
@@ -179,6 +182,7 @@ bool clSeqControl::runBase_(bool skip)
 
 void clSeqControl::updateSystem_()
 {
+    j8JvioClearTestSwitch();
     clInputDevice* input = clInputDevice::getInstance();
     if (input != nullptr) {
         input->update();

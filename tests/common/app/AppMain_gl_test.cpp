@@ -84,8 +84,8 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
                              "+clAppSystem", "+clLog", "+mmTextureControler", "+clModel pool",
                              "+clMotion pool", "+clSignalService", "+clConfig", "+nsRand",
                              "+clPerformanceMonitor", "+clShaderManager", "+clFrameBufferObjectManager",
-                             "+clConsole", "+fastmath", "+clALBufferManager", "+clAudio", "+clSeqControl",
-                             "-clSeqControl", "-clConsole", "-clPerformanceMonitor", "-clAudio",
+                             "+clConsole", "+fastmath", "+clSignalSystemJ8", "+clALBufferManager", "+clAudio", "+clSeqControl",
+                             "-clSeqControl", "-clSignalSystemJ8", "-clConsole", "-clPerformanceMonitor", "-clAudio",
                              "-clALBufferManager", "-clFrameBufferObjectManager", "-clShaderManager",
                              "-clSignalService", "-clAppSystem", "-mmTextureControler", "-clLog",
                          }));

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/jvs/clSystemJ8.h"
+#include "common/jvs/j8jvio.h"
+#include "tests/support/SimulatedJvsBoard.h"
+
+// Drives the library against a simulated board one step at a time, and after every
+// step that sent a frame waits until the board has dealt with it, so that the reply
+// (if any) is waiting when the next step reads it, however slow the machine.
+class JvsTestLink {
+public:
+    explicit JvsTestLink(SimulatedJvsBoard& board) : m_board(board) {}
+
+    int open(const char* options = "R")
+    {
+        char scratch[1024];
+        const int result = j8JvioInit(m_board.portPath().c_str(), options, scratch, sizeof(scratch));
+        m_sent = m_board.requestCount();
+        return result;
+    }
+
+    // Takes over a link that something else drove: waits until the board has had no
+    // frame for 50 ms, then counts from what it received.
+    void adopt()
+    {
+        size_t seen = m_board.requestCount();
+        for (int round = 0; round < 40; ++round) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const size_t now = m_board.requestCount();
+            if (now == seen) {
+                break;
+            }
+            seen = now;
+        }
+        m_sent = seen;
+    }
+
+    // Runs `step` and waits for the board when it sent something.
+    template <class tStep>
+    auto run(tStep step)
+    {
+        j8jvio_info.txed_ix = 0;
+        const size_t replies = m_board.replyCount();
+        auto result = step();
+        settle(replies);
+        return result;
+    }
+
+    // After a step: when it sent a frame, waits until the board has dealt with it and
+    // until its reply, if it wrote one since `replies`, is there to be read.
+    void settle(size_t replies)
+    {
+        if (j8jvio_info.txed_ix <= 0) {
+            return;
+        }
+        m_sent += 1;
+        EXPECT_TRUE(m_board.waitForRequests(m_sent, 2000));
+        j8jvio_info.txed_ix = 0;
+        if (m_board.replyCount() > replies) {
+            waitUntilReadable();
+        }
+    }
+
+    // Waits (at most 1 s) until the reply written by the board can be read from the port.
+    static void waitUntilReadable()
+    {
+        for (int round = 0; round < 1000; ++round) {
+            int waiting = 0;
+            if (ioctl(j8jvio_info.fd, FIONREAD, &waiting) < 0 || waiting > 0) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // One connection step; its progress line is appended to `log` when it wrote one.
+    int connectionStep(std::vector<std::string>* log = nullptr)
+    {
+        char line[256];
+        const int mode = run([&] { return j8JvioConnection(line, sizeof(line)); });
+        if (log != nullptr && line[0] != '\0') {
+            log->push_back(line);
+        }
+        return mode;
+    }
+
+    // Runs the connection to its end; the number of steps it took, -1 beyond `limit`.
+    int connect(std::vector<std::string>* log = nullptr, int limit = 500)
+    {
+        for (int step = 1; step <= limit; ++step) {
+            if (connectionStep(log) == 0) {
+                return step;
+            }
+        }
+        return -1;
+    }
+
+    // One tick of the board system layer, as the signal thread runs it.
+    void tick() { run([] { return clSystemJ8::execSystemJ8Step2(true); }); }
+
+private:
+    SimulatedJvsBoard& m_board;
+    size_t m_sent = 0;
+};
