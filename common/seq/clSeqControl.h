@@ -47,6 +47,9 @@ private:
     void updateSystem_();
     void updateSequence_();
     void draw_();
+    void updateDebug_();
+    void printStatistics_();
+    void updateScreenShot_();
 
     const stSeqCreatorTable& m_creators;
     clClockSource& m_clock;

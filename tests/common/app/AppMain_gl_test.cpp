@@ -84,8 +84,9 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
                              "+clAppSystem", "+clLog", "+mmTextureControler", "+clModel pool",
                              "+clMotion pool", "+clSignalService", "+clConfig", "+nsRand",
                              "+clPerformanceMonitor", "+clShaderManager", "+clFrameBufferObjectManager",
-                             "+clConsole", "+fastmath", "+clALBufferManager", "+clAudio", "+clSeqControl",
-                             "-clSeqControl", "-clConsole", "-clPerformanceMonitor", "-clAudio",
+                             "+clImageResourceManager", "+clConsole", "+clGraphicFrame", "+resident images",
+                             "+fastmath", "+clALBufferManager", "+clAudio", "+clSeqControl", "-clSeqControl",
+                             "-clImageResourceManager", "-clGraphicFrame", "-clConsole", "-clPerformanceMonitor", "-clAudio",
                              "-clALBufferManager", "-clFrameBufferObjectManager", "-clShaderManager",
                              "-clSignalService", "-clAppSystem", "-mmTextureControler", "-clLog",
                          }));
