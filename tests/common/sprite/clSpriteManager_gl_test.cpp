@@ -7,6 +7,7 @@
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/gl/glpack.h"
 #include "common/shader.h"
+#include "common/sprite/clFader.h"
 #include "common/sprite/ImageTables.h"
 #include "common/sprite/clImageResourceManager.h"
 #include "tests/support/GLTestContext.h"
@@ -19,6 +20,8 @@ constexpr int RED = 5;     // "test", 256 × 256, alpha
 constexpr int GREEN = 6;   // "Cross"
 constexpr int BLUE = 7;    // "ad_00"
 constexpr int OPAQUE = 10; // "test2", no alpha
+constexpr int CLEAR_MASK = 8;   // "bike2": alpha 0
+constexpr int SOLID_MASK = 9;   // "sl_bg": alpha 1
 
 stDdsFixture Solid(uint8_t r, uint8_t g, uint8_t b)
 {
@@ -26,6 +29,14 @@ stDdsFixture Solid(uint8_t r, uint8_t g, uint8_t b)
     fixture.red = r;
     fixture.green = g;
     fixture.blue = b;
+    return fixture;
+}
+
+stDdsFixture Mask(uint8_t alpha)
+{
+    stDdsFixture fixture;
+    fixture.layout = enDdsLayout::DXT5;
+    fixture.alpha = alpha;
     return fixture;
 }
 
@@ -39,6 +50,9 @@ protected:
         WriteImageFile(m_dir.path(), GREEN, Solid(0, 255, 0));
         WriteImageFile(m_dir.path(), BLUE, Solid(0, 0, 255));
         WriteImageFile(m_dir.path(), OPAQUE, Solid(255, 255, 255));
+        WriteImageFile(m_dir.path(), CLEAR_MASK, Mask(0));
+        WriteImageFile(m_dir.path(), SOLID_MASK, Mask(255));
+        WriteImageFile(m_dir.path(), clFader::WHITE_IMAGE, Solid(255, 255, 255));
         mmCreateTextureControler();
         m_shaders = new clShaderManager();
         clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
@@ -242,6 +256,113 @@ TEST_F(SpriteManagerTest, AppliedEntriesKeepTheirVerticesAndScenesLoadThroughThe
     EXPECT_TRUE(clImageResourceManager::getInstance()->isLive(1348));
     EXPECT_TRUE(clSpriteManager::freeScene(65));
     EXPECT_FALSE(clImageResourceManager::getInstance()->isLive(1348));
+}
+
+TEST_F(SpriteManagerTest, BlendModesSelectTheirEquation)
+{
+    struct Case {
+        int mode;
+        std::array<int, 3> result;  // a red sprite over grey 0.5
+    };
+    const Case cases[] = {{0, {255, 0, 0}}, {1, {255, 128, 128}}, {5, {255, 128, 128}}, {3, {0, 128, 128}},
+                          {2, {255, 0, 0}}, {42, {255, 0, 0}}};
+    clSpriteManager manager(32);
+    for (const Case& c : cases) {
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        manager.begin();
+        clSpriteEntry sprite = Sprite(RED, 0.0f, 0.0f);
+        sprite.m_blend_mode = c.mode;
+        manager.entry(sprite);
+        manager.end();
+        manager.draw();
+        const std::array<int, 3> pixel = Pixel(10, 10);
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(pixel[channel], c.result[channel], 1) << "mode " << c.mode;
+        }
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+TEST_F(SpriteManagerTest, AMaskImageCutsTheSpriteThroughTheMaskShader)
+{
+    clSpriteManager manager(32);
+    manager.begin();
+    clSpriteEntry hidden = Sprite(RED, 0.0f, 0.0f);
+    hidden.m_mask_image_id = CLEAR_MASK;
+    clSpriteEntry shown = Sprite(RED, 30.0f, 0.0f);
+    shown.m_mask_image_id = SOLID_MASK;
+    clSpriteEntry plain = Sprite(GREEN, 60.0f, 0.0f);
+    manager.entry(hidden);
+    manager.entry(shown);
+    manager.entry(plain);
+    manager.end();
+    manager.draw();
+    EXPECT_EQ(manager.getDrawStats().batches, 3);
+    EXPECT_EQ(Pixel(10, 10), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(Pixel(40, 10), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(Pixel(70, 10), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(GetGLUseProgram(), 0u);
+}
+
+TEST_F(SpriteManagerTest, AFaderDrawsItsImageWithTheOppositeOfItsFade)
+{
+    clSpriteManager manager(32);
+    clFader fader(&manager);
+    EXPECT_TRUE(clImageResourceManager::getInstance()->isLive(clFader::BLACK_IMAGE));
+    EXPECT_TRUE(clImageResourceManager::getInstance()->isLive(clFader::WHITE_IMAGE));
+    fader.setFade(1.0f, 1.0f, 0.0f, false);
+    manager.begin();
+    fader.draw();
+    manager.end();
+    EXPECT_EQ(manager.draw(), 1);  // a clear picture draws nothing
+    fader.setFade(0.25f, 0.25f, 0.0f, false);
+    manager.begin();
+    fader.draw();
+    manager.end();
+    EXPECT_EQ(manager.draw(), 0);
+    for (int channel : Pixel(1000, 700)) {
+        EXPECT_NEAR(channel, 191, 1);  // white at alpha 0.75 over black
+    }
+}
+
+TEST_F(SpriteManagerTest, UVAndMatrixEntriesPlaceTheirCorners)
+{
+    clSpriteEntryUV uv(ImageUVList[2]);  // 32 × 76 texels of the 1024 × 1024 atlas 472
+    uv.m_x = 100.0f;
+    uv.m_y = 100.0f;
+    uv.applyUser();
+    EXPECT_FLOAT_EQ(uv.m_vertex[0][0], 84.0f);
+    EXPECT_FLOAT_EQ(uv.m_vertex[0][1], 62.0f);
+    EXPECT_FLOAT_EQ(uv.m_vertex[2][0], 116.0f);
+    EXPECT_FLOAT_EQ(uv.m_vertex[2][1], 138.0f);
+    EXPECT_EQ(uv.m_texture.point[1].x, 0.44140625f);
+
+    clSpriteMatrixEntry matrix;
+    matrix.m_image_id = RED;  // 256 × 256
+    const float m[6] = {0.0f, -1.0f, 1.0f, 0.0f, 10.0f, 20.0f};  // a quarter turn, then moved
+    std::copy(m, m + 6, matrix.m_matrix);
+    matrix.m_z = 0.5f;
+    matrix.applyUser();
+    EXPECT_FLOAT_EQ(matrix.m_vertex[2][0], 10.0f - 256.0f);
+    EXPECT_FLOAT_EQ(matrix.m_vertex[2][1], 20.0f + 256.0f);
+    EXPECT_FLOAT_EQ(matrix.m_vertex[3][2], 0.5f);
+
+    clSpriteMatrixEntryUV scaled;
+    scaled.m_image_id = RED;
+    scaled.m_pivot_x = 0.5f;
+    scaled.m_pivot_y = 0.5f;
+    scaled.m_scale_x = 0.5f;
+    scaled.m_scale_y = 2.0f;
+    scaled.m_matrix[4] = 300.0f;
+    scaled.applyUser();
+    EXPECT_FLOAT_EQ(scaled.m_vertex[0][0], 300.0f - 64.0f);
+    EXPECT_FLOAT_EQ(scaled.m_vertex[0][1], -256.0f);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(uv.m_texture.getArray(4), &uv.m_texture.point[0]);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "invalidate range 4\n");
+    EXPECT_EQ(uv.m_texture.getArray(3), &uv.m_texture.point[3]);
 }
 
 }  // namespace
