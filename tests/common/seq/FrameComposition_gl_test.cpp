@@ -35,6 +35,7 @@ constexpr int NEXT_PAGE_KEY = 0x200;
 // What the scene does at each turn of its sequence; it ends the run at `lastTurn`.
 struct stScene {
     std::function<void(int turn)> onTurn;
+    std::function<void()> onDraw;
     int lastTurn = 6;
 };
 stScene* l_scene = nullptr;
@@ -72,6 +73,9 @@ public:
     }
     void draw() override
     {
+        if (l_scene->onDraw) {
+            l_scene->onDraw();
+        }
         glpackUseProgram(0);
         glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
@@ -261,6 +265,35 @@ TEST_F(FrameCompositionTest, WithoutUseScreenShotTheKeyDoesNothingAndThePageKeyT
     EXPECT_FALSE(shotSeen);
     EXPECT_TRUE(std::filesystem::is_empty("screen_shot"));
     EXPECT_EQ(clConsole::target, pageBefore + 1);
+}
+
+TEST_F(FrameCompositionTest, SpritesOfAnUpdateOnlyFrameAreClosedAndNeverDrawn)
+{
+    int draws = 0;
+    std::vector<bool> frontTaken;
+    m_scene.onDraw = [&] {
+        draws += 1;
+        if (draws == 2) {
+            m_clock.advance(0.02);  // a slow frame: one update-only frame follows it
+        }
+    };
+    m_scene.onTurn = [&](int turn) {
+        if (turn == 1) {
+            m_control->setFrameSkip(true);
+        }
+        // Forty more front sprites each turn: a list left open across frames would overflow.
+        clSpriteManager& front = *clGraphicFrame::getInstance()->getFrontSpriteManager();
+        bool taken = true;
+        for (int i = 0; i < 40; ++i) {
+            clSpriteEntry sprite = Square(GREEN, 0.0f, 0.0f);
+            taken = front.entry(sprite) && taken;
+        }
+        frontTaken.push_back(taken);
+    };
+    m_scene.lastTurn = 8;
+    run("USE_SCREEN_SHOT = 0\n");
+    EXPECT_LT(draws + 1, m_scene.lastTurn);  // some turns had no drawing
+    EXPECT_EQ(frontTaken, std::vector<bool>(frontTaken.size(), true));
 }
 
 }  // namespace
