@@ -1,5 +1,7 @@
 // The frame diagnostics of the frame loop: the frame statistics as console lines, the
 // console's pages, and screenshots.
+#include "common/seq/FrameDiagnostics.h"
+
 #include <cstdio>
 
 #include "common/app/AppMain.h"
@@ -50,7 +52,9 @@ const stModuleLine ModuleLines[] = {
 
 void clSeqControl::updateDebug_()
 {
-    printStatistics_();
+    if (const clPerformanceMonitor* monitor = clPerformanceMonitor::getInstance()) {
+        PrintFrameStatistics(*monitor);
+    }
     if (clConfig::isConsoleDraw()) {
         clConsole::Draw();
     }
@@ -62,14 +66,10 @@ void clSeqControl::updateDebug_()
     }
 }
 
-void clSeqControl::printStatistics_()
+void PrintFrameStatistics(const clPerformanceMonitor& monitor)
 {
-    const clPerformanceMonitor* monitor = clPerformanceMonitor::getInstance();
-    if (monitor == nullptr) {
-        return;
-    }
-    const auto& t = monitor->time;
-    const auto& c = monitor->count;
+    const auto& t = monitor.time;
+    const auto& c = monitor.count;
     clConsole::Print(clConsole::ALWAYS_PAGE, 0, 0, "JOB:%0.4f DRAW:%0.4f(%04d/%04d) CONS:%0.4f SWAP:%0.4f",
                      Frames(t[0].average), Frames(t[1].average), c[0].last, c[1].last, Frames(t[2].average),
                      Frames(t[3].average));

@@ -48,7 +48,6 @@ private:
     void updateSequence_();
     void draw_();
     void updateDebug_();
-    void printStatistics_();
     void updateScreenShot_();
 
     const stSeqCreatorTable& m_creators;
