@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <vector>
 
 #include "common/draw/clConsole.h"
@@ -115,14 +114,26 @@ std::vector<uint8_t> ReadFile(const std::string& path)
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The files of screen_shot/ named "screenshot_<number><kind>.bmp"; the numbers run on
-// across the tests of one process.
+// True for "screenshot_<two or more digits><kind>.bmp".
+bool IsShotName(const std::string& name, const std::string& kind)
+{
+    const std::string head = "screenshot_";
+    const std::string tail = kind + ".bmp";
+    if (name.size() < head.size() + 2 + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0) {
+        return false;
+    }
+    const std::string number = name.substr(head.size(), name.size() - head.size() - tail.size());
+    return number.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The files of screen_shot/ of `kind`; the numbers run on across the tests of one
+// process.
 std::vector<std::string> Saved(const std::string& kind)
 {
-    const std::regex pattern("screenshot_[0-9]{2,}" + kind + "\\.bmp");
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator("screen_shot")) {
-        if (std::regex_match(entry.path().filename().string(), pattern)) {
+        if (IsShotName(entry.path().filename().string(), kind)) {
             found.push_back(entry.path().string());
         }
     }
