@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "common/draw/clConsole.h"
+#include "common/draw/clGraphicFrame.h"
 #include "common/fbo.h"
 #include "common/file/FileUtil.h"
 #include "common/gl/clMMTEXCTRL.h"
@@ -20,6 +21,8 @@
 #include "common/model/clMotion.h"
 #include "common/seq/clSeqControl.h"
 #include "common/shader.h"
+#include "common/sprite/ImageTables.h"
+#include "common/sprite/clImageResourceManager.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
@@ -100,8 +103,21 @@ void CreateProcessObjects()
         new clFrameBufferObjectManager();
         NoteLifecycle('+', "clFrameBufferObjectManager");
     }
+    if (clImageResourceManager::getInstance() == nullptr) {
+        clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
+        NoteLifecycle('+', "clImageResourceManager");
+    }
     clConsole::Init();
     NoteLifecycle('+', "clConsole");
+    if (clGraphicFrame::getInstance() == nullptr) {
+        new clGraphicFrame();
+        NoteLifecycle('+', "clGraphicFrame");
+    }
+    // The fonts and the fader's masks stay loaded for the whole run.
+    for (int scene : {25, 62, 65}) {
+        clImageResourceManager::getInstance()->loadScene(scene, false);
+    }
+    NoteLifecycle('+', "resident images");
     fastmath_init();
     NoteLifecycle('+', "fastmath");
 }
@@ -129,6 +145,10 @@ void StopSoundSystem()
 
 void DestroyProcessObjects()
 {
+    delete clImageResourceManager::getInstance();
+    NoteLifecycle('-', "clImageResourceManager");
+    delete clGraphicFrame::getInstance();
+    NoteLifecycle('-', "clGraphicFrame");
     clConsole::Quit();
     NoteLifecycle('-', "clConsole");
     delete clPerformanceMonitor::getInstance();

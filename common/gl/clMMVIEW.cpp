@@ -3,8 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "common/draw/ScreenShot.h"
 #include "common/gl/glpack.h"
-#include "common/lua/clConfig.h"
 #include "common/seq/clSeqControl.h"
 
 clMMVIEW* clMMVIEW::active = nullptr;
@@ -131,8 +131,8 @@ void clMMVIEW::setupView()
     int h = m_height;
     const clSeqControl* control = clSeqControl::getInstance();
     if (control != nullptr && control->m_screen_shot) {
-        w *= clConfig::getScreenShotRate();
-        h *= clConfig::getScreenShotRate();
+        w *= ScreenShotRate();
+        h *= ScreenShotRate();
     }
     glViewport(m_view_x, m_view_y, w, h);
     glClearColor(m_clear_color[0], m_clear_color[1], m_clear_color[2], m_clear_color[3]);

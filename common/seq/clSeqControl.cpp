@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/app/AppMain.h"
+#include "common/draw/clGraphicFrame.h"
 #include "common/file/clFileSaveSystem.h"
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
@@ -13,6 +14,7 @@
 #include "common/jvs/j8jvio.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/PreLoad.h"
+#include "common/sprite/clSpriteManager.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/SoundSystemHooks.h"
@@ -162,12 +164,23 @@ bool clSeqControl::runBase_(bool skip)
     if (!getMember()) {
         return false;
     }
+    clGraphicFrame* frame = clGraphicFrame::getInstance();
+    if (frame != nullptr) {
+        frame->beginSprite();
+    }
     updateSequence_();
     if (skip) {
         pruneDrawList();
+        if (frame != nullptr) {
+            frame->endSprite();
+        }
+    } else {
+        draw_();
+    }
+    updateDebug_();
+    if (skip) {
         return true;
     }
-    draw_();
     if (clFileSaveSystem::isSave()) {
         clAppSystem::syncDisks();
         clFileSaveSystem::clearSaveFlag();
@@ -203,4 +216,32 @@ void clSeqControl::updateSystem_()
 
 void clSeqControl::updateSequence_() { clFiberManager::run(); }
 
-void clSeqControl::draw_() { drawList(); }
+// Draws one frame: the sequences into the sequence buffer (a 3D scene composes itself
+// into the main buffer), the fader and both sprite lists over it, then the finished
+// picture onto the screen's back buffer.
+void clSeqControl::draw_()
+{
+    clGraphicFrame* frame = clGraphicFrame::getInstance();
+    if (frame == nullptr) {
+        drawList();
+        return;
+    }
+    if (m_use_frame_buffer) {
+        frame->bindSequence();
+    }
+    drawList();
+    frame->drawFader();
+    frame->endSprite();
+    frame->getSpriteManager()->draw();
+    frame->getFrontSpriteManager()->draw();
+    if (!m_use_frame_buffer) {
+        return;
+    }
+    if (frame->isMainScreen()) {
+        frame->unbindMainScreen();
+        frame->flipMainScreen();
+    } else {
+        frame->unbindSequence();
+        frame->flipSequence(false);
+    }
+}

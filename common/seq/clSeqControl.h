@@ -47,6 +47,8 @@ private:
     void updateSystem_();
     void updateSequence_();
     void draw_();
+    void updateDebug_();
+    void updateScreenShot_();
 
     const stSeqCreatorTable& m_creators;
     clClockSource& m_clock;

@@ -14,11 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "common/draw/clGraphicFrame.h"
 #include "common/io/clInputDevice.h"
 #include "common/model/clModel.h"
 #include "common/model/clMotion.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
+#include "common/sprite/clImageResourceManager.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
@@ -30,12 +32,30 @@
 namespace {
 
 int g_turns = 0;
+// Whether the images of scenes 25, 62 and 65, and no other, were loaded when play began.
+bool g_resident_images = false;
+
+bool ResidentImagesLoaded()
+{
+    const clImageResourceManager* images = clImageResourceManager::getInstance();
+    if (images == nullptr) {
+        return false;
+    }
+    for (int id = 0; id < images->getCount(); ++id) {
+        const int scene = images->getSceneID(id);
+        if (images->isLive(id) != (scene == 25 || scene == 62 || scene == 65)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Closes the window after a few frames, as a player at a desktop would.
 class WindowClosingFiber : public clFiber {
 public:
     void run(void*)
     {
+        g_resident_images = ResidentImagesLoaded();
         for (;;) {
             if (++g_turns == 5) {
                 SDL_Event quit{};
@@ -80,12 +100,17 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.rfind("main\n", 0), 0u);
     EXPECT_GE(g_turns, 5);
+    EXPECT_TRUE(g_resident_images);
+    EXPECT_EQ(clGraphicFrame::getInstance(), nullptr);
+    EXPECT_EQ(clImageResourceManager::getInstance(), nullptr);
     EXPECT_EQ(lifecycle, (std::vector<std::string>{
                              "+clAppSystem", "+clLog", "+mmTextureControler", "+clModel pool",
                              "+clMotion pool", "+clSignalService", "+clConfig", "+nsRand",
                              "+clPerformanceMonitor", "+clShaderManager", "+clFrameBufferObjectManager",
-                             "+clConsole", "+fastmath", "+clSignalSystemJ8", "+clALBufferManager", "+clAudio", "+clSeqControl",
-                             "-clSeqControl", "-clSignalSystemJ8", "-clConsole", "-clPerformanceMonitor", "-clAudio",
+                             "+clImageResourceManager", "+clConsole", "+clGraphicFrame", "+resident images",
+                             "+fastmath", "+clSignalSystemJ8", "+clALBufferManager", "+clAudio", "+clSeqControl",
+                             "-clSeqControl", "-clSignalSystemJ8", "-clImageResourceManager", "-clGraphicFrame",
+                             "-clConsole", "-clPerformanceMonitor", "-clAudio",
                              "-clALBufferManager", "-clFrameBufferObjectManager", "-clShaderManager",
                              "-clSignalService", "-clAppSystem", "-mmTextureControler", "-clLog",
                          }));

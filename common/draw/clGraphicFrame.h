@@ -1,0 +1,126 @@
+#pragma once
+
+#include "common/gl/GLInclude.h"
+#include "common/shader.h"
+#include "common/system/teSingleton.h"
+
+class clFader;
+class clFrameBufferObject;
+class clSpriteManager;
+
+// Turns one frame's drawing into the picture on the screen: the scene is drawn into
+// the sequence buffer, composed through the colour correction into the main-screen
+// buffer, the two sprite lists (the fader's sprite in the normal one) are drawn over
+// it, and the result is put on the screen. An enlarged render target takes the whole
+// frame while a high-resolution screenshot is drawn. Main thread only.
+class clGraphicFrame {
+public:
+    static constexpr int NORMAL_SPRITES = 255;
+    static constexpr int FRONT_SPRITES = 64;
+
+    // The per-course colour correction of the 3D picture.
+    class clScreenCorrection {
+    public:
+        static constexpr int ROWS = 6;
+        static constexpr int ATTRACT_ROW = 5;
+        static constexpr float OVERLAY_WHITE = 0.35f;
+        static constexpr float OVERLAY_BLACK = -0.4f;
+
+        struct stRow {
+            float brightness;
+            float contrast;
+            float gamma;
+        };
+
+        // Reads the table from "data/lua/effect/screen_effect.lua"; neutral rows
+        // stay when the script does not load.
+        clScreenCorrection();
+
+        // The race state the next corrected flip uses: attract play takes row 5,
+        // otherwise the course's row.
+        void setRaceState(bool attract, int course);
+        int getRow() const;
+        const stRow& getTableRow(int row) const { return m_table[row]; }
+        // The contrast handed to the shader: × 1.1 when positive, × 0.6 when negative.
+        static float shaderContrast(float contrast);
+        // The colour of the brightness overlay over the corrected picture.
+        static void overlayColour(float brightness, float colour[4]);
+
+        // Binds the program with the row's values.
+        void begin();
+        // Unbinds the program and lays the brightness overlay over the bound target.
+        void end();
+
+    private:
+        clShader m_shader;
+        bool m_attract = false;
+        int m_course = 0;
+        stRow m_table[ROWS];
+    };
+
+    clGraphicFrame();
+    ~clGraphicFrame();
+    clGraphicFrame(const clGraphicFrame&) = delete;
+    clGraphicFrame& operator=(const clGraphicFrame&) = delete;
+
+    static clGraphicFrame* getInstance() { return teSingleton<clGraphicFrame>::getInstance(); }
+
+    clFrameBufferObject* getBuffer() const { return m_sequence; }
+    clFrameBufferObject* getMainBuffer() const { return m_main; }
+    clFrameBufferObject* getScreenShotBuffer() const;
+    clSpriteManager* getSpriteManager() const { return m_normal; }
+    clSpriteManager* getFrontSpriteManager() const { return m_front; }
+    clFader* getFader() const { return m_fader; }
+    clScreenCorrection* getScreenCorrection() const { return m_correction; }
+    bool isMainScreen() const { return m_main_screen; }
+    bool isStopped() const { return m_stopped; }
+    bool isScreenShotMode() const { return m_screen_shot_mode; }
+
+    void stoppedBuffer(bool stopped) { m_stopped = stopped; }
+    void setScreenShotMode(bool on);
+    void bindSequence();
+    void unbindSequence();
+    void bindMainScreen();
+    void unbindMainScreen();
+    void flipSequence(bool correct);
+    void flipMainScreen();
+    void beginSprite();
+    void endSprite();
+    void drawFader();
+    GLuint getEnvironmentTexture() const;
+
+private:
+    void drawFullScreen_(GLuint texture, clScreenCorrection* correction);
+    GLuint copyScreenShot_();
+
+    bool m_stopped = false;
+    bool m_main_screen = false;
+    bool m_screen_shot_mode = false;
+    clFrameBufferObject* m_sequence = nullptr;
+    clFrameBufferObject* m_main = nullptr;
+    clSpriteManager* m_normal = nullptr;
+    clSpriteManager* m_front = nullptr;
+    clFader* m_fader = nullptr;
+    clScreenCorrection* m_correction = nullptr;
+    clFrameBufferObject* m_screen_shot = nullptr;
+    // A copy of the screenshot target's picture, so that its correction never reads
+    // the texture it draws into.
+    GLuint m_screen_shot_copy = 0;
+};
+
+// The grey-scale pass the attract scene draws its composed picture with.
+class clMonotoneFilter {
+public:
+    clMonotoneFilter() : m_shader(SHADER_MONO) {}
+    ~clMonotoneFilter() = default;
+    clMonotoneFilter(const clMonotoneFilter&) = delete;
+    clMonotoneFilter& operator=(const clMonotoneFilter&) = delete;
+
+    // Draws `texture` in grey over the bound target while enabled; blending stays on.
+    void draw(GLuint texture);
+
+    bool m_enable = false;
+
+private:
+    clShader m_shader;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+// The process-wide objects the graphic frame draws with, created in start-up order in
+// the current folder (which must hold the program's data, see LinkProgramData) and
+// destroyed in shut-down order: the texture table, the configuration, the shader and
+// render-target tables, the frame statistics, the console, the image table and the
+// graphic frame. Needs a current GL context.
+class GraphicFrameStack {
+public:
+    GraphicFrameStack();
+    ~GraphicFrameStack();
+    GraphicFrameStack(const GraphicFrameStack&) = delete;
+    GraphicFrameStack& operator=(const GraphicFrameStack&) = delete;
+};

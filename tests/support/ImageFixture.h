@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "tests/support/DdsWriter.h"
+
+// Writes the DDS file of image `id` of the image table under `root`, at the path the
+// table names; returns the full path.
+std::string WriteImageFile(const std::string& root, int id, const stDdsFixture& fixture);
+
+// One row of the screen correction table.
+struct stCorrectionRow {
+    float brightness = 0.0f;
+    float contrast = 0.0f;
+    float gamma = 1.0f;
+};
+
+// Writes "data/lua/effect/screen_effect.lua" under `root`, answering its three
+// functions from the six rows.
+void WriteScreenEffectScript(const std::string& root, const stCorrectionRow (&rows)[6]);
