@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "common/draw/clConsole.h"
+#include "common/draw/clDrawManager.h"
 #include "common/fbo.h"
 #include "common/file/FileUtil.h"
 #include "common/gl/clMMTEXCTRL.h"
@@ -98,6 +99,10 @@ void CreateProcessObjects()
         new clFrameBufferObjectManager();
         NoteLifecycle('+', "clFrameBufferObjectManager");
     }
+    if (clDrawManager::getInstance() == nullptr) {
+        new clDrawManager();
+        NoteLifecycle('+', "clDrawManager");
+    }
     clConsole::Init();
     NoteLifecycle('+', "clConsole");
     fastmath_init();
@@ -131,6 +136,8 @@ void DestroyProcessObjects()
     NoteLifecycle('-', "clConsole");
     delete clPerformanceMonitor::getInstance();
     NoteLifecycle('-', "clPerformanceMonitor");
+    delete clDrawManager::getInstance();
+    NoteLifecycle('-', "clDrawManager");
     StopSoundSystem();
     delete clFrameBufferObjectManager::getInstance();
     NoteLifecycle('-', "clFrameBufferObjectManager");

@@ -84,8 +84,8 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
                              "+clAppSystem", "+clLog", "+mmTextureControler", "+clModel pool",
                              "+clMotion pool", "+clSignalService", "+clConfig", "+nsRand",
                              "+clPerformanceMonitor", "+clShaderManager", "+clFrameBufferObjectManager",
-                             "+clConsole", "+fastmath", "+clALBufferManager", "+clAudio", "+clSeqControl",
-                             "-clSeqControl", "-clConsole", "-clPerformanceMonitor", "-clAudio",
+                             "+clDrawManager", "+clConsole", "+fastmath", "+clALBufferManager", "+clAudio", "+clSeqControl",
+                             "-clSeqControl", "-clConsole", "-clPerformanceMonitor", "-clDrawManager", "-clAudio",
                              "-clALBufferManager", "-clFrameBufferObjectManager", "-clShaderManager",
                              "-clSignalService", "-clAppSystem", "-mmTextureControler", "-clLog",
                          }));
