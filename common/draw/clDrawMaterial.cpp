@@ -70,6 +70,11 @@ clDrawMaterial::clDrawMaterial(const MDLRoot* root, const MDLMaterial* material,
 
 clDrawMaterial::~clDrawMaterial()
 {
+    // The draw manager must never hold a material that is gone.
+    clDrawManager* manager = clDrawManager::getInstance();
+    if (manager != nullptr && manager->m_material == this) {
+        manager->m_material = nullptr;
+    }
     for (short& slot : m_texture_slot) {
         if (slot != -1) {
             clMMTEXCTRL::releaseTexture(slot);
