@@ -10,6 +10,7 @@
 
 #include "common/draw/clDrawMaterial.h"
 #include "common/draw/clDrawShader.h"
+#include "common/gl/clLightControl.h"
 #include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
 #include "tests/common/draw/DrawTestScene.h"
@@ -63,10 +64,9 @@ protected:
         return *(*root->topNodes().begin()).meshes().begin();
     }
     // A draw material for every material record of the last model, as a draw object
-    // makes them.
+    // makes them; they live as long as the test.
     tDrawMaterials materials()
     {
-        m_materials.clear();
         m_material_list.clear();
         for (int i = 0; i < m_root->materialCount(); ++i) {
             const std::optional<MDLMaterial> record = m_root->material(i);
@@ -444,4 +444,46 @@ TEST_F(DrawMeshTest, DamagedModelsThatPassTheChecksBuildAndDrawSafely)
         }
     }
     EXPECT_GT(built, 0);
+}
+
+// The lit programs: plain lighting is Lambert's (nothing from a light at right angles),
+// the second variant wraps its diffuse term round the side (a quarter of it there); a
+// light straight ahead gives both the full diffuse colour.
+TEST_F(DrawMeshTest, LitProgramsShadeByTheLightsAndTheirVariant)
+{
+    clLightControl lights;
+    lights.m_group_switch[LIGHT_GROUP_0] = true;
+    lights.m_light_switch[LIGHT_GROUP_0][LIGHT_0] = true;
+    clLight& sun = lights.m_light[LIGHT_GROUP_0][LIGHT_0];
+    sun.diffuse[0] = sun.diffuse[1] = sun.diffuse[2] = 1.0f;
+    ModelDesc desc = BoxModel();
+    desc.materials[0].lighting = 1;
+    desc.materials[0].textures[0] = -1;
+    desc.materials[0].diffuse = {0.8f, 0.8f, 0.8f, 1.0f};
+    desc.materials[0].ambient = {0.0f, 0.0f, 0.0f, 1.0f};
+    desc.materials[0].emission = {0.0f, 0.0f, 0.0f, 1.0f};
+    ModelDesc wrapped = desc;
+    wrapped.materials[0].flags = 0x10;
+    clDrawMeshNorm* plain = make<clDrawMeshNorm>(desc);
+    clDrawMeshNorm* soft = make<clDrawMeshNorm>(wrapped);
+    struct stCase {
+        clDrawMeshNorm* mesh;
+        float light_x, light_z;
+        int expected;
+        int mask;
+    };
+    for (const stCase& c : {stCase{plain, 0.0f, 1.0f, 204, 0x1}, stCase{plain, 1.0f, 0.0f, 0, 0x1},
+                            stCase{soft, 0.0f, 1.0f, 204, 0x5}, stCase{soft, 1.0f, 0.0f, 51, 0x5}}) {
+        sun.position[0] = c.light_x;
+        sun.position[2] = c.light_z;
+        glpackLoadIdentity();
+        lights.setup();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_manager->m_use_shader = true;
+        c.mesh->draw(false, 1.0f);
+        EXPECT_EQ(m_manager->m_shader->m_feature, c.mask);
+        EXPECT_NEAR(pixelAt(0.0f, 0.0f).g, c.expected, 2) << c.light_x << " " << c.mask;
+        m_manager->m_material->cancel(true);
+        m_manager->m_material = nullptr;
+    }
 }
