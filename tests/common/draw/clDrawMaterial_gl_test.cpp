@@ -373,3 +373,32 @@ TEST_F(DrawMaterialTest, ThePhaseMovesTheColourTextureLookUp)
     material->cancel(true);
     glUseProgramObjectARB(0);
 }
+
+TEST_F(DrawMaterialTest, WithShadersOnUnitsOneToFourAreBoundAndUnitThreeMayTakeTheFramesTexture)
+{
+    ModelMaterialDesc record;
+    record.textures = {-1, 0, 1, 0, 1, -1};
+    clDrawMaterial* material = make(record, false, true);
+    GLuint frame = 0;
+    glGenTextures(1, &frame);
+    m_manager->m_environment_texture = frame;
+    m_manager->m_use_shader = true;
+    material->setup(1.0f, 0);
+    const auto bound = [](int unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        GLint name = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+        glActiveTexture(GL_TEXTURE0);
+        return static_cast<GLuint>(name);
+    };
+    EXPECT_EQ(bound(1), static_cast<GLuint>(material->m_texture_name[1]));
+    EXPECT_EQ(bound(2), static_cast<GLuint>(material->m_texture_name[2]));
+    EXPECT_EQ(bound(3), frame);
+    EXPECT_EQ(bound(4), static_cast<GLuint>(material->m_texture_name[4]));
+    material->cancel(true);
+    for (int unit = 1; unit <= 4; ++unit) {
+        EXPECT_EQ(bound(unit), 0u) << unit;
+    }
+    glUseProgramObjectARB(0);
+    glDeleteTextures(1, &frame);
+}
