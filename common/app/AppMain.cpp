@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "common/draw/clConsole.h"
+#include "common/draw/clDrawManager.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/fbo.h"
 #include "common/file/FileUtil.h"
@@ -103,6 +104,10 @@ void CreateProcessObjects()
         new clFrameBufferObjectManager();
         NoteLifecycle('+', "clFrameBufferObjectManager");
     }
+    if (clDrawManager::getInstance() == nullptr) {
+        new clDrawManager();
+        NoteLifecycle('+', "clDrawManager");
+    }
     if (clImageResourceManager::getInstance() == nullptr) {
         clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
         NoteLifecycle('+', "clImageResourceManager");
@@ -153,6 +158,8 @@ void DestroyProcessObjects()
     NoteLifecycle('-', "clConsole");
     delete clPerformanceMonitor::getInstance();
     NoteLifecycle('-', "clPerformanceMonitor");
+    delete clDrawManager::getInstance();
+    NoteLifecycle('-', "clDrawManager");
     StopSoundSystem();
     delete clFrameBufferObjectManager::getInstance();
     NoteLifecycle('-', "clFrameBufferObjectManager");

@@ -34,6 +34,15 @@ public:
 
     static clPerformanceMonitor* getInstance() { return teSingleton<clPerformanceMonitor>::getInstance(); }
 
+    // Adds `n` to this frame's counter `slot` when the monitor exists.
+    static void addCount(int slot, int n)
+    {
+        clPerformanceMonitor* monitor = getInstance();
+        if (monitor != nullptr && slot >= 0 && slot < COUNT_SLOT_COUNT) {
+            monitor->count[slot].current += n;
+        }
+    }
+
     // Moves this frame's values into `last`, and every 30 drawn frames into `average`.
     void rollOver()
     {

@@ -525,3 +525,9 @@ ModelDesc LargeModel(int meshNodes, int meshVertices)
     model.topNodes.push_back(std::move(top));
     return model;
 }
+
+CheckedModel::CheckedModel(const std::vector<char>& bytes) : m_data(new char[bytes.size()])
+{
+    std::memcpy(m_data.get(), bytes.data(), bytes.size());
+    m_root = CheckModelFile(m_data.get(), bytes.size());
+}

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/model/MDLModel.h"
 #include "common/model/MDLTransform.h"
 
 // Model and motion files in the program's byte format, built from descriptions. The
@@ -123,6 +125,19 @@ struct MotionDesc {
 };
 
 std::vector<char> BuildModelFile(const ModelDesc& model);
+
+// A model file checked in memory, over its own exactly-sized buffer, so that
+// AddressSanitizer sees any read past its end. The root is empty when the checks fail.
+class CheckedModel {
+public:
+    explicit CheckedModel(const std::vector<char>& bytes);
+    explicit CheckedModel(const ModelDesc& model) : CheckedModel(BuildModelFile(model)) {}
+    const std::optional<MDLRoot>& root() const { return m_root; }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    std::optional<MDLRoot> m_root;
+};
 std::vector<char> BuildMotionFile(const MotionDesc& motion);
 
 // Write at <root>/data/model/<name> and <root>/data/motion/<name>, making the folders.

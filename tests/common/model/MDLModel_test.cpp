@@ -12,23 +12,6 @@
 
 namespace {
 
-// A checked model over its own exactly-sized buffer, so that AddressSanitizer sees any
-// read past the end.
-class CheckedModel {
-public:
-    explicit CheckedModel(const std::vector<char>& bytes) : m_data(new char[bytes.size()])
-    {
-        std::memcpy(m_data.get(), bytes.data(), bytes.size());
-        m_root = CheckModelFile(m_data.get(), bytes.size());
-    }
-    explicit CheckedModel(const ModelDesc& model) : CheckedModel(BuildModelFile(model)) {}
-    const std::optional<MDLRoot>& root() const { return m_root; }
-
-private:
-    std::unique_ptr<char[]> m_data;
-    std::optional<MDLRoot> m_root;
-};
-
 std::vector<MDLNode> Nodes(teFileList<MDLNode> list) { return {list.begin(), list.end()}; }
 
 std::string NameOf(const MDLRoot& root, const MDLNode& node)

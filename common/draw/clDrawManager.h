@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "common/gl/GLInclude.h"
+#include "common/system/teSingleton.h"
+
+class clDrawMaterial;
+class clDrawMesh;
+class clDrawShader;
+
+// A translucent mesh met in a normal pass, with the state it was met in.
+struct stAlphaMesh {
+    clDrawMesh* mesh;
+    float modelview[16];
+    float texture[16];
+    std::int32_t light_group;
+};
+
+// The state that consecutive model draws share: the generated programs, one per usable
+// shader feature mask; the current material and program; the use-shaders switch; and
+// the translucent queue, whose meshes are drawn after the opaque ones in the order they
+// were met. Created at start-up after the frame-buffer manager. Main thread only.
+class clDrawManager {
+public:
+    static constexpr int ALPHA_MESH_MAX = 1024;
+    static constexpr int FEATURE_MASKS = 1024;
+
+    clDrawManager();
+    ~clDrawManager();
+    clDrawManager(const clDrawManager&) = delete;
+    clDrawManager& operator=(const clDrawManager&) = delete;
+
+    static clDrawManager* getInstance() { return teSingleton<clDrawManager>::getInstance(); }
+    // Whether a feature mask combines its bits in a way a program exists for.
+    static bool isUsableFeature(int mask);
+
+    // The program of a feature mask, or null for a mask without one.
+    clDrawShader* findShader(int mask) const;
+
+    // Queues a translucent mesh with the current matrices, light group and switches; a
+    // mesh beyond the 1024th of a pass is dropped.
+    void addAlphaMesh(clDrawMesh* mesh);
+    // Draws the queued meshes in queue order, then empties the queue.
+    void drawAlphaMesh();
+    void clrAlphaMesh() { m_alpha_count = 0; }
+
+    clDrawMaterial* m_material = nullptr;
+    float m_alpha = 1.0f;
+    std::map<int, clDrawShader*> m_shader_table;
+    clDrawShader* m_shader = nullptr;
+    bool m_use_shader = false;
+    std::int32_t m_alpha_count = 0;
+    std::uint32_t m_alpha_state[ALPHA_MESH_MAX];
+    stAlphaMesh m_alpha_mesh[ALPHA_MESH_MAX];
+
+private:
+    void applyLightGroup_(int group);
+    void drawAlphaEntry_(int index, int* applied_group);
+    void releaseProgram_();
+};

@@ -1,0 +1,21 @@
+varying vec4 v_color;
+varying vec3 v_normal;
+varying vec3 v_view;
+uniform sampler2D dif_tex;
+uniform sampler2D spc_tex;
+uniform sampler2D env_tex;
+uniform sampler2D col_tex;
+uniform vec2 col_coord;
+
+void main()
+{
+    vec2 uv = gl_TexCoord[0].st;
+    vec3 n = normalize(v_normal);
+    vec4 color = gl_FrontMaterial.diffuse * v_color;
+    color *= texture2D(dif_tex, uv);
+    color.rgb *= texture2D(col_tex, uv + col_coord).rgb;
+    vec3 r = reflect(normalize(v_view), n);
+    vec2 latlong = vec2(atan(r.x, -r.z) * 0.1591549 + 0.5, asin(clamp(r.y, -1.0, 1.0)) * 0.3183099 + 0.5);
+    color.rgb += texture2D(env_tex, latlong).rgb * gl_FrontMaterial.specular.rgb;
+    gl_FragColor = color;
+}

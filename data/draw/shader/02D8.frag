@@ -1,0 +1,23 @@
+varying vec4 v_color;
+varying vec3 v_normal;
+varying vec3 v_view;
+varying vec3 v_tangent;
+varying vec3 v_bitangent;
+uniform sampler2D dif_tex;
+uniform sampler2D spc_tex;
+uniform sampler2D env_tex;
+uniform sampler2D nml_tex;
+
+void main()
+{
+    vec2 uv = gl_TexCoord[0].st;
+    vec3 n = normalize(v_normal);
+    vec3 bump = texture2D(nml_tex, uv).xyz * 2.0 - 1.0;
+    n = normalize(mat3(normalize(v_tangent), normalize(v_bitangent), n) * bump);
+    vec4 color = gl_FrontMaterial.diffuse * v_color;
+    color *= texture2D(dif_tex, uv);
+    vec3 r = reflect(normalize(v_view), n);
+    vec2 latlong = vec2(atan(r.x, -r.z) * 0.1591549 + 0.5, asin(clamp(r.y, -1.0, 1.0)) * 0.3183099 + 0.5);
+    color.rgb += texture2D(env_tex, latlong).rgb * gl_FrontMaterial.specular.rgb;
+    gl_FragColor = color;
+}
