@@ -14,7 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "common/io/clBookKeeping.h"
+#include "common/io/clCoin.h"
 #include "common/io/clInputDevice.h"
+#include "common/io/clLampSwitch.h"
+#include "common/io/clTestDrive.h"
 #include "common/model/clModel.h"
 #include "common/model/clMotion.h"
 #include "common/seq/clFiberManager.h"
@@ -25,6 +29,7 @@
 #include "common/system/clSignalService.h"
 #include "tests/support/CommandRecorder.h"
 #include "tests/support/ProgramData.h"
+#include "tests/support/SaveDataWriter.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -70,10 +75,10 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     for (tSeqCreator& entry : table.entry) {
         entry = &WindowClosingEntry;
     }
-    const char* argv[] = {"a.elf", "-window"};
+    const char* argv[] = {"a.elf", "-window", "-testdrive"};
 
     testing::internal::CaptureStdout();
-    const int status = AppMain(2, argv, table);
+    const int status = AppMain(3, argv, table);
     const std::string out = testing::internal::GetCapturedStdout();
     SetLifecycleRecorder(nullptr);
 
@@ -81,29 +86,46 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_EQ(out.rfind("main\n", 0), 0u);
     EXPECT_GE(g_turns, 5);
     EXPECT_EQ(lifecycle, (std::vector<std::string>{
-                             "+clAppSystem", "+clLog", "+mmTextureControler", "+clModel pool",
+                             "+clAppSystem", "+clTestDrive", "+clLog", "+mmTextureControler", "+clModel pool",
                              "+clMotion pool", "+clSignalService", "+clConfig", "+nsRand",
                              "+clPerformanceMonitor", "+clShaderManager", "+clFrameBufferObjectManager",
-                             "+clConsole", "+fastmath", "+clSignalSystemJ8", "+clALBufferManager", "+clAudio", "+clSeqControl",
-                             "-clSeqControl", "-clSignalSystemJ8", "-clConsole", "-clPerformanceMonitor", "-clAudio",
+                             "+clConsole", "+fastmath", "+clSignalSystemJ8", "+clBookKeeping", "+clALBufferManager",
+                             "+clAudio", "+clSeqControl", "-clSeqControl", "-clTestDrive", "-clSignalSystemJ8", "-clConsole", "-clPerformanceMonitor", "-clAudio",
                              "-clALBufferManager", "-clFrameBufferObjectManager", "-clShaderManager",
-                             "-clSignalService", "-clAppSystem", "-mmTextureControler", "-clLog",
+                             "-clSignalService", "-clAppSystem", "-mmTextureControler", "-clLog", "-clBookKeeping",
                          }));
-    EXPECT_EQ(recorder.entries(), (std::vector<std::string>{
-                                      "su -c 'hwclock --hctosys'",
-                                      "su -c 'sysctl -w vm.swappiness=5 > /dev/null'",
-                                      "su -c 'sysctl -w vm.dirty_writeback_centisecs=100 > /dev/null'",
-                                      "su -c 'sysctl -w vm.dirty_expire_centisecs=1000 > /dev/null'",
-                                      "ps ax | grep '[0-9] sh ./data/other/arping.sh' | awk '{print $1}' | "
-                                      "xargs --no-run-if-empty sudo kill",
-                                      "sync()",
-                                      "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'",
-                                  }));
+    // The disk syncs of the save files (the calibration and the operator's counts are
+    // written at start-up and at the end) come between and after these.
+    std::vector<std::string> commands;
+    for (const std::string& entry : recorder.entries()) {
+        if (entry != "sync()") {
+            commands.push_back(entry);
+        }
+    }
+    EXPECT_EQ(commands, (std::vector<std::string>{
+                            "su -c 'hwclock --hctosys'",
+                            "su -c 'sysctl -w vm.swappiness=5 > /dev/null'",
+                            "su -c 'sysctl -w vm.dirty_writeback_centisecs=100 > /dev/null'",
+                            "su -c 'sysctl -w vm.dirty_expire_centisecs=1000 > /dev/null'",
+                            "ps ax | grep '[0-9] sh ./data/other/arping.sh' | awk '{print $1}' | "
+                            "xargs --no-run-if-empty sudo kill",
+                            "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'",
+                        }));
+    ASSERT_FALSE(recorder.entries().empty());
+    EXPECT_EQ(recorder.entries().back(), "sync()");
     for (const char* path : SaveFolderList) {
         EXPECT_TRUE(std::filesystem::is_directory(path)) << path;
     }
     EXPECT_EQ(clSeqControl::getInstance(), nullptr);
     EXPECT_EQ(clInputDevice::getInstance(), nullptr);
+    EXPECT_EQ(clTestDrive::getInstance(), nullptr);
+    EXPECT_EQ(clBookKeeping::getInstance(), nullptr);
+    EXPECT_EQ(teSingleton<clCoin>::getInstance(), nullptr);
+    EXPECT_EQ(clLampSwitch::getInstance(), nullptr);
+    // The operator's counts were written on the way out, with the factory copy's zeros.
+    const std::string counts = ReadDataFile(folder.path().string(), "save0/testmode/book_keeping.lua");
+    EXPECT_NE(counts.find("COINT_COUNT = 0\n"), std::string::npos);
+    EXPECT_NE(counts.find("CHK_SUM = "), std::string::npos);
     EXPECT_EQ(clSignalService::getInstance(), nullptr);
     EXPECT_EQ(clPerformanceMonitor::getInstance(), nullptr);
     EXPECT_EQ(clAppSystem::getInstance(), nullptr);
