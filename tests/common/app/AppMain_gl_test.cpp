@@ -31,6 +31,7 @@
 #include "tests/support/ProgramData.h"
 #include "tests/support/SaveDataWriter.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/XKeyboard.h"
 
 namespace {
 
@@ -173,6 +174,57 @@ TEST(AppProcess, TheBuiltProgramRunsThePlaceholderGameAndEndsCleanly)
     for (const char* path : SaveFolderList) {
         EXPECT_TRUE(std::filesystem::is_directory(folder.path() / path)) << path;
     }
+}
+
+// The built program ends with status 0 after its whole shut-down (the board step
+// removed, the operator's counts written last) when Q is pressed and released.
+TEST(AppProcess, PressingAndReleasingQEndsTheProgramAfterItsFullShutDown)
+{
+    TempFolder folder;
+    LinkProgramData(folder.path());
+    std::filesystem::create_directory(folder.path() / "save0");
+    std::filesystem::create_directory(folder.path() / "save1");
+    const std::string output = folder / "out.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(folder.path().c_str()) != 0 || freopen(output.c_str(), "w", stdout) == nullptr) {
+            _exit(99);
+        }
+        execl(APP_BINARY, "a.elf", static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    const auto outputHas = [&](const std::string& text) {
+        std::ifstream in(output);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return all.find(text) != std::string::npos;
+    };
+    for (int i = 0; i < 600 && !outputHas("drop_caches=3 > /dev/null'\n\n"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(outputHas("drop_caches=3 > /dev/null'\n\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(PressAndReleaseKey("q"));
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 200 && ended == 0; ++i) {  // at most 10 s
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the program did not end on Q";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(outputHas("delete\n"));
+    EXPECT_NE(ReadSavePayload(folder.path().string(), 0, "testmode/book_keeping.lua").find("CHK_SUM = "),
+              std::string::npos);
+    EXPECT_NE(ReadSavePayload(folder.path().string(), 1, "testmode/handle_setting.lua").find("HANDLE_CENTER = 28600\n"),
+              std::string::npos);
 }
 
 }  // namespace
