@@ -1,51 +1,117 @@
 #include "tests/support/XKeyboard.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 
 namespace {
 
-// The documented Xlib and XTEST entry points used, looked up at run time so that the
-// tests need no X development files.
-using tDisplay = void;
-using tOpenDisplay = tDisplay* (*)(const char*);
-using tCloseDisplay = int (*)(tDisplay*);
-using tStringToKeysym = unsigned long (*)(const char*);
-using tKeysymToKeycode = unsigned char (*)(tDisplay*, unsigned long);
-using tFlush = int (*)(tDisplay*);
-using tSync = int (*)(tDisplay*, int);
-using tFakeKeyEvent = int (*)(tDisplay*, unsigned int, int, unsigned long);
+// The Xlib entry points used, looked up at run time so that the tests need not link X.
+struct stXlib {
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    template <class tFunction>
+    tFunction get(const char* name) const
+    {
+        return library != nullptr ? reinterpret_cast<tFunction>(dlsym(library, name)) : nullptr;
+    }
+    decltype(&XOpenDisplay) openDisplay = get<decltype(&XOpenDisplay)>("XOpenDisplay");
+    decltype(&XCloseDisplay) closeDisplay = get<decltype(&XCloseDisplay)>("XCloseDisplay");
+    decltype(&XInternAtom) internAtom = get<decltype(&XInternAtom)>("XInternAtom");
+    decltype(&XQueryTree) queryTree = get<decltype(&XQueryTree)>("XQueryTree");
+    decltype(&XGetWindowProperty) getProperty = get<decltype(&XGetWindowProperty)>("XGetWindowProperty");
+    decltype(&XFree) free = get<decltype(&XFree)>("XFree");
+    decltype(&XStringToKeysym) stringToKeysym = get<decltype(&XStringToKeysym)>("XStringToKeysym");
+    decltype(&XKeysymToKeycode) keysymToKeycode = get<decltype(&XKeysymToKeycode)>("XKeysymToKeycode");
+    decltype(&XSendEvent) sendEvent = get<decltype(&XSendEvent)>("XSendEvent");
+    decltype(&XSync) sync = get<decltype(&XSync)>("XSync");
+
+    ~stXlib()
+    {
+        if (library != nullptr) {
+            dlclose(library);
+        }
+    }
+    bool complete() const
+    {
+        return openDisplay && closeDisplay && internAtom && queryTree && getProperty && free && stringToKeysym &&
+               keysymToKeycode && sendEvent && sync;
+    }
+};
+
+bool HasPid(const stXlib& x, Display* display, Window window, Atom pidAtom, pid_t pid)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status =
+        x.getProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data);
+    const bool match = status == Success && data != nullptr && format == 32 && count == 1 &&
+                       static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+    if (data != nullptr) {
+        x.free(data);
+    }
+    return match;
+}
+
+Window FindWindow(const stXlib& x, Display* display, Window parent, Atom pidAtom, pid_t pid)
+{
+    if (HasPid(x, display, parent, pidAtom, pid)) {
+        return parent;
+    }
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (x.queryTree(display, parent, &root, &up, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count && found == 0; ++i) {
+            found = FindWindow(x, display, children[i], pidAtom, pid);
+        }
+    }
+    if (children != nullptr) {
+        x.free(children);
+    }
+    return found;
+}
+
+void SendKey(const stXlib& x, Display* display, Window window, unsigned int keycode, int type)
+{
+    XEvent event{};
+    event.xkey.type = type;
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.time = CurrentTime;
+    event.xkey.x = 10;
+    event.xkey.y = 10;
+    event.xkey.keycode = keycode;
+    event.xkey.same_screen = True;
+    x.sendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+}
 
 }  // namespace
 
-bool PressAndReleaseKey(const char* keysymName)
+bool PressAndReleaseKey(pid_t pid, const char* keysymName)
 {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-    bool sent = false;
-    if (x11 != nullptr && xtst != nullptr) {
-        auto open = reinterpret_cast<tOpenDisplay>(dlsym(x11, "XOpenDisplay"));
-        auto close = reinterpret_cast<tCloseDisplay>(dlsym(x11, "XCloseDisplay"));
-        auto toKeysym = reinterpret_cast<tStringToKeysym>(dlsym(x11, "XStringToKeysym"));
-        auto toKeycode = reinterpret_cast<tKeysymToKeycode>(dlsym(x11, "XKeysymToKeycode"));
-        auto flush = reinterpret_cast<tFlush>(dlsym(x11, "XFlush"));
-        auto sync = reinterpret_cast<tSync>(dlsym(x11, "XSync"));
-        auto fake = reinterpret_cast<tFakeKeyEvent>(dlsym(xtst, "XTestFakeKeyEvent"));
-        tDisplay* display = open != nullptr ? open(nullptr) : nullptr;
-        if (display != nullptr && close && toKeysym && toKeycode && flush && sync && fake) {
-            const unsigned int code = toKeycode(display, toKeysym(keysymName));
-            sent = code != 0 && fake(display, code, 1, 0) != 0 && fake(display, code, 0, 50) != 0;
-            flush(display);
-            sync(display, 0);
-        }
-        if (display != nullptr && close != nullptr) {
-            close(display);
-        }
+    const stXlib x;
+    if (!x.complete()) {
+        return false;
     }
-    if (xtst != nullptr) {
-        dlclose(xtst);
+    Display* display = x.openDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
     }
-    if (x11 != nullptr) {
-        dlclose(x11);
+    const Atom pidAtom = x.internAtom(display, "_NET_WM_PID", True);
+    const Window window = pidAtom != None ? FindWindow(x, display, DefaultRootWindow(display), pidAtom, pid) : 0;
+    const unsigned int keycode = x.keysymToKeycode(display, x.stringToKeysym(keysymName));
+    const bool found = window != 0 && keycode != 0;
+    if (found) {
+        SendKey(x, display, window, keycode, KeyPress);
+        SendKey(x, display, window, keycode, KeyRelease);
+        x.sync(display, False);
     }
-    return sent;
+    x.closeDisplay(display);
+    return found;
 }

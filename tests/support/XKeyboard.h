@@ -1,6 +1,8 @@
 #pragma once
 
-// Types a key on the X display of the environment (Xvfb in tests) through the XTEST
-// extension, as a player at the keyboard would: the window under the pointer gets it.
-// False when the display or the extension cannot be reached.
-bool PressAndReleaseKey(const char* keysymName);
+#include <sys/types.h>
+
+// Types a key into the window of process `pid` on the X display of the environment
+// (Xvfb in tests), as a player at the keyboard would, whatever other windows share the
+// display. False when the display or the window cannot be found.
+bool PressAndReleaseKey(pid_t pid, const char* keysymName);

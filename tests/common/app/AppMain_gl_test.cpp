@@ -204,7 +204,7 @@ TEST(AppProcess, PressingAndReleasingQEndsTheProgramAfterItsFullShutDown)
     }
     EXPECT_TRUE(outputHas("drop_caches=3 > /dev/null'\n\n"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(PressAndReleaseKey("q"));
+    EXPECT_TRUE(PressAndReleaseKey(child, "q"));
     int status = 0;
     pid_t ended = 0;
     for (int i = 0; i < 200 && ended == 0; ++i) {  // at most 10 s
