@@ -6,6 +6,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
 #include "common/app/AppMain.h"
 #include "tests/support/VirtualJoystick.h"
 
@@ -17,6 +22,9 @@ class JoypadTest : public testing::Test {
 protected:
     void start(int axes, int buttons)
     {
+        // Other tests' windows share the display and may hold the focus; SDL drops the
+        // joystick's state changes of a window without it unless told otherwise.
+        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
         joystick = std::make_unique<VirtualJoystick>(axes, buttons);
         ASSERT_TRUE(joystick->isAttached());
         ASSERT_TRUE(InitSystem(false));
@@ -30,6 +38,19 @@ protected:
         SDL_Quit();
         joystick.reset();
     }
+    // SDL hands a joystick's new state to the program at one of the next event polls:
+    // frames run until the state has arrived (at most 2 s), as the game would see it.
+    bool frameUntil(const std::function<bool()>& arrived)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            input->update();
+            if (arrived()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
     bool held(int bits) const { return input->getButton(bits, clInputDevice::BACKEND_JOYPAD); }
     bool pressed(int bits) const { return input->getTrigger(bits, clInputDevice::BACKEND_JOYPAD); }
 
@@ -42,7 +63,7 @@ TEST_F(JoypadTest, AxesGiveSteeringThrottleAndBrake)
     start(4, 12);
     joystick->setAxis(0, -30000);
     joystick->setAxis(3, -32767);
-    input->update();
+    ASSERT_TRUE(frameUntil([&] { return input->getAxis(3) != 0.0f && input->getHandle() != 0.0f; }));
     EXPECT_FLOAT_EQ(input->getHandle(), -30000 / FULL);
     EXPECT_TRUE(held(0x40000000));
     EXPECT_FLOAT_EQ(input->getAccel(), 1.0f);
@@ -50,19 +71,19 @@ TEST_F(JoypadTest, AxesGiveSteeringThrottleAndBrake)
     EXPECT_FLOAT_EQ(input->getAxis(3), -1.0f);
     joystick->setAxis(0, 3200);  // inside the dead zone
     joystick->setAxis(3, 16000);
-    input->update();
+    ASSERT_TRUE(frameUntil([&] { return input->getAxis(3) > 0.0f; }));
     EXPECT_FLOAT_EQ(input->getHandle(), 0.0f);
     EXPECT_FALSE(held(0x40000000 | 0x80000000));
     EXPECT_FLOAT_EQ(input->getBrake(), 16000 / FULL);
     EXPECT_FLOAT_EQ(input->getAccel(), -16000 / FULL);
     joystick->setButton(2, true);  // the brake button
     joystick->setAxis(0, 3201);
-    input->update();
+    ASSERT_TRUE(frameUntil([&] { return input->getHandle() != 0.0f; }));
     EXPECT_FLOAT_EQ(input->getBrake(), 1.0f);
     EXPECT_TRUE(held(0x4));
     EXPECT_FLOAT_EQ(input->getHandle(), 3201 / FULL);
     joystick->setAxis(0, 32767);
-    input->update();
+    ASSERT_TRUE(frameUntil([&] { return input->getHandle() == 1.0f; }));
     EXPECT_TRUE(held(0x80000000));
 }
 
@@ -71,7 +92,7 @@ TEST_F(JoypadTest, TheStickAndButtonsSetTheirBits)
     start(4, 12);
     joystick->setAxis(1, -30000);
     joystick->setButton(1, true);
-    input->update();
+    ASSERT_TRUE(frameUntil([&] { return input->getAxis(1) != 0.0f; }));
     EXPECT_TRUE(pressed(0x10000000));
     EXPECT_TRUE(pressed(0x40000));
     EXPECT_TRUE(pressed(0x2));
@@ -83,7 +104,7 @@ TEST_F(JoypadTest, TheStickAndButtonsSetTheirBits)
     joystick->setAxis(1, 30000);
     joystick->setButton(1, false);
     joystick->setButton(7, true);
-    input->update();
+    ASSERT_TRUE(frameUntil([&] { return input->getAxis(1) > 0.0f; }));
     EXPECT_TRUE(pressed(0x20000000));
     EXPECT_TRUE(pressed(0x80000));
     EXPECT_TRUE(pressed(0x80));
@@ -96,11 +117,11 @@ TEST_F(JoypadTest, ButtonSixTurnsButtonsNineAndEightIntoTestAndService)
     start(4, 12);
     joystick->setButton(9, true);
     joystick->setButton(8, true);
-    input->update();
+    ASSERT_TRUE(frameUntil([&] { return held(0x100); }));
     EXPECT_TRUE(held(0x200 | 0x100));
     EXPECT_FALSE(held(0x100000 | 0x20000));
     joystick->setButton(6, true);
-    input->update();
+    ASSERT_TRUE(frameUntil([&] { return held(0x40); }));
     EXPECT_TRUE(pressed(0x100000));
     EXPECT_TRUE(pressed(0x20000));
     EXPECT_FALSE(held(0x200 | 0x100));
@@ -111,7 +132,7 @@ TEST_F(JoypadTest, AJoystickWithOneAxisReadsTheOthersAsZero)
 {
     start(1, 2);
     joystick->setAxis(0, 20000);
-    input->update();
+    ASSERT_TRUE(frameUntil([&] { return input->getHandle() != 0.0f; }));
     EXPECT_FLOAT_EQ(input->getHandle(), 20000 / FULL);
     EXPECT_FLOAT_EQ(input->getAxis(1), 0.0f);
     EXPECT_FLOAT_EQ(input->getAccel(), 0.0f);
