@@ -63,7 +63,8 @@ public:
     static void setJammaBrakeMax(long value);
 
 protected:
-    // Stands other back-ends in for the board and the joystick (tests).
+    // Stands other back-ends in for the board and the joystick (tests). The joystick
+    // back-end is made after the board's, the real one when `joypad` is null.
     clInputDevice(std::unique_ptr<clInputInterface> board, std::unique_ptr<clInputInterface> joypad);
     void requestExit() { m_exit = true; }
 

@@ -10,6 +10,7 @@
 #include "common/gl/glpack.h"
 #include "common/io/clCoin.h"
 #include "common/io/clHandleSetting.h"
+#include "common/io/clInputBits.h"
 #include "common/io/clInputDevice.h"
 #include "common/io/clLampSwitch.h"
 #include "common/io/clMenuInput.h"
@@ -221,7 +222,7 @@ void clSeqControl::updateSystem_()
     clCoin* coin = teSingleton<clCoin>::getInstance();
     clLampSwitch* lamps = clLampSwitch::getInstance();
     // The joystick's SERVICE; the board's service credits come through the coin counters.
-    if (input != nullptr && coin != nullptr && input->getTrigger(0x20000, clInputDevice::BACKEND_JOYPAD) &&
+    if (input != nullptr && coin != nullptr && input->getTrigger(static_cast<int>(nsInputBit::SERVICE), clInputDevice::BACKEND_JOYPAD) &&
         !coin->isFreePlay()) {
         coin->addService(0, 1);
     }

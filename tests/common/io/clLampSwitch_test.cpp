@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/draw/clConsole.h"
 #include "common/jvs/j8jvio.h"
 #include "tests/support/CabinetDataWriter.h"
 #include "tests/support/TempFolder.h"
@@ -183,6 +184,28 @@ TEST_F(LampTest, TheLampImageSwitchesEachLampsBitsAndGoesDarkWhenDeleted)
     EXPECT_EQ(j8jvio[1].gout[0], 0);
     EXPECT_EQ(j8jvio[1].gout[1], 0);
     EXPECT_EQ(j8jvio[1].adout[1], 0);
+}
+
+TEST_F(LampTest, TheDiagnosticLinesShowWhatTheBoardIsSent)
+{
+    clConsole::Init();
+    clConsole::SetTarget(1);
+    {
+        clJVLamp lamp;
+        lamp.setSwitch(clJVLamp::VIEW, true);
+        lamp.setSwitch(clJVLamp::TAIL, true);
+        lamp.setBright(clJVLamp::TAIL, 6);
+        lamp.setBright(clJVLamp::TAIL2, 9);  // switched off: shows 0
+        lamp.update();
+        clJVLamp::printDebugFont();
+    }
+    // Each line starts at column 4.
+    const auto line = [](int row) { return std::string(clConsole::GetLine(row) + 4); };
+    EXPECT_EQ(line(10), "LAMP VIEW           : 15");
+    EXPECT_EQ(line(11), "LAMP TAIL2          : 0");
+    EXPECT_EQ(line(12), "LAMP TAIL           : 6");
+    EXPECT_EQ(line(14), "LAMP MUFFLER(BLUE)  : 0");
+    clConsole::Quit();
 }
 
 }  // namespace
