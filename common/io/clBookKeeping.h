@@ -92,7 +92,12 @@ public:
     void incSingleRankCnt(int rank, bool timeUp);
 
     // Queries of the test mode's bookkeeping pages.
-    int getCounter(emCounter counter, int index = 0) const { return m_counter[counter + index]; }
+    // Counter `counter` + `index` in file order; -1 outside the stored counters.
+    int getCounter(emCounter counter, int index = 0) const
+    {
+        const int at = counter + index;
+        return at >= 0 && at < COUNTER_NUM ? m_counter[at] : -1;
+    }
     int getPlayModeCnt(int mode) const;
     int getPlayBattleCnt(int players) const;
     int getATCnt(int mode) const;

@@ -225,22 +225,23 @@ void clCoin::playSound_()
     }
 }
 
-// The increase of one counter since it was last read: booked and sounded when
+// The increase of one counter since it was last read, booked and sounded when
 // `counted`; a counter that went down (the board was reset) gives nothing.
-void clCoin::creditIncrease_(int& last, int reading, bool counted, int& increase, void (*book)(int))
+int clCoin::creditIncrease_(int& last, int reading, bool counted, void (*book)(int))
 {
-    increase = 0;
     if (last == -1) {
         last = reading;
-        return;
+        return 0;
     }
-    if (reading > last) {
-        increase = reading - last;
-        if (counted) {
-            book(increase);
-            m_pimpl->pendingSounds += m_pimpl->firstUpdate ? 1 : increase;
-        }
+    if (reading <= last) {
+        return 0;
     }
+    const int increase = reading - last;
+    if (counted) {
+        book(increase);
+        m_pimpl->pendingSounds += m_pimpl->firstUpdate ? 1 : increase;
+    }
+    return increase;
 }
 
 void clCoin::updateDevice_()
@@ -250,8 +251,8 @@ void clCoin::updateDevice_()
     int coins = 0;
     int services = 0;
     if (!m_pimpl->testMode) {
-        creditIncrease_(m_pimpl->lastCoin, coinReading, true, coins, &BookCoins);
-        creditIncrease_(m_pimpl->lastService, serviceReading, !m_pimpl->freePlay, services, &BookServices);
+        coins = creditIncrease_(m_pimpl->lastCoin, coinReading, true, &BookCoins);
+        services = creditIncrease_(m_pimpl->lastService, serviceReading, !m_pimpl->freePlay, &BookServices);
         addCoin(0, coins);
         addService(0, services);
         m_pimpl->firstUpdate = false;

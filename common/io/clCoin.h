@@ -63,7 +63,7 @@ public:
 
 private:
     void updateDevice_();
-    void creditIncrease_(int& last, int reading, bool counted, int& increase, void (*book)(int));
+    int creditIncrease_(int& last, int reading, bool counted, void (*book)(int));
     void playSound_();
 
     struct stPimpl;
