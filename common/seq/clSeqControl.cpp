@@ -34,6 +34,13 @@ constexpr bool DEFAULT_FREE_PLAY = false;
 constexpr int DEFAULT_START_COST = 2;
 constexpr int DEFAULT_CONTINUE_COST = 2;
 
+// Update-only frames the soak-test input asks for after each drawn frame.
+int SoakTestSkipFrames()
+{
+    const clTestDrive* drive = clTestDrive::getInstance();
+    return drive != nullptr ? drive->getSkipFrame() : 0;
+}
+
 }  // namespace
 
 clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clock)
@@ -118,8 +125,7 @@ bool clSeqControl::runFrame_(int holdLength)
     if (!runBase_(false)) {
         return false;
     }
-    for (int extra = 0; clTestDrive::getInstance() != nullptr && extra < clTestDrive::getInstance()->getSkipFrame();
-         ++extra) {
+    for (int extra = 0; extra < SoakTestSkipFrames(); ++extra) {
         if (!runBase_(true)) {
             return false;
         }
@@ -222,7 +228,8 @@ void clSeqControl::updateSystem_()
     clCoin* coin = teSingleton<clCoin>::getInstance();
     clLampSwitch* lamps = clLampSwitch::getInstance();
     // The joystick's SERVICE; the board's service credits come through the coin counters.
-    if (input != nullptr && coin != nullptr && input->getTrigger(static_cast<int>(nsInputBit::SERVICE), clInputDevice::BACKEND_JOYPAD) &&
+    const int service = static_cast<int>(nsInputBit::SERVICE);
+    if (input != nullptr && coin != nullptr && input->getTrigger(service, clInputDevice::BACKEND_JOYPAD) &&
         !coin->isFreePlay()) {
         coin->addService(0, 1);
     }
