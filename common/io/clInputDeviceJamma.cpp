@@ -112,6 +112,9 @@ float clInputDeviceJamma::convertPedal(int raw, int released, int full, float mi
 
 void clInputDeviceJamma::update()
 {
+    if (!m_active) {
+        return;
+    }
     beginFrame_();
     const j8jvio_node& node = j8jvio[BOARD_NODE];
     const float x = convertHandle(node.analogue_in[HANDLE_CHANNEL], m_handle_scale);

@@ -55,6 +55,9 @@ float clInputDeviceJoypad::getBrake() const
 
 void clInputDeviceJoypad::update()
 {
+    if (!m_active) {
+        return;
+    }
     beginFrame_();
     for (int i = 0; i < getAxisCount(); ++i) {
         m_axis[i] = AxisValue(SDL_JoystickGetAxis(m_joystick, i));
