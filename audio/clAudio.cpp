@@ -8,6 +8,12 @@ namespace nsAudio {
 clAudioControl* clAudio::audioControl = nullptr;
 clAudioStreamManage* clAudio::audioStream = nullptr;
 
+namespace {
+
+void PlayOneshotHook(int id) { SNDOneshotPlay(static_cast<emOneshotType>(id)); }
+
+}  // namespace
+
 clAudio* clAudio::create()
 {
     if (getInstance() == nullptr) {
@@ -24,11 +30,13 @@ clAudio::clAudio()
     audioControl->initialize();
     audioStream->initialize();
     SoundSystemHooks.update = &clAudio::update;
+    SoundSystemHooks.oneshotPlay = &PlayOneshotHook;
 }
 
 clAudio::~clAudio()
 {
     SoundSystemHooks.update = nullptr;
+    SoundSystemHooks.oneshotPlay = nullptr;
     delete audioControl;
     audioControl = nullptr;
     delete audioStream;

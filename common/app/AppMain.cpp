@@ -15,6 +15,8 @@
 #include "common/fbo.h"
 #include "common/file/FileUtil.h"
 #include "common/gl/clMMTEXCTRL.h"
+#include "common/io/clBookKeeping.h"
+#include "common/io/clTestDrive.h"
 #include "common/jvs/clSignalSystemJ8.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/lua/clConfig.h"
@@ -271,6 +273,10 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     if (options.netUse) {
         NetworkMode = 1;
     }
+    if (options.testDrive && clTestDrive::getInstance() == nullptr) {
+        new clTestDrive();
+        NoteLifecycle('+', "clTestDrive");
+    }
     clLog::create();
     NoteLifecycle('+', "clLog");
     if (!InitSystem(options.fullScreen)) {
@@ -281,6 +287,10 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     clSystemJ8::init(clConfig::isUseSystem());
     clSignalSystemJ8::start();
     NoteLifecycle('+', "clSignalSystemJ8");
+    if (clBookKeeping::getInstance() == nullptr) {
+        new clBookKeeping();
+        NoteLifecycle('+', "clBookKeeping");
+    }
     StartSoundSystem();
 
     new clSeqControl(creators);
@@ -289,9 +299,16 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
 
     delete clSeqControl::getInstance();
     NoteLifecycle('-', "clSeqControl");
+    if (clTestDrive* drive = clTestDrive::getInstance()) {
+        delete drive;
+        NoteLifecycle('-', "clTestDrive");
+    }
     clSignalSystemJ8::stop();
     NoteLifecycle('-', "clSignalSystemJ8");
     DestroyProcessObjects();
+    // Last of all: its destructor writes the operator's counts.
+    delete clBookKeeping::getInstance();
+    NoteLifecycle('-', "clBookKeeping");
     SDL_ShowCursor(1);
     SDL_Quit();
     return 0;

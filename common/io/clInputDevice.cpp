@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include "common/io/clInputDeviceJamma.h"
+#include "common/io/clInputDeviceJoypad.h"
+#include "common/io/clTestDrive.h"
+
 clInputDevice* clInputDevice::create()
 {
     if (getInstance() == nullptr) {
@@ -10,10 +14,19 @@ clInputDevice* clInputDevice::create()
     return getInstance();
 }
 
-clInputDevice::clInputDevice() { teSingleton<clInputDevice>::setInstance(this); }
+clInputDevice::clInputDevice() : clInputDevice(std::make_unique<clInputDeviceJamma>(), nullptr) {}
+
+clInputDevice::clInputDevice(std::unique_ptr<clInputInterface> board, std::unique_ptr<clInputInterface> joypad)
+{
+    teSingleton<clInputDevice>::setInstance(this);
+    m_board = std::move(board);
+    m_joypad = joypad != nullptr ? std::move(joypad) : std::make_unique<clInputDeviceJoypad>();
+}
 
 clInputDevice::~clInputDevice()
 {
+    m_board.reset();
+    m_joypad.reset();
     if (teSingleton<clInputDevice>::getInstance() == this) {
         teSingleton<clInputDevice>::setInstance(nullptr);
     }
@@ -21,9 +34,13 @@ clInputDevice::~clInputDevice()
 
 void clInputDevice::update()
 {
-    m_board.previous = m_board.current;
-    m_joypad.previous = m_joypad.current;
     pollEvents_();
+    if (m_board->isActive()) {
+        m_board->update();
+    }
+    if (m_joypad->isActive()) {
+        m_joypad->update();
+    }
 }
 
 void clInputDevice::pollEvents_()
@@ -38,14 +55,127 @@ void clInputDevice::pollEvents_()
     }
 }
 
+bool clInputDevice::isDevice(int id) const
+{
+    switch (id) {
+    case DEVICE_JAMMA: return m_board->isActive();
+    case DEVICE_JOYPAD: return m_joypad->isActive();
+    default: return false;
+    }
+}
+
+template <class tValue>
+float clInputDevice::sum_(tValue value) const
+{
+    float sum = 0.0f;
+    for (const clInputInterface* backend : {m_board.get(), m_joypad.get()}) {
+        if (backend->isActive()) {
+            sum += value(*backend);
+        }
+    }
+    return sum;
+}
+
+float clInputDevice::getHandle() const
+{
+    float sum = sum_([](const clInputInterface& backend) { return backend.getHandle(); });
+    if (const clTestDrive* drive = clTestDrive::getInstance()) {
+        sum += drive->getHandle();
+    }
+    return sum;
+}
+
+float clInputDevice::getAccel() const
+{
+    float sum = sum_([](const clInputInterface& backend) { return backend.getAccel(); });
+    if (const clTestDrive* drive = clTestDrive::getInstance()) {
+        sum += drive->getAccel();
+    }
+    return sum;
+}
+
+float clInputDevice::getBrake() const
+{
+    return sum_([](const clInputInterface& backend) { return backend.getBrake(); });
+}
+
+float clInputDevice::getAxis(int i) const
+{
+    return sum_([i](const clInputInterface& backend) { return backend.getAxis(i); });
+}
+
+uint32_t clInputDevice::bits_(unsigned char backends, uint32_t (clInputInterface::*word)() const) const
+{
+    uint32_t bits = 0;
+    if ((backends & BACKEND_BOARD) && m_board->isActive()) {
+        bits |= (m_board.get()->*word)();
+    }
+    if ((backends & BACKEND_JOYPAD) && m_joypad->isActive()) {
+        bits |= (m_joypad.get()->*word)();
+    }
+    return bits;
+}
+
+bool clInputDevice::getButton(int bits, unsigned char backends) const
+{
+    const uint32_t mask = static_cast<uint32_t>(bits);
+    if (bits_(backends, &clInputInterface::getHeld) & mask) {
+        return true;
+    }
+    const clTestDrive* drive = clTestDrive::getInstance();
+    return drive != nullptr && drive->getButton(mask);
+}
+
 bool clInputDevice::getTrigger(int bits, unsigned char backends) const
 {
-    int pressed = 0;
-    if (backends & BACKEND_BOARD) {
-        pressed |= m_board.current & ~m_board.previous;
+    const uint32_t mask = static_cast<uint32_t>(bits);
+    if (bits_(backends, &clInputInterface::getNew) & mask) {
+        return true;
     }
-    if (backends & BACKEND_JOYPAD) {
-        pressed |= m_joypad.current & ~m_joypad.previous;
-    }
-    return (pressed & bits) != 0;
+    const clTestDrive* drive = clTestDrive::getInstance();
+    return drive != nullptr && drive->getTrigger(mask);
 }
+
+void clInputDevice::setLamp(unsigned char bits)
+{
+    for (clInputInterface* backend : {m_board.get(), m_joypad.get()}) {
+        if (backend->isActive()) {
+            backend->setLamp(bits);
+        }
+    }
+}
+
+void clInputDevice::clrLamp(unsigned char bits)
+{
+    for (clInputInterface* backend : {m_board.get(), m_joypad.get()}) {
+        if (backend->isActive()) {
+            backend->clrLamp(bits);
+        }
+    }
+}
+
+int clInputDevice::getHandleNormalizeLeftMax() { return clInputDeviceJamma::sm_handle_left_normalize_max; }
+int clInputDevice::getHandleNormalizeRightMax() { return clInputDeviceJamma::sm_handle_right_normalize_max; }
+
+void clInputDevice::setJammaHandleCenter(long value)
+{
+    clInputDeviceJamma::sm_handle_center = static_cast<int>(value);
+    clInputDeviceJamma::normalizeHandle();
+}
+
+void clInputDevice::setJammaHandleLeftMax(long value)
+{
+    clInputDeviceJamma::sm_handle_left_max = static_cast<int>(value);
+    clInputDeviceJamma::normalizeHandle();
+}
+
+void clInputDevice::setJammaHandleRightMax(long value)
+{
+    clInputDeviceJamma::sm_handle_right_max = static_cast<int>(value);
+    clInputDeviceJamma::normalizeHandle();
+}
+
+void clInputDevice::setJammaAccelCenter(long value) { clInputDeviceJamma::sm_accel_center = static_cast<int>(value); }
+void clInputDevice::setJammaAccelMax(long value) { clInputDeviceJamma::sm_accel_max = static_cast<int>(value); }
+void clInputDevice::setJammaBrakeCenter(long value) { clInputDeviceJamma::sm_brake_center = static_cast<int>(value); }
+void clInputDevice::setJammaBrakeMax(long value) { clInputDeviceJamma::sm_brake_max = static_cast<int>(value); }

@@ -17,6 +17,15 @@ clFiberManager::clFiberManager()
 
 clFiberManager::~clFiberManager()
 {
+    // Sequences still alive are ended and joined, so that no thread is left waiting on
+    // a hand-off that is about to be destroyed.
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        if (m_slots[i].state != 'N') {
+            m_slots[i].killed = true;
+            m_slots[i].state = 'F';
+            destructFiber(i);
+        }
+    }
     for (int i = SLOT_COUNT - 1; i >= 0; --i) {
         sem_destroy(&m_slots[i].toMain);
         sem_destroy(&m_slots[i].toFiber);

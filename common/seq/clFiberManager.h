@@ -65,7 +65,9 @@ void* clFiberManager::caller_(void* raw)
     sem_post(&slot.toMain);   // the creator may go on
     sem_wait(&slot.toFiber);  // the first turn
     try {
-        static_cast<T*>(slot.object)->run(slot.arg);
+        if (!slot.killed) {
+            static_cast<T*>(slot.object)->run(slot.arg);
+        }
     } catch (const clFiberKilled&) {
         // killed: its locals are gone, the object is destroyed by the main thread
     }

@@ -9,7 +9,13 @@
 #include "common/file/clFileSaveSystem.h"
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
+#include "common/io/clCoin.h"
+#include "common/io/clHandleSetting.h"
+#include "common/io/clInputBits.h"
 #include "common/io/clInputDevice.h"
+#include "common/io/clLampSwitch.h"
+#include "common/io/clMenuInput.h"
+#include "common/io/clTestDrive.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
 #include "common/lua/clConfig.h"
@@ -24,30 +30,61 @@ namespace {
 
 const char* const DROP_CACHES_ALL = "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'";
 
+// The operator's factory settings of play: no free play, two credits to start and two
+// to continue.
+constexpr bool DEFAULT_FREE_PLAY = false;
+constexpr int DEFAULT_START_COST = 2;
+constexpr int DEFAULT_CONTINUE_COST = 2;
+
+// Update-only frames the soak-test input asks for after each drawn frame.
+int SoakTestSkipFrames()
+{
+    const clTestDrive* drive = clTestDrive::getInstance();
+    return drive != nullptr ? drive->getSkipFrame() : 0;
+}
+
 }  // namespace
 
 clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clock)
     : m_creators(creators), m_clock(clock)
 {
     teSingleton<clSeqControl>::setInstance(this);
+    clHandleSetting::init();
     SoundUpdateTimer.clear();
     clInputDevice::create();
     if (clLightControl::getInstance() == nullptr) {
         new clLightControl();
     }
+    clCoin::getInstance();
+    if (clLampSwitch::getInstance() == nullptr) {
+        new clLampSwitch();
+    }
     if (clConfig::isTexturePreLoad() || NetworkMode != 0) {
         PreLoad();
     }
+    setUpCoin_();
     m_seq_id = SEQ_ID_MAIN;
 }
 
 clSeqControl::~clSeqControl()
 {
+    delete clLampSwitch::getInstance();
+    delete teSingleton<clCoin>::getInstance();
     delete clLightControl::getInstance();
     delete clInputDevice::getInstance();
     if (teSingleton<clSeqControl>::getInstance() == this) {
         teSingleton<clSeqControl>::setInstance(nullptr);
     }
+}
+
+void clSeqControl::setUpCoin_()
+{
+    clCoin* coin = clCoin::getInstance();
+    coin->setFreePlay(DEFAULT_FREE_PLAY);
+    coin->setCost(clCoin::COST_START, DEFAULT_START_COST);
+    coin->setCost(clCoin::COST_CONTINUE, DEFAULT_CONTINUE_COST);
+    coin->setTestMode(false, 0);
+    m_credit_disp.freePlay = DEFAULT_FREE_PLAY;
 }
 
 void clSeqControl::change(enSeqId id)
@@ -89,6 +126,11 @@ bool clSeqControl::runFrame_(int holdLength)
     const double t0 = frame.start;
     if (!runBase_(false)) {
         return false;
+    }
+    for (int extra = 0; extra < SoakTestSkipFrames(); ++extra) {
+        if (!runBase_(true)) {
+            return false;
+        }
     }
     const double elapsed = m_clock.now() - t0;
     if (elapsed <= PAD_LIMIT_SECONDS) {
@@ -195,8 +237,22 @@ bool clSeqControl::runBase_(bool skip)
 
 void clSeqControl::updateSystem_()
 {
-    j8JvioClearTestSwitch();
     clInputDevice* input = clInputDevice::getInstance();
+    clCoin* coin = teSingleton<clCoin>::getInstance();
+    clLampSwitch* lamps = clLampSwitch::getInstance();
+    // The joystick's SERVICE; the board's service credits come through the coin counters.
+    const int service = static_cast<int>(nsInputBit::SERVICE);
+    if (input != nullptr && coin != nullptr && input->getTrigger(service, clInputDevice::BACKEND_JOYPAD) &&
+        !coin->isFreePlay()) {
+        coin->addService(0, 1);
+    }
+    if (lamps != nullptr) {
+        lamps->update();
+    }
+    if (coin != nullptr) {
+        coin->update();
+    }
+    j8JvioClearTestSwitch();
     if (input != nullptr) {
         input->update();
         if (input->isExit() && m_seq_id < SEQ_ID_MAX) {
@@ -205,6 +261,9 @@ void clSeqControl::updateSystem_()
             change(SEQ_ID_MAX);
         }
     }
+    if (clMenuInput* menu = clMenuInput::getInstance()) {
+        menu->exec();
+    }
     if (m_battle_delay != 0) {
         m_battle_delay -= 1;
     }
@@ -212,9 +271,19 @@ void clSeqControl::updateSystem_()
         SoundSystemHooks.update();
     }
     SoundUpdateTimer.restart();
+    if (clTestDrive* drive = clTestDrive::getInstance()) {
+        drive->update();
+    }
 }
 
-void clSeqControl::updateSequence_() { clFiberManager::run(); }
+void clSeqControl::updateSequence_()
+{
+    clFiberManager::run();
+    if (const clCoin* coin = teSingleton<clCoin>::getInstance()) {
+        m_credit_disp.coin = nsMenuCredit::clampNumber(coin->getCoin(0, false));
+        m_credit_disp.freePlay = coin->isFreePlay();
+    }
+}
 
 // Draws one frame: the sequences into the sequence buffer (a 3D scene composes itself
 // into the main buffer), the fader and both sprite lists over it, then the finished

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/seq/clCreditDisplay.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/enSeqId.h"
 #include "common/system/clClock.h"
@@ -31,12 +32,14 @@ public:
     int getSkipCount() const { return m_skip_count; }
     int getSkipHold() const { return m_skip_hold; }
     int getBattleDelay() const { return m_battle_delay; }
+    const stCreditDisplay& getCreditDisplay() const { return m_credit_disp; }
 
     bool m_use_frame_buffer = true;
     bool m_screen_shot = false;
     bool m_io_error = false;
 
 private:
+    void setUpCoin_();
     bool startSequence_();
     bool runFrame_(int holdLength);
     bool catchUp_(int frames, double drawnFrameSeconds);
@@ -59,4 +62,5 @@ private:
     int m_skip_hold = 0;
     int m_skip_count = 2;
     int m_battle_delay = BATTLE_DELAY_FRAMES;
+    stCreditDisplay m_credit_disp;
 };

@@ -10,6 +10,8 @@ struct stSoundSystemHooks {
     void (*shutDown)() = nullptr;
     // The per-frame sound update; present while the sound system exists.
     void (*update)() = nullptr;
+    // Plays a one-shot sound by its number; present while the sound system exists.
+    void (*oneshotPlay)(int id) = nullptr;
 };
 
 extern stSoundSystemHooks SoundSystemHooks;

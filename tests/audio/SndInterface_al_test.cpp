@@ -3,10 +3,14 @@
 #include <AL/al.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
 #include "audio/nsOneshotTable.h"
+#include "common/io/clCoin.h"
+#include "common/jvs/clSystemJ8.h"
+#include "common/jvs/j8jvio.h"
 #include "common/system/SoundSystemHooks.h"
 #include "common/system/clSimpleTimer.h"
 #include "tests/support/FakeClock.h"
@@ -235,4 +239,27 @@ TEST_F(SndInterface, ShutDownRemovesTheFrameUpdate)
     EXPECT_EQ(clAudio::getInstance(), nullptr);
     EXPECT_EQ(clALBufferManager::getInstance(), nullptr);
     EXPECT_EQ(clAudioManage::context, nullptr);
+}
+
+// The coin layer plays its credit sound through the hook the sound system installs.
+TEST(CreditSound, ACoinInTheCabinetPlaysTheCreditSound)
+{
+    TempWorkDir root;
+    stToneWav tone;
+    WriteSoundFile(root.path(), oneshot_se_table[clCoin::CREDIT_SOUND].fileId, tone);
+    StartUpSoundSystem(15, 15);
+    ASSERT_NE(SoundSystemHooks.oneshotPlay, nullptr);
+    std::memset(&j8jvio[1], 0, sizeof(j8jvio[1]));
+    clSystemJ8::sm_jamma_flag = true;
+    {
+        clCoin coin;
+        coin.update();
+        EXPECT_FALSE(SNDOneshotIsPlaying(Id(clCoin::CREDIT_SOUND)));
+        j8jvio[1].coin[0].coin = 1;
+        coin.update();
+        EXPECT_TRUE(SNDOneshotIsPlaying(Id(clCoin::CREDIT_SOUND)));
+    }
+    clSystemJ8::sm_jamma_flag = false;
+    ShutDownSoundSystem();
+    EXPECT_EQ(SoundSystemHooks.oneshotPlay, nullptr);
 }

@@ -46,3 +46,9 @@ std::string ReadDataFile(const std::string& root, const std::string& path)
     std::ifstream file(fs::path(root) / path, std::ios::in | std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+
+std::string ReadSavePayload(const std::string& root, int backupNo, const std::string& name)
+{
+    const std::string stored = ReadDataFile(root, (backupNo == 0 ? "save0/" : "save1/") + name);
+    return stored.size() < 4 ? std::string() : stored.substr(2, stored.size() - 4);
+}

@@ -19,3 +19,7 @@ void WriteSaveCopy(const std::string& root, int backupNo, const std::string& nam
 
 // Reads a whole file; empty when it does not exist.
 std::string ReadDataFile(const std::string& root, const std::string& path);
+
+// The payload of one copy of a save (the container without its checksums); empty when
+// the copy is missing or too short.
+std::string ReadSavePayload(const std::string& root, int backupNo, const std::string& name);

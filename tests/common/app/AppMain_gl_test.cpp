@@ -15,7 +15,11 @@
 #include <vector>
 
 #include "common/draw/clGraphicFrame.h"
+#include "common/io/clBookKeeping.h"
+#include "common/io/clCoin.h"
 #include "common/io/clInputDevice.h"
+#include "common/io/clLampSwitch.h"
+#include "common/io/clTestDrive.h"
 #include "common/model/clModel.h"
 #include "common/model/clMotion.h"
 #include "common/seq/clFiberManager.h"
@@ -27,7 +31,9 @@
 #include "common/system/clSignalService.h"
 #include "tests/support/CommandRecorder.h"
 #include "tests/support/ProgramData.h"
+#include "tests/support/SaveDataWriter.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/XKeyboard.h"
 
 namespace {
 
@@ -90,10 +96,10 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     for (tSeqCreator& entry : table.entry) {
         entry = &WindowClosingEntry;
     }
-    const char* argv[] = {"a.elf", "-window"};
+    const char* argv[] = {"a.elf", "-window", "-testdrive"};
 
     testing::internal::CaptureStdout();
-    const int status = AppMain(2, argv, table);
+    const int status = AppMain(3, argv, table);
     const std::string out = testing::internal::GetCapturedStdout();
     SetLifecycleRecorder(nullptr);
 
@@ -104,31 +110,49 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_EQ(clGraphicFrame::getInstance(), nullptr);
     EXPECT_EQ(clImageResourceManager::getInstance(), nullptr);
     EXPECT_EQ(lifecycle, (std::vector<std::string>{
-                             "+clAppSystem", "+clLog", "+mmTextureControler", "+clModel pool",
+                             "+clAppSystem", "+clTestDrive", "+clLog", "+mmTextureControler", "+clModel pool",
                              "+clMotion pool", "+clSignalService", "+clConfig", "+nsRand",
                              "+clPerformanceMonitor", "+clShaderManager", "+clFrameBufferObjectManager",
                              "+clDrawManager", "+clImageResourceManager", "+clConsole", "+clGraphicFrame",
-                             "+resident images", "+fastmath", "+clSignalSystemJ8", "+clALBufferManager", "+clAudio",
-                             "+clSeqControl", "-clSeqControl", "-clSignalSystemJ8", "-clImageResourceManager",
-                             "-clGraphicFrame", "-clConsole", "-clPerformanceMonitor", "-clDrawManager", "-clAudio",
+                             "+resident images", "+fastmath", "+clSignalSystemJ8", "+clBookKeeping",
+                             "+clALBufferManager", "+clAudio", "+clSeqControl", "-clSeqControl", "-clTestDrive",
+                             "-clSignalSystemJ8", "-clImageResourceManager", "-clGraphicFrame", "-clConsole",
+                             "-clPerformanceMonitor", "-clDrawManager", "-clAudio",
                              "-clALBufferManager", "-clFrameBufferObjectManager", "-clShaderManager",
-                             "-clSignalService", "-clAppSystem", "-mmTextureControler", "-clLog",
+                             "-clSignalService", "-clAppSystem", "-mmTextureControler", "-clLog", "-clBookKeeping",
                          }));
-    EXPECT_EQ(recorder.entries(), (std::vector<std::string>{
-                                      "su -c 'hwclock --hctosys'",
-                                      "su -c 'sysctl -w vm.swappiness=5 > /dev/null'",
-                                      "su -c 'sysctl -w vm.dirty_writeback_centisecs=100 > /dev/null'",
-                                      "su -c 'sysctl -w vm.dirty_expire_centisecs=1000 > /dev/null'",
-                                      "ps ax | grep '[0-9] sh ./data/other/arping.sh' | awk '{print $1}' | "
-                                      "xargs --no-run-if-empty sudo kill",
-                                      "sync()",
-                                      "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'",
-                                  }));
+    // The disk syncs of the save files (the calibration and the operator's counts are
+    // written at start-up and at the end) come between and after these.
+    std::vector<std::string> commands;
+    for (const std::string& entry : recorder.entries()) {
+        if (entry != "sync()") {
+            commands.push_back(entry);
+        }
+    }
+    EXPECT_EQ(commands, (std::vector<std::string>{
+                            "su -c 'hwclock --hctosys'",
+                            "su -c 'sysctl -w vm.swappiness=5 > /dev/null'",
+                            "su -c 'sysctl -w vm.dirty_writeback_centisecs=100 > /dev/null'",
+                            "su -c 'sysctl -w vm.dirty_expire_centisecs=1000 > /dev/null'",
+                            "ps ax | grep '[0-9] sh ./data/other/arping.sh' | awk '{print $1}' | "
+                            "xargs --no-run-if-empty sudo kill",
+                            "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'",
+                        }));
+    ASSERT_FALSE(recorder.entries().empty());
+    EXPECT_EQ(recorder.entries().back(), "sync()");
     for (const char* path : SaveFolderList) {
         EXPECT_TRUE(std::filesystem::is_directory(path)) << path;
     }
     EXPECT_EQ(clSeqControl::getInstance(), nullptr);
     EXPECT_EQ(clInputDevice::getInstance(), nullptr);
+    EXPECT_EQ(clTestDrive::getInstance(), nullptr);
+    EXPECT_EQ(clBookKeeping::getInstance(), nullptr);
+    EXPECT_EQ(teSingleton<clCoin>::getInstance(), nullptr);
+    EXPECT_EQ(clLampSwitch::getInstance(), nullptr);
+    // The operator's counts were written on the way out, with the factory copy's zeros.
+    const std::string counts = ReadDataFile(folder.path().string(), "save0/testmode/book_keeping.lua");
+    EXPECT_NE(counts.find("COINT_COUNT = 0\n"), std::string::npos);
+    EXPECT_NE(counts.find("CHK_SUM = "), std::string::npos);
     EXPECT_EQ(clSignalService::getInstance(), nullptr);
     EXPECT_EQ(clPerformanceMonitor::getInstance(), nullptr);
     EXPECT_EQ(clAppSystem::getInstance(), nullptr);
@@ -176,6 +200,57 @@ TEST(AppProcess, TheBuiltProgramRunsThePlaceholderGameAndEndsCleanly)
     for (const char* path : SaveFolderList) {
         EXPECT_TRUE(std::filesystem::is_directory(folder.path() / path)) << path;
     }
+}
+
+// The built program ends with status 0 after its whole shut-down (the board step
+// removed, the operator's counts written last) when Q is pressed and released.
+TEST(AppProcess, PressingAndReleasingQEndsTheProgramAfterItsFullShutDown)
+{
+    TempFolder folder;
+    LinkProgramData(folder.path());
+    std::filesystem::create_directory(folder.path() / "save0");
+    std::filesystem::create_directory(folder.path() / "save1");
+    const std::string output = folder / "out.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(folder.path().c_str()) != 0 || freopen(output.c_str(), "w", stdout) == nullptr) {
+            _exit(99);
+        }
+        execl(APP_BINARY, "a.elf", static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    const auto outputHas = [&](const std::string& text) {
+        std::ifstream in(output);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return all.find(text) != std::string::npos;
+    };
+    for (int i = 0; i < 600 && !outputHas("drop_caches=3 > /dev/null'\n\n"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(outputHas("drop_caches=3 > /dev/null'\n\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(PressAndReleaseKey(child, "q"));
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 200 && ended == 0; ++i) {  // at most 10 s
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the program did not end on Q";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(outputHas("delete\n"));
+    EXPECT_NE(ReadSavePayload(folder.path().string(), 0, "testmode/book_keeping.lua").find("CHK_SUM = "),
+              std::string::npos);
+    EXPECT_NE(ReadSavePayload(folder.path().string(), 1, "testmode/handle_setting.lua").find("HANDLE_CENTER = 28600\n"),
+              std::string::npos);
 }
 
 }  // namespace

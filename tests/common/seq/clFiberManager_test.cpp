@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 
 #include <vector>
 
@@ -69,11 +70,12 @@ protected:
     std::vector<stFiberProbe> probes = std::vector<stFiberProbe>(clFiberManager::SLOT_COUNT + 1);
     clFiberManager manager;
 
-    // Runs frames until every slot is free (bounded).
+    // Runs frames until every slot is free (bounded): a sequence still waiting for its
+    // first turn can be killed only once it has taken it.
     void drain()
     {
-        manager.killAll();
-        for (int i = 0; i < 4 && manager.getMember(); ++i) {
+        for (int i = 0; i < 8 && manager.getMember(); ++i) {
+            manager.killAll();
             manager.run();
         }
     }
@@ -169,6 +171,21 @@ TEST_F(clFiberManagerTest, ASequenceKillingItselfStopsAtOnceAndUnwinds)
     EXPECT_EQ(manager.getState(0), 'N');
     EXPECT_TRUE(probe.localsDestroyed);
     EXPECT_EQ(probe.turns, 2);
+}
+
+TEST_F(clFiberManagerTest, DestroyingTheManagerEndsTheSequencesStillAlive)
+{
+    auto other = std::make_unique<clFiberManager>();
+    CountingFiber* waiting = nullptr;
+    CountingFiber* running = nullptr;
+    ASSERT_TRUE(other->createFiber(&running, &probes[0]));
+    other->run();
+    ASSERT_TRUE(other->createFiber(&waiting, &probes[1]));
+    other.reset();
+    EXPECT_TRUE(probes[0].objectDestroyed);
+    EXPECT_TRUE(probes[0].localsDestroyed);
+    EXPECT_EQ(probes[0].turns, 1);
+    EXPECT_EQ(probes[1].turns, 0);  // never ran
 }
 
 TEST_F(clFiberManagerTest, KillBeforeTheFirstTurnHasNoEffect)

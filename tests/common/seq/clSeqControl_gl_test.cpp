@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "common/app/AppMain.h"
+#include "common/io/clCoin.h"
+#include "common/io/clLampSwitch.h"
+#include "common/io/clMenuInput.h"
+#include "common/io/clTestDrive.h"
 #include "common/system/clAppSystem.h"
 #include "tests/support/CommandRecorder.h"
 #include "tests/support/FakeClock.h"
@@ -241,6 +245,66 @@ TEST_F(FrameLoopTest, TheExitRequestEndsRunInAnOrderlyWay)
     control.run();
     EXPECT_FALSE(control.getMember());
     EXPECT_GE(control.getSeqId(), SEQ_ID_MAX);
+}
+
+TEST_F(FrameLoopTest, TheControllerMakesTheCabinetObjectsWithTheFactoryPricesAndDeletesThem)
+{
+    {
+        clSeqControl control(table, clock);
+        clCoin* coin = teSingleton<clCoin>::getInstance();
+        ASSERT_NE(coin, nullptr);
+        EXPECT_NE(clLampSwitch::getInstance(), nullptr);
+        EXPECT_FALSE(coin->isFreePlay());
+        EXPECT_EQ(coin->getCost(clCoin::COST_START), 2);
+        EXPECT_EQ(coin->getCost(clCoin::COST_CONTINUE), 2);
+        EXPECT_FALSE(coin->getTestMode());
+        EXPECT_FALSE(control.getCreditDisplay().freePlay);
+    }
+    EXPECT_EQ(teSingleton<clCoin>::getInstance(), nullptr);
+    EXPECT_EQ(clLampSwitch::getInstance(), nullptr);
+    EXPECT_EQ(clInputDevice::getInstance(), nullptr);
+}
+
+TEST_F(FrameLoopTest, AJoystickServicePressIsACreditOnTheCreditDisplay)
+{
+    clSeqControl control(table, clock);
+    std::map<int, int> shown;
+    scenario.onTurn = [&](int turn) {
+        shown[turn] = control.getCreditDisplay().coin;
+        if (turn == 2) {
+            scenario.input->press(0x20000, clInputDevice::BACKEND_BOARD);  // the board's comes through its counter
+        } else if (turn == 4) {
+            scenario.input->release(0x20000);
+            scenario.input->press(0x20000, clInputDevice::BACKEND_JOYPAD);
+        }
+    };
+    runUntilTurn(8, control);
+    EXPECT_EQ(shown[4], 0);
+    // Pressed during turn 4, read by frame 5's input update, credited by frame 6's system update.
+    EXPECT_EQ(shown[6], 0);
+    EXPECT_EQ(shown[7], 1);
+    EXPECT_EQ(clCoin::getInstance()->getCoin(0, false), 1);
+}
+
+TEST_F(FrameLoopTest, TheSystemUpdateStepsTheMenuInputAndTheSoakTestInput)
+{
+    clTestDrive drive;
+    clSeqControl control(table, clock);
+    clMenuInput* menu = clMenuInput::create();
+    menu->setEnable(true);
+    scenario.input->setHandle(-1.0f);
+    std::vector<int> moves;
+    std::vector<float> throttle;
+    scenario.onTurn = [&](int) {
+        moves.push_back(menu->getMoveCursor());
+        throttle.push_back(clInputDevice::getInstance()->getAccel());
+    };
+    runUntilTurn(3, control);
+    delete menu;
+    // The soak test adds full throttle from its first update on; the system update
+    // steps it after the menu input, so the first turn sees the lean move alone.
+    EXPECT_EQ(moves, (std::vector<int>{-1, 0, 0}));
+    EXPECT_EQ(throttle, (std::vector<float>{1.0f, 1.0f, 1.0f}));
 }
 
 TEST_F(FrameLoopTest, TheBattleDelayRunsOutAfterSixtySystemUpdates)
