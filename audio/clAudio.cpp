@@ -24,11 +24,13 @@ clAudio::clAudio()
     audioControl->initialize();
     audioStream->initialize();
     SoundSystemHooks.update = &clAudio::update;
+    SoundSystemHooks.updateSound = &updateSound;
 }
 
 clAudio::~clAudio()
 {
     SoundSystemHooks.update = nullptr;
+    SoundSystemHooks.updateSound = nullptr;
     delete audioControl;
     audioControl = nullptr;
     delete audioStream;
