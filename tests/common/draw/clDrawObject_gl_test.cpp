@@ -243,6 +243,23 @@ TEST_F(DrawObjectTest, BlendingTakesTheShorterArcAndKeepsOppositeQuaternions)
     wheel.effectMotion();
     ExpectMatrixNear(wheel.m_matrix, Transform({2, 1, 1}, {0, 0, -0.2f}, {1, 0, 0}).matrix(), "halfway");
 
+    // The same through two motions blended by the object.
+    MotionDesc first = TwoNodeMotion();
+    first.nodes[1].channels[6].reset();
+    first.nodes[1].value = start;
+    MotionDesc second = first;
+    second.nodes[1].value = far;
+    WriteMotionFile(m_work.path(), "first.mtn", first);
+    WriteMotionFile(m_work.path(), "second.mtn", second);
+    clDrawMotion* a = object.createMotion("first.mtn", 0.0f, 0.0f);
+    clDrawMotion* b = object.createMotion("second.mtn", 0.0f, 0.0f);
+    object.setMotion(a);
+    object.setMotion(b, 0.5f);
+    object.effectMotion();
+    ExpectMatrixNear(wheel.m_matrix, Transform({2, 1, 1}, {0, 0, -0.2f}, {1, 0, 0}).matrix(), "two motions");
+    object.destroyMotion(b);
+    object.destroyMotion(a);
+
     // Against its own negative (a full turn) the rotation stays; the rest still blends.
     wheel.setMotion(Transform({1, 1, 1}, {0, 0, 0.5f}, {0, 0, 0}), 1.0f);
     const clDrawNodeAnim::tQuaternion before = wheel.m_rotation;
