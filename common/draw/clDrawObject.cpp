@@ -71,15 +71,6 @@ void FaceViewer()
     glpackMultTransposeMatrixf(m);
 }
 
-void Switch(GLenum capability, bool on)
-{
-    if (on) {
-        glEnable(capability);
-    } else {
-        glDisable(capability);
-    }
-}
-
 }  // namespace
 
 clDrawObject::clDrawObject(const char* name, bool animated, bool lighting_a, bool frame_environment)
@@ -305,11 +296,15 @@ void clDrawObject::drawShadow(float offset_y, float offset_z)
     glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     const bool lighting = glIsEnabled(GL_LIGHTING) != GL_FALSE;
-    Switch(GL_LIGHTING, false);
+    if (lighting) {
+        glDisable(GL_LIGHTING);
+    }
     for (const std::unique_ptr<clDrawNode>& node : m_nodes) {
         node->drawShadow();
     }
-    Switch(GL_LIGHTING, lighting);
+    if (lighting) {
+        glEnable(GL_LIGHTING);
+    }
     glShadeModel(GL_SMOOTH);
     glpackPopMatrix();
     clMeshVBO::forcibly_cancel();
