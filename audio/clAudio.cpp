@@ -31,12 +31,14 @@ clAudio::clAudio()
     audioStream->initialize();
     SoundSystemHooks.update = &clAudio::update;
     SoundSystemHooks.oneshotPlay = &PlayOneshotHook;
+    SoundSystemHooks.updateSound = &updateSound;
 }
 
 clAudio::~clAudio()
 {
     SoundSystemHooks.update = nullptr;
     SoundSystemHooks.oneshotPlay = nullptr;
+    SoundSystemHooks.updateSound = nullptr;
     delete audioControl;
     audioControl = nullptr;
     delete audioStream;

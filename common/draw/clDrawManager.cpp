@@ -96,6 +96,20 @@ void clDrawManager::releaseProgram_()
     }
 }
 
+void clDrawManager::endShaders()
+{
+    m_use_shader = false;
+    releaseProgram_();
+}
+
+void clDrawManager::cancelMaterial()
+{
+    if (m_material != nullptr) {
+        m_material->cancel(true);
+        m_material = nullptr;
+    }
+}
+
 void clDrawManager::drawAlphaEntry_(int index, int* applied_group)
 {
     const stAlphaMesh& entry = m_alpha_mesh[index];
@@ -131,12 +145,8 @@ void clDrawManager::drawAlphaMesh()
     for (int i = 0; i < m_alpha_count; ++i) {
         drawAlphaEntry_(i, &applied);
     }
-    m_use_shader = false;
-    releaseProgram_();
-    if (m_material != nullptr) {
-        m_material->cancel(true);
-        m_material = nullptr;
-    }
+    endShaders();
+    cancelMaterial();
     clMeshVBO::forcibly_cancel();
     glpackMatrixMode(GL_TEXTURE);
     glpackPopMatrix();

@@ -45,6 +45,10 @@ public:
     // Draws the queued meshes in queue order, then empties the queue.
     void drawAlphaMesh();
     void clrAlphaMesh() { m_alpha_count = 0; }
+    // Switches the generated programs off and unbinds the one in use.
+    void endShaders();
+    // Undoes the current material in full and forgets it.
+    void cancelMaterial();
 
     clDrawMaterial* m_material = nullptr;
     float m_alpha = 1.0f;

@@ -8,7 +8,7 @@
 #include "common/draw/clDrawManager.h"
 #include "common/draw/clDrawMaterial.h"
 #include "common/draw/clDrawShader.h"
-#include "common/gl/clMMVIEW.h"
+#include "common/draw/ViewCulling.h"
 #include "common/gl/glpack.h"
 #include "common/system/clPerformanceMonitor.h"
 
@@ -32,7 +32,9 @@ clVector3 operator*(const clVector3& a, float s) { return {a.x * s, a.y * s, a.z
 float Dot(const clVector3& a, const clVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 clVector3 Cross(const clVector3& a, const clVector3& b)
 {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    clVector3 out;
+    VEC_Cross(&out, &a, &b);
+    return out;
 }
 bool IsZero(const clVector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 // Scaled to unit length, or unchanged when its length is 0.
@@ -182,6 +184,12 @@ bool HasNormalMap(const clDrawMaterial& material) { return (material.m_feature &
 
 }  // namespace
 
+void VEC_Cross(clVector3* out, const clVector3* a, const clVector3* b)
+{
+    const clVector3 result{a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x};
+    *out = result;
+}
+
 clDrawMaterial* clDrawMesh::materialFor(tDrawMaterials materials, int index)
 {
     if (index >= 0 && static_cast<std::size_t>(index) < materials.size() && materials[static_cast<std::size_t>(index)] != nullptr) {
@@ -197,15 +205,15 @@ clDrawMesh::clDrawMesh(tDrawMaterials materials, const MDLMesh* mesh, bool skinn
     }
     m_mesh = *mesh;
     m_material = materialFor(materials, mesh->materialIndex());
-    build_(*mesh, skinned);
+    fill(m_vbo, *mesh, *m_material, skinned);
     const MDLFloat3 centre = mesh->sphereCenter();
     std::copy(centre.begin(), centre.end(), m_sphere_center);
     m_sphere_radius = mesh->sphereRadius();
 }
 
-void clDrawMesh::build_(const MDLMesh& mesh, bool skinned)
+void clDrawMesh::fill(clMeshVBO& vbo, const MDLMesh& mesh, const clDrawMaterial& material, bool skinned)
 {
-    const bool normal_map = HasNormalMap(*m_material);
+    const bool normal_map = HasNormalMap(material);
     const bool weighted = skinned && mesh.boneCount() > 0;
     unsigned long bits = MESH_POSITION | MESH_INDEX;
     bits |= mesh.normals().present() ? MESH_NORMAL : 0;
@@ -213,17 +221,17 @@ void clDrawMesh::build_(const MDLMesh& mesh, bool skinned)
     bits |= mesh.texCoords().present() ? MESH_TEXTURE0 : 0;
     bits |= normal_map ? (MESH_TANGENT | MESH_NORMAL) : 0;
     bits |= weighted ? (MESH_WEIGHT_0_3 | MESH_WEIGHT_4_5) : 0;
-    m_vbo.setAttribute(bits);
+    vbo.setAttribute(bits);
 
     stMeshSource source = ReadSource(mesh);
     const int count = static_cast<int>(source.positions.size());
-    m_vbo.setVertexList(source.positions.data(), count);
+    vbo.setVertexList(source.positions.data(), count);
     if ((bits & MESH_NORMAL) != 0) {
         std::vector<clVector3> normals = BuildNormals(mesh, source);
-        m_vbo.setNormalList(normals.data(), count);
+        vbo.setNormalList(normals.data(), count);
         if (normal_map) {
             std::vector<clVector4> tangents = BuildTangents(source, normals);
-            m_vbo.setTextureList(TANGENT_UNIT, tangents.data(), count);
+            vbo.setTextureList(TANGENT_UNIT, tangents.data(), count);
         }
     }
     if ((bits & MESH_COLOR) != 0) {
@@ -231,17 +239,17 @@ void clDrawMesh::build_(const MDLMesh& mesh, bool skinned)
         for (const MDLFloat4& c : mesh.colors()) {
             colours.push_back({c[0], c[1], c[2], c[3]});
         }
-        m_vbo.setColorList(colours.data(), count);
+        vbo.setColorList(colours.data(), count);
     }
     if ((bits & MESH_TEXTURE0) != 0) {
-        m_vbo.setTextureList(0, source.uv.data(), count);
+        vbo.setTextureList(0, source.uv.data(), count);
     }
     if (weighted) {
-        AddWeights(m_vbo, mesh);
+        AddWeights(vbo, mesh);
     }
-    m_vbo.setIndexList(source.indices.data(), static_cast<int>(source.indices.size()));
-    m_vbo.addPrimitive(2, 3 * mesh.triangleCount());
-    m_vbo.transfer(true);
+    vbo.setIndexList(source.indices.data(), static_cast<int>(source.indices.size()));
+    vbo.addPrimitive(2, 3 * mesh.triangleCount());
+    vbo.transfer(true);
 }
 
 void clDrawMesh::countDraw_(int arrays) const
@@ -256,25 +264,6 @@ void clDrawMesh::drawPrimitives_()
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     m_vbo.setup();
     m_vbo.draw();
-}
-
-bool clDrawMesh::sphereVisible_(const float* centre, float radius)
-{
-    float m[16];
-    glpackGetFloatv(GL_MODELVIEW_MATRIX, m);
-    _stmmvector3d c{m[0] * centre[0] + m[4] * centre[1] + m[8] * centre[2] + m[12],
-                    m[1] * centre[0] + m[5] * centre[1] + m[9] * centre[2] + m[13],
-                    m[2] * centre[0] + m[6] * centre[1] + m[10] * centre[2] + m[14]};
-    float s2 = 0.0f;
-    for (int column = 0; column < 3; ++column) {
-        const float* a = &m[column * 4];
-        s2 = std::max(s2, a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-    }
-    if (s2 == 0.0f) {
-        return false;
-    }
-    // Without an active view nothing can be culled.
-    return clMMVIEW::active == nullptr || clMMVIEW::active->chkFrustum(c, std::sqrt(s2) * radius);
 }
 
 namespace {
@@ -333,7 +322,7 @@ void clDrawMeshNorm::drawAlpha()
     }
 }
 
-bool clDrawMeshNorm::checkFrustum() const { return sphereVisible_(m_sphere_center, m_sphere_radius); }
+bool clDrawMeshNorm::checkFrustum() const { return ModelviewSphereVisible(m_sphere_center, m_sphere_radius); }
 
 clDrawMeshAnim::clDrawMeshAnim(tDrawMaterials materials, const MDLMesh* mesh) : clDrawMesh(materials, mesh, true)
 {
@@ -396,7 +385,7 @@ void clDrawMeshAnim::drawAlpha()
 bool clDrawMeshAnim::checkFrustum() const
 {
     if (m_bone_count == 0) {
-        return sphereVisible_(m_sphere_center, m_sphere_radius);
+        return ModelviewSphereVisible(m_sphere_center, m_sphere_radius);
     }
     const float r = m_sphere_radius;
     float low[3] = {0.0f, 0.0f, 0.0f};
@@ -418,7 +407,7 @@ bool clDrawMeshAnim::checkFrustum() const
         half[axis] = (high[axis] - low[axis]) * 0.5f;
     }
     const float h = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
-    return sphereVisible_(centre, h != 0.0f ? r + h : r);
+    return ModelviewSphereVisible(centre, h != 0.0f ? r + h : r);
 }
 
 void clDrawMeshAnim::setBone(const float* matrix, int key)

@@ -9,6 +9,9 @@
 
 class clDrawMaterial;
 
+// out = a × b; `out` may be `a` or `b`, as both are read first.
+void VEC_Cross(clVector3* out, const clVector3* a, const clVector3* b);
+
 // The materials of the draw object that owns a mesh, by material index.
 using tDrawMaterials = std::span<clDrawMaterial* const>;
 
@@ -33,6 +36,11 @@ public:
     // The material used for a record's material index: the owner's material of that
     // index, or the default material for an index the owner has no material for.
     static clDrawMaterial* materialFor(tDrawMaterials materials, int index);
+    // Fills and uploads `vbo` from a mesh record drawn with `material`: positions and
+    // indices; the record's normals, colours and first texture coordinates; computed
+    // normals and tangents when the material has a normal map; the bone weights of a
+    // skinned mesh with bones. One triangle-list primitive; the CPU lists are released.
+    static void fill(clMeshVBO& vbo, const MDLMesh& mesh, const clDrawMaterial& material, bool skinned);
 
     int m_feature = 0;
     std::optional<MDLMesh> m_mesh;
@@ -48,12 +56,6 @@ protected:
     void drawPrimitives_();
     // Counts one draw of `arrays` enabled client arrays.
     void countDraw_(int arrays) const;
-    // The current modelview matrix and the bounding-sphere test of the active view for
-    // a sphere at `centre` (model space) of radius `radius`.
-    static bool sphereVisible_(const float* centre, float radius);
-
-private:
-    void build_(const MDLMesh& mesh, bool skinned);
 };
 
 // A rigid mesh, culled against the view by its bounding sphere.

@@ -2,6 +2,11 @@
 
 namespace nsSystem::nsMath {
 
+struct clVector2f {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
 struct clVector3f {
     float x = 0.0f;
     float y = 0.0f;
@@ -17,5 +22,6 @@ struct clVector4f {
 
 }  // namespace nsSystem::nsMath
 
+using nsSystem::nsMath::clVector2f;
 using nsSystem::nsMath::clVector3f;
 using nsSystem::nsMath::clVector4f;

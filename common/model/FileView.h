@@ -216,6 +216,8 @@ public:
     iterator begin() const { return iterator(m_base, m_offset != 0 ? m_base + m_offset : nullptr); }
     iterator end() const { return iterator(m_base, nullptr); }
 
+    // False for a list whose offset is 0, as opposed to a list that ends at once.
+    bool present() const { return m_offset != 0; }
     bool empty() const { return begin() == end(); }
     // Walks the list: lists are short and counted only when draw objects are built.
     std::uint32_t size() const

@@ -18,6 +18,9 @@ constexpr std::uint32_t MATERIAL_COUNT = 0, MATERIALS = 4, TEXTURE_COUNT = 8, TE
 constexpr std::uint32_t NAMED_NODE_COUNT = 16, NAMED_NODES = 20, TOP_NODES = 24;
 constexpr std::uint32_t BONE_LINK_COUNT = 28, BONE_LINKS = 32, MOTION_NODE_COUNT = 36, MOTION_NODES = 40;
 }  // namespace nsRootField
+// Levels of nodes from a top node down, the top node included.
+constexpr int MAX_NODE_DEPTH = 256;
+
 namespace nsNodeField {
 constexpr std::uint32_t MESHES = 56, CHILDREN = 60;
 }
@@ -146,22 +149,26 @@ private:
     }
 
     // Walks the tree without recursion, so that a deep file cannot exhaust the stack.
+    // The draw objects built from the tree walk it recursively, so a tree deeper than
+    // any model needs is refused.
     bool nodeTree_(std::uint32_t topNodes)
     {
-        std::vector<std::uint32_t> pending;
+        std::vector<std::pair<std::uint32_t, int>> pending;
+        int depth = 1;
         const auto enter = [&](std::uint32_t node) {
-            if (!claim_(node, MDLNode::SIZE)) {
+            if (depth > MAX_NODE_DEPTH || !claim_(node, MDLNode::SIZE)) {
                 return false;
             }
-            pending.push_back(node);
+            pending.emplace_back(node, depth);
             return true;
         };
         if (!forEachEntry_(topNodes, enter)) {
             return false;
         }
         while (!pending.empty()) {
-            const std::uint32_t node = pending.back();
+            const auto [node, level] = pending.back();
             pending.pop_back();
+            depth = level + 1;
             const auto mesh = [&](std::uint32_t entry) { return claim_(entry, MDLMesh::SIZE) && mesh_(entry); };
             if (!forEachEntry_(m_file.u32(node + nsNodeField::MESHES), mesh) ||
                 !forEachEntry_(m_file.u32(node + nsNodeField::CHILDREN), enter)) {

@@ -54,6 +54,7 @@ protected:
 TEST_F(SndInterface, StartUpInstallsTheFrameUpdateAndLevels)
 {
     EXPECT_NE(SoundSystemHooks.update, nullptr);
+    EXPECT_EQ(SoundSystemHooks.updateSound, &updateSound);
     EXPECT_EQ(SNDGetMasterVolume(), 1.0f);
     EXPECT_EQ(clAudioManage::ms_fUseVolumePer, 1.0f);
     EXPECT_EQ(clAudio::audioStream->getVolumeType(), VOLUME_TYPE_MASTER);
@@ -236,6 +237,7 @@ TEST_F(SndInterface, ShutDownRemovesTheFrameUpdate)
 {
     ShutDownSoundSystem();
     EXPECT_EQ(SoundSystemHooks.update, nullptr);
+    EXPECT_EQ(SoundSystemHooks.updateSound, nullptr);
     EXPECT_EQ(clAudio::getInstance(), nullptr);
     EXPECT_EQ(clALBufferManager::getInstance(), nullptr);
     EXPECT_EQ(clAudioManage::context, nullptr);

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -505,6 +506,131 @@ MotionDesc StripBendMotion()
     motion.endFrame = 10.0f;
     motion.frameRate = 30.0f;
     motion.nodes = {rootBone, tip};
+    return motion;
+}
+
+MotionDesc TwoNodeMotion()
+{
+    MotionNodeDesc body;
+    body.name = "body";
+    body.value = Translation(0.0f, 1.0f, 0.0f);
+
+    MotionNodeDesc wheel;
+    wheel.name = "wheel";
+    wheel.value = Translation(1.0f, 0.0f, 0.0f);
+    wheel.value.rotate[2] = 0.5f;
+    wheel.channels[6] = MotionChannelDesc{{{0.0f, {1.0f}}, {20.0f, {3.0f}}}};
+
+    MotionDesc motion;
+    motion.startFrame = 0.0f;
+    motion.endFrame = 20.0f;
+    motion.frameRate = 60.0f;
+    motion.nodes = {body, wheel};
+    return motion;
+}
+
+ModelDesc QuadModel()
+{
+    ModelMeshDesc mesh;
+    mesh.positions = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}};
+    mesh.normals.assign(4, {0.0f, 0.0f, 1.0f});
+    mesh.texCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    mesh.sphereRadius = 0.75f;
+
+    ModelMaterialDesc material;
+    material.lighting = 0;
+    material.ambient = {0.0f, 0.0f, 0.0f, 1.0f};
+    material.diffuse = QUAD_COLOR;
+
+    ModelNodeDesc quad;
+    quad.id = "quad";
+    quad.sphereRadius = 0.75f;
+    quad.meshes.push_back(mesh);
+
+    ModelDesc model;
+    model.materials.push_back(material);
+    model.namedNodes = {{"quad", "quad"}};
+    model.topNodes.push_back(quad);
+    return model;
+}
+
+namespace {
+
+std::string BoneName(int bone)
+{
+    char name[16];
+    std::snprintf(name, sizeof(name), "bone_%02d", bone);
+    return name;
+}
+
+// Quad k of the chain's skin: from x = k to k + 1, weighted by bones k and k + 1.
+ModelMeshDesc ChainQuad(int k)
+{
+    ModelMeshDesc quad;
+    for (int column = 0; column < 2; ++column) {
+        for (float y : {-0.25f, 0.25f}) {
+            quad.positions.push_back({static_cast<float>(k + column), y, 0.0f});
+            quad.normals.push_back({0.0f, 0.0f, 1.0f});
+        }
+    }
+    quad.indices = {0, 2, 3, 0, 3, 1};
+    quad.boneMask = (1u << k) | (1u << (k + 1));
+    for (int slot = 0; slot < 2; ++slot) {
+        for (int v = 0; v < 4; ++v) {
+            const bool far = v >= 2;
+            quad.weights.push_back(slot == (far ? 1 : 0) ? 1.0f : 0.0f);
+        }
+    }
+    quad.sphereCenter = {static_cast<float>(k) + 0.5f, 0.0f, 0.0f};
+    quad.sphereRadius = 0.6f;
+    return quad;
+}
+
+}  // namespace
+
+ModelDesc SkinnedChainModel(int bones)
+{
+    ModelDesc model;
+    model.materials.push_back(ModelMaterialDesc{});
+    ModelNodeDesc skin;
+    skin.id = "skin";
+    for (int k = 0; k + 1 < bones; ++k) {
+        skin.meshes.push_back(ChainQuad(k));
+    }
+    ModelNodeDesc chain;
+    for (int bone = bones - 1; bone >= 0; --bone) {
+        ModelNodeDesc node;
+        node.id = BoneName(bone);
+        node.transform = Translation(bone == 0 ? 0.0f : 1.0f, 0.0f, 0.0f);
+        node.bindTransform = Translation(static_cast<float>(bone), 0.0f, 0.0f);
+        if (bone + 1 < bones) {
+            node.children.push_back(std::move(chain));
+        }
+        chain = std::move(node);
+    }
+    model.topNodes = {skin, chain};
+    for (int bone = 0; bone < bones; ++bone) {
+        model.boneLinks.push_back({"skin", BoneName(bone), bone});
+        model.motionNodes.push_back({BoneName(bone), BoneName(bone)});
+    }
+    model.namedNodes = {{"skin", "skin"}};
+    return model;
+}
+
+MotionDesc ChainWaveMotion(int bones)
+{
+    MotionDesc motion;
+    motion.startFrame = 0.0f;
+    motion.endFrame = 60.0f;
+    motion.frameRate = 60.0f;
+    for (int bone = 0; bone < bones; ++bone) {
+        MotionNodeDesc node;
+        node.name = BoneName(bone);
+        node.value = Translation(bone == 0 ? 0.0f : 1.0f, 0.0f, 0.0f);
+        node.channels[5] = MotionChannelDesc{{{0.0f, {0.0f}}, {30.0f, {0.1f}}, {60.0f, {0.0f}}}};
+        motion.nodes.push_back(node);
+    }
     return motion;
 }
 

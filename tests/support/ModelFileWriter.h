@@ -172,6 +172,26 @@ ModelDesc SkinnedStripModel();
 // translate y from 0 (frame 0) to 0.5 (frame 5) with keys of two values each.
 MotionDesc StripBendMotion();
 
+// Frames 0 to 20 at 60 per second for the two-node model: "body" constant at its rest
+// pose, "wheel" keeping its turn of 0.5 about z while its translate x runs from 1
+// (frame 0) to 3 (frame 20).
+MotionDesc TwoNodeMotion();
+
+// A unit quad from (-0.5, -0.5) to (0.5, 0.5) in the plane z = 0 in one top node
+// "quad": 4 vertices with normals +z and texture coordinates, 2 triangles, one unlit
+// material of diffuse colour QUAD_COLOR without textures.
+inline constexpr std::array<float, 4> QUAD_COLOR{0.0f, 1.0f, 0.0f, 1.0f};
+ModelDesc QuadModel();
+
+// A skinned chain of `bones` bone nodes "bone_00", "bone_01", ... (each a child of the
+// one before, one unit along x from it; bone k has key k, so at most 31 bones) and a
+// top node "skin" carrying `bones` - 1 quads, quad k from x = k to k + 1 weighted by
+// bones k and k + 1. The bones are the motion nodes: `bones` + 1 nodes in all.
+ModelDesc SkinnedChainModel(int bones);
+// Frames 0 to 60 at 60 per second for that chain: every bone turns its rotate z from 0
+// to 0.1 and back.
+MotionDesc ChainWaveMotion(int bones);
+
 // A large model: one top node with `meshNodes` children, each with one grid mesh of
 // `meshVertices` vertices (with normals and texture coordinates) and about twice as
 // many triangles. For measuring how long opening takes.

@@ -163,19 +163,28 @@ TEST(CheckModelFile, ReadsNothingBehindACountOfZero)
     EXPECT_EQ(root->textureName(0), nullptr);
 }
 
-// Two hundred thousand nested nodes: a walk that recursed would overflow the stack.
-TEST(CheckModelFile, AcceptsADeepChainWithoutExhaustingTheStack)
+// A chain of nested nodes `depth` levels deep.
+std::vector<char> NodeChain(int depth)
 {
     std::vector<char> bytes = BuildModelFile(ModelDesc{});
     std::uint32_t below = 0;
-    for (int depth = 0; depth < 200000; ++depth) {
+    for (int level = 0; level < depth; ++level) {
         const std::uint32_t children = below != 0 ? Append(bytes, {below, 0}) : 0;
         below = Size(bytes);
         bytes.resize(bytes.size() + 100, 0);
         SetU32(bytes, below + 60, children);
     }
     SetU32(bytes, Root(bytes) + 24, Append(bytes, {below, 0}));
-    EXPECT_TRUE(Accepted(bytes));
+    return bytes;
+}
+
+// Draw objects walk the tree recursively, so a chain deeper than 256 levels is refused;
+// two hundred thousand levels are refused without the check itself exhausting the stack.
+TEST(CheckModelFile, RefusesChainsDeeperThanTwoHundredAndFiftySixLevels)
+{
+    EXPECT_TRUE(Accepted(NodeChain(256)));
+    EXPECT_FALSE(Accepted(NodeChain(257)));
+    EXPECT_FALSE(Accepted(NodeChain(200000)));
 }
 
 }  // namespace

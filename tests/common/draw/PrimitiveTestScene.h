@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/draw/clDrawPrimitiveVBO.h"
+#include "common/draw/clDrawPrimitives.h"
+#include "common/gl/clMMVIEW.h"
+#include "common/gl/glpack.h"
+#include "tests/common/draw/DrawTestScene.h"
+#include "tests/support/ModelFileWriter.h"
+
+// A 1360 × 768 orthographic view of 100 pixels per unit with the origin in the middle,
+// no culling view and no lighting, and the primitive models each test builds from model
+// descriptions written into its working folder.
+class PrimitiveTestScene : public DrawTestScene {
+protected:
+    static constexpr float PIXELS_PER_UNIT = 100.0f;
+
+    void SetUp() override
+    {
+        DrawTestScene::SetUp();
+        clMMVIEW::active = nullptr;
+        glViewport(0, 0, 1360, 768);
+        glClearColor(0, 0, 0, 1);
+        glDisable(GL_LIGHTING);
+        glpackMatrixMode(GL_PROJECTION);
+        glpackLoadIdentity();
+        glpackOrtho(-6.8, 6.8, -3.84, 3.84, -10.0, 10.0);
+        glpackMatrixMode(GL_MODELVIEW);
+        glpackLoadIdentity();
+        clear();
+    }
+    void TearDown() override
+    {
+        m_primitives.clear();
+        m_vbos.clear();
+        clMeshVBO::forcibly_cancel();
+        glUseProgramObjectARB(0);
+        DrawTestScene::TearDown();
+    }
+
+    static void clear() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+    std::string write(const ModelDesc& desc)
+    {
+        const std::string name = "model" + std::to_string(m_written++) + ".mdl";
+        WriteModelFile(m_work.path(), name, desc);
+        return name;
+    }
+    clDrawPrimitives& primitives(const ModelDesc& desc)
+    {
+        m_primitives.push_back(std::make_unique<clDrawPrimitives>(write(desc).c_str()));
+        return *m_primitives.back();
+    }
+    clDrawPrimitiveVBO& parts(const ModelDesc& desc, int count, bool colors)
+    {
+        m_vbos.push_back(std::make_unique<clDrawPrimitiveVBO>(write(desc).c_str(), count, colors));
+        return *m_vbos.back();
+    }
+
+    static bool covered(float x, float y)
+    {
+        unsigned char pixel[3] = {};
+        glReadPixels(680 + static_cast<int>(std::lround(x * PIXELS_PER_UNIT)),
+                     384 + static_cast<int>(std::lround(y * PIXELS_PER_UNIT)), 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+        return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
+    }
+
+    int m_written = 0;
+    std::vector<std::unique_ptr<clDrawPrimitives>> m_primitives;
+    std::vector<std::unique_ptr<clDrawPrimitiveVBO>> m_vbos;
+};
+
+inline nsSystem::nsMath::clMatrix44f Translation(float x, float y, float z = 0.0f)
+{
+    nsSystem::nsMath::clMatrix44f m = nsSystem::nsMath::clMatrix44f::identity();
+    m.m[12] = x;
+    m.m[13] = y;
+    m.m[14] = z;
+    return m;
+}
+
+// The quad's mesh in a child ("holder", at x = 2) of the second of two top nodes.
+inline ModelDesc QuadInSecondTree()
+{
+    ModelDesc model = QuadModel();
+    ModelNodeDesc holder;
+    holder.id = "holder";
+    holder.transform.translate = {2.0f, 0.0f, 0.0f};
+    holder.meshes = model.topNodes[0].meshes;
+    ModelNodeDesc first;
+    ModelNodeDesc second;
+    second.children.push_back(holder);
+    model.topNodes = {first, second};
+    model.namedNodes.clear();
+    return model;
+}
+
+inline ModelDesc TwoQuads()
+{
+    ModelDesc model = QuadModel();
+    ModelNodeDesc child;
+    child.meshes = model.topNodes[0].meshes;
+    model.topNodes[0].children.push_back(child);
+    return model;
+}
