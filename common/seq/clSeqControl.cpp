@@ -30,6 +30,8 @@ clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clo
     : m_creators(creators), m_clock(clock)
 {
     teSingleton<clSeqControl>::setInstance(this);
+    m_credit_disp = std::make_unique<stCreditDisplay>();
+    m_credit_disp->start();
     SoundUpdateTimer.clear();
     clInputDevice::create();
     if (clLightControl::getInstance() == nullptr) {
@@ -45,6 +47,7 @@ clSeqControl::~clSeqControl()
 {
     delete clLightControl::getInstance();
     delete clInputDevice::getInstance();
+    m_credit_disp.reset();
     if (teSingleton<clSeqControl>::getInstance() == this) {
         teSingleton<clSeqControl>::setInstance(nullptr);
     }
@@ -214,7 +217,13 @@ void clSeqControl::updateSystem_()
     SoundUpdateTimer.restart();
 }
 
-void clSeqControl::updateSequence_() { clFiberManager::run(); }
+void clSeqControl::updateSequence_()
+{
+    clFiberManager::run();
+    m_credit_disp->showNumbers(m_credit_disp->coin, m_credit_disp->cost);
+    m_credit_disp->selectRow(m_credit_disp->freePlay);
+    m_credit_disp->anime.update();
+}
 
 // Draws one frame: the sequences into the sequence buffer (a 3D scene composes itself
 // into the main buffer), the fader and both sprite lists over it, then the finished
@@ -231,6 +240,9 @@ void clSeqControl::draw_()
     }
     drawList();
     frame->drawFader();
+    if (!clConfig::isEraseAttract2D()) {
+        m_credit_disp->anime.draw();
+    }
     frame->endSprite();
     frame->getSpriteManager()->draw();
     frame->getFrontSpriteManager()->draw();

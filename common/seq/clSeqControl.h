@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "common/seq/clCreditDisplay.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/enSeqId.h"
 #include "common/system/clClock.h"
@@ -31,6 +34,7 @@ public:
     int getSkipCount() const { return m_skip_count; }
     int getSkipHold() const { return m_skip_hold; }
     int getBattleDelay() const { return m_battle_delay; }
+    stCreditDisplay* getCreditDisplay() const { return m_credit_disp.get(); }
 
     bool m_use_frame_buffer = true;
     bool m_screen_shot = false;
@@ -59,4 +63,5 @@ private:
     int m_skip_hold = 0;
     int m_skip_count = 2;
     int m_battle_delay = BATTLE_DELAY_FRAMES;
+    std::unique_ptr<stCreditDisplay> m_credit_disp;
 };

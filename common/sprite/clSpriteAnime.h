@@ -66,6 +66,9 @@ public:
     void setRotate(float radians) { m_rotate = radians; }
     void setColorTransform(int mr, int mg, int mb, int ma, int ar, int ag, int ab, int aa) override;
 
+    // A null manager selects the graphic frame's normal sprite list.
+    void setSpriteManager(clSpriteManager* manager) { m_manager = manager; }
+
     void setImageReplace(int image, int newImage);
     void setImageReplaceUV(int image, int row);
     void setImageReplace(int image, clSpriteAnimeReplace* object);
