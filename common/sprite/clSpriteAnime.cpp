@@ -247,6 +247,12 @@ void clSpriteAnime::setImageReplace(int image, clSpriteAnimeReplace* object)
     }
 }
 
+int clSpriteAnime::getImageReplace(int image) const
+{
+    const auto found = m_replace.find(image);
+    return found != m_replace.end() ? found->second : 0;
+}
+
 int clSpriteAnime::loadedImage_(int image) const
 {
     const auto replaced = m_replace.find(image);

@@ -72,6 +72,8 @@ public:
     void setImageReplace(int image, int newImage);
     void setImageReplaceUV(int image, int row);
     void setImageReplace(int image, clSpriteAnimeReplace* object);
+    // The image drawn in place of `image`, 0 when none is set.
+    int getImageReplace(int image) const;
 
     // Takes one image reference per use of an image in the file (after replacement);
     // freeSprite returns them.
