@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 #include "common/file/clFileSizeManager.h"
 #include "common/gl/clMMTEXCTRL.h"
@@ -352,30 +353,38 @@ void clFileCacheManager::convert(unsigned int kinds)
 // LOAD-WAIT entries, so a LOAD entry stays put meanwhile.
 void clFileCacheManager::convertEntry_(int index)
 {
-    clFileCache snapshot;
+    std::string name;
+    unsigned int kind = TYPE_OTHER;
+    char* data = nullptr;
+    unsigned int size = 0;
+    int slot = 0;
     {
         std::lock_guard<std::mutex> lock(m_pimpl->mutex);
-        snapshot = m_pimpl->entries[index];
+        const clFileCache& cache = m_pimpl->entries[index];
+        name = cache.name;
+        kind = cache.kind;
+        data = cache.data;
+        size = cache.size;
+        slot = cache.index;
     }
-    const char* slash = std::strrchr(snapshot.name, '/');
-    const char* fileName = slash != nullptr ? slash + 1 : snapshot.name;
+    const std::size_t slash = name.rfind('/');
+    const std::string fileName = slash == std::string::npos ? name : name.substr(slash + 1);
     bool converted = false;
     bool handedOver = false;
-    int slot = snapshot.index;
-    switch (snapshot.kind) {
+    switch (kind) {
     case TYPE_MODEL:
-        handedOver = converted = clModel::load(fileName, snapshot.data, snapshot.size);
+        handedOver = converted = clModel::load(fileName.c_str(), data, size);
         break;
     case TYPE_MOTION:
-        handedOver = converted = clMotion::load(fileName, snapshot.data, snapshot.size);
+        handedOver = converted = clMotion::load(fileName.c_str(), data, size);
         break;
     case TYPE_TEXTURE:
-        slot = clMMTEXCTRL::setTexture(snapshot.name, true, false);
+        slot = clMMTEXCTRL::setTexture(name.c_str(), true, false);
         converted = true;
         break;
     case TYPE_SPRITE:
         if (clImageResourceManager* images = clImageResourceManager::getInstance()) {
-            const int row = ImageRowOf(snapshot.path);
+            const int row = ImageRowOf(name.c_str());
             if (row != 0) {
                 slot = row;
                 converted = true;
@@ -389,7 +398,6 @@ void clFileCacheManager::convertEntry_(int index)
     default:
         break;
     }
-    snapshot.data = nullptr;  // the copy never owns the buffer
     std::lock_guard<std::mutex> lock(m_pimpl->mutex);
     clFileCache& cache = m_pimpl->entries[index];
     cache.index = slot;

@@ -162,6 +162,19 @@ TEST_F(SpriteAnimeTest, StopHoldsAndImageReplacementsFollowTheirRules)
     anime.stop();
     EXPECT_TRUE(anime.isBound());
     EXPECT_EQ(anime.getMode(), ANM_HOLD);
+
+    anime.setImageReplace(100, 200);
+    EXPECT_EQ(anime.getImageReplace(100), 200);
+    anime.setImageReplaceUV(100, 5);
+    EXPECT_EQ(anime.getImageReplace(100), -5);
+    anime.setImageReplace(100, 0);
+    EXPECT_EQ(anime.getImageReplace(100), 0);
+    anime.setImageReplace(100, 200);
+    anime.setImageReplace(100, &anime);
+    EXPECT_EQ(anime.getImageReplace(100), 0) << "an object takes the image's place instead";
+    anime.setImageReplace(101, 300);
+    anime.setImageReplace(0, 0);
+    EXPECT_EQ(anime.getImageReplace(101), 0);
 }
 
 // Reading animations by id, from disk and through the file cache.
