@@ -220,6 +220,7 @@ void clSeqControl::updateSystem_()
 void clSeqControl::updateSequence_()
 {
     clFiberManager::run();
+    // The display shows the credits, cost and free-play setting stored in it last.
     m_credit_disp->showNumbers(m_credit_disp->coin, m_credit_disp->cost);
     m_credit_disp->selectRow(m_credit_disp->freePlay);
     m_credit_disp->anime.update();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/draw/clGraphicFrame.h"
+#include "common/sprite/ImageTables.h"
 #include "common/sprite/clImageResourceManager.h"
 #include "common/sprite/clSpriteAnime.h"
 #include "common/sprite/clSpriteFont.h"
@@ -223,6 +224,28 @@ TEST_F(SpriteAnimeDrawTest, AReplacementObjectFollowsItsPartAndVanishesWithoutIt
     font.getStartPosition(nullptr, nullptr, &x, &y);
     EXPECT_FLOAT_EQ(x, 110.0f) << "a font placed by the animation";
     EXPECT_FLOAT_EQ(y, 80.0f);
+}
+
+TEST_F(SpriteAnimeDrawTest, UVRowPartsDrawTheirRectangleAndRowsOutsideTheTableNothing)
+{
+    const stImageUVData& row = ImageUVList[2];
+    WriteImageFile(m_dir.path(), row.image, Solid(0, 0, 255));
+    clImageResourceManager::getInstance()->load(row.image, false);
+    const float* size = clImageResourceManager::getInstance()->getSize(row.image);
+    const float w = size[0] * row.width;
+    const float h = size[1] * row.height;
+    clSpriteAnime anime;
+    startOn(anime, BuildAnm({{Box(-2, 500.0f, 100.0f, 256.0f, 256.0f), Box(GREEN, 700.0f, 100.0f, 20.0f, 20.0f)}}));
+    anime.update();
+    drawFrame([&] { anime.draw(); });
+    EXPECT_EQ(Pixel(500 + static_cast<int>(w / 2), 100 + static_cast<int>(h / 2)), (tRGB{0, 0, 255}));
+    EXPECT_EQ(Pixel(500 + static_cast<int>(w) + 3, 100 + static_cast<int>(h / 2)), BLACK);
+
+    anime.setImageReplaceUV(GREEN, 300);
+    anime.loadSprite();
+    anime.freeSprite();
+    drawFrame([&] { anime.draw(); });
+    EXPECT_EQ(Pixel(710, 110), BLACK) << "a row outside the table is not drawn";
 }
 
 TEST_F(SpriteAnimeDrawTest, LoadSpriteTakesOneReferencePerUse)

@@ -177,6 +177,24 @@ TEST_F(SpriteAnimeTest, StopHoldsAndImageReplacementsFollowTheirRules)
     EXPECT_EQ(anime.getImageReplace(101), 0);
 }
 
+TEST_F(SpriteAnimeTest, ClusterKeepsAnimationsByKeyAndStepsThemAll)
+{
+    clSpriteAnimeCluster cluster;
+    cluster[2].setAnime(m_bytes.data(), static_cast<int>(m_bytes.size()), ANM_ONCE, 0, 0, 1);
+    cluster[1].setAnime(m_bytes.data(), static_cast<int>(m_bytes.size()), ANM_ONCE, 3, 0, 1);
+    cluster[5];
+    EXPECT_EQ(cluster.size(), 3u);
+    EXPECT_FALSE(cluster[5]) << "a new animation has no data";
+    cluster.update();
+    cluster.update();
+    EXPECT_EQ(cluster[2].getDispFrame(), 1);
+    EXPECT_EQ(cluster[1].getDispFrame(), 4);
+    cluster.clear(2);
+    EXPECT_EQ(cluster.size(), 2u);
+    cluster.clear();
+    EXPECT_EQ(cluster.size(), 0u);
+}
+
 // Reading animations by id, from disk and through the file cache.
 class SpriteAnimeFileTest : public testing::Test {
 protected:
