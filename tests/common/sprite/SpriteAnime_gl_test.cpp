@@ -15,6 +15,7 @@
 #include "common/sprite/clSpriteMask.h"
 #include "common/sprite/clSpriteMaskAnime.h"
 #include "tests/support/AnmWriter.h"
+#include "tests/support/FontImageWriter.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/GraphicFrameStack.h"
 #include "tests/support/ImageFixture.h"
@@ -269,18 +270,18 @@ TEST_F(SpriteAnimeDrawTest, LoadSpriteTakesOneReferencePerUse)
 
 TEST_F(SpriteAnimeDrawTest, AFontDrawsItsGlyphsThroughTheSpriteList)
 {
-    stDdsFixture white = Solid(255, 255, 255);
-    white.width = 1024;
-    white.height = 64;
-    WriteImageFile(m_dir.path(), 22, white);
+    WriteFontImages(m_dir.path(), FONT_11);
     clImageResourceManager::getInstance()->load(22, false);
     clSpriteFont font;
     font.setPosition(100.0f, 50.0f);
     font.setString(std::wstring(L"AB"));
     font.setModulateColor(0.0f, 1.0f, 0.0f, 1.0f);
     drawFrame([&] { font.draw(); });
+    // The cells of A and B start at (98, 48) and (105, 48), 15 pixels wide with a frame.
+    EXPECT_EQ(Pixel(98, 55), BLACK) << "the frame of the first cell";
     EXPECT_EQ(Pixel(100, 55), (tRGB{0, 255, 0}));
     EXPECT_EQ(Pixel(118, 55), (tRGB{0, 255, 0})) << "the second cell";
+    EXPECT_EQ(Pixel(119, 55), BLACK);
     EXPECT_EQ(Pixel(125, 55), BLACK);
 }
 
