@@ -14,6 +14,8 @@
 #include "common/draw/clGraphicFrame.h"
 #include "common/fbo.h"
 #include "common/file/FileUtil.h"
+#include "common/file/clFileCacheManager.h"
+#include "common/file/clFileSizeManager.h"
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/io/clBookKeeping.h"
 #include "common/io/clTestDrive.h"
@@ -114,6 +116,14 @@ void CreateProcessObjects()
         clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
         NoteLifecycle('+', "clImageResourceManager");
     }
+    if (clFileCacheManager::getInstance() == nullptr) {
+        new clFileCacheManager();
+        NoteLifecycle('+', "clFileCacheManager");
+    }
+    if (clFileSizeManager::getInstance() == nullptr) {
+        new clFileSizeManager();
+        NoteLifecycle('+', "clFileSizeManager");
+    }
     clConsole::Init();
     NoteLifecycle('+', "clConsole");
     if (clGraphicFrame::getInstance() == nullptr) {
@@ -152,6 +162,10 @@ void StopSoundSystem()
 
 void DestroyProcessObjects()
 {
+    delete clFileSizeManager::getInstance();
+    NoteLifecycle('-', "clFileSizeManager");
+    delete clFileCacheManager::getInstance();
+    NoteLifecycle('-', "clFileCacheManager");
     delete clImageResourceManager::getInstance();
     NoteLifecycle('-', "clImageResourceManager");
     delete clGraphicFrame::getInstance();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/file/clFileCacheManager.h"
 #include "common/gl/clKITEXDDS.h"
 #include "common/gl/glpack.h"
 #include "common/lua/clConfig.h"
@@ -157,6 +158,23 @@ int mmDestoryTextureControler()
     return 1;
 }
 
+namespace {
+
+// A file the file cache has read ahead comes from its buffer, any other from disk.
+bool LoadTexture(const char* path, const char* name, int slot, bool compress)
+{
+    clFileCacheManager* cache = clFileCacheManager::getInstance();
+    char* data = nullptr;
+    unsigned int size = 0;
+    if (cache != nullptr && cache->isLoad(path) && cache->getData(path, &data, &size) && data != nullptr) {
+        return clMMTEXCTRL::setTextureFromMemory_(reinterpret_cast<const unsigned char*>(data), size, path, name,
+                                                  slot, compress, false);
+    }
+    return clMMTEXCTRL::setTexture_(path, name, slot, compress, false);
+}
+
+}  // namespace
+
 int clMMTEXCTRL::setTexture(const char* path, bool compress, bool)
 {
     if (mm_control_texture == nullptr || path == nullptr) {
@@ -172,7 +190,7 @@ int clMMTEXCTRL::setTexture(const char* path, bool compress, bool)
     }
     for (int i = 0; i < SLOT_COUNT; ++i) {
         if (mm_control_texture[i].references < 1) {
-            return setTexture_(path, key.c_str(), i, compress, false) ? i : -1;
+            return LoadTexture(path, key.c_str(), i, compress) ? i : -1;
         }
     }
     return -1;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/file/clFileCacheManager.h"
+
 namespace {
 
 // Reads a whole regular file; false when it cannot be opened or read in full.
@@ -28,6 +30,23 @@ bool ReadWholeFile(const std::string& path, std::unique_ptr<char[]>& data, std::
     return true;
 }
 
+// Copies a file the file cache has read ahead; the cache keeps its own buffer. A file
+// the cache has handed over to a pool already has no buffer left there.
+bool CopyFromFileCache(const std::string& path, std::unique_ptr<char[]>& data, std::size_t& size)
+{
+    clFileCacheManager* cache = clFileCacheManager::getInstance();
+    char* cached = nullptr;
+    unsigned int length = 0;
+    if (cache == nullptr || !cache->isLoad(path.c_str()) || !cache->getData(path.c_str(), &cached, &length) ||
+        cached == nullptr) {
+        return false;
+    }
+    data = std::make_unique<char[]>(length);
+    std::memcpy(data.get(), cached, length);
+    size = length;
+    return true;
+}
+
 }  // namespace
 
 clFilePool::clFilePool(const char* folder, tCheck check) : m_folder(folder), m_check(check) {}
@@ -43,7 +62,8 @@ clFilePool::stOpened clFilePool::open(const char* name)
     }
     std::unique_ptr<char[]> data;
     std::size_t size = 0;
-    if (!ReadWholeFile(m_folder + name, data, size)) {
+    const std::string path = m_folder + name;
+    if (!CopyFromFileCache(path, data, size) && !ReadWholeFile(path, data, size)) {
         return {};
     }
     return add_(name, std::move(data), size);

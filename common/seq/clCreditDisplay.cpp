@@ -32,3 +32,47 @@ void digitImages(int value, int images[3])
 }
 
 }  // namespace nsMenuCredit
+
+namespace {
+
+void ShowNumber(clSpriteAnime& anime, int firstPlace, int value)
+{
+    int images[3];
+    nsMenuCredit::digitImages(value, images);
+    for (int place = 0; place < 3; ++place) {
+        anime.setImageReplace(firstPlace + place, images[place]);
+    }
+}
+
+}  // namespace
+
+void stCreditDisplay::start()
+{
+    anime.setAnime(nsMenuCredit::ANIME_ID, ANM_LOOP, 0, 0, 1);
+    anime.loadSprite();
+    playRow_();
+}
+
+void stCreditDisplay::showNumbers(int credits, int creditCost)
+{
+    coin = nsMenuCredit::clampNumber(credits);
+    cost = nsMenuCredit::clampNumber(creditCost);
+    ShowNumber(anime, nsMenuCredit::CREDIT_PLACE_FIRST, coin);
+    ShowNumber(anime, nsMenuCredit::COST_PLACE_FIRST, cost);
+}
+
+void stCreditDisplay::selectRow(bool freePlaySetting)
+{
+    freePlay = freePlaySetting;
+    const int row = freePlay ? 1 : 0;
+    if (row != animIndex) {
+        animIndex = row;
+        playRow_();
+    }
+}
+
+void stCreditDisplay::playRow_()
+{
+    const nsMenuCredit::stAnimRow& row = nsMenuCredit::AnimData[animIndex];
+    anime.setAnime(row.playMode, row.firstFrame, row.frameCount, 1);
+}

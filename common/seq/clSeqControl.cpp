@@ -49,6 +49,8 @@ clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clo
     : m_creators(creators), m_clock(clock)
 {
     teSingleton<clSeqControl>::setInstance(this);
+    m_credit_disp = std::make_unique<stCreditDisplay>();
+    m_credit_disp->start();
     clHandleSetting::init();
     SoundUpdateTimer.clear();
     clInputDevice::create();
@@ -72,6 +74,7 @@ clSeqControl::~clSeqControl()
     delete teSingleton<clCoin>::getInstance();
     delete clLightControl::getInstance();
     delete clInputDevice::getInstance();
+    m_credit_disp.reset();
     if (teSingleton<clSeqControl>::getInstance() == this) {
         teSingleton<clSeqControl>::setInstance(nullptr);
     }
@@ -84,7 +87,7 @@ void clSeqControl::setUpCoin_()
     coin->setCost(clCoin::COST_START, DEFAULT_START_COST);
     coin->setCost(clCoin::COST_CONTINUE, DEFAULT_CONTINUE_COST);
     coin->setTestMode(false, 0);
-    m_credit_disp.freePlay = DEFAULT_FREE_PLAY;
+    m_credit_disp->freePlay = DEFAULT_FREE_PLAY;
 }
 
 void clSeqControl::change(enSeqId id)
@@ -279,10 +282,10 @@ void clSeqControl::updateSystem_()
 void clSeqControl::updateSequence_()
 {
     clFiberManager::run();
-    if (const clCoin* coin = teSingleton<clCoin>::getInstance()) {
-        m_credit_disp.coin = nsMenuCredit::clampNumber(coin->getCoin(0, false));
-        m_credit_disp.freePlay = coin->isFreePlay();
-    }
+    const clCoin* coin = teSingleton<clCoin>::getInstance();
+    m_credit_disp->showNumbers(coin->getCoin(0, false), m_credit_disp->cost);
+    m_credit_disp->selectRow(coin->isFreePlay());
+    m_credit_disp->anime.update();
 }
 
 // Draws one frame: the sequences into the sequence buffer (a 3D scene composes itself
@@ -300,6 +303,9 @@ void clSeqControl::draw_()
     }
     drawList();
     frame->drawFader();
+    if (!clConfig::isEraseAttract2D()) {
+        m_credit_disp->anime.draw();
+    }
     frame->endSprite();
     frame->getSpriteManager()->draw();
     frame->getFrontSpriteManager()->draw();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "common/seq/clCreditDisplay.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/enSeqId.h"
@@ -32,7 +34,7 @@ public:
     int getSkipCount() const { return m_skip_count; }
     int getSkipHold() const { return m_skip_hold; }
     int getBattleDelay() const { return m_battle_delay; }
-    const stCreditDisplay& getCreditDisplay() const { return m_credit_disp; }
+    stCreditDisplay* getCreditDisplay() const { return m_credit_disp.get(); }
 
     bool m_use_frame_buffer = true;
     bool m_screen_shot = false;
@@ -62,5 +64,5 @@ private:
     int m_skip_hold = 0;
     int m_skip_count = 2;
     int m_battle_delay = BATTLE_DELAY_FRAMES;
-    stCreditDisplay m_credit_disp;
+    std::unique_ptr<stCreditDisplay> m_credit_disp;
 };

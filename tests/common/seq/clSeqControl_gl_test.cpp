@@ -258,7 +258,7 @@ TEST_F(FrameLoopTest, TheControllerMakesTheCabinetObjectsWithTheFactoryPricesAnd
         EXPECT_EQ(coin->getCost(clCoin::COST_START), 2);
         EXPECT_EQ(coin->getCost(clCoin::COST_CONTINUE), 2);
         EXPECT_FALSE(coin->getTestMode());
-        EXPECT_FALSE(control.getCreditDisplay().freePlay);
+        EXPECT_FALSE(control.getCreditDisplay()->freePlay);
     }
     EXPECT_EQ(teSingleton<clCoin>::getInstance(), nullptr);
     EXPECT_EQ(clLampSwitch::getInstance(), nullptr);
@@ -270,7 +270,7 @@ TEST_F(FrameLoopTest, AJoystickServicePressIsACreditOnTheCreditDisplay)
     clSeqControl control(table, clock);
     std::map<int, int> shown;
     scenario.onTurn = [&](int turn) {
-        shown[turn] = control.getCreditDisplay().coin;
+        shown[turn] = control.getCreditDisplay()->coin;
         if (turn == 2) {
             scenario.input->press(0x20000, clInputDevice::BACKEND_BOARD);  // the board's comes through its counter
         } else if (turn == 4) {
