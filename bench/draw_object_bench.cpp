@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "common/app/AppMain.h"
 #include "common/draw/clDrawManager.h"
 #include "common/draw/clDrawMotion.h"
@@ -31,40 +33,64 @@ void SetUpView()
     glpackLoadIdentity();
 }
 
-// One frame of a skinned figure: a 30-node object (a chain of 29 bones skinning 28
-// quads) stepped one frame along its motion, posed, skinned and drawn with the
-// generated programs, then finished by GL. Under Xvfb with Mesa's llvmpipe, so the
-// figure covers the whole pipeline on the CPU.
+// The skinned figure of the first two benchmarks: a 30-node object (a chain of 29
+// bones skinning 28 quads) with a wave motion, in a working folder of its own.
+class SkinnedChainScene {
+public:
+    SkinnedChainScene()
+    {
+        LinkProgramData(m_work.path());
+        WriteModelFile(m_work.path(), "chain.mdl", SkinnedChainModel(CHAIN_BONES));
+        WriteMotionFile(m_work.path(), "wave.mtn", ChainWaveMotion(CHAIN_BONES));
+        mmCreateTextureControler();
+        m_manager = std::make_unique<clDrawManager>();
+        m_object = std::make_unique<clDrawObject>("chain.mdl", true, false, false);
+        m_motion = m_object->createMotion("wave.mtn", 0.0f, 0.0f);
+    }
+    ~SkinnedChainScene()
+    {
+        m_object->destroyMotion(m_motion);
+        m_object.reset();
+        m_manager.reset();
+        mmDestoryTextureControler();
+    }
+
+    // Steps the motion one frame (wrapping at its end) and poses the object by it.
+    void pose()
+    {
+        m_motion->shiftFrameToEnd();
+        if (m_motion->m_frame >= m_motion->m_end) {
+            m_motion->setFrameToStart();
+        }
+        m_object->setMotion(m_motion);
+        m_object->effectMotion();
+    }
+    clDrawObject& object() { return *m_object; }
+
+private:
+    TempWorkDir m_work;
+    std::unique_ptr<clDrawManager> m_manager;
+    std::unique_ptr<clDrawObject> m_object;
+    clDrawMotion* m_motion = nullptr;
+};
+
+// One frame of the skinned figure: stepped, posed, skinned and drawn with the generated
+// programs, then finished by GL. Under Xvfb with Mesa's llvmpipe, so the figure covers
+// the whole pipeline on the CPU.
 void BM_PoseAndDrawSkinnedObject(benchmark::State& state)
 {
     if (!OpenWindow()) {
         state.SkipWithError("no OpenGL window: run under Xvfb");
         return;
     }
-    TempWorkDir work;
-    LinkProgramData(work.path());
-    WriteModelFile(work.path(), "chain.mdl", SkinnedChainModel(CHAIN_BONES));
-    WriteMotionFile(work.path(), "wave.mtn", ChainWaveMotion(CHAIN_BONES));
-    mmCreateTextureControler();
-    {
-        clDrawManager manager;
-        clDrawObject object("chain.mdl", true, false, false);
-        clDrawMotion* motion = object.createMotion("wave.mtn", 0.0f, 0.0f);
-        SetUpView();
-        for (auto _ : state) {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            motion->shiftFrameToEnd();
-            if (motion->m_frame >= motion->m_end) {
-                motion->setFrameToStart();
-            }
-            object.setMotion(motion);
-            object.effectMotion();
-            object.draw(false, true, 0.0f, 0.0f);
-            glFinish();
-        }
-        object.destroyMotion(motion);
+    SkinnedChainScene scene;
+    SetUpView();
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene.pose();
+        scene.object().draw(false, true, 0.0f, 0.0f);
+        glFinish();
     }
-    mmDestoryTextureControler();
 }
 BENCHMARK(BM_PoseAndDrawSkinnedObject)->Unit(benchmark::kMicrosecond);
 
@@ -75,27 +101,11 @@ void BM_PoseSkinnedObject(benchmark::State& state)
         state.SkipWithError("no OpenGL window: run under Xvfb");
         return;
     }
-    TempWorkDir work;
-    LinkProgramData(work.path());
-    WriteModelFile(work.path(), "chain.mdl", SkinnedChainModel(CHAIN_BONES));
-    WriteMotionFile(work.path(), "wave.mtn", ChainWaveMotion(CHAIN_BONES));
-    mmCreateTextureControler();
-    {
-        clDrawManager manager;
-        clDrawObject object("chain.mdl", true, false, false);
-        clDrawMotion* motion = object.createMotion("wave.mtn", 0.0f, 0.0f);
-        for (auto _ : state) {
-            motion->shiftFrameToEnd();
-            if (motion->m_frame >= motion->m_end) {
-                motion->setFrameToStart();
-            }
-            object.setMotion(motion);
-            object.effectMotion();
-            benchmark::ClobberMemory();
-        }
-        object.destroyMotion(motion);
+    SkinnedChainScene scene;
+    for (auto _ : state) {
+        scene.pose();
+        benchmark::ClobberMemory();
     }
-    mmDestoryTextureControler();
 }
 BENCHMARK(BM_PoseSkinnedObject)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cmath>
+
 #include "common/draw/clDrawManager.h"
+#include "common/gl/clMMVIEW.h"
+#include "common/gl/glpack.h"
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "tests/support/GLTestContext.h"
@@ -26,6 +30,33 @@ protected:
     }
 
     int counter(int slot) const { return m_monitor.count[slot].current; }
+
+    static constexpr float PIXELS_PER_UNIT = 100.0f;
+
+    // A 1360 × 768 orthographic view of 100 pixels per unit with the origin in the
+    // middle, no culling view and no lighting, cleared to black.
+    static void setUpFlatView()
+    {
+        clMMVIEW::active = nullptr;
+        glViewport(0, 0, 1360, 768);
+        glClearColor(0, 0, 0, 1);
+        glDisable(GL_LIGHTING);
+        glpackMatrixMode(GL_PROJECTION);
+        glpackLoadIdentity();
+        glpackOrtho(-6.8, 6.8, -3.84, 3.84, -10.0, 10.0);
+        glpackMatrixMode(GL_MODELVIEW);
+        glpackLoadIdentity();
+        clear();
+    }
+    static void clear() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+    // True when the flat view's pixel at (x, y) units is not black.
+    static bool covered(float x, float y)
+    {
+        unsigned char pixel[3] = {};
+        glReadPixels(680 + static_cast<int>(std::lround(x * PIXELS_PER_UNIT)),
+                     384 + static_cast<int>(std::lround(y * PIXELS_PER_UNIT)), 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+        return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
+    }
 
     TempWorkDir m_work;
     clPerformanceMonitor m_monitor;

@@ -17,21 +17,10 @@
 // descriptions written into its working folder.
 class PrimitiveTestScene : public DrawTestScene {
 protected:
-    static constexpr float PIXELS_PER_UNIT = 100.0f;
-
     void SetUp() override
     {
         DrawTestScene::SetUp();
-        clMMVIEW::active = nullptr;
-        glViewport(0, 0, 1360, 768);
-        glClearColor(0, 0, 0, 1);
-        glDisable(GL_LIGHTING);
-        glpackMatrixMode(GL_PROJECTION);
-        glpackLoadIdentity();
-        glpackOrtho(-6.8, 6.8, -3.84, 3.84, -10.0, 10.0);
-        glpackMatrixMode(GL_MODELVIEW);
-        glpackLoadIdentity();
-        clear();
+        setUpFlatView();
     }
     void TearDown() override
     {
@@ -41,8 +30,6 @@ protected:
         glUseProgramObjectARB(0);
         DrawTestScene::TearDown();
     }
-
-    static void clear() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
     std::string write(const ModelDesc& desc)
     {
@@ -59,14 +46,6 @@ protected:
     {
         m_vbos.push_back(std::make_unique<clDrawPrimitiveVBO>(write(desc).c_str(), count, colors));
         return *m_vbos.back();
-    }
-
-    static bool covered(float x, float y)
-    {
-        unsigned char pixel[3] = {};
-        glReadPixels(680 + static_cast<int>(std::lround(x * PIXELS_PER_UNIT)),
-                     384 + static_cast<int>(std::lround(y * PIXELS_PER_UNIT)), 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
-        return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
     }
 
     int m_written = 0;

@@ -20,24 +20,12 @@ using nsSystem::nsMath::clMatrix44f;
 
 namespace {
 
-// 100 pixels per unit, the origin in the middle of the 1360 × 768 window.
-constexpr float PIXELS_PER_UNIT = 100.0f;
-
 class DrawObjectTest : public DrawTestScene {
 protected:
     void SetUp() override
     {
         DrawTestScene::SetUp();
-        clMMVIEW::active = nullptr;
-        glViewport(0, 0, 1360, 768);
-        glClearColor(0, 0, 0, 1);
-        glDisable(GL_LIGHTING);
-        glpackMatrixMode(GL_PROJECTION);
-        glpackLoadIdentity();
-        glpackOrtho(-6.8, 6.8, -3.84, 3.84, -10.0, 10.0);
-        glpackMatrixMode(GL_MODELVIEW);
-        glpackLoadIdentity();
-        clear();
+        setUpFlatView();
     }
     void TearDown() override
     {
@@ -45,22 +33,12 @@ protected:
         DrawTestScene::TearDown();
     }
 
-    static void clear() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
-
     clDrawObject& make(const ModelDesc& desc, bool animated)
     {
         const std::string name = "object" + std::to_string(m_objects.size()) + ".mdl";
         WriteModelFile(m_work.path(), name, desc);
         m_objects.push_back(std::make_unique<clDrawObject>(name.c_str(), animated, false, false));
         return *m_objects.back();
-    }
-
-    static bool covered(float x, float y)
-    {
-        unsigned char pixel[3] = {};
-        glReadPixels(680 + static_cast<int>(std::lround(x * PIXELS_PER_UNIT)),
-                     384 + static_cast<int>(std::lround(y * PIXELS_PER_UNIT)), 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
-        return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
     }
 
     std::vector<std::unique_ptr<clDrawObject>> m_objects;
