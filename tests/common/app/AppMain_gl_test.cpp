@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -162,44 +163,87 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_GE(clMotion::poolCapacity(), 128u);
 }
 
+// The built program run as a child process in a fixture folder holding the program's
+// data, save0/ and save1/, with its standard output in out.txt there.
+class ProgramProcess {
+public:
+    ProgramProcess()
+    {
+        LinkProgramData(m_folder.path());
+        std::filesystem::create_directory(m_folder.path() / "save0");
+        std::filesystem::create_directory(m_folder.path() / "save1");
+        m_output = m_folder / "out.txt";
+        m_child = fork();
+        if (m_child == 0) {
+            if (chdir(m_folder.path().c_str()) != 0 || freopen(m_output.c_str(), "w", stdout) == nullptr) {
+                _exit(99);
+            }
+            execl(APP_BINARY, "a.elf", static_cast<char*>(nullptr));
+            _exit(98);
+        }
+    }
+    ~ProgramProcess()
+    {
+        if (m_child > 0) {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+        }
+    }
+
+    pid_t pid() const { return m_child; }
+    const std::filesystem::path& folder() const { return m_folder.path(); }
+    bool outputHas(const std::string& text) const
+    {
+        std::ifstream in(m_output);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return all.find(text) != std::string::npos;
+    }
+    // Waits (bounded) until the sequence loop has started the game, whose creation writes
+    // the empty line that follows the page-cache drop, then lets it play a few frames.
+    bool waitForTheGame() const
+    {
+        const char* const started = "drop_caches=3 > /dev/null'\n\n";
+        for (int i = 0; i < 600 && !outputHas(started); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return outputHas(started);
+    }
+    // Waits at most 10 s for the program to end; its wait status, or nothing.
+    std::optional<int> waitForExit()
+    {
+        int status = 0;
+        for (int i = 0; i < 200; ++i) {
+            if (waitpid(m_child, &status, WNOHANG) == m_child) {
+                m_child = 0;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::nullopt;
+    }
+
+private:
+    TempFolder m_folder;
+    std::string m_output;
+    pid_t m_child = -1;
+};
+
 // The built program, started from a folder holding save0/ and save1/, makes its save
 // folders, opens its window, runs the placeholder game and shuts down in order with
 // status 0 when asked to end (SIGTERM reaches it as a window-close event).
 TEST(AppProcess, TheBuiltProgramRunsThePlaceholderGameAndEndsCleanly)
 {
-    TempFolder folder;
-    LinkProgramData(folder.path());
-    std::filesystem::create_directory(folder.path() / "save0");
-    std::filesystem::create_directory(folder.path() / "save1");
-    const std::string output = folder / "out.txt";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (chdir(folder.path().c_str()) != 0 || freopen(output.c_str(), "w", stdout) == nullptr) {
-            _exit(99);
-        }
-        execl(APP_BINARY, "a.elf", static_cast<char*>(nullptr));
-        _exit(98);
-    }
-    // Wait (bounded) until the sequence loop has started the game: its creation writes
-    // the empty line that follows the page-cache drop.
-    const auto started = [&] {
-        std::ifstream in(output);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return text.find("drop_caches=3 > /dev/null'\n\n") != std::string::npos;
-    };
-    for (int i = 0; i < 600 && !started(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(started());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // some frames of play
-    kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ProgramProcess program;
+    ASSERT_GT(program.pid(), 0);
+    EXPECT_TRUE(program.waitForTheGame());
+    kill(program.pid(), SIGTERM);
+    const std::optional<int> status = program.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end on SIGTERM";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
     for (const char* path : SaveFolderList) {
-        EXPECT_TRUE(std::filesystem::is_directory(folder.path() / path)) << path;
+        EXPECT_TRUE(std::filesystem::is_directory(program.folder() / path)) << path;
     }
 }
 
@@ -207,50 +251,18 @@ TEST(AppProcess, TheBuiltProgramRunsThePlaceholderGameAndEndsCleanly)
 // removed, the operator's counts written last) when Q is pressed and released.
 TEST(AppProcess, PressingAndReleasingQEndsTheProgramAfterItsFullShutDown)
 {
-    TempFolder folder;
-    LinkProgramData(folder.path());
-    std::filesystem::create_directory(folder.path() / "save0");
-    std::filesystem::create_directory(folder.path() / "save1");
-    const std::string output = folder / "out.txt";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (chdir(folder.path().c_str()) != 0 || freopen(output.c_str(), "w", stdout) == nullptr) {
-            _exit(99);
-        }
-        execl(APP_BINARY, "a.elf", static_cast<char*>(nullptr));
-        _exit(98);
-    }
-    const auto outputHas = [&](const std::string& text) {
-        std::ifstream in(output);
-        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return all.find(text) != std::string::npos;
-    };
-    for (int i = 0; i < 600 && !outputHas("drop_caches=3 > /dev/null'\n\n"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(outputHas("drop_caches=3 > /dev/null'\n\n"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(PressAndReleaseKey(child, "q"));
-    int status = 0;
-    pid_t ended = 0;
-    for (int i = 0; i < 200 && ended == 0; ++i) {  // at most 10 s
-        ended = waitpid(child, &status, WNOHANG);
-        if (ended == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    if (ended == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the program did not end on Q";
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(outputHas("delete\n"));
-    EXPECT_NE(ReadSavePayload(folder.path().string(), 0, "testmode/book_keeping.lua").find("CHK_SUM = "),
-              std::string::npos);
-    EXPECT_NE(ReadSavePayload(folder.path().string(), 1, "testmode/handle_setting.lua").find("HANDLE_CENTER = 28600\n"),
+    ProgramProcess program;
+    ASSERT_GT(program.pid(), 0);
+    EXPECT_TRUE(program.waitForTheGame());
+    EXPECT_TRUE(PressAndReleaseKey(program.pid(), "q"));
+    const std::optional<int> status = program.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end on Q";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(program.outputHas("delete\n"));
+    const std::string root = program.folder().string();
+    EXPECT_NE(ReadSavePayload(root, 0, "testmode/book_keeping.lua").find("CHK_SUM = "), std::string::npos);
+    EXPECT_NE(ReadSavePayload(root, 1, "testmode/handle_setting.lua").find("HANDLE_CENTER = 28600\n"),
               std::string::npos);
 }
 
