@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config xvfb xauth libgl1-mesa-dri libgl-dev
           libglu1-mesa-dev mesa-utils libsdl1.2-compat-dev libopenal-dev liblua5.1-0-dev
-          libgtest-dev libgmock-dev libbenchmark-dev iproute2)
+          libgtest-dev libgmock-dev libbenchmark-dev iproute2 ccache)
 
 missing=()
 for package in "${packages[@]}"; do
