@@ -1,9 +1,11 @@
-#include "audio/clAudio.h"
+#include "audio/clAudioService.h"
 #include "common/app/AppMain.h"
 #include "seq/seqCreatorList.h"
 
+// The one place that ties the libraries together: the services that lower libraries
+// reach through their seams are made and registered here, for the whole run.
 int main(int argc, char** argv)
 {
-    nsAudio::InstallSoundSystemHooks();
+    nsAudio::clAudioService sound;
     return AppMain(argc, argv, seqCreatorList);
 }

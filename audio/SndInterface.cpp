@@ -11,8 +11,8 @@ namespace nsAudio {
 
 namespace {
 
-clAudioControl& Control() { return *clAudio::audioControl; }
-clAudioStreamManage& Stream() { return *clAudio::audioStream; }
+clAudioControl& Control() { return clAudio::getInstance()->control(); }
+clAudioStreamManage& Stream() { return clAudio::getInstance()->stream(); }
 
 // Seconds of a long load after which the music is refilled.
 constexpr double LOADING_UPDATE_SECONDS = 0.16;
@@ -325,7 +325,7 @@ void updateSound(clSimpleTimer& timer)
     // The time since the mark, not since the last call, is added each time.
     timer.total += now - timer.start;
     if (timer.total > LOADING_UPDATE_SECONDS) {
-        clAudio::update();
+        clAudio::getInstance()->update();
         timer.restart();
     }
 }

@@ -28,7 +28,6 @@ ALenum ALFormatOf(int channels, int bitsPerSample)
 
 clALBufferManager::clALBufferManager() : m_pimpl(std::make_unique<stPimpl>())
 {
-    teSingleton<clALBufferManager>::setInstance(this);
     m_pimpl->buffers.reserve(FILE_TABLE_SIZE);
 }
 
@@ -40,9 +39,6 @@ clALBufferManager::~clALBufferManager()
             entry.name = 0;
         }
         entry.wave.release();
-    }
-    if (getInstance() == this) {
-        teSingleton<clALBufferManager>::setInstance(nullptr);
     }
 }
 

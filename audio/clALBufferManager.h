@@ -37,6 +37,7 @@ private:
     stBuffer* load_(int fileId);
 
     std::unique_ptr<stPimpl> m_pimpl;
+    teSingletonRegistration<clALBufferManager> m_registration{this};
 };
 
 struct clALBufferManager::stBuffer {

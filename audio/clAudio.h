@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "audio/clAudioControl.h"
 #include "audio/clAudioStreamManage.h"
 #include "common/system/teSingleton.h"
@@ -13,34 +15,34 @@ public:
     // The facade, made on the first call: the controller opens OpenAL and the streamer
     // makes its streams. Without a device both go on silent.
     static clAudio* create();
+    static void destroy();
     static clAudio* getInstance() { return teSingleton<clAudio>::getInstance(); }
     ~clAudio();
     clAudio(const clAudio&) = delete;
     clAudio& operator=(const clAudio&) = delete;
 
     // The per-frame step: one-shots, then music.
-    static void update();
+    void update();
     // Releases the music and every loaded sound, then closes OpenAL.
     void quitSystem();
 
-    void addCache(emBgmType tune) { audioStream->addCache(tune); }
-    void freeCache(emBgmType tune) { audioStream->freeCache(tune); }
-    void freeAllCache() { audioStream->freeAllCache(); }
-    void setNoPlayStream(bool on) { audioStream->setNoPlayStream(on); }
-    emBgmType getNextStreamType() const { return audioStream->getNextStreamType(); }
-    emBgmType getPlayingStreamType() const { return audioStream->getPlayingStreamType(); }
+    clAudioControl& control() { return *m_control; }
+    clAudioStreamManage& stream() { return *m_stream; }
 
-    static clAudioControl* audioControl;
-    static clAudioStreamManage* audioStream;
+    void addCache(emBgmType tune) { m_stream->addCache(tune); }
+    void freeCache(emBgmType tune) { m_stream->freeCache(tune); }
+    void freeAllCache() { m_stream->freeAllCache(); }
+    void setNoPlayStream(bool on) { m_stream->setNoPlayStream(on); }
+    emBgmType getNextStreamType() const { return m_stream->getNextStreamType(); }
+    emBgmType getPlayingStreamType() const { return m_stream->getPlayingStreamType(); }
 
 private:
+    friend class teSingletonStore<clAudio>;
     clAudio();
-};
 
-// Start-up and shut-down of the whole sound system, as the program's main runs them.
-void StartUpSoundSystem(int gameLevel, int attractLevel);
-void ShutDownSoundSystem();
-// Lets start-up, shut-down and the frame loop reach the sound system.
-void InstallSoundSystemHooks();
+    std::unique_ptr<clAudioControl> m_control;
+    std::unique_ptr<clAudioStreamManage> m_stream;
+    teSingletonRegistration<clAudio> m_registration{this};
+};
 
 }  // namespace nsAudio

@@ -296,7 +296,6 @@ bool clFrameBufferObject::checkError()
 
 clFrameBufferObjectManager::clFrameBufferObjectManager()
 {
-    teSingleton<clFrameBufferObjectManager>::setInstance(this);
     m_targets.reserve(FBO_MAX);
     for (const stFrameBufferObjectParam& param : FBOParam) {
         m_targets.push_back(new clFrameBufferObject(param));
@@ -309,7 +308,4 @@ clFrameBufferObjectManager::~clFrameBufferObjectManager()
         delete target;
     }
     m_targets.clear();
-    if (teSingleton<clFrameBufferObjectManager>::getInstance() == this) {
-        teSingleton<clFrameBufferObjectManager>::setInstance(nullptr);
-    }
 }

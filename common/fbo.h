@@ -143,4 +143,5 @@ public:
 
 private:
     std::vector<clFrameBufferObject*> m_targets;
+    teSingletonRegistration<clFrameBufferObjectManager> m_registration{this};
 };

@@ -73,7 +73,6 @@ const stShaderParam ShaderData[SHADER_MAX] = {
 
 clShaderManager::clShaderManager()
 {
-    teSingleton<clShaderManager>::setInstance(this);
     m_shaders.reserve(SHADER_MAX);
     for (const stShaderParam& row : ShaderData) {
         m_shaders.push_back(new clShaderObject(row));
@@ -101,9 +100,6 @@ clShaderManager::~clShaderManager()
         delete shader;
     }
     m_shaders.clear();
-    if (teSingleton<clShaderManager>::getInstance() == this) {
-        teSingleton<clShaderManager>::setInstance(nullptr);
-    }
 }
 
 clShader::clShader(emShaderID id) : m_object(clShaderManager::getInstance()->getShader(id)) {}

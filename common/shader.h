@@ -61,6 +61,7 @@ public:
 
 private:
     std::vector<clShaderObject*> m_shaders;
+    teSingletonRegistration<clShaderManager> m_registration{this};
 };
 
 // A handle on one program of the manager, chosen by id; it owns nothing. Uniforms are

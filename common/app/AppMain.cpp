@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 #include "common/draw/clConsole.h"
 #include "common/draw/clDrawManager.h"
@@ -32,7 +33,7 @@
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clSignalService.h"
-#include "common/system/SoundSystemHooks.h"
+#include "common/system/clSoundService.h"
 #include "common/system/nsThreadConf.h"
 #include "common/util/FastMath.h"
 #include "common/util/nsRand.h"
@@ -48,15 +49,6 @@ const char* const SaveFolderList[18] = {
 };
 
 namespace {
-
-std::vector<std::string>* l_lifecycle = nullptr;
-
-void NoteLifecycle(char sign, const char* name)
-{
-    if (l_lifecycle != nullptr) {
-        l_lifecycle->push_back(std::string(1, sign) + name);
-    }
-}
 
 // Commands that prepare the host before anything else exists: the system clock from the
 // hardware clock, the kernel's VM settings, and stopping an address-conflict script
@@ -81,62 +73,50 @@ void PrepareProcess()
     nsThreadConf::setThreadAffinity(nsThreadConf::THREAD_MAIN, &self);
 }
 
-void CreateProcessObjects()
+// The process-wide objects that start-up makes itself, each only when none exists yet,
+// and that shut-down destroys in its own order.
+struct stProcessObjects {
+    std::unique_ptr<clTestDrive> testDrive;
+    std::unique_ptr<clPerformanceMonitor> performanceMonitor;
+    std::unique_ptr<clShaderManager> shaderManager;
+    std::unique_ptr<clFrameBufferObjectManager> frameBufferManager;
+    std::unique_ptr<clDrawManager> drawManager;
+    std::unique_ptr<clFileCacheManager> fileCache;
+    std::unique_ptr<clFileSizeManager> fileSizes;
+    std::unique_ptr<clGraphicFrame> graphicFrame;
+    std::unique_ptr<clBookKeeping> bookKeeping;
+};
+
+template <class T>
+void CreateIfAbsent(std::unique_ptr<T>& owner)
 {
-    if (mmCreateTextureControler() != 0) {
-        NoteLifecycle('+', "mmTextureControler");
+    if (T::getInstance() == nullptr) {
+        owner = std::make_unique<T>();
     }
+}
+
+void CreateProcessObjects(stProcessObjects& objects)
+{
+    mmCreateTextureControler();
     clModel::initPool(256);
-    NoteLifecycle('+', "clModel pool");
     clMotion::initPool(128);
-    NoteLifecycle('+', "clMotion pool");
     clSignalService::create();
-    NoteLifecycle('+', "clSignalService");
     clConfig::init();
-    NoteLifecycle('+', "clConfig");
     nsRand::Init(5489);
-    NoteLifecycle('+', "nsRand");
-    if (clPerformanceMonitor::getInstance() == nullptr) {
-        new clPerformanceMonitor();
-        NoteLifecycle('+', "clPerformanceMonitor");
-    }
-    if (clShaderManager::getInstance() == nullptr) {
-        new clShaderManager();
-        NoteLifecycle('+', "clShaderManager");
-    }
-    if (clFrameBufferObjectManager::getInstance() == nullptr) {
-        new clFrameBufferObjectManager();
-        NoteLifecycle('+', "clFrameBufferObjectManager");
-    }
-    if (clDrawManager::getInstance() == nullptr) {
-        new clDrawManager();
-        NoteLifecycle('+', "clDrawManager");
-    }
-    if (clImageResourceManager::getInstance() == nullptr) {
-        clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
-        NoteLifecycle('+', "clImageResourceManager");
-    }
-    if (clFileCacheManager::getInstance() == nullptr) {
-        new clFileCacheManager();
-        NoteLifecycle('+', "clFileCacheManager");
-    }
-    if (clFileSizeManager::getInstance() == nullptr) {
-        new clFileSizeManager();
-        NoteLifecycle('+', "clFileSizeManager");
-    }
+    CreateIfAbsent(objects.performanceMonitor);
+    CreateIfAbsent(objects.shaderManager);
+    CreateIfAbsent(objects.frameBufferManager);
+    CreateIfAbsent(objects.drawManager);
+    clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
+    CreateIfAbsent(objects.fileCache);
+    CreateIfAbsent(objects.fileSizes);
     clConsole::Init();
-    NoteLifecycle('+', "clConsole");
-    if (clGraphicFrame::getInstance() == nullptr) {
-        new clGraphicFrame();
-        NoteLifecycle('+', "clGraphicFrame");
-    }
+    CreateIfAbsent(objects.graphicFrame);
     // The fonts and the fader's masks stay loaded for the whole run.
     for (int scene : {25, 62, 65}) {
         clImageResourceManager::getInstance()->loadScene(scene, false);
     }
-    NoteLifecycle('+', "resident images");
     fastmath_init();
-    NoteLifecycle('+', "fastmath");
 }
 
 // The operator's factory volume level, for the game and the attract loop alike.
@@ -144,56 +124,37 @@ constexpr int DEFAULT_VOLUME_LEVEL = 8;
 
 void StartSoundSystem()
 {
-    if (SoundSystemHooks.startUp != nullptr) {
-        SoundSystemHooks.startUp(DEFAULT_VOLUME_LEVEL, DEFAULT_VOLUME_LEVEL);
-        NoteLifecycle('+', "clALBufferManager");
-        NoteLifecycle('+', "clAudio");
+    if (clSoundService* sound = clSoundService::getInstance()) {
+        sound->startUp(DEFAULT_VOLUME_LEVEL, DEFAULT_VOLUME_LEVEL);
     }
 }
 
 void StopSoundSystem()
 {
-    if (SoundSystemHooks.shutDown != nullptr) {
-        SoundSystemHooks.shutDown();
-        NoteLifecycle('-', "clAudio");
-        NoteLifecycle('-', "clALBufferManager");
+    if (clSoundService* sound = clSoundService::getInstance()) {
+        sound->shutDown();
     }
 }
 
-void DestroyProcessObjects()
+void DestroyProcessObjects(stProcessObjects& objects)
 {
-    delete clFileSizeManager::getInstance();
-    NoteLifecycle('-', "clFileSizeManager");
-    delete clFileCacheManager::getInstance();
-    NoteLifecycle('-', "clFileCacheManager");
-    delete clImageResourceManager::getInstance();
-    NoteLifecycle('-', "clImageResourceManager");
-    delete clGraphicFrame::getInstance();
-    NoteLifecycle('-', "clGraphicFrame");
+    objects.fileSizes.reset();
+    objects.fileCache.reset();
+    clImageResourceManager::destroy();
+    objects.graphicFrame.reset();
     clConsole::Quit();
-    NoteLifecycle('-', "clConsole");
-    delete clPerformanceMonitor::getInstance();
-    NoteLifecycle('-', "clPerformanceMonitor");
-    delete clDrawManager::getInstance();
-    NoteLifecycle('-', "clDrawManager");
+    objects.performanceMonitor.reset();
+    objects.drawManager.reset();
     StopSoundSystem();
-    delete clFrameBufferObjectManager::getInstance();
-    NoteLifecycle('-', "clFrameBufferObjectManager");
-    delete clShaderManager::getInstance();
-    NoteLifecycle('-', "clShaderManager");
-    delete clSignalService::getInstance();
-    NoteLifecycle('-', "clSignalService");
+    objects.frameBufferManager.reset();
+    objects.shaderManager.reset();
+    clSignalService::destroy();
     clAppSystem::destroy();
-    NoteLifecycle('-', "clAppSystem");
     mmDestoryTextureControler();
-    NoteLifecycle('-', "mmTextureControler");
     clLog::destroy();
-    NoteLifecycle('-', "clLog");
 }
 
 }  // namespace
-
-void SetLifecycleRecorder(std::vector<std::string>* recorder) { l_lifecycle = recorder; }
 
 bool HasHelpArgument(int argc, const char* const* argv)
 {
@@ -281,48 +242,35 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     std::cout << "main" << std::endl;
     PrepareProcess();
     clAppSystem::create();
-    NoteLifecycle('+', "clAppSystem");
     MakeSaveFolders();
     const stStartOptions options = ParseStartOptions(argc, argv);
     if (options.netUse) {
         NetworkMode = 1;
     }
-    if (options.testDrive && clTestDrive::getInstance() == nullptr) {
-        new clTestDrive();
-        NoteLifecycle('+', "clTestDrive");
+    stProcessObjects objects;
+    if (options.testDrive) {
+        CreateIfAbsent(objects.testDrive);
     }
     clLog::create();
-    NoteLifecycle('+', "clLog");
     if (!InitSystem(options.fullScreen)) {
         return 1;
     }
-    CreateProcessObjects();
+    CreateProcessObjects(objects);
     // The boot check of the I/O board: connects it when the configuration uses it.
     clSystemJ8::init(clConfig::isUseSystem());
     clSignalSystemJ8::start();
-    NoteLifecycle('+', "clSignalSystemJ8");
-    if (clBookKeeping::getInstance() == nullptr) {
-        new clBookKeeping();
-        NoteLifecycle('+', "clBookKeeping");
-    }
+    CreateIfAbsent(objects.bookKeeping);
     StartSoundSystem();
 
-    new clSeqControl(creators);
-    NoteLifecycle('+', "clSeqControl");
-    clSeqControl::getInstance()->run();
+    auto sequences = std::make_unique<clSeqControl>(creators);
+    sequences->run();
+    sequences.reset();
 
-    delete clSeqControl::getInstance();
-    NoteLifecycle('-', "clSeqControl");
-    if (clTestDrive* drive = clTestDrive::getInstance()) {
-        delete drive;
-        NoteLifecycle('-', "clTestDrive");
-    }
+    objects.testDrive.reset();
     clSignalSystemJ8::stop();
-    NoteLifecycle('-', "clSignalSystemJ8");
-    DestroyProcessObjects();
+    DestroyProcessObjects(objects);
     // Last of all: its destructor writes the operator's counts.
-    delete clBookKeeping::getInstance();
-    NoteLifecycle('-', "clBookKeeping");
+    objects.bookKeeping.reset();
     SDL_ShowCursor(1);
     SDL_Quit();
     return 0;

@@ -34,7 +34,3 @@ bool InitSystem(bool fullScreen);
 
 // Start-up, the frame loop and shut-down of the whole program; returns the exit status.
 int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators);
-
-// Start-up and shut-down note each process-wide object they create ("+name") and
-// destroy ("-name") into the recorder while one is set, so the order can be checked.
-void SetLifecycleRecorder(std::vector<std::string>* recorder);

@@ -29,7 +29,6 @@ bool clDrawManager::isUsableFeature(int mask)
 
 clDrawManager::clDrawManager()
 {
-    teSingleton<clDrawManager>::setInstance(this);
     for (int mask = 0; mask < FEATURE_MASKS; ++mask) {
         if (!isUsableFeature(mask)) {
             continue;
@@ -54,9 +53,6 @@ clDrawManager::~clDrawManager()
     }
     m_shader_table.clear();
     m_shader = nullptr;
-    if (teSingleton<clDrawManager>::getInstance() == this) {
-        teSingleton<clDrawManager>::setInstance(nullptr);
-    }
 }
 
 clDrawShader* clDrawManager::findShader(int mask) const

@@ -63,4 +63,5 @@ private:
     void applyLightGroup_(int group);
     void drawAlphaEntry_(int index, int* applied_group);
     void releaseProgram_();
+    teSingletonRegistration<clDrawManager> m_registration{this};
 };

@@ -8,7 +8,7 @@
 #include "common/draw/clDrawNodeAnim.h"
 #include "common/draw/clMeshVBO.h"
 #include "common/gl/glpack.h"
-#include "common/system/SoundSystemHooks.h"
+#include "common/system/clSoundService.h"
 #include "common/system/clSimpleTimer.h"
 
 using nsSystem::nsMath::clMatrix44f;
@@ -20,8 +20,8 @@ namespace {
 // frame loop's last one.
 void ServiceSound()
 {
-    if (SoundSystemHooks.updateSound != nullptr) {
-        SoundSystemHooks.updateSound(SoundUpdateTimer);
+    if (clSoundService* sound = clSoundService::getInstance()) {
+        sound->updateDuringLoad(SoundUpdateTimer);
     }
 }
 

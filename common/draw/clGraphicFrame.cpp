@@ -112,7 +112,6 @@ void clGraphicFrame::clScreenCorrection::end()
 
 clGraphicFrame::clGraphicFrame()
 {
-    teSingleton<clGraphicFrame>::setInstance(this);
     m_sequence = new clFrameBufferObject(FBO_SEQUENCE);
     m_main = new clFrameBufferObject(FBO_MAIN_SCREEN);
     m_normal = new clSpriteManager(NORMAL_SPRITES);
@@ -148,9 +147,6 @@ clGraphicFrame::~clGraphicFrame()
     delete m_normal;
     delete m_main;
     delete m_sequence;
-    if (getInstance() == this) {
-        teSingleton<clGraphicFrame>::setInstance(nullptr);
-    }
 }
 
 clFrameBufferObject* clGraphicFrame::getScreenShotBuffer() const

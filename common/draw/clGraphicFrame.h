@@ -106,6 +106,7 @@ private:
     // A copy of the screenshot target's picture, so that its correction never reads
     // the texture it draws into.
     GLuint m_screen_shot_copy = 0;
+    teSingletonRegistration<clGraphicFrame> m_registration{this};
 };
 
 // The grey-scale pass the attract scene draws its composed picture with.

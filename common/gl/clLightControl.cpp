@@ -19,7 +19,6 @@ void SetLight(GLenum light, const clLight& values)
 
 clLightControl::clLightControl()
 {
-    teSingleton<clLightControl>::setInstance(this);
     for (int k = 0; k < LIGHT_MAX; ++k) {
         glDisable(GL_LIGHT0 + k);
     }
@@ -28,9 +27,6 @@ clLightControl::clLightControl()
 
 clLightControl::~clLightControl()
 {
-    if (teSingleton<clLightControl>::getInstance() == this) {
-        teSingleton<clLightControl>::setInstance(nullptr);
-    }
 }
 
 void clLightControl::selectGroup(int group)

@@ -59,4 +59,6 @@ public:
     bool m_group_switch[LIGHT_GROUP_MAX] = {};
     bool m_light_switch[LIGHT_GROUP_MAX][LIGHT_MAX] = {};
     clLight m_light[LIGHT_GROUP_MAX][LIGHT_MAX];
+private:
+    teSingletonRegistration<clLightControl> m_registration{this};
 };

@@ -71,7 +71,6 @@ void clBookKeeping::setClock(time_t (*now)()) { l_now = now != nullptr ? now : &
 
 clBookKeeping::clBookKeeping()
 {
-    teSingleton<clBookKeeping>::setInstance(this);
     m_load_time = l_now();
     if (!loadData(FILE_NAME, false)) {
         initialize();
@@ -81,9 +80,6 @@ clBookKeeping::clBookKeeping()
 clBookKeeping::~clBookKeeping()
 {
     dump();
-    if (getInstance() == this) {
-        teSingleton<clBookKeeping>::setInstance(nullptr);
-    }
 }
 
 bool clBookKeeping::loadData(const char* name, bool factory)

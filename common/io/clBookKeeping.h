@@ -119,4 +119,5 @@ private:
     time_t m_play_start = -1;
     int m_continue_chain = 0;
     std::array<int, COUNTER_NUM> m_counter{};
+    teSingletonRegistration<clBookKeeping> m_registration{this};
 };

@@ -5,7 +5,7 @@
 #include "common/io/clBookKeeping.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
-#include "common/system/SoundSystemHooks.h"
+#include "common/system/clSoundService.h"
 
 namespace {
 
@@ -53,28 +53,19 @@ struct clCoin::stPimpl {
     int coinError = 0;
 };
 
-clCoin* clCoin::getInstance()
-{
-    if (teSingleton<clCoin>::getInstance() == nullptr) {
-        new clCoin();
-    }
-    return teSingleton<clCoin>::getInstance();
-}
+clCoin* clCoin::getInstance() { return create(); }
 
-clCoin::clCoin() : m_pimpl(new stPimpl)
+clCoin* clCoin::create() { return teSingletonStore<clCoin>::create(); }
+
+void clCoin::destroy() { teSingletonStore<clCoin>::destroy(); }
+
+clCoin::clCoin() : m_pimpl(std::make_unique<stPimpl>())
 {
-    teSingleton<clCoin>::setInstance(this);
     m_pimpl->lastCoin = getDeviceCoin(0);
     m_pimpl->lastService = getDeviceService(0);
 }
 
-clCoin::~clCoin()
-{
-    delete m_pimpl;
-    if (teSingleton<clCoin>::getInstance() == this) {
-        teSingleton<clCoin>::setInstance(nullptr);
-    }
-}
+clCoin::~clCoin() = default;
 
 void clCoin::setCost(COIN_COST kind, int credits)
 {
@@ -217,8 +208,8 @@ void clCoin::playSound_()
         }
     }
     if (m_pimpl->pendingSounds > 0) {
-        if (SoundSystemHooks.oneshotPlay != nullptr) {
-            SoundSystemHooks.oneshotPlay(CREDIT_SOUND);
+        if (clSoundService* sound = clSoundService::getInstance()) {
+            sound->playOneshot(CREDIT_SOUND);
         }
         m_pimpl->pendingSounds -= 1;
         m_pimpl->soundGap = SOUND_GAP_FRAMES;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 
 #include "common/system/teSingleton.h"
@@ -25,6 +26,9 @@ public:
 
     // The singleton, made on first use.
     static clCoin* getInstance();
+    // Made by the sequence controller at start-up and destroyed at its end.
+    static clCoin* create();
+    static void destroy();
 
     clCoin();
     ~clCoin();
@@ -67,5 +71,6 @@ private:
     void playSound_();
 
     struct stPimpl;
-    stPimpl* m_pimpl;
+    std::unique_ptr<stPimpl> m_pimpl;
+    teSingletonRegistration<clCoin> m_registration{this};
 };

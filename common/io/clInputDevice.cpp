@@ -6,19 +6,14 @@
 #include "common/io/clInputDeviceJoypad.h"
 #include "common/io/clTestDrive.h"
 
-clInputDevice* clInputDevice::create()
-{
-    if (getInstance() == nullptr) {
-        new clInputDevice();
-    }
-    return getInstance();
-}
+clInputDevice* clInputDevice::create() { return teSingletonStore<clInputDevice>::create(); }
+
+void clInputDevice::destroy() { teSingletonStore<clInputDevice>::destroy(); }
 
 clInputDevice::clInputDevice() : clInputDevice(std::make_unique<clInputDeviceJamma>(), nullptr) {}
 
 clInputDevice::clInputDevice(std::unique_ptr<clInputInterface> board, std::unique_ptr<clInputInterface> joypad)
 {
-    teSingleton<clInputDevice>::setInstance(this);
     m_board = std::move(board);
     m_joypad = joypad != nullptr ? std::move(joypad) : std::make_unique<clInputDeviceJoypad>();
 }
@@ -27,9 +22,6 @@ clInputDevice::~clInputDevice()
 {
     m_board.reset();
     m_joypad.reset();
-    if (teSingleton<clInputDevice>::getInstance() == this) {
-        teSingleton<clInputDevice>::setInstance(nullptr);
-    }
 }
 
 void clInputDevice::update()

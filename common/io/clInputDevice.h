@@ -26,6 +26,8 @@ public:
     static clInputDevice* getInstance() { return teSingleton<clInputDevice>::getInstance(); }
     // Creates the input singleton when it does not exist yet.
     static clInputDevice* create();
+    // Destroys the input singleton made by `create`.
+    static void destroy();
 
     clInputDevice();
     virtual ~clInputDevice();
@@ -77,4 +79,5 @@ private:
     bool m_exit = false;
     std::unique_ptr<clInputInterface> m_board;
     std::unique_ptr<clInputInterface> m_joypad;
+    teSingletonRegistration<clInputDevice> m_registration{this};
 };

@@ -28,7 +28,6 @@ const char* const clLampSwitch::StateString[STATE_MAX][2] = {
 
 clLampSwitch::clLampSwitch()
 {
-    teSingleton<clLampSwitch>::setInstance(this);
     clCSVObject sheet(SHEET_PATH);
     loadSheet_(sheet);
     // The test-mode state always means off, whatever the sheet holds.
@@ -39,9 +38,6 @@ clLampSwitch::clLampSwitch()
 
 clLampSwitch::~clLampSwitch()
 {
-    if (getInstance() == this) {
-        teSingleton<clLampSwitch>::setInstance(nullptr);
-    }
 }
 
 clLampSwitch::tPattern clLampSwitch::readRow(const std::vector<std::string>& cells)

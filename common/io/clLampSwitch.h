@@ -93,4 +93,5 @@ private:
     bool m_brake = false;
     int m_charge = 0;
     int m_boost = 0;
+    teSingletonRegistration<clLampSwitch> m_registration{this};
 };

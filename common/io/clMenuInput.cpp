@@ -17,26 +17,16 @@ constexpr uint32_t DOWN_BITS = nsInputBit::DOWN | nsInputBit::SHIFT_DOWN;
 
 }  // namespace
 
-clMenuInput* clMenuInput::create()
-{
-    if (getInstance() == nullptr) {
-        new clMenuInput();
-    }
-    return getInstance();
-}
+clMenuInput* clMenuInput::create() { return teSingletonStore<clMenuInput>::create(); }
+
+void clMenuInput::destroy() { teSingletonStore<clMenuInput>::destroy(); }
 
 clMenuInput::clMenuInput()
 {
-    teSingleton<clMenuInput>::setInstance(this);
     readScript_();
 }
 
-clMenuInput::~clMenuInput()
-{
-    if (getInstance() == this) {
-        teSingleton<clMenuInput>::setInstance(nullptr);
-    }
-}
+clMenuInput::~clMenuInput() = default;
 
 void clMenuInput::readScript_()
 {

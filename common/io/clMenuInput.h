@@ -20,6 +20,7 @@ public:
 
     static clMenuInput* getInstance() { return teSingleton<clMenuInput>::getInstance(); }
     static clMenuInput* create();
+    static void destroy();
 
     clMenuInput();
     ~clMenuInput();
@@ -56,4 +57,5 @@ private:
     int m_repeat_set = REPEAT_MENU;
     int m_slow[2] = {36, 36};
     int m_fast[2] = {22, 22};
+    teSingletonRegistration<clMenuInput> m_registration{this};
 };

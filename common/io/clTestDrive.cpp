@@ -4,14 +4,6 @@
 #include "common/io/clInputBits.h"
 #include "common/util/nsRand.h"
 
-clTestDrive::clTestDrive() { teSingleton<clTestDrive>::setInstance(this); }
-
-clTestDrive::~clTestDrive()
-{
-    if (getInstance() == this) {
-        teSingleton<clTestDrive>::setInstance(nullptr);
-    }
-}
 
 void clTestDrive::update()
 {

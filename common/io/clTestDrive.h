@@ -16,8 +16,7 @@ public:
 
     static clTestDrive* getInstance() { return teSingleton<clTestDrive>::getInstance(); }
 
-    clTestDrive();
-    ~clTestDrive();
+    clTestDrive() = default;
     clTestDrive(const clTestDrive&) = delete;
     clTestDrive& operator=(const clTestDrive&) = delete;
 
@@ -37,4 +36,5 @@ private:
     int m_service_count = 0;
     int m_button_count = 0;
     int m_steering_count = 0;
+    teSingletonRegistration<clTestDrive> m_registration{this};
 };

@@ -23,7 +23,7 @@
 #include "common/sprite/clSpriteManager.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clPerformanceMonitor.h"
-#include "common/system/SoundSystemHooks.h"
+#include "common/system/clSoundService.h"
 #include "common/system/clSimpleTimer.h"
 
 namespace {
@@ -48,18 +48,17 @@ int SoakTestSkipFrames()
 clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clock)
     : m_creators(creators), m_clock(clock)
 {
-    teSingleton<clSeqControl>::setInstance(this);
     m_credit_disp = std::make_unique<stCreditDisplay>();
     m_credit_disp->start();
     clHandleSetting::init();
     SoundUpdateTimer.clear();
     clInputDevice::create();
     if (clLightControl::getInstance() == nullptr) {
-        new clLightControl();
+        m_lights = std::make_unique<clLightControl>();
     }
-    clCoin::getInstance();
+    clCoin::create();
     if (clLampSwitch::getInstance() == nullptr) {
-        new clLampSwitch();
+        m_lamps = std::make_unique<clLampSwitch>();
     }
     if (clConfig::isTexturePreLoad() || NetworkMode != 0) {
         PreLoad();
@@ -70,14 +69,11 @@ clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clo
 
 clSeqControl::~clSeqControl()
 {
-    delete clLampSwitch::getInstance();
-    delete teSingleton<clCoin>::getInstance();
-    delete clLightControl::getInstance();
-    delete clInputDevice::getInstance();
+    m_lamps.reset();
+    clCoin::destroy();
+    m_lights.reset();
+    clInputDevice::destroy();
     m_credit_disp.reset();
-    if (teSingleton<clSeqControl>::getInstance() == this) {
-        teSingleton<clSeqControl>::setInstance(nullptr);
-    }
 }
 
 void clSeqControl::setUpCoin_()
@@ -270,8 +266,8 @@ void clSeqControl::updateSystem_()
     if (m_battle_delay != 0) {
         m_battle_delay -= 1;
     }
-    if (SoundSystemHooks.update != nullptr) {
-        SoundSystemHooks.update();
+    if (clSoundService* sound = clSoundService::getInstance()) {
+        sound->update();
     }
     SoundUpdateTimer.restart();
     if (clTestDrive* drive = clTestDrive::getInstance()) {

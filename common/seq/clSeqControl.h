@@ -8,6 +8,9 @@
 #include "common/system/clClock.h"
 #include "common/system/teSingleton.h"
 
+class clLampSwitch;
+class clLightControl;
+
 // The sequence controller: owns the 60 Hz frame loop, starts the current top-level
 // sequence from the table of entry functions, steps every live sequence once a frame,
 // runs the per-frame system update, draws the frame, paces frames to 1/60 s and, while
@@ -65,4 +68,7 @@ private:
     int m_skip_count = 2;
     int m_battle_delay = BATTLE_DELAY_FRAMES;
     std::unique_ptr<stCreditDisplay> m_credit_disp;
+    std::unique_ptr<clLightControl> m_lights;
+    std::unique_ptr<clLampSwitch> m_lamps;
+    teSingletonRegistration<clSeqControl> m_registration{this};
 };

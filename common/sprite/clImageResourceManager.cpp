@@ -12,15 +12,13 @@ bool IsTextureSlot(int slot) { return slot >= 0 && slot < clMMTEXCTRL::SLOT_COUN
 
 clImageResourceManager* clImageResourceManager::create(const stFileData* table, int count)
 {
-    if (getInstance() != nullptr) {
-        return getInstance();
-    }
-    return new clImageResourceManager(table, count);
+    return teSingletonStore<clImageResourceManager>::create(table, count);
 }
+
+void clImageResourceManager::destroy() { teSingletonStore<clImageResourceManager>::destroy(); }
 
 clImageResourceManager::clImageResourceManager(const stFileData* table, int count) : m_table(table)
 {
-    teSingleton<clImageResourceManager>::setInstance(this);
     m_files.reserve(count > 0 ? count : 0);
     for (int i = 0; i < count; ++i) {
         m_files.push_back(new clFileCtrl());
@@ -38,9 +36,6 @@ clImageResourceManager::~clImageResourceManager()
             file->reset();
         }
         delete file;
-    }
-    if (getInstance() == this) {
-        teSingleton<clImageResourceManager>::setInstance(nullptr);
     }
 }
 

@@ -51,6 +51,8 @@ public:
     };
 
     static clImageResourceManager* create(const stFileData* table, int count);
+    // Destroys the table made by `create`.
+    static void destroy();
     static clImageResourceManager* getInstance() { return teSingleton<clImageResourceManager>::getInstance(); }
 
     clImageResourceManager(const stFileData* table, int count);
@@ -91,4 +93,5 @@ public:
 private:
     const stFileData* m_table;
     std::vector<clFileCtrl*> m_files;
+    teSingletonRegistration<clImageResourceManager> m_registration{this};
 };

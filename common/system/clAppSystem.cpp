@@ -7,8 +7,6 @@
 
 #include "common/system/clScopedMutexLock.h"
 
-clAppSystem* clAppSystem::sm_instance = nullptr;
-
 namespace {
 
 int DefaultExecutor(const char* command)
@@ -38,7 +36,12 @@ std::function<void()>& Syncer()
 
 }  // namespace
 
-clAppSystem::clAppSystem() : m_pimpl(new stPimpl)
+struct clAppSystem::stPimpl {
+    pthread_t mainThread;
+    pthread_mutex_t mutex;
+};
+
+clAppSystem::clAppSystem() : m_pimpl(std::make_unique<stPimpl>())
 {
     m_pimpl->mainThread = pthread_self();
     pthread_mutex_init(&m_pimpl->mutex, nullptr);
@@ -47,22 +50,11 @@ clAppSystem::clAppSystem() : m_pimpl(new stPimpl)
 clAppSystem::~clAppSystem()
 {
     pthread_mutex_destroy(&m_pimpl->mutex);
-    delete m_pimpl;
 }
 
-clAppSystem* clAppSystem::create()
-{
-    if (sm_instance == nullptr) {
-        sm_instance = new clAppSystem();
-    }
-    return sm_instance;
-}
+clAppSystem* clAppSystem::create() { return teSingletonStore<clAppSystem>::create(); }
 
-void clAppSystem::destroy()
-{
-    delete sm_instance;
-    sm_instance = nullptr;
-}
+void clAppSystem::destroy() { teSingletonStore<clAppSystem>::destroy(); }
 
 bool clAppSystem::isMainThread() const { return pthread_equal(pthread_self(), m_pimpl->mainThread) != 0; }
 

@@ -3,7 +3,10 @@
 #include <pthread.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "common/system/teSingleton.h"
 
 // The shell service: every shell command of the program runs through `system`, one at
 // a time under one mutex. Commands that change the host (clock, kernel settings, page
@@ -16,7 +19,7 @@ public:
 
     static clAppSystem* create();
     static void destroy();
-    static clAppSystem* getInstance() { return sm_instance; }
+    static clAppSystem* getInstance() { return teSingleton<clAppSystem>::getInstance(); }
 
     bool isMainThread() const;
     int system(const char* command);
@@ -41,15 +44,13 @@ public:
     // The status the default executor returns for a command it skipped.
     static constexpr int SKIPPED_STATUS = -1;
 
-private:
-    clAppSystem();
     ~clAppSystem();
 
-    struct stPimpl {
-        pthread_t mainThread;
-        pthread_mutex_t mutex;
-    };
-    stPimpl* m_pimpl;
+private:
+    friend class teSingletonStore<clAppSystem>;
+    clAppSystem();
 
-    static clAppSystem* sm_instance;
+    struct stPimpl;
+    std::unique_ptr<stPimpl> m_pimpl;
+    teSingletonRegistration<clAppSystem> m_registration{this};
 };

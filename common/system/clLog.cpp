@@ -18,7 +18,7 @@ static void WriteStdout(char c)
     }
 }
 
-clLog::clLog() { teSingleton<clLog>::setInstance(this); }
+clLog::clLog() = default;
 
 clLog::~clLog()
 {
@@ -26,20 +26,11 @@ clLog::~clLog()
         *m_file << "end Log" << std::endl;
         std::cout << "end Log" << std::endl;
     }
-    if (teSingleton<clLog>::getInstance() == this) {
-        teSingleton<clLog>::setInstance(nullptr);
-    }
 }
 
-clLog* clLog::create()
-{
-    if (getInstance() == nullptr) {
-        new clLog();
-    }
-    return getInstance();
-}
+clLog* clLog::create() { return teSingletonStore<clLog>::create(); }
 
-void clLog::destroy() { delete getInstance(); }
+void clLog::destroy() { teSingletonStore<clLog>::destroy(); }
 
 clLog& clLog::operator<<(int value)
 {

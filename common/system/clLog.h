@@ -23,6 +23,7 @@ public:
 
 private:
     std::unique_ptr<std::ofstream> m_file;
+    teSingletonRegistration<clLog> m_registration{this};
 };
 
 // Writes through the log when it exists, else straight to standard output, so that

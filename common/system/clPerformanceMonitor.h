@@ -22,13 +22,7 @@ public:
         int last;
     };
 
-    clPerformanceMonitor() { teSingleton<clPerformanceMonitor>::setInstance(this); }
-    ~clPerformanceMonitor()
-    {
-        if (teSingleton<clPerformanceMonitor>::getInstance() == this) {
-            teSingleton<clPerformanceMonitor>::setInstance(nullptr);
-        }
-    }
+    clPerformanceMonitor() = default;
     clPerformanceMonitor(const clPerformanceMonitor&) = delete;
     clPerformanceMonitor& operator=(const clPerformanceMonitor&) = delete;
 
@@ -69,4 +63,7 @@ public:
     int frameCount = 0;
     stTimeSlot time[TIME_SLOT_COUNT] = {};
     stCountSlot count[COUNT_SLOT_COUNT] = {};
+
+private:
+    teSingletonRegistration<clPerformanceMonitor> m_registration{this};
 };

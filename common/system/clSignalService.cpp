@@ -17,7 +17,6 @@ struct clSignalService::stPimpl {
 
 clSignalService::clSignalService(clClockSource& clock) : m_pimpl(new stPimpl)
 {
-    teSingleton<clSignalService>::setInstance(this);
     m_pimpl->clock = &clock;
     pthread_mutex_init(&m_pimpl->mutex, nullptr);
     pthread_cond_init(&m_pimpl->cond, nullptr);
@@ -40,18 +39,15 @@ clSignalService::~clSignalService()
         delete entry.second;
     }
     delete m_pimpl;
-    if (teSingleton<clSignalService>::getInstance() == this) {
-        teSingleton<clSignalService>::setInstance(nullptr);
-    }
 }
 
 int clSignalService::create()
 {
-    if (getInstance() == nullptr) {
-        new clSignalService();
-    }
+    teSingletonStore<clSignalService>::create();
     return 1;
 }
+
+void clSignalService::destroy() { teSingletonStore<clSignalService>::destroy(); }
 
 void* clSignalService::threadEntry_(void* self)
 {

@@ -29,6 +29,8 @@ public:
     static clSignalService* getInstance() { return teSingleton<clSignalService>::getInstance(); }
     // Creates the service when it does not exist yet; returns 1.
     static int create();
+    // Destroys the service made by `create`: its thread is stopped and joined.
+    static void destroy();
 
     void add(tFunction fn, void* arg, int* key);
     void del(int key);
@@ -54,4 +56,5 @@ private:
     clFunction* find_(int key);
 
     stPimpl* m_pimpl;
+    teSingletonRegistration<clSignalService> m_registration{this};
 };

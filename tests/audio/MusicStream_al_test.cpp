@@ -9,6 +9,7 @@
 
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
+#include "audio/clAudioService.h"
 #include "audio/nsBgmData.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WavFixture.h"
@@ -45,7 +46,7 @@ void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<do
 
 class MusicStream : public ::testing::Test {
 protected:
-    void TearDown() override { ShutDownSoundSystem(); }
+    void TearDown() override { m_sound.shutDown(); }
 
     // The music files have to exist before the streamer reads their headers.
     void writeTune(int tune, const stToneWav& left, const stToneWav& right)
@@ -55,11 +56,11 @@ protected:
     void writeTune(int tune, const stToneWav& both) { writeTune(tune, both, both); }
     void start()
     {
-        StartUpSoundSystem(15, 15);
+        m_sound.startUp(15, 15);
         ASSERT_NE(clAudioManage::context, nullptr);
     }
 
-    static clAudioStreamManage& streamer() { return *clAudio::audioStream; }
+    static clAudioStreamManage& streamer() { return clAudio::getInstance()->stream(); }
     static clAudioStream& side(int stream, int speaker) { return streamer().getStream(stream).getSide(speaker); }
     static ALint sourceInt(const clAudioStream& s, ALenum what)
     {
@@ -77,7 +78,7 @@ protected:
     static int updateUntil(const std::function<bool()>& done, double seconds = 4.0)
     {
         for (int n = 1; n <= static_cast<int>(seconds / 0.004); ++n) {
-            clAudio::update();
+            clAudio::getInstance()->update();
             if (done()) {
                 return n;
             }
@@ -87,6 +88,7 @@ protected:
     }
 
     TempWorkDir m_root;
+    clAudioService m_sound;
 };
 
 }  // namespace
@@ -125,7 +127,7 @@ TEST_F(MusicStream, ShortTuneFitsInOnePaddedBlockAndEndsOnItsReturn)
     const int updates = updateUntil([&] { return left.isEndOfData(); });
     EXPECT_GT(updates, 0);
     EXPECT_TRUE(side(0, 0).isFinished());
-    clAudio::update();
+    clAudio::getInstance()->update();
     EXPECT_FALSE(SNDStreamIsPlaying());
     EXPECT_EQ(side(0, 0).getState(), clAudioStream::STATE_IDLE);
 }
@@ -144,7 +146,7 @@ TEST_F(MusicStream, NonLoopingTunePlaysItsFinalShortChunkThenFinishes)
     ASSERT_GT(updateUntil([&] { return left.isFinished(); }), 0);
     EXPECT_EQ(left.getDrainedCount(), 25);
     EXPECT_EQ(sourceInt(left, AL_BUFFERS_QUEUED), 0);
-    clAudio::update();
+    clAudio::getInstance()->update();
     EXPECT_FALSE(SNDStreamIsPlaying());
 }
 
@@ -182,7 +184,7 @@ TEST_F(MusicStream, SourceThatRanDryIsRestarted)
     const clAudioStream& left = side(0, 0);
     Wait(0.8);  // longer than 25 blocks last
     ASSERT_EQ(sourceInt(left, AL_SOURCE_STATE), AL_STOPPED);
-    clAudio::update();
+    clAudio::getInstance()->update();
     EXPECT_EQ(sourceInt(left, AL_SOURCE_STATE), AL_PLAYING);
     EXPECT_EQ(sourceInt(left, AL_BUFFERS_QUEUED), 25);
     EXPECT_EQ(left.getBytesRemaining(), 60 * BLOCK - 50 * BLOCK);
@@ -198,7 +200,7 @@ TEST_F(MusicStream, FadeOutStopsOnItsLastUpdate)
     SNDStreamFadeOut(180);
     int updates = 0;
     while (SNDStreamIsPlaying() && updates < 200) {
-        clAudio::update();
+        clAudio::getInstance()->update();
         ++updates;
         if (updates == 90) {
             EXPECT_NEAR(gain(side(0, 0)), full / 2.0f, full * 0.01f);
@@ -218,11 +220,11 @@ TEST_F(MusicStream, FadeInAdvancesWithoutAFadeOut)
     const float full = gain(side(0, 0));
     SNDStreamFadeIn(10);
     for (int i = 0; i < 5; ++i) {
-        clAudio::update();
+        clAudio::getInstance()->update();
     }
     EXPECT_NEAR(gain(side(0, 0)), full / 2.0f, full * 0.01f);
     for (int i = 0; i < 5; ++i) {
-        clAudio::update();
+        clAudio::getInstance()->update();
     }
     EXPECT_NEAR(gain(side(0, 0)), full, full * 1e-5f);
     EXPECT_EQ(streamer().getFadeInStep(), 0.0f);
@@ -257,15 +259,15 @@ TEST_F(MusicStream, CrossFadeHandsOverToTheNextTune)
     EXPECT_EQ(side(1, 0).getState(), clAudioStream::STATE_PAUSED);
     EXPECT_EQ(streamer().setNextBgm(Tune(7)), 0);
     SNDStreamCrossFade(10, 20);
-    clAudio::update();
+    clAudio::getInstance()->update();
     EXPECT_TRUE(side(1, 0).isPlaying());
     for (int i = 1; i < 10; ++i) {
-        clAudio::update();
+        clAudio::getInstance()->update();
     }
     EXPECT_EQ(side(0, 0).getState(), clAudioStream::STATE_IDLE);
     EXPECT_EQ(streamer().getCurrentIndex(), 0);
     for (int i = 10; i < 20; ++i) {
-        clAudio::update();
+        clAudio::getInstance()->update();
     }
     EXPECT_EQ(streamer().getCurrentIndex(), 1);
     EXPECT_FALSE(streamer().isCrossFading());
@@ -290,7 +292,7 @@ TEST_F(MusicStream, SeamlessPlayListStartsTheNextTuneInTheUpdateThatFindsTheEnd)
     clAudioStereoStream& first = streamer().getStream(0);
     ASSERT_GT(updateUntil([&] { return first.isFinished(); }), 0);
     EXPECT_EQ(streamer().getPlayingStreamType(), 8);
-    clAudio::update();
+    clAudio::getInstance()->update();
     EXPECT_EQ(streamer().getCurrentIndex(), 1);
     EXPECT_EQ(streamer().getPlayingStreamType(), 9);
     EXPECT_TRUE(SNDStreamIsPlaying());
@@ -433,7 +435,7 @@ TEST_F(MusicStream, SpeakersSitBesideTheListener)
         SCOPED_TRACE(c.leftX);
         SNDListenerSetPos(10.0f, 1.0f, 2.0f);
         SNDListenerSetOri(c.facing[0], c.facing[1], c.facing[2], 0.0f, 1.0f, 0.0f);
-        clAudio::update();
+        clAudio::getInstance()->update();
         float left[3];
         float right[3];
         alGetSource3f(side(0, 0).getSource(), AL_POSITION, &left[0], &left[1], &left[2]);
@@ -444,7 +446,7 @@ TEST_F(MusicStream, SpeakersSitBesideTheListener)
         EXPECT_FLOAT_EQ(left[2], c.leftZ);
     }
     SNDListenerResetParam();
-    clAudio::update();
+    clAudio::getInstance()->update();
     float left[3];
     alGetSource3f(side(0, 0).getSource(), AL_POSITION, &left[0], &left[1], &left[2]);
     EXPECT_FLOAT_EQ(left[0], -1.75f);
@@ -470,15 +472,15 @@ TEST_F(MusicStream, CacheHoldsTheDataChunkAndIsFreedOnceUnused)
     EXPECT_EQ(side(0, 0).getCacheSlot(), 4);
     EXPECT_EQ(l_cache[4].count, 1);
     audio->freeCache(Tune(2));
-    clAudio::update();
+    clAudio::getInstance()->update();
     EXPECT_TRUE(l_cache[4].freePending);
     EXPECT_FALSE(l_cache[4].block.empty());
     SNDStreamStop();
-    clAudio::update();
+    clAudio::getInstance()->update();
     EXPECT_FALSE(l_cache[4].block.empty());  // a stopped side keeps its slot
     SNDStreamPlay(Tune(3), SND_CTL_FROM_SILENCE);
     EXPECT_EQ(l_cache[4].count, 0);
-    clAudio::update();
+    clAudio::getInstance()->update();
     EXPECT_TRUE(l_cache[4].block.empty());
     EXPECT_TRUE(l_cache[5].block.empty());
     EXPECT_FALSE(l_cache[4].freePending);

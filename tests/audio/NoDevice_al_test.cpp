@@ -2,6 +2,7 @@
 
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
+#include "audio/clAudioService.h"
 #include "tests/support/OpenALWaveOutput.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WavFixture.h"
@@ -16,7 +17,8 @@ TEST(NoDevice, SoundCallsRunSilentAndSettersStoreTheirValues)
     stToneWav tone;
     WriteSoundFile(root.path(), 71, tone);
     WriteBgmTune(root.path(), 0, tone, tone);
-    StartUpSoundSystem(8, 8);
+    clAudioService sound;
+    sound.startUp(8, 8);
     EXPECT_EQ(clAudioManage::device, nullptr);
     ASSERT_NE(clAudio::getInstance(), nullptr);
 
@@ -29,7 +31,7 @@ TEST(NoDevice, SoundCallsRunSilentAndSettersStoreTheirValues)
         SNDListenerSetOri(0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f);
         SNDStreamPlay(static_cast<emBgmType>(0), SND_CTL_KEEP_PLAYING);
         SNDStreamFadeOut(5);
-        clAudio::update();
+        clAudio::getInstance()->update();
     }
     EXPECT_FALSE(SNDOneshotIsPlaying(static_cast<emOneshotType>(121)));
 
@@ -45,7 +47,7 @@ TEST(NoDevice, SoundCallsRunSilentAndSettersStoreTheirValues)
     EXPECT_EQ(SNDStreamGetVolPer(), 0.5f);
     EXPECT_EQ(clAudioManage::getOneshotSetting(13).position[2], 3.0f);
 
-    ShutDownSoundSystem();
+    sound.shutDown();
     EXPECT_EQ(clAudio::getInstance(), nullptr);
     EXPECT_EQ(SNDGetMasterVolume(), 0.4f);
 }

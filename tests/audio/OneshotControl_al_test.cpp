@@ -8,6 +8,7 @@
 
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
+#include "audio/clAudioService.h"
 #include "audio/nsOneshotTable.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WavFixture.h"
@@ -28,12 +29,12 @@ protected:
             tone.frames = frames;
             WriteSoundFile(m_root.path(), oneshot_se_table[row].fileId, tone);
         }
-        StartUpSoundSystem(15, 15);
+        m_sound.startUp(15, 15);
         ASSERT_NE(clAudioManage::context, nullptr);
     }
-    void TearDown() override { ShutDownSoundSystem(); }
+    void TearDown() override { m_sound.shutDown(); }
 
-    static clAudioControl& control() { return *clAudio::audioControl; }
+    static clAudioControl& control() { return clAudio::getInstance()->control(); }
     static ALuint source(int id)
     {
         return clAudioDataManage::GetOneshotDescPtr(id)->sound->getALBufferPtr()->getSource();
@@ -57,6 +58,7 @@ protected:
     static void wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
     TempWorkDir m_root;
+    clAudioService m_sound;
 };
 
 }  // namespace

@@ -7,11 +7,12 @@
 
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
+#include "audio/clAudioService.h"
 #include "audio/nsOneshotTable.h"
 #include "common/io/clCoin.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
-#include "common/system/SoundSystemHooks.h"
+#include "common/system/clSoundService.h"
 #include "common/system/clSimpleTimer.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempFolder.h"
@@ -33,38 +34,39 @@ protected:
         tone.frames = 22050 * 2;
         WriteSoundFile(m_root.path(), 56, tone);  // the traffic engine loop
         WriteSoundFile(m_root.path(), 19, tone);
-        StartUpSoundSystem(15, 15);
+        m_sound.startUp(15, 15);
     }
-    void TearDown() override { ShutDownSoundSystem(); }
+    void TearDown() override { m_sound.shutDown(); }
 
     static int slotsHolding(int id)
     {
         int count = 0;
         for (int slot = 0; slot < clAudioControl::SLOT_COUNT; ++slot) {
-            count += clAudio::audioControl->getSlot(slot) == id ? 1 : 0;
+            count += clAudio::getInstance()->control().getSlot(slot) == id ? 1 : 0;
         }
         return count;
     }
 
     TempWorkDir m_root;
+    clAudioService m_sound;
 };
 
 }  // namespace
 
-TEST_F(SndInterface, StartUpInstallsTheFrameUpdateAndLevels)
+TEST_F(SndInterface, StartUpRegistersTheServiceAndSetsTheLevels)
 {
-    EXPECT_NE(SoundSystemHooks.update, nullptr);
-    EXPECT_EQ(SoundSystemHooks.updateSound, &updateSound);
+    EXPECT_EQ(clSoundService::getInstance(), &m_sound);
+    EXPECT_NE(clAudio::getInstance(), nullptr);
     EXPECT_EQ(SNDGetMasterVolume(), 1.0f);
     EXPECT_EQ(clAudioManage::ms_fUseVolumePer, 1.0f);
-    EXPECT_EQ(clAudio::audioStream->getVolumeType(), VOLUME_TYPE_MASTER);
+    EXPECT_EQ(clAudio::getInstance()->stream().getVolumeType(), VOLUME_TYPE_MASTER);
 }
 
 TEST_F(SndInterface, OperatorLevelsSetTheVolumes)
 {
     SNDSetMasterVolumeType(14);
     EXPECT_NEAR(SNDGetMasterVolume(), 0.708f, 0.001f);
-    EXPECT_NEAR(clAudio::audioStream->getMasterVolumePer(), 0.708f, 0.001f);
+    EXPECT_NEAR(clAudio::getInstance()->stream().getMasterVolumePer(), 0.708f, 0.001f);
     SNDSetAttractVolumeType(0);
     EXPECT_EQ(SNDGetAttractVolume(), 0.0f);
     EXPECT_EQ(clAudioManage::ms_fUseVolumePer, 0.0f);
@@ -82,12 +84,12 @@ TEST_F(SndInterface, TheVolumeSetLastIsActiveUntilTheNextSwitch)
     EXPECT_EQ(clAudioManage::ms_fUseVolumePer, 0.25f);
     SNDSetMasterVolumeType(10);
     EXPECT_EQ(clAudioManage::ms_fUseVolumePer, SNDGetMasterVolume());
-    EXPECT_EQ(clAudio::audioStream->getVolumeType(), VOLUME_TYPE_MASTER);
+    EXPECT_EQ(clAudio::getInstance()->stream().getVolumeType(), VOLUME_TYPE_MASTER);
     SNDSwitchVolumeType(VOLUME_TYPE_ATTRACT);
     EXPECT_EQ(clAudioManage::ms_fUseVolumePer, 0.25f);
     SNDSwitchVolumeType(emVolumeType(2));
     EXPECT_EQ(clAudioManage::ms_fUseVolumePer, 0.25f);
-    EXPECT_EQ(clAudio::audioStream->getVolumeType(), VOLUME_TYPE_ATTRACT);
+    EXPECT_EQ(clAudio::getInstance()->stream().getVolumeType(), VOLUME_TYPE_ATTRACT);
 }
 
 TEST_F(SndInterface, TrafficEngineRevBands)
@@ -221,47 +223,44 @@ TEST_F(SndInterface, LoadingUpdateRunsOnceTheSummedTimePasses)
 TEST_F(SndInterface, StreamPlayRefusesFifteenAndResetsTheLevelForNone)
 {
     SNDStreamPlay(emBgmType(0), SND_CTL_FROM_SILENCE);
-    EXPECT_NEAR(clAudio::audioStream->getRelativeVolume(), std::pow(10.0f, 6.0f / 20.0f), 1e-5f);
+    EXPECT_NEAR(clAudio::getInstance()->stream().getRelativeVolume(), std::pow(10.0f, 6.0f / 20.0f), 1e-5f);
     SNDStreamPlay(emBgmType(15), SND_CTL_FROM_SILENCE);
     SNDStreamPlay(emBgmType(-2), SND_CTL_FROM_SILENCE);
-    EXPECT_NEAR(clAudio::audioStream->getRelativeVolume(), std::pow(10.0f, 6.0f / 20.0f), 1e-5f);
+    EXPECT_NEAR(clAudio::getInstance()->stream().getRelativeVolume(), std::pow(10.0f, 6.0f / 20.0f), 1e-5f);
     SNDStreamPlay(BGM_NONE, SND_CTL_FROM_SILENCE);
-    EXPECT_EQ(clAudio::audioStream->getRelativeVolume(), 1.0f);
+    EXPECT_EQ(clAudio::getInstance()->stream().getRelativeVolume(), 1.0f);
     EXPECT_EQ(getStreamFileName(emBgmType(2)), "data/audio/bgm/bgm_city_L.wav");
     EXPECT_EQ(getStreamFileName(emBgmType(15)), "");
     EXPECT_EQ(getStreamFileName(emBgmType(16)), "");
     EXPECT_EQ(getStreamFileName(BGM_NONE), "");
 }
 
-TEST_F(SndInterface, ShutDownRemovesTheFrameUpdate)
+TEST_F(SndInterface, ShutDownReleasesTheAudioAndTheBuffers)
 {
-    ShutDownSoundSystem();
-    EXPECT_EQ(SoundSystemHooks.update, nullptr);
-    EXPECT_EQ(SoundSystemHooks.updateSound, nullptr);
+    m_sound.shutDown();
     EXPECT_EQ(clAudio::getInstance(), nullptr);
     EXPECT_EQ(clALBufferManager::getInstance(), nullptr);
     EXPECT_EQ(clAudioManage::context, nullptr);
 }
 
-// The coin layer plays its credit sound through the hook the sound system installs.
+// The coin layer plays its credit sound through the registered sound service.
 TEST(CreditSound, ACoinInTheCabinetPlaysTheCreditSound)
 {
     TempWorkDir root;
     stToneWav tone;
     WriteSoundFile(root.path(), oneshot_se_table[clCoin::CREDIT_SOUND].fileId, tone);
-    StartUpSoundSystem(15, 15);
-    ASSERT_NE(SoundSystemHooks.oneshotPlay, nullptr);
+    clAudioService sound;
+    sound.startUp(15, 15);
+    ASSERT_EQ(clSoundService::getInstance(), &sound);
     std::memset(&j8jvio[1], 0, sizeof(j8jvio[1]));
     clSystemJ8::sm_jamma_flag = true;
-    {
-        clCoin coin;
-        coin.update();
-        EXPECT_FALSE(SNDOneshotIsPlaying(Id(clCoin::CREDIT_SOUND)));
-        j8jvio[1].coin[0].coin = 1;
-        coin.update();
-        EXPECT_TRUE(SNDOneshotIsPlaying(Id(clCoin::CREDIT_SOUND)));
-    }
+    clCoin* coin = clCoin::create();
+    coin->update();
+    EXPECT_FALSE(SNDOneshotIsPlaying(Id(clCoin::CREDIT_SOUND)));
+    j8jvio[1].coin[0].coin = 1;
+    coin->update();
+    EXPECT_TRUE(SNDOneshotIsPlaying(Id(clCoin::CREDIT_SOUND)));
+    clCoin::destroy();
     clSystemJ8::sm_jamma_flag = false;
-    ShutDownSoundSystem();
-    EXPECT_EQ(SoundSystemHooks.oneshotPlay, nullptr);
+    sound.shutDown();
 }

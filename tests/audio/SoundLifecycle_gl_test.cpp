@@ -6,7 +6,7 @@
 #include "audio/clAudio.h"
 #include "common/app/AppMain.h"
 #include "common/seq/clSeqControl.h"
-#include "common/system/SoundSystemHooks.h"
+#include "audio/clAudioService.h"
 #include "tests/support/CommandRecorder.h"
 #include "tests/support/ProgramData.h"
 #include "tests/support/OpenALWaveOutput.h"
@@ -30,7 +30,7 @@ stSeen l_seen;
 bool HoldsSlot(int id)
 {
     for (int slot = 0; slot < clAudioControl::SLOT_COUNT; ++slot) {
-        if (clAudio::audioControl->getSlot(slot) == id) {
+        if (clAudio::getInstance()->control().getSlot(slot) == id) {
             return true;
         }
     }
@@ -79,12 +79,12 @@ std::vector<std::string> RunProgram()
     CommandRecorder commands;
     LinkProgramData(std::filesystem::current_path());
     std::vector<std::string> lifecycle;
-    SetLifecycleRecorder(&lifecycle);
-    InstallSoundSystemHooks();
+    clAudioService sound;
+    nsLifecycle::setRecorder(&lifecycle);
     const char* argv[] = {"a.elf"};
     const stSeqCreatorTable table = SoundCallsTable();
     EXPECT_EQ(AppMain(1, argv, table), 0);
-    SetLifecycleRecorder(nullptr);
+    nsLifecycle::setRecorder(nullptr);
     return lifecycle;
 }
 
@@ -121,7 +121,6 @@ TEST(SoundLifecycle, StartUpFrameLoopAndShutDownWithoutAnyDevice)
     EXPECT_TRUE(l_seen.facadeExisted);
     EXPECT_TRUE(l_seen.slotFreedByTheFrameLoop);
     EXPECT_EQ(clAudio::getInstance(), nullptr);
-    EXPECT_EQ(SoundSystemHooks.update, nullptr);
     EXPECT_EQ(SNDGetMasterVolume(), 0.25f);
     EXPECT_EQ(SNDOneshotGetVolPer(emOtherType(7)), 1.5f);
 }

@@ -5,6 +5,7 @@
 
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
+#include "audio/clAudioService.h"
 #include "audio/nsBgmData.h"
 #include "audio/nsOneshotTable.h"
 #include "tests/support/OpenALWaveOutput.h"
@@ -27,15 +28,16 @@ TEST(WaveBackend, OneshotToneIsFoundAtItsFrequency)
     stToneWav tone;
     tone.frames = 22050;  // one second of 440 Hz
     WriteSoundFile(root.path(), oneshot_se_table[121].fileId, tone);
-    StartUpSoundSystem(15, 15);
+    clAudioService sound;
+    sound.startUp(15, 15);
     ASSERT_NE(clAudioManage::context, nullptr);
     SNDSetMasterVolume(0.5f);
     SNDOneshotPlay(static_cast<emOneshotType>(121));
     for (int i = 0; i < 30; ++i) {
-        clAudio::update();
+        clAudio::getInstance()->update();
         Wait(1.0 / 60.0);
     }
-    ShutDownSoundSystem();
+    sound.shutDown();
 
     const stStereoSamples played = ReadStereoWav(output.file());
     ASSERT_EQ(played.sampleRate, 44100);
@@ -67,17 +69,18 @@ TEST(WaveBackend, StreamedTuneIsFoundOnItsSides)
     AppendChunk(chunks, "fmt ", FormatChunkPayload(left));
     AppendChunk(chunks, "data", ToneSamples(left));
     WriteBytes(root.path() / gs_BgmData[11].leftFile, RiffFile(chunks));
-    StartUpSoundSystem(15, 15);
+    clAudioService sound;
+    sound.startUp(15, 15);
     ASSERT_NE(clAudioManage::context, nullptr);
     SNDListenerSetOri(0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f);
     SNDSetMasterVolume(1.0f);
     SNDStreamSetVolPer(1.0f);
     SNDStreamPlay(static_cast<emBgmType>(11), SND_CTL_FROM_SILENCE);
     for (int i = 0; i < 45; ++i) {
-        clAudio::update();
+        clAudio::getInstance()->update();
         Wait(1.0 / 60.0);
     }
-    ShutDownSoundSystem();
+    sound.shutDown();
 
     const stStereoSamples played = ReadStereoWav(output.file());
     ASSERT_EQ(played.sampleRate, 44100);

@@ -14,21 +14,21 @@ GraphicFrameStack::GraphicFrameStack()
 {
     mmCreateTextureControler();
     clConfig::init();
-    new clPerformanceMonitor();
-    new clShaderManager();
-    new clFrameBufferObjectManager();
+    m_performance = std::make_unique<clPerformanceMonitor>();
+    m_shaders = std::make_unique<clShaderManager>();
+    m_frame_buffers = std::make_unique<clFrameBufferObjectManager>();
     clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
     clConsole::Init();
-    new clGraphicFrame();
+    m_frame = std::make_unique<clGraphicFrame>();
 }
 
 GraphicFrameStack::~GraphicFrameStack()
 {
-    delete clImageResourceManager::getInstance();
-    delete clGraphicFrame::getInstance();
+    clImageResourceManager::destroy();
+    m_frame.reset();
     clConsole::Quit();
-    delete clPerformanceMonitor::getInstance();
-    delete clFrameBufferObjectManager::getInstance();
-    delete clShaderManager::getInstance();
+    m_performance.reset();
+    m_frame_buffers.reset();
+    m_shaders.reset();
     mmDestoryTextureControler();
 }

@@ -1,7 +1,5 @@
 #include "common/app/AppMain.h"
 
-#include "audio/clAudio.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -31,6 +29,7 @@
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clSignalService.h"
 #include "tests/support/CommandRecorder.h"
+#include "tests/support/FakeSoundService.h"
 #include "tests/support/ProgramData.h"
 #include "tests/support/SaveDataWriter.h"
 #include "tests/support/TempFolder.h"
@@ -90,9 +89,9 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     std::filesystem::create_directory("save0");
     std::filesystem::create_directory("save1");
     CommandRecorder recorder;
+    FakeSoundService sound;
     std::vector<std::string> lifecycle;
-    SetLifecycleRecorder(&lifecycle);
-    nsAudio::InstallSoundSystemHooks();
+    nsLifecycle::setRecorder(&lifecycle);
     stSeqCreatorTable table{};
     for (tSeqCreator& entry : table.entry) {
         entry = &WindowClosingEntry;
@@ -102,7 +101,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     testing::internal::CaptureStdout();
     const int status = AppMain(3, argv, table);
     const std::string out = testing::internal::GetCapturedStdout();
-    SetLifecycleRecorder(nullptr);
+    nsLifecycle::setRecorder(nullptr);
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.rfind("main\n", 0), 0u);
@@ -110,19 +109,39 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_TRUE(g_resident_images);
     EXPECT_EQ(clGraphicFrame::getInstance(), nullptr);
     EXPECT_EQ(clImageResourceManager::getInstance(), nullptr);
-    EXPECT_EQ(lifecycle, (std::vector<std::string>{
-                             "+clAppSystem", "+clTestDrive", "+clLog", "+mmTextureControler", "+clModel pool",
-                             "+clMotion pool", "+clSignalService", "+clConfig", "+nsRand",
-                             "+clPerformanceMonitor", "+clShaderManager", "+clFrameBufferObjectManager",
-                             "+clDrawManager", "+clImageResourceManager", "+clFileCacheManager",
-                             "+clFileSizeManager", "+clConsole", "+clGraphicFrame", "+resident images", "+fastmath",
-                             "+clSignalSystemJ8", "+clBookKeeping", "+clALBufferManager", "+clAudio",
-                             "+clSeqControl", "-clSeqControl", "-clTestDrive", "-clSignalSystemJ8",
-                             "-clFileSizeManager", "-clFileCacheManager", "-clImageResourceManager",
-                             "-clGraphicFrame", "-clConsole", "-clPerformanceMonitor", "-clDrawManager", "-clAudio",
-                             "-clALBufferManager", "-clFrameBufferObjectManager", "-clShaderManager",
-                             "-clSignalService", "-clAppSystem", "-mmTextureControler", "-clLog", "-clBookKeeping",
-                         }));
+    EXPECT_EQ(sound.levels, (std::vector<int>{8, 8}));
+    EXPECT_FALSE(sound.isStarted());
+    // Every process-wide object, as its registration noted it: created in the left
+    // column's order, destroyed in the right one's.
+    const std::vector<std::pair<std::string, std::string>> orders = {
+        {"clAppSystem", "clLampSwitch"},
+        {"clTestDrive", "clCoin"},
+        {"clLog", "clLightControl"},
+        {"clSignalService", "clInputDevice"},
+        {"clPerformanceMonitor", "clSeqControl"},
+        {"clShaderManager", "clTestDrive"},
+        {"clFrameBufferObjectManager", "clFileSizeManager"},
+        {"clDrawManager", "clFileCacheManager"},
+        {"clImageResourceManager", "clImageResourceManager"},
+        {"clFileCacheManager", "clGraphicFrame"},
+        {"clFileSizeManager", "clPerformanceMonitor"},
+        {"clGraphicFrame", "clDrawManager"},
+        {"clBookKeeping", "stSoundSystem"},
+        {"stSoundSystem", "clFrameBufferObjectManager"},
+        {"clSeqControl", "clShaderManager"},
+        {"clInputDevice", "clSignalService"},
+        {"clLightControl", "clAppSystem"},
+        {"clCoin", "clLog"},
+        {"clLampSwitch", "clBookKeeping"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& row : orders) {
+        expected.push_back("+" + row.first);
+    }
+    for (const auto& row : orders) {
+        expected.push_back("-" + row.second);
+    }
+    EXPECT_EQ(lifecycle, expected);
     // The disk syncs of the save files (the calibration and the operator's counts are
     // written at start-up and at the end) come between and after these.
     std::vector<std::string> commands;

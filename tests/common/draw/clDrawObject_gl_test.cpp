@@ -12,8 +12,8 @@
 #include "common/draw/clDrawNodeAnim.h"
 #include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
-#include "common/system/SoundSystemHooks.h"
 #include "tests/common/draw/DrawTestScene.h"
+#include "tests/support/FakeSoundService.h"
 #include "tests/support/ModelFileWriter.h"
 
 using nsSystem::nsMath::clMatrix44f;
@@ -151,15 +151,12 @@ TEST_F(DrawObjectTest, AMissingOrDamagedModelGivesAnEmptyObjectThatResetsTheDraw
 
 TEST_F(DrawObjectTest, BuildingServicesTheSoundAfterEveryMaterialBoneLinkAndTopNode)
 {
-    static int calls = 0;
-    calls = 0;
-    SoundSystemHooks.updateSound = [](clSimpleTimer&) { ++calls; };
+    FakeSoundService sound;
     make(TwoNodeModel(), false);
-    EXPECT_EQ(calls, 3);
-    calls = 0;
+    EXPECT_EQ(sound.loadUpdates, 3);
+    sound.loadUpdates = 0;
     make(SkinnedStripModel(), true);
-    EXPECT_EQ(calls, 5);
-    SoundSystemHooks.updateSound = nullptr;
+    EXPECT_EQ(sound.loadUpdates, 5);
 }
 
 TEST_F(DrawObjectTest, AnimatedObjectsFillEveryBoneLinkAndDoubleTheRadius)

@@ -31,7 +31,7 @@ protected:
     {
         m_clock.open();
         m_cache.reset();
-        delete clImageResourceManager::getInstance();
+        clImageResourceManager::destroy();
         mmDestoryTextureControler();
     }
     void load(std::initializer_list<const char*> paths)

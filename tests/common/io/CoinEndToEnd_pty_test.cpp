@@ -49,19 +49,19 @@ protected:
         book = new clBookKeeping();
         input = new clInputDevice();
         testing::internal::GetCapturedStdout();
-        coin = new clCoin();
+        coin = clCoin::create();
         lamps = new clLampSwitch();
     }
     void TearDown() override
     {
         delete lamps;
-        delete coin;
+        clCoin::destroy();
         delete input;
         delete book;
         testing::internal::CaptureStdout();
         clSignalSystemJ8::stop();
         testing::internal::GetCapturedStdout();
-        delete clSignalService::getInstance();
+        clSignalService::destroy();
     }
 
     std::string root() const { return work.path().string(); }

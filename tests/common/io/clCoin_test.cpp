@@ -3,27 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/io/clBookKeeping.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
-#include "common/system/SoundSystemHooks.h"
 #include "tests/support/CabinetDataWriter.h"
+#include "tests/support/FakeSoundService.h"
 #include "tests/support/SaveDataWriter.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-std::vector<int>* g_sounds = nullptr;
-int g_frame = 0;
-
-void RecordSound(int id)
-{
-    if (g_sounds != nullptr) {
-        g_sounds->push_back(id == clCoin::CREDIT_SOUND ? g_frame : -id);
-    }
-}
 
 // The coin layer over board 1's records, with the credit sounds recorded by the frame
 // they played in, and the bookkeeping of a fresh save area.
@@ -33,35 +24,39 @@ protected:
     {
         std::memset(&j8jvio[1], 0, sizeof(j8jvio[1]));
         clSystemJ8::sm_jamma_flag = true;
-        g_sounds = &sounds;
-        g_frame = 0;
-        SoundSystemHooks.oneshotPlay = &RecordSound;
         MakeSaveArea(work.path().string());
         WriteBookKeepingFactory(work.path().string());
-        book = new clBookKeeping();
-        coin = new clCoin();
+        book = std::make_unique<clBookKeeping>();
+        coin = clCoin::create();
     }
     void TearDown() override
     {
-        delete coin;
-        delete book;
-        SoundSystemHooks.oneshotPlay = nullptr;
-        g_sounds = nullptr;
+        clCoin::destroy();
+        book.reset();
         clSystemJ8::sm_jamma_flag = false;
     }
 
+    // Runs `n` frames; each credit sound is noted by the frame it played in, any other
+    // sound by its negated number.
     void frames(int n)
     {
         for (int i = 0; i < n; ++i) {
+            const std::size_t before = sound.oneshots.size();
             coin->update();
-            g_frame += 1;
+            for (std::size_t k = before; k < sound.oneshots.size(); ++k) {
+                const int id = sound.oneshots[k];
+                sounds.push_back(id == clCoin::CREDIT_SOUND ? frame : -id);
+            }
+            frame += 1;
         }
     }
     static void setCounter(int coins) { j8jvio[1].coin[0].coin = static_cast<uint16_t>(coins); }
 
     TempWorkDir work;
+    FakeSoundService sound;
     std::vector<int> sounds;
-    clBookKeeping* book = nullptr;
+    int frame = 0;
+    std::unique_ptr<clBookKeeping> book;
     clCoin* coin = nullptr;
 };
 
@@ -118,8 +113,8 @@ TEST_F(CoinTest, OnTheVeryFirstUpdateManyCoinsSoundOnce)
 TEST_F(CoinTest, ACounterThatGoesDownCreditsNothingAndTheNextCoinCreditsOne)
 {
     setCounter(40);
-    delete coin;
-    coin = new clCoin();  // takes 40 as the last counter
+    clCoin::destroy();
+    coin = clCoin::create();  // takes 40 as the last counter
     frames(1);
     setCounter(3);  // the board was reset
     frames(1);

@@ -21,7 +21,7 @@ protected:
         testing::internal::GetCapturedStdout();
         menu->setEnable(true);
     }
-    void TearDown() override { delete menu; }
+    void TearDown() override { clMenuInput::destroy(); }
 
     void frame()
     {

@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         clSignalSystemJ8::stop();
-        delete clSignalService::getInstance();
+        clSignalService::destroy();
     }
 
     SimulatedJvsBoard board;
@@ -106,7 +106,7 @@ TEST(SignalSystemJ8WithoutBoard, StartsAndStopsWithoutABoard)
     clSignalSystemJ8::stop();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "delete\n");
     EXPECT_FALSE(clSystemJ8::isError());
-    delete clSignalService::getInstance();
+    clSignalService::destroy();
 }
 
 }  // namespace

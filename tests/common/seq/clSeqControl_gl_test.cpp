@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -12,10 +13,13 @@
 #include "common/io/clLampSwitch.h"
 #include "common/io/clMenuInput.h"
 #include "common/io/clTestDrive.h"
+#include "common/jvs/clSystemJ8.h"
+#include "common/jvs/j8jvio.h"
 #include "common/system/clAppSystem.h"
 #include "tests/support/CommandRecorder.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeInputDevice.h"
+#include "tests/support/FakeSoundService.h"
 
 namespace {
 
@@ -84,7 +88,7 @@ protected:
         clAppSystem::create();
         scenario.clock = &clock;
         scenario.recorder = &recorder;
-        scenario.input = new FakeInputDevice();
+        scenario.input = input.get();
         g_scenario = &scenario;
     }
     void TearDown() override
@@ -121,6 +125,7 @@ protected:
 
     FakeClock clock;
     CommandRecorder recorder;
+    std::unique_ptr<FakeInputDevice> input = std::make_unique<FakeInputDevice>();
     stScenario scenario;
     stSeqCreatorTable table = ProbeTable();
 };
@@ -262,7 +267,27 @@ TEST_F(FrameLoopTest, TheControllerMakesTheCabinetObjectsWithTheFactoryPricesAnd
     }
     EXPECT_EQ(teSingleton<clCoin>::getInstance(), nullptr);
     EXPECT_EQ(clLampSwitch::getInstance(), nullptr);
-    EXPECT_EQ(clInputDevice::getInstance(), nullptr);
+    // The input device was the test's own, not the controller's to delete.
+    EXPECT_EQ(clInputDevice::getInstance(), input.get());
+}
+
+TEST_F(FrameLoopTest, EveryFrameUpdatesTheSoundServiceAndACoinPlaysTheCreditSoundThroughIt)
+{
+    FakeSoundService sound;
+    std::memset(&j8jvio[1], 0, sizeof(j8jvio[1]));
+    clSystemJ8::sm_jamma_flag = true;
+    clSeqControl control(table, clock);
+    scenario.onTurn = [&](int turn) {
+        if (turn == 2) {
+            j8jvio[1].coin[0].coin = 1;
+        }
+    };
+    runUntilTurn(5, control);
+    clSystemJ8::sm_jamma_flag = false;
+    EXPECT_EQ(sound.updates, scenario.input->updates());
+    EXPECT_GE(sound.updates, 5);
+    EXPECT_EQ(sound.oneshots, (std::vector<int>{clCoin::CREDIT_SOUND}));
+    EXPECT_EQ(clCoin::getInstance()->getCoin(0, false), 1);
 }
 
 TEST_F(FrameLoopTest, AJoystickServicePressIsACreditOnTheCreditDisplay)
@@ -300,7 +325,7 @@ TEST_F(FrameLoopTest, TheSystemUpdateStepsTheMenuInputAndTheSoakTestInput)
         throttle.push_back(clInputDevice::getInstance()->getAccel());
     };
     runUntilTurn(3, control);
-    delete menu;
+    clMenuInput::destroy();
     // The soak test adds full throttle from its first update on; the system update
     // steps it after the menu input, so the first turn sees the lean move alone.
     EXPECT_EQ(moves, (std::vector<int>{-1, 0, 0}));

@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override
     {
-        delete m_images;
+        clImageResourceManager::destroy();
         mmDestoryTextureControler();
     }
 

@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override
     {
-        delete clImageResourceManager::getInstance();
+        clImageResourceManager::destroy();
         delete m_shaders;
         mmDestoryTextureControler();
     }

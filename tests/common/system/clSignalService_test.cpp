@@ -178,7 +178,7 @@ TEST(clSignalService, CreateMakesOneServiceAndItsDestructorStopsTheThread)
     ASSERT_NE(service, nullptr);
     EXPECT_EQ(clSignalService::create(), 1);
     EXPECT_EQ(clSignalService::getInstance(), service);
-    delete service;
+    clSignalService::destroy();
     EXPECT_EQ(clSignalService::getInstance(), nullptr);
 }
 

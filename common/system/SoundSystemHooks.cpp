@@ -1,3 +1,0 @@
-#include "common/system/SoundSystemHooks.h"
-
-stSoundSystemHooks SoundSystemHooks;
