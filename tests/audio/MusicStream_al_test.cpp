@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
 #include "audio/nsBgmData.h"
+#include "common/draw/clConsole.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WavFixture.h"
 
@@ -110,6 +112,23 @@ TEST_F(MusicStream, PreparesTwentyFiveBlocksASide)
     EXPECT_EQ(SNDStreamGetProgress(), static_cast<int>(25ull * BLOCK * 100 / size));
     EXPECT_TRUE(SNDStreamIsPlaying());
     EXPECT_EQ(streamer().getPlayingStreamType(), 0);
+}
+
+TEST_F(MusicStream, ProgressIsPrintedOnConsolePageEight)
+{
+    const uint32_t size = 30 * BLOCK + 100;
+    writeTune(0, MonoTone(size));
+    start();
+    SNDStreamPlay(Tune(0), SND_CTL_FROM_SILENCE);
+    clConsole::Init();
+    clConsole::SetTarget(8);
+    SNDStreamGetProgress();
+    const char* row = clConsole::GetLine(11);
+    const std::string expected = "[100*(size{" + std::to_string(size) + "} - buffer size{" +
+                                 std::to_string(size - 25 * BLOCK) + "})/size{" + std::to_string(size) + "}]";
+    EXPECT_EQ(row[0], '\0') << "from column 1";
+    EXPECT_EQ(std::string(row + 1), expected);
+    clConsole::Quit();
 }
 
 TEST_F(MusicStream, ShortTuneFitsInOnePaddedBlockAndEndsOnItsReturn)
