@@ -378,18 +378,27 @@ TEST_F(MusicStream, MissingSideLeavesOnlyTheOtherPlaying)
     EXPECT_EQ(missing.tag, 0xFFFE);
 }
 
-TEST_F(MusicStream, NonPcmSideGetsNoBlocksAndNeverFinishes)
+// A non-PCM file (left) and a PCM layout OpenAL cannot play (right, six channels of 24
+// bits) are both refused: no blocks, and the side plays nothing until stopped.
+TEST_F(MusicStream, UnplayableSidesGetNoBlocksAndNeverFinish)
 {
     stToneWav floating = MonoTone(2 * BLOCK);
     floating.formatTag = 3;
-    writeTune(13, floating);
+    stToneWav surround = MonoTone(2 * BLOCK);
+    surround.channels = 6;
+    surround.bitsPerSample = 24;
+    surround.frames = static_cast<int>(2 * BLOCK / 18);
+    writeTune(13, floating, surround);
     start();
     SNDStreamSetLoop(false);
     SNDStreamPlay(Tune(13), SND_CTL_FROM_SILENCE);
-    EXPECT_EQ(side(0, 0).getQueuedCount(), 0);
     updateUntil([] { return false; }, 0.1);
-    EXPECT_TRUE(side(0, 0).isPlaying());
-    EXPECT_FALSE(side(0, 0).isFinished());
+    for (int speaker = 0; speaker < 2; ++speaker) {
+        SCOPED_TRACE(speaker);
+        EXPECT_EQ(side(0, speaker).getQueuedCount(), 0);
+        EXPECT_TRUE(side(0, speaker).isPlaying());
+        EXPECT_FALSE(side(0, speaker).isFinished());
+    }
 }
 
 TEST_F(MusicStream, VolumeOfBothSides)
