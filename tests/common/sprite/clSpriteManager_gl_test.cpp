@@ -334,10 +334,14 @@ TEST_F(SpriteManagerTest, ASimpleMaskIsSampledAtItsOwnBoxNotThePictures)
     clSpriteAnimeDummyBox mask;
     const float maskMatrix[6] = {1.0f, 0.0f, 4.0f, 0.0f, 1.0f, 100.0f};
     mask.setMatrix(maskMatrix);
-    clSpriteMask masked;
-    masked.init(RED, HALF_MASK, &picture, &mask);
-
     clSpriteManager manager(32);
+    clSpriteMask masked;
+    manager.begin();
+    masked.entry(&manager);
+    manager.end();
+    EXPECT_EQ(manager.draw(), 1) << "a mask before its init registers nothing";
+
+    masked.init(RED, HALF_MASK, &picture, &mask);
     manager.begin();
     masked.entry(&manager);
     manager.end();
