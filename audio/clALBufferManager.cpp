@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "audio/nsAudioFileTable.h"
+#include "common/system/clLog.h"
 
 namespace nsAudio {
 
@@ -19,11 +20,24 @@ struct clALBufferManager::stPimpl {
 
 ALenum ALFormatOf(int channels, int bitsPerSample)
 {
+    if ((channels != 1 && channels != 2) || (bitsPerSample != 8 && bitsPerSample != 16)) {
+        return AL_NONE;
+    }
     const bool eightBit = bitsPerSample == 8;
     if (channels == 1) {
         return eightBit ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
     }
     return eightBit ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+}
+
+bool IsPlayableLayout(const clWaveFile::stFormat& format, const char* path)
+{
+    if (ALFormatOf(format.channels, format.bitsPerSample) != AL_NONE) {
+        return true;
+    }
+    Log() << path << ": " << format.channels << " channels of " << format.bitsPerSample
+          << " bits cannot be played\n";
+    return false;
 }
 
 clALBufferManager::clALBufferManager() : m_pimpl(std::make_unique<stPimpl>())
@@ -63,7 +77,8 @@ clALBufferManager::stBuffer* clALBufferManager::load_(int fileId)
         return nullptr;
     }
     const clWaveFile::stFormat& format = entry.wave.getFormat();
-    if (format.formatTag != clWaveFile::FORMAT_PCM || !entry.wave.hasDataChunk()) {
+    if (format.formatTag != clWaveFile::FORMAT_PCM || !entry.wave.hasDataChunk() ||
+        !IsPlayableLayout(format, FileTable[fileId])) {
         return nullptr;
     }
     const ALsizei rate = static_cast<ALsizei>(IsQuadRateFile(fileId) ? format.samplesPerSec * 4 : format.samplesPerSec);

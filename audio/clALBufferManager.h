@@ -9,9 +9,11 @@
 
 namespace nsAudio {
 
-// OpenAL sample format of a PCM file: one channel gives mono, any other count stereo;
-// 8 bits per sample the 8-bit format, any other width the 16-bit one.
+// OpenAL sample format of a PCM file of one or two channels of 8 or 16 bits; AL_NONE for
+// any other layout, which OpenAL cannot play.
 ALenum ALFormatOf(int channels, int bitsPerSample);
+// True when ALFormatOf knows the layout; otherwise prints a line naming the file.
+bool IsPlayableLayout(const clWaveFile::stFormat& format, const char* path);
 
 // The process-wide buffer cache: each sound file id is read once and becomes one
 // OpenAL buffer that every voice of that id shares. Entries are only appended, and

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/nsBgmData.h"
+#include "common/draw/clConsole.h"
 
 using nsAudio::l_bgm_format_data;
 using nsAudio::l_cache;
@@ -333,6 +334,8 @@ void clAudioStream::setListenerData(float px, float py, float pz, float fx, floa
 
 int clAudioStream::getProgress() const
 {
+    clConsole::Print(8, 1, 11, "[100*(size{%d} - buffer size{%d})/size{%d}]", static_cast<int>(m_size),
+                     static_cast<int>(m_remaining), static_cast<int>(m_size));
     if (m_state == STATE_IDLE || m_size == 0) {
         return 0;
     }

@@ -49,7 +49,8 @@ public:
     bool getLoop() const { return m_loop; }
     // Places the source beside the listener at P facing F.
     void setListenerData(float px, float py, float pz, float fx, float fy, float fz);
-    // The share of the data read into blocks, in percent.
+    // The share of the data read into blocks, in percent; the figures also go to the
+    // diagnostic console.
     int getProgress() const;
 
     bool isPlaying() const { return (m_state & STATE_PLAYING) != 0; }

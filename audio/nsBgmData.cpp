@@ -1,5 +1,6 @@
 #include "audio/nsBgmData.h"
 
+#include "audio/clALBufferManager.h"
 #include "audio/clWaveFile.h"
 
 namespace nsAudio {
@@ -35,13 +36,15 @@ void setBGMFormatData(stBgmFormat& record, const char* path)
         return;
     }
     const clWaveFile::stFormat& format = wave.getFormat();
+    if (format.formatTag == clWaveFile::FORMAT_PCM && !IsPlayableLayout(format, path)) {
+        return;  // the empty record: refused as a file of another format is
+    }
     record.tag = format.formatTag;
     record.rate = static_cast<int32_t>(format.samplesPerSec);
     record.size = static_cast<int32_t>(wave.getChunkHeader().size);
     record.dataOffset = static_cast<int64_t>(wave.getDataOffset());
     if (format.formatTag == clWaveFile::FORMAT_PCM) {
-        const int32_t base = format.channels == 1 ? 0x1100 : 0x1102;
-        record.format = base + (format.bitsPerSample != 8 ? 1 : 0);
+        record.format = ALFormatOf(format.channels, format.bitsPerSample);
     }
 }
 

@@ -36,14 +36,23 @@ void AnchorOffset(int anchor, int w, int h, const stFontData& font, int& dx, int
 
 int Advance(const stFontData& font, unsigned code) { return code <= 127 ? font.narrow : font.line; }
 
-// The glyph a character draws, −1 for none.
-int DrawnGlyph(const stFontData& font, unsigned code)
+// The glyph of a character on a valid cell, −1 for none.
+int GlyphOf(const stFontData& font, unsigned code)
 {
-    if (code == 0 || code == 0x20 || code == IDEOGRAPHIC_SPACE || code > 0xFFFF) {
+    if (code > 0xFFFF) {
         return -1;
     }
     const int glyph = font.mapping->glyphOf(code);
     return glyph >= 0 && glyph < font.glyphs && glyph / font.cellsPerPage < font.pageCount ? glyph : -1;
+}
+
+// The glyph a character draws, −1 for none: spaces keep their cells but draw nothing.
+int DrawnGlyph(const stFontData& font, unsigned code)
+{
+    if (code == 0 || code == 0x20 || code == IDEOGRAPHIC_SPACE) {
+        return -1;
+    }
+    return GlyphOf(font, code);
 }
 
 struct stCell {
@@ -219,7 +228,7 @@ void clSpriteFont::getUVData(int* image, teRect<clPoint2f>* rect, wchar_t c, FON
         return;
     }
     const stFontData& font = font_table[fontId];
-    const int glyph = DrawnGlyph(font, static_cast<unsigned>(c));
+    const int glyph = GlyphOf(font, static_cast<unsigned>(c));
     if (glyph < 0) {
         return;
     }

@@ -70,14 +70,11 @@ TEST_F(BufferManager, FormatFromChannelsAndBits)
         ALint channels;
         ALint bits;
     };
-    stToneWav sixChannels = Tone(6, 24);
-    sixChannels.frames = 2;  // 36 bytes: whole 16-bit stereo frames
     const stCase cases[] = {
         {0, Tone(1, 8), 1, 8},
         {1, Tone(1, 16), 1, 16},
         {2, Tone(2, 8), 2, 8},
         {3, Tone(2, 16), 2, 16},
-        {7, sixChannels, 2, 16},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.fileId);
@@ -127,14 +124,34 @@ TEST_F(BufferManager, NoBufferForUnusableFiles)
     AppendChunk(formatOnly, "fmt ", FormatChunkPayload(Tone(1, 16)));
     WriteBytes(m_root.path() / FileTable[13], RiffFile(formatOnly));
     // Samples that are not whole 16-bit stereo frames are refused by OpenAL.
-    stToneWav ragged = Tone(6, 24);
-    ragged.frames = 1;
-    WriteSoundFile(m_root.path(), 15, ragged);
+    std::vector<uint8_t> ragged;
+    AppendChunk(ragged, "fmt ", FormatChunkPayload(Tone(2, 16)));
+    AppendChunk(ragged, "data", std::vector<uint8_t>(6, 0));
+    WriteBytes(m_root.path() / FileTable[15], RiffFile(ragged));
 
     const int unusable[] = {10, 11, 12, 13, 14, 15, -1, 220};
     for (int id : unusable) {
         SCOPED_TRACE(id);
         EXPECT_EQ(m_buffers->getBuffer(id), nullptr);
+    }
+}
+
+// OpenAL plays one or two channels of 8 or 16 bits; any other PCM layout would play its
+// bytes as noise, so it gets no buffer and a line naming the file.
+TEST_F(BufferManager, NoBufferForLayoutsOpenALCannotPlay)
+{
+    stToneWav surround = Tone(6, 24);
+    surround.frames = 2;  // 36 bytes: they would pass as whole 16-bit stereo frames
+    stToneWav deep = Tone(1, 24);
+    deep.frames = 4;
+    WriteSoundFile(m_root.path(), 16, surround);
+    WriteSoundFile(m_root.path(), 17, deep);
+    for (int id : {16, 17}) {
+        SCOPED_TRACE(id);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(m_buffers->getBuffer(id), nullptr);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find(FileTable[id]), std::string::npos) << printed;
     }
 }
 

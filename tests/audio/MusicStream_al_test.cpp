@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
 #include "audio/clAudioService.h"
 #include "audio/nsBgmData.h"
+#include "common/draw/clConsole.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WavFixture.h"
 
@@ -112,6 +114,23 @@ TEST_F(MusicStream, PreparesTwentyFiveBlocksASide)
     EXPECT_EQ(SNDStreamGetProgress(), static_cast<int>(25ull * BLOCK * 100 / size));
     EXPECT_TRUE(SNDStreamIsPlaying());
     EXPECT_EQ(streamer().getPlayingStreamType(), 0);
+}
+
+TEST_F(MusicStream, ProgressIsPrintedOnConsolePageEight)
+{
+    const uint32_t size = 30 * BLOCK + 100;
+    writeTune(0, MonoTone(size));
+    start();
+    SNDStreamPlay(Tune(0), SND_CTL_FROM_SILENCE);
+    clConsole::Init();
+    clConsole::SetTarget(8);
+    SNDStreamGetProgress();
+    const char* row = clConsole::GetLine(11);
+    const std::string expected = "[100*(size{" + std::to_string(size) + "} - buffer size{" +
+                                 std::to_string(size - 25 * BLOCK) + "})/size{" + std::to_string(size) + "}]";
+    EXPECT_EQ(row[0], '\0') << "from column 1";
+    EXPECT_EQ(std::string(row + 1), expected);
+    clConsole::Quit();
 }
 
 TEST_F(MusicStream, ShortTuneFitsInOnePaddedBlockAndEndsOnItsReturn)
@@ -361,18 +380,27 @@ TEST_F(MusicStream, MissingSideLeavesOnlyTheOtherPlaying)
     EXPECT_EQ(missing.tag, 0xFFFE);
 }
 
-TEST_F(MusicStream, NonPcmSideGetsNoBlocksAndNeverFinishes)
+// A non-PCM file (left) and a PCM layout OpenAL cannot play (right, six channels of 24
+// bits) are both refused: no blocks, and the side plays nothing until stopped.
+TEST_F(MusicStream, UnplayableSidesGetNoBlocksAndNeverFinish)
 {
     stToneWav floating = MonoTone(2 * BLOCK);
     floating.formatTag = 3;
-    writeTune(13, floating);
+    stToneWav surround = MonoTone(2 * BLOCK);
+    surround.channels = 6;
+    surround.bitsPerSample = 24;
+    surround.frames = static_cast<int>(2 * BLOCK / 18);
+    writeTune(13, floating, surround);
     start();
     SNDStreamSetLoop(false);
     SNDStreamPlay(Tune(13), SND_CTL_FROM_SILENCE);
-    EXPECT_EQ(side(0, 0).getQueuedCount(), 0);
     updateUntil([] { return false; }, 0.1);
-    EXPECT_TRUE(side(0, 0).isPlaying());
-    EXPECT_FALSE(side(0, 0).isFinished());
+    for (int speaker = 0; speaker < 2; ++speaker) {
+        SCOPED_TRACE(speaker);
+        EXPECT_EQ(side(0, speaker).getQueuedCount(), 0);
+        EXPECT_TRUE(side(0, speaker).isPlaying());
+        EXPECT_FALSE(side(0, speaker).isFinished());
+    }
 }
 
 TEST_F(MusicStream, VolumeOfBothSides)

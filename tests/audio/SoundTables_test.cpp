@@ -105,14 +105,20 @@ TEST(SoundInterface, TrafficEngineEntries)
     EXPECT_EQ(getBikeEngine(emBikeEngineType(9), 0, 0, 0, 0), ONESHOT_TYPE_MAX);
 }
 
-TEST(BufferFormat, ChannelsAndBitsPickTheOpenALFormat)
+TEST(BufferFormat, ChannelsAndBitsPickTheOpenALFormatAndOtherLayoutsHaveNone)
 {
-    EXPECT_EQ(ALFormatOf(1, 8), AL_FORMAT_MONO8);
-    EXPECT_EQ(ALFormatOf(1, 16), AL_FORMAT_MONO16);
-    EXPECT_EQ(ALFormatOf(2, 8), AL_FORMAT_STEREO8);
-    EXPECT_EQ(ALFormatOf(2, 16), AL_FORMAT_STEREO16);
-    EXPECT_EQ(ALFormatOf(6, 24), AL_FORMAT_STEREO16);
-    EXPECT_EQ(ALFormatOf(1, 24), AL_FORMAT_MONO16);
+    const struct {
+        int channels;
+        int bits;
+        ALenum format;
+    } cases[] = {
+        {1, 8, AL_FORMAT_MONO8},  {1, 16, AL_FORMAT_MONO16}, {2, 8, AL_FORMAT_STEREO8}, {2, 16, AL_FORMAT_STEREO16},
+        {6, 24, AL_NONE},         {1, 24, AL_NONE},          {2, 32, AL_NONE},          {6, 16, AL_NONE},
+        {0, 16, AL_NONE},         {2, 4, AL_NONE},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ALFormatOf(c.channels, c.bits), c.format) << c.channels << " channels, " << c.bits << " bits";
+    }
 }
 
 TEST(MusicTable, RowsTitlesAndFileNames)

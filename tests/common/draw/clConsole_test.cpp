@@ -84,11 +84,16 @@ TEST_F(ConsoleTest, SetTargetWrapsIntoZeroToNine)
     }
 }
 
-TEST_F(ConsoleTest, CallsWithoutAGridDoNothing)
+TEST_F(ConsoleTest, CallsAfterQuitAreIgnoredAndInitStartsAnEmptyGrid)
 {
+    clConsole::Print(11, 0, 0, "old");
     clConsole::Quit();
     clConsole::Print(11, 0, 0, "x");
     clConsole::Clear();
+    EXPECT_EQ(clConsole::GetLine(0), nullptr) << "a call without a grid makes none";
     clConsole::Quit();
-    EXPECT_EQ(clConsole::buffer, nullptr);
+    clConsole::Init();
+    EXPECT_EQ(Line(0), std::string(170, '\0'));
+    clConsole::Print(11, 0, 0, "new");
+    EXPECT_EQ(Line(0).substr(0, 4), std::string("new\0", 4));
 }

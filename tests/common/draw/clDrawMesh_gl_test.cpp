@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -65,21 +66,21 @@ protected:
     }
     // A draw material for every material record of the last model, as a draw object
     // makes them; they live as long as the test.
-    tDrawMaterials materials()
+    tDrawMaterials materials(bool firstVariant = false)
     {
         m_material_list.clear();
         for (int i = 0; i < m_root->materialCount(); ++i) {
             const std::optional<MDLMaterial> record = m_root->material(i);
-            m_materials.push_back(std::make_unique<clDrawMaterial>(m_root, &*record, false, false));
+            m_materials.push_back(std::make_unique<clDrawMaterial>(m_root, &*record, firstVariant, false));
             m_material_list.push_back(m_materials.back().get());
         }
         return m_material_list;
     }
     template <class tMesh>
-    tMesh* make(const ModelDesc& desc)
+    tMesh* make(const ModelDesc& desc, bool firstVariant = false)
     {
         const MDLMesh record = firstMesh(desc);
-        auto* mesh = new tMesh(materials(), &record);
+        auto* mesh = new tMesh(materials(firstVariant), &record);
         m_meshes.emplace_back(mesh);
         return mesh;
     }
@@ -483,6 +484,81 @@ TEST_F(DrawMeshTest, LitProgramsShadeByTheLightsAndTheirVariant)
         c.mesh->draw(false, 1.0f);
         EXPECT_EQ(m_manager->m_shader->m_feature, c.mask);
         EXPECT_NEAR(pixelAt(0.0f, 0.0f).g, c.expected, 2) << c.light_x << " " << c.mask;
+        m_manager->m_material->cancel(true);
+        m_manager->m_material = nullptr;
+    }
+}
+
+// The lit colour of the box's front face (normal +z, seen from straight ahead) under one
+// directional light at `degrees` from the normal in the x-z plane, by the fixed-function
+// lighting equation the programs follow: the scene colour (emission plus material ambient
+// times the model's ambient, 0.2 by default), the light's ambient product, its diffuse
+// product times n·l and, for the first variant, its specular product times (n·h)^shininess
+// with h halfway between the light and the eye.
+float ExpectedLit(float degrees, bool specular)
+{
+    constexpr float emission = 0.1f, ambient = 0.5f, diffuse = 0.8f, shine = 0.6f, shininess = 8.0f;
+    constexpr float light_ambient = 0.2f, model_ambient = 0.2f;
+    const float angle = degrees * 3.14159265f / 180.0f;
+    const float ndotl = std::cos(angle);
+    float colour = emission + ambient * model_ambient + ambient * light_ambient + diffuse * std::max(ndotl, 0.0f);
+    if (specular && ndotl > 0.0f) {
+        const float hx = std::sin(angle), hz = std::cos(angle) + 1.0f;
+        colour += shine * std::pow(hz / std::sqrt(hx * hx + hz * hz), shininess);
+    }
+    return std::min(colour, 1.0f) * 255.0f;
+}
+
+TEST_F(DrawMeshTest, LitColoursFollowTheLightingEquationOnEachPath)
+{
+    clLightControl lights;
+    lights.m_group_switch[LIGHT_GROUP_0] = true;
+    lights.m_light_switch[LIGHT_GROUP_0][LIGHT_0] = true;
+    clLight& sun = lights.m_light[LIGHT_GROUP_0][LIGHT_0];
+    for (int channel = 0; channel < 3; ++channel) {
+        sun.ambient[channel] = 0.2f;
+        sun.diffuse[channel] = 1.0f;
+        sun.specular[channel] = 1.0f;
+    }
+    ModelDesc desc = BoxModel();
+    ModelMaterialDesc& material = desc.materials[0];
+    material.lighting = 1;
+    material.textures[0] = -1;
+    material.emission = {0.1f, 0.1f, 0.1f, 1.0f};
+    material.ambient = {0.5f, 0.5f, 0.5f, 1.0f};
+    material.diffuse = {0.8f, 0.8f, 0.8f, 1.0f};
+    material.specular = {0.6f, 0.6f, 0.6f, 1.0f};
+    material.shininess = 8.0f;
+    clDrawMeshNorm* lambert = make<clDrawMeshNorm>(desc);
+    clDrawMeshNorm* phong = make<clDrawMeshNorm>(desc, true);
+    const struct {
+        const char* path;
+        clDrawMeshNorm* mesh;
+        float degrees;
+        int mask;
+        float expected;
+    } cases[] = {
+        {"ambient only: the light grazes the face", lambert, 90.0f, 0x1, ExpectedLit(90.0f, false)},
+        {"one directional light", lambert, 60.0f, 0x1, ExpectedLit(60.0f, false)},
+        {"specular", phong, 60.0f, 0x3, ExpectedLit(60.0f, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const float angle = c.degrees * 3.14159265f / 180.0f;
+        sun.position[0] = std::sin(angle);
+        sun.position[2] = std::cos(angle);
+        glpackLoadIdentity();
+        lights.setup();
+        // The front face at z = -2, in front of the eye, so that the view direction is +z.
+        glpackTranslatef(0.0f, 0.0f, -3.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_manager->m_use_shader = true;
+        c.mesh->draw(false, 1.0f);
+        EXPECT_EQ(m_manager->m_shader->m_feature, c.mask);
+        const stRGB p = pixelAt(0.0f, 0.0f);
+        for (int value : {p.r, p.g, p.b}) {
+            EXPECT_NEAR(value, c.expected, 1.5f);
+        }
         m_manager->m_material->cancel(true);
         m_manager->m_material = nullptr;
     }

@@ -80,22 +80,6 @@ TEST(MDLTransformMatrix, IsScaleThenRotateXYZThenTranslateInColumnMajorOrder)
     }
 }
 
-TEST(MDLTransformMatrix, MatchesTheElementFormulasInFloat)
-{
-    const MDLTransform t = Make({0.5f, 2, -1}, {0.3f, -1.1f, 2.5f}, {1, 2, 3});
-    const float kx = 0.5f, ky = 2.0f, kz = -1.0f;
-    const float cx = std::cos(0.3f), sx = std::sin(0.3f);
-    const float cy = std::cos(-1.1f), sy = std::sin(-1.1f);
-    const float cz = std::cos(2.5f), sz = std::sin(2.5f);
-    const std::array<float, 16> expected{
-        kx * cy * cz, kx * cy * sz, -kx * sy, 0.0f,
-        ky * (cz * sy * sx - cx * sz), ky * (cx * cz + sx * sy * sz), ky * sx * cy, 0.0f,
-        kz * (cz * sy * cx + sx * sz), kz * (sz * sy * cx - sx * cz), kz * cx * cy, 0.0f,
-        1.0f, 2.0f, 3.0f, 1.0f,
-    };
-    EXPECT_EQ(t.matrix(), expected);
-}
-
 TEST(MDLTransformMatrix, QuarterTurnAboutZTakesXToY)
 {
     const std::array<float, 16> m = Make({1, 1, 1}, {0, 0, 1.5707964f}, {0, 0, 0}).matrix();

@@ -140,6 +140,35 @@ TEST(SpriteFontTest, CharactersWithoutGlyphAdvanceAndDrawNothing)
     EXPECT_FLOAT_EQ(entries[0].m_x, 98.0f + 7.0f + 11.0f + 7.0f);
 }
 
+// Spaces are never drawn, but their glyphs have cells that callers look up: the name
+// markers place their plates by the cell of the ideographic space.
+TEST(SpriteFontTest, ASpaceWithAGlyphGivesItsCell)
+{
+    const struct {
+        wchar_t c;
+        FONT_ID font;
+        int image;
+        int column;
+    } cases[] = {{wchar_t(0x3000), FONT_NAME_S_STAGE, 753, 4}, {L' ', FONT_11, 22, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        int image = 0;
+        teRect<clPoint2f> rect{};
+        clSpriteFont::getUVData(&image, &rect, c.c, c.font);
+        EXPECT_EQ(image, c.image);
+        const stFontData& font = font_table[c.font];
+        const float us = static_cast<float>(font.cellWidth) / ImageFileList[c.image].realSize[0];
+        const float vs = static_cast<float>(font.cellHeight) / ImageFileList[c.image].realSize[1];
+        EXPECT_FLOAT_EQ(rect.topLeft.x, c.column * us);
+        EXPECT_FLOAT_EQ(rect.topLeft.y, 0.0f);
+        EXPECT_FLOAT_EQ(rect.bottomRight.x, (c.column + 1) * us);
+        EXPECT_FLOAT_EQ(rect.bottomRight.y, vs);
+    }
+    int image = -5;
+    clSpriteFont::getUVData(&image, nullptr, L'\0', FONT_11);
+    EXPECT_EQ(image, -5) << "the character 0 has no glyph";
+}
+
 TEST(SpriteFontTest, NameFontPagesAndFontSelection)
 {
     int image = 0;

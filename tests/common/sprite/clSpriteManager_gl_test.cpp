@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/gl/glpack.h"
@@ -10,6 +11,7 @@
 #include "common/sprite/clFader.h"
 #include "common/sprite/ImageTables.h"
 #include "common/sprite/clImageResourceManager.h"
+#include "common/sprite/clSpriteMask.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/ImageFixture.h"
 #include "tests/support/ProgramData.h"
@@ -22,6 +24,7 @@ constexpr int BLUE = 7;    // "ad_00"
 constexpr int OPAQUE = 10; // "test2", no alpha
 constexpr int CLEAR_MASK = 8;   // "bike2": alpha 0
 constexpr int SOLID_MASK = 9;   // "sl_bg": alpha 1
+constexpr int HALF_MASK = 11;   // "ame_00": opaque left half, clear right half
 
 stDdsFixture Solid(uint8_t r, uint8_t g, uint8_t b)
 {
@@ -303,6 +306,51 @@ TEST_F(SpriteManagerTest, AMaskImageCutsTheSpriteThroughTheMaskShader)
     EXPECT_EQ(Pixel(40, 10), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(Pixel(70, 10), (std::array<int, 3>{0, 255, 0}));
     EXPECT_EQ(GetGLUseProgram(), 0u);
+}
+
+// The picture (256 × 256 at half scale) spans x 100..228; the mask (256 wide, unscaled)
+// starts at x 4, so the picture sees mask u 0.375..0.875 and the mask's opaque left half
+// ends at x 132, a quarter of the way across the picture.
+TEST_F(SpriteManagerTest, ASimpleMaskIsSampledAtItsOwnBoxNotThePictures)
+{
+    stDdsFixture fixture;
+    fixture.layout = enDdsLayout::RGBA8888;
+    fixture.width = 64;
+    fixture.height = 64;
+    fixture.red = fixture.green = fixture.blue = 255;
+    std::vector<unsigned char> bytes = BuildDds(fixture);
+    const std::size_t pixels = bytes.size() - 64 * 64 * 4;
+    for (std::size_t row = 0; row < 64; ++row) {
+        for (std::size_t column = 32; column < 64; ++column) {
+            bytes[pixels + (row * 64 + column) * 4 + 3] = 0;  // alpha of BGRA
+        }
+    }
+    WriteFixtureFile(m_dir.path(), ImageFileList[HALF_MASK].fileName, bytes);
+
+    clSpriteAnimeDummyBox picture;
+    const float pictureMatrix[6] = {0.5f, 0.0f, 100.0f, 0.0f, 0.5f, 100.0f};
+    picture.setMatrix(pictureMatrix);
+    picture.setColorTransform(256, 256, 256, 256, 0, 0, 0, 0);
+    clSpriteAnimeDummyBox mask;
+    const float maskMatrix[6] = {1.0f, 0.0f, 4.0f, 0.0f, 1.0f, 100.0f};
+    mask.setMatrix(maskMatrix);
+    clSpriteManager manager(32);
+    clSpriteMask masked;
+    manager.begin();
+    masked.entry(&manager);
+    manager.end();
+    EXPECT_EQ(manager.draw(), 1) << "a mask before its init registers nothing";
+
+    masked.init(RED, HALF_MASK, &picture, &mask);
+    manager.begin();
+    masked.entry(&manager);
+    manager.end();
+    manager.draw();
+    const std::array<int, 3> red{255, 0, 0};
+    const std::array<int, 3> black{0, 0, 0};
+    EXPECT_EQ(Pixel(110, 150), red) << "under the mask's opaque half";
+    EXPECT_EQ(Pixel(150, 150), black) << "past the mask's edge, though inside the picture's left half";
+    EXPECT_EQ(Pixel(200, 150), black);
 }
 
 TEST_F(SpriteManagerTest, AFaderDrawsItsImageWithTheOppositeOfItsFade)

@@ -48,7 +48,6 @@ TEST(SpriteMask, TheDummyBoxRecordsItsPlacement)
     EXPECT_EQ(box.m_add[0], 5);
     clSpriteMask mask;
     EXPECT_FALSE(mask.isActive());
-    mask.entry(nullptr);  // inactive: nothing
     mask.init(5, 9, &box, &box);
     EXPECT_TRUE(mask.isActive());
 }

@@ -52,6 +52,7 @@ TEST(clSignalService, TicksEveryPeriodWithNoCallback)
         clSignalService service(clock);
         WaitForSleeps(clock, 5);
     }
+    ASSERT_GE(clock.sleeps().size(), 5u);
     for (int64_t sleep : clock.sleeps()) {
         EXPECT_EQ(sleep, clSignalService::PERIOD_NS);
     }
