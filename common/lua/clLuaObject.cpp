@@ -20,6 +20,10 @@ extern "C" {
 
 struct stLuaSandbox {
     size_t used = 0;
+    // The memory limit holds while the script's code runs, inside a protected call. The
+    // program's own reads afterwards (a global's name pushed as a string) are small and
+    // must not fail: outside a protected call a failure would end the process.
+    bool limited = false;
     long instructions_left = 0;
     std::chrono::steady_clock::time_point deadline;
 };
@@ -38,8 +42,8 @@ void OpenLibrary(lua_State* state, lua_CFunction opener)
     }
 }
 
-// Refuses to grow the state past the memory limit; shrinking and freeing always succeed,
-// as the interpreter expects.
+// Refuses to grow the state past the memory limit while the script runs; shrinking and
+// freeing always succeed, as the interpreter expects.
 void* SandboxAlloc(void* userData, void* block, size_t oldSize, size_t newSize)
 {
     auto* sandbox = static_cast<stLuaSandbox*>(userData);
@@ -48,8 +52,11 @@ void* SandboxAlloc(void* userData, void* block, size_t oldSize, size_t newSize)
         sandbox->used -= oldSize;
         return nullptr;
     }
-    if (newSize > oldSize && newSize - oldSize > clLuaObject::SAVE_MEMORY_LIMIT - sandbox->used) {
-        return nullptr;
+    if (sandbox->limited && newSize > oldSize) {
+        const size_t growth = newSize - oldSize;
+        if (growth > clLuaObject::SAVE_MEMORY_LIMIT || sandbox->used + growth > clLuaObject::SAVE_MEMORY_LIMIT) {
+            return nullptr;
+        }
     }
     void* grown = std::realloc(block, newSize);
     if (grown != nullptr) {
@@ -200,23 +207,26 @@ int clLuaObject::loadFile_(const char* path)
     return loadText_(text.c_str());
 }
 
-void clLuaObject::startBudget_()
+int clLuaObject::protectedCall_(int arguments, int results)
 {
     if (m_sandbox == nullptr) {
-        return;
+        return lua_pcall(m_state, arguments, results, 0);
     }
     m_sandbox->instructions_left = SAVE_INSTRUCTION_LIMIT;
     m_sandbox->deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(SAVE_SECONDS_LIMIT));
     lua_sethook(m_state, &CountHook, LUA_MASKCOUNT, HOOK_STEP);
+    m_sandbox->limited = true;
+    const int status = lua_pcall(m_state, arguments, results, 0);
+    m_sandbox->limited = false;
+    return status;
 }
 
 bool clLuaObject::runChunk_(int loadStatus)
 {
     if (loadStatus == 0) {
-        startBudget_();
-        loadStatus = lua_pcall(m_state, 0, LUA_MULTRET, 0);
+        loadStatus = protectedCall_(0, LUA_MULTRET);
     }
     m_failed = loadStatus != 0;
     return !m_failed;
@@ -417,8 +427,7 @@ bool clLuaObject::call(const char* format, ...)
     if (!calling) {
         return false;
     }
-    startBudget_();
-    if (lua_pcall(m_state, m_pending_argc, 1, 0) != 0) {
+    if (protectedCall_(m_pending_argc, 1) != 0) {
         // The error is reported like a failed load; the stack is left as before the call.
         lua_pop(m_state, 1);
         m_failed = true;

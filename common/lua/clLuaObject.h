@@ -26,7 +26,7 @@ public:
 
     // Limits of a save-data state, generous for saves, which are short lists of
     // assignments. Instructions and time count per chunk or call; memory is the whole
-    // state's, libraries included.
+    // state's, libraries included, and is refused only while a chunk or call runs.
     static constexpr long SAVE_INSTRUCTION_LIMIT = 5'000'000;
     static constexpr size_t SAVE_MEMORY_LIMIT = 4u << 20;
     // The backstop for instructions whose own work grows with the data (comparing or
@@ -77,7 +77,8 @@ private:
     void openState_();
     int loadText_(const char* text);
     int loadFile_(const char* path);
-    void startBudget_();
+    // lua_pcall, under the limits in a save-data state.
+    int protectedCall_(int arguments, int results);
     bool runChunk_(int loadStatus);
     void pushGlobal_(const char* name, const char* field);
     void report_(const char* what, const char* subject);

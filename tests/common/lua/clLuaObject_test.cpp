@@ -219,6 +219,20 @@ TEST(LuaSaveStateTest, AChunkPastALimitOrReachingForALoaderFailsAndTheStateStays
     }
 }
 
+TEST(LuaSaveStateTest, AScriptThatFillsTheMemoryAndCatchesTheErrorLeavesTheStateReadable)
+{
+    clLuaObject save(clLuaObject::LIBSET_SAVE_DATA);
+    // A chain of small tables: the allocation that fails is small, so the memory ends
+    // full to within a few bytes.
+    save.string("L = false FULL = (not pcall(function() while true do L = {L} end end)) and 1 or 0");
+    // Reading a global pushes its name, a string the state has not seen, longer than any
+    // garbage the script left: outside the script's run that must not fail, or the
+    // process would end.
+    const std::string unseen(1000, 'N');
+    EXPECT_EQ(save.get<int>(unseen.c_str()), 0);
+    EXPECT_TRUE(save.get<bool>("FULL") || save.isError());
+}
+
 TEST(LuaSaveStateTest, RealSavesAndHarmlessStringCallsStillRun)
 {
     std::string book;
