@@ -16,6 +16,16 @@ static void BM_Sjis2UnicodeName(benchmark::State& state)
 }
 BENCHMARK(BM_Sjis2UnicodeName);
 
+// The same name back to Shift-JIS.
+static void BM_Unicode2SjisName(benchmark::State& state)
+{
+    const std::wstring name = L"\u3042\u3044\u3046\u3048\u304A\u4E9C\u5516\u65E5";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Unicode2Sjis(name));
+    }
+}
+BENCHMARK(BM_Unicode2SjisName);
+
 static void BM_GenerateCheckSum64KiB(benchmark::State& state)
 {
     const std::string payload(65535, 'g');

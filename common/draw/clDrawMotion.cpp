@@ -1,6 +1,7 @@
 #include "common/draw/clDrawMotion.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "common/draw/clDrawObject.h"
@@ -57,6 +58,38 @@ std::vector<float> CreateMotion(const MTNKeyData& keys, float start, float end)
 
 bool SameName(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
+// Every entry of the table with the file node it takes: the first node of its name.
+std::vector<clDrawMotion::stBinding> Bind(const std::vector<clDrawNamedNode>& table, const MTNRoot& root)
+{
+    std::vector<clDrawMotion::stBinding> bindings;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        for (const MTNNamedNode pair : root.nodes()) {
+            if (SameName(table[i].name, pair.name())) {
+                bindings.push_back({static_cast<int>(i), pair.node()});
+                break;
+            }
+        }
+    }
+    return bindings;
+}
+
+// How many values baking the bindings takes: every animated channel of every bound
+// entry holds one value per frame. Entries may share one node, and nodes one key record,
+// so a small file can ask for much.
+uint64_t BakedValues(const std::vector<clDrawMotion::stBinding>& bindings, const MTNRoot& root)
+{
+    const auto perChannel = static_cast<uint64_t>(std::trunc(root.endFrame() - root.startFrame())) + 2;
+    uint64_t total = 0;
+    for (const auto& binding : bindings) {
+        for (int c = 0; c < MTNNode::CHANNELS; ++c) {
+            if (binding.node.channel(c)) {
+                total += perChannel;
+            }
+        }
+    }
+    return total;
+}
+
 }  // namespace
 
 clDrawMotion::clDrawMotion(const std::vector<clDrawNamedNode>& table, const char* name, float frame, float interval)
@@ -66,35 +99,32 @@ clDrawMotion::clDrawMotion(const std::vector<clDrawNamedNode>& table, const char
     if (root == nullptr || !UsableTiming(*root)) {
         return;
     }
+    const std::vector<stBinding> bindings = Bind(table, *root);
+    if (BakedValues(bindings, *root) > MAX_BAKED_VALUES) {
+        return;
+    }
     m_root = root;
     m_start = root->startFrame();
     m_end = root->endFrame();
     m_interval = interval > 0.0f ? RoundTenth(interval) : RoundTenth(root->frameRate() / 60.0f);
     setFrame(frame);
-    bind_(table);
+    bake_(bindings);
 }
 
 clDrawMotion::~clDrawMotion() = default;
 
-void clDrawMotion::bind_(const std::vector<clDrawNamedNode>& table)
+void clDrawMotion::bake_(const std::vector<stBinding>& bindings)
 {
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const int key = static_cast<int>(i);
-        for (const MTNNamedNode pair : m_root->nodes()) {
-            if (m_data.contains(key) || !SameName(table[i].name, pair.name())) {
-                continue;
+    for (const auto& [key, node] : bindings) {
+        stMotionData data;
+        data.value = node.value();
+        for (int c = 0; c < MTNNode::CHANNELS; ++c) {
+            if (const std::optional<MTNKeyData> keys = node.channel(c)) {
+                data.channel[static_cast<std::size_t>(c)] = CreateMotion(*keys, m_start, m_end);
+                data.is_static = false;
             }
-            const MTNNode node = pair.node();
-            stMotionData data;
-            data.value = node.value();
-            for (int c = 0; c < MTNNode::CHANNELS; ++c) {
-                if (const std::optional<MTNKeyData> keys = node.channel(c)) {
-                    data.channel[static_cast<std::size_t>(c)] = CreateMotion(*keys, m_start, m_end);
-                    data.is_static = false;
-                }
-            }
-            m_data.emplace(key, std::move(data));
         }
+        m_data.emplace(key, std::move(data));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,6 +28,16 @@ public:
         // constant channel.
         std::array<std::vector<float>, 9> channel;
     };
+
+    // A table entry and the file node bound to it.
+    struct stBinding {
+        int key;
+        MTNNode node;
+    };
+
+    // The most values a motion bakes over all its bound channels (32 MiB of floats);
+    // a motion asking for more binds nothing, like one whose frame range is too long.
+    static constexpr uint64_t MAX_BAKED_VALUES = uint64_t{1} << 23;
 
     // Binds the motion file `name` (relative to "./data/motion/") to `table`, starting
     // at `frame`; an `interval` of 0 or less takes the file's frame rate over 60.
@@ -64,5 +75,5 @@ public:
 private:
     float clamped_(float frame) const;
     void setCurrent_(float frame);
-    void bind_(const std::vector<clDrawNamedNode>& table);
+    void bake_(const std::vector<stBinding>& bindings);
 };

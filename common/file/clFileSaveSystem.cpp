@@ -325,7 +325,26 @@ bool clFileSaveSystem::setupLua(clLuaObject* lua)
     if (!m_pimpl->open || lua == nullptr) {
         return false;
     }
+    if (lua->isLoaded()) {
+        return lua->isFailed();
+    }
     lua->string(m_stream.str().c_str());
+    // A save0 payload that fails to run (an error, or past the limits of a save-data
+    // state) reads as invalid like a checksum failure: the save1 copy is run instead, in
+    // a fresh state, and becomes the copy read.
+    const bool reading = !(m_pimpl->mode & std::ios::out);
+    if (lua->isFailed() && reading && m_pimpl->backup_no == 0) {
+        std::stringstream mirror;
+        if (l_readFile(&mirror, Save1Path + m_pimpl->name)) {
+            lua->reset();
+            lua->string(mirror.str().c_str());
+            if (!lua->isFailed()) {
+                m_stream.str(mirror.str());
+                m_stream.clear();
+                m_pimpl->backup_no = 1;
+            }
+        }
+    }
     return lua->isFailed();
 }
 

@@ -52,6 +52,7 @@ public:
 
     // Runs the payload as a Lua chunk in `lua` unless it already ran one; returns the
     // object's error flag (true when the chunk failed). False when not open or no object.
+    // When reading, a save0 payload that fails is replaced by a save1 payload that runs.
     bool setupLua(clLuaObject* lua);
 
     // True when a save file was closed since the flag was last cleared; the frame loop

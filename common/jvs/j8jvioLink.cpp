@@ -76,11 +76,39 @@ const char* ErrorFormat(int code)
     }
 }
 
+// The last good frame of a chunk, kept while the chunk's later bytes are decoded over it.
+struct stKeptFrame {
+    uint8_t rxbuf[J8JVIO_BUFFER_SIZE];
+    uint8_t rxed[J8JVIO_ESCAPED_SIZE];
+    int32_t rx_ix;
+    int32_t rxed_ix;
+};
+
+void KeepFrame(stKeptFrame& kept)
+{
+    const j8jvio_state& s = j8jvio_info;
+    std::memcpy(kept.rxbuf, s.rxbuf, sizeof(kept.rxbuf));
+    std::memcpy(kept.rxed, s.rxed, sizeof(kept.rxed));
+    kept.rx_ix = s.rx_ix;
+    kept.rxed_ix = s.rxed_ix;
+}
+
+void RestoreFrame(const stKeptFrame& kept)
+{
+    j8jvio_state& s = j8jvio_info;
+    std::memcpy(s.rxbuf, kept.rxbuf, sizeof(kept.rxbuf));
+    std::memcpy(s.rxed, kept.rxed, sizeof(kept.rxed));
+    s.rx_ix = kept.rx_ix;
+    s.rxed_ix = kept.rxed_ix;
+}
+
 // One byte of the receiver; a complete frame or an error sets `result`.
 void ReceiveByte(uint8_t byte, int& result)
 {
     j8jvio_state& s = j8jvio_info;
-    s.receive_ct += 1;
+    // A diagnostic count of every byte: it wraps after some days of play rather than
+    // overflowing.
+    s.receive_ct = static_cast<int32_t>(static_cast<uint32_t>(s.receive_ct) + 1u);
     if (byte == J8JVIO_SYNC) {
         s.ack_time = j8JvioTmcGet();
         s.rx_code = J8JVIO_SYNC;
@@ -139,7 +167,7 @@ void ReceiveByte(uint8_t byte, int& result)
         }
         if (sum == value) {
             result = s.rxbuf[2] + 3;
-            s.rx_packet_ct += 1;
+            s.rx_packet_ct = static_cast<int32_t>(static_cast<uint32_t>(s.rx_packet_ct) + 1u);
         } else {
             result = J8JVIO_ERR_RX_SUM;
         }
@@ -321,8 +349,18 @@ int j8JvioRx(void)
             return J8JVIO_ERR_RECEIVE;
         }
         int result = 0;
+        stKeptFrame kept{};
         for (ssize_t i = 0; i < got; ++i) {
+            const int32_t frames = s.rx_packet_ct;
             ReceiveByte(chunk[i], result);
+            if (s.rx_packet_ct != frames) {
+                KeepFrame(kept);
+            }
+        }
+        if (result > 0 && s.rx_step != 0) {
+            // A frame begun after the good one did not end in this chunk: the result
+            // still gives the good one's length, so its bytes go back into the buffers.
+            RestoreFrame(kept);
         }
         if (result != 0) {
             return result;

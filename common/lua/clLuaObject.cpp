@@ -1,9 +1,14 @@
 #include "common/lua/clLuaObject.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 extern "C" {
 #include <lauxlib.h>
@@ -13,7 +18,20 @@ extern "C" {
 
 #include "common/system/clLog.h"
 
+struct stLuaSandbox {
+    size_t used = 0;
+    // The memory limit holds while the script's code runs, inside a protected call. The
+    // program's own reads afterwards (a global's name pushed as a string) are small and
+    // must not fail: outside a protected call a failure would end the process.
+    bool limited = false;
+    long instructions_left = 0;
+    std::chrono::steady_clock::time_point deadline;
+};
+
 namespace {
+
+// The interpreter counts instructions to the hook in steps of this many.
+constexpr int HOOK_STEP = 1000;
 
 // Opens one library through a protected call, as a library opener expects to be run.
 void OpenLibrary(lua_State* state, lua_CFunction opener)
@@ -22,6 +40,89 @@ void OpenLibrary(lua_State* state, lua_CFunction opener)
     if (lua_pcall(state, 0, 0, 0) != 0) {
         lua_pop(state, 1);
     }
+}
+
+// Refuses to grow the state past the memory limit while the script runs; shrinking and
+// freeing always succeed, as the interpreter expects.
+void* SandboxAlloc(void* userData, void* block, size_t oldSize, size_t newSize)
+{
+    auto* sandbox = static_cast<stLuaSandbox*>(userData);
+    if (newSize == 0) {
+        std::free(block);
+        sandbox->used -= oldSize;
+        return nullptr;
+    }
+    if (sandbox->limited && newSize > oldSize) {
+        const size_t growth = newSize - oldSize;
+        if (growth > clLuaObject::SAVE_MEMORY_LIMIT || sandbox->used + growth > clLuaObject::SAVE_MEMORY_LIMIT) {
+            return nullptr;
+        }
+    }
+    void* grown = std::realloc(block, newSize);
+    if (grown != nullptr) {
+        sandbox->used = sandbox->used - oldSize + newSize;
+    }
+    return grown;
+}
+
+void CountHook(lua_State* state, lua_Debug* /*unused*/)
+{
+    void* userData = nullptr;
+    lua_getallocf(state, &userData);
+    auto* sandbox = static_cast<stLuaSandbox*>(userData);
+    sandbox->instructions_left -= HOOK_STEP;
+    if (sandbox->instructions_left > 0 && std::chrono::steady_clock::now() < sandbox->deadline) {
+        return;
+    }
+    // From now on every instruction fails, so that a pcall inside the script cannot
+    // catch the error and carry on.
+    sandbox->instructions_left = 0;
+    lua_sethook(state, &CountHook, LUA_MASKCOUNT, 1);
+    luaL_error(state, "save data ran past its limit");
+}
+
+// string.rep of an empty string loops in C as many times as asked, out of the hook's
+// sight; its result is known without the loop.
+int BoundedRep(lua_State* state)
+{
+    size_t length = 0;
+    luaL_checklstring(state, 1, &length);
+    if (length == 0 || luaL_checknumber(state, 2) < 1) {
+        lua_pushliteral(state, "");
+        return 1;
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, 1);
+    return 1;
+}
+
+void ClearField(lua_State* state, int table, const char* name)
+{
+    lua_pushnil(state);
+    lua_setfield(state, table, name);
+}
+
+// Takes out of a save-data state what could run code it did not parse as text, or do
+// unbounded work where the instruction hook does not reach: the chunk loaders and
+// string.dump, newproxy (whose finalisers run with hooks off), pattern matching (which
+// backtracks without limit inside C).
+void FenceSaveState(lua_State* state)
+{
+    for (const char* name : {"loadstring", "load", "dofile", "loadfile", "newproxy"}) {
+        ClearField(state, LUA_GLOBALSINDEX, name);
+    }
+    lua_getglobal(state, "string");
+    if (lua_istable(state, -1)) {
+        const int library = lua_gettop(state);
+        for (const char* name : {"dump", "find", "match", "gmatch", "gsub"}) {
+            ClearField(state, library, name);
+        }
+        lua_getfield(state, -1, "rep");
+        lua_pushcclosure(state, &BoundedRep, 1);
+        lua_setfield(state, -2, "rep");
+    }
+    lua_pop(state, 1);
 }
 
 }  // namespace
@@ -36,22 +137,7 @@ int64_t LuaNumberToInteger(double value)
     return static_cast<int64_t>(value);
 }
 
-clLuaObject::clLuaObject(emLibSet libraries) : m_state(luaL_newstate())
-{
-    if (m_state == nullptr) {
-        return;
-    }
-    // Opening the base library directly leaves its two tables on the stack; they stay
-    // there for the object's life and are what an empty call result reads as.
-    luaopen_base(m_state);
-    if (libraries == LIBSET_ALL) {
-        luaL_openlibs(m_state);
-    } else {
-        OpenLibrary(m_state, luaopen_table);
-        OpenLibrary(m_state, luaopen_string);
-        OpenLibrary(m_state, luaopen_math);
-    }
-}
+clLuaObject::clLuaObject(emLibSet libraries) : m_libraries(libraries) { openState_(); }
 
 clLuaObject::~clLuaObject()
 {
@@ -60,10 +146,87 @@ clLuaObject::~clLuaObject()
     }
 }
 
+void clLuaObject::openState_()
+{
+    if (m_libraries == LIBSET_ALL) {
+        m_state = luaL_newstate();
+    } else {
+        m_sandbox = std::make_unique<stLuaSandbox>();
+        m_state = lua_newstate(&SandboxAlloc, m_sandbox.get());
+    }
+    if (m_state == nullptr) {
+        return;
+    }
+    // Opening the base library directly leaves its two tables on the stack; they stay
+    // there for the object's life and are what an empty call result reads as.
+    luaopen_base(m_state);
+    if (m_libraries == LIBSET_ALL) {
+        luaL_openlibs(m_state);
+    } else {
+        OpenLibrary(m_state, luaopen_table);
+        OpenLibrary(m_state, luaopen_string);
+        OpenLibrary(m_state, luaopen_math);
+        FenceSaveState(m_state);
+    }
+}
+
+void clLuaObject::reset()
+{
+    if (m_state != nullptr) {
+        lua_close(m_state);
+        m_state = nullptr;
+    }
+    m_sandbox.reset();
+    m_loaded = false;
+    m_failed = false;
+    m_pending_name = nullptr;
+    openState_();
+}
+
+int clLuaObject::loadText_(const char* text)
+{
+    // Precompiled chunks are not verified by the interpreter: a save gives text only.
+    if (m_sandbox != nullptr && text[0] == LUA_SIGNATURE[0]) {
+        lua_pushliteral(m_state, "precompiled chunk refused");
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadstring(m_state, text);
+}
+
+int clLuaObject::loadFile_(const char* path)
+{
+    if (m_sandbox == nullptr) {
+        return luaL_loadfile(m_state, path);
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        lua_pushliteral(m_state, "cannot open file");
+        return LUA_ERRFILE;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return loadText_(text.c_str());
+}
+
+int clLuaObject::protectedCall_(int arguments, int results)
+{
+    if (m_sandbox == nullptr) {
+        return lua_pcall(m_state, arguments, results, 0);
+    }
+    m_sandbox->instructions_left = SAVE_INSTRUCTION_LIMIT;
+    m_sandbox->deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(SAVE_SECONDS_LIMIT));
+    lua_sethook(m_state, &CountHook, LUA_MASKCOUNT, HOOK_STEP);
+    m_sandbox->limited = true;
+    const int status = lua_pcall(m_state, arguments, results, 0);
+    m_sandbox->limited = false;
+    return status;
+}
+
 bool clLuaObject::runChunk_(int loadStatus)
 {
     if (loadStatus == 0) {
-        loadStatus = lua_pcall(m_state, 0, LUA_MULTRET, 0);
+        loadStatus = protectedCall_(0, LUA_MULTRET);
     }
     m_failed = loadStatus != 0;
     return !m_failed;
@@ -80,7 +243,7 @@ void clLuaObject::load(const char* path)
         return;
     }
     m_loaded = true;
-    if (m_state == nullptr || path == nullptr || !runChunk_(luaL_loadfile(m_state, path))) {
+    if (m_state == nullptr || path == nullptr || !runChunk_(loadFile_(path))) {
         m_failed = true;
         report_("load", path);
     }
@@ -92,7 +255,7 @@ void clLuaObject::string(const char* text)
         return;
     }
     m_loaded = true;
-    if (m_state == nullptr || text == nullptr || !runChunk_(luaL_loadstring(m_state, text))) {
+    if (m_state == nullptr || text == nullptr || !runChunk_(loadText_(text))) {
         m_failed = true;
         report_("string", text);
     }
@@ -103,7 +266,7 @@ bool clLuaObject::addOpen(const char* path)
     if (!m_loaded) {
         return false;
     }
-    if (m_state == nullptr || path == nullptr || !runChunk_(luaL_loadfile(m_state, path))) {
+    if (m_state == nullptr || path == nullptr || !runChunk_(loadFile_(path))) {
         m_failed = true;
         report_("addOpen", path);
     }
@@ -115,7 +278,7 @@ void clLuaObject::addString(const char* text)
     if (!m_loaded) {
         return;
     }
-    if (m_state == nullptr || text == nullptr || !runChunk_(luaL_loadstring(m_state, text))) {
+    if (m_state == nullptr || text == nullptr || !runChunk_(loadText_(text))) {
         m_failed = true;
         report_("addString", text);
     }
@@ -264,7 +427,7 @@ bool clLuaObject::call(const char* format, ...)
     if (!calling) {
         return false;
     }
-    if (lua_pcall(m_state, m_pending_argc, 1, 0) != 0) {
+    if (protectedCall_(m_pending_argc, 1) != 0) {
         // The error is reported like a failed load; the stack is left as before the call.
         lua_pop(m_state, 1);
         m_failed = true;

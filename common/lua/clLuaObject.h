@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct lua_State;
+struct stLuaSandbox;
 
 // One Lua state for the time of one read: the reader creates the object, runs one
 // script file or text in it, reads globals by name or calls global script functions,
@@ -12,11 +15,23 @@ class clLuaObject {
 public:
     // The libraries a state opens. Save files (operator settings, bookkeeping,
     // calibration) come from outside the program's data and are read with base, table,
-    // string and math only: no io, os, package or debug.
+    // string and math only: no io, os, package or debug. Such a state is also fenced in:
+    // text chunks only, no chunk loaders or string.dump, no functions whose work never
+    // returns to the interpreter (pattern matching, userdata finalisers), and every chunk
+    // or call runs under the limits below. Tripping one fails the chunk like an error.
     enum emLibSet {
         LIBSET_ALL,
         LIBSET_SAVE_DATA,
     };
+
+    // Limits of a save-data state, generous for saves, which are short lists of
+    // assignments. Instructions and time count per chunk or call; memory is the whole
+    // state's, libraries included, and is refused only while a chunk or call runs.
+    static constexpr long SAVE_INSTRUCTION_LIMIT = 5'000'000;
+    static constexpr size_t SAVE_MEMORY_LIMIT = 4u << 20;
+    // The backstop for instructions whose own work grows with the data (comparing or
+    // copying long strings, collecting garbage).
+    static constexpr double SAVE_SECONDS_LIMIT = 1.0;
 
     explicit clLuaObject(emLibSet libraries = LIBSET_ALL);
     ~clLuaObject();
@@ -26,6 +41,8 @@ public:
     // The first chunk: runs only while nothing was loaded yet.
     void load(const char* path);
     void string(const char* text);
+    // Closes the state and opens a fresh one with the same libraries, nothing loaded.
+    void reset();
     // Further chunks into a loaded state; addOpen is false only when nothing was loaded.
     bool addOpen(const char* path);
     void addString(const char* text);
@@ -57,10 +74,18 @@ public:
     lua_State* getState() const { return m_state; }
 
 private:
+    void openState_();
+    int loadText_(const char* text);
+    int loadFile_(const char* path);
+    // lua_pcall, under the limits in a save-data state.
+    int protectedCall_(int arguments, int results);
     bool runChunk_(int loadStatus);
     void pushGlobal_(const char* name, const char* field);
     void report_(const char* what, const char* subject);
 
+    emLibSet m_libraries;
+    // Budget of a save-data state; null for data scripts.
+    std::unique_ptr<stLuaSandbox> m_sandbox;
     lua_State* m_state = nullptr;
     bool m_loaded = false;
     bool m_failed = false;

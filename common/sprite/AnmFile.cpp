@@ -1,7 +1,9 @@
 #include "common/sprite/AnmFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -18,6 +20,14 @@ float ReadFloat(const unsigned char* p)
     float value;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
+}
+
+// Image numbers are negated to find rows of the UV table: the one number whose negation
+// does not fit is not an image and reads as 0, which draws nothing.
+int32_t ReadImage(const unsigned char* p)
+{
+    const int32_t image = ReadInt(p);
+    return image == std::numeric_limits<int32_t>::min() ? 0 : image;
 }
 
 }  // namespace
@@ -67,7 +77,7 @@ stAnmPart clAnmView::getPart(int frame, int index) const
     const unsigned char* p =
         m_data + partTable + PART_SIZE * static_cast<std::size_t>(firstPart_(frame) + index);
     stAnmPart part;
-    part.image = ReadInt(p);
+    part.image = ReadImage(p);
     part.a = ReadFloat(p + 4);
     part.b = ReadFloat(p + 8);
     part.c = ReadFloat(p + 12);
@@ -76,7 +86,7 @@ stAnmPart clAnmView::getPart(int frame, int index) const
     part.ty = ReadFloat(p + 24);
     for (int i = 0; i < 4; ++i) {
         part.multiply[i] = ReadInt(p + 28 + 4 * i);
-        part.add[i] = ReadInt(p + 44 + 4 * i);
+        part.add[i] = std::clamp(ReadInt(p + 44 + 4 * i), -MAX_ADD, MAX_ADD);
     }
     part.blend = ReadInt(p + 60);
     return part;

@@ -33,6 +33,9 @@ public:
     static constexpr std::size_t FRAME_SIZE = 8;
     static constexpr std::size_t PART_SIZE = 64;
     static constexpr int MAX_FRAMES = 65535;
+    // A part's add colour is read clamped to this magnitude (65536 times full
+    // intensity), so that adding the animation's own add colour cannot overflow.
+    static constexpr int MAX_ADD = 1 << 24;
 
     enum emCheck { CHECK_OK, CHECK_FRAME_COUNT, CHECK_TABLES };
 
@@ -44,6 +47,8 @@ public:
     int getFrames() const;
     // The frame's part count; 0 when it shows nothing.
     int getPartCount(int frame) const;
+    // The part as stored, but for an image number of INT_MIN, read as 0 (nothing), and
+    // the add colour, clamped to ±MAX_ADD.
     stAnmPart getPart(int frame, int index) const;
 
     // The sprite blend mode of a part's blend kind: 8 additive, 9 subtractive, else automatic.

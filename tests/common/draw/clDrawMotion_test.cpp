@@ -218,3 +218,19 @@ TEST_F(DrawMotionTest, MissingWrongAndUnusableFilesBindNothing)
         EXPECT_EQ(motion->m_frame, 0.0f);
     }
 }
+
+TEST_F(DrawMotionTest, AMotionWhoseBakedChannelsTogetherPassTheBoundBindsNothing)
+{
+    // One keyed channel of 2^20 values, bound by as many table entries as asked.
+    MotionDesc longRamp = Ramp();
+    longRamp.endFrame = 1048574.0f;
+    const struct {
+        int entries;
+        bool binds;
+    } cases[] = {{8, true}, {9, false}, {32, false}};
+    for (const auto& c : cases) {
+        const clDrawMotion& motion = make(longRamp, 0.0f, 0.0f, std::vector<const char*>(c.entries, "n"));
+        EXPECT_EQ(motion.m_root != nullptr, c.binds) << c.entries;
+        EXPECT_EQ(motion.m_data.size(), c.binds ? static_cast<std::size_t>(c.entries) : 0u) << c.entries;
+    }
+}

@@ -298,6 +298,7 @@ TEST_F(FileSaveSystemTest, SetupLuaRunsThePayload)
         EXPECT_EQ(lua.get<int>("VALUE"), 42);
     }
     WriteSaveCopy(m_dir.path(), 0, Name, "VALUE = = 1");
+    clFileSaveSystem::remove(Name, 1);
     clFileSaveSystem file(Name, "r");
     clLuaObject lua;
     testing::internal::CaptureStdout();
@@ -317,6 +318,37 @@ TEST_F(FileSaveSystemTest, SaveDataCannotReachTheSystem)
     EXPECT_TRUE(file.setupLua(&lua));
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(std::filesystem::exists("escaped"));
+}
+
+TEST_F(FileSaveSystemTest, AFirstCopyThatDoesNotRunWithinTheLimitsReadsAsInvalid)
+{
+    const char* const bad[] = {
+        "while true do end",
+        "a = string.rep('x', 2^30) b = a .. a",
+        "loadstring('VALUE = 1')()",
+        "VALUE = = 1",
+    };
+    for (const char* payload : bad) {
+        WriteSaveCopy(m_dir.path(), 0, Name, payload);
+        WriteSaveCopy(m_dir.path(), 1, Name, "VALUE = 7\n");
+        {
+            clFileSaveSystem file(Name, "r");
+            clLuaObject lua(clLuaObject::LIBSET_SAVE_DATA);
+            testing::internal::CaptureStdout();
+            EXPECT_FALSE(file.setupLua(&lua)) << payload;
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(lua.get<int>("VALUE"), 7) << payload;
+            EXPECT_EQ(file.getBackupNo(), 1) << payload;
+            EXPECT_EQ(file.m_stream.str(), "VALUE = 7\n") << payload;
+        }
+        WriteSaveCopy(m_dir.path(), 1, Name, payload);
+        clFileSaveSystem file(Name, "r");
+        clLuaObject lua(clLuaObject::LIBSET_SAVE_DATA);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(file.setupLua(&lua)) << payload << ": both copies bad";
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(lua.isError());
+    }
 }
 
 TEST_F(FileSaveSystemTest, CopyFromDataMakesBothCopies)

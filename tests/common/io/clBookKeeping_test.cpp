@@ -106,6 +106,23 @@ TEST_F(BookKeepingTest, ATextThatDoesNotRunReloadsTheFactoryCopyAndCannotReachTh
     EXPECT_EQ(stored(), BookKeepingText({}, 0));
 }
 
+TEST_F(BookKeepingTest, ACopyThatNeverEndsGivesWayToTheMirrorThenToTheFactoryCopy)
+{
+    storeCounts({{"COINT_COUNT", 41}}, 9);
+    WriteSaveCopy(root(), 0, clBookKeeping::FILE_NAME, "while true do end\n");
+    testing::internal::CaptureStdout();
+    {
+        clBookKeeping book;
+        EXPECT_EQ(book.getCounter(clBookKeeping::COINT_COUNT), 41);
+    }
+    WriteSaveCopy(root(), 0, clBookKeeping::FILE_NAME, "while true do end\n");
+    WriteSaveCopy(root(), 1, clBookKeeping::FILE_NAME, "a = string.rep('x', 2^30) b = a .. a\n");
+    clBookKeeping book;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(book.getCounter(clBookKeeping::COINT_COUNT), 0);
+    EXPECT_EQ(stored(), BookKeepingText({}, 0));
+}
+
 TEST_F(BookKeepingTest, WithNeitherFileNorFactoryCopyEveryCounterIsZero)
 {
     std::filesystem::remove("data/save/testmode/book_keeping.lua");

@@ -147,6 +147,22 @@ TEST_F(ExchangePtyTest, GeneralOutputsOfTheGameReachTheBoard)
     EXPECT_EQ(board.generalOutputs(), (Bytes{0xE0, 0x30}));
 }
 
+TEST_F(ExchangePtyTest, AReplySentTwiceAndFollowedByTheStartOfAnotherIsReadWhole)
+{
+    board.setSystemByte(0x80);
+    board.setReplyMutator([](const Bytes& reply) {
+        const Bytes once = SimulatedJvsBoard::escape(reply);
+        Bytes wire = once;
+        wire.insert(wire.end(), once.begin(), once.end());
+        // The start of a frame whose status says "sum error".
+        wire.insert(wire.end(), {0xE0, 0x00, 0x10, 0x03});
+        return wire;
+    });
+    EXPECT_EQ(Exchange(), 1);
+    board.setReplyMutator(nullptr);
+    EXPECT_EQ(j8jvio_data[1].testsw, 0x80);
+}
+
 // Replies bent on the way: each must leave the library standing and its records sane.
 struct stBentReply {
     const char* name;

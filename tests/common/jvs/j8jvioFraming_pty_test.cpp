@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -114,6 +115,44 @@ TEST_F(FramingTest, OfTwoRepliesInOneChunkTheSecondCounts)
     EXPECT_EQ(Receive(wire), 8);
     EXPECT_EQ(j8jvio_info.rxbuf[5], 0x22);
     EXPECT_EQ(j8jvio_info.rx_packet_ct, 2);
+}
+
+TEST_F(FramingTest, ABrokenOrUnfinishedFrameAfterTwoRepliesInOneChunk)
+{
+    const Bytes first = SimulatedJvsBoard::frame(0x00, {0x01, 0x01, 0x11});
+    const Bytes second = SimulatedJvsBoard::frame(0x00, {0x01, 0x01, 0x22, 0x33});
+    const struct {
+        const char* what;
+        Bytes junk;
+        int expected;
+    } cases[] = {
+        {"bytes without a sync byte are ignored", {0x12, 0x34, 0x00}, 8},
+        {"an unfinished frame leaves the second reply in place", {0xE0, 0x00, 0x05, 0x03, 0xD0}, 8},
+        {"a frame to another node replaces it with its error", {0xE0, 0x02}, J8JVIO_ERR_RX_NODE},
+    };
+    for (const auto& c : cases) {
+        Bytes wire = SimulatedJvsBoard::escape(first);
+        const Bytes escaped = SimulatedJvsBoard::escape(second);
+        wire.insert(wire.end(), escaped.begin(), escaped.end());
+        wire.insert(wire.end(), c.junk.begin(), c.junk.end());
+        j8jvio_info.rx_packet_ct = 0;
+        EXPECT_EQ(Receive(wire), c.expected) << c.what;
+        EXPECT_EQ(j8jvio_info.rx_packet_ct, 2) << c.what;
+        if (c.expected > 0) {
+            EXPECT_EQ(Bytes(j8jvio_info.rxbuf, j8jvio_info.rxbuf + 8), second) << c.what;
+            EXPECT_EQ(j8jvio_info.rx_ix, 8) << c.what;
+            EXPECT_EQ(Bytes(j8jvio_info.rxed, j8jvio_info.rxed + j8jvio_info.rxed_ix), escaped) << c.what;
+        }
+    }
+}
+
+TEST_F(FramingTest, TheByteAndFrameCountsWrapInsteadOfOverflowing)
+{
+    j8jvio_info.receive_ct = INT32_MAX;
+    j8jvio_info.rx_packet_ct = INT32_MAX;
+    EXPECT_EQ(Receive(SimulatedJvsBoard::escape(SimulatedJvsBoard::frame(0x00, {0x01, 0x01}))), 6);
+    EXPECT_EQ(j8jvio_info.receive_ct, INT32_MIN + 5);
+    EXPECT_EQ(j8jvio_info.rx_packet_ct, INT32_MIN);
 }
 
 // A clock that stands still: the receiver waits for as long as the test needs.

@@ -176,6 +176,87 @@ TEST(LuaObjectLibrariesTest, SaveDataStateHasNoSystemLibraries)
     EXPECT_EQ(save.get<int>("MATH"), 5);
 }
 
+// The bytes of a precompiled chunk setting X = 1, written as a Lua string literal.
+std::string PrecompiledLiteral()
+{
+    clLuaObject all;
+    all.string("BYTES = string.format('%q', string.dump(function() X = 1 end))");
+    lua_getglobal(all.getState(), "BYTES");
+    size_t length = 0;
+    const char* bytes = lua_tolstring(all.getState(), -1, &length);
+    return std::string(bytes, length);
+}
+
+TEST(LuaSaveStateTest, AChunkPastALimitOrReachingForALoaderFailsAndTheStateStaysUsable)
+{
+    const std::string bytecode = PrecompiledLiteral();
+    const std::string viaLoadstring = "loadstring(" + bytecode + ")()";
+    const std::string viaLoad = "local s = " + bytecode + " load(function() local c = s s = nil return c end)()";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"endless loop", "while true do end"},
+        {"loop that catches its own errors", "while true do pcall(function() while true do end end) end"},
+        {"doubling a gigabyte string", "a = string.rep('x', 2^30) b = a .. a"},
+        {"growing a table", "t = {} for i = 1, 1e8 do t[i] = i end"},
+        {"precompiled chunk through loadstring", viaLoadstring},
+        {"precompiled chunk through load", viaLoad},
+        {"precompiled top-level chunk", "\033Lua"},
+        {"a finaliser that never ends", "getmetatable(newproxy(true)).__gc = function() while true do end end"},
+        {"backtracking pattern", "X = string.rep('a', 60):find(string.rep('.-', 30) .. 'b')"},
+        {"comparing long strings on end", "local a = ('x'):rep(2^20) local b = a .. '' while a <= b do end"},
+    };
+    for (const auto& c : cases) {
+        clLuaObject save(clLuaObject::LIBSET_SAVE_DATA);
+        testing::internal::CaptureStdout();
+        save.string(c.text.c_str());
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(save.isError()) << c.what;
+        EXPECT_EQ(save.get<int>("X"), 0) << c.what;
+        save.addString("AFTER = 1");
+        EXPECT_EQ(save.get<int>("AFTER"), 1) << c.what << ": the next chunk has its own budget";
+    }
+}
+
+TEST(LuaSaveStateTest, AScriptThatFillsTheMemoryAndCatchesTheErrorLeavesTheStateReadable)
+{
+    clLuaObject save(clLuaObject::LIBSET_SAVE_DATA);
+    // A chain of small tables: the allocation that fails is small, so the memory ends
+    // full to within a few bytes.
+    save.string("L = false FULL = (not pcall(function() while true do L = {L} end end)) and 1 or 0");
+    // Reading a global pushes its name, a string the state has not seen, longer than any
+    // garbage the script left: outside the script's run that must not fail, or the
+    // process would end.
+    const std::string unseen(1000, 'N');
+    EXPECT_EQ(save.get<int>(unseen.c_str()), 0);
+    EXPECT_TRUE(save.get<bool>("FULL") || save.isError());
+}
+
+TEST(LuaSaveStateTest, RealSavesAndHarmlessStringCallsStillRun)
+{
+    std::string book;
+    for (int i = 0; i < 5000; ++i) {
+        book += "COUNT_" + std::to_string(i) + " = " + std::to_string(i * 7) + "\n";
+    }
+    clLuaObject save(clLuaObject::LIBSET_SAVE_DATA);
+    save.string(book.c_str());
+    ASSERT_FALSE(save.isError());
+    EXPECT_EQ(save.get<int>("COUNT_4999"), 4999 * 7);
+
+    save.addString("EMPTY = #string.rep('', 2^50) REP = string.rep('ab', 3) N = ('x'):rep(2):len()");
+    ASSERT_FALSE(save.isError());
+    EXPECT_EQ(save.get<int>("EMPTY"), 0);
+    EXPECT_STREQ(save.get<const char*>("REP"), "ababab");
+    EXPECT_EQ(save.get<int>("N"), 2);
+
+    save.reset();
+    EXPECT_FALSE(save.isLoaded());
+    save.string("X = (loadstring or load or dofile or loadfile or string.dump or newproxy) == nil and 1 or 0");
+    EXPECT_EQ(save.get<int>("X"), 1) << "a reset state is fenced in again";
+    EXPECT_EQ(save.get<int>("COUNT_1"), 0);
+}
+
 TEST(GetLuaFloatTest, CallsOncePerComponent)
 {
     clLuaObject lua;

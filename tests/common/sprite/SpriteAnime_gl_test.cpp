@@ -227,6 +227,27 @@ TEST_F(SpriteAnimeDrawTest, AReplacementObjectFollowsItsPartAndVanishesWithoutIt
     EXPECT_FLOAT_EQ(y, 80.0f);
 }
 
+TEST_F(SpriteAnimeDrawTest, ExtremeImageNumbersAndAddColoursDrawNothingAndSaturate)
+{
+    stAnmFixturePart extreme = Box(RED, 0.0f, 0.0f, 10.0f, 10.0f);
+    extreme.add[0] = 0x7FFFFFF0;
+    extreme.add[1] = -0x7FFFFFFF - 1;
+    stAnmFixturePart noImage = Box(GREEN, 0.0f, 0.0f, 10.0f, 10.0f);
+    noImage.image = -0x7FFFFFFF - 1;
+    clSpriteAnime anime;
+    startOn(anime, BuildAnm({{noImage, extreme}}));
+    anime.setColorTransform(256, 256, 256, 256, 0x100, -0x100, 0, 0);
+    RecordingReplace replace;
+    anime.setImageReplace(RED, &replace);
+    anime.loadSprite();
+    anime.update();
+    drawFrame([&] { anime.draw(); });
+    EXPECT_EQ(Pixel(5, 5), BLACK) << "an image number of INT_MIN draws nothing";
+    const int most = clAnmView::MAX_ADD;
+    EXPECT_EQ(replace.colour, (std::array<int, 8>{256, 256, 256, 256, most + 0x100, -most - 0x100, 0, 0}));
+    anime.freeSprite();
+}
+
 TEST_F(SpriteAnimeDrawTest, UVRowPartsDrawTheirRectangleAndRowsOutsideTheTableNothing)
 {
     const stImageUVData& row = ImageUVList[2];

@@ -155,6 +155,26 @@ TEST_F(SpriteAnimeTest, DamagedDataIsRefused)
     EXPECT_TRUE(anime) << "a frame of no parts is fine";
 }
 
+TEST_F(SpriteAnimeTest, AnImageNumberOfIntMinReadsAsNoImageAndAddColoursAreClamped)
+{
+    stAnmFixturePart part;
+    part.image = -0x7FFFFFFF - 1;
+    part.add[0] = 0x7FFFFFFF;
+    part.add[1] = -0x7FFFFFFF - 1;
+    part.add[2] = -0x7FFFFFFF;
+    part.add[3] = -300;
+    stAnmFixturePart plain;
+    plain.image = -0x7FFFFFFF;
+    const std::string bytes = BuildAnm({{part, plain}});
+    ASSERT_EQ(clAnmView::check(bytes.data(), bytes.size()), clAnmView::CHECK_OK);
+    const clAnmView view(bytes.data());
+    const stAnmPart read = view.getPart(0, 0);
+    EXPECT_EQ(read.image, 0);
+    const int most = clAnmView::MAX_ADD;
+    EXPECT_EQ(std::vector<int>(read.add, read.add + 4), (std::vector<int>{most, -most, -most, -300}));
+    EXPECT_EQ(view.getPart(0, 1).image, -0x7FFFFFFF) << "only INT_MIN has no negation";
+}
+
 TEST_F(SpriteAnimeTest, StopHoldsAndImageReplacementsFollowTheirRules)
 {
     clSpriteAnime anime;
