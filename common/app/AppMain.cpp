@@ -12,6 +12,7 @@
 
 #include "common/draw/clConsole.h"
 #include "common/draw/clDrawManager.h"
+#include "common/draw/clFont.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/fbo.h"
 #include "common/file/FileUtil.h"
@@ -81,6 +82,7 @@ struct stProcessObjects {
     std::unique_ptr<clShaderManager> shaderManager;
     std::unique_ptr<clFrameBufferObjectManager> frameBufferManager;
     std::unique_ptr<clDrawManager> drawManager;
+    std::unique_ptr<clGlobalFont> globalFont;
     std::unique_ptr<clFileCacheManager> fileCache;
     std::unique_ptr<clFileSizeManager> fileSizes;
     std::unique_ptr<clGraphicFrame> graphicFrame;
@@ -107,6 +109,7 @@ void CreateProcessObjects(stProcessObjects& objects)
     CreateIfAbsent(objects.shaderManager);
     CreateIfAbsent(objects.frameBufferManager);
     CreateIfAbsent(objects.drawManager);
+    CreateIfAbsent(objects.globalFont);
     clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
     CreateIfAbsent(objects.fileCache);
     CreateIfAbsent(objects.fileSizes);
@@ -143,6 +146,7 @@ void DestroyProcessObjects(stProcessObjects& objects)
     clImageResourceManager::destroy();
     objects.graphicFrame.reset();
     clConsole::Quit();
+    objects.globalFont.reset();
     objects.performanceMonitor.reset();
     objects.drawManager.reset();
     StopSoundSystem();

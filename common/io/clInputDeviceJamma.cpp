@@ -100,8 +100,10 @@ float clInputDeviceJamma::convertHandle(int raw, float scale)
 
 float clInputDeviceJamma::convertPedal(int raw, int released, int full, float minRound, float maxRound)
 {
-    const int low = static_cast<int>(static_cast<float>(full) + static_cast<float>(released - full) * (1.0f - minRound));
-    const int high = static_cast<int>(static_cast<float>(released) + static_cast<float>(full - released) * (1.0f - maxRound));
+    // The ends in double: single precision is coarser than one raw step at the top of
+    // the board's range and would move an end by one step.
+    const int low = static_cast<int>(full + (released - full) * (1.0 - static_cast<double>(minRound)));
+    const int high = static_cast<int>(released + (full - released) * (1.0 - static_cast<double>(maxRound)));
     int span = high - low;
     if (span <= 0) {
         span = 1;

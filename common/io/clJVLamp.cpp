@@ -1,12 +1,13 @@
 #include "common/io/clJVLamp.h"
 
 #include "common/draw/clConsole.h"
+#include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
 
 namespace {
 
 constexpr int BOARD_NODE = 1;
-constexpr int BRIGHT_CHANNEL = 1;
+constexpr int BRIGHT_CHANNEL = clSystemJ8::LAMP_BRIGHT_OUTPUT;
 
 struct LampParam {
     uint8_t mask[3];  // in general-output bytes 0, 1 and 2

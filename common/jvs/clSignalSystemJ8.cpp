@@ -5,10 +5,27 @@
 #include <iostream>
 
 #include "common/jvs/clSystemJ8.h"
+#include "common/jvs/j8jvio.h"
 #include "common/system/clSignalService.h"
 #include "common/system/nsThreadConf.h"
 
 clSignalSystemJ8* clSignalSystemJ8::sm_instance = nullptr;
+
+namespace {
+
+// Returns once the board step has run `ticks` more times. The step runs under the
+// service's mutex, so every step counted here began after the call.
+void AwaitBoardTicks(clSignalService& service, const clSignalSystemJ8::stRecord& record, int ticks)
+{
+    service.lock();
+    const int until = record.ticks + ticks;
+    while (record.ticks < until) {
+        service.wait();
+    }
+    service.unlock();
+}
+
+}  // namespace
 
 void clSignalSystemJ8::start()
 {
@@ -19,7 +36,12 @@ void clSignalSystemJ8::start()
     clSystemJ8::execFirstStep();
     if (clSignalService* service = clSignalService::getInstance()) {
         service->add(&clSignalSystemJ8::signalFunction, &sm_instance->m_record, &sm_instance->m_record.key);
+        // The credits start from the board's counters as they stand at start-up (they
+        // survive a restart of the program): the game-side records hold the board's
+        // answer before anything reads them.
+        AwaitBoardTicks(*service, sm_instance->m_record, 1);
     }
+    j8JvioTakeInputs();
 }
 
 void clSignalSystemJ8::stop()
@@ -29,6 +51,13 @@ void clSignalSystemJ8::stop()
     }
     clSignalService* service = clSignalService::getInstance();
     const int key = sm_instance->m_record.key;
+    // What the game left for the board at its end (the lamps switched off) goes out
+    // before the port closes: one step sends it, the next reads the board's answer to it.
+    // A step that never ran (there was no service to add it to) sends nothing.
+    j8JvioPublishOutputs();
+    if (service != nullptr && !sm_instance->m_record.firstTick) {
+        AwaitBoardTicks(*service, sm_instance->m_record, 2);
+    }
     if (service != nullptr) {
         service->lockFromKey(key);
     }
@@ -54,5 +83,7 @@ void clSignalSystemJ8::signalFunction(void* data)
     }
     clSystemJ8::execSystemJ8Step1();
     clSystemJ8::execSystemJ8Step2(true);
+    record->ticks += 1;
+    service->signal();
     service->unlockFromKey(record->key);
 }

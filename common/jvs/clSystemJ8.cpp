@@ -19,12 +19,13 @@ namespace {
 
 constexpr int SCRATCH_SIZE = 1024;
 constexpr double CONNECTION_STEP_SECONDS = 0.016666668;
-// What board 1 is asked for each tick: a letter of j8JvioSetFuncIo and a count. One
-// analogue output carries the lamps' brightness word.
+// What board 1 is asked for each tick: a letter of j8JvioSetFuncIo and a count. A request
+// sends the analogue outputs below its count, so the count reaches the lamps' output.
 const struct {
     int letter;
     int count;
-} l_board_functions[] = {{'P', 2}, {'B', 24}, {'C', 2}, {'A', 8}, {'G', 12}, {'W', 16}, {'O', 1}};
+} l_board_functions[] = {{'P', 2},  {'B', 24}, {'C', 2}, {'A', 8}, {'G', 12}, {'W', 16},
+                         {'O', clSystemJ8::LAMP_BRIGHT_OUTPUT + 1}};
 
 // Waits until one connection step's time has passed since `start`.
 void WaitStep(clClockSource& clock, double start)

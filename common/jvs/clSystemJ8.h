@@ -29,6 +29,9 @@ public:
     static constexpr const char* MAIN_BOARD_ID = "tavex ltd.;J8;Ver0.50;JPN";
     static constexpr int CONNECTION_STEPS_MAX = 179;
     static constexpr int SEND_FAILURES_MAX = 600;
+    // The analogue output (index into `adout`) that carries the cabinet lamps'
+    // brightness word; board 1 is asked for every output up to it.
+    static constexpr int LAMP_BRIGHT_OUTPUT = 1;
 
     // The board is in use ("USE_SYSTEM", cleared when the boot fails).
     static std::atomic<bool> sm_jamma_flag;

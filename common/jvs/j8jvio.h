@@ -289,7 +289,15 @@ int j8JvioTxVsync(int node);
 int j8JvioAckTxVsync(void);
 int j8JvioService(void);
 int j8JvioService2(void);
+// The game thread's hand-over, once a frame: publishes the outputs, takes the newest
+// inputs and clears the TEST latch.
 void j8JvioClearTestSwitch(void);
+// Game thread: hands the game-side outputs (`adout`, `gout`) to the link, whose next
+// copy sends them.
+void j8JvioPublishOutputs(void);
+// Game thread: refreshes the game-side records' inputs from the link's newest copy;
+// 1 when there was a new one, 0 otherwise.
+int j8JvioTakeInputs(void);
 int j8JvioGetServiceError(void);
 
 // Coin and hopper commands outside the per-tick request.

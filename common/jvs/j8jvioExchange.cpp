@@ -706,7 +706,7 @@ int j8JvioService2(void)
     return 1;
 }
 
-void j8JvioClearTestSwitch(void)
+void j8JvioPublishOutputs(void)
 {
     stGameOutputs& outputs = l_outputs.back();
     for (int n = 0; n < J8JVIO_NODE_MAX; ++n) {
@@ -714,11 +714,23 @@ void j8JvioClearTestSwitch(void)
         std::memcpy(outputs.gout[n], j8jvio[n].gout, sizeof(outputs.gout[n]));
     }
     l_outputs.publish();
-    if (l_inputs.fetch()) {
-        for (int n = 0; n < J8JVIO_NODE_MAX; ++n) {
-            TakeInputs(l_inputs.front().node[n], j8jvio[n]);
-        }
+}
+
+int j8JvioTakeInputs(void)
+{
+    if (!l_inputs.fetch()) {
+        return 0;
     }
+    for (int n = 0; n < J8JVIO_NODE_MAX; ++n) {
+        TakeInputs(l_inputs.front().node[n], j8jvio[n]);
+    }
+    return 1;
+}
+
+void j8JvioClearTestSwitch(void)
+{
+    j8JvioPublishOutputs();
+    j8JvioTakeInputs();
     sm_test_sw = false;
 }
 

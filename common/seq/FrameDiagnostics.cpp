@@ -9,6 +9,7 @@
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/io/clInputDevice.h"
+#include "common/io/clJVLamp.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/clSeqControl.h"
 #include "common/system/clPerformanceMonitor.h"
@@ -52,9 +53,7 @@ const stModuleLine ModuleLines[] = {
 
 void clSeqControl::updateDebug_()
 {
-    if (const clPerformanceMonitor* monitor = clPerformanceMonitor::getInstance()) {
-        PrintFrameStatistics(*monitor);
-    }
+    PrintFrameDiagnostics(clPerformanceMonitor::getInstance());
     if (clConfig::isConsoleDraw()) {
         clConsole::Draw();
     }
@@ -64,6 +63,14 @@ void clSeqControl::updateDebug_()
     if (input != nullptr && input->getTrigger(NEXT_PAGE_KEY, clInputDevice::BACKEND_ALL)) {
         clConsole::SetTarget(clConsole::target + 1);
     }
+}
+
+void PrintFrameDiagnostics(const clPerformanceMonitor* monitor)
+{
+    if (monitor != nullptr) {
+        PrintFrameStatistics(*monitor);
+    }
+    clJVLamp::printDebugFont();
 }
 
 void PrintFrameStatistics(const clPerformanceMonitor& monitor)

@@ -160,3 +160,7 @@ void clSignalService::unlockFromKey(int key)
 
 void clSignalService::lock() { pthread_mutex_lock(&m_pimpl->mutex); }
 void clSignalService::unlock() { pthread_mutex_unlock(&m_pimpl->mutex); }
+void clSignalService::wait() { pthread_cond_wait(&m_pimpl->cond, &m_pimpl->mutex); }
+// Every waiter wakes: the pause hand-off shares the condition variable, and each of its
+// waits loops on its own flag.
+void clSignalService::signal() { pthread_cond_broadcast(&m_pimpl->cond); }

@@ -42,8 +42,14 @@ public:
     void enterCriticalSection();
     void exitCriticalSection();
 
+    // The service's mutex and condition variable, for a thread that waits on what a
+    // callback does: `wait` (with the mutex held) releases the mutex until a `signal`,
+    // which wakes every waiter; as with any condition variable, wait in a loop on the
+    // condition itself. Callbacks run with the mutex held and may call `signal`.
     void lock();
     void unlock();
+    void wait();
+    void signal();
 
     // The sleep that follows a tick of `seconds`: only the fraction of a second counts,
     // never more than a period and never less than half of one.

@@ -26,6 +26,24 @@
 
 namespace {
 
+// The cabinet's board, with analogue outputs for the lamps' brightness.
+SimulatedJvsBoard::stConfig CabinetBoard()
+{
+    SimulatedJvsBoard::stConfig config;
+    config.functions = {
+        0x01, 0x02, 0x0D, 0x00,  // 2 players, 13 switches
+        0x02, 0x02, 0x00, 0x00,  // 2 coin slots
+        0x03, 0x08, 0x0A, 0x00,  // 8 analogue inputs, 10 bits
+        0x12, 0x14, 0x00, 0x00,  // 20 general outputs
+        0x07, 0x00, 0x10, 0x00,  // 16 general switches
+        0x13, 0x04, 0x00, 0x00,  // 4 analogue outputs
+    };
+    return config;
+}
+
+// The board's coin counter when the program starts: it survives a restart of the program.
+constexpr uint16_t COINS_AT_START = 37;
+
 class CabinetOnTheBoard : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,6 +51,7 @@ protected:
         for (j8jvio_node& node : j8jvio) {
             std::memset(&node, 0, sizeof(node));
         }
+        board.setCoin(0, 0, COINS_AT_START);
         MakeSaveArea(root());
         WriteBookKeepingFactory(root());
         WriteLampSheet(root(), {{"ATTRACT_LOOP", {{"TAIL2", "x", "9"}, {"VIEW", "x", "1"}}}});
@@ -96,20 +115,38 @@ protected:
         }
     }
 
+    // The program's shut-down of the cabinet part: the lamp switch, then the board step.
+    void shutDown()
+    {
+        delete lamps;
+        lamps = nullptr;
+        testing::internal::CaptureStdout();
+        clSignalSystemJ8::stop();
+        testing::internal::GetCapturedStdout();
+    }
+
     TempWorkDir work;
-    SimulatedJvsBoard board;
+    SimulatedJvsBoard board{CabinetBoard()};
     clBookKeeping* book = nullptr;
     clInputDevice* input = nullptr;
     clCoin* coin = nullptr;
     clLampSwitch* lamps = nullptr;
 };
 
+TEST_F(CabinetOnTheBoard, CoinsTheBoardCountedBeforeStartUpAreNeitherCreditedNorCounted)
+{
+    framesFor(150);
+    EXPECT_EQ(coin->getCoin(0, false), 0);
+    EXPECT_EQ(coin->getTotalCoin(0, false), 0);
+    EXPECT_EQ(book->getCounter(clBookKeeping::COINT_COUNT), 0);
+}
+
 TEST_F(CabinetOnTheBoard, InsertedCoinsBecomeCreditsAndCountsThatSurviveARestart)
 {
     framesFor(100);
-    board.setCoin(0, 0, 1);
+    board.setCoin(0, 0, COINS_AT_START + 1);
     ASSERT_TRUE(framesUntil([&] { return coin->getCoin(0, false) == 1; }));
-    board.setCoin(0, 0, 4);  // three more between two ticks
+    board.setCoin(0, 0, COINS_AT_START + 4);  // three more between two ticks
     ASSERT_TRUE(framesUntil([&] { return coin->getCoin(0, false) == 4; }));
     framesFor(100);
     EXPECT_EQ(coin->getCoin(0, false), 4);
@@ -153,18 +190,44 @@ TEST_F(CabinetOnTheBoard, TheBoardsControlsReachTheInputDevice)
     EXPECT_TRUE(framesUntil([&] { return input->getButton(0x100000, clInputDevice::BACKEND_BOARD); }));
 }
 
-TEST_F(CabinetOnTheBoard, TheLampsReachTheBoard)
+// The board's outputs as it last received them: two general output bytes, then the
+// analogue outputs.
+std::vector<uint16_t> ReceivedOutputs(SimulatedJvsBoard& board)
+{
+    std::vector<uint16_t> outputs;
+    const std::vector<uint8_t> general = board.generalOutputs();
+    for (size_t i = 0; i < 2 && i < general.size(); ++i) {
+        outputs.push_back(general[i]);
+    }
+    const std::vector<uint16_t> analogue = board.analogueOutputs();
+    outputs.insert(outputs.end(), analogue.begin(), analogue.end());
+    return outputs;
+}
+
+// The attract pattern lights VIEW and TAIL2 at brightness 9: TAIL2's nibble is the top
+// one of the brightness word, which goes out as analogue output 1.
+const std::vector<uint16_t> AttractLit = {0x80, 0x80, 0x0000, 0x9000};
+const std::vector<uint16_t> AllOff = {0, 0, 0, 0};
+
+TEST_F(CabinetOnTheBoard, TheLampsAndTheirBrightnessReachTheBoard)
 {
     lamps->startAttract();
-    EXPECT_TRUE(framesUntil([&] {
-        const std::vector<uint8_t> outputs = board.generalOutputs();
-        return outputs.size() >= 2 && outputs[0] == 0x80 && outputs[1] == 0x80;
-    }));
+    EXPECT_TRUE(framesUntil([&] { return ReceivedOutputs(board) == AttractLit; }));
     lamps->setTestmode(true);
-    EXPECT_TRUE(framesUntil([&] {
-        const std::vector<uint8_t> outputs = board.generalOutputs();
-        return outputs.size() >= 2 && outputs[0] == 0 && outputs[1] == 0;
-    }));
+    EXPECT_TRUE(framesUntil([&] { return ReceivedOutputs(board) == std::vector<uint16_t>{0, 0, 0, 0xFFFF}; }));
+}
+
+TEST_F(CabinetOnTheBoard, TheLastOutputsTheBoardReceivesBeforeThePortClosesAreAllOff)
+{
+    lamps->startAttract();
+    ASSERT_TRUE(framesUntil([&] { return ReceivedOutputs(board) == AttractLit; }));
+    shutDown();
+    EXPECT_FALSE(clSystemJ8::sm_init_flag);
+    // The port is closed: whatever the board holds now came before it.
+    for (int i = 0; i < 200 && ReceivedOutputs(board) != AllOff; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(ReceivedOutputs(board), AllOff);
 }
 
 }  // namespace

@@ -171,17 +171,18 @@ TEST(InputDeviceJamma, NormalisedEndsLieAtTheNearerEndsDistance)
     EXPECT_FLOAT_EQ(clInputDeviceJamma::convertHandle(20000, 0.9f), -1.0f);
 }
 
-TEST(InputDeviceJamma, DeadZonesOfThrottleAndBrake)
+TEST(InputDeviceJamma, DeadZonesOfThrottleAndBrakeEndOnTheExactRawSteps)
 {
+    // Released 5900, full 60000, both fractions 0.1: the ends are 11310 and 54589.
+    constexpr float span = 54589 - 11310;
     struct Case {
         int raw;
         float value;
     };
-    for (const Case& c : {Case{11310, 0.0f}, Case{5900, 0.0f}, Case{54589, 1.0f}, Case{60000, 1.0f},
-                          Case{(11310 + 54589) / 2, 0.5f}}) {
-        EXPECT_NEAR(clInputDeviceJamma::convertPedal(c.raw, 5900, 60000, 0.1f, 0.1f), c.value, 1e-4) << c.raw;
+    for (const Case& c : {Case{5900, 0.0f}, Case{11310, 0.0f}, Case{11311, 1.0f / span},
+                          Case{54588, (span - 1.0f) / span}, Case{54589, 1.0f}, Case{60000, 1.0f}}) {
+        EXPECT_EQ(clInputDeviceJamma::convertPedal(c.raw, 5900, 60000, 0.1f, 0.1f), c.value) << c.raw;
     }
-    EXPECT_NEAR(clInputDeviceJamma::convertPedal(11311, 5900, 60000, 0.1f, 0.1f), 1.0 / (54589 - 11310), 1e-9);
     // A full value below the released one is not supported: the span falls back to 1.
     EXPECT_FLOAT_EQ(clInputDeviceJamma::convertPedal(300, 500, 100, 0.0f, 0.0f), 0.0f);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/io/clJVLamp.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
 #include "common/system/clClock.h"
@@ -286,14 +287,20 @@ protected:
     SystemJ8AnalogueOutBoard() : SystemJ8Board(Config()) {}
 };
 
-TEST_F(SystemJ8AnalogueOutBoard, SixteenAnalogueOutputsAreRefusedAndTheLampWordGoesOut)
+// The board is asked for the analogue outputs up to the one the lamps write their
+// brightness word to, and receives that word there.
+TEST_F(SystemJ8AnalogueOutBoard, TheLampsBrightnessWordGoesOutOnTheOutputTheLampsWrite)
 {
     EXPECT_EQ(j8JvioSetFuncIo(1, 'O', 16), J8JVIO_ERR_FUNCTION);
-    EXPECT_EQ(j8jvio_data[1].pck.analogue_out, 1);
-    j8jvio[1].adout[0] = 0xF0F0;
+    EXPECT_EQ(j8jvio_data[1].pck.analogue_out, 2);
+    clJVLamp lamp;
+    lamp.setSwitch(clJVLamp::TAIL, true);
+    lamp.setBright(clJVLamp::TAIL, 15);
+    lamp.setBright(clJVLamp::MUFFLER_WHITE, 3);
+    lamp.update();
     j8JvioClearTestSwitch();
     link.tick();
-    EXPECT_EQ(board.analogueOutputs(), (std::vector<uint16_t>{0xF0F0}));
+    EXPECT_EQ(board.analogueOutputs(), (std::vector<uint16_t>{0x0000, 0x0F03}));
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "common/draw/clConsole.h"
+#include "common/io/clJVLamp.h"
+#include "common/jvs/j8jvio.h"
 #include "common/system/clPerformanceMonitor.h"
 
 namespace {
@@ -67,6 +70,30 @@ TEST_F(FrameDiagnosticsTest, PageFiveShowsTheModulesLastTimes)
     EXPECT_EQ(Text(28, 5), "DRAW_BIKE   :19:0.2500");
     EXPECT_EQ(Text(36, 5), "MESH SETUP    :0.2500");
     EXPECT_EQ(Text(2, 40), "");  // page 1 is not selected
+}
+
+// The lamps as the board is told them: VIEW, TAIL2 at 9 and MUFFLER(BLUE) at 5 lit,
+// TAIL's brightness set but its lamp off.
+TEST_F(FrameDiagnosticsTest, PageOneShowsTheLampsAsTheBoardIsToldThem)
+{
+    std::memset(&j8jvio[1], 0, sizeof(j8jvio[1]));
+    {
+        clJVLamp lamp;
+        lamp.setSwitch(clJVLamp::VIEW, true);
+        lamp.setSwitch(clJVLamp::TAIL2, true);
+        lamp.setBright(clJVLamp::TAIL2, 9);
+        lamp.setBright(clJVLamp::TAIL, 7);
+        lamp.setSwitch(clJVLamp::MUFFLER_BLUE, true);
+        lamp.setBright(clJVLamp::MUFFLER_BLUE, 5);
+        lamp.update();
+        clConsole::SetTarget(1);
+        PrintFrameDiagnostics(nullptr);
+    }
+    EXPECT_EQ(Text(10, 4), "LAMP VIEW           : 15");
+    EXPECT_EQ(Text(11, 4), "LAMP TAIL2          : 9");
+    EXPECT_EQ(Text(12, 4), "LAMP TAIL           : 0");
+    EXPECT_EQ(Text(13, 4), "LAMP MUFFLER(WHITE) : 0");
+    EXPECT_EQ(Text(14, 4), "LAMP MUFFLER(BLUE)  : 5");
 }
 
 }  // namespace

@@ -172,6 +172,44 @@ TEST(clSignalService, AKeyLockNeverOverlapsItsCallback)
     service.del(step.key);
 }
 
+struct CountedTicks {
+    clSignalService* service;
+    int count = 0;  // written by the callback under the service's mutex
+};
+
+void CountAndSignal(void* arg)
+{
+    auto* ticks = static_cast<CountedTicks*>(arg);
+    ticks->count += 1;
+    ticks->service->signal();
+}
+
+// Waiting releases the service's mutex, so ticks go on, and a callback's signal wakes the
+// waiter; a registration made meanwhile (which waits on the same condition for the
+// thread to park) still goes through.
+TEST(clSignalService, AThreadWaitsOnTheServiceUntilACallbackSignalsIt)
+{
+    FakeClock clock(1000.0, 100000);
+    clSignalService service(clock);
+    CountedTicks ticks{&service};
+    int key = -1;
+    service.add(&CountAndSignal, &ticks, &key);
+    std::thread registering([&] {
+        std::this_thread::sleep_for(2ms);
+        int other = -1;
+        service.add(&CountAndSignal, &ticks, &other);
+        service.del(other);
+    });
+    service.lock();
+    const int start = ticks.count;
+    while (ticks.count < start + 10) {
+        service.wait();
+    }
+    service.unlock();
+    registering.join();
+    service.del(key);
+}
+
 TEST(clSignalService, CreateMakesOneServiceAndItsDestructorStopsTheThread)
 {
     EXPECT_EQ(clSignalService::create(), 1);
