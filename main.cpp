@@ -1,6 +1,6 @@
 #include "audio/clAudio.h"
 #include "common/app/AppMain.h"
-#include "seq/seqCreatorList.h"
+#include "seqCreatorList.h"
 
 int main(int argc, char** argv)
 {

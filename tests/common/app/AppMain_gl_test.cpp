@@ -1,7 +1,5 @@
 #include "common/app/AppMain.h"
 
-#include "audio/clAudio.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -92,7 +90,6 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     CommandRecorder recorder;
     std::vector<std::string> lifecycle;
     SetLifecycleRecorder(&lifecycle);
-    nsAudio::InstallSoundSystemHooks();
     stSeqCreatorTable table{};
     for (tSeqCreator& entry : table.entry) {
         entry = &WindowClosingEntry;
@@ -116,11 +113,11 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
                              "+clPerformanceMonitor", "+clShaderManager", "+clFrameBufferObjectManager",
                              "+clDrawManager", "+clImageResourceManager", "+clFileCacheManager",
                              "+clFileSizeManager", "+clConsole", "+clGraphicFrame", "+resident images", "+fastmath",
-                             "+clSignalSystemJ8", "+clBookKeeping", "+clALBufferManager", "+clAudio",
+                             "+clSignalSystemJ8", "+clBookKeeping",
                              "+clSeqControl", "-clSeqControl", "-clTestDrive", "-clSignalSystemJ8",
                              "-clFileSizeManager", "-clFileCacheManager", "-clImageResourceManager",
-                             "-clGraphicFrame", "-clConsole", "-clPerformanceMonitor", "-clDrawManager", "-clAudio",
-                             "-clALBufferManager", "-clFrameBufferObjectManager", "-clShaderManager",
+                             "-clGraphicFrame", "-clConsole", "-clPerformanceMonitor", "-clDrawManager",
+                             "-clFrameBufferObjectManager", "-clShaderManager",
                              "-clSignalService", "-clAppSystem", "-mmTextureControler", "-clLog", "-clBookKeeping",
                          }));
     // The disk syncs of the save files (the calibration and the operator's counts are
