@@ -3,7 +3,8 @@
 # its project_library(<name> DEPENDS ...) line, that a declared dependency lies on a
 # strictly lower layer, and that inside common the frame loop and start-up (common/app,
 # common/seq) stay above the rest. A test of a library (tests/<lib>/) may include that
-# library, its declared dependencies, its own test folder and tests/support.
+# library, its declared dependencies, its own test folder and tests/support. The
+# README's table of layers must match.
 #
 #   scripts/check-layers.sh                 check this tree
 #   scripts/check-layers.sh --root DIR      check the tree at DIR
@@ -11,7 +12,7 @@
 #                                           in a temporary copy, then check this tree
 set -euo pipefail
 
-# The layers; the README's table says the same.
+# The layers; the README's table must say the same.
 declare -A LAYER=(
   [common]=0
   [audio]=1
@@ -48,13 +49,13 @@ in_list() {
 
 # Prints one line per include that breaks the rules; the caller counts them.
 check_tree() {
-  local tree=$1 lib dep target rest file line text inc first second owner
+  local tree=$1 lib dep rest file line text inc first second owner
   local -A allowed=()
   for lib in "${!LAYER[@]}"; do
     [[ -d $tree/$lib ]] || continue
     local deps
-    deps=$(declared_deps "$tree" "$lib")
-    allowed[$lib]="$lib $deps"
+    deps=$(declared_deps "$tree" "$lib" | paste -sd ' ')
+    allowed[$lib]="$lib${deps:+ $deps}"
     for dep in $deps; do
       if [[ -z ${LAYER[$dep]+x} ]]; then
         echo "$lib/CMakeLists.txt: $lib declares DEPENDS $dep, which is not a library in the layer table"
@@ -63,6 +64,16 @@ check_tree() {
       fi
     done
   done
+  # The README's table must say what the build says.
+  if [[ -f $tree/README.md ]]; then
+    local row want
+    for lib in "${!LAYER[@]}"; do
+      [[ -n ${allowed[$lib]+x} ]] || continue
+      row=$(grep -E "^\| [0-9]+ \| \`$lib\` \|" "$tree/README.md" | tr -d '`' | tr -s ' ' || true)
+      want="| ${LAYER[$lib]} | $lib | ${allowed[$lib]// /, } |"
+      [[ $row == "$want" ]] || echo "README.md: the Layers table should have the row '$want' (found '${row:-nothing}')"
+    done
+  fi
   # Every library folder the build knows must be in the table.
   local listed
   listed=$(sed -nE 's/^set\(PROJECT_LIBRARIES (.*)\)/\1/p' "$tree/CMakeLists.txt" 2>/dev/null || true)
@@ -76,7 +87,7 @@ check_tree() {
     [[ -d $tree/tests/$lib ]] && scan+=("tests/$lib")
   done
   ((${#scan[@]})) || return 0
-  (cd "$tree" && grep -rnE --include='*.h' --include='*.cpp' --include='*.hpp' --include='*.inl' \
+  (cd "$tree" || exit 1; grep -rnE --include='*.h' --include='*.cpp' --include='*.hpp' --include='*.inl' \
      '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${scan[@]}" || true) |
   while IFS= read -r line; do
     file=${line%%:*}
@@ -111,7 +122,11 @@ check_tree() {
     [[ -n ${LAYER[$first]+x} ]] || continue
     # shellcheck disable=SC2086
     if ! in_list "$first" ${allowed[$owner]}; then
-      echo "$file:$rest: #include \"$inc\": $owner (layer ${LAYER[$owner]}) may include only: ${allowed[$owner]}"
+      if [[ $file == tests/* ]]; then
+        echo "$file:$rest: #include \"$inc\": a test of $owner may include only: ${allowed[$owner]} tests/$owner tests/support"
+      else
+        echo "$file:$rest: #include \"$inc\": $owner (layer ${LAYER[$owner]}) may include only: ${allowed[$owner]}"
+      fi
       continue
     fi
     if [[ $owner == common && $file != tests/* && $first == common ]]; then
@@ -131,34 +146,35 @@ run_check() {
   out=$(check_tree "$tree")
   if [[ -n $out ]]; then
     echo "$out" >&2
-    echo "check-layers: $(wc -l <<<"$out") include(s) break the layers (see README, \"Layers\")" >&2
+    echo "check-layers: $(wc -l <<<"$out") problem(s) with the layers (see README, \"Layers\")" >&2
     return 1
   fi
   echo "check-layers: the includes keep to the layers"
 }
 
-# Plants one wrong file in a fresh copy and expects the check to name it.
+# Writes one wrong file into a fresh copy and expects the check to fail naming it (or
+# the file given last).
 expect_caught() {
-  local copy=$1 planted=$2 content=$3 out
+  local copy=$1 planted=$2 content=$3 named=${4:-$2} out
   rm -rf "$copy"
   mkdir -p "$copy"
-  cp "$root"/*.txt "$root"/*.cpp "$root"/*.h "$copy/" 2>/dev/null || true
+  cp "$root"/*.txt "$root"/*.md "$root"/*.cpp "$root"/*.h "$copy/" 2>/dev/null || true
   for lib in "${!LAYER[@]}"; do
     [[ -d $root/$lib ]] && cp -r "$root/$lib" "$copy/"
   done
   [[ -d $root/tests ]] && cp -r "$root/tests" "$copy/"
   mkdir -p "$copy/$(dirname "$planted")"
-  printf '%s\n' "$content" >>"$copy/$planted"
+  printf '%s\n' "$content" >"$copy/$planted"
   if out=$(run_check "$copy" 2>&1); then
     echo "check-layers self-check: the check passed a tree with $planted: $content" >&2
     return 1
   fi
-  if ! grep -qF "$planted" <<<"$out"; then
-    echo "check-layers self-check: the check failed but did not name $planted:" >&2
+  if ! grep -qF "$named" <<<"$out"; then
+    echo "check-layers self-check: the check failed but did not name $named:" >&2
     echo "$out" >&2
     return 1
   fi
-  echo "self-check: caught $planted ($content)"
+  echo "self-check: caught $(grep -F "$named" <<<"$out" | head -1)"
 }
 
 self_check() {
@@ -175,6 +191,7 @@ self_check() {
   expect_caught "$tmp/t" tests/audio/LayerProbe_test.cpp '#include "tests/common/draw/DrawTestScene.h"'
   expect_caught "$tmp/t" common/LayerProbe.cpp '#include "tests/support/TempFolder.h"'
   expect_caught "$tmp/t" race/CMakeLists.txt 'project_library(race DEPENDS common network)'
+  expect_caught "$tmp/t" effect/CMakeLists.txt 'project_library(effect DEPENDS common audio race)' README.md
   run_check "$root"
 }
 
