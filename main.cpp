@@ -1,6 +1,6 @@
 #include "audio/clAudioService.h"
 #include "common/app/AppMain.h"
-#include "seq/seqCreatorList.h"
+#include "seqCreatorList.h"
 
 // The one place that ties the libraries together: the services that lower libraries
 // reach through their seams are made and registered here, for the whole run.

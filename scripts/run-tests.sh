@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test under a virtual X server with
 # OpenAL on its null back-end; then builds again under AddressSanitizer and under
-# ThreadSanitizer and runs the suite there too.
+# ThreadSanitizer and runs the suite there too. Every build stops on a compiler warning.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 export ALSOFT_DRIVERS=null
+# Mesa's software renderer starts a thread per core for every context; the suite runs
+# many GL tests side by side, so two each are enough.
+export LP_NUM_THREADS=2
 
 run_suite() {
   local dir=$1
@@ -14,11 +17,11 @@ run_suite() {
      ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@")
 }
 
-"$root/scripts/build.sh" "$root/build"
+"$root/scripts/build.sh" "$root/build" -DWARNINGS_AS_ERRORS=ON
 run_suite "$root/build"
 
 echo "== the same suite under AddressSanitizer =="
-"$root/scripts/build.sh" "$root/build-asan" -DSANITIZE=address -DBUILD_BENCHMARKS=OFF
+"$root/scripts/build.sh" "$root/build-asan" -DSANITIZE=address -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
 # Leaks are checked where our code alone allocates; Mesa's JIT and SDL keep memory to
 # the end in ways the fast unwinder cannot attribute, so GL and sound tests skip it.
 ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
@@ -26,7 +29,7 @@ ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp
 ASAN_OPTIONS="detect_leaks=0" run_suite "$root/build-asan" -L "gl|al"
 
 echo "== the same suite under ThreadSanitizer =="
-"$root/scripts/build.sh" "$root/build-tsan" -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF
+"$root/scripts/build.sh" "$root/build-tsan" -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
 # The system libraries under the program (Mesa, SDL, X, OpenAL, the unwinder) are not
 # built with the sanitizer and lock in their own ways: only calls from our code count.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \

@@ -3,15 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "common/gl/ScreenSize.h"
 #include "common/seq/enSeqId.h"
 
 // 1 when the cabinet link is on (the "netuse" option).
 extern int NetworkMode;
-
-constexpr int SCREEN_W = 1360;
-constexpr int SCREEN_H = 768;
-constexpr int DRAW_SCREEN_W = 1360;
-constexpr int DRAW_SCREEN_H = 768;
 
 struct stStartOptions {
     bool fullScreen = false;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/app/AppMain.h"
+#include "common/gl/ScreenSize.h"
 
 int clConsole::width = SCREEN_W / 8;
 int clConsole::height = SCREEN_H / 12;

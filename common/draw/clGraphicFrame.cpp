@@ -1,9 +1,9 @@
 #include "common/draw/clGraphicFrame.h"
 
-#include "common/app/AppMain.h"
 #include "common/draw/DebugDraw.h"
 #include "common/draw/ScreenShot.h"
 #include "common/fbo.h"
+#include "common/gl/ScreenSize.h"
 #include "common/gl/glpack.h"
 #include "common/lua/clLuaObject.h"
 #include "common/sprite/clFader.h"

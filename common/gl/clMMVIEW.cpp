@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "common/draw/ScreenShot.h"
+#include "common/draw/clGraphicFrame.h"
 #include "common/gl/glpack.h"
-#include "common/seq/clSeqControl.h"
 
 clMMVIEW* clMMVIEW::active = nullptr;
 
@@ -129,8 +129,8 @@ void clMMVIEW::setupView()
     active = this;
     int w = m_width;
     int h = m_height;
-    const clSeqControl* control = clSeqControl::getInstance();
-    if (control != nullptr && control->m_screen_shot) {
+    const clGraphicFrame* frame = clGraphicFrame::getInstance();
+    if (frame != nullptr && frame->isScreenShotMode()) {
         w *= ScreenShotRate();
         h *= ScreenShotRate();
     }

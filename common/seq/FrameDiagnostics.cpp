@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "common/app/AppMain.h"
 #include "common/draw/ScreenShot.h"
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
+#include "common/gl/ScreenSize.h"
 #include "common/io/clInputDevice.h"
 #include "common/io/clJVLamp.h"
 #include "common/lua/clConfig.h"

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/app/AppMain.h"
-#include "common/draw/clGraphicFrame.h"
+#include "common/gl/ScreenSize.h"
 #include "common/sprite/clImageResourceManager.h"
 #include "common/sprite/clSpriteManager.h"
 
@@ -25,15 +24,6 @@ clFader::clFader(clSpriteManager* manager) : m_manager(manager)
 }
 
 void clFader::setSpriteManager(clSpriteManager* manager) { m_manager = manager; }
-
-clSpriteManager* clFader::manager_() const
-{
-    if (m_manager != nullptr) {
-        return m_manager;
-    }
-    clGraphicFrame* frame = clGraphicFrame::getInstance();
-    return frame != nullptr ? frame->getSpriteManager() : nullptr;
-}
 
 void clFader::setFade(float from, float to, float seconds, bool black)
 {
@@ -61,7 +51,7 @@ void clFader::update()
 
 void clFader::draw()
 {
-    clSpriteManager* manager = manager_();
+    clSpriteManager* manager = SpriteManagerOrDefault(m_manager);
     if (m_fade >= 1.0f || manager == nullptr) {
         return;
     }

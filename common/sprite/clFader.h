@@ -29,8 +29,6 @@ public:
     virtual void draw();
 
 private:
-    clSpriteManager* manager_() const;
-
     clSpriteManager* m_manager = nullptr;
     float m_target = 0.0f;
     float m_fade = 0.0f;

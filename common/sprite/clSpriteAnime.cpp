@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iostream>
 
-#include "common/draw/clGraphicFrame.h"
 #include "common/file/clFileCacheManager.h"
 #include "common/sprite/ImageTables.h"
 #include "common/sprite/clImageResourceManager.h"
@@ -39,15 +38,6 @@ bool IsUVRow(int row) { return row >= FIRST_UV_ROW && row < IMAGE_UV_COUNT; }
 clSpriteAnime::clSpriteAnime(clSpriteManager* manager) : m_manager(manager) {}
 
 clSpriteAnime::~clSpriteAnime() { releaseData_(); }
-
-clSpriteManager* clSpriteAnime::manager_() const
-{
-    if (m_manager != nullptr) {
-        return m_manager;
-    }
-    clGraphicFrame* frame = clGraphicFrame::getInstance();
-    return frame != nullptr ? frame->getSpriteManager() : nullptr;
-}
 
 void clSpriteAnime::releaseData_()
 {
@@ -366,7 +356,7 @@ void clSpriteAnime::endOfRun_()
 
 void clSpriteAnime::draw()
 {
-    clSpriteManager* manager = manager_();
+    clSpriteManager* manager = SpriteManagerOrDefault(m_manager);
     if (!*this || isHidden() || manager == nullptr) {
         return;
     }
@@ -430,7 +420,7 @@ void clSpriteAnime::drawPart_(const stAnmPart& part, const float a[6])
         entry.m_scale_x = row.width;
         entry.m_scale_y = row.height;
         colour(entry);
-        manager_()->entry(entry);
+        SpriteManagerOrDefault(m_manager)->entry(entry);
         return;
     }
     if (!IsImageId(image)) {
@@ -442,7 +432,7 @@ void clSpriteAnime::drawPart_(const stAnmPart& part, const float a[6])
         std::memcpy(entry.m_matrix, matrix, sizeof(matrix));
         entry.m_z = m_position[2];
         colour(entry);
-        manager_()->entry(entry);
+        SpriteManagerOrDefault(m_manager)->entry(entry);
         return;
     }
     if (object->isMatrixType()) {

@@ -92,7 +92,6 @@ private:
     bool readFile_(const char* path);
     bool readFromCache_(const char* path);
     void holdData_(const char* data, int size);
-    clSpriteManager* manager_() const;
     // The image a part's image number loads: an image id, or the image of a UV row;
     // 0 when it names none.
     int loadedImage_(int image) const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/draw/clGraphicFrame.h"
 #include "common/sprite/ImageTables.h"
 #include "common/sprite/clSpriteManager.h"
 
@@ -78,15 +77,6 @@ stCell CellOf(const stFontData& font, int glyph)
 }  // namespace
 
 clSpriteFont::clSpriteFont(clSpriteManager* manager) : m_manager(manager) {}
-
-clSpriteManager* clSpriteFont::manager_() const
-{
-    if (m_manager != nullptr) {
-        return m_manager;
-    }
-    clGraphicFrame* frame = clGraphicFrame::getInstance();
-    return frame != nullptr ? frame->getSpriteManager() : nullptr;
-}
 
 void clSpriteFont::setFontType(int font)
 {
@@ -299,7 +289,7 @@ std::vector<clSpriteRectIndexEntry> clSpriteFont::buildEntries() const
 
 void clSpriteFont::draw()
 {
-    clSpriteManager* manager = manager_();
+    clSpriteManager* manager = SpriteManagerOrDefault(m_manager);
     if (manager == nullptr) {
         return;
     }

@@ -77,7 +77,6 @@ public:
 private:
     const stFontData& font_() const { return font_table[m_font]; }
     void updateSize_();
-    clSpriteManager* manager_() const;
 
     clSpriteManager* m_manager;
     std::wstring m_text;

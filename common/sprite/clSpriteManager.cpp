@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/draw/clGraphicFrame.h"
 #include "common/gl/glpack.h"
 #include "common/shader.h"
 #include "common/sprite/clImageResourceManager.h"
@@ -554,4 +555,13 @@ void clSpriteManager::flush_(clDrawBuffer& buffer)
         glpackActiveTexture(GL_TEXTURE0);
     }
     buffer.clear();
+}
+
+clSpriteManager* SpriteManagerOrDefault(clSpriteManager* chosen)
+{
+    if (chosen != nullptr) {
+        return chosen;
+    }
+    const clGraphicFrame* frame = clGraphicFrame::getInstance();
+    return frame != nullptr ? frame->getSpriteManager() : nullptr;
 }

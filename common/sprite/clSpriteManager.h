@@ -132,3 +132,7 @@ private:
 
     static bool sm_neg;
 };
+
+// `chosen` when given, else the graphic frame's normal sprite list: the one a sprite
+// draws on unless told otherwise. Null while neither exists.
+clSpriteManager* SpriteManagerOrDefault(clSpriteManager* chosen);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/draw/clGraphicFrame.h"
 #include "common/sprite/clImageResourceManager.h"
 #include "common/sprite/clSpriteEntry.h"
 #include "common/sprite/clSpriteManager.h"
@@ -92,10 +91,7 @@ void clSpriteMask::entry(clSpriteManager* manager)
     if (!m_active || m_picture_box == nullptr || m_mask_box == nullptr) {
         return;
     }
-    if (manager == nullptr) {
-        clGraphicFrame* frame = clGraphicFrame::getInstance();
-        manager = frame != nullptr ? frame->getSpriteManager() : nullptr;
-    }
+    manager = SpriteManagerOrDefault(manager);
     float w1 = 0.0f, h1 = 0.0f, w2 = 0.0f, h2 = 0.0f;
     ImageSize(m_image, w1, h1);
     ImageSize(m_mask_image, w2, h2);

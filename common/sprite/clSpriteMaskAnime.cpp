@@ -1,6 +1,5 @@
 #include "common/sprite/clSpriteMaskAnime.h"
 
-#include "common/draw/clGraphicFrame.h"
 #include "common/gl/glpack.h"
 #include "common/sprite/clImageResourceManager.h"
 #include "common/sprite/clSpriteManager.h"
@@ -37,9 +36,8 @@ void clSpriteMaskAnime::draw(clSpriteManager* manager)
     if (manager != nullptr) {
         m_picture.setSpriteManager(manager);
         m_mask.setSpriteManager(manager);
-    } else if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
-        manager = frame->getSpriteManager();
     }
+    manager = SpriteManagerOrDefault(manager);
     if (manager == nullptr) {
         return;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/fbo.h"
+#include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
 #include "common/sprite/clFader.h"
 #include "common/sprite/clSpriteManager.h"
@@ -178,6 +179,23 @@ TEST_F(GraphicFrameTest, WithRateTwoTheScreenShotBufferIsTwiceTheScreen)
     EXPECT_EQ(clFrameBufferObject::getCurrent(), shot);  // the whole frame goes into it
     m_frame->unbindMainScreen();
     EXPECT_EQ(clFrameBufferObject::getCurrent(), nullptr);
+}
+
+TEST_F(GraphicFrameTest, ViewsSpanTheRaisedSizeOnlyWhileTheFrameIsInScreenShotMode)
+{
+    startUp("SCREEN_SHOT_RATE = 2\n");
+    clMMVIEW view(10, 20, 640, 480, 45.0f, 1.0f, 500.0f);
+    const auto viewport = [&view] {
+        view.setupView();
+        std::array<GLint, 4> box{};
+        glGetIntegerv(GL_VIEWPORT, box.data());
+        return box;
+    };
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{10, 20, 640, 480}));
+    m_frame->setScreenShotMode(true);
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{10, 20, 1280, 960}));
+    m_frame->setScreenShotMode(false);
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{10, 20, 640, 480}));
 }
 
 TEST_F(GraphicFrameTest, TheFaderSitsOnTheNormalListAndStartsClear)

@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Hostile, BentReplies,
                                            stBentReply{"CutShort", CutShort}, stBentReply{"ExtraData", ExtraData},
                                            stBentReply{"StatusOnly", StatusOnly}, stBentReply{"NoStatus", NoStatus},
                                            stBentReply{"Noise", Noise}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ExchangePtyTest, AGarbageSpeakingBoardNeverBreaksTheExchange)
 {

@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       stFuncCase{'G', 240, 20}, stFuncCase{'W', 64, 16}, stFuncCase{'K', 5, 1},
                       stFuncCase{'K', 0, 0}, stFuncCase{'T', 3, 1}, stFuncCase{'R', 1, J8JVIO_ERR_NO_FUNCTION},
                       stFuncCase{'H', 1, J8JVIO_ERR_NO_FUNCTION}, stFuncCase{'S', 1, J8JVIO_ERR_NO_FUNCTION}),
-    [](const auto& info) {
-        return std::string(1, info.param.letter) + "_" + std::to_string(info.param.count < 0 ? 0 : info.param.count);
+    [](const auto& test) {
+        return std::string(1, test.param.letter) + "_" + std::to_string(test.param.count < 0 ? 0 : test.param.count);
     });
 
 TEST_F(ExchangeTest, CardSlotsCountAsCoinSlotsOnlyWithNewRevisions)

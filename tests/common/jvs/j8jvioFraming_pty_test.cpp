@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       stReceiveCase{"JunkBeforeSync", {0x12, 0x00, 0xE0, 0x00, 0x03, 0x01, 0x01, 0x05}, 6},
                       stReceiveCase{"SyncInTheMiddleRestarts",
                                     {0xE0, 0x00, 0x05, 0x01, 0xE0, 0x00, 0x03, 0x01, 0x01, 0x05}, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FramingTest, OfTwoRepliesInOneChunkTheSecondCounts)
 {

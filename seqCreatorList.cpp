@@ -1,4 +1,4 @@
-#include "seq/seqCreatorList.h"
+#include "seqCreatorList.h"
 
 #include "common/seq/seqDummy.h"
 
