@@ -138,9 +138,7 @@ TEST_F(FrameLoopTest, ASlowDrawnFrameSetsTheCatchUpCount)
     };
     const Case cases[] = {{0.02, 1}, {0.04, 2}, {0.0167, 0}};
     for (const Case& c : cases) {
-        // Each controller deletes the input device it found; the first found SetUp's.
-        FakeInputDevice* input = clInputDevice::getInstance() != nullptr ? scenario.input : new FakeInputDevice();
-        scenario = stScenario{&clock, {{2, c.seconds}}, nullptr, {}, 0, 0, {}, {}, &recorder, input};
+        scenario = stScenario{&clock, {{2, c.seconds}}, nullptr, {}, 0, 0, {}, {}, &recorder, input.get()};
         clSeqControl control(table, clock);
         control.setFrameSkip(true);
         int skipCountSeen = -1;
