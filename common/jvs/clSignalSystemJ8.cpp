@@ -8,27 +8,26 @@
 #include "common/system/clSignalService.h"
 #include "common/system/nsThreadConf.h"
 
-clSignalSystemJ8* clSignalSystemJ8::sm_instance = nullptr;
-
 void clSignalSystemJ8::start()
 {
-    if (sm_instance != nullptr) {
+    if (getInstance() != nullptr) {
         return;
     }
-    sm_instance = new clSignalSystemJ8();
+    clSignalSystemJ8* step = teSingletonStore<clSignalSystemJ8>::create();
     clSystemJ8::execFirstStep();
     if (clSignalService* service = clSignalService::getInstance()) {
-        service->add(&clSignalSystemJ8::signalFunction, &sm_instance->m_record, &sm_instance->m_record.key);
+        service->add(&clSignalSystemJ8::signalFunction, &step->m_record, &step->m_record.key);
     }
 }
 
 void clSignalSystemJ8::stop()
 {
-    if (sm_instance == nullptr) {
+    const clSignalSystemJ8* step = getInstance();
+    if (step == nullptr) {
         return;
     }
     clSignalService* service = clSignalService::getInstance();
-    const int key = sm_instance->m_record.key;
+    const int key = step->m_record.key;
     if (service != nullptr) {
         service->lockFromKey(key);
     }
@@ -38,8 +37,7 @@ void clSignalSystemJ8::stop()
         service->del(key);
     }
     std::cout << "delete" << std::endl;
-    delete sm_instance;
-    sm_instance = nullptr;
+    teSingletonStore<clSignalSystemJ8>::destroy();
 }
 
 void clSignalSystemJ8::signalFunction(void* data)
