@@ -13,14 +13,13 @@ void clAudioPerformance::deleteVoice_()
     }
     m_voice->stop();
     m_voice->release();
-    delete m_voice;
-    m_voice = nullptr;
+    m_voice.reset();
 }
 
 bool clAudioPerformance::load(int fileId)
 {
     deleteVoice_();
-    m_voice = new clALBuffer();
+    m_voice = std::make_unique<clALBuffer>();
     return m_voice->load(fileId);
 }
 

@@ -2,6 +2,8 @@
 
 #include "audio/clALBuffer.h"
 
+#include <memory>
+
 namespace nsAudio {
 
 // One loaded sound: the voice it owns and the next sound of the list of all loaded
@@ -20,7 +22,7 @@ public:
     void stop();
     void setLooping(bool on);
     bool isPlaying() const;
-    clALBuffer* getALBufferPtr() const { return m_voice; }
+    clALBuffer* getALBufferPtr() const { return m_voice.get(); }
 
     clAudioPerformance* getNext() const { return m_next; }
     // Appends `sound` after the last sound of the chain that starts here.
@@ -31,7 +33,7 @@ public:
 private:
     void deleteVoice_();
 
-    clALBuffer* m_voice = nullptr;
+    std::unique_ptr<clALBuffer> m_voice;
     clAudioPerformance* m_next = nullptr;
 };
 

@@ -298,14 +298,11 @@ clFrameBufferObjectManager::clFrameBufferObjectManager()
 {
     m_targets.reserve(FBO_MAX);
     for (const stFrameBufferObjectParam& param : FBOParam) {
-        m_targets.push_back(new clFrameBufferObject(param));
+        m_targets.push_back(std::make_unique<clFrameBufferObject>(param));
     }
 }
 
 clFrameBufferObjectManager::~clFrameBufferObjectManager()
 {
-    for (clFrameBufferObject* target : m_targets) {
-        delete target;
-    }
     m_targets.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "common/gl/GLInclude.h"
@@ -139,9 +140,9 @@ public:
     clFrameBufferObjectManager& operator=(const clFrameBufferObjectManager&) = delete;
 
     static clFrameBufferObjectManager* getInstance() { return teSingleton<clFrameBufferObjectManager>::getInstance(); }
-    clFrameBufferObject* getFrameBuffer(emFrameBufferID id) const { return m_targets[id]; }
+    clFrameBufferObject* getFrameBuffer(emFrameBufferID id) const { return m_targets[id].get(); }
 
 private:
-    std::vector<clFrameBufferObject*> m_targets;
+    std::vector<std::unique_ptr<clFrameBufferObject>> m_targets;
     teSingletonRegistration<clFrameBufferObjectManager> m_registration{this};
 };

@@ -75,15 +75,12 @@ clShaderManager::clShaderManager()
 {
     m_shaders.reserve(SHADER_MAX);
     for (const stShaderParam& row : ShaderData) {
-        m_shaders.push_back(new clShaderObject(row));
+        m_shaders.push_back(std::make_unique<clShaderObject>(row));
     }
     bool failed = false;
-    for (const clShaderObject* shader : m_shaders) {
+    for (const auto& shader : m_shaders) {
         if (!shader->m_open) {
-            if (shader->m_info_log != nullptr) {
-                std::cout << shader->m_info_log;
-            }
-            std::cout << std::endl;
+            std::cout << shader->m_info_log << std::endl;
             failed = true;
         }
     }
@@ -96,9 +93,6 @@ clShaderManager::clShaderManager()
 
 clShaderManager::~clShaderManager()
 {
-    for (clShaderObject* shader : m_shaders) {
-        delete shader;
-    }
     m_shaders.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "common/gl/clShaderObject.h"
@@ -57,10 +58,10 @@ public:
     clShaderManager& operator=(const clShaderManager&) = delete;
 
     static clShaderManager* getInstance() { return teSingleton<clShaderManager>::getInstance(); }
-    clShaderObject* getShader(emShaderID id) const { return m_shaders[id]; }
+    clShaderObject* getShader(emShaderID id) const { return m_shaders[id].get(); }
 
 private:
-    std::vector<clShaderObject*> m_shaders;
+    std::vector<std::unique_ptr<clShaderObject>> m_shaders;
     teSingletonRegistration<clShaderManager> m_registration{this};
 };
 

@@ -8,7 +8,7 @@
 
 int clConsole::width = SCREEN_W / 8;
 int clConsole::height = SCREEN_H / 12;
-char* clConsole::buffer = nullptr;
+std::unique_ptr<char[]> clConsole::buffer;
 int clConsole::target = 1;
 
 namespace {
@@ -20,21 +20,20 @@ constexpr int TEXT_BUFFER = 256;
 void clConsole::Init()
 {
     if (buffer == nullptr) {
-        buffer = new char[static_cast<std::size_t>(width + 1) * height];
+        buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(width + 1) * height);
     }
     Clear();
 }
 
 void clConsole::Quit()
 {
-    delete[] buffer;
-    buffer = nullptr;
+    buffer.reset();
 }
 
 void clConsole::Clear()
 {
     if (buffer != nullptr) {
-        std::memset(buffer, 0, static_cast<std::size_t>(width + 1) * height);
+        std::memset(buffer.get(), 0, static_cast<std::size_t>(width + 1) * height);
     }
 }
 
@@ -53,7 +52,7 @@ void clConsole::Print(int page, int column, int row, const char* format, ...)
     if (length < 0 || length >= TEXT_BUFFER) {
         return;
     }
-    char* line = buffer + static_cast<std::size_t>(row) * (width + 1);
+    char* line = buffer.get() + static_cast<std::size_t>(row) * (width + 1);
     for (int i = 0; i < length; ++i) {
         const int cell = column + i;
         if (cell >= 0 && cell < width) {
@@ -69,5 +68,5 @@ const char* clConsole::GetLine(int row)
     if (buffer == nullptr || row < 0 || row >= height) {
         return nullptr;
     }
-    return buffer + static_cast<std::size_t>(row) * (width + 1);
+    return buffer.get() + static_cast<std::size_t>(row) * (width + 1);
 }

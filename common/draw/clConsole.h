@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // A text grid for developers' diagnostics: `width` × `height` cells (8 × 12-pixel cells
 // of the screen) filled by Print at a page, column and row. Only the selected page and
 // page 11, which is always shown, are written. Draw shows nothing: the grid exists as
@@ -22,6 +24,6 @@ public:
 
     static int width;
     static int height;
-    static char* buffer;
+    static std::unique_ptr<char[]> buffer;
     static int target;
 };

@@ -37,7 +37,7 @@ clDrawManager::clDrawManager()
         char fragment[16];
         std::snprintf(vertex, sizeof(vertex), "%04X.vert", mask);
         std::snprintf(fragment, sizeof(fragment), "%04X.frag", mask);
-        m_shader_table[mask] = new clDrawShader(vertex, fragment, mask);
+        m_shader_table[mask] = std::make_unique<clDrawShader>(vertex, fragment, mask);
     }
     m_alpha_count = 0;
 }
@@ -48,9 +48,6 @@ clDrawManager::~clDrawManager()
         m_material->cancel(true);
         m_material = nullptr;
     }
-    for (auto& [mask, shader] : m_shader_table) {
-        delete shader;
-    }
     m_shader_table.clear();
     m_shader = nullptr;
 }
@@ -58,7 +55,7 @@ clDrawManager::~clDrawManager()
 clDrawShader* clDrawManager::findShader(int mask) const
 {
     const auto found = m_shader_table.find(mask);
-    return found != m_shader_table.end() ? found->second : nullptr;
+    return found != m_shader_table.end() ? found->second.get() : nullptr;
 }
 
 void clDrawManager::addAlphaMesh(clDrawMesh* mesh)

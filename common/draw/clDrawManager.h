@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "common/gl/GLInclude.h"
 #include "common/system/teSingleton.h"
@@ -52,7 +53,7 @@ public:
 
     clDrawMaterial* m_material = nullptr;
     float m_alpha = 1.0f;
-    std::map<int, clDrawShader*> m_shader_table;
+    std::map<int, std::unique_ptr<clDrawShader>> m_shader_table;
     clDrawShader* m_shader = nullptr;
     bool m_use_shader = false;
     std::int32_t m_alpha_count = 0;

@@ -91,10 +91,11 @@ void clDrawObject::buildMaterials_(bool lighting_a, bool frame_environment)
 {
     for (const MDLMaterial material : m_root->materials()) {
         if ((material.flags() & ANIMATED_MATERIAL_BITS) != 0) {
-            m_materials.push_back(new clDrawMaterialEx(m_root, &material, lighting_a, frame_environment));
+            m_materials.push_back(std::make_unique<clDrawMaterialEx>(m_root, &material, lighting_a, frame_environment));
         } else {
-            m_materials.push_back(new clDrawMaterial(m_root, &material, lighting_a, frame_environment));
+            m_materials.push_back(std::make_unique<clDrawMaterial>(m_root, &material, lighting_a, frame_environment));
         }
+        m_material_list.push_back(m_materials.back().get());
         ServiceSound();
     }
 }
@@ -124,9 +125,7 @@ clDrawObject::~clDrawObject()
     m_named_nodes.clear();
     m_motion_nodes.clear();
     m_nodes.clear();
-    for (clDrawMaterial* material : m_materials) {
-        delete material;
-    }
+    m_material_list.clear();
     m_materials.clear();
     m_bones.clear();
     m_model.reset();
@@ -165,7 +164,7 @@ clDrawMaterial* clDrawObject::getMaterial(int index) const
     if (index < 0 || static_cast<std::size_t>(index) >= m_materials.size()) {
         return nullptr;
     }
-    return m_materials[static_cast<std::size_t>(index)];
+    return m_materials[static_cast<std::size_t>(index)].get();
 }
 
 clDrawNode* clDrawObject::getNamedNode(const char* name) const { return FindNode(m_named_nodes, name, false); }
@@ -218,7 +217,7 @@ void clDrawObject::effectMotion()
 
 void clDrawObject::update()
 {
-    for (clDrawMaterial* material : m_materials) {
+    for (clDrawMaterial* material : m_material_list) {
         if ((material->m_flags & MATERIAL_ANIMATED) != 0) {
             material->update();
         }

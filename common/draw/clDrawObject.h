@@ -88,14 +88,14 @@ public:
     // Enters a node just built from `node` into the name tables and bone links.
     void link(const MDLNode& node, clDrawNode* draw_node);
     // The materials, by material index, as the meshes take them.
-    tDrawMaterials materials() const { return m_materials; }
+    tDrawMaterials materials() const { return m_material_list; }
 
     std::unique_ptr<clModel> m_model;
     const MDLRoot* m_root = nullptr;
     std::uint32_t m_flags = 0;
     nsSystem::nsMath::clMatrix44f m_matrix = nsSystem::nsMath::clMatrix44f::identity();
-    // Owned.
-    std::vector<clDrawMaterial*> m_materials;
+    std::vector<std::unique_ptr<clDrawMaterial>> m_materials;
+    std::vector<clDrawMaterial*> m_material_list;  // the same materials, not owned, as meshes take them
     std::vector<clDrawNamedNode> m_named_nodes;
     std::vector<clDrawNamedNode> m_motion_nodes;
     std::vector<std::unique_ptr<clDrawNode>> m_nodes;

@@ -112,19 +112,19 @@ void clGraphicFrame::clScreenCorrection::end()
 
 clGraphicFrame::clGraphicFrame()
 {
-    m_sequence = new clFrameBufferObject(FBO_SEQUENCE);
-    m_main = new clFrameBufferObject(FBO_MAIN_SCREEN);
-    m_normal = new clSpriteManager(NORMAL_SPRITES);
-    m_front = new clSpriteManager(FRONT_SPRITES);
-    m_correction = new clScreenCorrection();
-    m_fader = new clFader(m_normal);
+    m_sequence = std::make_unique<clFrameBufferObject>(FBO_SEQUENCE);
+    m_main = std::make_unique<clFrameBufferObject>(FBO_MAIN_SCREEN);
+    m_normal = std::make_unique<clSpriteManager>(NORMAL_SPRITES);
+    m_front = std::make_unique<clSpriteManager>(FRONT_SPRITES);
+    m_correction = std::make_unique<clScreenCorrection>();
+    m_fader = std::make_unique<clFader>(m_normal.get());
     m_fader->setFade(1.0f, 1.0f, 0.0f, true);
     const int rate = ScreenShotRate();
     if (rate >= 2) {
         const stFrameBufferObjectParam param{rate * DRAW_SCREEN_W, rate * DRAW_SCREEN_H, GL_RGB, GL_RGB16F_ARB,
                                              GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, GL_HALF_FLOAT_ARB,
                                              true, false, false, 0};
-        m_screen_shot = new clFrameBufferObject(param);
+        m_screen_shot = std::make_unique<clFrameBufferObject>(param);
         glGenTextures(1, &m_screen_shot_copy);
         glpackBindTexture(GL_TEXTURE_2D, m_screen_shot_copy);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -140,18 +140,11 @@ clGraphicFrame::~clGraphicFrame()
     if (m_screen_shot_copy != 0) {
         glpackDeleteTextures(1, &m_screen_shot_copy);
     }
-    delete m_screen_shot;
-    delete m_correction;
-    delete m_fader;
-    delete m_front;
-    delete m_normal;
-    delete m_main;
-    delete m_sequence;
 }
 
 clFrameBufferObject* clGraphicFrame::getScreenShotBuffer() const
 {
-    return m_screen_shot != nullptr ? m_screen_shot : m_main;
+    return m_screen_shot != nullptr ? m_screen_shot.get() : m_main.get();
 }
 
 void clGraphicFrame::setScreenShotMode(bool on)
@@ -206,7 +199,7 @@ void clGraphicFrame::flipSequence(bool correct)
             source = m_screen_shot->getTexture();
         }
     }
-    drawFullScreen_(source, correct ? m_correction : nullptr);
+    drawFullScreen_(source, correct ? m_correction.get() : nullptr);
     m_sequence->swap();
 }
 

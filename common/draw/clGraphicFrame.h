@@ -4,6 +4,8 @@
 #include "common/shader.h"
 #include "common/system/teSingleton.h"
 
+#include <memory>
+
 class clFader;
 class clFrameBufferObject;
 class clSpriteManager;
@@ -65,13 +67,13 @@ public:
 
     static clGraphicFrame* getInstance() { return teSingleton<clGraphicFrame>::getInstance(); }
 
-    clFrameBufferObject* getBuffer() const { return m_sequence; }
-    clFrameBufferObject* getMainBuffer() const { return m_main; }
+    clFrameBufferObject* getBuffer() const { return m_sequence.get(); }
+    clFrameBufferObject* getMainBuffer() const { return m_main.get(); }
     clFrameBufferObject* getScreenShotBuffer() const;
-    clSpriteManager* getSpriteManager() const { return m_normal; }
-    clSpriteManager* getFrontSpriteManager() const { return m_front; }
-    clFader* getFader() const { return m_fader; }
-    clScreenCorrection* getScreenCorrection() const { return m_correction; }
+    clSpriteManager* getSpriteManager() const { return m_normal.get(); }
+    clSpriteManager* getFrontSpriteManager() const { return m_front.get(); }
+    clFader* getFader() const { return m_fader.get(); }
+    clScreenCorrection* getScreenCorrection() const { return m_correction.get(); }
     bool isMainScreen() const { return m_main_screen; }
     bool isStopped() const { return m_stopped; }
     bool isScreenShotMode() const { return m_screen_shot_mode; }
@@ -96,17 +98,19 @@ private:
     bool m_stopped = false;
     bool m_main_screen = false;
     bool m_screen_shot_mode = false;
-    clFrameBufferObject* m_sequence = nullptr;
-    clFrameBufferObject* m_main = nullptr;
-    clSpriteManager* m_normal = nullptr;
-    clSpriteManager* m_front = nullptr;
-    clFader* m_fader = nullptr;
-    clScreenCorrection* m_correction = nullptr;
-    clFrameBufferObject* m_screen_shot = nullptr;
+    // Declared before the parts so that they go while the frame is still registered, the
+    // screenshot target first and the sequence buffer last.
+    teSingletonRegistration<clGraphicFrame> m_registration{this};
+    std::unique_ptr<clFrameBufferObject> m_sequence;
+    std::unique_ptr<clFrameBufferObject> m_main;
+    std::unique_ptr<clSpriteManager> m_normal;
+    std::unique_ptr<clSpriteManager> m_front;
+    std::unique_ptr<clFader> m_fader;
+    std::unique_ptr<clScreenCorrection> m_correction;
+    std::unique_ptr<clFrameBufferObject> m_screen_shot;
     // A copy of the screenshot target's picture, so that its correction never reads
     // the texture it draws into.
     GLuint m_screen_shot_copy = 0;
-    teSingletonRegistration<clGraphicFrame> m_registration{this};
 };
 
 // The grey-scale pass the attract scene draws its composed picture with.

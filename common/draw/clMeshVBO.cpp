@@ -77,10 +77,6 @@ clMeshVBO::~clMeshVBO()
     if (m_index_buffer != 0) {
         glDeleteBuffers(1, &m_index_buffer);
     }
-    for (stMeshPrimitive* primitive : m_primitive_list) {
-        delete primitive;
-    }
-    m_primitive_list.clear();
 }
 
 bool clMeshVBO::allowsUnit_(int unit) const
@@ -173,7 +169,8 @@ bool clMeshVBO::addPrimitive(int type, int count)
     if (m_attribute == 0) {
         return false;
     }
-    m_primitive_list.push_back(new stMeshPrimitive{type, primitiveMode(type), m_element_total, count, {}, {}, 0});
+    m_primitive_list.push_back(
+        std::make_unique<stMeshPrimitive>(stMeshPrimitive{type, primitiveMode(type), m_element_total, count, {}, {}, 0}));
     m_primitive_count += 1;
     m_element_total += count;
     return true;
@@ -357,7 +354,7 @@ bool clMeshVBO::setup()
 
 bool clMeshVBO::draw()
 {
-    for (const stMeshPrimitive* primitive : m_primitive_list) {
+    for (const auto& primitive : m_primitive_list) {
         // Never more sub-primitives than both lists hold.
         const int n = std::min({primitive->multi_draw_count, static_cast<int>(primitive->firsts.size()),
                                 static_cast<int>(primitive->counts.size())});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "common/gl/GLInclude.h"
@@ -113,7 +114,7 @@ public:
     GLuint m_vertex_buffer = 0;
     GLuint m_index_buffer = 0;
     unsigned long m_attribute = 0;
-    std::vector<stMeshPrimitive*> m_primitive_list;
+    std::vector<std::unique_ptr<stMeshPrimitive>> m_primitive_list;
     int m_primitive_count = 0;
     int m_element_total = 0;
     std::vector<clVector3> m_position_list;

@@ -50,8 +50,7 @@ int ImageRowOf(const char* path)
 
 void clFileCache::reset()
 {
-    delete[] data;
-    data = nullptr;
+    data.reset();
     name[0] = '\0';
     path[0] = '\0';
     fileName = name;
@@ -77,7 +76,7 @@ void clFileCache::load(unsigned int chunk)
     }
     if (file) {
         file.seekg(offset);
-        file.read(data + offset, length);
+        file.read(data.get() + offset, length);
     }
     // A file that vanished or shrank since it was entered cannot fill its buffer.
     if (!file || static_cast<unsigned int>(file.gcount()) != length) {
@@ -186,7 +185,7 @@ bool clFileCacheManager::entry(const char* name, int key)
             return false;
         }
         cache.kind = kindOf(cache.name);
-        cache.data = new char[static_cast<unsigned int>(size)];
+        cache.data = std::make_unique_for_overwrite<char[]>(static_cast<unsigned int>(size));
         cache.size = static_cast<unsigned int>(size);
         cache.key = key;
         cache.state = STATE_ENTRY;
@@ -280,7 +279,7 @@ bool clFileCacheManager::getData(const char* name, char** data, unsigned int* si
         return false;
     }
     if (data != nullptr) {
-        *data = cache->data;
+        *data = cache->data.get();
     }
     if (size != nullptr) {
         *size = cache->size;
@@ -363,7 +362,7 @@ void clFileCacheManager::convertEntry_(int index)
         const clFileCache& cache = m_pimpl->entries[index];
         name = cache.name;
         kind = cache.kind;
-        data = cache.data;
+        data = cache.data.get();
         size = cache.size;
         slot = cache.index;
     }
@@ -403,7 +402,7 @@ void clFileCacheManager::convertEntry_(int index)
     cache.index = slot;
     cache.converted = cache.converted || converted;
     if (handedOver) {
-        cache.data = nullptr;
+        (void)cache.data.release();  // the pool owns the buffer now
     }
 }
 

@@ -18,7 +18,7 @@ struct clFileCache {
     const char* fileName = name;
     int state = 0;
     unsigned int size = 0;
-    char* data = nullptr;
+    std::unique_ptr<char[]> data;
     int key = -1;
     unsigned int offset = 0;
     int lockCount = 0;

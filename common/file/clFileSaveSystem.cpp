@@ -183,7 +183,7 @@ bool clFileSaveSystem::stPimpl::finalOutput(const std::stringstream& stream) con
     return copied && renamed;
 }
 
-clFileSaveSystem::clFileSaveSystem() : m_pimpl(new stPimpl) {}
+clFileSaveSystem::clFileSaveSystem() : m_pimpl(std::make_unique<stPimpl>()) {}
 
 clFileSaveSystem::clFileSaveSystem(const std::string& name, const char* mode, bool sync) : clFileSaveSystem()
 {
@@ -198,7 +198,6 @@ clFileSaveSystem::clFileSaveSystem(const std::string& name, std::ios::openmode m
 clFileSaveSystem::~clFileSaveSystem()
 {
     close();
-    delete m_pimpl;
 }
 
 bool clFileSaveSystem::open(const std::string& name, const char* mode, bool sync)

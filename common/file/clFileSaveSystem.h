@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ios>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,7 +75,7 @@ public:
 
 private:
     struct stPimpl;
-    stPimpl* m_pimpl;
+    std::unique_ptr<stPimpl> m_pimpl;
 
 public:
     // The payload: after a read, the copy that was read with the position at its start;

@@ -13,7 +13,7 @@
 #include "common/gl/glpack.h"
 #include "common/lua/clConfig.h"
 
-clMMTEXCTRL* mm_control_texture = nullptr;
+std::unique_ptr<clMMTEXCTRL[]> mm_control_texture;
 
 namespace {
 
@@ -136,7 +136,7 @@ int mmCreateTextureControler()
     if (mm_control_texture != nullptr) {
         return 0;
     }
-    mm_control_texture = new clMMTEXCTRL[clMMTEXCTRL::SLOT_COUNT];
+    mm_control_texture = std::make_unique<clMMTEXCTRL[]>(clMMTEXCTRL::SLOT_COUNT);
     for (int i = 0; i < clMMTEXCTRL::SLOT_COUNT; ++i) {
         ClearSlot(mm_control_texture[i]);
     }
@@ -153,8 +153,7 @@ int mmDestoryTextureControler()
             glpackDeleteTextures(1, &mm_control_texture[i].texture);
         }
     }
-    delete[] mm_control_texture;
-    mm_control_texture = nullptr;
+    mm_control_texture.reset();
     return 1;
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/gl/GLInclude.h"
 
+#include <memory>
+
 class clKITEXDDS;
 
 // One slot of the texture table: a reference-counted GL texture loaded from a DDS file
@@ -42,7 +44,7 @@ public:
     static void releaseTexture(int slot);
 };
 
-extern clMMTEXCTRL* mm_control_texture;
+extern std::unique_ptr<clMMTEXCTRL[]> mm_control_texture;
 
 // Creates the table; 0 when it exists already, 1 otherwise.
 int mmCreateTextureControler();

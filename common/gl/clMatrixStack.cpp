@@ -31,7 +31,7 @@ struct clMatrixStack::stData {
     stRecord records[TYPE_MAX][RECORD_MAX];
 };
 
-clMatrixStack::clMatrixStack() : m_data(new stData)
+clMatrixStack::clMatrixStack() : m_data(std::make_unique<stData>())
 {
     m_data->type = TYPE_MODELVIEW;
     for (int t = 0; t < TYPE_MAX; ++t) {
@@ -45,7 +45,7 @@ clMatrixStack::clMatrixStack() : m_data(new stData)
     }
 }
 
-clMatrixStack::~clMatrixStack() { delete m_data; }
+clMatrixStack::~clMatrixStack() = default;
 
 void clMatrixStack::setType(int type) { m_data->type = type; }
 int clMatrixStack::getType() const { return m_data->type; }

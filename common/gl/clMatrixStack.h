@@ -2,6 +2,8 @@
 
 #include "common/math/clMatrix44f.h"
 
+#include <memory>
+
 // A software replacement for GL's matrix stacks. Matrix operations only record; the
 // products are formed when read back or when a draw call needs them, and only the
 // matrices that changed since the last upload reach GL.
@@ -56,5 +58,5 @@ private:
     void recompute_(int type) const;
     bool valid_() const;
 
-    stData* m_data;
+    std::unique_ptr<stData> m_data;
 };

@@ -71,14 +71,6 @@ clShaderObject::~clShaderObject()
     if (m_program != 0) {
         glDeleteProgram(m_program);
     }
-    delete[] m_info_log;
-}
-
-void clShaderObject::storeInfoLog_(const std::string& log)
-{
-    delete[] m_info_log;
-    m_info_log = new char[log.size() + 1];
-    std::memcpy(m_info_log, log.c_str(), log.size() + 1);
 }
 
 bool clShaderObject::compile_(GLenum type, const std::string& file, GLuint* shader)
@@ -95,7 +87,7 @@ bool clShaderObject::compile_(GLenum type, const std::string& file, GLuint* shad
     if (length > 1) {
         std::vector<char> log(static_cast<std::size_t>(length));
         glGetShaderInfoLog(name, length, nullptr, log.data());
-        storeInfoLog_(log.data());
+        m_info_log = log.data();
         Log() << "InfoLog:" << '\n' << log.data() << '\n' << '\n';
     }
     if (status != GL_TRUE) {
@@ -135,7 +127,7 @@ bool clShaderObject::link_()
     if (length > 1) {
         std::vector<char> log(static_cast<std::size_t>(length));
         glGetProgramInfoLog(m_program, length, nullptr, log.data());
-        storeInfoLog_(log.data());
+        m_info_log = log.data();
         Log() << "InfoLog:" << '\n' << log.data() << '\n';
     }
     return false;

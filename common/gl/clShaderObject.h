@@ -28,7 +28,7 @@ public:
     GLuint m_vertex = 0;
     GLuint m_fragment = 0;
     GLuint m_program = 0;
-    char* m_info_log = nullptr;
+    std::string m_info_log;  // the last compiler or linker log, empty while none came
     GLint m_uniform[UNIFORM_SLOTS];
 
 private:
@@ -36,5 +36,4 @@ private:
     bool compile_(GLenum type, const std::string& file, GLuint* shader);
     bool link_();
     void resolveUniforms_(const stShaderParam& param);
-    void storeInfoLog_(const std::string& log);
 };

@@ -9,8 +9,6 @@
 #include "common/system/clSignalService.h"
 #include "common/system/nsThreadConf.h"
 
-clSignalSystemJ8* clSignalSystemJ8::sm_instance = nullptr;
-
 namespace {
 
 // Returns once the board step has run `ticks` more times. The step runs under the
@@ -29,34 +27,35 @@ void AwaitBoardTicks(clSignalService& service, const clSignalSystemJ8::stRecord&
 
 void clSignalSystemJ8::start()
 {
-    if (sm_instance != nullptr) {
+    if (getInstance() != nullptr) {
         return;
     }
-    sm_instance = new clSignalSystemJ8();
+    clSignalSystemJ8* step = teSingletonStore<clSignalSystemJ8>::create();
     clSystemJ8::execFirstStep();
     if (clSignalService* service = clSignalService::getInstance()) {
-        service->add(&clSignalSystemJ8::signalFunction, &sm_instance->m_record, &sm_instance->m_record.key);
+        service->add(&clSignalSystemJ8::signalFunction, &step->m_record, &step->m_record.key);
         // The credits start from the board's counters as they stand at start-up (they
         // survive a restart of the program): the game-side records hold the board's
         // answer before anything reads them.
-        AwaitBoardTicks(*service, sm_instance->m_record, 1);
+        AwaitBoardTicks(*service, step->m_record, 1);
     }
     j8JvioTakeInputs();
 }
 
 void clSignalSystemJ8::stop()
 {
-    if (sm_instance == nullptr) {
+    const clSignalSystemJ8* step = getInstance();
+    if (step == nullptr) {
         return;
     }
     clSignalService* service = clSignalService::getInstance();
-    const int key = sm_instance->m_record.key;
+    const int key = step->m_record.key;
     // What the game left for the board at its end (the lamps switched off) goes out
     // before the port closes: one step sends it, the next reads the board's answer to it.
     // A step that never ran (there was no service to add it to) sends nothing.
     j8JvioPublishOutputs();
-    if (service != nullptr && !sm_instance->m_record.firstTick) {
-        AwaitBoardTicks(*service, sm_instance->m_record, 2);
+    if (service != nullptr && !step->m_record.firstTick) {
+        AwaitBoardTicks(*service, step->m_record, 2);
     }
     if (service != nullptr) {
         service->lockFromKey(key);
@@ -67,8 +66,7 @@ void clSignalSystemJ8::stop()
         service->del(key);
     }
     std::cout << "delete" << std::endl;
-    delete sm_instance;
-    sm_instance = nullptr;
+    teSingletonStore<clSignalSystemJ8>::destroy();
 }
 
 void clSignalSystemJ8::signalFunction(void* data)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/system/teSingleton.h"
+
 // The board step on the signal thread: its registration record, and the tick that runs
 // the board exchange under the registration's key lock.
 class clSignalSystemJ8 {
@@ -12,7 +14,11 @@ public:
         int ticks = 0;
     };
 
-    static clSignalSystemJ8* sm_instance;
+    clSignalSystemJ8(const clSignalSystemJ8&) = delete;
+    clSignalSystemJ8& operator=(const clSignalSystemJ8&) = delete;
+
+    // The step registered by `start`, null while none is.
+    static clSignalSystemJ8* getInstance() { return teSingleton<clSignalSystemJ8>::getInstance(); }
 
     // Registers the board step on the signal service unless it is registered already:
     // sends the first request, adds the tick and, after its first step, takes the board's
@@ -25,4 +31,10 @@ public:
     static void signalFunction(void* data);
 
     stRecord m_record;
+
+private:
+    friend class teSingletonStore<clSignalSystemJ8>;
+    clSignalSystemJ8() = default;
+
+    teSingletonRegistration<clSignalSystemJ8> m_registration{this};
 };

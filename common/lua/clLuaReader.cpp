@@ -2,7 +2,7 @@
 
 #include "common/lua/clLuaObject.h"
 
-clLuaReader::clLuaReader(std::istream& stream) : m_owning(true), m_lua(new clLuaObject())
+clLuaReader::clLuaReader(std::istream& stream) : m_owned(std::make_unique<clLuaObject>()), m_lua(m_owned.get())
 {
     std::string text;
     char c = 0;
@@ -17,12 +17,7 @@ clLuaReader::clLuaReader(std::istream& stream) : m_owning(true), m_lua(new clLua
 
 clLuaReader::clLuaReader(clLuaObject* lua) : m_lua(lua) {}
 
-clLuaReader::~clLuaReader()
-{
-    if (m_owning) {
-        delete m_lua;
-    }
-}
+clLuaReader::~clLuaReader() = default;
 
 clLuaReader& clLuaReader::operator()(float& out, const std::string& key)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <string>
 
 class clLuaObject;
@@ -27,6 +28,6 @@ public:
 
 private:
     int m_error = 0;
-    bool m_owning = false;
+    std::unique_ptr<clLuaObject> m_owned;  // the state of its own, when the reader made one
     clLuaObject* m_lua = nullptr;
 };

@@ -21,21 +21,20 @@ clImageResourceManager::clImageResourceManager(const stFileData* table, int coun
 {
     m_files.reserve(count > 0 ? count : 0);
     for (int i = 0; i < count; ++i) {
-        m_files.push_back(new clFileCtrl());
+        m_files.push_back(std::make_unique<clFileCtrl>());
     }
 }
 
 clImageResourceManager::~clImageResourceManager()
 {
     freeAll(true);
-    for (clFileCtrl* file : m_files) {
+    for (const auto& file : m_files) {
         if (file->references > 0 && file->state == clFileCtrl::STATE_LOADED) {
             if (IsTextureSlot(file->slot)) {
                 clMMTEXCTRL::releaseTexture(file->slot);
             }
             file->reset();
         }
-        delete file;
     }
 }
 

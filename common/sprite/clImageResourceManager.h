@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "common/system/teSingleton.h"
@@ -92,6 +93,6 @@ public:
 
 private:
     const stFileData* m_table;
-    std::vector<clFileCtrl*> m_files;
+    std::vector<std::unique_ptr<clFileCtrl>> m_files;
     teSingletonRegistration<clImageResourceManager> m_registration{this};
 };

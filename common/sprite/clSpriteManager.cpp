@@ -12,7 +12,7 @@ using nsSpriteManager::clSpriteEnvironmentManager;
 namespace {
 
 // The one environment and the number of managers that use it.
-clSpriteEnvironmentManager* l_environment = nullptr;
+std::unique_ptr<clSpriteEnvironmentManager> l_environment;
 int l_environment_users = 0;
 
 constexpr int POSITION_BYTES = 48;  // four vertices of x, y, z
@@ -78,16 +78,12 @@ namespace nsSpriteManager {
 clSpriteEnvironmentManager::clSpriteEnvironmentManager()
 {
     if (clShaderManager::getInstance() != nullptr) {
-        m_sprite_shader = new clShader(::SHADER_SPRITE);
-        m_mask_shader = new clShader(::SHADER_SPRITE_MASK);
+        m_sprite_shader = std::make_unique<clShader>(::SHADER_SPRITE);
+        m_mask_shader = std::make_unique<clShader>(::SHADER_SPRITE_MASK);
     }
 }
 
-clSpriteEnvironmentManager::~clSpriteEnvironmentManager()
-{
-    delete m_mask_shader;
-    delete m_sprite_shader;
-}
+clSpriteEnvironmentManager::~clSpriteEnvironmentManager() = default;
 
 void clSpriteEnvironmentManager::reset()
 {
@@ -210,10 +206,10 @@ clSpriteManager::clSpriteManager(int capacity)
         insertBefore_(&m_free.tail, &m_nodes[i]);
     }
     for (int i = 0; i < DRAW_BUFFER_COUNT; ++i) {
-        m_draw_buffers.push_back(new clDrawBuffer());
+        m_draw_buffers.push_back(std::make_unique<clDrawBuffer>());
     }
     if (l_environment == nullptr) {
-        l_environment = new clSpriteEnvironmentManager();
+        l_environment = std::make_unique<clSpriteEnvironmentManager>();
         l_environment->m_use_shaders = true;
     }
     l_environment_users += 1;
@@ -228,11 +224,7 @@ clSpriteManager::~clSpriteManager()
             glDisable(GL_TEXTURE_2D);
             glpackActiveTexture(GL_TEXTURE0);
         }
-        delete l_environment;
-        l_environment = nullptr;
-    }
-    for (clDrawBuffer* buffer : m_draw_buffers) {
-        delete buffer;
+        l_environment.reset();
     }
 }
 
@@ -386,7 +378,7 @@ int clSpriteManager::draw()
     l_environment->m_use_shaders = GetGLUseProgram() == 0 && l_environment->m_sprite_shader != nullptr;
     setupState_();
     for (stNode* node = m_frame.head.next; node != &m_frame.tail; node = node->next) {
-        clDrawBuffer* buffer = m_draw_buffers[m_ring];
+        clDrawBuffer* buffer = m_draw_buffers[m_ring].get();
         const clDrawBuffer::emAdd added = buffer->add(*node->packet);
         if (added == clDrawBuffer::ADD_ROOM) {
             continue;
@@ -519,7 +511,7 @@ void clSpriteManager::flush_(clDrawBuffer& buffer)
     std::memcpy(env.m_offset, state.offset, sizeof(env.m_offset));
     glColor4f(state.modulate[0], state.modulate[1], state.modulate[2], state.modulate[3]);
     if (env.m_use_shaders) {
-        clShader* shader = env.m_sprite_shader;
+        clShader* shader = env.m_sprite_shader.get();
         if (!masked) {
             if (env.m_current_shader != clSpriteEnvironmentManager::SHADER_SPRITE) {
                 env.m_current_shader = clSpriteEnvironmentManager::SHADER_SPRITE;
@@ -527,7 +519,7 @@ void clSpriteManager::flush_(clDrawBuffer& buffer)
                 shader->setUniform1i(0, 0);
             }
         } else {
-            shader = env.m_mask_shader;
+            shader = env.m_mask_shader.get();
             const int maskHandle = images->getTextureHandle(state.mask);
             glpackActiveTexture(GL_TEXTURE1);
             glEnable(GL_TEXTURE_2D);

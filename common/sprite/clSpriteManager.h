@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "common/gl/GLInclude.h"
@@ -27,8 +28,8 @@ public:
 
     bool m_use_shaders = true;
     int m_current_shader = SHADER_NONE;
-    clShader* m_sprite_shader = nullptr;
-    clShader* m_mask_shader = nullptr;
+    std::unique_ptr<clShader> m_sprite_shader;
+    std::unique_ptr<clShader> m_mask_shader;
     float m_modulate[4] = {};
     float m_offset[4] = {};
     int m_image = -1;
@@ -124,7 +125,7 @@ private:
     std::vector<clPacket_> m_packets;
     stList m_free;
     stList m_frame;
-    std::vector<clDrawBuffer*> m_draw_buffers;
+    std::vector<std::unique_ptr<clDrawBuffer>> m_draw_buffers;
     unsigned m_ring = 0;
     bool m_registering = false;
     bool m_sort = true;

@@ -77,9 +77,9 @@ void clSpriteMaskAnime::draw(clSpriteManager* manager)
     manager->begin();
 }
 
-clSpriteMaskAnimeSimple::clSpriteMaskAnimeSimple() : m_sprite_mask(new clSpriteMask()) {}
+clSpriteMaskAnimeSimple::clSpriteMaskAnimeSimple() : m_sprite_mask(std::make_unique<clSpriteMask>()) {}
 
-clSpriteMaskAnimeSimple::~clSpriteMaskAnimeSimple() { delete m_sprite_mask; }
+clSpriteMaskAnimeSimple::~clSpriteMaskAnimeSimple() = default;
 
 void clSpriteMaskAnimeSimple::init(int pictureAnime, int maskAnime, int image, int maskImage)
 {

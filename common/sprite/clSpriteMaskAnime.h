@@ -5,6 +5,8 @@
 #include "common/sprite/clSpriteAnime.h"
 #include "common/sprite/clSpriteMask.h"
 
+#include <memory>
+
 class clSpriteManager;
 
 // A picture animation shown through the shape of a mask animation: the picture is drawn
@@ -59,5 +61,5 @@ private:
     clSpriteAnime m_mask;
     clSpriteAnimeDummyBox m_picture_box;
     clSpriteAnimeDummyBox m_mask_box;
-    clSpriteMask* m_sprite_mask;
+    std::unique_ptr<clSpriteMask> m_sprite_mask;
 };

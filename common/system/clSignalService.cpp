@@ -2,20 +2,21 @@
 
 #include <cmath>
 #include <map>
+#include <utility>
 
 struct clSignalService::stPimpl {
     clClockSource* clock = nullptr;
     pthread_t thread{};
     pthread_mutex_t mutex;
     pthread_cond_t cond;
-    std::map<int, clFunction*> functions;
+    std::map<int, std::unique_ptr<clFunction>> functions;
     int nextKey = 0;
     bool pauseRequest = false;
     bool parked = false;  // the signal thread waits inside a critical section
     bool stopRequest = false;
 };
 
-clSignalService::clSignalService(clClockSource& clock) : m_pimpl(new stPimpl)
+clSignalService::clSignalService(clClockSource& clock) : m_pimpl(std::make_unique<stPimpl>())
 {
     m_pimpl->clock = &clock;
     pthread_mutex_init(&m_pimpl->mutex, nullptr);
@@ -36,9 +37,7 @@ clSignalService::~clSignalService()
     pthread_mutex_destroy(&m_pimpl->mutex);
     for (auto& entry : m_pimpl->functions) {
         pthread_mutex_destroy(&entry.second->keyLock);
-        delete entry.second;
     }
-    delete m_pimpl;
 }
 
 int clSignalService::create()
@@ -115,10 +114,10 @@ void clSignalService::exitCriticalSection()
 void clSignalService::add(tFunction fn, void* arg, int* key)
 {
     enterCriticalSection();
-    auto* function = new clFunction{fn, arg, {}};
+    auto function = std::make_unique<clFunction>(clFunction{fn, arg, {}});
     pthread_mutex_init(&function->keyLock, nullptr);
     const int assigned = m_pimpl->nextKey;
-    m_pimpl->functions[assigned] = function;
+    m_pimpl->functions[assigned] = std::move(function);
     if (key != nullptr) {
         *key = assigned;
     }
@@ -132,7 +131,6 @@ void clSignalService::del(int key)
     auto found = m_pimpl->functions.find(key);
     if (found != m_pimpl->functions.end()) {
         pthread_mutex_destroy(&found->second->keyLock);
-        delete found->second;
         m_pimpl->functions.erase(found);
     }
     exitCriticalSection();
@@ -141,7 +139,7 @@ void clSignalService::del(int key)
 clSignalService::clFunction* clSignalService::find_(int key)
 {
     auto found = m_pimpl->functions.find(key);
-    return found == m_pimpl->functions.end() ? nullptr : found->second;
+    return found == m_pimpl->functions.end() ? nullptr : found->second.get();
 }
 
 void clSignalService::lockFromKey(int key)

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <memory>
+
 #include "common/system/clClock.h"
 #include "common/system/teSingleton.h"
 
@@ -61,6 +63,6 @@ private:
     void tickLoop_();
     clFunction* find_(int key);
 
-    stPimpl* m_pimpl;
     teSingletonRegistration<clSignalService> m_registration{this};
+    std::unique_ptr<stPimpl> m_pimpl;
 };

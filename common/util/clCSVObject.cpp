@@ -31,11 +31,11 @@ struct clCSVObject::stPimpl {
     }
 };
 
-clCSVObject::clCSVObject() : m_pimpl(new stPimpl) {}
+clCSVObject::clCSVObject() : m_pimpl(std::make_unique<stPimpl>()) {}
 
 clCSVObject::clCSVObject(const char* path) : clCSVObject() { load(path); }
 
-clCSVObject::~clCSVObject() { delete m_pimpl; }
+clCSVObject::~clCSVObject() = default;
 
 void clCSVObject::load(const char* path)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ private:
                unsigned& y) const;
 
     struct stPimpl;
-    stPimpl* m_pimpl;
+    std::unique_ptr<stPimpl> m_pimpl;
 };
 
 // Reads a cell text as a float: the integer part before the first '.', plus the

@@ -56,7 +56,7 @@ TEST_F(SignalSystemJ8, TheBoardStepRunsEveryTickAndTheGameSeesItsInputs)
 {
     board.setAnalogue(1, 0x0456);
     clSignalSystemJ8::start();
-    ASSERT_NE(clSignalSystemJ8::sm_instance, nullptr);
+    ASSERT_NE(clSignalSystemJ8::getInstance(), nullptr);
     EXPECT_TRUE(FramesUntil([] { return j8jvio[1].analogue_in[1] == 0x0456; }));
     board.setCoin(0, 0, 3);
     EXPECT_TRUE(FramesUntil([] { return j8jvio[1].coin[0].coin == 3; }));
@@ -87,7 +87,7 @@ TEST_F(SignalSystemJ8, StoppingTakesTheKeyLockClosesThePortAndRemovesTheStep)
     testing::internal::CaptureStdout();
     clSignalSystemJ8::stop();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "delete\n");
-    EXPECT_EQ(clSignalSystemJ8::sm_instance, nullptr);
+    EXPECT_EQ(clSignalSystemJ8::getInstance(), nullptr);
     EXPECT_FALSE(clSystemJ8::sm_init_flag);
     EXPECT_EQ(j8jvio_info.fd, -1);
     const size_t requests = board.requestCount();
