@@ -30,11 +30,11 @@
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clSignalService.h"
-#include "tests/support/CommandRecorder.h"
-#include "tests/support/ProgramData.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/XKeyboard.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/SimulatedKeyboard.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     LinkProgramData(folder.path());
     std::filesystem::create_directory("save0");
     std::filesystem::create_directory("save1");
-    CommandRecorder recorder;
+    FakeShell recorder;
     std::vector<std::string> lifecycle;
     SetLifecycleRecorder(&lifecycle);
     nsAudio::InstallSoundSystemHooks();

@@ -14,7 +14,7 @@
 #include "common/gl/glpack.h"
 #include "common/system/SoundSystemHooks.h"
 #include "tests/common/draw/DrawTestScene.h"
-#include "tests/support/ModelFileWriter.h"
+#include "tests/support/common/ModelFileWriter.h"
 
 using nsSystem::nsMath::clMatrix44f;
 

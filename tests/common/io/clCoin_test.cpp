@@ -9,9 +9,9 @@
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
 #include "common/system/SoundSystemHooks.h"
-#include "tests/support/CabinetDataWriter.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/CabinetDataWriter.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

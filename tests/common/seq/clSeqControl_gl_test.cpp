@@ -13,9 +13,9 @@
 #include "common/io/clMenuInput.h"
 #include "common/io/clTestDrive.h"
 #include "common/system/clAppSystem.h"
-#include "tests/support/CommandRecorder.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/FakeInputDevice.h"
+#include "tests/support/common/FakeClock.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/FakeShell.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct stScenario {
     int creations = 0;
     std::vector<int> creationFrames;  // the input update count when an entry ran
     std::vector<std::vector<std::string>> commandsAtCreation;
-    CommandRecorder* recorder = nullptr;
+    FakeShell* recorder = nullptr;
     FakeInputDevice* input = nullptr;
 };
 
@@ -120,7 +120,7 @@ protected:
     }
 
     FakeClock clock;
-    CommandRecorder recorder;
+    FakeShell recorder;
     stScenario scenario;
     stSeqCreatorTable table = ProbeTable();
 };

@@ -1,4 +1,4 @@
-#include "tests/support/DdsWriter.h"
+#include "tests/support/common/DdsWriter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -150,6 +150,28 @@ std::vector<unsigned char> BuildDds(const stDdsFixture& fixture)
         }
     }
     return out;
+}
+
+std::vector<unsigned char> BuildSpriteDds(const stPicture& picture)
+{
+    stDdsFixture fixture;
+    fixture.layout = enDdsLayout::RGBA8888;
+    fixture.width = picture.width;
+    fixture.height = picture.height;
+    std::vector<unsigned char> bytes = BuildDds(fixture);
+    constexpr std::size_t HEADER_SIZE = 128;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::size_t fileRow = static_cast<std::size_t>(picture.height - 1 - y);
+        for (int x = 0; x < picture.width; ++x) {
+            const stPicture::tRGBA rgba = picture.at(x, y);
+            unsigned char* pixel = &bytes[HEADER_SIZE + 4 * (fileRow * picture.width + x)];
+            pixel[0] = rgba[2];
+            pixel[1] = rgba[1];
+            pixel[2] = rgba[0];
+            pixel[3] = rgba[3];
+        }
+    }
+    return bytes;
 }
 
 std::string WriteFixtureFile(const std::string& root, const std::string& relativePath,

@@ -11,7 +11,7 @@
 // lets one sleep return and waits until the thread sleeps again, that is until the
 // tick's work is done; `open` lets every sleep return at once (before the thread is
 // asked to end).
-class StepClock final : public clClockSource {
+class FakeStepClock final : public clClockSource {
 public:
     double now() override;
     void sleepNs(int64_t nanoseconds) override;

@@ -1,8 +1,8 @@
-#include "tests/support/CabinetDataWriter.h"
+#include "tests/support/common/CabinetDataWriter.h"
 
 #include <sstream>
 
-#include "tests/support/SaveDataWriter.h"
+#include "tests/support/common/SaveDataWriter.h"
 
 namespace {
 

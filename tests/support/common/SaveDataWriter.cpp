@@ -1,4 +1,4 @@
-#include "tests/support/SaveDataWriter.h"
+#include "tests/support/common/SaveDataWriter.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "tests/support/WavFixture.h"
+#include "tests/support/audio/WavWriter.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/SimulatedJvsBoard.h"
+#include "tests/support/common/SimulatedJvsBoard.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
-#include "tests/support/ProgramData.h"
+#include "tests/support/common/ProgramData.h"
 
-#include "tests/support/GLTestContext.h"
+const char* SourceRoot() { return TEST_SOURCE_ROOT; }
 
 void LinkProgramData(const std::filesystem::path& root)
 {

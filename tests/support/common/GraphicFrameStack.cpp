@@ -1,4 +1,4 @@
-#include "tests/support/GraphicFrameStack.h"
+#include "tests/support/common/GraphicFrameStack.h"
 
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/common/Picture.h"
+
 // Writes DDS texture fixtures: solid-colour images in the compressed (DXT1/3/5) and
 // uncompressed layouts the texture loader reads, with any number of mipmap levels.
 enum class enDdsLayout {
@@ -30,6 +32,10 @@ struct stDdsFixture {
 
 // The whole file image.
 std::vector<unsigned char> BuildDds(const stDdsFixture& fixture);
+
+// The file image of a picture as a sprite image: uncompressed RGBA8888, one level,
+// bottom row first, as the sprite lists read them.
+std::vector<unsigned char> BuildSpriteDds(const stPicture& picture);
 
 // Writes `bytes` to `root`/`relativePath`, making the folders; returns the full path.
 std::string WriteFixtureFile(const std::string& root, const std::string& relativePath,

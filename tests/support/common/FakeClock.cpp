@@ -1,4 +1,4 @@
-#include "tests/support/FakeClock.h"
+#include "tests/support/common/FakeClock.h"
 
 void FakeClock::sleepNs(int64_t nanoseconds)
 {

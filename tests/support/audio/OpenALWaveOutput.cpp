@@ -1,4 +1,4 @@
-#include "tests/support/OpenALWaveOutput.h"
+#include "tests/support/audio/OpenALWaveOutput.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -9,12 +9,12 @@
 // Replaces the shell service's executor and the disk sync for the life of the object:
 // every command text and every sync is recorded in order ("sync()" for a sync), and
 // nothing reaches the machine.
-class CommandRecorder {
+class FakeShell {
 public:
-    explicit CommandRecorder(int status = 0);
-    ~CommandRecorder();
-    CommandRecorder(const CommandRecorder&) = delete;
-    CommandRecorder& operator=(const CommandRecorder&) = delete;
+    explicit FakeShell(int status = 0);
+    ~FakeShell();
+    FakeShell(const FakeShell&) = delete;
+    FakeShell& operator=(const FakeShell&) = delete;
 
     std::vector<std::string> entries();
     void clear();

@@ -1,6 +1,6 @@
-#include "tests/support/CommandRecorder.h"
+#include "tests/support/common/FakeShell.h"
 
-CommandRecorder::CommandRecorder(int status)
+FakeShell::FakeShell(int status)
 {
     m_previous_executor = clAppSystem::setExecutor([this, status](const char* command) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -13,19 +13,19 @@ CommandRecorder::CommandRecorder(int status)
     });
 }
 
-CommandRecorder::~CommandRecorder()
+FakeShell::~FakeShell()
 {
     clAppSystem::setExecutor(m_previous_executor);
     clAppSystem::setSyncer(m_previous_syncer);
 }
 
-std::vector<std::string> CommandRecorder::entries()
+std::vector<std::string> FakeShell::entries()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_entries;
 }
 
-void CommandRecorder::clear()
+void FakeShell::clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_entries.clear();

@@ -1,4 +1,4 @@
-#include "tests/support/ModelFileWriter.h"
+#include "tests/support/common/ModelFileWriter.h"
 
 #include <bit>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tests/support/VirtualJoystick.h"
+#include "tests/support/common/SimulatedJoystick.h"
 
 #include <dlfcn.h>
 
@@ -25,7 +25,7 @@ tFunction Find(void* library, const char* name)
 
 }  // namespace
 
-VirtualJoystick::VirtualJoystick(int axes, int buttons) : m_library(dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL))
+SimulatedJoystick::SimulatedJoystick(int axes, int buttons) : m_library(dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL))
 {
     auto init = Find<tInitSubSystem>(m_library, "SDL_InitSubSystem");
     auto attach = Find<tAttachVirtual>(m_library, "SDL_JoystickAttachVirtual");
@@ -39,7 +39,7 @@ VirtualJoystick::VirtualJoystick(int axes, int buttons) : m_library(dlopen("libS
     }
 }
 
-VirtualJoystick::~VirtualJoystick()
+SimulatedJoystick::~SimulatedJoystick()
 {
     if (m_joystick != nullptr) {
         Find<tClose>(m_library, "SDL_JoystickClose")(m_joystick);
@@ -51,14 +51,14 @@ VirtualJoystick::~VirtualJoystick()
     }
 }
 
-void VirtualJoystick::setAxis(int axis, int16_t value)
+void SimulatedJoystick::setAxis(int axis, int16_t value)
 {
     if (auto set = Find<tSetAxis>(m_library, "SDL_JoystickSetVirtualAxis"); set != nullptr && m_joystick != nullptr) {
         set(m_joystick, axis, value);
     }
 }
 
-void VirtualJoystick::setButton(int button, bool down)
+void SimulatedJoystick::setButton(int button, bool down)
 {
     if (auto set = Find<tSetButton>(m_library, "SDL_JoystickSetVirtualButton"); set != nullptr && m_joystick != nullptr) {
         set(m_joystick, button, down ? 1 : 0);

@@ -1,4 +1,4 @@
-#include "tests/support/XKeyboard.h"
+#include "tests/support/common/SimulatedKeyboard.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

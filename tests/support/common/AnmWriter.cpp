@@ -1,10 +1,10 @@
-#include "tests/support/AnmWriter.h"
+#include "tests/support/common/AnmWriter.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "common/sprite/AnmFile.h"
-#include "tests/support/SaveDataWriter.h"
+#include "tests/support/common/SaveDataWriter.h"
 
 namespace {
 

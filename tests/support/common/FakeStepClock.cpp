@@ -1,12 +1,12 @@
-#include "tests/support/StepClock.h"
+#include "tests/support/common/FakeStepClock.h"
 
-double StepClock::now()
+double FakeStepClock::now()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_now;
 }
 
-void StepClock::sleepNs(int64_t nanoseconds)
+void FakeStepClock::sleepNs(int64_t nanoseconds)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_last_ns = nanoseconds;
@@ -16,7 +16,7 @@ void StepClock::sleepNs(int64_t nanoseconds)
     m_now += static_cast<double>(nanoseconds) * 1e-9;
 }
 
-void StepClock::step(int ticks)
+void FakeStepClock::step(int ticks)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     // Wait until the thread sleeps, then let it through `ticks` times and wait until it
@@ -27,14 +27,14 @@ void StepClock::step(int ticks)
     m_changed.wait(lock, [&] { return m_started > m_allowed; });
 }
 
-void StepClock::open()
+void FakeStepClock::open()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_open = true;
     m_changed.notify_all();
 }
 
-int64_t StepClock::lastSleepNs()
+int64_t FakeStepClock::lastSleepNs()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_last_ns;
