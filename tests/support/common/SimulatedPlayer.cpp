@@ -1,8 +1,11 @@
-#include "tests/support/common/SimulatedKeyboard.h"
+#include "tests/support/common/SimulatedPlayer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -24,6 +27,8 @@ struct stXlib {
     decltype(&XKeysymToKeycode) keysymToKeycode = get<decltype(&XKeysymToKeycode)>("XKeysymToKeycode");
     decltype(&XSendEvent) sendEvent = get<decltype(&XSendEvent)>("XSendEvent");
     decltype(&XSync) sync = get<decltype(&XSync)>("XSync");
+    decltype(&XGetWindowAttributes) getAttributes = get<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
+    decltype(&XGetImage) getImage = get<decltype(&XGetImage)>("XGetImage");
 
     ~stXlib()
     {
@@ -34,7 +39,7 @@ struct stXlib {
     bool complete() const
     {
         return openDisplay && closeDisplay && internAtom && queryTree && getProperty && free && stringToKeysym &&
-               keysymToKeycode && sendEvent && sync;
+               keysymToKeycode && sendEvent && sync && getAttributes && getImage;
     }
 };
 
@@ -76,6 +81,51 @@ Window FindWindow(const stXlib& x, Display* display, Window parent, Atom pidAtom
     return found;
 }
 
+// The display and the window of `pid` for the life of the object.
+class clProgramWindow {
+public:
+    explicit clProgramWindow(pid_t pid)
+    {
+        if (!m_x.complete() || (m_display = m_x.openDisplay(nullptr)) == nullptr) {
+            return;
+        }
+        const Atom pidAtom = m_x.internAtom(m_display, "_NET_WM_PID", True);
+        if (pidAtom != None) {
+            m_window = FindWindow(m_x, m_display, DefaultRootWindow(m_display), pidAtom, pid);
+        }
+    }
+    ~clProgramWindow()
+    {
+        if (m_display != nullptr) {
+            m_x.closeDisplay(m_display);
+        }
+    }
+    clProgramWindow(const clProgramWindow&) = delete;
+    clProgramWindow& operator=(const clProgramWindow&) = delete;
+
+    const stXlib& x() const { return m_x; }
+    Display* display() const { return m_display; }
+    Window window() const { return m_window; }
+
+private:
+    stXlib m_x;
+    Display* m_display = nullptr;
+    Window m_window = 0;
+};
+
+// The bits of `mask` as an 8-bit channel.
+uint8_t Channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0) {
+        return 0;
+    }
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) {
+        ++shift;
+    }
+    return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / (mask >> shift));
+}
+
 void SendKey(const stXlib& x, Display* display, Window window, unsigned int keycode, int type)
 {
     XEvent event{};
@@ -95,23 +145,43 @@ void SendKey(const stXlib& x, Display* display, Window window, unsigned int keyc
 
 bool PressAndReleaseKey(pid_t pid, const char* keysymName)
 {
-    const stXlib x;
-    if (!x.complete()) {
+    const clProgramWindow program(pid);
+    Display* display = program.display();
+    if (program.window() == 0) {
         return false;
     }
-    Display* display = x.openDisplay(nullptr);
-    if (display == nullptr) {
-        return false;
-    }
-    const Atom pidAtom = x.internAtom(display, "_NET_WM_PID", True);
-    const Window window = pidAtom != None ? FindWindow(x, display, DefaultRootWindow(display), pidAtom, pid) : 0;
+    const stXlib& x = program.x();
     const unsigned int keycode = x.keysymToKeycode(display, x.stringToKeysym(keysymName));
-    const bool found = window != 0 && keycode != 0;
-    if (found) {
-        SendKey(x, display, window, keycode, KeyPress);
-        SendKey(x, display, window, keycode, KeyRelease);
-        x.sync(display, False);
+    if (keycode == 0) {
+        return false;
     }
-    x.closeDisplay(display);
-    return found;
+    SendKey(x, display, program.window(), keycode, KeyPress);
+    SendKey(x, display, program.window(), keycode, KeyRelease);
+    x.sync(display, False);
+    return true;
+}
+
+stPicture WindowPicture(pid_t pid)
+{
+    const clProgramWindow program(pid);
+    XWindowAttributes attributes{};
+    if (program.window() == 0 ||
+        program.x().getAttributes(program.display(), program.window(), &attributes) == 0) {
+        return {};
+    }
+    XImage* image = program.x().getImage(program.display(), program.window(), 0, 0, attributes.width,
+                                         attributes.height, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return {};
+    }
+    stPicture picture(attributes.width, attributes.height);
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            picture.set(x, y, {Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+                               Channel(pixel, image->blue_mask), 255});
+        }
+    }
+    XDestroyImage(image);
+    return picture;
 }
