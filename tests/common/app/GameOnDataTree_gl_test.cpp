@@ -54,19 +54,22 @@ TEST(GameOnDataTree, TheGameShowsThePlaceholderNameAndTheCreditDigits)
     ProgramProcess program([](const std::filesystem::path& folder) { WriteCommonDataTree(folder); });
     ASSERT_GT(program.pid(), 0);
     ASSERT_TRUE(program.waitForTheGame());
-    // The placeholder fades in over its first frames.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const stPicture screen = WindowPicture(program.pid());
-    ASSERT_EQ(screen.width, 1360);
-    ASSERT_EQ(screen.height, 768);
-
     // "seqMain" in FONT_16, centred on the placeholder's text position: seven narrow
     // characters, each a letter of about 6 × 14 pixels.
     const stFontData& font = font_table[FONT_16];
     const int textWidth = 7 * font.narrow;
     const int left = static_cast<int>(clSeqDummyThread::TEXT_X) - textWidth / 2;
     const int top = static_cast<int>(clSeqDummyThread::TEXT_Y) - font.line / 2;
-    const int textLit = LitPixels(screen, left, top, left + textWidth, top + font.line);
+    // The placeholder fades in over its first frames, which a loaded machine may draw late.
+    stPicture screen;
+    int textLit = 0;
+    for (int look = 0; look < 20 && textLit <= 100; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        screen = WindowPicture(program.pid());
+        ASSERT_EQ(screen.width, 1360);
+        ASSERT_EQ(screen.height, 768);
+        textLit = LitPixels(screen, left, top, left + textWidth, top + font.line);
+    }
     EXPECT_GT(textLit, 100) << "the letters are drawn";
     EXPECT_LT(textLit, textWidth * font.line / 2) << "as letters, not as filled cells";
     EXPECT_EQ(LitPixels(screen, 0, 0, 1360, top - 10), 0) << "nothing else above the text";

@@ -5,7 +5,9 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace {
 
@@ -29,6 +31,7 @@ struct stXlib {
     decltype(&XSync) sync = get<decltype(&XSync)>("XSync");
     decltype(&XGetWindowAttributes) getAttributes = get<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
     decltype(&XGetImage) getImage = get<decltype(&XGetImage)>("XGetImage");
+    decltype(&XRaiseWindow) raiseWindow = get<decltype(&XRaiseWindow)>("XRaiseWindow");
 
     ~stXlib()
     {
@@ -39,7 +42,7 @@ struct stXlib {
     bool complete() const
     {
         return openDisplay && closeDisplay && internAtom && queryTree && getProperty && free && stringToKeysym &&
-               keysymToKeycode && sendEvent && sync && getAttributes && getImage;
+               keysymToKeycode && sendEvent && sync && getAttributes && getImage && raiseWindow;
     }
 };
 
@@ -169,6 +172,11 @@ stPicture WindowPicture(pid_t pid)
         program.x().getAttributes(program.display(), program.window(), &attributes) == 0) {
         return {};
     }
+    // Windows of other programs on the display may cover it, and a covered part reads as
+    // theirs: raise it and let the program draw a few frames first.
+    program.x().raiseWindow(program.display(), program.window());
+    program.x().sync(program.display(), False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     XImage* image = program.x().getImage(program.display(), program.window(), 0, 0, attributes.width,
                                          attributes.height, AllPlanes, ZPixmap);
     if (image == nullptr) {

@@ -11,6 +11,6 @@
 // display or the window cannot be found.
 bool PressAndReleaseKey(pid_t pid, const char* keysymName);
 
-// What the window shows now, opaque; an empty picture when the display or the window
-// cannot be found.
+// What the window shows, opaque, once raised above the other windows of the display; an
+// empty picture when the display or the window cannot be found.
 stPicture WindowPicture(pid_t pid);
