@@ -10,10 +10,10 @@
 #include "common/draw/clDrawMesh.h"
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/gl/glpack.h"
-#include "tests/support/DdsWriter.h"
-#include "tests/support/ModelFileWriter.h"
-#include "tests/support/ProgramData.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/DdsWriter.h"
+#include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "common/draw/clDrawPrimitiveVBO.h"
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/gl/glpack.h"
-#include "tests/support/ModelFileWriter.h"
-#include "tests/support/ProgramData.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

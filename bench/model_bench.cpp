@@ -7,7 +7,7 @@
 
 #include "common/model/MDLModel.h"
 #include "common/model/clModel.h"
-#include "tests/support/ModelFileWriter.h"
+#include "tests/support/common/ModelFileWriter.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "common/sprite/ImageTables.h"
 #include "common/sprite/clImageResourceManager.h"
 #include "common/sprite/clSpriteManager.h"
-#include "tests/support/GLTestContext.h"
-#include "tests/support/ImageFixture.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

@@ -35,8 +35,16 @@ endfunction()
 # Tests: every tests/<folder>/**/*_test.cpp joins one executable per folder and label.
 # The label comes from the file name: foo_gl_test.cpp needs a GL context (Xvfb),
 # _al_ OpenAL, _pty_ a pseudo-terminal, _net_ network namespaces; plain ones nothing.
+# An executable links the folder's library (and through it what that library declares
+# it depends on) and the test support libraries of the same layers.
 function(project_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  get_property(deps GLOBAL PROPERTY ${folder}_DEPENDS)
+  set(libs ${folder})
+  foreach(lib IN ITEMS ${folder} ${deps})
+    if(TARGET test_support_${lib})
+      list(APPEND libs test_support_${lib})
+    endif()
+  endforeach()
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   foreach(label none gl al pty net)
     set(group "")
@@ -59,7 +67,7 @@ function(project_tests folder)
       set(exe ${folder}_${label}_tests)
     endif()
     add_executable(${exe} ${group})
-    target_link_libraries(${exe} PRIVATE test_support ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+    target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest_main GTest::gmock)
     set(props "")
     if(NOT label STREQUAL "none")
       set(props LABELS ${label})

@@ -211,6 +211,10 @@ void MakeSaveFolders()
 
 bool InitSystem(bool fullScreen)
 {
+    // The SDL 1.2 compatibility layer would otherwise draw the window's picture into a
+    // framebuffer of its own and show only that at each swap; the frame loop binds the
+    // window's own framebuffer (0) directly, so its frames would never be seen.
+    setenv("SDL12COMPAT_OPENGL_SCALING", "0", 1);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
         return false;

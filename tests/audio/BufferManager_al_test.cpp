@@ -6,8 +6,8 @@
 #include "audio/clALBufferManager.h"
 #include "audio/clAudioManage.h"
 #include "audio/nsAudioFileTable.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/WavFixture.h"
+#include "tests/support/audio/WavWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 using namespace nsAudio;
 

@@ -13,8 +13,8 @@
 #include "audio/clAudioService.h"
 #include "audio/nsBgmData.h"
 #include "common/draw/clConsole.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/WavFixture.h"
+#include "tests/support/audio/WavWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 using namespace nsAudio;
 

@@ -3,9 +3,9 @@
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
 #include "audio/clAudioService.h"
-#include "tests/support/OpenALWaveOutput.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/WavFixture.h"
+#include "tests/support/audio/OpenALWaveOutput.h"
+#include "tests/support/audio/WavWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 using namespace nsAudio;
 

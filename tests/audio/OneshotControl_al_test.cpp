@@ -10,8 +10,8 @@
 #include "audio/clAudio.h"
 #include "audio/clAudioService.h"
 #include "audio/nsOneshotTable.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/WavFixture.h"
+#include "tests/support/audio/WavWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 using namespace nsAudio;
 

@@ -14,9 +14,9 @@
 #include "common/jvs/j8jvio.h"
 #include "common/system/clSoundService.h"
 #include "common/system/clSimpleTimer.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/WavFixture.h"
+#include "tests/support/audio/WavWriter.h"
+#include "tests/support/common/FakeClock.h"
+#include "tests/support/common/TempFolder.h"
 
 using namespace nsAudio;
 

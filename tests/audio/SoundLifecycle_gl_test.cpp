@@ -7,11 +7,11 @@
 #include "common/app/AppMain.h"
 #include "common/seq/clSeqControl.h"
 #include "audio/clAudioService.h"
-#include "tests/support/CommandRecorder.h"
-#include "tests/support/ProgramData.h"
-#include "tests/support/OpenALWaveOutput.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/WavFixture.h"
+#include "tests/support/audio/OpenALWaveOutput.h"
+#include "tests/support/audio/WavWriter.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/TempFolder.h"
 
 using namespace nsAudio;
 
@@ -76,7 +76,7 @@ stSeqCreatorTable SoundCallsTable()
 // Runs the whole program: its window, frame loop and shut-down.
 std::vector<std::string> RunProgram()
 {
-    CommandRecorder commands;
+    FakeShell commands;
     LinkProgramData(std::filesystem::current_path());
     std::vector<std::string> lifecycle;
     clAudioService sound;

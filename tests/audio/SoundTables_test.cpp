@@ -11,8 +11,8 @@
 #include "audio/nsAudioFileTable.h"
 #include "audio/nsBgmData.h"
 #include "audio/nsOneshotTable.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/WavFixture.h"
+#include "tests/support/audio/WavWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 using namespace nsAudio;
 

@@ -8,9 +8,9 @@
 #include "audio/clAudioService.h"
 #include "audio/nsBgmData.h"
 #include "audio/nsOneshotTable.h"
-#include "tests/support/OpenALWaveOutput.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/WavFixture.h"
+#include "tests/support/audio/OpenALWaveOutput.h"
+#include "tests/support/audio/WavWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 // What was actually played, read back from OpenAL Soft's wave back-end.
 using namespace nsAudio;

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "audio/clWaveFile.h"
-#include "tests/support/WavFixture.h"
+#include "tests/support/audio/WavWriter.h"
 
 namespace {
 

@@ -28,12 +28,13 @@
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clSignalService.h"
-#include "tests/support/CommandRecorder.h"
-#include "tests/support/FakeSoundService.h"
-#include "tests/support/ProgramData.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/XKeyboard.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/FakeSoundService.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/ProgramProcess.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/SimulatedPlayer.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     LinkProgramData(folder.path());
     std::filesystem::create_directory("save0");
     std::filesystem::create_directory("save1");
-    CommandRecorder recorder;
+    FakeShell recorder;
     FakeSoundService sound;
     std::vector<std::string> lifecycle;
     nsLifecycle::setRecorder(&lifecycle);
@@ -183,72 +184,6 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_GE(clModel::poolCapacity(), 256u);
     EXPECT_GE(clMotion::poolCapacity(), 128u);
 }
-
-// The built program run as a child process in a fixture folder holding the program's
-// data, save0/ and save1/, with its standard output in out.txt there.
-class ProgramProcess {
-public:
-    ProgramProcess()
-    {
-        LinkProgramData(m_folder.path());
-        std::filesystem::create_directory(m_folder.path() / "save0");
-        std::filesystem::create_directory(m_folder.path() / "save1");
-        m_output = m_folder / "out.txt";
-        m_child = fork();
-        if (m_child == 0) {
-            if (chdir(m_folder.path().c_str()) != 0 || freopen(m_output.c_str(), "w", stdout) == nullptr) {
-                _exit(99);
-            }
-            execl(APP_BINARY, "a.elf", static_cast<char*>(nullptr));
-            _exit(98);
-        }
-    }
-    ~ProgramProcess()
-    {
-        if (m_child > 0) {
-            kill(m_child, SIGKILL);
-            waitpid(m_child, nullptr, 0);
-        }
-    }
-
-    pid_t pid() const { return m_child; }
-    const std::filesystem::path& folder() const { return m_folder.path(); }
-    bool outputHas(const std::string& text) const
-    {
-        std::ifstream in(m_output);
-        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return all.find(text) != std::string::npos;
-    }
-    // Waits (bounded) until the sequence loop has started the game, whose creation writes
-    // the empty line that follows the page-cache drop, then lets it play a few frames.
-    bool waitForTheGame() const
-    {
-        const char* const started = "drop_caches=3 > /dev/null'\n\n";
-        for (int i = 0; i < 600 && !outputHas(started); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return outputHas(started);
-    }
-    // Waits at most 10 s for the program to end; its wait status, or nothing.
-    std::optional<int> waitForExit()
-    {
-        int status = 0;
-        for (int i = 0; i < 200; ++i) {
-            if (waitpid(m_child, &status, WNOHANG) == m_child) {
-                m_child = 0;
-                return status;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return std::nullopt;
-    }
-
-private:
-    TempFolder m_folder;
-    std::string m_output;
-    pid_t m_child = -1;
-};
 
 // The built program, started from a folder holding save0/ and save1/, makes its save
 // folders, opens its window, runs the placeholder game and shuts down in order with

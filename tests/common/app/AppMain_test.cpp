@@ -6,8 +6,8 @@
 #include <fstream>
 #include <vector>
 
-#include "tests/support/CommandRecorder.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ const char* const kUsage =
 
 TEST(AppMain, AnArgumentContainingHelpPrintsTheUsageAndEndsBeforeAnythingElse)
 {
-    CommandRecorder recorder;
+    FakeShell recorder;
     for (const char* arg : {"--help", "foohelpbar", "help"}) {
         const char* argv[] = {"a.elf", "-full", arg};
         testing::internal::CaptureStdout();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/gl/glpack.h"
-#include "tests/support/GLTestContext.h"
+#include "tests/support/common/GLTestContext.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "common/draw/clDrawManager.h"
+#include "common/gl/clMMTEXCTRL.h"
 #include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
-#include "common/gl/clMMTEXCTRL.h"
 #include "common/system/clPerformanceMonitor.h"
-#include "tests/support/GLTestContext.h"
-#include "tests/support/ProgramData.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/TempFolder.h"
 
 // The process objects model drawing needs, in a working folder that sees the program's
 // generated shaders: the texture table, the performance monitor and the draw manager.

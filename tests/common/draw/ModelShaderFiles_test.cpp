@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/draw/clDrawManager.h"
-#include "tests/support/GLTestContext.h"
+#include "tests/support/common/ProgramData.h"
 
 // The repository holds exactly one vertex and one fragment file for every usable feature
 // mask, as the generator writes them, and nothing else beside them.

@@ -10,7 +10,7 @@
 #include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
 #include "tests/common/draw/DrawTestScene.h"
-#include "tests/support/ModelFileWriter.h"
+#include "tests/support/common/ModelFileWriter.h"
 
 // A 1360 × 768 orthographic view of 100 pixels per unit with the origin in the middle,
 // no culling view and no lighting, and the primitive models each test builds from model

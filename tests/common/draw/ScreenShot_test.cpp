@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/lua/clConfig.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

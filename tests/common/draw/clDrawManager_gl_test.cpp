@@ -14,10 +14,10 @@
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
 #include "tests/common/draw/DrawTestScene.h"
-#include "tests/support/ModelFileWriter.h"
-#include "tests/support/GLTestContext.h"
-#include "tests/support/ProgramData.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/glpack.h"
 #include "tests/common/draw/DrawTestScene.h"
-#include "tests/support/DdsWriter.h"
-#include "tests/support/GraphicFrameStack.h"
-#include "tests/support/ModelFileWriter.h"
+#include "tests/support/common/DdsWriter.h"
+#include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ModelFileWriter.h"
 
 namespace {
 

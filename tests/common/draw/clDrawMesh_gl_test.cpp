@@ -15,8 +15,8 @@
 #include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
 #include "tests/common/draw/DrawTestScene.h"
-#include "tests/support/DdsWriter.h"
-#include "tests/support/ModelFileWriter.h"
+#include "tests/support/common/DdsWriter.h"
+#include "tests/support/common/ModelFileWriter.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/draw/clDrawObject.h"
-#include "tests/support/ModelFileWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
 #include "tests/common/draw/DrawTestScene.h"
-#include "tests/support/FakeSoundService.h"
-#include "tests/support/ModelFileWriter.h"
+#include "tests/support/common/FakeSoundService.h"
+#include "tests/support/common/ModelFileWriter.h"
 
 using nsSystem::nsMath::clMatrix44f;
 

@@ -10,11 +10,11 @@
 #include "common/gl/glpack.h"
 #include "common/sprite/clFader.h"
 #include "common/sprite/clSpriteManager.h"
-#include "tests/support/GLTestContext.h"
-#include "tests/support/GraphicFrameStack.h"
-#include "tests/support/ImageFixture.h"
-#include "tests/support/ProgramData.h"
-#include "tests/support/SaveDataWriter.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/SaveDataWriter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/support/GLTestContext.h"
+#include "tests/support/common/GLTestContext.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "common/draw/DebugDraw.h"
 #include "common/gl/glpack.h"
-#include "tests/support/GLTestContext.h"
+#include "tests/support/common/GLTestContext.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "common/file/FileUtil.h"
-#include "tests/support/CommandRecorder.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ mode_t FileMode(const std::string& path)
 TEST(FileUtilTest, MkdirMakesOneFolderWithoutShellAndNoParents)
 {
     TempWorkDir dir;
-    CommandRecorder recorder;
+    FakeShell recorder;
     EXPECT_TRUE(Mkdir("save0"));
     EXPECT_TRUE(Mkdir("save0"));
     EXPECT_FALSE(Mkdir("save0/ranking/ta"));
@@ -55,7 +55,7 @@ TEST(FileUtilTest, SplitPathCases)
 TEST(FileUtilTest, GetFileListsFiltersSortsAndSkipsSvn)
 {
     TempWorkDir dir;
-    CommandRecorder recorder;
+    FakeShell recorder;
     for (const char* path : {"data/model/b.bin", "data/model/a.bin", "data/model/sub/c.bin", "data/model/notes.txt",
                              "data/model/.svn/x.bin", "data/model/sub/.svn-base/y.bin", "data/model/Z.bin"}) {
         WriteDataFile(dir.path(), path, "1");

@@ -9,9 +9,9 @@
 
 #include "common/file/clFileSaveSystem.h"
 #include "common/system/clAppSystem.h"
-#include "tests/support/CommandRecorder.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST(SaveKillTest, KilledMidWriteLeavesTheOldOrTheNewRecord)
 {
     TempWorkDir dir;
     MakeSaveArea(dir.path());
-    CommandRecorder recorder;
+    FakeShell recorder;
     {
         clFileSaveSystem file(Name, "wb");
         const std::string first = Record(0);

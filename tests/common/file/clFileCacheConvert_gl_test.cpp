@@ -10,10 +10,10 @@
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/sprite/ImageTables.h"
 #include "common/sprite/clImageResourceManager.h"
-#include "tests/support/DdsWriter.h"
-#include "tests/support/GLTestContext.h"
-#include "tests/support/ImageFixture.h"
-#include "tests/support/StepClock.h"
+#include "tests/support/common/DdsWriter.h"
+#include "tests/support/common/FakeStepClock.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/ImageWriter.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ protected:
     }
 
     TempWorkDir m_dir;
-    StepClock m_clock;
+    FakeStepClock m_clock;
     std::unique_ptr<clFileSizeManager> m_sizes;
     std::unique_ptr<clFileCacheManager> m_cache;
 };

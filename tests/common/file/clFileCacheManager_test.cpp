@@ -7,9 +7,9 @@
 
 #include "common/file/clFileCacheManager.h"
 #include "common/file/clFileSizeManager.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/StepClock.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/FakeStepClock.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ protected:
     }
 
     TempWorkDir m_dir;
-    StepClock m_clock;
+    FakeStepClock m_clock;
     std::unique_ptr<clFileSizeManager> m_sizes;
     std::unique_ptr<clFileCacheManager> m_cache;
 };

@@ -11,11 +11,11 @@
 #include "common/file/clFileSizeManager.h"
 #include "common/model/clModel.h"
 #include "common/model/clMotion.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/ModelFileWriter.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/StepClock.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/FakeClock.h"
+#include "tests/support/common/FakeStepClock.h"
+#include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
     }
 
     TempWorkDir m_dir;
-    StepClock m_clock;
+    FakeStepClock m_clock;
     std::unique_ptr<clFileSizeManager> m_sizes;
     std::unique_ptr<clFileCacheManager> m_cache;
 };

@@ -9,9 +9,9 @@
 
 #include "common/file/clFileSaveSystem.h"
 #include "common/lua/clLuaObject.h"
-#include "tests/support/CommandRecorder.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
     }
 
     TempWorkDir m_dir;
-    CommandRecorder m_recorder;
+    FakeShell m_recorder;
 };
 
 std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/file/clFileSizeManager.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 TEST(FileSizeManagerTest, SizesOfTheDataFolders)
 {

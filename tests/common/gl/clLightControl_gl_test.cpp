@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "common/gl/glpack.h"
-#include "tests/support/GLTestContext.h"
+#include "tests/support/common/GLTestContext.h"
 
 namespace {
 

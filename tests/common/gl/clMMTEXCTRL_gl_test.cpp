@@ -9,8 +9,8 @@
 
 #include "common/gl/clKITEXDDS.h"
 #include "common/gl/glpack.h"
-#include "tests/support/DdsWriter.h"
-#include "tests/support/GLTestContext.h"
+#include "tests/support/common/DdsWriter.h"
+#include "tests/support/common/GLTestContext.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "common/gl/glpack.h"
 
 #include <GL/glu.h>
-#include "tests/support/GLTestContext.h"
+#include "tests/support/common/GLTestContext.h"
 
 class clMMVIEWTest : public GLTestContext {};
 

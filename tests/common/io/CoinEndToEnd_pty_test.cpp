@@ -18,11 +18,11 @@
 #include "common/jvs/j8jvio.h"
 #include "common/system/clClock.h"
 #include "common/system/clSignalService.h"
-#include "tests/support/CabinetDataWriter.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/SimulatedJvsBoard.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/CabinetDataWriter.h"
+#include "tests/support/common/FakeClock.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/SimulatedJvsBoard.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "tests/support/CabinetDataWriter.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/CabinetDataWriter.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "common/io/clBookKeeping.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
-#include "tests/support/CabinetDataWriter.h"
-#include "tests/support/FakeSoundService.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/CabinetDataWriter.h"
+#include "tests/support/common/FakeSoundService.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "common/app/AppMain.h"
-#include "tests/support/VirtualJoystick.h"
+#include "tests/support/common/SimulatedJoystick.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
         // Other tests' windows share the display and may hold the focus; SDL drops the
         // joystick's state changes of a window without it unless told otherwise.
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-        joystick = std::make_unique<VirtualJoystick>(axes, buttons);
+        joystick = std::make_unique<SimulatedJoystick>(axes, buttons);
         ASSERT_TRUE(joystick->isAttached());
         ASSERT_TRUE(InitSystem(false));
         input = std::make_unique<clInputDevice>();
@@ -54,7 +54,7 @@ protected:
     bool held(int bits) const { return input->getButton(bits, clInputDevice::BACKEND_JOYPAD); }
     bool pressed(int bits) const { return input->getTrigger(bits, clInputDevice::BACKEND_JOYPAD); }
 
-    std::unique_ptr<VirtualJoystick> joystick;
+    std::unique_ptr<SimulatedJoystick> joystick;
     std::unique_ptr<clInputDevice> input;
 };
 

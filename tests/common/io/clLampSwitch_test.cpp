@@ -6,8 +6,8 @@
 
 #include "common/draw/clConsole.h"
 #include "common/jvs/j8jvio.h"
-#include "tests/support/CabinetDataWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/CabinetDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

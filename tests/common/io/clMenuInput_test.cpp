@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "tests/support/CabinetDataWriter.h"
-#include "tests/support/FakeInputDevice.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/CabinetDataWriter.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

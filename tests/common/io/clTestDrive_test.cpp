@@ -4,7 +4,7 @@
 
 #include "common/io/clCoin.h"
 #include "common/util/nsRand.h"
-#include "tests/support/FakeInputDevice.h"
+#include "tests/support/common/FakeInputDevice.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
-#include "tests/support/SimulatedJvsBoard.h"
+#include "tests/support/common/SimulatedJvsBoard.h"
 
 // Drives the library against a simulated board one step at a time, and after every
 // step that sent a frame waits until the board has dealt with it, so that the reply

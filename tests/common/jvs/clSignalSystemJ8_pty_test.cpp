@@ -12,8 +12,8 @@
 #include "common/jvs/j8jvio.h"
 #include "common/system/clClock.h"
 #include "common/system/clSignalService.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/SimulatedJvsBoard.h"
+#include "tests/support/common/FakeClock.h"
+#include "tests/support/common/SimulatedJvsBoard.h"
 
 namespace {
 

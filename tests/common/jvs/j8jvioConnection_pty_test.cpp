@@ -10,7 +10,7 @@
 
 #include "common/jvs/j8jvio.h"
 #include "tests/common/jvs/JvsTestLink.h"
-#include "tests/support/SimulatedJvsBoard.h"
+#include "tests/support/common/SimulatedJvsBoard.h"
 
 namespace {
 

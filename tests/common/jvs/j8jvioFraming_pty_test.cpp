@@ -13,8 +13,8 @@
 #include "common/jvs/j8jvio.h"
 #include "common/system/clClock.h"
 #include "tests/common/jvs/JvsTestLink.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/SimulatedJvsBoard.h"
+#include "tests/support/common/FakeClock.h"
+#include "tests/support/common/SimulatedJvsBoard.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/lua/clConfig.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 // Each test case runs in a process of its own, so every one starts from the defaults.
 

@@ -9,8 +9,8 @@ extern "C" {
 
 #include "common/lua/clLuaObject.h"
 #include "common/lua/clLuaReader.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

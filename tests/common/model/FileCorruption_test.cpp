@@ -9,7 +9,7 @@
 #include "common/model/MDLModel.h"
 #include "common/model/MTNMotion.h"
 #include "tests/common/model/ModelFileBytes.h"
-#include "tests/support/ModelFileWriter.h"
+#include "tests/support/common/ModelFileWriter.h"
 
 namespace {
 

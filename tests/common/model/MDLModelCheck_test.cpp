@@ -4,7 +4,7 @@
 
 #include "common/model/MDLModel.h"
 #include "tests/common/model/ModelFileBytes.h"
-#include "tests/support/ModelFileWriter.h"
+#include "tests/support/common/ModelFileWriter.h"
 
 namespace {
 

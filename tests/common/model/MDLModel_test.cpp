@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ModelFileWriter.h"
+#include "tests/support/common/ModelFileWriter.h"
 
 namespace {
 

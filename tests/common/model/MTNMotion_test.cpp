@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "tests/common/model/ModelFileBytes.h"
-#include "tests/support/ModelFileWriter.h"
+#include "tests/support/common/ModelFileWriter.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "common/model/clModel.h"
 #include "common/model/clMotion.h"
-#include "tests/support/ModelFileWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 

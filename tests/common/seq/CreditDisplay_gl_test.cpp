@@ -11,12 +11,12 @@
 #include "common/seq/clSeqControl.h"
 #include "common/sprite/clImageResourceManager.h"
 #include "common/sprite/clSpriteManager.h"
-#include "tests/support/AnmWriter.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/GLTestContext.h"
-#include "tests/support/GraphicFrameStack.h"
-#include "tests/support/ImageFixture.h"
-#include "tests/support/ProgramData.h"
+#include "tests/support/common/AnmWriter.h"
+#include "tests/support/common/FakeClock.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/ProgramData.h"
 
 namespace {
 

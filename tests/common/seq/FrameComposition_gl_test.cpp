@@ -15,14 +15,14 @@
 #include "common/seq/clSeqControl.h"
 #include "common/sprite/clFader.h"
 #include "common/sprite/clSpriteManager.h"
-#include "tests/support/CommandRecorder.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/FakeInputDevice.h"
-#include "tests/support/GLTestContext.h"
-#include "tests/support/GraphicFrameStack.h"
-#include "tests/support/ImageFixture.h"
-#include "tests/support/ProgramData.h"
-#include "tests/support/SaveDataWriter.h"
+#include "tests/support/common/FakeClock.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/SaveDataWriter.h"
 
 namespace {
 
@@ -201,7 +201,7 @@ protected:
     }
 
     TempWorkDir m_dir;
-    CommandRecorder m_recorder;
+    FakeShell m_recorder;
     FakeClock m_clock;
     stSeqCreatorTable m_creators{};
     stScene m_scene;

@@ -9,10 +9,10 @@
 #include "common/seq/PreLoad.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
-#include "tests/support/CommandRecorder.h"
-#include "tests/support/DdsWriter.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/GLTestContext.h"
+#include "tests/support/common/DdsWriter.h"
+#include "tests/support/common/FakeClock.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/GLTestContext.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST_F(SeqControlRenderingTest, ConstructionPreloadsTheTextureListAndCreatesTheL
 
 TEST_F(SeqControlRenderingTest, EveryDrawnFrameStartsWithEmptyMatrixStacks)
 {
-    CommandRecorder recorder;
+    FakeShell recorder;
     stSeqCreatorTable creators{};
     creators.entry[SEQ_ID_MAIN] = StartProbe;
     FakeClock clock;

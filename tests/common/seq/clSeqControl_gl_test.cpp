@@ -16,10 +16,10 @@
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
 #include "common/system/clAppSystem.h"
-#include "tests/support/CommandRecorder.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/FakeInputDevice.h"
-#include "tests/support/FakeSoundService.h"
+#include "tests/support/common/FakeClock.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/FakeSoundService.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct stScenario {
     int creations = 0;
     std::vector<int> creationFrames;  // the input update count when an entry ran
     std::vector<std::vector<std::string>> commandsAtCreation;
-    CommandRecorder* recorder = nullptr;
+    FakeShell* recorder = nullptr;
     FakeInputDevice* input = nullptr;
 };
 
@@ -124,7 +124,7 @@ protected:
     }
 
     FakeClock clock;
-    CommandRecorder recorder;
+    FakeShell recorder;
     std::unique_ptr<FakeInputDevice> input = std::make_unique<FakeInputDevice>();
     stScenario scenario;
     stSeqCreatorTable table = ProbeTable();

@@ -8,10 +8,10 @@
 #include "common/seq/seqDummy.h"
 #include "common/sprite/clFader.h"
 #include "common/sprite/clSpriteFont.h"
-#include "tests/support/FakeInputDevice.h"
-#include "tests/support/GLTestContext.h"
-#include "tests/support/GraphicFrameStack.h"
-#include "tests/support/ProgramData.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ProgramData.h"
 
 namespace {
 

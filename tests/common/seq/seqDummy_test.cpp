@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/seq/clFiberManager.h"
-#include "tests/support/FakeInputDevice.h"
+#include "tests/support/common/FakeInputDevice.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include <string>
 
 #include "common/gl/glpack.h"
-#include "tests/support/GLTestContext.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/ProgramData.h"
 
 namespace {
 

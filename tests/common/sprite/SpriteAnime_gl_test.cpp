@@ -14,12 +14,12 @@
 #include "common/sprite/clSpriteManager.h"
 #include "common/sprite/clSpriteMask.h"
 #include "common/sprite/clSpriteMaskAnime.h"
-#include "tests/support/AnmWriter.h"
-#include "tests/support/FontImageWriter.h"
-#include "tests/support/GLTestContext.h"
-#include "tests/support/GraphicFrameStack.h"
-#include "tests/support/ImageFixture.h"
-#include "tests/support/ProgramData.h"
+#include "tests/support/common/AnmWriter.h"
+#include "tests/support/common/FontImageWriter.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/ProgramData.h"
 
 namespace {
 

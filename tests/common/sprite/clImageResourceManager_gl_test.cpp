@@ -7,8 +7,8 @@
 
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/sprite/ImageTables.h"
-#include "tests/support/GLTestContext.h"
-#include "tests/support/ImageFixture.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/ImageWriter.h"
 
 namespace {
 

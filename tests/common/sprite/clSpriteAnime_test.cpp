@@ -9,10 +9,10 @@
 #include "common/file/clFileSizeManager.h"
 #include "common/sprite/AnmFile.h"
 #include "common/sprite/clSpriteAnime.h"
-#include "tests/support/AnmWriter.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/StepClock.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/AnmWriter.h"
+#include "tests/support/common/FakeStepClock.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 
@@ -235,7 +235,7 @@ protected:
     }
 
     TempWorkDir m_dir;
-    StepClock m_clock;
+    FakeStepClock m_clock;
     std::unique_ptr<clFileSizeManager> m_sizes;
     std::unique_ptr<clFileCacheManager> m_cache;
 };

@@ -8,13 +8,13 @@
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/gl/glpack.h"
 #include "common/shader.h"
-#include "common/sprite/clFader.h"
 #include "common/sprite/ImageTables.h"
+#include "common/sprite/clFader.h"
 #include "common/sprite/clImageResourceManager.h"
 #include "common/sprite/clSpriteMask.h"
-#include "tests/support/GLTestContext.h"
-#include "tests/support/ImageFixture.h"
-#include "tests/support/ProgramData.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/ProgramData.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/CommandRecorder.h"
+#include "tests/support/common/FakeShell.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ TEST(clAppSystem, CreateKeepsTheFirstInstanceAndDestroyClearsIt)
 
 TEST(clAppSystem, CommandsAndSyncsGoThroughTheReplaceableExecutorInOrder)
 {
-    CommandRecorder recorder(7);
+    FakeShell recorder(7);
     clAppSystem* app = clAppSystem::create();
     EXPECT_EQ(app->system("echo one"), 7);
     clAppSystem::syncDisks();

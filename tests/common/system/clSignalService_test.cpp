@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/FakeClock.h"
+#include "tests/support/common/FakeClock.h"
 
 namespace {
 

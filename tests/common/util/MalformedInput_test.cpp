@@ -7,8 +7,8 @@
 #include "common/lua/clLuaObject.h"
 #include "common/util/Sjis.h"
 #include "common/util/clCSVObject.h"
-#include "tests/support/SaveDataWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 // Random bytes through every reader of this layer: none may crash or read out of
 // bounds (run under AddressSanitizer in CI).

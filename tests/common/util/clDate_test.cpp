@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/util/clDate.h"
-#include "tests/support/CommandRecorder.h"
+#include "tests/support/common/FakeShell.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ TEST(DateTest, SystemTimeIsNineHoursAhead)
 TEST(DateTest, SetHardwareClockRunsBothCommandsAtOnce)
 {
     clAppSystem::create();
-    CommandRecorder recorder;
+    FakeShell recorder;
     clDate date;
     date.setStringTime("021217102009");
     testing::internal::CaptureStdout();

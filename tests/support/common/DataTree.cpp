@@ -1,0 +1,121 @@
+#include "tests/support/common/DataTree.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/seq/PreLoad.h"
+#include "common/seq/clCreditDisplay.h"
+#include "common/sprite/ImageTables.h"
+#include "common/sprite/SpriteFontTables.h"
+#include "common/sprite/clFader.h"
+#include "tests/support/common/AnmWriter.h"
+#include "tests/support/common/DdsWriter.h"
+#include "tests/support/common/FontImageWriter.h"
+#include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/PixelFont.h"
+
+namespace {
+
+constexpr int RESIDENT_SCENES[] = {25, 62, 65};
+constexpr stPicture::tRGBA WHITE = {255, 255, 255, 255};
+constexpr int CREDIT_LABEL_IMAGE = 762;  // "sel_bottom_credit"
+constexpr int FREE_LABEL_IMAGE = 591;    // "sel_bottom_free"
+constexpr int SLASH_IMAGE = 1036;        // "sel_bottom_credit_s"
+constexpr int CREDIT_FRAMES = 200;       // two rows of 100 frames
+
+// `text` in the pixel font in the top-left corner of an otherwise transparent picture
+// of image `id`'s real size, so that a part drawn at scale 1 shows it at its size.
+void WriteTextImage(const std::filesystem::path& root, int id, const std::string& text)
+{
+    const clImageResourceManager::stFileData& image = ImageFileList[id];
+    stPicture picture(static_cast<int>(image.realSize[0]), static_cast<int>(image.realSize[1]));
+    DrawPixelText(picture, 0, 0, text, TREE_CREDIT_SCALE, WHITE);
+    WriteImagePicture(root.string(), id, picture);
+}
+
+stAnmFixturePart PartAt(int image, int x)
+{
+    stAnmFixturePart part;
+    part.image = image;
+    part.tx = static_cast<float>(x);
+    part.ty = static_cast<float>(TREE_CREDIT_Y);
+    return part;
+}
+
+// Row 0 (frames 0..99): the label, the credit places, the slash and the cost places,
+// whose images the display replaces with the digits of its numbers. Row 1: the
+// free-play label.
+std::string CreditAnimation()
+{
+    tAnmFixtureFrame credits = {PartAt(CREDIT_LABEL_IMAGE, TREE_CREDIT_X)};
+    for (int place = 0; place < 3; ++place) {
+        credits.push_back(PartAt(nsMenuCredit::CREDIT_PLACE_FIRST + place, TreeCreditPlaceX(place)));
+        credits.push_back(PartAt(nsMenuCredit::COST_PLACE_FIRST + place, TreeCreditPlaceX(3 + place)));
+    }
+    credits.push_back(PartAt(SLASH_IMAGE, TreeCreditPlaceX(3) - TREE_CREDIT_PLACE));
+    const tAnmFixtureFrame freePlay = {PartAt(FREE_LABEL_IMAGE, TREE_CREDIT_X)};
+    std::vector<tAnmFixtureFrame> frames(CREDIT_FRAMES / 2, credits);
+    frames.insert(frames.end(), CREDIT_FRAMES / 2, freePlay);
+    return BuildAnm(frames);
+}
+
+void WriteCreditDisplay(const std::filesystem::path& root)
+{
+    for (int digit = 0; digit < 10; ++digit) {
+        WriteTextImage(root, nsMenuCredit::DIGIT_IMAGE_ZERO + digit, std::to_string(digit));
+    }
+    WriteTextImage(root, SLASH_IMAGE, "/");
+    WriteTextImage(root, CREDIT_LABEL_IMAGE, "CREDIT");
+    WriteTextImage(root, FREE_LABEL_IMAGE, "FREE PLAY");
+    WriteAnmFile(root.string(), nsMenuCredit::ANIME_ID, CreditAnimation());
+}
+
+// The images of the resident scenes that no font uses.
+void WriteResidentImages(const std::filesystem::path& root)
+{
+    std::set<int> fontImages;
+    for (const stFontData& font : font_table) {
+        fontImages.insert(font.images, font.images + font.pageCount);
+    }
+    for (int id = 0; id < IMAGE_FILE_COUNT; ++id) {
+        const clImageResourceManager::stFileData& image = ImageFileList[id];
+        const bool resident = std::find(std::begin(RESIDENT_SCENES), std::end(RESIDENT_SCENES), image.scene) !=
+                              std::end(RESIDENT_SCENES);
+        if (!resident || image.fileName == nullptr || fontImages.count(id) != 0) {
+            continue;
+        }
+        if (id == clFader::BLACK_IMAGE || id == clFader::WHITE_IMAGE) {
+            const uint8_t level = id == clFader::BLACK_IMAGE ? 0 : 255;
+            const stPicture mask(static_cast<int>(image.realSize[0]), static_cast<int>(image.realSize[1]),
+                                 {level, level, level, 255});
+            WriteImagePicture(root.string(), id, mask);
+        } else {
+            WriteImagePicture(root.string(), id, LabelledPicture(id));
+        }
+    }
+}
+
+void WritePreloadTextures(const std::filesystem::path& root)
+{
+    stDdsFixture grey;
+    grey.red = grey.green = grey.blue = 128;
+    for (const std::string& name : std::set<std::string>(PreLoadData, PreLoadData + PRELOAD_COUNT)) {
+        WriteDdsTexture(root.string(), name, grey);
+    }
+}
+
+}  // namespace
+
+void WriteCommonDataTree(const std::filesystem::path& root)
+{
+    for (int font = 0; font < FONT_MAX; ++font) {
+        WriteFontImages(root.string(), static_cast<FONT_ID>(font), enGlyphStyle::Letter);
+    }
+    WriteResidentImages(root);
+    WriteCreditDisplay(root);
+    WritePreloadTextures(root);
+}

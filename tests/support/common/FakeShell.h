@@ -1,0 +1,27 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/system/clAppSystem.h"
+
+// Replaces the shell service's executor and the disk sync for the life of the object:
+// every command text and every sync is recorded in order ("sync()" for a sync), and
+// nothing reaches the machine.
+class FakeShell {
+public:
+    explicit FakeShell(int status = 0);
+    ~FakeShell();
+    FakeShell(const FakeShell&) = delete;
+    FakeShell& operator=(const FakeShell&) = delete;
+
+    std::vector<std::string> entries();
+    void clear();
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_entries;
+    clAppSystem::tExecutor m_previous_executor;
+    std::function<void()> m_previous_syncer;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "common/app/AppMain.h"
+#include "tests/support/common/TempFolder.h"
+
+// A test fixture whose tests run with the program's own 1360 × 768 OpenGL window made
+// current (under Xvfb in the test runs). Each test case runs as its own process, so
+// the window lives for the whole process. Kept in this header so that the support
+// library itself needs no test framework.
+class GLTestContext : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { windowOpen_() = InitSystem(false); }
+    // The window stays until the process ends: closing SDL unloads the GL driver, which
+    // ThreadSanitizer's suppressions for that driver do not survive.
+    static void TearDownTestSuite() {}
+    void SetUp() override { ASSERT_TRUE(windowOpen_()) << "no OpenGL window: run under Xvfb"; }
+
+private:
+    static bool& windowOpen_()
+    {
+        static bool open = false;
+        return open;
+    }
+};

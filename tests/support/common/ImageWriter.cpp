@@ -1,0 +1,49 @@
+#include "tests/support/common/ImageWriter.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "common/sprite/ImageTables.h"
+#include "tests/support/common/PixelFont.h"
+#include "tests/support/common/SaveDataWriter.h"
+
+std::string WriteImageFile(const std::string& root, int id, const stDdsFixture& fixture)
+{
+    return WriteFixtureFile(root, ImageFileList[id].fileName, BuildDds(fixture));
+}
+
+std::string WriteImagePicture(const std::string& root, int id, const stPicture& picture)
+{
+    return WriteFixtureFile(root, ImageFileList[id].fileName, BuildSpriteDds(picture));
+}
+
+stPicture LabelledPicture(int id)
+{
+    const clImageResourceManager::stFileData& image = ImageFileList[id];
+    const int width = static_cast<int>(image.realSize[0]);
+    const int height = static_cast<int>(image.realSize[1]);
+    stPicture picture(width, height, {160, 160, 160, 255});
+    picture.fillRect(2, 2, width - 4, height - 4, {48, 48, 56, 255});
+    const std::string name = std::filesystem::path(image.fileName).stem().string();
+    int scale = 4;
+    while (scale > 1 && PixelTextWidth(name, scale) + 8 * scale > width) {
+        scale /= 2;
+    }
+    DrawPixelText(picture, 4 * scale, 4 * scale, name, scale, {255, 255, 255, 255});
+    return picture;
+}
+
+void WriteScreenEffectScript(const std::string& root, const stCorrectionRow (&rows)[6])
+{
+    std::ostringstream script;
+    const char* const names[3] = {"Brightness", "Contrast", "Gamma"};
+    for (int f = 0; f < 3; ++f) {
+        script << "local " << names[f] << " = {";
+        for (const stCorrectionRow& row : rows) {
+            const float value = f == 0 ? row.brightness : f == 1 ? row.contrast : row.gamma;
+            script << value << ", ";
+        }
+        script << "}\nfunction GetCorrection" << names[f] << "(r) return " << names[f] << "[r + 1] end\n";
+    }
+    WriteDataFile(root, "data/lua/effect/screen_effect.lua", script.str());
+}

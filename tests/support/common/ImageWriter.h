@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "tests/support/common/DdsWriter.h"
+#include "tests/support/common/Picture.h"
+
+// Writes the DDS file of image `id` of the image table under `root`, at the path the
+// table names; returns the full path.
+std::string WriteImageFile(const std::string& root, int id, const stDdsFixture& fixture);
+// The same with the pixels of a picture (see BuildSpriteDds).
+std::string WriteImagePicture(const std::string& root, int id, const stPicture& picture);
+
+// A picture in the real size of image `id` that names it: its file name in white on a
+// dark grey field with a light frame.
+stPicture LabelledPicture(int id);
+
+// One row of the screen correction table.
+struct stCorrectionRow {
+    float brightness = 0.0f;
+    float contrast = 0.0f;
+    float gamma = 1.0f;
+};
+
+// Writes "data/lua/effect/screen_effect.lua" under `root`, answering its three
+// functions from the six rows.
+void WriteScreenEffectScript(const std::string& root, const stCorrectionRow (&rows)[6]);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+
+// The root of the source tree, which holds the program's own data folder.
+const char* SourceRoot();
+
+// Makes the program's own data (the shader sources and the other folders kept in the
+// repository's data/) visible under `root`/data, as links, so that a whole program run
+// in a fixture folder finds it beside the fixture's own files. A folder the fixture
+// already wrote there is left as it is.
+void LinkProgramData(const std::filesystem::path& root);

@@ -1,0 +1,70 @@
+#include "tests/support/common/ProgramProcess.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "tests/support/common/ProgramData.h"
+
+ProgramProcess::ProgramProcess(const tPrepare& prepare)
+{
+    if (prepare) {
+        prepare(m_folder.path());
+    }
+    LinkProgramData(m_folder.path());
+    std::filesystem::create_directory(m_folder.path() / "save0");
+    std::filesystem::create_directory(m_folder.path() / "save1");
+    m_output = m_folder / "out.txt";
+    m_child = fork();
+    if (m_child == 0) {
+        if (chdir(m_folder.path().c_str()) != 0 || freopen(m_output.c_str(), "w", stdout) == nullptr) {
+            _exit(99);
+        }
+        execl(APP_BINARY, "a.elf", static_cast<char*>(nullptr));
+        _exit(98);
+    }
+}
+
+ProgramProcess::~ProgramProcess()
+{
+    if (m_child > 0) {
+        kill(m_child, SIGKILL);
+        waitpid(m_child, nullptr, 0);
+    }
+}
+
+bool ProgramProcess::outputHas(const std::string& text) const
+{
+    std::ifstream in(m_output);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return all.find(text) != std::string::npos;
+}
+
+bool ProgramProcess::waitForTheGame() const
+{
+    const char* const started = "drop_caches=3 > /dev/null'\n\n";
+    for (int i = 0; i < 600 && !outputHas(started); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return outputHas(started);
+}
+
+std::optional<int> ProgramProcess::waitForExit()
+{
+    int status = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(m_child, &status, WNOHANG) == m_child) {
+            m_child = 0;
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+}
