@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test under a virtual X server with
 # OpenAL on its null back-end; then builds again under AddressSanitizer and under
-# ThreadSanitizer and runs the suite there too. Every build stops on a compiler warning.
+# ThreadSanitizer and runs the suite there too (every build stops on a compiler warning);
+# last, when clang is there, fuzzes every reader of outside bytes for a short while.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -34,3 +35,8 @@ echo "== the same suite under ThreadSanitizer =="
 # built with the sanitizer and lock in their own ways: only calls from our code count.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
   run_suite "$root/build-tsan"
+
+if command -v clang++ >/dev/null; then
+  echo "== every reader fuzzed for a short while =="
+  "$root/scripts/fuzz.sh" "${FUZZ_SMOKE_SECONDS:-20}"
+fi

@@ -2,6 +2,7 @@
 
 #include "common/gl/GLInclude.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -128,4 +129,24 @@ bool clKITEXDDS::getPic_()
         }
     }
     return true;
+}
+
+std::size_t DdsCompressedLevelSize(int width, int height, int bitsPerPixel)
+{
+    const std::size_t blocksWide = std::max(1, (width + 3) / 4);
+    const std::size_t blocksHigh = std::max(1, (height + 3) / 4);
+    return blocksWide * blocksHigh * 2 * static_cast<std::size_t>(bitsPerPixel);
+}
+
+std::size_t DdsBytesNeeded(const clKITEXDDS& dds, const stColorData& color, int levels)
+{
+    if (!color.compressed) {
+        return static_cast<std::size_t>(dds.m_width) * dds.m_height * color.bitsPerPixel / 8;
+    }
+    std::size_t total = 0;
+    for (int i = 0; i < levels; ++i) {
+        total += DdsCompressedLevelSize(std::max(1, dds.m_width >> i), std::max(1, dds.m_height >> i),
+                                        color.bitsPerPixel);
+    }
+    return total;
 }

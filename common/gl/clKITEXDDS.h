@@ -37,3 +37,9 @@ struct stColorData {
 
 constexpr int COLOR_DATA_COUNT = 11;
 extern const stColorData ColorDataList[COLOR_DATA_COUNT];
+
+// Bytes of one compressed level: 4 × 4 blocks of 8 (DXT1) or 16 bytes (DXT3, DXT5).
+std::size_t DdsCompressedLevelSize(int width, int height, int bitsPerPixel);
+// The pixel bytes (after the header) that an upload of `levels` levels of a decoded
+// image in `color` reads: the caller refuses an image holding fewer.
+std::size_t DdsBytesNeeded(const clKITEXDDS& dds, const stColorData& color, int levels);

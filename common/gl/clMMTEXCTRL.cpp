@@ -45,14 +45,6 @@ std::string BaseName(const char* path)
     return name;
 }
 
-// Bytes of one compressed level: 4 × 4 blocks of 8 (DXT1) or 16 bytes (DXT3, DXT5).
-std::size_t CompressedLevelSize(int width, int height, int bitsPerPixel)
-{
-    const std::size_t blocksWide = std::max(1, (width + 3) / 4);
-    const std::size_t blocksHigh = std::max(1, (height + 3) / 4);
-    return blocksWide * blocksHigh * 2 * static_cast<std::size_t>(bitsPerPixel);
-}
-
 int LevelsToUpload(const clKITEXDDS& dds)
 {
     int levels = std::min(dds.m_mipmap, clMMTEXCTRL::MAX_LEVELS);
@@ -62,27 +54,13 @@ int LevelsToUpload(const clKITEXDDS& dds)
     return levels;
 }
 
-// The pixel bytes the upload of `levels` levels reads.
-std::size_t BytesNeeded(const clKITEXDDS& dds, const stColorData& color, int levels)
-{
-    if (!color.compressed) {
-        return static_cast<std::size_t>(dds.m_width) * dds.m_height * color.bitsPerPixel / 8;
-    }
-    std::size_t total = 0;
-    for (int i = 0; i < levels; ++i) {
-        total += CompressedLevelSize(std::max(1, dds.m_width >> i), std::max(1, dds.m_height >> i),
-                                     color.bitsPerPixel);
-    }
-    return total;
-}
-
 void UploadCompressed(const clKITEXDDS& dds, const stColorData& color, int levels)
 {
     const unsigned char* data = dds.m_image + clKITEXDDS::HEADER_SIZE;
     for (int i = 0; i < levels; ++i) {
         const int w = std::max(1, dds.m_width >> i);
         const int h = std::max(1, dds.m_height >> i);
-        const std::size_t size = CompressedLevelSize(w, h, color.bitsPerPixel);
+        const std::size_t size = DdsCompressedLevelSize(w, h, color.bitsPerPixel);
         glCompressedTexImage2D(GL_TEXTURE_2D, i, color.glFormat, w, h, 0, static_cast<GLsizei>(size), data);
         data += size;
     }
@@ -229,7 +207,7 @@ bool clMMTEXCTRL::setTextureData_(clKITEXDDS* dds, const char* path, const char*
     }
     const stColorData& color = ColorDataList[dds->m_format];
     const int levels = LevelsToUpload(*dds);
-    if (BytesNeeded(*dds, color, levels) > dds->m_size - clKITEXDDS::HEADER_SIZE) {
+    if (DdsBytesNeeded(*dds, color, levels) > dds->m_size - clKITEXDDS::HEADER_SIZE) {
         return false;
     }
     clMMTEXCTRL& target = mm_control_texture[slot];

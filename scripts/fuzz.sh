@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang into build-fuzz/ and runs each for SECONDS:
+#   scripts/fuzz.sh SECONDS [target...]     (targets: save_container, csv, jvs_reply, ...)
+# Seeds are written by the fixture writers at every run; what the fuzzer learns stays in
+# build-fuzz/fuzz-corpus/<target>/ for the next run, and inputs that crash, leak or hang
+# go to build-fuzz/fuzz-findings/<target>/. A few targets run at once (half the cores).
+# Prints executions, coverage and findings per target; fails when any target found one.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:?usage: $0 SECONDS [target...]}
+shift
+dir=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
+
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR=${CCACHE_DIR:-/var/cache/arcade-bike-ccache}
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+  export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DBUILD_FUZZERS=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target fuzzers
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for exe in "$dir"/fuzz/fuzz_*; do
+    name=${exe##*/fuzz_}
+    [ "$name" != seeds ] && targets+=("$name")
+  done
+fi
+
+rm -rf "$dir/fuzz-seeds"
+"$dir/fuzz/fuzz_seeds" "$dir/fuzz-seeds"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-"detect_leaks=1"}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-"halt_on_error=1:print_stacktrace=1"}
+run_target() {
+  local name=$1
+  local corpus=$dir/fuzz-corpus/$name findings=$dir/fuzz-findings/$name seeds=$dir/fuzz-seeds/$name
+  mkdir -p "$corpus" "$findings" "$seeds" "$dir/fuzz-logs"
+  touch "$dir/fuzz-logs/$name.start"
+  "$dir/fuzz/fuzz_$name" "$corpus" "$seeds" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$findings/" >"$dir/fuzz-logs/$name.log" 2>&1 || true
+}
+
+jobs=$(( $(nproc) / 2 ))
+[ "$jobs" -ge 1 ] || jobs=1
+for name in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    wait -n || true
+  done
+  run_target "$name" &
+done
+wait
+
+failed=0
+printf '%-16s %12s %8s %8s  %s\n' target executions cov ft findings
+for name in "${targets[@]}"; do
+  log=$dir/fuzz-logs/$name.log
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  found=$(find "$dir/fuzz-findings/$name" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+          -o -name 'oom-*' \) -newer "$dir/fuzz-logs/$name.start" 2>/dev/null | wc -l)
+  if [ -z "$runs" ] || [ "$found" -gt 0 ]; then
+    failed=1
+  fi
+  printf '%-16s %12s %8s %8s  %s\n' "$name" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$found"
+done
+if [ "$failed" -ne 0 ]; then
+  echo "fuzzing found faults (or a target did not run): see $dir/fuzz-logs and $dir/fuzz-findings" >&2
+  exit 1
+fi
