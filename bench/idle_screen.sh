@@ -9,7 +9,8 @@
 #
 # DATA_FOLDER is what the program sees as data/ (default: the repository's data/, as
 # scripts/run-game.sh links it); SECONDS the measured span (default 10). A_ELF names the
-# program (default build/a.elf); WARMUP the seconds it runs before the span (default 3).
+# program (default build/a.elf); WARMUP the seconds it runs before the span (default 3);
+# HEAP_REPORT a file to keep heaptrack's full report in.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 data=$(cd "${1:-$root/data}" && pwd)
@@ -28,6 +29,29 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Counts the frames the program shows: a preloaded wrapper of SDL_GL_SwapBuffers writes
+# the running count into $work/frames.
+cc -shared -fPIC -O2 -o "$work/swapcount.so" -x c - -ldl <<'EOF'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+void SDL_GL_SwapBuffers(void)
+{
+    static void (*real)(void);
+    static unsigned long count;
+    static int fd = -2;
+    if (!real) real = (void (*)(void))dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
+    real();
+    if (fd == -2) fd = open(getenv("SWAP_COUNT_FILE"), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char text[32];
+    int length = snprintf(text, sizeof text, "%020lu\n", ++count);
+    if (fd >= 0) pwrite(fd, text, length, 0);
+}
+EOF
 
 # Starts the program in a fresh folder holding data/, save0/ and save1/ (optionally
 # under a wrapper such as heaptrack) and waits until it has started the game; its
@@ -56,11 +80,15 @@ thread_ticks() {
   done
 }
 
-start_program "$elf"
+frames() { sed 's/^0*//' "$work/frames" 2>/dev/null || echo 0; }
+
+start_program env SWAP_COUNT_FILE="$work/frames" LD_PRELOAD="$work/swapcount.so" "$elf"
 pid=$(cat "$work/pid")
 before=$(thread_ticks "$pid")
+frames_before=$(frames)
 sleep "$span"
 after=$(thread_ticks "$pid")
+frames_after=$(frames)
 
 echo "idle placeholder screen, ${span} s, $(nproc) CPUs, $(basename "$elf") pid $pid"
 printf '%-8s %-16s %-10s %s\n' tid name cpus "% of a core"
@@ -76,6 +104,8 @@ while read -r tid ticks; do
   printf '%-8s %-16s %-10s %s\n' "$tid" "$name" "$cpus" "$share"
 done <<< "$after"
 echo "main thread: ${main_share}% of a core"
+awk -v f="$(( frames_after - frames_before ))" -v s="$span" -v m="$main_share" \
+  'BEGIN { printf "frames shown: %.1f per second, main thread %.2f ms of CPU per frame\n", f / s, f ? 10 * m * s / f : 0 }'
 awk -v u="$total" -v h="$hz" -v s="$span" 'BEGIN { printf "process: %.1f%% of a core\n", 100 * u / h / s }'
 grep -E '^(VmRSS|RssAnon|RssFile|RssShmem)' /proc/"$pid"/status
 awk '/^[0-9a-f]+-/ { heap = ($NF == "[heap]") } heap && /^Rss:/ { printf "[heap] resident: %d kB\n", $2 }' \
@@ -94,6 +124,7 @@ sleep "$span"
 kill -KILL "$(pgrep -P "$(cat "$work/pid")" -f "$elf")"
 wait "$child" 2>/dev/null || true
 child=
+report=${HEAP_REPORT:-$work/heap.txt}
 heaptrack_print -f "$work"/heap.* --print-peaks 0 --print-allocators 0 --print-temporary 0 \
-  --print-leaks 1 --peak-limit 100000 --sub-peak-limit 100000 2>/dev/null |
-  python3 "$root/bench/heap_owners.py"
+  --print-leaks 1 --peak-limit 100000 --sub-peak-limit 100000 > "$report" 2>/dev/null
+python3 "$root/bench/heap_owners.py" < "$report"
