@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures the built program idling on its placeholder screen in a virtual X server
 # (Mesa's software renderer when there is no GPU): the main thread's share of one core,
-# the whole process's CPU, every thread's CPU and the CPUs it may run on, and the
-# resident memory. With HEAP=1 a second run under heaptrack splits the live heap into
+# the whole process's CPU, every thread's CPU and the CPUs it may run on, the frames
+# shown, and the resident memory. With HEAP=1 a second run under heaptrack splits the live heap into
 # what the GL driver, SDL/X, OpenAL and Lua hold and what the program holds itself.
 #
 #   bench/idle_screen.sh [DATA_FOLDER] [SECONDS]
@@ -21,11 +21,27 @@ hz=$(getconf CLK_TCK)
 
 work=$(mktemp -d)
 child=
-cleanup() {
-  if [ -n "$child" ]; then
-    kill "$child" 2>/dev/null || true
-    wait "$child" 2>/dev/null || true
+
+# The program's process id: the one started, or its child when a wrapper started it.
+program_pid() {
+  local started
+  started=$(cat "$work/pid")
+  if [ "$(realpath /proc/"$started"/exe 2>/dev/null)" = "$elf" ]; then
+    echo "$started"
+  else
+    pgrep -P "$started" -f "$elf"
   fi
+}
+
+# Ends the program with the signal given; xvfb-run then ends its X server and itself.
+stop_program() {
+  kill -"$1" "$(program_pid)" 2>/dev/null || true
+  wait "$child" 2>/dev/null || true
+  child=
+}
+
+cleanup() {
+  [ -z "$child" ] || stop_program KILL
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -54,8 +70,7 @@ void SDL_GL_SwapBuffers(void)
 EOF
 
 # Starts the program in a fresh folder holding data/, save0/ and save1/ (optionally
-# under a wrapper such as heaptrack) and waits until it has started the game; its
-# process id is then in $work/pid.
+# under a wrapper such as heaptrack) and waits until it has started the game.
 start_program() {
   rm -rf "$work/run" && mkdir -p "$work/run/save0" "$work/run/save1"
   ln -s "$data" "$work/run/data"
@@ -83,7 +98,7 @@ thread_ticks() {
 frames() { sed 's/^0*//' "$work/frames" 2>/dev/null || echo 0; }
 
 start_program env SWAP_COUNT_FILE="$work/frames" LD_PRELOAD="$work/swapcount.so" "$elf"
-pid=$(cat "$work/pid")
+pid=$(program_pid)
 before=$(thread_ticks "$pid")
 frames_before=$(frames)
 sleep "$span"
@@ -108,11 +123,13 @@ awk -v f="$(( frames_after - frames_before ))" -v s="$span" -v m="$main_share" \
   'BEGIN { printf "frames shown: %.1f per second, main thread %.2f ms of CPU per frame\n", f / s, f ? 10 * m * s / f : 0 }'
 awk -v u="$total" -v h="$hz" -v s="$span" 'BEGIN { printf "process: %.1f%% of a core\n", 100 * u / h / s }'
 grep -E '^(VmRSS|RssAnon|RssFile|RssShmem)' /proc/"$pid"/status
-awk '/^[0-9a-f]+-/ { heap = ($NF == "[heap]") } heap && /^Rss:/ { printf "[heap] resident: %d kB\n", $2 }' \
-  /proc/"$pid"/smaps
-kill "$child"
-wait "$child" 2>/dev/null || true
-child=
+# Anonymous memory outside the malloc heap: large allocations (under llvmpipe the render
+# targets and textures), thread stacks, the JIT's code.
+awk '/^[0-9a-f]+-/ { heap = ($NF == "[heap]") } heap && /^Rss:/ { printf "[heap] resident: %d kB\n", $2; h = $2 }
+     /^RssAnon:/ { a = $2 } END { printf "anonymous outside [heap]: %d kB\n", a - h }' \
+  /proc/"$pid"/smaps /proc/"$pid"/status
+# A window-close event: the program shuts down in order.
+stop_program TERM
 
 [ "${HEAP:-0}" = 1 ] || exit 0
 command -v heaptrack >/dev/null || { echo "HEAP=1 needs heaptrack" >&2; exit 1; }
@@ -121,9 +138,7 @@ command -v heaptrack >/dev/null || { echo "HEAP=1 needs heaptrack" >&2; exit 1; 
 start_program heaptrack -o "$work/heap" "$elf"
 sleep "$span"
 # heaptrack runs the program as its child and writes out what it has when that ends.
-kill -KILL "$(pgrep -P "$(cat "$work/pid")" -f "$elf")"
-wait "$child" 2>/dev/null || true
-child=
+stop_program KILL
 report=${HEAP_REPORT:-$work/heap.txt}
 heaptrack_print -f "$work"/heap.* --print-peaks 0 --print-allocators 0 --print-temporary 0 \
   --print-leaks 1 --peak-limit 100000 --sub-peak-limit 100000 > "$report" 2>/dev/null
