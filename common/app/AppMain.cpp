@@ -70,6 +70,14 @@ void PrepareProcess()
     for (const char* command : HostStartupCommands) {
         clAppSystem::runCommand(command);
     }
+}
+
+// Binds the main thread to its CPU. Done once the window and its GL context exist: a
+// software renderer sizes its pool of drawing threads from the CPUs the main thread may
+// use and its threads inherit the main thread's binding, so pinning earlier would leave
+// it one core to draw on.
+void PinMainThread()
+{
     pthread_t self = pthread_self();
     nsThreadConf::setThreadAffinity(nsThreadConf::THREAD_MAIN, &self);
 }
@@ -263,6 +271,7 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     if (!InitSystem(options.fullScreen)) {
         return 1;
     }
+    PinMainThread();
     CreateProcessObjects(objects);
     // The boot check of the I/O board: connects it when the configuration uses it.
     clSystemJ8::init(clConfig::isUseSystem());

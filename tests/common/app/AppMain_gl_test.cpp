@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clSignalService.h"
+#include "common/system/nsThreadConf.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/FakeSoundService.h"
 #include "tests/support/common/ProgramData.h"
@@ -57,12 +59,34 @@ bool ResidentImagesLoaded()
     return true;
 }
 
+struct stThreadCpus {
+    pid_t tid;
+    std::string name;
+    cpu_set_t cpus;
+};
+// Every thread of the process, with the CPUs it may run on, as they were when play began.
+std::vector<stThreadCpus> g_threads;
+
+std::vector<stThreadCpus> ThreadCpus()
+{
+    std::vector<stThreadCpus> threads;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        stThreadCpus thread{static_cast<pid_t>(std::stoi(task.path().filename().string())), "", {}};
+        std::ifstream(task.path() / "comm") >> thread.name;
+        if (sched_getaffinity(thread.tid, sizeof(thread.cpus), &thread.cpus) == 0) {
+            threads.push_back(thread);
+        }
+    }
+    return threads;
+}
+
 // Closes the window after a few frames, as a player at a desktop would.
 class WindowClosingFiber : public clFiber {
 public:
     void run(void*)
     {
         g_resident_images = ResidentImagesLoaded();
+        g_threads = ThreadCpus();
         for (;;) {
             if (++g_turns == 5) {
                 SDL_Event quit{};
@@ -82,25 +106,54 @@ void WindowClosingEntry(clFiberManager& manager)
     }
 }
 
+// A run of AppMain on the window-closing entries in a fresh working folder holding the
+// program's data, save0/ and save1/, with the shell commands recorded and the sound faked.
+// The calling thread's CPU binding is put back afterwards, so that the rest of the test
+// process does not stay on the main thread's one CPU.
+class AppMainRun {
+public:
+    AppMainRun() : m_chdir(m_folder.path())
+    {
+        LinkProgramData(m_folder.path());
+        std::filesystem::create_directory("save0");
+        std::filesystem::create_directory("save1");
+        sched_getaffinity(0, sizeof(m_cpus), &m_cpus);
+    }
+    ~AppMainRun() { sched_setaffinity(0, sizeof(m_cpus), &m_cpus); }
+    AppMainRun(const AppMainRun&) = delete;
+    AppMainRun& operator=(const AppMainRun&) = delete;
+
+    int run()
+    {
+        stSeqCreatorTable table{};
+        for (tSeqCreator& entry : table.entry) {
+            entry = &WindowClosingEntry;
+        }
+        const char* argv[] = {"a.elf", "-window", "-testdrive"};
+        return AppMain(3, argv, table);
+    }
+    const std::filesystem::path& folder() const { return m_folder.path(); }
+    FakeShell& recorder() { return m_recorder; }
+    const FakeSoundService& sound() const { return m_sound; }
+    // The CPUs the calling thread could run on before the run.
+    const cpu_set_t& givenCpus() const { return m_cpus; }
+
+private:
+    TempFolder m_folder;
+    ScopedChdir m_chdir;
+    FakeShell m_recorder;
+    FakeSoundService m_sound;
+    cpu_set_t m_cpus{};
+};
+
 TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
 {
-    TempFolder folder;
-    ScopedChdir chdir(folder.path());
-    LinkProgramData(folder.path());
-    std::filesystem::create_directory("save0");
-    std::filesystem::create_directory("save1");
-    FakeShell recorder;
-    FakeSoundService sound;
+    AppMainRun app;
     std::vector<std::string> lifecycle;
     nsLifecycle::setRecorder(&lifecycle);
-    stSeqCreatorTable table{};
-    for (tSeqCreator& entry : table.entry) {
-        entry = &WindowClosingEntry;
-    }
-    const char* argv[] = {"a.elf", "-window", "-testdrive"};
 
     testing::internal::CaptureStdout();
-    const int status = AppMain(3, argv, table);
+    const int status = app.run();
     const std::string out = testing::internal::GetCapturedStdout();
     nsLifecycle::setRecorder(nullptr);
 
@@ -110,8 +163,8 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_TRUE(g_resident_images);
     EXPECT_EQ(clGraphicFrame::getInstance(), nullptr);
     EXPECT_EQ(clImageResourceManager::getInstance(), nullptr);
-    EXPECT_EQ(sound.levels, (std::vector<int>{8, 8}));
-    EXPECT_FALSE(sound.isStarted());
+    EXPECT_EQ(app.sound().levels, (std::vector<int>{8, 8}));
+    EXPECT_FALSE(app.sound().isStarted());
     // Every process-wide object, as its registration noted it: created in the left
     // column's order, destroyed in the right one's.
     const std::vector<std::pair<std::string, std::string>> orders = {
@@ -148,7 +201,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     // The disk syncs of the save files (the calibration and the operator's counts are
     // written at start-up and at the end) come between and after these.
     std::vector<std::string> commands;
-    for (const std::string& entry : recorder.entries()) {
+    for (const std::string& entry : app.recorder().entries()) {
         if (entry != "sync()") {
             commands.push_back(entry);
         }
@@ -162,8 +215,8 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
                             "xargs --no-run-if-empty sudo kill",
                             "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'",
                         }));
-    ASSERT_FALSE(recorder.entries().empty());
-    EXPECT_EQ(recorder.entries().back(), "sync()");
+    ASSERT_FALSE(app.recorder().entries().empty());
+    EXPECT_EQ(app.recorder().entries().back(), "sync()");
     for (const char* path : SaveFolderList) {
         EXPECT_TRUE(std::filesystem::is_directory(path)) << path;
     }
@@ -174,7 +227,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_EQ(teSingleton<clCoin>::getInstance(), nullptr);
     EXPECT_EQ(clLampSwitch::getInstance(), nullptr);
     // The operator's counts were written on the way out, with the factory copy's zeros.
-    const std::string counts = ReadDataFile(folder.path().string(), "save0/testmode/book_keeping.lua");
+    const std::string counts = ReadDataFile(app.folder().string(), "save0/testmode/book_keeping.lua");
     EXPECT_NE(counts.find("COINT_COUNT = 0\n"), std::string::npos);
     EXPECT_NE(counts.find("CHK_SUM = "), std::string::npos);
     EXPECT_EQ(clSignalService::getInstance(), nullptr);
@@ -183,6 +236,36 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_EQ(clLog::getInstance(), nullptr);
     EXPECT_GE(clModel::poolCapacity(), 256u);
     EXPECT_GE(clMotion::poolCapacity(), 128u);
+}
+
+// A software renderer (Mesa's llvmpipe under Xvfb) sizes its pool of drawing threads from
+// the CPUs the main thread may use when the GL context is made, and its threads inherit
+// the main thread's binding. The main thread is bound to its one CPU only after that, so
+// the drawing threads keep every CPU the process was given.
+TEST(AppMainRun, TheRenderersThreadsKeepEveryCpuWhileTheMainThreadIsBoundToItsOwn)
+{
+    AppMainRun app;
+    if (CPU_COUNT(&app.givenCpus()) < 2) {
+        GTEST_SKIP() << "the process was given one CPU: there is nothing to spread over";
+    }
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(app.run(), 0);
+    testing::internal::GetCapturedStdout();
+
+    cpu_set_t mainCpu;
+    CPU_ZERO(&mainCpu);
+    CPU_SET(nsThreadConf::CPUNo[nsThreadConf::THREAD_MAIN], &mainCpu);
+    int renderers = 0;
+    for (const stThreadCpus& thread : g_threads) {
+        if (thread.tid == getpid()) {
+            EXPECT_TRUE(CPU_EQUAL(&thread.cpus, &mainCpu)) << "the main thread is not bound to its CPU";
+        }
+        if (thread.name.rfind("llvmpipe", 0) == 0) {
+            ++renderers;
+            EXPECT_TRUE(CPU_EQUAL(&thread.cpus, &app.givenCpus())) << thread.name << " is confined";
+        }
+    }
+    EXPECT_GE(renderers, 2) << "the renderer draws on fewer threads than the CPUs it was given";
 }
 
 // The built program, started from a folder holding save0/ and save1/, makes its save
