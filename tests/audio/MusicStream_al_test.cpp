@@ -159,8 +159,9 @@ TEST_F(MusicStream, NonLoopingTunePlaysItsFinalShortChunkThenFinishes)
     SNDStreamPlay(Tune(1), SND_CTL_FROM_SILENCE);
     const clAudioStream& left = side(0, 0);
     ASSERT_GT(updateUntil([&] { return left.isEndOfData(); }), 0);
-    // The final chunk joined the ring: every one of the 25 blocks is still queued.
-    EXPECT_EQ(sourceInt(left, AL_BUFFERS_QUEUED), 25);
+    // The final chunk joined the ring: each of the 25 blocks is still queued, or, when the
+    // update came late and found more blocks played, already drained after the last one.
+    EXPECT_EQ(sourceInt(left, AL_BUFFERS_QUEUED) + left.getDrainedCount(), 25);
     EXPECT_FALSE(left.isFinished());
     ASSERT_GT(updateUntil([&] { return left.isFinished(); }), 0);
     EXPECT_EQ(left.getDrainedCount(), 25);
