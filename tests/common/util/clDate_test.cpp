@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "common/util/clDate.h"
 #include "tests/support/common/FakeShell.h"
 
@@ -125,10 +127,16 @@ TEST(DateTest, PackedFormRoundTripsAndClamps)
 
 TEST(DateTest, SystemTimeIsNineHoursAhead)
 {
+    // time() reads a coarser clock that can lag the one the date reads by a tick.
+    const auto seconds = [] {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                         .count());
+    };
     clDate date;
-    const uint64_t before = static_cast<uint64_t>(time(nullptr)) + 32400;
+    const uint64_t before = seconds() + 32400;
     date.setSystemTime();
-    const uint64_t after = static_cast<uint64_t>(time(nullptr)) + 32400;
+    const uint64_t after = seconds() + 32400;
     EXPECT_GE(date.getEpochTime(), before);
     EXPECT_LE(date.getEpochTime(), after);
 }
