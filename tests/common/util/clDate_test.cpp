@@ -1,8 +1,7 @@
-#include <ctime>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 
 #include "common/util/clDate.h"
 #include "tests/support/common/FakeShell.h"
