@@ -11,13 +11,7 @@ seconds=${1:?usage: $0 SECONDS [target...]}
 shift
 dir=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
 
-launcher=()
-if command -v ccache >/dev/null; then
-  export CCACHE_DIR=${CCACHE_DIR:-/var/cache/arcade-bike-ccache}
-  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
-  export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source "$root/scripts/ccache-env.sh"
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DBUILD_FUZZERS=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target fuzzers
