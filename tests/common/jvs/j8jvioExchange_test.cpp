@@ -17,13 +17,21 @@ class ExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        j8jvio_info = j8jvio_state{};
-        j8jvio_info.fd = -1;
-        std::memset(j8jvio_data, 0, sizeof(j8jvio_data));
+        ClearLink();
         j8jvio_info.node_n = 1;
         j8jvio_data[1].flag = 1;
         j8jvio_data[1].status = 2;
         j8jvio_data[1].revision = {0x13, 0x30, 0x10};
+    }
+    void TearDown() override { ClearLink(); }
+
+    // No board, no port, and nothing in the board or game-side records.
+    static void ClearLink()
+    {
+        j8jvio_info = j8jvio_state{};
+        j8jvio_info.fd = -1;
+        std::memset(j8jvio_data, 0, sizeof(j8jvio_data));
+        std::memset(j8jvio, 0, sizeof(j8jvio));
     }
 
     static j8jvio_function& Functions() { return j8jvio_data[1].function; }
