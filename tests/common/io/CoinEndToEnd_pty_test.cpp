@@ -18,6 +18,7 @@
 #include "common/jvs/j8jvio.h"
 #include "common/system/clClock.h"
 #include "common/system/clSignalService.h"
+#include "tests/common/jvs/JvsTestLink.h"
 #include "tests/support/CabinetDataWriter.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/SaveDataWriter.h"
@@ -62,6 +63,7 @@ protected:
         clSignalSystemJ8::stop();
         testing::internal::GetCapturedStdout();
         delete clSignalService::getInstance();
+        ForgetLink();
     }
 
     std::string root() const { return work.path().string(); }

@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        j8JvioEnd();
+        ForgetLink();
         j8JvioSetClock(MonotonicClock());
     }
 
