@@ -5,8 +5,9 @@
 #include "tests/support/TempFolder.h"
 
 // A test fixture whose tests run with the program's own 1360 × 768 OpenGL window made
-// current (under Xvfb in the test runs). Each test case runs as its own process, so
-// the window lives for the whole process.
+// current (under Xvfb in the test runs). The window and its context stay for the whole
+// process; each test starts from the context's state when the window opened, with the
+// GL layer's cache and matrix stacks as at program start and no GL error pending.
 class GLTestContext : public ::testing::Test {
 protected:
     static void SetUpTestSuite();

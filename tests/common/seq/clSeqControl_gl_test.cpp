@@ -12,10 +12,12 @@
 #include "common/io/clLampSwitch.h"
 #include "common/io/clMenuInput.h"
 #include "common/io/clTestDrive.h"
+#include "common/lua/clConfig.h"
 #include "common/system/clAppSystem.h"
 #include "tests/support/CommandRecorder.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeInputDevice.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -81,6 +83,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(InitSystem(false));
+        {
+            TempWorkDir empty;
+            clConfig::init();  // the defaults: a catch-up holds for 30 drawn frames
+        }
         clAppSystem::create();
         scenario.clock = &clock;
         scenario.recorder = &recorder;
