@@ -6,6 +6,23 @@
 
 #include <gtest/gtest.h>
 
+// Makes the death tests of a scope start the test executable anew ("threadsafe" style)
+// instead of forking this process: the child begins with the state of program start,
+// not with what earlier tests left in this process.
+class ScopedFreshDeathTests {
+public:
+    ScopedFreshDeathTests() : m_style(GTEST_FLAG_GET(death_test_style))
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+    ~ScopedFreshDeathTests() { GTEST_FLAG_SET(death_test_style, m_style); }
+    ScopedFreshDeathTests(const ScopedFreshDeathTests&) = delete;
+    ScopedFreshDeathTests& operator=(const ScopedFreshDeathTests&) = delete;
+
+private:
+    std::string m_style;
+};
+
 // Ends a child of ExpectAtProcessStart: its failures go to standard error, which the
 // parent shows, and the exit code carries the result.
 [[noreturn]] inline void ExitWithTestResult()
@@ -24,13 +41,11 @@
 template <class tCheck>
 void ExpectAtProcessStart(tCheck check)
 {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ScopedFreshDeathTests fresh;
     EXPECT_EXIT(
         {
             check();
             ExitWithTestResult();
         },
         testing::ExitedWithCode(EXIT_SUCCESS), "");
-    GTEST_FLAG_SET(death_test_style, style);
 }

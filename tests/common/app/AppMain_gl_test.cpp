@@ -84,6 +84,8 @@ void WindowClosingEntry(clFiberManager& manager)
 
 TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
 {
+    g_turns = 0;
+    g_resident_images = false;
     TempFolder folder;
     ScopedChdir chdir(folder.path());
     LinkProgramData(folder.path());

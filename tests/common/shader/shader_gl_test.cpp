@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/gl/glpack.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/GLTestContext.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(ShaderTest, WarningsArePrintedButTheProgramIsUsed)
 // test reads it.
 TEST_F(ShaderTest, CompileFailureEndsTheProgramWithStatusOne)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ScopedFreshDeathTests fresh;
     TempFolder root;
     CopyShadersWithOneChanged(root.path(), "sprite.frag", "void main() { gl_FragColor = undefined_value; }\n");
     ScopedChdir inFixture(root.path());
@@ -162,7 +163,7 @@ TEST_F(ShaderTest, CompileFailureEndsTheProgramWithStatusOne)
 
 TEST_F(ShaderTest, MissingFileIsReportedAndEndsTheProgram)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ScopedFreshDeathTests fresh;
     TempFolder root;
     CopyShadersWithOneChanged(root.path(), "title.frag", nullptr);
     ScopedChdir inFixture(root.path());
