@@ -7,12 +7,13 @@ namespace {
 
 bool l_window_open = false;
 
+// The texture units whose bindings the layer caches, and those it keeps a matrix of.
 constexpr int CACHED_UNITS = 7;
-constexpr int MATRIX_UNITS = 8;
+constexpr int MATRIX_UNITS = clMatrixStack::TYPE_MAX - clMatrixStack::TYPE_TEXTURE0;
 
-// The layer's cache back to its values at program start. Each cached call goes through
-// the layer, so its value is taken whatever the cache held; what that sends to GL the
-// attribute stacks put right afterwards.
+// The layer's cache back to its values at program start. Each value is set through the
+// layer, which takes it whatever the cache held; what that sends to GL is undone by the
+// attribute stacks afterwards.
 void ResetLayerCache()
 {
     for (int unit = 0; unit < CACHED_UNITS; ++unit) {
@@ -24,7 +25,6 @@ void ResetLayerCache()
     glpackActiveTexture(GL_TEXTURE0);
     glpackMatrixMode(GL_MODELVIEW);
     glpackUseProgram(0);
-    glUseProgram(0);
     glpackDepthMask(GL_FALSE);
     glpackDepthFunc(GL_LESS);
     glpackCullFace(GL_BACK);
@@ -33,9 +33,11 @@ void ResetLayerCache()
     GLSetRenderMatrix();
 }
 
-// What the attribute stacks do not hold: GL's matrices and the object bindings.
+// What the attribute stacks do not hold: GL's matrices, the program and the object
+// bindings.
 void ResetUnstackedState()
 {
+    glUseProgram(0);
     for (int unit = 0; unit < MATRIX_UNITS; ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glMatrixMode(GL_TEXTURE);
