@@ -69,6 +69,9 @@ TEST_F(SystemJ8, APortThatDoesNotOpenFailsTheBootIntoTheErrorState)
     EXPECT_FALSE(clSystemJ8::sm_jamma_flag);
     EXPECT_TRUE(clSystemJ8::isError());
     EXPECT_EQ(clSystemJ8::exec(), 1);
+    // A later boot starts without that error.
+    EXPECT_TRUE(clSystemJ8::init(false));
+    EXPECT_FALSE(clSystemJ8::isError());
 }
 
 TEST_F(SystemJ8, NothingAnsweringFailsTheBootAfter179Steps)
