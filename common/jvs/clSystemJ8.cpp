@@ -46,12 +46,13 @@ bool clSystemJ8::init(bool use, const char* port)
     if (sm_init_flag) {
         return true;
     }
+    // Each boot starts without the error state of an earlier one.
+    nsSystemJ8::l_jvs_error = false;
+    nsSystemJ8::l_error_count = 0;
     sm_jamma_flag = use;
     if (!use) {
         return true;
     }
-    nsSystemJ8::l_jvs_error = false;
-    nsSystemJ8::l_error_count = 0;
     if (!initSystemJ8(port)) {
         // The port is closed again so that a later attempt opens it afresh.
         j8JvioEnd();

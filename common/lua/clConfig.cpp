@@ -30,17 +30,22 @@ constexpr size_t IP_TEXT_SIZE = 64;
 const std::string RELEASE_DATE = "2009/02/12 THU 17:10:23";
 const std::string VERSION_STRING = "CABINET US REV 1.000";
 
-bool l_use_system = true;
-bool l_erase_attract_2d = false;
-bool l_console_draw = true;
-bool l_use_screen_shot = false;
-int l_screen_shot_rate = 1;
-bool l_game_single_finish = true;
-bool l_light_mode = false;
-bool l_adjustment = false;
-int l_frame_skip_count = 30;
-float l_handle_value = 0.9f;
-char l_ip[SEAT_NUM][IP_TEXT_SIZE] = {};
+// The settings of config.lua at their built-in defaults.
+struct stSettings {
+    bool m_use_system = true;
+    bool m_erase_attract_2d = false;
+    bool m_console_draw = true;
+    bool m_use_screen_shot = false;
+    int m_screen_shot_rate = 1;
+    bool m_game_single_finish = true;
+    bool m_light_mode = false;
+    bool m_adjustment = false;
+    int m_frame_skip_count = 30;
+    float m_handle_value = 0.9f;
+    char m_ip[SEAT_NUM][IP_TEXT_SIZE] = {};
+};
+
+stSettings l_settings;
 stSeqTimer l_seq_timer[SEQ_TIMER_SET_NUM];
 stRaceTimer l_race_timer;
 clMacAddress l_mac_address;
@@ -97,7 +102,7 @@ void ReportLoadError(const char* path) { Log() << "config file is load error!! -
 
 void ReadIP(clLuaObject& lua, int seat)
 {
-    char* slot = l_ip[seat - 1];
+    char* slot = l_settings.m_ip[seat - 1];
     std::memset(slot, 0, IP_TEXT_SIZE);
     lua.call("%s%d", "GetIP", seat);
     if (const char* text = lua.getResultText()) {
@@ -108,22 +113,23 @@ void ReadIP(clLuaObject& lua, int seat)
 
 void ReadConfig()
 {
+    l_settings = stSettings();
     clLuaObject lua;
     lua.load(ConfigPath);
     if (lua.isError()) {
         ReportLoadError(ConfigPath);
         return;
     }
-    l_use_system = lua.get<bool>("USE_SYSTEM");
-    l_erase_attract_2d = lua.get<bool>("ERASE_ATTRACT_2D");
-    l_console_draw = lua.get<bool>("CONSOLE_DRAW");
-    l_use_screen_shot = lua.get<bool>("USE_SCREEN_SHOT");
-    l_screen_shot_rate = lua.get<int>("SCREEN_SHOT_RATE");
-    l_game_single_finish = lua.get<bool>("GAME_SINGLE_FINISH");
-    l_light_mode = lua.get<bool>("LIGHT_MODE");
-    l_adjustment = lua.get<bool>("ADJUSTMENT");
-    l_frame_skip_count = lua.get<int>("FRAME_SKIP_COUNT");
-    l_handle_value = lua.get<float>("HANDLE_VALUE");
+    l_settings.m_use_system = lua.get<bool>("USE_SYSTEM");
+    l_settings.m_erase_attract_2d = lua.get<bool>("ERASE_ATTRACT_2D");
+    l_settings.m_console_draw = lua.get<bool>("CONSOLE_DRAW");
+    l_settings.m_use_screen_shot = lua.get<bool>("USE_SCREEN_SHOT");
+    l_settings.m_screen_shot_rate = lua.get<int>("SCREEN_SHOT_RATE");
+    l_settings.m_game_single_finish = lua.get<bool>("GAME_SINGLE_FINISH");
+    l_settings.m_light_mode = lua.get<bool>("LIGHT_MODE");
+    l_settings.m_adjustment = lua.get<bool>("ADJUSTMENT");
+    l_settings.m_frame_skip_count = lua.get<int>("FRAME_SKIP_COUNT");
+    l_settings.m_handle_value = lua.get<float>("HANDLE_VALUE");
     for (int seat = 1; seat <= SEAT_NUM; ++seat) {
         ReadIP(lua, seat);
     }
@@ -249,16 +255,16 @@ void clConfig::init()
     l_mac_address.set(ReadMacAddressText());
 }
 
-bool clConfig::isUseSystem() { return l_use_system; }
-bool clConfig::isEraseAttract2D() { return l_erase_attract_2d; }
-bool clConfig::isConsoleDraw() { return l_console_draw; }
-bool clConfig::isScreenShot() { return l_use_screen_shot; }
-int clConfig::getScreenShotRate() { return l_screen_shot_rate; }
-bool clConfig::isGameSingleFinish() { return l_game_single_finish; }
-bool clConfig::isLightMode() { return l_light_mode; }
-bool clConfig::isAdjustment() { return l_adjustment; }
-int clConfig::getFrameSkipCount() { return l_frame_skip_count; }
-float clConfig::getHandleValue() { return l_handle_value; }
+bool clConfig::isUseSystem() { return l_settings.m_use_system; }
+bool clConfig::isEraseAttract2D() { return l_settings.m_erase_attract_2d; }
+bool clConfig::isConsoleDraw() { return l_settings.m_console_draw; }
+bool clConfig::isScreenShot() { return l_settings.m_use_screen_shot; }
+int clConfig::getScreenShotRate() { return l_settings.m_screen_shot_rate; }
+bool clConfig::isGameSingleFinish() { return l_settings.m_game_single_finish; }
+bool clConfig::isLightMode() { return l_settings.m_light_mode; }
+bool clConfig::isAdjustment() { return l_settings.m_adjustment; }
+int clConfig::getFrameSkipCount() { return l_settings.m_frame_skip_count; }
+float clConfig::getHandleValue() { return l_settings.m_handle_value; }
 const std::string& clConfig::getReleaseDate() { return RELEASE_DATE; }
 const std::string& clConfig::getVersionString() { return VERSION_STRING; }
 
@@ -267,7 +273,7 @@ const char* clConfig::getIPString(int seat)
     if (seat < 0 || seat >= SEAT_NUM) {
         return "";
     }
-    return l_ip[seat];
+    return l_settings.m_ip[seat];
 }
 
 const stSeqTimer& clConfig::getSeqTimer(emSelectTimerID id)

@@ -52,10 +52,11 @@ struct stRaceTimer {
     stCourse m_course[COURSE_NUM];
 };
 
-// The cabinet's static configuration, read once at start-up from data/lua/config.lua,
-// the screen and race time-limit scripts and the network interface, and read through
-// accessors afterwards. A script that fails to load keeps its built-in defaults; in a
-// script that loads, a missing key reads 0.
+// The cabinet's static configuration, read at start-up from data/lua/config.lua, the
+// screen and race time-limit scripts and the network interface, and read through
+// accessors afterwards. A script that fails to load leaves its built-in defaults; in a
+// script that loads, a missing key reads 0. Every read starts again from the defaults,
+// so nothing of an earlier read outlives it.
 class clConfig {
 public:
     enum emSelectTimerID {

@@ -114,6 +114,8 @@ class AppMainRun {
 public:
     AppMainRun() : m_chdir(m_folder.path())
     {
+        g_turns = 0;
+        g_resident_images = false;
         LinkProgramData(m_folder.path());
         std::filesystem::create_directory("save0");
         std::filesystem::create_directory("save1");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/lua/clConfig.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
@@ -51,6 +53,8 @@ TEST(ScreenShotRate, IsClampedToWhatTheWidthFieldHolds)
         clConfig::init();
         EXPECT_EQ(ScreenShotRate(), expected) << rate;
     }
+    std::filesystem::remove(dir.path() / "data/lua/config.lua");
+    clConfig::init();  // the defaults again for whatever runs next
     EXPECT_LE(MAX_SCREEN_SHOT_RATE * 1360, 65535);
 }
 

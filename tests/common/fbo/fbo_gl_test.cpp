@@ -7,6 +7,7 @@
 
 #include "common/draw/DebugDraw.h"
 #include "common/gl/glpack.h"
+#include "tests/support/common/FreshProcess.h"
 #include "tests/support/common/GLTestContext.h"
 
 namespace {
@@ -261,7 +262,7 @@ TEST_F(FrameBufferTest, AttachDepthOfTheRightSizeKeepsTheTargetComplete)
 // test reads it.
 TEST_F(FrameBufferTest, AttachingAColourTextureAsDepthEndsTheProgram)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ScopedFreshDeathTests fresh;
     EXPECT_EXIT(
         {
             dup2(2, 1);
@@ -274,7 +275,7 @@ TEST_F(FrameBufferTest, AttachingAColourTextureAsDepthEndsTheProgram)
 
 TEST_F(FrameBufferTest, TargetThatCannotBeCompletedEndsTheProgram)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ScopedFreshDeathTests fresh;
     stFrameBufferObjectParam param = FBOParam[FBO_GHOST];
     param.format = GL_DEPTH_COMPONENT;
     param.internalFormat = GL_DEPTH_COMPONENT;

@@ -18,6 +18,7 @@
 #include "common/jvs/j8jvio.h"
 #include "common/system/clClock.h"
 #include "common/system/clSignalService.h"
+#include "tests/common/jvs/JvsTestLink.h"
 #include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/SaveDataWriter.h"
@@ -81,6 +82,7 @@ protected:
         clSignalSystemJ8::stop();
         testing::internal::GetCapturedStdout();
         clSignalService::destroy();
+        ForgetLink();
     }
 
     std::string root() const { return work.path().string(); }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "common/io/clInputDevice.h"
 #include "common/io/clInputDeviceJamma.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
+#include "common/lua/clConfig.h"
 #include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
@@ -16,8 +18,39 @@ namespace {
 
 const std::vector<int> StartValues = {28600, 4000, 55000, 27500, 40000, 5900, 60000};
 
-// The calibration over a fresh save area, converted by the board back-end of an input
-// device while the board is in use (the configuration's steering scale: 0.9).
+// The calibration as at program start: nothing read yet (all zero), and the board
+// back-end converting with its start values.
+void ForgetCalibration()
+{
+    for (void (*set)(long) : {clHandleSetting::setHandleCenter, clHandleSetting::setHandleLeftMax,
+                              clHandleSetting::setHandleRightMax, clHandleSetting::setBrakeCenter,
+                              clHandleSetting::setBrakeMax, clHandleSetting::setAccelCenter,
+                              clHandleSetting::setAccelMax}) {
+        set(0);
+    }
+    const std::pair<void (*)(long), int> starts[] = {
+        {clInputDevice::setJammaHandleCenter, clInputDeviceJamma::START_HANDLE_CENTER},
+        {clInputDevice::setJammaHandleLeftMax, clInputDeviceJamma::START_HANDLE_LEFT_MAX},
+        {clInputDevice::setJammaHandleRightMax, clInputDeviceJamma::START_HANDLE_RIGHT_MAX},
+        {clInputDevice::setJammaBrakeCenter, clInputDeviceJamma::START_BRAKE_CENTER},
+        {clInputDevice::setJammaBrakeMax, clInputDeviceJamma::START_BRAKE_MAX},
+        {clInputDevice::setJammaAccelCenter, clInputDeviceJamma::START_ACCEL_CENTER},
+        {clInputDevice::setJammaAccelMax, clInputDeviceJamma::START_ACCEL_MAX},
+    };
+    for (const auto& [set, value] : starts) {
+        set(value);
+    }
+}
+
+// Cases that change the calibration put back its state at program start when done.
+class InputDeviceJamma : public testing::Test {
+protected:
+    void TearDown() override { ForgetCalibration(); }
+};
+
+// The calibration over a fresh save area and the configuration's defaults, converted by
+// the board back-end of an input device while the board is in use (the configuration's
+// steering scale: 0.9).
 class CalibrationTest : public testing::Test {
 protected:
     void SetUp() override
@@ -25,8 +58,15 @@ protected:
         std::memset(&j8jvio[1], 0, sizeof(j8jvio[1]));
         clSystemJ8::sm_jamma_flag = true;
         MakeSaveArea(root());
+        ForgetCalibration();
+        clConfig::init();  // no config.lua in the work folder: the defaults
     }
-    void TearDown() override { clSystemJ8::sm_jamma_flag = false; }
+    void TearDown() override
+    {
+        clSystemJ8::sm_jamma_flag = false;
+        std::memset(&j8jvio[1], 0, sizeof(j8jvio[1]));
+        ForgetCalibration();
+    }
 
     std::string root() const { return work.path().string(); }
     void store(const std::string& text)
@@ -149,7 +189,7 @@ TEST_F(CalibrationTest, ASetterAloneLeavesTheSteeringConversionUnchanged)
     EXPECT_LT(steering(28600), 0.0f);
 }
 
-TEST(InputDeviceJamma, NormalisedEndsLieAtTheNearerEndsDistance)
+TEST_F(InputDeviceJamma, NormalisedEndsLieAtTheNearerEndsDistance)
 {
     clInputDevice::setJammaHandleLeftMax(4000);
     clInputDevice::setJammaHandleRightMax(55000);
@@ -171,7 +211,7 @@ TEST(InputDeviceJamma, NormalisedEndsLieAtTheNearerEndsDistance)
     EXPECT_FLOAT_EQ(clInputDeviceJamma::convertHandle(20000, 0.9f), -1.0f);
 }
 
-TEST(InputDeviceJamma, DeadZonesOfThrottleAndBrakeEndOnTheExactRawSteps)
+TEST_F(InputDeviceJamma, DeadZonesOfThrottleAndBrakeEndOnTheExactRawSteps)
 {
     // Released 5900, full 60000, both fractions 0.1: the ends are 11310 and 54589.
     constexpr float span = 54589 - 11310;

@@ -25,6 +25,9 @@ protected:
         // Other tests' windows share the display and may hold the focus; SDL drops the
         // joystick's state changes of a window without it unless told otherwise.
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        // SDL lists its joysticks when its joystick part starts: stopped here and started
+        // again below, it finds this one even while an earlier test's window keeps SDL running.
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
         joystick = std::make_unique<SimulatedJoystick>(axes, buttons);
         ASSERT_TRUE(joystick->isAttached());
         ASSERT_TRUE(InitSystem(false));
@@ -37,6 +40,7 @@ protected:
         input.reset();
         SDL_Quit();
         joystick.reset();
+        unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
     }
     // SDL hands a joystick's new state to the program at one of the next event polls:
     // frames run until the state has arrived (at most 2 s), as the game would see it.

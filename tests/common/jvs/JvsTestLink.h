@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +12,22 @@
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
+
+// The library and the board layer as at program start: no port, no boards, empty board
+// and game-side records, no error state, the board not in use.
+inline void ForgetLink()
+{
+    clSystemJ8::final();
+    j8JvioEnd();
+    j8jvio_info = j8jvio_state{};
+    j8jvio_info.fd = -1;
+    JvioClr();
+    // The game side too: no TEST press latched, no outputs or inputs left to hand over.
+    std::memset(j8jvio, 0, sizeof(j8jvio));
+    j8JvioClearTestSwitch();
+    std::memset(j8jvio, 0, sizeof(j8jvio));
+    clSystemJ8::init(false);
+}
 
 // Drives the library against a simulated board one step at a time, and after every
 // step that sent a frame waits until the board has dealt with it, so that the reply

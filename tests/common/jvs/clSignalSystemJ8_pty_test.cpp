@@ -12,6 +12,7 @@
 #include "common/jvs/j8jvio.h"
 #include "common/system/clClock.h"
 #include "common/system/clSignalService.h"
+#include "tests/common/jvs/JvsTestLink.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 
@@ -47,6 +48,7 @@ protected:
     {
         clSignalSystemJ8::stop();
         clSignalService::destroy();
+        ForgetLink();
     }
 
     SimulatedJvsBoard board;

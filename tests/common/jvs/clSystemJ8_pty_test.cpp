@@ -43,7 +43,14 @@ Bytes LastWireFrame(SimulatedJvsBoard& board)
     return Bytes(raw.begin() + static_cast<long>(start) - 1, raw.end());
 }
 
-TEST(SystemJ8, WithoutTheBoardInUseNothingIsOpenedAndStepsReturnAtOnce)
+// Each case starts from the library as at program start and leaves it so.
+class SystemJ8 : public ::testing::Test {
+protected:
+    void SetUp() override { ForgetLink(); }
+    void TearDown() override { ForgetLink(); }
+};
+
+TEST_F(SystemJ8, WithoutTheBoardInUseNothingIsOpenedAndStepsReturnAtOnce)
 {
     EXPECT_TRUE(clSystemJ8::init(false));
     EXPECT_FALSE(clSystemJ8::sm_jamma_flag);
@@ -57,15 +64,18 @@ TEST(SystemJ8, WithoutTheBoardInUseNothingIsOpenedAndStepsReturnAtOnce)
     EXPECT_EQ(clSystemJ8::final(), 1);
 }
 
-TEST(SystemJ8, APortThatDoesNotOpenFailsTheBootIntoTheErrorState)
+TEST_F(SystemJ8, APortThatDoesNotOpenFailsTheBootIntoTheErrorState)
 {
     EXPECT_FALSE(clSystemJ8::init(true, "/nonexistent/port"));
     EXPECT_FALSE(clSystemJ8::sm_jamma_flag);
     EXPECT_TRUE(clSystemJ8::isError());
     EXPECT_EQ(clSystemJ8::exec(), 1);
+    // A later boot starts without that error.
+    EXPECT_TRUE(clSystemJ8::init(false));
+    EXPECT_FALSE(clSystemJ8::isError());
 }
 
-TEST(SystemJ8, NothingAnsweringFailsTheBootAfter179Steps)
+TEST_F(SystemJ8, NothingAnsweringFailsTheBootAfter179Steps)
 {
     SimulatedJvsBoard board;
     board.setMode(SimulatedJvsBoard::enMode::Silent);
@@ -103,7 +113,7 @@ protected:
         ASSERT_TRUE(ok);
         link.adopt();
     }
-    void TearDown() override { clSystemJ8::final(); }
+    void TearDown() override { ForgetLink(); }
 
     SimulatedJvsBoard board;
     JvsTestLink link{board};

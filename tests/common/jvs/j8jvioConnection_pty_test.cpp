@@ -27,7 +27,7 @@ class ConnectionTest : public ::testing::Test {
 protected:
     explicit ConnectionTest(SimulatedJvsBoard::stConfig config = {}) : board(std::move(config)), link(board) {}
     void SetUp() override { ASSERT_EQ(link.open(), 1); }
-    void TearDown() override { j8JvioEnd(); }
+    void TearDown() override { ForgetLink(); }
 
     SimulatedJvsBoard board;
     JvsTestLink link;

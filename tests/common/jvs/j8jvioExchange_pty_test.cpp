@@ -30,7 +30,7 @@ protected:
         EXPECT_EQ(j8JvioSetFuncIo(1, 'A', 8), 8);
         EXPECT_EQ(j8JvioSetFuncIo(1, 'W', 16), 16);
     }
-    void TearDown() override { j8JvioEnd(); }
+    void TearDown() override { ForgetLink(); }
 
     // Sends a request and reads its reply.
     int Exchange()

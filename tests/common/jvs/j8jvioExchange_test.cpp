@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/jvs/j8jvio.h"
+#include "tests/common/jvs/JvsTestLink.h"
 
 namespace {
 
@@ -17,14 +18,13 @@ class ExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        j8jvio_info = j8jvio_state{};
-        j8jvio_info.fd = -1;
-        std::memset(j8jvio_data, 0, sizeof(j8jvio_data));
+        ForgetLink();
         j8jvio_info.node_n = 1;
         j8jvio_data[1].flag = 1;
         j8jvio_data[1].status = 2;
         j8jvio_data[1].revision = {0x13, 0x30, 0x10};
     }
+    void TearDown() override { ForgetLink(); }
 
     static j8jvio_function& Functions() { return j8jvio_data[1].function; }
     static j8jvio_pck& Pck() { return j8jvio_data[1].pck; }

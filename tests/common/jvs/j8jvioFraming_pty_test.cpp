@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        j8JvioEnd();
+        ForgetLink();
         j8JvioSetClock(MonotonicClock());
     }
 

@@ -6,17 +6,14 @@
 #include <string>
 
 #include "common/jvs/j8jvio.h"
+#include "tests/common/jvs/JvsTestLink.h"
 
 namespace {
 
 class ReportTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        j8jvio_info = j8jvio_state{};
-        j8jvio_info.fd = -1;
-        std::memset(j8jvio_data, 0, sizeof(j8jvio_data));
-    }
+    void SetUp() override { ForgetLink(); }
+    void TearDown() override { ForgetLink(); }
 
     static std::string Monitor(int n, int kind)
     {

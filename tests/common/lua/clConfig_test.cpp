@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/lua/clConfig.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
-
-// Each test case runs in a process of its own, so every one starts from the defaults.
 
 namespace {
 
@@ -15,11 +15,31 @@ std::string InitCapturingOutput()
     return testing::internal::GetCapturedStdout();
 }
 
+// Each case reads in a folder of its own; a read in an empty folder afterwards leaves
+// every default for whatever runs next.
+class ConfigTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        TempWorkDir empty;
+        InitCapturingOutput();
+    }
+};
+
 }  // namespace
 
-TEST(ConfigTest, MissingFilesKeepEveryDefault)
+TEST_F(ConfigTest, MissingFilesKeepEveryDefault)
 {
     TempWorkDir dir;
+    // An earlier read that set every value does not outlive the next read.
+    WriteDataFile(dir.path(), "data/lua/config.lua",
+                  "USE_SYSTEM = 0\nERASE_ATTRACT_2D = 1\nCONSOLE_DRAW = 0\nUSE_SCREEN_SHOT = 1\n"
+                  "SCREEN_SHOT_RATE = 2\nGAME_SINGLE_FINISH = 0\nLIGHT_MODE = 1\nADJUSTMENT = 1\n"
+                  "FRAME_SKIP_COUNT = 12\nHANDLE_VALUE = 0.75\nfunction GetIP(n) return 'ip' end\n");
+    WriteDataFile(dir.path(), "data/lua/menu/timer_short.lua", "name_entry = 1\n");
+    WriteDataFile(dir.path(), "data/lua/race/timer.lua", "factory_add_battle = 1\n");
+    InitCapturingOutput();
+    std::filesystem::remove_all(dir.path() / "data");
     const std::string output = InitCapturingOutput();
     EXPECT_NE(output.find("clLuaObject::load is failed - data/lua/config.lua\n"
                           "config file is load error!! - data/lua/config.lua\n"),
@@ -42,7 +62,7 @@ TEST(ConfigTest, MissingFilesKeepEveryDefault)
     EXPECT_EQ(clConfig::getRaceTimer().m_course[0].m_start_single, 100.0f);
 }
 
-TEST(ConfigTest, ReadsEveryKeyOfConfigLua)
+TEST_F(ConfigTest, ReadsEveryKeyOfConfigLua)
 {
     TempWorkDir dir;
     WriteDataFile(dir.path(), "data/lua/config.lua",
@@ -70,7 +90,7 @@ TEST(ConfigTest, ReadsEveryKeyOfConfigLua)
     EXPECT_STREQ(clConfig::getIPString(-1), "");
 }
 
-TEST(ConfigTest, MissingAndWrongKindKeysReadAsOff)
+TEST_F(ConfigTest, MissingAndWrongKindKeysReadAsOff)
 {
     TempWorkDir dir;
     WriteDataFile(dir.path(), "data/lua/config.lua",
@@ -84,7 +104,7 @@ TEST(ConfigTest, MissingAndWrongKindKeysReadAsOff)
     EXPECT_STREQ(clConfig::getIPString(0), "");
 }
 
-TEST(ConfigTest, ConfigWithSyntaxErrorKeepsDefaultsAndOtherFilesStillLoad)
+TEST_F(ConfigTest, ConfigWithSyntaxErrorKeepsDefaultsAndOtherFilesStillLoad)
 {
     TempWorkDir dir;
     WriteDataFile(dir.path(), "data/lua/config.lua", "USE_SYSTEM = = 0\nFRAME_SKIP_COUNT = 3");
@@ -96,7 +116,7 @@ TEST(ConfigTest, ConfigWithSyntaxErrorKeepsDefaultsAndOtherFilesStillLoad)
     EXPECT_EQ(clConfig::getSeqTimer(clConfig::SELECT_TIMER_SHORT).m_title, 9.0f);
 }
 
-TEST(ConfigTest, AnErrorInsideGetIPLeavesTheSlotsEmpty)
+TEST_F(ConfigTest, AnErrorInsideGetIPLeavesTheSlotsEmpty)
 {
     TempWorkDir dir;
     WriteDataFile(dir.path(), "data/lua/config.lua",
@@ -109,7 +129,7 @@ TEST(ConfigTest, AnErrorInsideGetIPLeavesTheSlotsEmpty)
     EXPECT_STREQ(clConfig::getIPString(3), "");
 }
 
-TEST(ConfigTest, ScreenTimeLimitSets)
+TEST_F(ConfigTest, ScreenTimeLimitSets)
 {
     TempWorkDir dir;
     WriteDataFile(dir.path(), "data/lua/menu/timer_short.lua", "network_check = 4\ntitle_coin = 30.9\n");
@@ -127,7 +147,7 @@ TEST(ConfigTest, ScreenTimeLimitSets)
     EXPECT_EQ(&clConfig::getSeqTimer(), &medium) << "no test-mode settings: the medium set";
 }
 
-TEST(ConfigTest, RaceTimeLimitsPerCourse)
+TEST_F(ConfigTest, RaceTimeLimitsPerCourse)
 {
     TempWorkDir dir;
     WriteDataFile(dir.path(), "data/lua/race/timer.lua",
@@ -140,7 +160,7 @@ TEST(ConfigTest, RaceTimeLimitsPerCourse)
     EXPECT_EQ(race.m_course[1].m_start_single, 0.0f);
 }
 
-TEST(ConfigTest, ConstantsAndIdentifiers)
+TEST_F(ConfigTest, ConstantsAndIdentifiers)
 {
     EXPECT_TRUE(clConfig::isMaster());
     EXPECT_TRUE(clConfig::isTexturePreLoad());

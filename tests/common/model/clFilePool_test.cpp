@@ -212,6 +212,7 @@ TYPED_TEST(FilePool, DumpsOneLinePerEntryInPoolOrder)
     EXPECT_EQ(this->dump(), "count 0 : a.bin\ncount 1 : b.bin\ncount 2 : c.bin\n");
     a.reset();
     EXPECT_EQ(this->dump(), "count 0 : b.bin\ncount 1 : c.bin\n");
+    TypeParam::free("c.bin");
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ TEST_F(SeqControlRenderingTest, ConstructionPreloadsTheTextureListAndCreatesTheL
 
 TEST_F(SeqControlRenderingTest, EveryDrawnFrameStartsWithEmptyMatrixStacks)
 {
+    l_records_at_draw = -1;
+    l_frames_drawn = 0;
     FakeShell recorder;
     stSeqCreatorTable creators{};
     creators.entry[SEQ_ID_MAIN] = StartProbe;

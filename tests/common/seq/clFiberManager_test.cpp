@@ -6,8 +6,9 @@
 
 #include <cstdio>
 #include <memory>
-
 #include <vector>
+
+#include "tests/support/common/FreshProcess.h"
 
 namespace {
 
@@ -237,9 +238,11 @@ void LimitAddressSpaceToCurrentUse()
 }
 
 // A thread that cannot be created leaves its slot free and reports failure. The child
-// process limits its address space so that no new thread stack can be mapped.
+// process limits its address space so that no new thread stack can be mapped; it starts
+// afresh, as a forked one could reuse a stack that earlier tests' threads left cached.
 TEST(clFiberManagerDeathTest, AThreadThatCannotBeCreatedFreesItsSlot)
 {
+    const ScopedFreshDeathTests fresh;
     EXPECT_EXIT(
         {
             clFiberManager manager;

@@ -15,11 +15,13 @@
 #include "common/io/clTestDrive.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
+#include "common/lua/clConfig.h"
 #include "common/system/clAppSystem.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/FakeSoundService.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 
@@ -85,6 +87,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(InitSystem(false));
+        {
+            TempWorkDir empty;
+            clConfig::init();  // the defaults: a catch-up holds for 30 drawn frames
+        }
         clAppSystem::create();
         scenario.clock = &clock;
         scenario.recorder = &recorder;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/gl/glpack.h"
+#include "tests/support/common/FreshProcess.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/ProgramData.h"
 
@@ -149,7 +150,7 @@ TEST_F(ShaderTest, WarningsArePrintedButTheProgramIsUsed)
 // test reads it.
 TEST_F(ShaderTest, CompileFailureEndsTheProgramWithStatusOne)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ScopedFreshDeathTests fresh;
     TempFolder root;
     CopyShadersWithOneChanged(root.path(), "sprite.frag", "void main() { gl_FragColor = undefined_value; }\n");
     ScopedChdir inFixture(root.path());
@@ -163,7 +164,7 @@ TEST_F(ShaderTest, CompileFailureEndsTheProgramWithStatusOne)
 
 TEST_F(ShaderTest, MissingFileIsReportedAndEndsTheProgram)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ScopedFreshDeathTests fresh;
     TempFolder root;
     CopyShadersWithOneChanged(root.path(), "title.frag", nullptr);
     ScopedChdir inFixture(root.path());

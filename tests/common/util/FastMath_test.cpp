@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "common/util/FastMath.h"
+#include "tests/support/common/FreshProcess.h"
 
 TEST(FastMathTest, TablesAreFilledByInit)
 {
-    EXPECT_EQ(fsin(1.5707964f), 0.0f) << "zero before fastmath_init";
+    ExpectAtProcessStart([] { EXPECT_EQ(fsin(1.5707964f), 0.0f) << "zero before fastmath_init"; });
     fastmath_init();
     EXPECT_EQ(fsin(0.0f), 0.0f);
     EXPECT_EQ(fsin(1.5707964f), 1.0f);

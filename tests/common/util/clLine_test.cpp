@@ -23,4 +23,5 @@ TEST(LineTest, OneHolderAtATime)
     EXPECT_TRUE(clLine::destroy());
     EXPECT_FALSE(clLine::destroy());
     EXPECT_TRUE(clLine::create(4));
+    EXPECT_TRUE(clLine::destroy());
 }

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "common/util/nsRand.h"
+#include "tests/support/common/FreshProcess.h"
 
 TEST(RandTest, UnseededEqualsSeeded5489)
 {
-    // The first tempered output, 3499211612, lies below the range's width and comes back whole.
-    const uint32_t first = nsRand::Generate(0, 0xFFFFFFFFu);
-    EXPECT_EQ(first, 3499211612u);
-    nsRand::Init(5489);
-    EXPECT_EQ(nsRand::Generate(0, 0xFFFFFFFFu), first);
+    ExpectAtProcessStart([] {
+        // The first tempered output, 3499211612, lies below the range's width and comes back whole.
+        const uint32_t first = nsRand::Generate(0, 0xFFFFFFFFu);
+        EXPECT_EQ(first, 3499211612u);
+        nsRand::Init(5489);
+        EXPECT_EQ(nsRand::Generate(0, 0xFFFFFFFFu), first);
+    });
 }
 
 TEST(RandTest, FollowsMT19937)

@@ -3,19 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "common/app/AppMain.h"
+#include "tests/support/common/GLOpeningState.h"
 #include "tests/support/common/TempFolder.h"
 
 // A test fixture whose tests run with the program's own 1360 × 768 OpenGL window made
-// current (under Xvfb in the test runs). Each test case runs as its own process, so
-// the window lives for the whole process. Kept in this header so that the support
-// library itself needs no test framework.
+// current (under Xvfb in the test runs). The window and its context stay for the whole
+// process; each test starts from the context's state when the window opened, with the
+// GL layer's cache and matrix stacks as at program start and no GL error pending. Kept
+// in this header so that the support library itself needs no test framework.
 class GLTestContext : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { windowOpen_() = InitSystem(false); }
     // The window stays until the process ends: closing SDL unloads the GL driver, which
     // ThreadSanitizer's suppressions for that driver do not survive.
     static void TearDownTestSuite() {}
-    void SetUp() override { ASSERT_TRUE(windowOpen_()) << "no OpenGL window: run under Xvfb"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(windowOpen_()) << "no OpenGL window: run under Xvfb";
+        RestoreGLOpeningState();
+    }
 
 private:
     static bool& windowOpen_()

@@ -9,6 +9,7 @@
 #include "common/sprite/ImageTables.h"
 #include "common/sprite/clImageResourceManager.h"
 #include "common/system/clPerformanceMonitor.h"
+#include "tests/support/common/TempFolder.h"
 
 GraphicFrameStack::GraphicFrameStack()
 {
@@ -31,4 +32,7 @@ GraphicFrameStack::~GraphicFrameStack()
     m_frame_buffers.reset();
     m_shaders.reset();
     mmDestoryTextureControler();
+    // A read in an empty folder leaves every setting at its default for what runs next.
+    TempWorkDir empty;
+    clConfig::init();
 }

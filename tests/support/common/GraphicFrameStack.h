@@ -11,7 +11,8 @@ class clShaderManager;
 // the current folder (which must hold the program's data, see LinkProgramData) and
 // destroyed in shut-down order: the texture table, the configuration, the shader and
 // render-target tables, the frame statistics, the console, the image table and the
-// graphic frame. Needs a current GL context.
+// graphic frame. The configuration is at its defaults again afterwards. Needs a current
+// GL context.
 class GraphicFrameStack {
 public:
     GraphicFrameStack();

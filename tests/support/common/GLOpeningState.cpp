@@ -1,0 +1,86 @@
+#include "tests/support/common/GLOpeningState.h"
+
+#include "common/gl/glpack.h"
+
+namespace {
+
+// The texture units whose bindings the layer caches, and those it keeps a matrix of.
+constexpr int CACHED_UNITS = 7;
+constexpr int MATRIX_UNITS = clMatrixStack::TYPE_MAX - clMatrixStack::TYPE_TEXTURE0;
+
+// The layer's cache back to its values at program start. Each value is set through the
+// layer, which takes it whatever the cache held; what that sends to GL is undone by the
+// attribute stacks afterwards.
+void ResetLayerCache()
+{
+    for (int unit = 0; unit < CACHED_UNITS; ++unit) {
+        glpackActiveTexture(GL_TEXTURE0 + unit);
+        for (const GLenum target : {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D}) {
+            glpackBindTexture(target, 0);
+        }
+    }
+    glpackActiveTexture(GL_TEXTURE0);
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackUseProgram(0);
+    glpackDepthMask(GL_FALSE);
+    glpackDepthFunc(GL_LESS);
+    glpackCullFace(GL_BACK);
+    // Empty stacks, and every matrix the layer had changed loaded as identity.
+    GLClearMatrix();
+    GLSetRenderMatrix();
+}
+
+// What the attribute stacks do not hold: GL's matrices, the program and the object
+// bindings.
+void ResetUnstackedState()
+{
+    glUseProgram(0);
+    for (int unit = 0; unit < MATRIX_UNITS; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+    }
+    for (const GLenum mode : {GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(mode);
+        glLoadIdentity();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    for (const GLenum target : {GL_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER, GL_PIXEL_PACK_BUFFER, GL_PIXEL_UNPACK_BUFFER}) {
+        glBindBuffer(target, 0);
+    }
+}
+
+// Keeps the state of a context that is new (at the window's first opening, or after SDL
+// was closed and opened again) on its attribute stacks.
+void SaveOpeningState()
+{
+    GLint depth = 0;
+    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
+    if (depth == 0) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    }
+}
+
+// Puts the kept opening state back, and keeps it again for the next test.
+void RestoreOpeningState()
+{
+    glPopClientAttrib();
+    glPopAttrib();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+}
+
+}  // namespace
+
+void RestoreGLOpeningState()
+{
+    SaveOpeningState();
+    ResetLayerCache();
+    ResetUnstackedState();
+    RestoreOpeningState();
+    while (glGetError() != GL_NO_ERROR) {
+        // errors of earlier tests are theirs
+    }
+}

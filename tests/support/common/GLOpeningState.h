@@ -1,0 +1,7 @@
+#pragma once
+
+// Puts the current GL context back as a test expects to find it: the context's state when
+// it was made (kept on GL's attribute stacks at the first call for each new context), the
+// GL layer's cache and matrix stacks as at program start, and no GL error pending. Lets
+// the tests of one process share one window.
+void RestoreGLOpeningState();
