@@ -145,7 +145,9 @@ TEST_F(CabinetOnTheBoard, CoinsTheBoardCountedBeforeStartUpAreNeitherCreditedNor
 
 TEST_F(CabinetOnTheBoard, InsertedCoinsBecomeCreditsAndCountsThatSurviveARestart)
 {
-    framesFor(100);
+    // The coins go in once the game has read the board's counter (a slow machine may
+    // miss the board's first answers).
+    ASSERT_TRUE(framesUntil([&] { return clCoin::getDeviceCoin(0) == COINS_AT_START; }));
     board.setCoin(0, 0, COINS_AT_START + 1);
     ASSERT_TRUE(framesUntil([&] { return coin->getCoin(0, false) == 1; }));
     board.setCoin(0, 0, COINS_AT_START + 4);  // three more between two ticks
