@@ -72,6 +72,12 @@ function(project_tests folder)
     if(NOT label STREQUAL "none")
       set(props LABELS ${label})
     endif()
+    # The board's tests tick the signal thread, which the thread table binds to one fixed
+    # CPU in every process: run side by side, they would share that CPU and miss the
+    # simulated board's answers. They take turns instead.
+    if(label STREQUAL "pty")
+      list(APPEND props RESOURCE_LOCK signal_thread_cpu)
+    endif()
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
                          PROPERTIES ${props} TIMEOUT 300
                          ENVIRONMENT "ALSOFT_DRIVERS=null")

@@ -11,13 +11,19 @@
 
 namespace {
 
-// Returns once the board step has run `ticks` more times. The step runs under the
-// service's mutex, so every step counted here began after the call.
-void AwaitBoardTicks(clSignalService& service, const clSignalSystemJ8::stRecord& record, int ticks)
+// Board steps the start waits at most for the board's first answer: half a second.
+constexpr int FIRST_ANSWER_TICKS = 30;
+
+// Returns once the board step has run `ticks` more times or, with `untilAnswered`, as soon
+// as a step has received a frame from the board. The step runs under the service's mutex,
+// so every step counted here began after the call.
+void AwaitBoardSteps(clSignalService& service, const clSignalSystemJ8::stRecord& record, int ticks,
+                     bool untilAnswered)
 {
     service.lock();
     const int until = record.ticks + ticks;
-    while (record.ticks < until) {
+    const int32_t frames = j8jvio_info.rx_packet_ct;
+    while (record.ticks < until && !(untilAnswered && j8jvio_info.rx_packet_ct != frames)) {
         service.wait();
     }
     service.unlock();
@@ -36,8 +42,11 @@ void clSignalSystemJ8::start()
         service->add(&clSignalSystemJ8::signalFunction, &step->m_record, &step->m_record.key);
         // The credits start from the board's counters as they stand at start-up (they
         // survive a restart of the program): the game-side records hold the board's
-        // answer before anything reads them.
-        AwaitBoardTicks(*service, step->m_record, 1);
+        // answer before anything reads them. A board slow to answer misses a step's
+        // window, so the wait is for its first answer, not for one step.
+        if (clSystemJ8::sm_jamma_flag) {
+            AwaitBoardSteps(*service, step->m_record, FIRST_ANSWER_TICKS, true);
+        }
     }
     j8JvioTakeInputs();
 }
@@ -55,7 +64,7 @@ void clSignalSystemJ8::stop()
     // A step that never ran (there was no service to add it to) sends nothing.
     j8JvioPublishOutputs();
     if (service != nullptr && !step->m_record.firstTick) {
-        AwaitBoardTicks(*service, step->m_record, 2);
+        AwaitBoardSteps(*service, step->m_record, 2, false);
     }
     if (service != nullptr) {
         service->lockFromKey(key);
