@@ -33,8 +33,10 @@ echo "== the same suite under ThreadSanitizer =="
 "$root/scripts/build.sh" "$root/build-tsan" -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
 # The system libraries under the program (Mesa, SDL, X, OpenAL, the unwinder) are not
 # built with the sanitizer and lock in their own ways: only calls from our code count.
+# Mesa's drawing threads are left out (the software renderer then draws on the calling
+# thread): the sanitizer's runtime has been seen to crash inside them.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
-  run_suite "$root/build-tsan"
+  LP_NUM_THREADS=0 run_suite "$root/build-tsan"
 
 if command -v clang++ >/dev/null; then
   echo "== every reader fuzzed for a short while =="

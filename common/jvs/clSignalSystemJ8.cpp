@@ -14,6 +14,16 @@ namespace {
 // Board steps the start waits at most for the board's first answer: half a second.
 constexpr int FIRST_ANSWER_TICKS = 30;
 
+// Whether the board step has run at all; read under the service's mutex, which the step
+// runs under.
+bool HasStepRun(clSignalService& service, const clSignalSystemJ8::stRecord& record)
+{
+    service.lock();
+    const bool ran = !record.firstTick;
+    service.unlock();
+    return ran;
+}
+
 // Returns once the board step has run `ticks` more times or, with `untilAnswered`, as soon
 // as a step has received a frame from the board. The step runs under the service's mutex,
 // so every step counted here began after the call.
@@ -63,7 +73,7 @@ void clSignalSystemJ8::stop()
     // before the port closes: one step sends it, the next reads the board's answer to it.
     // A step that never ran (there was no service to add it to) sends nothing.
     j8JvioPublishOutputs();
-    if (service != nullptr && !step->m_record.firstTick) {
+    if (service != nullptr && HasStepRun(*service, step->m_record)) {
         AwaitBoardSteps(*service, step->m_record, 2, false);
     }
     if (service != nullptr) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -249,6 +250,10 @@ TEST(AppMainRun, TheRenderersThreadsKeepEveryCpuWhileTheMainThreadIsBoundToItsOw
     AppMainRun app;
     if (CPU_COUNT(&app.givenCpus()) < 2) {
         GTEST_SKIP() << "the process was given one CPU: there is nothing to spread over";
+    }
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    if (threads != nullptr && std::atoi(threads) < 2) {
+        GTEST_SKIP() << "the renderer's drawing threads are switched off (LP_NUM_THREADS)";
     }
     testing::internal::CaptureStdout();
     ASSERT_EQ(app.run(), 0);
