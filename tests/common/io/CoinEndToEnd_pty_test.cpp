@@ -146,8 +146,10 @@ TEST_F(CabinetOnTheBoard, CoinsTheBoardCountedBeforeStartUpAreNeitherCreditedNor
 TEST_F(CabinetOnTheBoard, InsertedCoinsBecomeCreditsAndCountsThatSurviveARestart)
 {
     // The coins go in once the game has read the board's counter (a slow machine may
-    // miss the board's first answers).
+    // miss the board's first answers). The answer can land between a frame's coin update
+    // and this check, so one more frame makes sure the coin object has taken it in.
     ASSERT_TRUE(framesUntil([&] { return clCoin::getDeviceCoin(0) == COINS_AT_START; }));
+    frame();
     board.setCoin(0, 0, COINS_AT_START + 1);
     ASSERT_TRUE(framesUntil([&] { return coin->getCoin(0, false) == 1; }));
     board.setCoin(0, 0, COINS_AT_START + 4);  // three more between two ticks
