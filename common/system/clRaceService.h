@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/system/teSingleton.h"
+
+// What the bottom library asks of the race state, which is built on top of it: start-up
+// creates and shut-down deletes the work space through it, and the frame loop, the
+// graphic frame and the bookkeeping read the current play from it. The race library
+// implements it and the program's wiring registers it; with nothing registered the
+// frame loop runs as a placeholder would (no credit display, the attract correction
+// row, nothing counted by mode).
+class clRaceService {
+public:
+    static clRaceService* getInstance() { return teSingleton<clRaceService>::getInstance(); }
+    virtual ~clRaceService() = default;
+
+    // Start-up: creates the work space (after the random generator).
+    virtual void startUp() = 0;
+    // Shut-down: deletes it.
+    virtual void shutDown() = 0;
+
+    // The rest answer from the work space, or as a fresh one would while there is none.
+    // The credit display: credits a play costs, and whether it is shown.
+    virtual int getCreditCost() const = 0;
+    virtual bool isDispCredit() const = 0;
+    // Attract play and the course pick the screen correction row.
+    virtual bool isAttract() const = 0;
+    virtual int getCourse() const = 0;
+    // What the bookkeeping counts by: game mode (0 single, 1 battle, 2 time attack),
+    // transmission (0 automatic, 1 manual), the player's bike type, rank (0 first) and
+    // whether time ran out.
+    virtual int getGameMode() const = 0;
+    virtual int getBikeType() const = 0;
+    virtual int getRank() const = 0;
+    virtual bool isTimeUp() const = 0;
+};
