@@ -49,7 +49,8 @@ bool ProgramProcess::outputHas(const std::string& text) const
 bool ProgramProcess::waitForTheGame() const
 {
     const char* const started = "drop_caches=3 > /dev/null'\n\n";
-    for (int i = 0; i < 600 && !outputHas(started); ++i) {
+    // Generous: a sanitizer build on a busy two-core machine compiles its shaders slowly.
+    for (int i = 0; i < 2400 && !outputHas(started); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -59,7 +60,7 @@ bool ProgramProcess::waitForTheGame() const
 std::optional<int> ProgramProcess::waitForExit()
 {
     int status = 0;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1200; ++i) {
         if (waitpid(m_child, &status, WNOHANG) == m_child) {
             m_child = 0;
             return status;

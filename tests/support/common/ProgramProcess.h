@@ -28,7 +28,7 @@ public:
     // Waits (bounded) until the sequence loop has started the game, whose creation writes
     // the empty line that follows the page-cache drop, then lets it play a few frames.
     bool waitForTheGame() const;
-    // Waits at most 10 s for the program to end; its wait status, or nothing.
+    // Waits at most a minute for the program to end; its wait status, or nothing.
     std::optional<int> waitForExit();
 
 private:
