@@ -24,6 +24,7 @@
 #include "common/sprite/clSpriteManager.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clPerformanceMonitor.h"
+#include "common/system/clRaceService.h"
 #include "common/system/clSimpleTimer.h"
 #include "common/system/clSoundService.h"
 
@@ -36,6 +37,21 @@ bool IsFreePlay()
 {
     const clTestModeManager* settings = clTestModeManager::getInstance();
     return settings != nullptr && settings->m_free_play;
+}
+
+// The credits a play costs, as the race state tells the credit display; 0 without one.
+int CreditCost()
+{
+    const clRaceService* race = clRaceService::getInstance();
+    return race != nullptr ? race->getCreditCost() : 0;
+}
+
+// Whether the credit display is drawn: while the race state shows it, unless the
+// configuration erases the attract loop's 2D. Never without a race state.
+bool IsCreditShown()
+{
+    const clRaceService* race = clRaceService::getInstance();
+    return race != nullptr && race->isDispCredit() && !clConfig::isEraseAttract2D();
 }
 
 // Update-only frames the soak-test input asks for after each drawn frame.
@@ -284,7 +300,7 @@ void clSeqControl::updateSequence_()
 {
     clFiberManager::run();
     const clCoin* coin = teSingleton<clCoin>::getInstance();
-    m_credit_disp->showNumbers(coin->getCoin(0, false), m_credit_disp->cost);
+    m_credit_disp->showNumbers(coin->getCoin(0, false), CreditCost());
     m_credit_disp->selectRow(IsFreePlay());
     m_credit_disp->anime.update();
 }
@@ -304,7 +320,7 @@ void clSeqControl::draw_()
     }
     drawList();
     frame->drawFader();
-    if (!clConfig::isEraseAttract2D()) {
+    if (IsCreditShown()) {
         m_credit_disp->anime.draw();
     }
     frame->endSprite();
