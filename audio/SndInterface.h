@@ -7,7 +7,10 @@
 class clSimpleTimer;
 
 // The sound interface: every other part of the program reaches sound through these
-// functions. They use the audio facade, which main creates before any sequence runs.
+// functions. They use the audio facade, which main creates before any sequence runs;
+// the requests the screens make (music, one-shot play and stop, the listener reset) go
+// through the registered sound service (common/system/clSoundService.h), so that they
+// are silent while none is registered and a test's stand-in hears them.
 namespace nsAudio {
 
 // --- music ---

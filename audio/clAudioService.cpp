@@ -40,8 +40,51 @@ void clAudioService::update()
 
 void clAudioService::playOneshot(int id)
 {
-    if (clAudio::getInstance() != nullptr) {
-        SNDOneshotPlay(static_cast<emOneshotType>(id));
+    if (clAudio* audio = clAudio::getInstance()) {
+        audio->control().OneshotSndReq(static_cast<emOneshotType>(id));
+    }
+}
+
+void clAudioService::stopOneshot(int id)
+{
+    if (clAudio* audio = clAudio::getInstance()) {
+        audio->control().OneshotSndStop(static_cast<emOneshotType>(id));
+    }
+}
+
+void clAudioService::playMusic(int tune, int control)
+{
+    if (clAudio* audio = clAudio::getInstance()) {
+        audio->stream().setRelativeVolume(static_cast<emBgmType>(tune), BGM_NONE);
+        audio->stream().play(static_cast<emBgmType>(tune), static_cast<emSndCtlType>(control));
+    }
+}
+
+void clAudioService::stopMusic()
+{
+    if (clAudio* audio = clAudio::getInstance()) {
+        audio->stream().stop();
+    }
+}
+
+void clAudioService::setMusicLoop(bool on)
+{
+    if (clAudio* audio = clAudio::getInstance()) {
+        audio->stream().setLoop(on);
+    }
+}
+
+bool clAudioService::isMusicPlaying() const
+{
+    clAudio* audio = clAudio::getInstance();
+    return audio != nullptr && audio->stream().isPlaying();
+}
+
+void clAudioService::resetListener()
+{
+    if (clAudio* audio = clAudio::getInstance()) {
+        audio->control().resetListener();
+        audio->stream().resetListener();
     }
 }
 
