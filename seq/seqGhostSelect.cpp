@@ -39,4 +39,7 @@ void clSeqGhostSelectThread::writeResult_(int choice)
     }
 }
 
-clSeqGhostSelectThread* seqGhostSelect(clFiberManager& manager) { return CreateScreen<clSeqGhostSelectThread>(manager); }
+clSeqGhostSelectThread* seqGhostSelect(clFiberManager& manager)
+{
+    return CreateScreen<clSeqGhostSelectThread>(manager);
+}

@@ -23,8 +23,8 @@ stChoiceScreenValues Values(bool noBattle)
         &stSeqTimer::m_incursion_select,
         {487, prompt, MENU_EMPTY_IMAGE, MENU_EMPTY_IMAGE},
         {0, 0},
-        1135,                      // "sel_title_frame_nk_1"
-        noBattle ? 1124 : 1125,    // "sel_title_acce_chall", "sel_title_chall_riva"
+        1135,                    // "sel_title_frame_nk_1"
+        noBattle ? 1124 : 1125,  // "sel_title_acce_chall", "sel_title_chall_riva"
         noBattle ? Screen::PROMPT_VOICE_NO_BATTLE : Screen::PROMPT_VOICE_BATTLE,
     };
 }

@@ -17,11 +17,12 @@ stChoiceScreenValues Values()
 {
     const int bike = PlayerBike();
     using Screen = clSeqTransmissionSelectThread;
+    // The plate "sel_2sel_bg_mission" and the prompt "sel_2sel_title_transmission"; the
+    // cursor's names "sel_2sel_menu_decide_at" and "sel_2sel_menu_decide_mt".
     return {
         &stSeqTimer::m_transmission_select,
-        {1009, 1618, Screen::MesImageID[bike][0], Screen::MesImageID[bike][1]},  // "sel_2sel_bg_mission",
-                                                                                  // "sel_2sel_title_transmission"
-        {1478, 1479},  // "sel_2sel_menu_decide_at", "sel_2sel_menu_decide_mt"
+        {1009, 1618, Screen::MesImageID[bike][0], Screen::MesImageID[bike][1]},
+        {1478, 1479},
         nsMenuTitle::BikeReplaceID[bike],
         1066,  // "sel_title_trans_sel"
         Screen::PROMPT_VOICE,

@@ -23,10 +23,7 @@ void clMenuInformation::setup(int layout, int delay)
     }
 }
 
-void clMenuInformation::steer(int move)
-{
-    setState_(ITEM_HANDLE, STATE_STEERING, move < 0 ? ROW_LEFT : ROW_RIGHT);
-}
+void clMenuInformation::steer(int move) { setState_(ITEM_HANDLE, STATE_STEERING, move < 0 ? ROW_LEFT : ROW_RIGHT); }
 
 void clMenuInformation::select(bool all)
 {

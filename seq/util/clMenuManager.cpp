@@ -48,10 +48,14 @@ private:
 std::unique_ptr<clMenuManagerInterface> MakeImplementation(emGameModeID mode)
 {
     switch (mode) {
-    case GAME_MODE_SINGLE: return std::make_unique<clMenuManagerSingle>();
-    case GAME_MODE_BATTLE: return std::make_unique<clMenuManagerBattle>();
-    case GAME_MODE_TIME_ATTACK: return std::make_unique<clMenuManagerTimeAttack>();
-    default: return nullptr;
+    case GAME_MODE_SINGLE:
+        return std::make_unique<clMenuManagerSingle>();
+    case GAME_MODE_BATTLE:
+        return std::make_unique<clMenuManagerBattle>();
+    case GAME_MODE_TIME_ATTACK:
+        return std::make_unique<clMenuManagerTimeAttack>();
+    default:
+        return nullptr;
     }
 }
 

@@ -44,9 +44,8 @@ protected:
     bool lampsDid(const std::string& event) const
     {
         const std::vector<std::string>& log = m_harness->lampLog();
-        return std::any_of(log.begin(), log.end(), [&](const std::string& entry) {
-            return entry.substr(entry.find(": ") + 2) == event;
-        });
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& entry) { return entry.substr(entry.find(": ") + 2) == event; });
     }
 
     TempWorkDir m_dir;

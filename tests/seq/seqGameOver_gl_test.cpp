@@ -28,7 +28,8 @@ protected:
     // The opacity of the cover in frame `frame`; −1 when it was not drawn.
     float coverAt(int frame) const
     {
-        for (const stScreenFrame::stSprite& sprite : m_harness->records()[static_cast<std::size_t>(frame - 1)].sprites) {
+        for (const stScreenFrame::stSprite& sprite :
+             m_harness->records()[static_cast<std::size_t>(frame - 1)].sprites) {
             if (sprite.image == COVER) {
                 return sprite.alpha;
             }
@@ -74,7 +75,7 @@ TEST_F(GameOverTest, StartAtOnceEndsTheScreenWithTheSelectionLampsAndNoVoice)
     h.tapStart();
     h.frame();
     EXPECT_EQ(h.lampLog(), (std::vector<std::string>{std::to_string(WAIT_FRAME) + ": view on",
-                                                      std::to_string(WAIT_FRAME + 1) + ": select dark"}));
+                                                     std::to_string(WAIT_FRAME + 1) + ": select dark"}));
     EXPECT_EQ(framesOf("music stop"), std::vector<int>{WAIT_FRAME + 1});
     EXPECT_FLOAT_EQ(h.last().fadeTarget, 0.0f);
     EXPECT_EQ(h.runToEnd(), 12) << "the 10-frame fade-out, then its slot is freed";
@@ -110,7 +111,7 @@ TEST_F(GameOverTest, ATuneThatCannotPlayEndsTheScreenAfterItsOpening)
     h.sound().endMusic();
     h.runToEnd();
     EXPECT_EQ(h.lampLog(), (std::vector<std::string>{std::to_string(WAIT_FRAME) + ": view on",
-                                                      std::to_string(WAIT_FRAME) + ": view off"}));
+                                                     std::to_string(WAIT_FRAME) + ": view off"}));
 }
 
 TEST_F(GameOverTest, TheTitleLoopsOnceItsOpeningHasPlayed)

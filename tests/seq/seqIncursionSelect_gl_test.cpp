@@ -165,8 +165,7 @@ TEST_F(IncursionSelectTest, RefusingLeavesOnePlayerOutsideTheBattleAndFadesOutAf
     EXPECT_FALSE(h.last().entryRequest);
     EXPECT_FALSE(h.last().winner);
     EXPECT_EQ(h.last().gameMode, GAME_MODE_SINGLE);
-    EXPECT_EQ(h.firstFrame([](const stScreenFrame& f) { return f.fadeTarget == 0.0f && f.frame > 20; }),
-              decision + 50);
+    EXPECT_EQ(h.firstFrame([](const stScreenFrame& f) { return f.fadeTarget == 0.0f && f.frame > 20; }), decision + 50);
 }
 
 TEST_F(IncursionSelectTest, WithoutALinkOnlyTheChoiceIsRecordedBeforeTheFadeOut)

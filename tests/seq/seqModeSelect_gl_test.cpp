@@ -121,9 +121,8 @@ TEST_F(ModeSelectTest, StartAtOnceDecidesWithoutThePromptVoice)
     EXPECT_FALSE(heard("play 130"));
     EXPECT_EQ(framesOf("stop 147"), std::vector<int>{FIRST_START_FRAME});
     EXPECT_EQ(m_harness->last().gameMode, GAME_MODE_SINGLE);
-    EXPECT_EQ(m_harness->lampLog(),
-              (std::vector<std::string>{std::to_string(FIRST_PASS_FRAME) + ": view on",
-                                        std::to_string(FIRST_START_FRAME) + ": select dark"}));
+    EXPECT_EQ(m_harness->lampLog(), (std::vector<std::string>{std::to_string(FIRST_PASS_FRAME) + ": view on",
+                                                              std::to_string(FIRST_START_FRAME) + ": select dark"}));
 }
 
 TEST_F(ModeSelectTest, ThePromptVoicePlaysInTheThirtiethPass)

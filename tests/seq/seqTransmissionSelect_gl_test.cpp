@@ -30,8 +30,8 @@ TEST_F(TransmissionSelectTest, TheLabelsAndTheTitleFollowThePlayersBike)
         int bike;
         int automatic, manual, frame;
     };
-    for (const Case& c : {Case{0, 1553, 1557, 1135}, Case{2, 1550, 1554, 1131}, Case{4, 1552, 1556, 1136},
-                          Case{7, 1552, 1556, 1136}}) {
+    for (const Case& c :
+         {Case{0, 1553, 1557, 1135}, Case{2, 1550, 1554, 1131}, Case{4, 1552, 1556, 1136}, Case{7, 1552, 1556, 1136}}) {
         ScreenHarness& h = start({{"transmission_select", 20.0}});
         h.work().setBikeType(c.bike);
         clSeqTransmissionSelectThread* screen = seqTransmissionSelect(h.manager());

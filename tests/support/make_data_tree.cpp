@@ -5,8 +5,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "tests/support/seq/DataTree.h"
 #include "tests/support/common/ProgramData.h"
+#include "tests/support/seq/DataTree.h"
 
 int main(int argc, char** argv)
 {

@@ -63,11 +63,10 @@ std::vector<stAnimation> ChoiceScreen()
     }
     files.push_back({clMenuSelect::CURSOR_ANIME[0], cursor});
     files.push_back({clMenuSelect::CURSOR_ANIME[1], Still(531, {})});
-    files.push_back({clMenuSelect::LABEL_ANIME,
-                     Still(361, {Part(clMenuSelect::LABEL_FRAME_PART, 616.0f, 530.0f),
-                                 Part(clMenuSelect::LABEL_PART[0], 440.0f, 540.0f),
-                                 Part(clMenuSelect::LABEL_PART[1], 790.0f, 540.0f),
-                                 Part(clMenuSelect::PROMPT_PART, 616.0f, 60.0f)})});
+    files.push_back({clMenuSelect::LABEL_ANIME, Still(361, {Part(clMenuSelect::LABEL_FRAME_PART, 616.0f, 530.0f),
+                                                            Part(clMenuSelect::LABEL_PART[0], 440.0f, 540.0f),
+                                                            Part(clMenuSelect::LABEL_PART[1], 790.0f, 540.0f),
+                                                            Part(clMenuSelect::PROMPT_PART, 616.0f, 60.0f)})});
     // The countdown: the shown pair at the anchor; from frame 45 it moves down while the
     // incoming pair comes down from above.
     std::vector<tAnmFixtureFrame> digits(65);
@@ -84,8 +83,8 @@ std::vector<stAnimation> ChoiceScreen()
         }
     }
     files.push_back({clMenuTimer::ANIME, digits});
-    files.push_back({clMenuTitle::TITLE_ANIME,
-                     Still(200, {Part(clMenuTitle::BIKE_PART, 0.0f, 0.0f), Part(clMenuTitle::NAME_PART, 140.0f, 0.0f)})});
+    files.push_back({clMenuTitle::TITLE_ANIME, Still(200, {Part(clMenuTitle::BIKE_PART, 0.0f, 0.0f),
+                                                           Part(clMenuTitle::NAME_PART, 140.0f, 0.0f)})});
     files.push_back({clMenuTitle::BASE_ANIME, Still(200, {Part(clMenuTitle::ANCHOR_PART, 40.0f, 30.0f)})});
     // One part of each item's group names the item.
     const int itemParts[nsMenuInformation::ITEM_NUM] = {858, 681, 860, 761, 1339, 592};
@@ -124,12 +123,14 @@ std::vector<stAnimation> Animations()
     return files;
 }
 
-// What the screens put into the parts besides the files' own pictures.
-const int ReplacementImages[] = {
-    655,  1009, 1010, 1095, 1580, 1618, 1092, 1093, 852,  1550, 1551, 1552, 1553, 1554, 1555, 1556, 1557,
-    1617, 1481, 1478, 1479, 1065, 1066, 1418, 1124, 1125, 1135, 1137, 1131, 1127, 1136, 284,  285,  286,
-    287,  288,  289,  290,  291,  292,  293,  666,  667,  668,  669,  670,  671,  672,  673,  674,  675,
-    676,  677,  678,  679,  680,  884,  1365, 790,  1122, 1123, clSeqGameOverThread::COVER_IMAGE,
+// What the screens put into the parts besides the files' own pictures: plates and
+// prompts, labels, the cursor's names, titles and bike frames, digits, the linked
+// cabinets' bikes and courses, and the game-over cover.
+const std::vector<int> ReplacementImages = {
+    655,  1009, 1010, 1095, 1580, 1618, 1092, 1093, 852,  1550, 1551, 1552, 1553, 1554, 1555, 1556,
+    1557, 1617, 1481, 1478, 1479, 1065, 1066, 1418, 1124, 1125, 1135, 1137, 1131, 1127, 1136, 284,
+    285,  286,  287,  288,  289,  290,  291,  292,  293,  666,  667,  668,  669,  670,  671,  672,
+    673,  674,  675,  676,  677,  678,  679,  680,  884,  1365, 790,  1122, 1123, 868,
 };
 
 }  // namespace
@@ -143,7 +144,7 @@ void WriteMenuScreenAnimations(const std::filesystem::path& root)
 
 void WriteMenuScreenImages(const std::filesystem::path& root)
 {
-    std::set<int> images(std::begin(ReplacementImages), std::end(ReplacementImages));
+    std::set<int> images(ReplacementImages.begin(), ReplacementImages.end());
     for (const stAnimation& file : Animations()) {
         for (const tAnmFixtureFrame& frame : file.frames) {
             for (const stAnmFixturePart& part : frame) {

@@ -51,11 +51,16 @@ void PrepareScreenFolder(const std::filesystem::path& root)
 }
 
 ScreenHarness::ScreenHarness(bool link)
-    : m_graphics(std::make_unique<GraphicFrameStack>()), m_input(std::make_unique<FakeInputDevice>()),
-      m_menu_input(std::make_unique<clMenuInput>()), m_lamps(std::make_unique<FakeLampSwitch>()),
-      m_sound(std::make_unique<FakeSoundService>()), m_work(std::make_unique<clWorkSpace>()),
-      m_race(std::make_unique<clWorkSpaceService>()), m_book(std::make_unique<clBookKeeping>()),
-      m_menus(std::make_unique<clMenuManagerService>()), m_manager(std::make_unique<clFiberManager>())
+    : m_graphics(std::make_unique<GraphicFrameStack>()),
+      m_input(std::make_unique<FakeInputDevice>()),
+      m_menu_input(std::make_unique<clMenuInput>()),
+      m_lamps(std::make_unique<FakeLampSwitch>()),
+      m_sound(std::make_unique<FakeSoundService>()),
+      m_work(std::make_unique<clWorkSpace>()),
+      m_race(std::make_unique<clWorkSpaceService>()),
+      m_book(std::make_unique<clBookKeeping>()),
+      m_menus(std::make_unique<clMenuManagerService>()),
+      m_manager(std::make_unique<clFiberManager>())
 {
     if (link) {
         m_battle = std::make_unique<FakeBattle>();

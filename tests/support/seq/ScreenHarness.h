@@ -40,7 +40,7 @@ struct stScreenFrame {
     int playerNum = 0;
     int automaticCount = 0;  // the bookkeeping's transmission choices, all modes
     int manualCount = 0;
-    int scene = 0;           // this cabinet's battle record; 0 and false without a link
+    int scene = 0;  // this cabinet's battle record; 0 and false without a link
     bool entryRequest = false;
     bool winner = false;
     std::vector<stSprite> sprites;
