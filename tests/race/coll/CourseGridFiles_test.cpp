@@ -16,6 +16,7 @@
 #include "tests/support/common/DdsWriter.h"
 #include "tests/support/common/FreshProcess.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/DataTree.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/ScopedGround.h"
 
@@ -377,6 +378,26 @@ TEST(CourseGridFilesTest, AMissingOrDamagedFileIsReportedOnceAndGivesNull)
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out, std::string("collision file is missing or damaged - data/coll/cgrd_michi.bin\n") +
                            "collision file is missing or damaged - data/coll/cgrdw_factory_data.bin\n");
+    });
+}
+
+TEST(CourseGridFilesTest, TheSyntheticTreeHasGroundUnderEveryStartAndTheTwoWallLists)
+{
+    const TempWorkDir work;
+    WriteRaceDataTree(work.path());
+    ExpectAtProcessStart([] {
+        for (int course = 0; course < nsCourseGrid::COURSE_NUM; ++course) {
+            clGroundColl::setGround(nsCourseGrid::getGround(course), nullptr);
+            for (const stTreeStart& start : TREE_COURSE_STARTS[course]) {
+                const stVector3 point = {start.x, 20.0f, start.z};
+                float height = 1.0f;
+                EXPECT_TRUE(clGroundColl::chkPoint(&point, &height, nullptr, nullptr)) << course;
+                EXPECT_EQ(height, 0.0f) << course;
+            }
+            const clPlaneHitManager::stPlaneHeader* walls = nsCourseGrid::getWall(course);
+            EXPECT_EQ(walls != nullptr ? walls->num : 0, course >= 3 ? 2 : 0) << course;
+        }
+        clGroundColl::setGround(nullptr, nullptr);
     });
 }
 
