@@ -22,10 +22,14 @@ constexpr stColour LINE_COLOUR[] = {RED, {0.0f, 1.0f, 0.0f}, BLUE, {0.0f, 1.0f, 
 constexpr float LINE_LIFT = 10.0f;
 constexpr float NORMAL_LENGTH = 10.0f;
 
+// Lines of one colour and width, unlit and untextured; EndLines puts back the state
+// they changed.
 void BeginLines(GLenum mode, const stColour& colour, float width)
 {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
     glLineWidth(width);
     glColor4f(colour.r, colour.g, colour.b, 1.0f);
     glpackBegin(mode);
@@ -34,7 +38,7 @@ void BeginLines(GLenum mode, const stColour& colour, float width)
 void EndLines()
 {
     glEnd();
-    glLineWidth(1.0f);
+    glPopAttrib();
 }
 
 void DrawStrip(const stCenterLine& line, const stColour& colour, float width)
