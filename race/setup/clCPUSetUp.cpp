@@ -202,7 +202,7 @@ stCenterLine JoinedLine(const std::vector<tLineFileLine>& lines)
 
 // The line turned to start where it crosses the course's goal line: that crossing, then
 // the points from the crossing segment's end round to its start. Unchanged when no
-// segment (the last one closing the loop) crosses.
+// segment crosses (the last one closes the loop back to point 0).
 stCenterLine StartOnGoalLine(const stCenterLine& line, int course)
 {
     const float* goal = nsSetUp::goal_line_list[course];
@@ -255,8 +255,8 @@ clCPUSetUp::~clCPUSetUp() = default;
 
 void clCPUSetUp::resetGuest_()
 {
-    // The draw itself decides nothing any more, but the shared sequence must advance as
-    // it always has, so that everything drawn after it stays the same.
+    // The draw decides nothing, but it advances the shared sequence, which every later
+    // draw of the race depends on.
     nsRand::Generate(0, 3);
     m_guest = false;
     m_guest_bike_type = 0;
