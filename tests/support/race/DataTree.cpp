@@ -1,9 +1,10 @@
 #include "tests/support/race/DataTree.h"
 
 #include <cmath>
-#include "tests/support/audio/DataTree.h"
 
+#include "race/clEffCourseType.h"
 #include "race/setup/nsSetUp.h"
+#include "tests/support/audio/DataTree.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
@@ -90,6 +91,15 @@ stTreeLoop TreeLineLoop(int course)
     return {midX + LOOP_RADIUS * dirX, midZ + LOOP_RADIUS * dirZ, LOOP_RADIUS, std::atan2(-dirZ, -dirX)};
 }
 
+std::array<stTreeStart, 4> TreeCourseStarts(int course)
+{
+    const clEffCourseType c(course);
+    return {{{c.getX(), c.getZ()},
+             {c.getContinueX(), c.getContinueZ()},
+             {c.getTimeAttackX(), c.getTimeAttackZ()},
+             {c.getExpertX(), c.getExpertZ()}}};
+}
+
 void WriteRaceDataTree(const std::filesystem::path& root)
 {
     WriteAudioDataTree(root);
@@ -97,7 +107,7 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     constexpr float r = TREE_START_REACH;
     for (int course = 0; course < nsCourseGrid::COURSE_NUM; ++course) {
         stGridFixture grid;
-        for (const stTreeStart& p : TREE_COURSE_STARTS[course]) {
+        for (const stTreeStart& p : TreeCourseStarts(course)) {
             AddQuad(grid, p.x - r, p.z - r, p.x + r, p.z + r, 0.0f, 0.0f, 0.0f, 0.0f);
         }
         const stTreeLoop loop = TreeLineLoop(course);
@@ -109,7 +119,7 @@ void WriteRaceDataTree(const std::filesystem::path& root)
         WriteTreeLines(root, course);
         WriteGroundGrid(root, course, grid);
         if (nsCourseGrid::WALL_FILE[course] != nullptr) {
-            const stTreeStart& p = TREE_COURSE_STARTS[course][0];
+            const stTreeStart p = TreeCourseStarts(course)[0];
             WriteWallList(root, course, UprightWall(p.x + r, p.z + r, p.x - r, p.z + r, 0.0f, 50.0f));
         }
     }
