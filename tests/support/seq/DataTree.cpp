@@ -13,7 +13,7 @@
 #include "seq/util/clMenuSelect.h"
 #include "seq/util/clMenuTimer.h"
 #include "seq/util/clMenuTitle.h"
-#include "tests/support/audio/DataTree.h"
+#include "tests/support/race/DataTree.h"
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
 
@@ -160,7 +160,7 @@ void WriteMenuScreenImages(const std::filesystem::path& root)
 
 void WriteSeqDataTree(const std::filesystem::path& root)
 {
-    WriteAudioDataTree(root);
+    WriteRaceDataTree(root);
     WriteMenuScreenAnimations(root);
     WriteMenuScreenImages(root);
 }
