@@ -1,5 +1,6 @@
 #include "audio/clAudioService.h"
 #include "common/app/AppMain.h"
+#include "race/clWorkSpaceService.h"
 #include "seqCreatorList.h"
 
 // The one place that ties the libraries together: the services that lower libraries
@@ -7,5 +8,6 @@
 int main(int argc, char** argv)
 {
     nsAudio::clAudioService sound;
+    clWorkSpaceService race;
     return AppMain(argc, argv, seqCreatorList);
 }

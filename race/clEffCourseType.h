@@ -1,5 +1,6 @@
 #pragma once
 
+#include "race/coll/CourseGridFiles.h"
 #include "race/coll/clPlaneHitManager.h"
 
 struct stGroundCollHeader;
@@ -26,10 +27,10 @@ public:
     const char* getLightWallModel() const;
     // The course's ground grid, read from its file on first use and kept for the run;
     // null when the file is missing or damaged (reported once).
-    stGroundCollHeader* getGrd() const;
+    stGroundCollHeader* getGrd() const { return nsCourseGrid::getGround(m_index); }
     // The course's extra wall planes; null for the courses without any, or when the file
     // is missing or damaged.
-    clPlaneHitManager::stPlaneHeader* getWall() const;
+    clPlaneHitManager::stPlaneHeader* getWall() const { return nsCourseGrid::getWall(m_index); }
     // The bike class of the course's boss rival.
     const clEffBikeType* getRivalBike() const;
 

@@ -33,6 +33,7 @@
 #include "common/system/clAppSystem.h"
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
+#include "common/system/clRaceService.h"
 #include "common/system/clSignalService.h"
 #include "common/system/clSoundService.h"
 #include "common/system/nsThreadConf.h"
@@ -105,6 +106,21 @@ void CreateIfAbsent(std::unique_ptr<T>& owner)
     }
 }
 
+// The race work space, which the race library owns; absent when it is not wired in.
+void CreateWorkSpace()
+{
+    if (clRaceService* race = clRaceService::getInstance()) {
+        race->startUp();
+    }
+}
+
+void DestroyWorkSpace()
+{
+    if (clRaceService* race = clRaceService::getInstance()) {
+        race->shutDown();
+    }
+}
+
 void CreateProcessObjects(stProcessObjects& objects)
 {
     mmCreateTextureControler();
@@ -113,6 +129,7 @@ void CreateProcessObjects(stProcessObjects& objects)
     clSignalService::create();
     clConfig::init();
     nsRand::Init(5489);
+    CreateWorkSpace();
     CreateIfAbsent(objects.performanceMonitor);
     CreateIfAbsent(objects.shaderManager);
     CreateIfAbsent(objects.frameBufferManager);
@@ -160,6 +177,7 @@ void DestroyProcessObjects(stProcessObjects& objects)
     StopSoundSystem();
     objects.frameBufferManager.reset();
     objects.shaderManager.reset();
+    DestroyWorkSpace();
     clSignalService::destroy();
     clAppSystem::destroy();
     mmDestoryTextureControler();

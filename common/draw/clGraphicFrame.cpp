@@ -8,6 +8,7 @@
 #include "common/lua/clLuaObject.h"
 #include "common/sprite/clFader.h"
 #include "common/sprite/clSpriteManager.h"
+#include "common/system/clRaceService.h"
 
 namespace {
 
@@ -199,6 +200,9 @@ void clGraphicFrame::flipSequence(bool correct)
             source = m_screen_shot->getTexture();
         }
     }
+    if (correct) {
+        takeRaceState_();
+    }
     drawFullScreen_(source, correct ? m_correction.get() : nullptr);
     m_sequence->swap();
 }
@@ -210,6 +214,14 @@ void clGraphicFrame::flipMainScreen()
     }
     drawFullScreen_(m_main->getTexture(), nullptr);
     m_main->swap();
+}
+
+// The correction follows the race being shown; without a race state it keeps what it has.
+void clGraphicFrame::takeRaceState_()
+{
+    if (const clRaceService* race = clRaceService::getInstance()) {
+        m_correction->setRaceState(race->isAttract(), race->getCourse());
+    }
 }
 
 GLuint clGraphicFrame::copyScreenShot_()

@@ -92,6 +92,7 @@ public:
     GLuint getEnvironmentTexture() const;
 
 private:
+    void takeRaceState_();
     void drawFullScreen_(GLuint texture, clScreenCorrection* correction);
     GLuint copyScreenShot_();
 

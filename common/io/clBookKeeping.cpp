@@ -5,6 +5,7 @@
 
 #include "common/file/clFileSaveSystem.h"
 #include "common/lua/clLuaObject.h"
+#include "common/system/clRaceService.h"
 
 namespace {
 
@@ -49,6 +50,25 @@ std::vector<std::string> MakeKeys()
 
 bool IsMode(int mode) { return mode >= 0 && mode < clBookKeeping::MODE_NUM; }
 bool IsOfFive(int n) { return n >= 0 && n < 5; }
+
+// The play an event counts by, as the race state holds it. Without a race state every
+// field is out of range, so nothing is counted that no play could be told from.
+struct stPlay {
+    int mode = -1;
+    int course = -1;
+    int bike = -1;
+    int rank = -1;
+    bool timeUp = false;
+};
+
+stPlay CurrentPlay()
+{
+    stPlay play;
+    if (const clRaceService* race = clRaceService::getInstance()) {
+        play = {race->getGameMode(), race->getCourse(), race->getBikeType(), race->getRank(), race->isTimeUp()};
+    }
+    return play;
+}
 
 }  // namespace
 
@@ -159,8 +179,9 @@ void clBookKeeping::incPlayCnt() { increment_(PLAY_COUNT); }
 void clBookKeeping::addCoinCount(int coins) { m_counter[COINT_COUNT] += coins; }
 void clBookKeeping::addServiceCount(int services) { m_counter[SERVICE_COUNT] += services; }
 
-void clBookKeeping::incPlayModeCnt(int mode, int battleMembers)
+void clBookKeeping::incPlayModeCnt(int battleMembers)
 {
+    const int mode = CurrentPlay().mode;
     if (!IsMode(mode)) {
         return;
     }
@@ -172,15 +193,17 @@ void clBookKeeping::incPlayModeCnt(int mode, int battleMembers)
 
 void clBookKeeping::incVSCnt(bool joined) { increment_(joined ? VS_OK_COUNT : VS_NG_COUNT); }
 
-void clBookKeeping::incTransMissionCnt(int mode, bool automatic)
+void clBookKeeping::incTransMissionCnt(bool automatic)
 {
+    const int mode = CurrentPlay().mode;
     if (IsMode(mode)) {
         increment_(automatic ? AT_COUNT : MT_COUNT, mode);
     }
 }
 
-void clBookKeeping::incContinueCnt(int mode, bool taken)
+void clBookKeeping::incContinueCnt(bool taken)
 {
+    const int mode = CurrentPlay().mode;
     if (!IsMode(mode)) {
         return;
     }
@@ -196,33 +219,37 @@ void clBookKeeping::incContinueCnt(int mode, bool taken)
     increment_(GAME_OVER_COUNT);
 }
 
-void clBookKeeping::incBikeTotalSelectCnt(int bike)
+void clBookKeeping::incBikeTotalSelectCnt()
 {
+    const int bike = CurrentPlay().bike;
     if (IsOfFive(bike)) {
         increment_(BIKE_TOTAL_SELECT_COUNT, bike);
     }
 }
 
-void clBookKeeping::incBikeSelectCnt(int mode, int bike)
+void clBookKeeping::incBikeSelectCnt()
 {
-    if (IsMode(mode) && IsOfFive(bike)) {
-        increment_(BIKE_SELECT_COUNT, mode * BIKE_NUM + bike);
+    const stPlay play = CurrentPlay();
+    if (IsMode(play.mode) && IsOfFive(play.bike)) {
+        increment_(BIKE_SELECT_COUNT, play.mode * BIKE_NUM + play.bike);
     }
 }
 
-void clBookKeeping::incCourseSelectCnt(int mode, int course)
+void clBookKeeping::incCourseSelectCnt()
 {
-    if (IsMode(mode) && IsOfFive(course)) {
-        increment_(COURSE_SELECT_COUNT, mode * COURSE_NUM + course);
+    const stPlay play = CurrentPlay();
+    if (IsMode(play.mode) && IsOfFive(play.course)) {
+        increment_(COURSE_SELECT_COUNT, play.mode * COURSE_NUM + play.course);
     }
 }
 
-void clBookKeeping::incSingleRankCnt(int rank, bool timeUp)
+void clBookKeeping::incSingleRankCnt()
 {
-    if (timeUp) {
+    const stPlay play = CurrentPlay();
+    if (play.timeUp) {
         increment_(SINGLE_RANK_COUNT, RANK_NUM - 1);
-    } else if (rank >= 0 && rank < RANK_NUM - 1) {
-        increment_(SINGLE_RANK_COUNT, rank);
+    } else if (play.rank >= 0 && play.rank < RANK_NUM - 1) {
+        increment_(SINGLE_RANK_COUNT, play.rank);
     }
 }
 

@@ -78,18 +78,23 @@ public:
     int getPlaySecond() const;
     int getPowerOnSecond() const;
 
-    // Events of the game flow and the screens.
+    // Events of the game flow and the screens. The game mode, course, bike, rank and
+    // time-up they count by come from the race state (clRaceService); a mode outside
+    // 0..2, a course or bike outside 0..4, or no race state at all counts nothing.
     void incPlayCnt();
     void addCoinCount(int coins);
     void addServiceCount(int services);
-    void incPlayModeCnt(int mode, int battleMembers);
+    // `battleMembers`: the cabinets of a linked battle (2..4 count by number).
+    void incPlayModeCnt(int battleMembers);
     void incVSCnt(bool joined);
-    void incTransMissionCnt(int mode, bool automatic);
-    void incContinueCnt(int mode, bool taken);
-    void incBikeTotalSelectCnt(int bike);
-    void incBikeSelectCnt(int mode, int bike);
-    void incCourseSelectCnt(int mode, int course);
-    void incSingleRankCnt(int rank, bool timeUp);
+    void incTransMissionCnt(bool automatic);
+    // `taken`: the player continued; a refusal ends the credit's chain of continues.
+    void incContinueCnt(bool taken);
+    void incBikeTotalSelectCnt();
+    void incBikeSelectCnt();
+    void incCourseSelectCnt();
+    // The finishing position of a single race (0..7), or time-up.
+    void incSingleRankCnt();
 
     // Queries of the test mode's bookkeeping pages.
     // Counter `counter` + `index` in file order; -1 outside the stored counters.

@@ -23,8 +23,9 @@
 #include "common/sprite/clSpriteManager.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clPerformanceMonitor.h"
-#include "common/system/clSoundService.h"
+#include "common/system/clRaceService.h"
 #include "common/system/clSimpleTimer.h"
+#include "common/system/clSoundService.h"
 
 namespace {
 
@@ -35,6 +36,21 @@ const char* const DROP_CACHES_ALL = "su -c 'sysctl -w vm.drop_caches=3 > /dev/nu
 constexpr bool DEFAULT_FREE_PLAY = false;
 constexpr int DEFAULT_START_COST = 2;
 constexpr int DEFAULT_CONTINUE_COST = 2;
+
+// The credits a play costs, as the race state tells the credit display; 0 without one.
+int CreditCost()
+{
+    const clRaceService* race = clRaceService::getInstance();
+    return race != nullptr ? race->getCreditCost() : 0;
+}
+
+// Whether the credit display is drawn: while the race state shows it, unless the
+// configuration erases the attract loop's 2D. Never without a race state.
+bool IsCreditShown()
+{
+    const clRaceService* race = clRaceService::getInstance();
+    return race != nullptr && race->isDispCredit() && !clConfig::isEraseAttract2D();
+}
 
 // Update-only frames the soak-test input asks for after each drawn frame.
 int SoakTestSkipFrames()
@@ -279,7 +295,7 @@ void clSeqControl::updateSequence_()
 {
     clFiberManager::run();
     const clCoin* coin = teSingleton<clCoin>::getInstance();
-    m_credit_disp->showNumbers(coin->getCoin(0, false), m_credit_disp->cost);
+    m_credit_disp->showNumbers(coin->getCoin(0, false), CreditCost());
     m_credit_disp->selectRow(coin->isFreePlay());
     m_credit_disp->anime.update();
 }
@@ -299,7 +315,7 @@ void clSeqControl::draw_()
     }
     drawList();
     frame->drawFader();
-    if (!clConfig::isEraseAttract2D()) {
+    if (IsCreditShown()) {
         m_credit_disp->anime.draw();
     }
     frame->endSprite();

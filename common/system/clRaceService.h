@@ -6,8 +6,9 @@
 // creates and shut-down deletes the work space through it, and the frame loop, the
 // graphic frame and the bookkeeping read the current play from it. The race library
 // implements it and the program's wiring registers it; with nothing registered the
-// frame loop runs as a placeholder would (no credit display, the attract correction
-// row, nothing counted by mode).
+// frame loop runs as a placeholder would: no credit display (cost 0), the screen
+// correction left on the row it has (course 0's from the start), and no bookkeeping
+// event counted that depends on the play.
 class clRaceService {
 public:
     static clRaceService* getInstance() { return teSingleton<clRaceService>::getInstance(); }
@@ -26,8 +27,7 @@ public:
     virtual bool isAttract() const = 0;
     virtual int getCourse() const = 0;
     // What the bookkeeping counts by: game mode (0 single, 1 battle, 2 time attack),
-    // transmission (0 automatic, 1 manual), the player's bike type, rank (0 first) and
-    // whether time ran out.
+    // the course above, the player's bike type, rank (0 first) and whether time ran out.
     virtual int getGameMode() const = 0;
     virtual int getBikeType() const = 0;
     virtual int getRank() const = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <random>
 
+#include "common/system/teSingleton.h"
+
 namespace nsRand {
 
 namespace {
@@ -15,7 +17,13 @@ const float TWO_TO_MINUS_32 = 2.3283064e-10f;
 
 }  // namespace
 
-void Init(uint32_t seed) { l_generator.seed(seed); }
+// Noted like a process-wide object's creation, so that start-up's order shows where the
+// generator is seeded; it is never torn down.
+void Init(uint32_t seed)
+{
+    l_generator.seed(seed);
+    nsLifecycle::note('+', "nsRand");
+}
 
 uint32_t Generate(uint32_t min, uint32_t max)
 {

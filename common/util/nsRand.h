@@ -6,6 +6,7 @@
 // otherwise. Used by the main thread and the sequence fibers, which never run at once.
 namespace nsRand {
 
+// Seeds the generator; noted as "+nsRand" in the lifecycle record.
 void Init(uint32_t seed);
 // A value from min up to but not including max; min itself when the range is empty.
 uint32_t Generate(uint32_t min, uint32_t max);

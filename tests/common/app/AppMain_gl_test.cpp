@@ -10,8 +10,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -23,16 +24,21 @@
 #include "common/io/clTestDrive.h"
 #include "common/model/clModel.h"
 #include "common/model/clMotion.h"
+#include "common/seq/clCreditDisplay.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
 #include "common/sprite/clImageResourceManager.h"
+#include "common/sprite/clSpriteManager.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clSignalService.h"
 #include "common/system/nsThreadConf.h"
+#include "tests/support/common/AnmWriter.h"
+#include "tests/support/common/FakeRaceService.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/FakeSoundService.h"
+#include "tests/support/common/ImageWriter.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/ProgramProcess.h"
 #include "tests/support/common/SaveDataWriter.h"
@@ -81,7 +87,28 @@ std::vector<stThreadCpus> ThreadCpus()
     return threads;
 }
 
-// Closes the window after a few frames, as a player at a desktop would.
+// What the run's sequence saw of the race state, turn by turn: the cost on the credit
+// display, and the vertices the previous drawn frame's normal sprite list sent (the credit
+// animation is the only thing in it); and at each drawn frame the correction row of its
+// corrected flip.
+FakeRaceService* g_race = nullptr;
+std::map<int, int> g_cost_shown;
+std::map<int, int> g_sprite_vertices;
+std::vector<int> g_correction_rows;
+
+// The race state the run's sequence sets at each turn, for that turn's frame: attract play
+// on course 2, then a race on course 2 whose credit display shows a cost of 3, then the
+// display switched off again.
+void PlayRaceState(int turn)
+{
+    g_race->attract = turn == 1;
+    g_race->course = 2;
+    g_race->creditCost = turn >= 2 ? 3 : 0;
+    g_race->dispCredit = turn == 2;
+}
+
+// Closes the window after a few frames, as a player at a desktop would; meanwhile plays the
+// race state and draws a 3D scene that composes itself through the corrected flip.
 class WindowClosingFiber : public clFiber {
 public:
     void run(void*)
@@ -89,13 +116,25 @@ public:
         g_resident_images = ResidentImagesLoaded();
         g_threads = ThreadCpus();
         for (;;) {
-            if (++g_turns == 5) {
+            ++g_turns;
+            g_cost_shown[g_turns] = clSeqControl::getInstance()->getCreditDisplay()->cost;
+            g_sprite_vertices[g_turns] = clGraphicFrame::getInstance()->getSpriteManager()->getDrawStats().vertices;
+            PlayRaceState(g_turns);
+            if (g_turns == 5) {
                 SDL_Event quit{};
                 quit.type = SDL_QUIT;
                 SDL_PushEvent(&quit);
             }
             yield();
         }
+    }
+    void draw() override
+    {
+        clGraphicFrame* frame = clGraphicFrame::getInstance();
+        frame->unbindSequence();
+        frame->bindMainScreen();
+        frame->flipSequence(true);
+        g_correction_rows.push_back(frame->getScreenCorrection()->getRow());
     }
 };
 
@@ -107,8 +146,19 @@ void WindowClosingEntry(clFiberManager& manager)
     }
 }
 
+// The credit display's animation: 200 frames of one sprite, so that it sends vertices
+// whenever it is drawn. Its image is one of those kept loaded for the whole run.
+void WriteCreditAnimation(const std::filesystem::path& root)
+{
+    stAnmFixturePart part;
+    part.image = 5;  // of scene 62
+    WriteAnmFile(root.string(), nsMenuCredit::ANIME_ID, BuildAnm(std::vector<tAnmFixtureFrame>(200, {part})));
+    WriteImageFile(root.string(), part.image, stDdsFixture{});
+}
+
 // A run of AppMain on the window-closing entries in a fresh working folder holding the
-// program's data, save0/ and save1/, with the shell commands recorded and the sound faked.
+// program's data, the credit animation, save0/ and save1/, with the shell commands
+// recorded and the sound and the race state faked.
 // The calling thread's CPU binding is put back afterwards, so that the rest of the test
 // process does not stay on the main thread's one CPU.
 class AppMainRun {
@@ -117,12 +167,21 @@ public:
     {
         g_turns = 0;
         g_resident_images = false;
+        g_race = &m_race;
+        g_cost_shown.clear();
+        g_sprite_vertices.clear();
+        g_correction_rows.clear();
         LinkProgramData(m_folder.path());
+        WriteCreditAnimation(m_folder.path());
         std::filesystem::create_directory("save0");
         std::filesystem::create_directory("save1");
         sched_getaffinity(0, sizeof(m_cpus), &m_cpus);
     }
-    ~AppMainRun() { sched_setaffinity(0, sizeof(m_cpus), &m_cpus); }
+    ~AppMainRun()
+    {
+        g_race = nullptr;
+        sched_setaffinity(0, sizeof(m_cpus), &m_cpus);
+    }
     AppMainRun(const AppMainRun&) = delete;
     AppMainRun& operator=(const AppMainRun&) = delete;
 
@@ -138,6 +197,7 @@ public:
     const std::filesystem::path& folder() const { return m_folder.path(); }
     FakeShell& recorder() { return m_recorder; }
     const FakeSoundService& sound() const { return m_sound; }
+    const FakeRaceService& race() const { return m_race; }
     // The CPUs the calling thread could run on before the run.
     const cpu_set_t& givenCpus() const { return m_cpus; }
 
@@ -146,6 +206,7 @@ private:
     ScopedChdir m_chdir;
     FakeShell m_recorder;
     FakeSoundService m_sound;
+    FakeRaceService m_race;
     cpu_set_t m_cpus{};
 };
 
@@ -168,37 +229,65 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_EQ(clImageResourceManager::getInstance(), nullptr);
     EXPECT_EQ(app.sound().levels, (std::vector<int>{8, 8}));
     EXPECT_FALSE(app.sound().isStarted());
-    // Every process-wide object, as its registration noted it: created in the left
-    // column's order, destroyed in the right one's.
-    const std::vector<std::pair<std::string, std::string>> orders = {
-        {"clAppSystem", "clLampSwitch"},
-        {"clTestDrive", "clCoin"},
-        {"clLog", "clLightControl"},
-        {"clSignalService", "clInputDevice"},
-        {"clPerformanceMonitor", "clSeqControl"},
-        {"clShaderManager", "clTestDrive"},
-        {"clFrameBufferObjectManager", "clSignalSystemJ8"},
-        {"clDrawManager", "clFileSizeManager"},
-        {"clGlobalFont", "clFileCacheManager"},
-        {"clImageResourceManager", "clImageResourceManager"},
-        {"clFileCacheManager", "clGraphicFrame"},
-        {"clFileSizeManager", "clGlobalFont"},
-        {"clGraphicFrame", "clPerformanceMonitor"},
-        {"clSignalSystemJ8", "clDrawManager"},
-        {"clBookKeeping", "stSoundSystem"},
-        {"stSoundSystem", "clFrameBufferObjectManager"},
-        {"clSeqControl", "clShaderManager"},
-        {"clInputDevice", "clSignalService"},
-        {"clLightControl", "clAppSystem"},
-        {"clCoin", "clLog"},
-        {"clLampSwitch", "clBookKeeping"},
+    EXPECT_FALSE(app.race().isStarted());
+    // Every process-wide object, as its registration noted it, created in this order (the
+    // random generator notes its seeding; it is never torn down) ...
+    const std::vector<std::string> created = {
+        "clAppSystem",
+        "clTestDrive",
+        "clLog",
+        "clSignalService",
+        "nsRand",
+        "clWorkSpace",
+        "clPerformanceMonitor",
+        "clShaderManager",
+        "clFrameBufferObjectManager",
+        "clDrawManager",
+        "clGlobalFont",
+        "clImageResourceManager",
+        "clFileCacheManager",
+        "clFileSizeManager",
+        "clGraphicFrame",
+        "clSignalSystemJ8",
+        "clBookKeeping",
+        "stSoundSystem",
+        "clSeqControl",
+        "clInputDevice",
+        "clLightControl",
+        "clCoin",
+        "clLampSwitch",
+    };
+    // ... and destroyed in this one.
+    const std::vector<std::string> destroyed = {
+        "clLampSwitch",
+        "clCoin",
+        "clLightControl",
+        "clInputDevice",
+        "clSeqControl",
+        "clTestDrive",
+        "clSignalSystemJ8",
+        "clFileSizeManager",
+        "clFileCacheManager",
+        "clImageResourceManager",
+        "clGraphicFrame",
+        "clGlobalFont",
+        "clPerformanceMonitor",
+        "clDrawManager",
+        "stSoundSystem",
+        "clFrameBufferObjectManager",
+        "clShaderManager",
+        "clWorkSpace",
+        "clSignalService",
+        "clAppSystem",
+        "clLog",
+        "clBookKeeping",
     };
     std::vector<std::string> expected;
-    for (const auto& row : orders) {
-        expected.push_back("+" + row.first);
+    for (const std::string& name : created) {
+        expected.push_back("+" + name);
     }
-    for (const auto& row : orders) {
-        expected.push_back("-" + row.second);
+    for (const std::string& name : destroyed) {
+        expected.push_back("-" + name);
     }
     EXPECT_EQ(lifecycle, expected);
     // The disk syncs of the save files (the calibration and the operator's counts are
@@ -239,6 +328,26 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_EQ(clLog::getInstance(), nullptr);
     EXPECT_GE(clModel::poolCapacity(), 256u);
     EXPECT_GE(clMotion::poolCapacity(), 128u);
+}
+
+// The frame loop and the graphic frame read the race state every frame: the credit
+// display shows the race's cost from the frame the sequence sets it and is drawn only while
+// the race shows it; each corrected flip takes the attract row or the course's.
+TEST(AppMainRun, TheFramesShowTheRaceStatesCreditDisplayAndCorrectionRow)
+{
+    AppMainRun app;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(app.run(), 0);
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(g_cost_shown[2], 0);
+    EXPECT_EQ(g_cost_shown[3], 3) << "turn 2 set a cost of 3";
+    EXPECT_EQ(g_sprite_vertices[2], 0) << "frame 1: no credit display";
+    EXPECT_GT(g_sprite_vertices[3], 0) << "frame 2: the credit display shown";
+    EXPECT_EQ(g_sprite_vertices[4], 0) << "frame 3: the credit display switched off";
+    ASSERT_GE(g_correction_rows.size(), 2u);
+    EXPECT_EQ(g_correction_rows[0], clGraphicFrame::clScreenCorrection::ATTRACT_ROW) << "attract play on course 2";
+    EXPECT_EQ(g_correction_rows[1], 2) << "a race on course 2";
 }
 
 // A software renderer (Mesa's llvmpipe under Xvfb) sizes its pool of drawing threads from

@@ -1,16 +1,15 @@
 // The built game started on the synthetic data tree, looked at as a player would: the
-// placeholder screen's name and the credit display's digits are on the screen.
+// placeholder screen's name is on the screen, and no credit display until a race state
+// switches it on.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 
-#include "common/seq/clCreditDisplay.h"
 #include "common/seq/seqDummy.h"
 #include "common/sprite/SpriteFontTables.h"
 #include "tests/support/common/DataTree.h"
-#include "tests/support/common/PixelFont.h"
 #include "tests/support/common/ProgramProcess.h"
 #include "tests/support/common/SimulatedPlayer.h"
 
@@ -20,22 +19,6 @@ bool Lit(const stPicture& picture, int x, int y)
 {
     const stPicture::tRGBA pixel = picture.at(x, y);
     return pixel[0] > 160 && pixel[1] > 160 && pixel[2] > 160;
-}
-
-// Whether the window shows `c` at (x, y) drawn at `scale` as DrawPixelText draws it:
-// every pixel at the centre of a set font pixel is lit, every one of an unset one dark.
-bool ShowsChar(const stPicture& picture, int x, int y, char c, int scale)
-{
-    for (int row = 0; row < PIXEL_FONT_HEIGHT; ++row) {
-        for (int column = 0; column < PIXEL_FONT_WIDTH; ++column) {
-            const int px = x + column * scale + scale / 2;
-            const int py = y + row * scale + scale / 2;
-            if (Lit(picture, px, py) != PixelFontBit(c, column, row)) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 int LitPixels(const stPicture& picture, int x0, int y0, int x1, int y1)
@@ -49,7 +32,7 @@ int LitPixels(const stPicture& picture, int x0, int y0, int x1, int y1)
     return lit;
 }
 
-TEST(GameOnDataTree, TheGameShowsThePlaceholderNameAndTheCreditDigits)
+TEST(GameOnDataTree, TheGameShowsThePlaceholderNameAndNoCreditDisplay)
 {
     ProgramProcess program([](const std::filesystem::path& folder) { WriteCommonDataTree(folder); });
     ASSERT_GT(program.pid(), 0);
@@ -74,11 +57,10 @@ TEST(GameOnDataTree, TheGameShowsThePlaceholderNameAndTheCreditDigits)
     EXPECT_LT(textLit, textWidth * font.line / 2) << "as letters, not as filled cells";
     EXPECT_EQ(LitPixels(screen, 0, 0, 1360, top - 10), 0) << "nothing else above the text";
 
-    // The credits (none yet) and the cost: the ones places show 0, the others are blank.
-    EXPECT_TRUE(ShowsChar(screen, TreeCreditPlaceX(2), TREE_CREDIT_Y, '0', TREE_CREDIT_SCALE));
-    EXPECT_TRUE(ShowsChar(screen, TreeCreditPlaceX(5), TREE_CREDIT_Y, '0', TREE_CREDIT_SCALE));
-    EXPECT_EQ(LitPixels(screen, TreeCreditPlaceX(0), TREE_CREDIT_Y, TreeCreditPlaceX(2), TREE_CREDIT_Y + 28), 0);
-    EXPECT_TRUE(ShowsChar(screen, TREE_CREDIT_X, TREE_CREDIT_Y, 'C', TREE_CREDIT_SCALE)) << "the label";
+    // The placeholder screens leave the credit display off: neither its label nor its
+    // digits are drawn.
+    EXPECT_EQ(LitPixels(screen, TREE_CREDIT_X, TREE_CREDIT_Y, TREE_CREDIT_X + TREE_CREDIT_WIDTH, TREE_CREDIT_Y + 28),
+              0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/gl/glpack.h"
 #include "common/sprite/clFader.h"
 #include "common/sprite/clSpriteManager.h"
+#include "tests/support/common/FakeRaceService.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/common/ImageWriter.h"
@@ -108,6 +109,28 @@ TEST_F(GraphicFrameTest, TheCorrectionReachesTheShaderAndTheOverlay)
     EXPECT_EQ(colour[0], 0.0f);
     EXPECT_FLOAT_EQ(colour[3], 0.2f);
     EXPECT_EQ(Correction::shaderContrast(0.0f), 0.0f);
+}
+
+TEST_F(GraphicFrameTest, EachCorrectedFlipTakesItsRowFromTheRaceState)
+{
+    startUp();
+    Correction& correction = *m_frame->getScreenCorrection();
+    correction.setRaceState(false, 3);
+    m_frame->flipSequence(true);
+    EXPECT_EQ(correction.getRow(), 3) << "without a race state the row stays";
+    FakeRaceService race;
+    race.attract = true;
+    race.course = 2;
+    m_frame->flipSequence(false);
+    EXPECT_EQ(correction.getRow(), 3) << "an uncorrected flip";
+    m_frame->flipSequence(true);
+    EXPECT_EQ(correction.getRow(), Correction::ATTRACT_ROW) << "attract play";
+    race.attract = false;
+    m_frame->flipSequence(true);
+    EXPECT_EQ(correction.getRow(), 2) << "a race on course 2";
+    race.course = 5;
+    m_frame->flipSequence(true);
+    EXPECT_EQ(correction.getRow(), Correction::ATTRACT_ROW) << "a course outside the table";
 }
 
 TEST_F(GraphicFrameTest, AStoppedFrameNeitherClearsNorFlips)

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/support/common/CabinetDataWriter.h"
+#include "tests/support/common/FakeRaceService.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -50,9 +51,12 @@ TEST_F(BookKeepingTest, TheFileHolds82LinesInKeyOrderEndingWithTheCheckSum)
 {
     storeCounts({{"PLAY_COUNT", 3}, {"COINT_COUNT", 9}, {"COURSE_SELECT_COUNT_2_4", 5}}, 1);
     {
+        FakeRaceService race;
+        race.gameMode = 1;
+        race.bikeType = 3;
         clBookKeeping book;
         EXPECT_EQ(book.getCounter(clBookKeeping::PLAY_COUNT), 3);
-        book.incBikeSelectCnt(1, 3);
+        book.incBikeSelectCnt();
         g_now += 30;
     }
     const std::vector<std::string> lines = Lines(stored());
@@ -133,14 +137,16 @@ TEST_F(BookKeepingTest, WithNeitherFileNorFactoryCopyEveryCounterIsZero)
 
 TEST_F(BookKeepingTest, ContinueChainsCountWhenTheCreditEnds)
 {
+    FakeRaceService race;
     clBookKeeping book;
     for (int i = 0; i < 12; ++i) {
-        book.incContinueCnt(0, true);
+        book.incContinueCnt(true);
     }
-    book.incContinueCnt(0, false);
+    book.incContinueCnt(false);
     book.playBegin();
     book.playEnd();  // a new credit starts its chain at 0
-    book.incContinueCnt(2, false);
+    race.gameMode = 2;
+    book.incContinueCnt(false);
     EXPECT_EQ(book.getCounter(clBookKeeping::VS_CONTINUE_COUNT, 9), 1);
     EXPECT_EQ(book.getCounter(clBookKeeping::VS_CONTINUE_COUNT, 0), 1);
     EXPECT_EQ(book.getContinueSelectCnt(0, 10), 1);
@@ -191,25 +197,34 @@ TEST_F(BookKeepingTest, PowerOnTimeRunsOnFromEachLoad)
 
 TEST_F(BookKeepingTest, EventsCountInTheirCountersAndQueriesSumThem)
 {
+    FakeRaceService race;
     clBookKeeping book;
     book.incPlayCnt();
-    book.incPlayModeCnt(1, 3);
-    book.incPlayModeCnt(1, 1);
-    book.incPlayModeCnt(0, 4);
-    book.incPlayModeCnt(5, 2);
     book.incVSCnt(true);
     book.incVSCnt(false);
-    book.incTransMissionCnt(2, true);
-    book.incTransMissionCnt(0, false);
-    book.incBikeTotalSelectCnt(4);
-    book.incBikeSelectCnt(2, 1);
-    book.incBikeSelectCnt(2, 4);
-    book.incCourseSelectCnt(0, 3);
-    book.incCourseSelectCnt(1, 3);
-    book.incCourseSelectCnt(1, 5);
-    book.incSingleRankCnt(0, false);
-    book.incSingleRankCnt(7, false);
-    book.incSingleRankCnt(3, true);
+    race.gameMode = 1;
+    book.incPlayModeCnt(3);
+    book.incPlayModeCnt(1);
+    race.course = 3;
+    book.incCourseSelectCnt();
+    race.gameMode = 0;
+    book.incPlayModeCnt(4);
+    book.incTransMissionCnt(false);
+    book.incCourseSelectCnt();
+    race.gameMode = 2;
+    book.incTransMissionCnt(true);
+    race.bikeType = 1;
+    book.incBikeSelectCnt();
+    race.bikeType = 4;
+    book.incBikeSelectCnt();
+    book.incBikeTotalSelectCnt();
+    race.rank = 0;
+    book.incSingleRankCnt();
+    race.rank = 7;
+    book.incSingleRankCnt();
+    race.rank = 3;
+    race.timeUp = true;
+    book.incSingleRankCnt();
     EXPECT_EQ(book.getCounter(clBookKeeping::PLAY_COUNT), 1);
     EXPECT_EQ(book.getPlayModeCnt(1), 2);
     EXPECT_EQ(book.getPlayModeCnt(0), 1);
@@ -231,6 +246,95 @@ TEST_F(BookKeepingTest, EventsCountInTheirCountersAndQueriesSumThem)
     EXPECT_EQ(book.getSingleRankCnt(9), 1);
     EXPECT_EQ(book.getSingleRankCnt(0), 3);
     EXPECT_EQ(book.getSingleRankCnt(10), -1);
+}
+
+TEST_F(BookKeepingTest, ARaceCountsUnderTheKeysOfItsModeCourseBikeAndRank)
+{
+    FakeRaceService race;
+    race.gameMode = 0;
+    race.course = 2;
+    race.bikeType = 4;
+    race.rank = 3;
+    clBookKeeping book;
+    book.incCourseSelectCnt();
+    book.incBikeSelectCnt();
+    book.incSingleRankCnt();
+    race.timeUp = true;
+    book.incSingleRankCnt();
+    book.dump();
+    const std::vector<std::string> lines = Lines(stored());
+    for (const char* line : {"COURSE_SELECT_COUNT_0_2 = 1", "BIKE_SELECT_COUNT_0_4 = 1", "SINGLE_RANK_COUNT_3 = 1",
+                             "SINGLE_RANK_COUNT_8 = 1"}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+}
+
+// The events that count by the race state.
+const std::vector<std::pair<const char*, void (*)(clBookKeeping&)>>& RaceEvents()
+{
+    static const std::vector<std::pair<const char*, void (*)(clBookKeeping&)>> events = {
+        {"play mode", [](clBookKeeping& b) { b.incPlayModeCnt(2); }},
+        {"transmission", [](clBookKeeping& b) { b.incTransMissionCnt(true); }},
+        {"continue", [](clBookKeeping& b) { b.incContinueCnt(false); }},
+        {"bike total", [](clBookKeeping& b) { b.incBikeTotalSelectCnt(); }},
+        {"bike", [](clBookKeeping& b) { b.incBikeSelectCnt(); }},
+        {"course", [](clBookKeeping& b) { b.incCourseSelectCnt(); }},
+        {"rank", [](clBookKeeping& b) { b.incSingleRankCnt(); }},
+    };
+    return events;
+}
+
+// The sum of every stored counter but the two times.
+int Counted(const clBookKeeping& book)
+{
+    int sum = 0;
+    for (int i = clBookKeeping::PLAY_COUNT; i < clBookKeeping::COUNTER_NUM; ++i) {
+        sum += book.getCounter(clBookKeeping::POWER_ON_TIME, i);
+    }
+    return sum;
+}
+
+TEST_F(BookKeepingTest, AModeCourseBikeOrRankOutOfRangeCountsNothing)
+{
+    struct Case {
+        int mode, course, bike, rank;
+        const char* event;
+    };
+    clBookKeeping book;
+    for (const Case& c : {Case{3, 0, 0, 0, "play mode"}, Case{-1, 0, 0, 0, "transmission"},
+                          Case{3, 0, 0, 0, "continue"}, Case{0, 0, 5, 0, "bike total"}, Case{0, 0, -1, 0, "bike"},
+                          Case{3, 0, 0, 0, "bike"}, Case{0, 5, 0, 0, "course"}, Case{0, -1, 0, 0, "course"},
+                          Case{0, 0, 0, 8, "rank"}, Case{0, 0, 0, -1, "rank"}}) {
+        FakeRaceService race;
+        race.gameMode = c.mode;
+        race.course = c.course;
+        race.bikeType = c.bike;
+        race.rank = c.rank;
+        for (const auto& [name, event] : RaceEvents()) {
+            if (std::string(name) == c.event) {
+                event(book);
+            }
+        }
+        EXPECT_EQ(Counted(book), 0) << c.event << " in mode " << c.mode << ", course " << c.course << ", bike "
+                                    << c.bike << ", rank " << c.rank;
+    }
+}
+
+// Without a race state an event cannot tell which play it counts, so it counts none; a
+// fresh race state (single race, course 0, bike 0, first place) counts each.
+TEST_F(BookKeepingTest, WithoutARaceStateNoEventCounts)
+{
+    clBookKeeping book;
+    for (const auto& [name, event] : RaceEvents()) {
+        event(book);
+        EXPECT_EQ(Counted(book), 0) << name;
+    }
+    FakeRaceService race;
+    for (const auto& [name, event] : RaceEvents()) {
+        const int before = Counted(book);
+        event(book);
+        EXPECT_GT(Counted(book), before) << name;
+    }
 }
 
 TEST_F(BookKeepingTest, InitializingRestoresTheFactoryCopyAndRemovesTheCoinBackups)

@@ -12,11 +12,14 @@
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/glpack.h"
+#include "common/seq/clCreditDisplay.h"
 #include "common/seq/clSeqControl.h"
 #include "common/sprite/clFader.h"
 #include "common/sprite/clSpriteManager.h"
+#include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/FakeRaceService.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/GraphicFrameStack.h"
@@ -276,6 +279,35 @@ TEST_F(FrameCompositionTest, WithoutUseScreenShotTheKeyDoesNothingAndThePageKeyT
     EXPECT_FALSE(shotSeen);
     EXPECT_TRUE(std::filesystem::is_empty("screen_shot"));
     EXPECT_EQ(clConsole::target, pageBefore + 1);
+}
+
+// The credit display enters its animation into the normal list while the race state
+// shows it, and not at all while the configuration erases the attract loop's 2D.
+TEST_F(FrameCompositionTest, TheCreditDisplayIsDrawnWhileShownUnlessAttract2DIsErased)
+{
+    stAnmFixturePart part;
+    part.image = RED;
+    WriteAnmFile(m_dir.path(), nsMenuCredit::ANIME_ID, BuildAnm(std::vector<tAnmFixtureFrame>(200, {part})));
+    struct Case {
+        bool shown;
+        const char* config;
+    };
+    std::vector<int> vertices;
+    for (const Case& c : {Case{false, "ERASE_ATTRACT_2D = 0\n"}, Case{true, "ERASE_ATTRACT_2D = 0\n"},
+                          Case{true, "ERASE_ATTRACT_2D = 1\n"}}) {
+        FakeRaceService race;
+        race.dispCredit = c.shown;
+        int sent = -1;
+        m_scene.onTurn = [&](int turn) {
+            if (turn == 3) {  // what frame 2's normal list sent
+                sent = clGraphicFrame::getInstance()->getSpriteManager()->getDrawStats().vertices;
+            }
+        };
+        run(std::string("USE_SCREEN_SHOT = 0\n") + c.config);
+        vertices.push_back(sent);
+    }
+    EXPECT_GT(vertices[1], vertices[0]) << "shown";
+    EXPECT_EQ(vertices[2], vertices[0]) << "shown, but the attract 2D erased";
 }
 
 TEST_F(FrameCompositionTest, SpritesOfAnUpdateOnlyFrameAreClosedAndNeverDrawn)

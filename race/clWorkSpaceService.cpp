@@ -1,0 +1,35 @@
+#include "race/clWorkSpaceService.h"
+
+namespace {
+
+// The work space's `get` answer, or `fresh`, what a new work space answers.
+template <class tResult, class tGetter>
+tResult Read(tGetter get, tResult fresh)
+{
+    const clWorkSpace* work = clWorkSpace::getInstance();
+    return work != nullptr ? static_cast<tResult>((work->*get)()) : fresh;
+}
+
+}  // namespace
+
+clWorkSpaceService::clWorkSpaceService() = default;
+
+clWorkSpaceService::~clWorkSpaceService() = default;
+
+void clWorkSpaceService::startUp() { m_work_space = std::make_unique<clWorkSpace>(); }
+
+void clWorkSpaceService::shutDown() { m_work_space.reset(); }
+
+int clWorkSpaceService::getCreditCost() const { return Read(&clWorkSpace::getCreditCost, 0); }
+bool clWorkSpaceService::isDispCredit() const { return Read(&clWorkSpace::isDispCredit, false); }
+bool clWorkSpaceService::isAttract() const { return Read(&clWorkSpace::isAttract, false); }
+int clWorkSpaceService::getCourse() const { return Read(&clWorkSpace::getCourse, 0); }
+int clWorkSpaceService::getGameMode() const { return Read(&clWorkSpace::getGameMode, 0); }
+int clWorkSpaceService::getBikeType() const { return Read(&clWorkSpace::getBikeType, 0); }
+bool clWorkSpaceService::isTimeUp() const { return Read(&clWorkSpace::isTimeUp, false); }
+
+int clWorkSpaceService::getRank() const
+{
+    const clWorkSpace* work = clWorkSpace::getInstance();
+    return work != nullptr ? work->getRank() : 0;
+}

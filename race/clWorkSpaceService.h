@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "common/system/clRaceService.h"
+#include "race/clWorkSpace.h"
+
+// The race state as start-up, shut-down, the frame loop, the graphic frame and the
+// bookkeeping reach it: the program's wiring makes one and keeps it for the whole run.
+// It owns the work space between start-up and shut-down; its questions read whichever
+// work space is registered and, while there is none, answer as a new one would.
+class clWorkSpaceService final : public clRaceService {
+public:
+    clWorkSpaceService();
+    ~clWorkSpaceService() override;
+    clWorkSpaceService(const clWorkSpaceService&) = delete;
+    clWorkSpaceService& operator=(const clWorkSpaceService&) = delete;
+
+    void startUp() override;
+    void shutDown() override;
+
+    int getCreditCost() const override;
+    bool isDispCredit() const override;
+    bool isAttract() const override;
+    int getCourse() const override;
+    int getGameMode() const override;
+    int getBikeType() const override;
+    int getRank() const override;
+    bool isTimeUp() const override;
+
+private:
+    std::unique_ptr<clWorkSpace> m_work_space;
+    teSingletonRegistration<clRaceService> m_registration{this};
+};
