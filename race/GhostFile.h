@@ -40,7 +40,7 @@ int32_t CheckValue(const std::vector<stKeyData>& keys);
 std::string Encode(const stHeader& header, int32_t version, const std::vector<stKeyData>& keys);
 
 // Reads a file in two steps, so that its keys are taken only once its header and
-// version were accepted.
+// version were accepted. The payload must outlive the reader.
 class clReader {
 public:
     explicit clReader(std::string_view payload) : m_bytes(payload) {}

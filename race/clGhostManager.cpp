@@ -216,7 +216,8 @@ bool clGhostManager::loadBestGhost(const char* name, bool takeDefault, int slot)
             return false;
         }
     }
-    nsGhostFile::clReader reader(file.m_stream.str());
+    const std::string payload = file.m_stream.str();
+    nsGhostFile::clReader reader(payload);
     int32_t version = 0;
     if (!reader.readHead(target.header, version)) {
         target.header = {};
@@ -308,15 +309,6 @@ bool clGhostManager::dataInitDependTimeDiff(int course, const std::string& recor
     }
     std::cout << "!!!!!!!!!! ghost initialize because of Time Diff." << difference << " !!!!!!!!!!" << std::endl;
     return true;
-}
-
-bool clGhostManager::dataInitDependTimeDiff()
-{
-    bool any = false;
-    for (int course = 0; course < COURSE_NUM; ++course) {
-        any = dataInitDependTimeDiff(course) || any;
-    }
-    return any;
 }
 
 void clGhostManager::defDataLoad()
