@@ -231,7 +231,9 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_FALSE(app.sound().isStarted());
     EXPECT_FALSE(app.race().isStarted());
     // Every process-wide object, as its registration noted it, created in this order (the
-    // random generator notes its seeding; it is never torn down) ...
+    // random generator notes its seeding and the race its copy of the default ghosts;
+    // neither is torn down; the demo-play records follow the sequence controller's own
+    // objects) ...
     const std::vector<std::string> created = {
         "clAppSystem",
         "clTestDrive",
@@ -249,6 +251,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clFileSizeManager",
         "clGraphicFrame",
         "clSignalSystemJ8",
+        "default ghosts",
         "clBookKeeping",
         "stSoundSystem",
         "clSeqControl",
@@ -256,6 +259,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clLightControl",
         "clCoin",
         "clLampSwitch",
+        "clPlayDemoManager",
     };
     // ... and destroyed in this one.
     const std::vector<std::string> destroyed = {
@@ -276,6 +280,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "stSoundSystem",
         "clFrameBufferObjectManager",
         "clShaderManager",
+        "clPlayDemoManager",
         "clWorkSpace",
         "clSignalService",
         "clAppSystem",
