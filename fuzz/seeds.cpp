@@ -27,6 +27,8 @@
 #include "tests/support/common/SimulatedJvsBoard.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/audio/WavWriter.h"
+#include "tests/support/race/GhostFileWriter.h"
+#include "tests/support/race/PlayDemoWriter.h"
 
 namespace {
 
@@ -220,6 +222,18 @@ void JvsSeeds()
 
 }  // namespace
 
+void RaceRecordSeeds()
+{
+    Seed("ghost_file", "sample", GhostPayload(SampleGhost(30, 4)));
+    stGhostFixture counted = SampleGhost(5, 2);
+    counted.count = 9;
+    Seed("ghost_file", "overcounted", GhostPayload(counted));
+    Seed("play_demo", "five_records",
+         Joined({PlayDemoRecord({0, 0, 120, 1800, "gh_playdemo_sy.bin"}), PlayDemoRecord({1, 1, 0, 0, "b"}),
+                 PlayDemoRecord({0, 2, 5, 0, std::string(64, 'n')}), PlayDemoRecord({0, 9, -4, 0, "d"}).substr(0, 60),
+                 PlayDemoRecord({1, 2, 2147483000, 0, "e"})}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -236,5 +250,6 @@ int main(int argc, char** argv)
     TextSeeds();
     SoundSeeds();
     JvsSeeds();
+    RaceRecordSeeds();
     return 0;
 }
