@@ -19,6 +19,7 @@
 #include "common/util/Sjis.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/JvsSession.h"
+#include "tests/support/audio/WavWriter.h"
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/common/DdsWriter.h"
@@ -26,7 +27,6 @@
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 #include "tests/support/common/TempFolder.h"
-#include "tests/support/audio/WavWriter.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
 
