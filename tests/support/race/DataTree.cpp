@@ -5,8 +5,10 @@
 #include "race/clEffCourseType.h"
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
+#include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
+#include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
 namespace {
@@ -123,4 +125,6 @@ void WriteRaceDataTree(const std::filesystem::path& root)
             WriteWallList(root, course, UprightWall(p.x + r, p.z + r, p.x - r, p.z + r, 0.0f, 50.0f));
         }
     }
+    WriteDefaultGhosts(root.string());
+    WritePlayDemos(root.string());
 }
