@@ -189,7 +189,8 @@ constexpr tCurve<N> SingleCurve(const tCurve<N>& base, const stGearSpec& gears)
 
 constexpr float Along(const float (&ends)[2], int gear, int count)
 {
-    return count < 2 ? ends[0] : ends[0] + (ends[1] - ends[0]) * static_cast<float>(gear) / static_cast<float>(count - 1);
+    return count < 2 ? ends[0]
+                     : ends[0] + (ends[1] - ends[0]) * static_cast<float>(gear) / static_cast<float>(count - 1);
 }
 
 // The row of one gear. The limiter sits 500 rpm above the top of the throttle's range;
@@ -267,27 +268,27 @@ namespace {
 constexpr _st_car_status_ NakedHighway()
 {
     _st_car_status_ r{};
-    const float head[6] = {1.0f, 0.8f, 0.0f, 1.0f, 1.0f, 1.0f};
+    const float first[6] = {1.0f, 0.8f, 0.0f, 1.0f, 1.0f, 1.0f};
     for (int i = 0; i < 6; ++i) {
-        r.head[i] = head[i];
+        r.unused0[i] = first[i];
     }
     r.grip_carry_scale = 1.0f;
-    r.head2[0] = 1500.0f;
-    r.head2[1] = 300.0f;
-    r.head2[2] = 300.0f;
+    r.unused7[0] = 1500.0f;
+    r.unused7[1] = 300.0f;
+    r.unused7[2] = 300.0f;
     r.grip_limit = 0.8f;
     r.grip_min = 0.016f;
     r.grip_up = 1.0f;
     r.grip_down = 1.0f;
-    r.head3[0] = 1.0f;
-    r.head3[1] = 15.0f;
+    r.unused14[0] = 1.0f;
+    r.unused14[1] = 15.0f;
     r.grip_keep = 1.0f;
-    r.head4[0] = 0.7f;
-    r.head4[1] = 45.0f;
-    r.head4[2] = 0.45f;
+    r.unused17[0] = 0.7f;
+    r.unused17[1] = 45.0f;
+    r.unused17[2] = 0.45f;
     r.speed_keep_front = 1.0f;
     r.speed_keep_back = 1.0f;
-    r.head5 = 2.0f;
+    r.unused22 = 2.0f;
     r.slide_type = 1;
     r.slide_carry = 0.00111111f;
     r.slide_angle = 12.0f;
@@ -298,7 +299,7 @@ constexpr _st_car_status_ NakedHighway()
     r.slide_base = 0.1f;
     r.slide_scale = 0.003f;
     r.grip_align = 0.0026f;
-    r.grip_bias = 0.0f;
+    r.word33 = 0.0f;
     r.steer_speed_low = 210.0f;
     r.steer_speed_high = 290.0f;
     r.drift_accel_steer = 0.0f;
@@ -388,12 +389,13 @@ constexpr _st_car_status_ NakedHighway()
     r.wipe_speed_battle = 42.0f;
     r.tire_radius_front = 3.14f;
     r.tire_radius_rear = 3.14f;
-    r.hitData = cchc::stHitData{{{0.88f, 0.0f, 9.5f}, {-0.88f, 0.0f, 9.5f}, {-0.88f, 0.0f, -5.0f}, {0.88f, 0.0f, -5.0f}},
-                                10.0f,
-                                16.0f,
-                                0.5f,
-                                {0.0002f, 0.98f, 0.0015f},
-                                {0.0f, 0.0f, 0.0f}};
+    r.hitData =
+        cchc::stHitData{{{0.88f, 0.0f, 9.5f}, {-0.88f, 0.0f, 9.5f}, {-0.88f, 0.0f, -5.0f}, {0.88f, 0.0f, -5.0f}},
+                        10.0f,
+                        16.0f,
+                        0.5f,
+                        {0.0002f, 0.98f, 0.0015f},
+                        {0.0f, 0.0f, 0.0f}};
     r.side_probe[0] = {10.0f, 0.0f, 0.0f};
     r.side_probe[1] = {-10.0f, 0.0f, 0.0f};
     r.engine_status = nk_highway_engine_status.data();
@@ -414,19 +416,21 @@ struct stBikeSpec {
     float idle;
     float max_speed3;
     float wipe_speed;
-    float front;  // hit box: half width, front and rear z, weight
+    float front;  // hit box: front z, half width, rear z, weight
     float halfWidth;
     float rear;
     float weight;
 };
 
+// clang-format off
 constexpr stBikeSpec BIKES[BIKE_NUM] = {
-    {0.31f, 2, 820, {500, 800, 0}, {302.0f, 320.0f, 0.0f}, 12000.0f, 1000.0f, 290.0f, 42.0f, 9.5f, 0.88f, -5.0f, 16.0f},
-    {0.28f, 2, 840, {520, 820, 0}, {318.0f, 335.0f, 0.0f}, 14000.0f, 1200.0f, 310.0f, 45.0f, 9.8f, 0.85f, -5.2f, 15.0f},
-    {0.34f, 3, 900, {400, 620, 850}, {265.0f, 280.0f, 295.0f}, 10000.0f, 1500.0f, 250.0f, 40.0f, 10.5f, 1.1f, -6.0f, 20.0f},
-    {0.29f, 3, 900, {420, 650, 880}, {275.0f, 290.0f, 305.0f}, 6000.0f, 800.0f, 260.0f, 40.0f, 10.8f, 1.0f, -6.2f, 22.0f},
-    {0.36f, 3, 760, {380, 560, 740}, {285.0f, 300.0f, 315.0f}, 9000.0f, 1300.0f, 270.0f, 44.0f, 9.2f, 0.8f, -4.8f, 13.0f},
+    {0.31f, 2, 820, {500, 800, 0},   {302.0f, 320.0f, 0.0f},   12000.0f, 1000.0f, 290.0f, 42.0f, 9.5f,  0.88f, -5.0f, 16.0f},
+    {0.28f, 2, 840, {520, 820, 0},   {318.0f, 335.0f, 0.0f},   14000.0f, 1200.0f, 310.0f, 45.0f, 9.8f,  0.85f, -5.2f, 15.0f},
+    {0.34f, 3, 900, {400, 620, 850}, {265.0f, 280.0f, 295.0f}, 10000.0f, 1500.0f, 250.0f, 40.0f, 10.5f, 1.1f,  -6.0f, 20.0f},
+    {0.29f, 3, 900, {420, 650, 880}, {275.0f, 290.0f, 305.0f}, 6000.0f,  800.0f,  260.0f, 40.0f, 10.8f, 1.0f,  -6.2f, 22.0f},
+    {0.36f, 3, 760, {380, 560, 740}, {285.0f, 300.0f, 315.0f}, 9000.0f,  1300.0f, 270.0f, 44.0f, 9.2f,  0.8f,  -4.8f, 13.0f},
 };
+// clang-format on
 
 // The courses' grip: the snow of YUKIYAMA holds less, the factory floor a little less.
 constexpr float COURSE_GRIP[COURSE_NUM] = {0.8f, 0.72f, 0.8f, 0.82f, 0.78f};

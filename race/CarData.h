@@ -16,7 +16,7 @@ struct stCurve {
 // The engine status of one gear (rpm, speeds in km/h unless marked m/s).
 struct stEngine1 {
     const stCurve* curve;
-    int32_t count;         // points of the curve
+    int32_t count;  // points of the curve
     float max_rpm;
     float change_value;    // rpm rise speed, for the physics step
     float open_accel;      // throttle opening above which the engine drives the bike
@@ -40,19 +40,19 @@ struct stEngine1 {
 // the designers' bike status sheet, which the developer tools' converter writes into the
 // records; the words before it carry the physics step's handling constants.
 struct _st_car_status_ {
-    float head[6];  // not read
+    float unused0[6];  // not read
     float grip_carry_scale;
-    float head2[3];  // not read
+    float unused7[3];  // not read
     float grip_limit;
     float grip_min;
     float grip_up;
     float grip_down;
-    float head3[2];  // not read
+    float unused14[2];  // not read
     float grip_keep;
-    float head4[3];  // not read
+    float unused17[3];  // not read
     float speed_keep_front;
     float speed_keep_back;
-    float head5;  // not read
+    float unused22;  // not read
     int32_t slide_type;
     float slide_carry;
     float slide_angle;
@@ -63,7 +63,7 @@ struct _st_car_status_ {
     float slide_base;
     float slide_scale;
     float grip_align;
-    float grip_bias;  // read by the physics step; 0 in every record
+    float word33;  // read by the physics step; 0 in every record
     float steer_speed_low;
     float steer_speed_high;
     float drift_accel_steer;

@@ -38,9 +38,30 @@ int TruncToInt(float value)
 }  // namespace
 
 clBurningTurn::clBurningTurn()
-    : m_data{1, 1, 0, 0, BURNING_LEVEL_NONE, 1, 3, 0, 0, BURNING_JUDGE_IDLE, 0, 0, {100, 180, 250},
-             static_cast<float>(DEF_BT_POINT_MAX), 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 15.0f, {20.0f, 25.0f, 32.0f},
-             {50.0f, 60.0f, 70.0f}, 5.5f, 20.0f},
+    : m_data{1,
+             1,
+             0,
+             0,
+             BURNING_LEVEL_NONE,
+             1,
+             3,
+             0,
+             0,
+             BURNING_JUDGE_IDLE,
+             0,
+             0,
+             {100, 180, 250},
+             static_cast<float>(DEF_BT_POINT_MAX),
+             0.0f,
+             0.0f,
+             1.0f,
+             1.0f,
+             1.0f,
+             15.0f,
+             {20.0f, 25.0f, 32.0f},
+             {50.0f, 60.0f, 70.0f},
+             5.5f,
+             20.0f},
       m_save{}
 {
     set_JudgeStateInit(0);

@@ -30,8 +30,8 @@ enum enBurningJudge : int32_t {
 // byte, and what the owner saves and restores. Lean values are in the owner's unit.
 struct btData {
     uint8_t useFlag;
-    uint8_t enabled;  // 0: the step only lets a running boost run out
-    uint8_t fired;    // 1 in the frame a boost fired
+    uint8_t enabled;   // 0: the step only lets a running boost run out
+    uint8_t fired;     // 1 in the frame a boost fired
     uint8_t leanBand;  // 0 below angleMin, 1..3 the bands, 4 beyond the last
     enBurningLevelState levelState;
     int32_t pointDown;  // charge lost per frame when not charging
@@ -43,7 +43,7 @@ struct btData {
     int32_t penaltyCount;
     int32_t tpoint[3];  // charge needed for levels 1..3
     float pointMax;
-    float dash;  // remaining boost; the boost runs while it is above 0
+    float dash;         // remaining boost; the boost runs while it is above 0
     float targetSpeed;  // km/h
     float strength;     // 1, or 2..4 while level 1..3 runs
     float cameraZoom;

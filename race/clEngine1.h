@@ -25,9 +25,9 @@ struct egData {
     float hitResist;  // one-frame speed factor after a vehicle hit, 1 otherwise
     float throttle;
     float brakeForce;
-    float revRate;     // rpm change per unit of curve force while the engine drives
-    float driveBonus;  // added to the drive speed while the engine drives
-    float boostTarget;  // km/h, the burning turn's speed target for this step
+    float revRate;       // rpm change per unit of curve force while the engine drives
+    float driveBonus;    // added to the drive speed while the engine drives
+    float boostTarget;   // km/h, the burning turn's speed target for this step
     float topGearExtra;  // 0..10, shows as 160 rpm per unit
     float drawRpmUp;
     float drawRpmDown;
@@ -35,7 +35,7 @@ struct egData {
     float revUp;  // extra displayed rpm while airborne or drifting
     float load;   // 1 at standstill, near 0 at full throttle and high rpm
     float boostForce;
-    int32_t gear;  // 0-based, below gearCount
+    int32_t gear;    // 0-based, below gearCount
     int32_t jitter;  // 0..9
     int32_t gearCount;
     int32_t kind;     // the bike type, 0..4

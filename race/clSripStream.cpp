@@ -78,7 +78,8 @@ void clSripStream::set_Range(float distance)
     }
     m_state.level = level;
     if (level > 0) {
-        clConsole::Print(CONSOLE_PAGE, 0, CONSOLE_ROW, "SRIPSTREAM LV%d LEN:%.5f", level, static_cast<double>(distance));
+        clConsole::Print(CONSOLE_PAGE, 0, CONSOLE_ROW, "SRIPSTREAM LV%d LEN:%.5f", level,
+                         static_cast<double>(distance));
     }
 }
 

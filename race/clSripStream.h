@@ -15,12 +15,12 @@ public:
         int level;  // 0..3
         float accelTarget;
         float factorTarget;
-        float accel;   // eased toward accelTarget
-        float factor;  // eased toward factorTarget
+        float accel;       // eased toward accelTarget
+        float factor;      // eased toward factorTarget
         int refreshCount;  // 20 on each detection, counted down by get_state
         int holdCount;     // 30 on each detection, counted down by the owner
         uint8_t inStream;
-        int course;  // the course at construction
+        int course;       // the course at construction
         uint8_t enabled;  // 0: detection does nothing
         uint8_t onEdge;
         uint8_t offEdge;

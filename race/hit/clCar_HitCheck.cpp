@@ -225,7 +225,7 @@ void clCar_HitCheck::checkMoveCross(const stHitData* moverData, clMatrix* moverC
     tBox box;
     reviseArea(otherCur, otherData, box);
     const stVector3* c = moverData->corner;
-    const float probes[7][2] = {{0.0f, 0.0f}, {0.0f, c[1].z}, {0.0f, c[2].z}, {c[0].x, c[0].z},
+    const float probes[7][2] = {{0.0f, 0.0f},     {0.0f, c[1].z},   {0.0f, c[2].z},  {c[0].x, c[0].z},
                                 {c[1].x, c[1].z}, {c[2].x, c[2].z}, {c[3].x, c[3].z}};
     for (int k = 0; k < 7; ++k) {
         const stVector3 prev = Place(*moverPrev, probes[k][0], probes[k][1]);
@@ -255,8 +255,8 @@ void clCar_HitCheck::checkMoveCross(const stHitData* moverData, clMatrix* moverC
 }
 
 int clCar_HitCheck::checkHit(const stHitData* dataA, const clMatrix* matA, const clMatrix* prevA,
-                             const stHitData* dataB, const clMatrix* matB, const clMatrix* prevB, bool,
-                             stVector3* push, stVector3* revise)
+                             const stHitData* dataB, const clMatrix* matB, const clMatrix* prevB, bool, stVector3* push,
+                             stVector3* revise)
 {
     if (dataA == nullptr || matA == nullptr || prevA == nullptr || dataB == nullptr || matB == nullptr ||
         prevB == nullptr) {

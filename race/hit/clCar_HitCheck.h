@@ -57,8 +57,8 @@ public:
         int otherId;
         int otherKind;  // enCarTypeID, -1 none
         bool playerOwned;
-        int hitPart;  // HIT_PART_*, -1 none
-        float weightRatio;  // other weight over both
+        int hitPart;         // HIT_PART_*, -1 none
+        float weightRatio;   // other weight over both
         float engineResist;  // speed factor after a hit, 1 none
         float alongTrack;    // forceOwn along the owner's travel
         float spinKick;      // yaw kick, ±1.5

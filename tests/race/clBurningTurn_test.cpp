@@ -10,7 +10,7 @@ using brn::btData;
 using brn::clBurningTurn;
 
 constexpr float FAST = 150.0f;
-constexpr float DEEP = 30.0f;    // in band 3 of the built-in bands 15, 20, 25, 32
+constexpr float DEEP = 30.0f;  // in band 3 of the built-in bands 15, 20, 25, 32
 constexpr float UPRIGHT = 0.0f;
 
 // A burning turn with the built-in bands and `point` points, charging.
@@ -231,8 +231,8 @@ TEST(BurningTurnTest, AWallHitCostsPointsAndKeepsChargingWhileLevelOneIsPaid)
         int left;
         brn::enBurningJudge judge;
     };
-    const stCase cases[] = {{150, 130, brn::BURNING_JUDGE_CHARGE}, {110, 90, brn::BURNING_JUDGE_IDLE},
-                            {10, 0, brn::BURNING_JUDGE_IDLE}};
+    const stCase cases[] = {
+        {150, 130, brn::BURNING_JUDGE_CHARGE}, {110, 90, brn::BURNING_JUDGE_IDLE}, {10, 0, brn::BURNING_JUDGE_IDLE}};
     for (const stCase& c : cases) {
         clBurningTurn bt = Charged(c.point);
         bt.getBtData().fireWait = 9;

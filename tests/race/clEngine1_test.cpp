@@ -84,9 +84,9 @@ TEST(EngineTest, TheFirstGearCurveGivesTheRpmOfASpeed)
         float rpm;
     };
     // The curve's points themselves, the ends, and beyond them.
-    const stCase cases[] = {{-1.0f, 0.0f},      {0.0f, 0.0f},     {3.111f, 1000.0f}, {18.722f, 6000.0f},
-                            {34.333f, 11000.0f}, {37.389f, 12000.0f}, {39.861f, 13000.0f}, {39.87f, 13000.0f},
-                            {100.0f, 13000.0f}};
+    const stCase cases[] = {{-1.0f, 0.0f},       {0.0f, 0.0f},        {3.111f, 1000.0f},
+                            {18.722f, 6000.0f},  {34.333f, 11000.0f}, {37.389f, 12000.0f},
+                            {39.861f, 13000.0f}, {39.87f, 13000.0f},  {100.0f, 13000.0f}};
     for (const stCase& c : cases) {
         EXPECT_NEAR(engine->calcRPMFromSpeed(c.speed), c.rpm, 0.05f) << c.speed;
     }
@@ -107,8 +107,8 @@ TEST(EngineTest, AZeroSpeedStepIsTakenAsOneHundredth)
     b.curve(0, {{0, 5, 10}, {1000, 5, 10}, {2000, 6, 10}, {3000, 7, 10}, {4000, 8, 10}});
     const auto engine = BuiltEngine(b);
     const float u = (3.0f - 5.0f) / 0.01f;
-    const float expected = (u * u / 2.0f - 1.5f * u + 1.0f) * 0.0f + (2.0f * u - u * u) * 1000.0f +
-                           (u * u / 2.0f - u / 2.0f) * 2000.0f;
+    const float expected =
+        (u * u / 2.0f - 1.5f * u + 1.0f) * 0.0f + (2.0f * u - u * u) * 1000.0f + (u * u / 2.0f - u / 2.0f) * 2000.0f;
     EXPECT_EQ(engine->calcRPMFromSpeed(3.0f), expected);
 }
 
@@ -144,8 +144,12 @@ TEST(EngineTest, ADownShiftWhileMovingRaisesTheRpmByAShareOfTheNewGears)
         float rise;
     };
     // The naked table's gear 2 (index 1) drops 2200 rpm on its up-shift.
-    const stCase cases[] = {{0, 50.0f, 2200.0f / 3.333f}, {1, 50.0f, 2200.0f / 3.333f}, {3, 50.0f, 2200.0f / 4.5f},
-                            {4, 50.0f, 2200.0f / 5.0f},    {0, 1.0f, 0.0f},               {3, 0.0f, 0.0f}};
+    const stCase cases[] = {{0, 50.0f, 2200.0f / 3.333f},
+                            {1, 50.0f, 2200.0f / 3.333f},
+                            {3, 50.0f, 2200.0f / 4.5f},
+                            {4, 50.0f, 2200.0f / 5.0f},
+                            {0, 1.0f, 0.0f},
+                            {3, 0.0f, 0.0f}};
     for (const stCase& c : cases) {
         const auto engine = BikeEngine(NAKED, c.kind);
         ASSERT_TRUE(engine->setGear(2, 100.0f));

@@ -41,9 +41,12 @@ TEST(SripStreamTest, TheDistanceGivesTheLevel)
         int level;
         const char* text;
     };
-    const stCase cases[] = {{0.0f, 3, "SRIPSTREAM LV3 LEN:0.00000"},     {380.0f, 3, "SRIPSTREAM LV3 LEN:380.00000"},
-                            {380.5f, 2, "SRIPSTREAM LV2 LEN:380.50000"}, {480.0f, 2, "SRIPSTREAM LV2 LEN:480.00000"},
-                            {480.5f, 1, "SRIPSTREAM LV1 LEN:480.50000"}, {600.0f, 1, "SRIPSTREAM LV1 LEN:600.00000"},
+    const stCase cases[] = {{0.0f, 3, "SRIPSTREAM LV3 LEN:0.00000"},
+                            {380.0f, 3, "SRIPSTREAM LV3 LEN:380.00000"},
+                            {380.5f, 2, "SRIPSTREAM LV2 LEN:380.50000"},
+                            {480.0f, 2, "SRIPSTREAM LV2 LEN:480.00000"},
+                            {480.5f, 1, "SRIPSTREAM LV1 LEN:480.50000"},
+                            {600.0f, 1, "SRIPSTREAM LV1 LEN:600.00000"},
                             {600.5f, 0, ""}};
     for (const stCase& c : cases) {
         const ConsolePage console;
@@ -80,8 +83,10 @@ TEST(SripStreamTest, AccelAndFactorEaseTowardTheirTargets)
         float accel, accelTarget, factor, factorTarget;
         float nextAccel, nextFactor;
     };
-    const stCase cases[] = {{0.0f, 5.0f, 1.0f, 1.0f, 2.0f, 1.0f},    {4.0f, 5.0f, 0.5f, 1.0f, 5.0f, 0.6f},
-                            {5.0f, 0.0f, 1.0f, 0.5f, 4.0f, 0.95f},   {0.5f, 0.0f, 0.52f, 0.5f, 0.0f, 0.5f},
+    const stCase cases[] = {{0.0f, 5.0f, 1.0f, 1.0f, 2.0f, 1.0f},
+                            {4.0f, 5.0f, 0.5f, 1.0f, 5.0f, 0.6f},
+                            {5.0f, 0.0f, 1.0f, 0.5f, 4.0f, 0.95f},
+                            {0.5f, 0.0f, 0.52f, 0.5f, 0.0f, 0.5f},
                             {3.0f, 3.0f, 1.0f, 1.0f, 3.0f, 1.0f}};
     for (const stCase& c : cases) {
         clSripStream s;

@@ -248,8 +248,11 @@ TEST(CarHitCheckTest, BetweenBikesTheImpulseSpeedStopsAtTen)
         float force;
     };
     // Equal weights: the owner takes half of 1.7 × the closing speed.
-    const stCase cases[] = {{true, 3, 0.85f * 10.0f},    {true, 12, 0.85f * 10.0f},  {true, 20, 0.85f * 200.0f},
-                            {false, 12, 0.85f * 200.0f}, {true, 29, 0.85f * 200.0f}};
+    const stCase cases[] = {{true, 3, 0.85f * 10.0f},
+                            {true, 12, 0.85f * 10.0f},
+                            {true, 20, 0.85f * 200.0f},
+                            {false, 12, 0.85f * 200.0f},
+                            {true, 29, 0.85f * 200.0f}};
     for (const stCase& c : cases) {
         stCrash crash;
         crash.ownSpeed = 200.0f;
