@@ -1,6 +1,7 @@
 #include "tests/support/race/DataTree.h"
 
 #include "tests/support/audio/DataTree.h"
+#include "tests/support/race/GapWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 
 void WriteRaceDataTree(const std::filesystem::path& root)
@@ -18,4 +19,5 @@ void WriteRaceDataTree(const std::filesystem::path& root)
             WriteWallList(root, course, UprightWall(p.x + r, p.z + r, p.x - r, p.z + r, 0.0f, 50.0f));
         }
     }
+    WriteGapFiles(root.string());
 }
