@@ -238,7 +238,8 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_FALSE(app.sound().isStarted());
     EXPECT_FALSE(app.race().isStarted());
     // Every process-wide object, as its registration noted it, created in this order (the
-    // random generator notes its seeding; it is never torn down) ...
+    // random generator notes its seeding and the race library its lap table; neither is
+    // ever torn down) ...
     const std::vector<std::string> created = {
         "clAppSystem",
         "clTestDrive",
@@ -255,6 +256,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clFileCacheManager",
         "clFileSizeManager",
         "clGraphicFrame",
+        "clLap",
         "clSignalSystemJ8",
         "clBookKeeping",
         "clTestModeManager",

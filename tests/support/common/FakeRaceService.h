@@ -11,6 +11,7 @@ class FakeRaceService final : public clRaceService {
 public:
     void startUp() override { m_work_space = std::make_unique<clWorkSpace>(); }
     void shutDown() override { m_work_space.reset(); }
+    void initializeLapTable() override { m_lap_table = std::make_unique<clLap>(); }
 
     int getCreditCost() const override { return creditCost; }
     bool isDispCredit() const override { return dispCredit; }
@@ -39,6 +40,13 @@ private:
         teSingletonRegistration<clWorkSpace> registration{this};
     };
 
+    // Stands for the lap table, which start-up prepares once and shut-down leaves alone:
+    // its "+clLap" shows where; it goes only with the fake.
+    struct clLap {
+        teSingletonRegistration<clLap> registration{this};
+    };
+
     std::unique_ptr<clWorkSpace> m_work_space;
+    std::unique_ptr<clLap> m_lap_table;
     teSingletonRegistration<clRaceService> m_registration{this};
 };
