@@ -1,6 +1,7 @@
 #include "race/clWorkSpaceService.h"
 
 #include "race/clGhostManager.h"
+#include "race/clLap.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ void clWorkSpaceService::loadDefaultGhosts()
 void clWorkSpaceService::createPlayDemo() { m_play_demo = std::make_unique<clPlayDemoManager>(); }
 
 void clWorkSpaceService::destroyPlayDemo() { m_play_demo.reset(); }
+
+void clWorkSpaceService::initializeLapTable() { clLap::initialize(); }
 
 int clWorkSpaceService::getCreditCost() const { return Read(&clWorkSpace::getCreditCost, 0); }
 bool clWorkSpaceService::isDispCredit() const { return Read(&clWorkSpace::isDispCredit, false); }
