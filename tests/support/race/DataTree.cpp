@@ -5,8 +5,11 @@
 #include "race/clEffCourseType.h"
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
+#include "tests/support/race/GhostFileWriter.h"
+#include "tests/support/race/GapWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
+#include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
 namespace {
@@ -78,7 +81,9 @@ void WriteTreeLines(const std::filesystem::path& root, int course)
 
 }  // namespace
 
-stTreeLoop TreeLineLoop(int course)
+stTreeLoop TreeLineLoop(int course) { return GoalLineLoop(course, LOOP_RADIUS); }
+
+stTreeLoop GoalLineLoop(int course, float radius)
 {
     const float* goal = nsSetUp::goal_line_list[course];
     const float midX = (goal[0] + goal[2]) / 2.0f;
@@ -88,7 +93,7 @@ stTreeLoop TreeLineLoop(int course)
     // there at right angles and nowhere else on it.
     const float dirX = (goal[2] - goal[0]) / length;
     const float dirZ = (goal[3] - goal[1]) / length;
-    return {midX + LOOP_RADIUS * dirX, midZ + LOOP_RADIUS * dirZ, LOOP_RADIUS, std::atan2(-dirZ, -dirX)};
+    return {midX + radius * dirX, midZ + radius * dirZ, radius, std::atan2(-dirZ, -dirX)};
 }
 
 std::array<stTreeStart, 4> TreeCourseStarts(int course)
@@ -123,4 +128,7 @@ void WriteRaceDataTree(const std::filesystem::path& root)
             WriteWallList(root, course, UprightWall(p.x + r, p.z + r, p.x - r, p.z + r, 0.0f, 50.0f));
         }
     }
+    WriteDefaultGhosts(root.string());
+    WritePlayDemos(root.string());
+    WriteGapFiles(root.string());
 }
