@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "audio/clAudio.h"
+#include "common/system/RangeError.h"
 #include "common/system/clSimpleTimer.h"
 
 namespace nsAudio {
@@ -187,13 +187,6 @@ emOneshotType EntryOf(emBikeEngineType type, int channel, int band)
     return egOTTable[channel][band];
 }
 
-void PrintRangeError(const char* what, const char* where, int value)
-{
-    const char* const rule = "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!";
-    std::printf("%s\n!!!! ERROR : %s@%s\n!!!! VALUE : %d\n%s\n", rule, what, where, value, rule);
-    std::fflush(stdout);
-}
-
 void SwitchLoop(emOneshotType from, emOneshotType to)
 {
     SNDOneshotSetLooping(from, false);
@@ -274,7 +267,7 @@ void SNDBikeEngineSetVolPer(emBikeEngineType type, int channel, float factor)
         return;
     }
     if (static_cast<unsigned>(channel) > LAST_ERROR_CHANNEL) {
-        PrintRangeError("bikeID error", "SNDBikeEngineSetVolPer", channel);
+        error<int>("bikeID error", "SNDBikeEngineSetVolPer", channel);
         channel = 0;
     }
     if (!IsChannel(channel)) {

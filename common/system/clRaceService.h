@@ -3,7 +3,8 @@
 #include "common/system/teSingleton.h"
 
 // What the bottom library asks of the race state, which is built on top of it: start-up
-// creates and shut-down deletes the work space through it, and the frame loop, the
+// creates and shut-down deletes the work space and the demo-play records through it and
+// has it put the default ghosts into the save area, and the frame loop, the
 // graphic frame and the bookkeeping read the current play from it. The race library
 // implements it and the program's wiring registers it; with nothing registered the
 // frame loop runs as a placeholder would: no credit display (cost 0), the screen
@@ -18,6 +19,13 @@ public:
     virtual void startUp() = 0;
     // Shut-down: deletes it.
     virtual void shutDown() = 0;
+    // Start-up, once the board runs: copies the default title and tutorial ghosts into
+    // the save area, noted in the lifecycle record as "+default ghosts".
+    virtual void loadDefaultGhosts() = 0;
+    // Start-up, right after the sequence controller: creates the demo-play records.
+    // Shut-down, after the shaders and before the work space: deletes them.
+    virtual void createPlayDemo() = 0;
+    virtual void destroyPlayDemo() = 0;
 
     // The rest answer from the work space, or as a fresh one would while there is none.
     // The credit display: credits a play costs, and whether it is shown.

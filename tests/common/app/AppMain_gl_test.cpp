@@ -238,7 +238,9 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_FALSE(app.sound().isStarted());
     EXPECT_FALSE(app.race().isStarted());
     // Every process-wide object, as its registration noted it, created in this order (the
-    // random generator notes its seeding; it is never torn down) ...
+    // random generator notes its seeding and the race its copy of the default ghosts;
+    // neither is torn down; the demo-play records follow the sequence controller's own
+    // objects) ...
     const std::vector<std::string> created = {
         "clAppSystem",
         "clTestDrive",
@@ -256,6 +258,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clFileSizeManager",
         "clGraphicFrame",
         "clSignalSystemJ8",
+        "default ghosts",
         "clBookKeeping",
         "clTestModeManager",
         "stSoundSystem",
@@ -264,6 +267,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clLightControl",
         "clCoin",
         "clLampSwitch",
+        "clPlayDemoManager",
     };
     // ... and destroyed in this one.
     const std::vector<std::string> destroyed = {
@@ -285,6 +289,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clTestModeManager",
         "clFrameBufferObjectManager",
         "clShaderManager",
+        "clPlayDemoManager",
         "clWorkSpace",
         "clSignalService",
         "clAppSystem",

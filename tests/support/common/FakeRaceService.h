@@ -6,11 +6,14 @@
 
 // Stands in for the race state: registered as the race service for its lifetime, it
 // answers the frame loop, the graphic frame and the bookkeeping from its public fields,
-// which start as a fresh work space's.
+// which start as a fresh work space's. Loading the default ghosts only notes it.
 class FakeRaceService final : public clRaceService {
 public:
     void startUp() override { m_work_space = std::make_unique<clWorkSpace>(); }
     void shutDown() override { m_work_space.reset(); }
+    void loadDefaultGhosts() override { nsLifecycle::note('+', "default ghosts"); }
+    void createPlayDemo() override { m_play_demo = std::make_unique<clPlayDemoManager>(); }
+    void destroyPlayDemo() override { m_play_demo.reset(); }
 
     int getCreditCost() const override { return creditCost; }
     bool isDispCredit() const override { return dispCredit; }
@@ -33,12 +36,16 @@ public:
     bool timeUp = false;
 
 private:
-    // Stands for the work space between start-up and shut-down, so that the lifecycle
-    // record shows where it lives ("+clWorkSpace", "-clWorkSpace").
+    // Stand for the work space and the demo-play records between start-up and shut-down,
+    // so that the lifecycle record shows where they live ("+clWorkSpace", "-clWorkSpace").
     struct clWorkSpace {
         teSingletonRegistration<clWorkSpace> registration{this};
     };
+    struct clPlayDemoManager {
+        teSingletonRegistration<clPlayDemoManager> registration{this};
+    };
 
     std::unique_ptr<clWorkSpace> m_work_space;
+    std::unique_ptr<clPlayDemoManager> m_play_demo;
     teSingletonRegistration<clRaceService> m_registration{this};
 };
