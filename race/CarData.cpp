@@ -6,49 +6,49 @@ namespace {
 
 // Named after course and bike: NK naked, SS super sports, BS big scooter, AM american,
 // SM motard.
-const _st_car_status_ CarStatusHighway_NK{DATA_VERSION};
-const _st_car_status_ CarStatusHighway_SS{DATA_VERSION};
-const _st_car_status_ CarStatusHighway_BS{DATA_VERSION};
-const _st_car_status_ CarStatusHighway_AM{DATA_VERSION};
-const _st_car_status_ CarStatusHighway_SM{DATA_VERSION};
-const _st_car_status_ CarStatusYukiyama_NK{DATA_VERSION};
-const _st_car_status_ CarStatusYukiyama_SS{DATA_VERSION};
-const _st_car_status_ CarStatusYukiyama_BS{DATA_VERSION};
-const _st_car_status_ CarStatusYukiyama_AM{DATA_VERSION};
-const _st_car_status_ CarStatusYukiyama_SM{DATA_VERSION};
-const _st_car_status_ CarStatusHonmachi_NK{DATA_VERSION};
-const _st_car_status_ CarStatusHonmachi_SS{DATA_VERSION};
-const _st_car_status_ CarStatusHonmachi_BS{DATA_VERSION};
-const _st_car_status_ CarStatusHonmachi_AM{DATA_VERSION};
-const _st_car_status_ CarStatusHonmachi_SM{DATA_VERSION};
-const _st_car_status_ CarStatusWangan_NK{DATA_VERSION};
-const _st_car_status_ CarStatusWangan_SS{DATA_VERSION};
-const _st_car_status_ CarStatusWangan_BS{DATA_VERSION};
-const _st_car_status_ CarStatusWangan_AM{DATA_VERSION};
-const _st_car_status_ CarStatusWangan_SM{DATA_VERSION};
-const _st_car_status_ CarStatusFactory_NK{DATA_VERSION};
-const _st_car_status_ CarStatusFactory_SS{DATA_VERSION};
-const _st_car_status_ CarStatusFactory_BS{DATA_VERSION};
-const _st_car_status_ CarStatusFactory_AM{DATA_VERSION};
-const _st_car_status_ CarStatusFactory_SM{DATA_VERSION};
+const _st_car_status_ CarStatusHighway_NK{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusHighway_SS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusHighway_BS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusHighway_AM{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusHighway_SM{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusYukiyama_NK{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusYukiyama_SS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusYukiyama_BS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusYukiyama_AM{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusYukiyama_SM{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusHonmachi_NK{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusHonmachi_SS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusHonmachi_BS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusHonmachi_AM{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusHonmachi_SM{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusWangan_NK{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusWangan_SS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusWangan_BS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusWangan_AM{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusWangan_SM{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusFactory_NK{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusFactory_SS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusFactory_BS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusFactory_AM{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusFactory_SM{.data_version = DATA_VERSION};
 
-const _st_car_status_ CarStatusDemo_NK{DATA_VERSION};
-const _st_car_status_ CarStatusDemo_SS{DATA_VERSION};
-const _st_car_status_ CarStatusDemo_BS{DATA_VERSION};
-const _st_car_status_ CarStatusDemo_AM{DATA_VERSION};
-const _st_car_status_ CarStatusDemo_SM{DATA_VERSION};
+const _st_car_status_ CarStatusDemo_NK{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusDemo_SS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusDemo_BS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusDemo_AM{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusDemo_SM{.data_version = DATA_VERSION};
 
-const _st_car_status_ CarStatusTutorial_NK{DATA_VERSION};
-const _st_car_status_ CarStatusTutorial_SS{DATA_VERSION};
-const _st_car_status_ CarStatusTutorial_BS{DATA_VERSION};
-const _st_car_status_ CarStatusTutorial_AM{DATA_VERSION};
-const _st_car_status_ CarStatusTutorial_SM{DATA_VERSION};
+const _st_car_status_ CarStatusTutorial_NK{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusTutorial_SS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusTutorial_BS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusTutorial_AM{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusTutorial_SM{.data_version = DATA_VERSION};
 
-const _st_car_status_ CarStatusTimeAttack_NK{DATA_VERSION};
-const _st_car_status_ CarStatusTimeAttack_SS{DATA_VERSION};
-const _st_car_status_ CarStatusTimeAttack_BS{DATA_VERSION};
-const _st_car_status_ CarStatusTimeAttack_AM{DATA_VERSION};
-const _st_car_status_ CarStatusTimeAttack_SM{DATA_VERSION};
+const _st_car_status_ CarStatusTimeAttack_NK{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusTimeAttack_SS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusTimeAttack_BS{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusTimeAttack_AM{.data_version = DATA_VERSION};
+const _st_car_status_ CarStatusTimeAttack_SM{.data_version = DATA_VERSION};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "race/clWorkSpaceService.h"
 
 #include "race/clGhostManager.h"
+#include "race/sound/clBikeSoundManager.h"
 
 namespace {
 
@@ -44,4 +45,11 @@ int clWorkSpaceService::getRank() const
 {
     const clWorkSpace* work = clWorkSpace::getInstance();
     return work != nullptr ? work->getRank() : 0;
+}
+
+void clWorkSpaceService::stopBikeSounds()
+{
+    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+        sounds->stop();
+    }
 }

@@ -294,6 +294,11 @@ void clSeqControl::updateSystem_()
     if (clTestDrive* drive = clTestDrive::getInstance()) {
         drive->update();
     }
+    clRaceService* race = clRaceService::getInstance();
+    if (input != nullptr && race != nullptr &&
+        input->getTrigger(static_cast<int>(nsInputBit::SOUND_STOP), clInputDevice::BACKEND_ALL)) {
+        race->stopBikeSounds();
+    }
 }
 
 void clSeqControl::updateSequence_()
