@@ -39,8 +39,8 @@ stGroundCollPlane* FirstUnder(const stGroundColl& cell, float x, float z)
     return nullptr;
 }
 
-// The first triangle of the grid under the point: its height (seen from the point's y)
-// and normal.
+// The first triangle of the grid under the point: its height (seen from the point's y),
+// normal and surface bits.
 bool GroundOf(const stGroundCollHeader* grid, const stVector3& point, float* height, stVector3* normal,
               unsigned long* attribute)
 {
@@ -62,7 +62,8 @@ bool GroundOf(const stGroundCollHeader* grid, const stVector3& point, float* hei
     return true;
 }
 
-// The unit plan-view normal of the segment, turned to its left: (-(z2 - z1), 0, x2 - x1).
+// The unit plan-view normal of a wall from (x1, z1) to (x2, z2): along (-(z2 - z1), 0,
+// x2 - x1). For a triangle's wall edge that points out of the triangle.
 stVector3 WallNormal(float x1, float z1, float x2, float z2)
 {
     const float nx = -(z2 - z1);
