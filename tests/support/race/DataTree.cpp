@@ -2,6 +2,7 @@
 
 #include "tests/support/audio/DataTree.h"
 #include "tests/support/race/GroundGridWriter.h"
+#include "tests/support/race/RaceSoundScriptWriter.h"
 
 void WriteRaceDataTree(const std::filesystem::path& root)
 {
@@ -18,4 +19,6 @@ void WriteRaceDataTree(const std::filesystem::path& root)
             WriteWallList(root, course, UprightWall(p.x + r, p.z + r, p.x - r, p.z + r, 0.0f, 50.0f));
         }
     }
+    // The race sounds' scripts; the ambience script carries the set-up's values too.
+    WriteRaceSoundScripts(root);
 }

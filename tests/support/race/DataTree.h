@@ -8,7 +8,8 @@
 // WriteAudioDataTree): for each course a ground grid of flat squares at height 0 around
 // its race, continue, time-attack and expert start points, so that a race there has
 // ground under every start, and for the two courses with extra walls a wall list of one
-// upright wall along the far side (+z) of the race start's square, facing the start.
+// upright wall along the far side (+z) of the race start's square, facing the start;
+// the race sounds' scripts (see WriteRaceSoundScripts).
 void WriteRaceDataTree(const std::filesystem::path& root);
 
 // A start point in plan view.
