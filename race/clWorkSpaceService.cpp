@@ -2,6 +2,7 @@
 
 #include "race/clGhostManager.h"
 #include "race/sound/clBikeSoundManager.h"
+#include "race/clLap.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void clWorkSpaceService::loadDefaultGhosts()
 void clWorkSpaceService::createPlayDemo() { m_play_demo = std::make_unique<clPlayDemoManager>(); }
 
 void clWorkSpaceService::destroyPlayDemo() { m_play_demo.reset(); }
+void clWorkSpaceService::initializeLapTable() { clLap::initialize(); }
 
 int clWorkSpaceService::getCreditCost() const { return Read(&clWorkSpace::getCreditCost, 0); }
 bool clWorkSpaceService::isDispCredit() const { return Read(&clWorkSpace::isDispCredit, false); }

@@ -116,6 +116,14 @@ void RaceStep(void (clRaceService::*step)())
     }
 }
 
+// The race library's lap table, kept for the whole run.
+void InitializeLapTable()
+{
+    if (clRaceService* race = clRaceService::getInstance()) {
+        race->initializeLapTable();
+    }
+}
+
 void CreateProcessObjects(stProcessObjects& objects)
 {
     mmCreateTextureControler();
@@ -135,6 +143,7 @@ void CreateProcessObjects(stProcessObjects& objects)
     CreateIfAbsent(objects.fileSizes);
     clConsole::Init();
     CreateIfAbsent(objects.graphicFrame);
+    InitializeLapTable();
     // The fonts and the fader's masks stay loaded for the whole run.
     for (int scene : {25, 62, 65}) {
         clImageResourceManager::getInstance()->loadScene(scene, false);

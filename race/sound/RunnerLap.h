@@ -11,6 +11,6 @@ struct stRunnerLap {
     float z;
 };
 
-// The lap tracker's record of runner `slot`; false when there is none (no course, or
-// no such slot).
+// The lap tracker's record of runner `slot`; false when there is none (no course, no
+// such slot, or a free one).
 bool ReadRunnerLap(int slot, stRunnerLap& out);

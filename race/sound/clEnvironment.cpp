@@ -74,7 +74,7 @@ const emOneshotType clEnvironment::passSnd[PASS_SOUND_NUM] = {S(136), S(137), S(
 clEnvironment::clEnvironment()
 {
     const clWorkSpace* work = clWorkSpace::getInstance();
-    load_(work != nullptr ? work->getCourse() : 0);
+    load_(work != nullptr ? work->getCourse().getIndex() : 0);
 }
 
 clEnvironment::~clEnvironment()

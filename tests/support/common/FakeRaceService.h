@@ -14,6 +14,7 @@ public:
     void loadDefaultGhosts() override { nsLifecycle::note('+', "default ghosts"); }
     void createPlayDemo() override { m_play_demo = std::make_unique<clPlayDemoManager>(); }
     void destroyPlayDemo() override { m_play_demo.reset(); }
+    void initializeLapTable() override { m_lap_table = std::make_unique<clLap>(); }
 
     int getCreditCost() const override { return creditCost; }
     bool isDispCredit() const override { return dispCredit; }
@@ -48,7 +49,14 @@ private:
         teSingletonRegistration<clPlayDemoManager> registration{this};
     };
 
+    // Stands for the lap table, which start-up prepares once and shut-down leaves alone:
+    // its "+clLap" shows where; it goes only with the fake.
+    struct clLap {
+        teSingletonRegistration<clLap> registration{this};
+    };
+
     std::unique_ptr<clWorkSpace> m_work_space;
     std::unique_ptr<clPlayDemoManager> m_play_demo;
+    std::unique_ptr<clLap> m_lap_table;
     teSingletonRegistration<clRaceService> m_registration{this};
 };

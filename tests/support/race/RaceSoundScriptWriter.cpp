@@ -84,7 +84,7 @@ stAmbienceFixture TreeAmbience()
 {
     stAmbienceFixture fixture;
     for (size_t course = 0; course < fixture.courses.size(); ++course) {
-        const stTreeStart& start = TREE_COURSE_STARTS[course][0];
+        const stTreeStart start = TreeCourseStarts(static_cast<int>(course))[0];
         stAmbienceCourseFixture& c = fixture.courses[course];
         c.points.push_back({static_cast<int>(course % 4), -1, 1.0f, start.x + 150.0f, 10.0f, start.z});
         c.points.push_back({static_cast<int>((course + 1) % 4), 2, 1.0f, start.x, 0.0f, start.z + 100.0f});
