@@ -1,5 +1,7 @@
 // One race frame of the race sounds on OpenAL's null back-end, through the real one-shot
-// layer: the bike sound manager with nine bikes and twenty traffic cars.
+// layer: the bike sound manager with nine bikes and twenty traffic cars, the course
+// ambience with eight sound points and sixteen swish lines, and the announcer watching
+// eight rivals.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,13 +11,18 @@
 #include "audio/clAudioService.h"
 #include "audio/nsOneshotTable.h"
 #include "race/clEnemy.h"
+#include "race/clLap.h"
 #include "race/clOtherCar.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
+#include "race/setup/clCPUSetUp.h"
+#include "race/sound/clAnnounce.h"
 #include "race/sound/clBikeSoundManager.h"
+#include "race/sound/clEnvironment.h"
 #include "tests/support/audio/WavWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
+#include "tests/support/race/RoundCourse.h"
 
 using nsSystem::nsMath::clMatrix44f;
 
@@ -48,6 +55,7 @@ public:
     ~clSoundBench() { m_sound.shutDown(); }
 
     clWorkSpace& race() { return m_race; }
+    const std::filesystem::path& folder() const { return m_work.path(); }
 
 private:
     TempWorkDir m_work;
@@ -95,5 +103,69 @@ void BM_BikeSoundManagerFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BikeSoundManagerFrame);
+
+// The lap tracker of a round course with nine runners, the player in slot 0, standing
+// where they were entered.
+class clLapRace {
+public:
+    explicit clLapRace(const std::filesystem::path& folder) : m_course(0, 200)
+    {
+        m_set_up = MakeRoundCourseSetUp(folder, 0, m_course);
+        clLap::create(0, 3, false);
+        for (int slot = 0; slot < clLap::ENTRY_MAX; ++slot) {
+            const stVector3 p = m_course.at(0.004 * slot);
+            clLap::entry(slot, p.x, p.y, p.z, false, slot == 0 ? clLap::OWNER_PLAYER : clLap::OWNER_ENEMY, false);
+        }
+    }
+    ~clLapRace() { clLap::destroy(); }
+    // Where the player rides at a frame: once round in 1000 frames.
+    stVector3 player(int frame) const { return m_course.at(0.001 * (frame % 1000)); }
+
+private:
+    clRoundCourse m_course;
+    std::unique_ptr<clCPUSetUp> m_set_up;
+};
+
+void BM_EnvironmentFrame(benchmark::State& state)
+{
+    clSoundBench bench;
+    clLapRace race(bench.folder());
+    stAmbienceFixture ambience;
+    stAmbienceCourseFixture& course = ambience.courses[0];
+    for (int i = 0; i < 8; ++i) {
+        const stVector3 p = race.player(375 * i);
+        course.points.push_back({i % 4, i % 2 == 0 ? -1 : 25 * i, 1.0f, p.x + 50.0f, 0.0f, p.z});
+    }
+    for (int j = 0; j < 16; ++j) {
+        const stVector3 p = race.player(187 * j + 90);
+        course.lines.push_back({p.x - 30.0f, p.z - 30.0f, p.x + 30.0f, p.z + 30.0f, j % 5});
+    }
+    WriteAmbienceScript(bench.folder(), ambience);
+    clEnvironment environment;
+    const unsigned long grounds[] = {0x1, 0x2, 0x20001, 0x20};
+    int frame = 0;
+    for (auto _ : state) {
+        const stVector3 p = race.player(frame);
+        environment.setGroundAttribute(grounds[(frame / 90) % 4], 120.0f, 6000.0f, false);
+        environment.setPlayerPoint(0, p.x, p.z, 120.0f);
+        frame += 1;
+    }
+}
+BENCHMARK(BM_EnvironmentFrame);
+
+void BM_AnnounceFrame(benchmark::State& state)
+{
+    clSoundBench bench;
+    clLapRace race(bench.folder());
+    clAnnounce announce(true);
+    for (int slot = 0; slot < clLap::ENTRY_MAX; ++slot) {
+        announce.entry(slot, slot == 0);
+    }
+    announce.setActive(true);
+    for (auto _ : state) {
+        announce.update(0);
+    }
+}
+BENCHMARK(BM_AnnounceFrame);
 
 }  // namespace
