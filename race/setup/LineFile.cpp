@@ -13,7 +13,7 @@ namespace {
 // Takes fields from the front of the bytes, each only when all of it is there.
 class clFieldCursor {
 public:
-    explicit clFieldCursor(const std::string& bytes) : m_at(bytes.data()), m_left(bytes.size()) {}
+    explicit clFieldCursor(std::string_view bytes) : m_at(bytes.data()), m_left(bytes.size()) {}
 
     template <class T>
     bool take(T& out)
@@ -63,6 +63,11 @@ std::optional<std::vector<tLineFileLine>> ReadLineFile(const std::string& path, 
     if (!ReadWholeFile(path, bytes)) {
         return std::nullopt;
     }
+    return DecodeLineFile(bytes, withSpeed);
+}
+
+std::optional<std::vector<tLineFileLine>> DecodeLineFile(std::string_view bytes, bool withSpeed)
+{
     clFieldCursor in(bytes);
     int32_t count = 0;
     // Every line holds at least its point count.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One point of a line file: plan-view place and, in the files of rival lines, a speed.
@@ -18,3 +19,5 @@ using tLineFileLine = std::vector<stLineFilePoint>;
 // fit the bytes it holds (a negative count, a line cut short), so that a damaged file
 // counts as a missing one; bytes after the last line are not read.
 std::optional<std::vector<tLineFileLine>> ReadLineFile(const std::string& path, bool withSpeed);
+// The same on the file's bytes.
+std::optional<std::vector<tLineFileLine>> DecodeLineFile(std::string_view bytes, bool withSpeed);

@@ -1,12 +1,14 @@
 #include "race/setup/clCPUSetUp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "common/lua/clLuaObject.h"
 #include "common/system/RangeError.h"
 #include "common/util/nsRand.h"
 #include "race/clWorkSpace.h"
+#include "race/coll/clGroundColl.h"
 #include "race/hit/calcIntersection.h"
 #include "race/setup/LineFile.h"
 #include "race/setup/nsSetUp.h"
@@ -15,6 +17,15 @@ namespace {
 
 constexpr double DEGREE = 0.017453292519943295;
 constexpr float DEFAULT_DIR[clEffCourseType::NUM] = {-100.0f, 120.0f, -89.0f, 90.0f, 180.0f};
+
+constexpr float NO_GROUND = -100000.0f;
+// A line's last point within this distance (squared) of a segment's end, beside the
+// segment, continues after that segment.
+constexpr float LOOP_REACH_SQUARED = 193600.0f;
+constexpr float OTHER_SPEED = 260.0f;
+constexpr float ADDED_SPEED = 200.0f;
+// Where traffic and boss demo lines added to a set run on, on the first course.
+constexpr int ADDED_LOOP_COURSE_0 = 22;
 
 int CourseIndex(int course) { return course >= 0 && course < clEffCourseType::NUM ? course : 0; }
 
@@ -109,6 +120,74 @@ stEnemyBikeData ReadEnemyBikeData(clLuaObject& lua, int i)
     return data;
 }
 
+// The highest ground at or below height 100 under (x, z).
+float HighestGround(float x, float z)
+{
+    const stVector3 at = {x, 0.0f, z};
+    float height = NO_GROUND;
+    clGroundColl::chkPointHeightDifference(&at, 100.0f, &height, nullptr, nullptr);
+    return height;
+}
+
+// The lowest ground under (x, z), 0 without any: the search starts from the point's own
+// height, which it sets to -100000 before it reads it.
+float LowestGround(float x, float z)
+{
+    stVector3 at = {x, 0.0f, z};
+    return clGroundColl::chkPointHeightDifference(&at, 10.0f, &at.y, nullptr, nullptr) ? at.y : 0.0f;
+}
+
+// The points of a file line standing on the ground, `num` of them counted; each keeps
+// the file's speed, or `speed` when the file has none.
+stCPULine PlaceLine(const tLineFileLine& file, int num, std::optional<float> speed, float (*ground)(float, float))
+{
+    stCPULine line;
+    line.num = num;
+    for (const stLineFilePoint& point : file) {
+        line.point.push_back(
+            {{point.x, ground(point.x, point.z), point.z}, {0.0f, 0.0f, 0.0f}, speed.value_or(point.speed)});
+    }
+    return line;
+}
+
+// The point after the first counted segment that the line's last point lies beside
+// and near the end of; 0 when there is none or that point is not counted.
+int SearchLoop(const stCPULine& line)
+{
+    const stVector3& last = line.point.back().pos;
+    for (int c = 1; c < line.num; ++c) {
+        const stVector3& from = line.point[c - 1].pos;
+        const stVector3& to = line.point[c].pos;
+        const float stepX = to.x - from.x;
+        const float stepZ = to.z - from.z;
+        const float pastX = last.x - to.x;
+        const float pastZ = last.z - to.z;
+        if (pastX * pastX + pastZ * pastZ <= LOOP_REACH_SQUARED && pastX * stepX + pastZ * stepZ <= 0.0f &&
+            stepX * (last.x - from.x) + stepZ * (last.z - from.z) >= 0.0f) {
+            return c + 1 < line.num ? c + 1 : 0;
+        }
+    }
+    return 0;
+}
+
+stVector3 PlanDirection(const stVector3& from, const stVector3& to)
+{
+    const float x = to.x - from.x;
+    const float z = to.z - from.z;
+    const float length = std::sqrt(x * x + z * z);
+    return length > 0.0f ? stVector3{x / length, 0.0f, z / length} : stVector3{0.0f, 0.0f, 0.0f};
+}
+
+// Each point heads for the next; the last one for the loop point.
+void SetDirections(stCPULine& line)
+{
+    const size_t num = line.point.size();
+    for (size_t i = 0; i < num; ++i) {
+        const size_t next = i + 1 < num ? i + 1 : static_cast<size_t>(line.loop);
+        line.point[i].dir = PlanDirection(line.point[i].pos, line.point[next].pos);
+    }
+}
+
 // The plain points of the file's lines, in order, all joined (y 0).
 stCenterLine JoinedLine(const std::vector<tLineFileLine>& lines)
 {
@@ -123,7 +202,7 @@ stCenterLine JoinedLine(const std::vector<tLineFileLine>& lines)
 
 // The line turned to start where it crosses the course's goal line: that crossing, then
 // the points from the crossing segment's end round to its start. Unchanged when no
-// segment (the last one closing the loop) crosses.
+// segment crosses (the last one closes the loop back to point 0).
 stCenterLine StartOnGoalLine(const stCenterLine& line, int course)
 {
     const float* goal = nsSetUp::goal_line_list[course];
@@ -157,6 +236,7 @@ clCPUSetUp::clCPUSetUp(int course, enModeID mode, bool resetGuest) : m_course(Co
     makeCenterLine(linePath_(nsSetUp::LINE_FILE_CENTER), false);
     makeCenterLine(linePath_(nsSetUp::LINE_FILE_DEMO_PLAYER), true);
     makeReviseLine(linePath_(nsSetUp::LINE_FILE_REVISE));
+    makeCPULine(linePath_(nsSetUp::LINE_FILE_GOAL_DEMO), CPU_LINE_GOAL_DEMO);
 
     clLuaObject lua;
     lua.load("data/lua/cpu/cpu_config.lua");
@@ -164,6 +244,7 @@ clCPUSetUp::clCPUSetUp(int course, enModeID mode, bool resetGuest) : m_course(Co
     readConfig_(lua);
     const emGameModeID gameMode = WorkSpaceGameMode();
     if (gameMode == GAME_MODE_SINGLE || gameMode == GAME_MODE_BATTLE) {
+        readRaceLines_();
         readCharaPath_(lua);
     }
     loadEnemyBikeData();
@@ -174,8 +255,8 @@ clCPUSetUp::~clCPUSetUp() = default;
 
 void clCPUSetUp::resetGuest_()
 {
-    // The draw itself decides nothing any more, but the shared sequence must advance as
-    // it always has, so that everything drawn after it stays the same.
+    // The draw decides nothing, but it advances the shared sequence, which every later
+    // draw of the race depends on.
     nsRand::Generate(0, 3);
     m_guest = false;
     m_guest_bike_type = 0;
@@ -194,6 +275,20 @@ int clCPUSetUp::playCourse_() const
 std::string clCPUSetUp::linePath_(int slot) const
 {
     return std::string(nsSetUp::LINE_FOLDER) + nsSetUp::lineFilePath[m_course][slot];
+}
+
+void clCPUSetUp::readRaceLines_()
+{
+    if (m_mode == MODE_BONUS) {
+        makeCPULine(linePath_(nsSetUp::LINE_FILE_BONUS_ENEMY), CPU_LINE_ENEMY);
+    } else {
+        makeCPULine(linePath_(nsSetUp::LINE_FILE_ENEMY), CPU_LINE_ENEMY);
+        addCPULine(linePath_(nsSetUp::LINE_FILE_BONUS_ENEMY), CPU_LINE_ENEMY, m_enemy_line, m_guest_bike_type);
+    }
+    m_evasive_index = static_cast<int>(m_enemy_line.size());
+    addCPULine(linePath_(nsSetUp::LINE_FILE_EVASIVE), CPU_LINE_ENEMY, m_enemy_line, -1);
+    makeCPULine(linePath_(nsSetUp::LINE_FILE_OTHER), CPU_LINE_OTHER);
+    makeCPULine(linePath_(nsSetUp::LINE_FILE_DEMO_BOSS), CPU_LINE_BOSS_DEMO);
 }
 
 void clCPUSetUp::readConfig_(clLuaObject& lua)
@@ -232,6 +327,68 @@ void clCPUSetUp::readEnvSound_(clLuaObject& lua)
     m_obs_effect_speed = lua.get<float>("OBS_EFFECT_SPEED");
     m_obs_effect_range = lua.get<float>("OBS_EFFECT_RANGE");
     m_car_effect_offset = lua.get<float>("CAR_EFFECT_OFFSET");
+}
+
+int clCPUSetUp::enemyLineNum_(int number, int pointNum) const
+{
+    // On these lines the last point repeats the first.
+    const bool repeated = (m_course == 1 && (number == 0 || number == 2)) ||
+                          (m_course == 2 && (number == 0 || (m_mode == MODE_BONUS && number == 2)));
+    return repeated ? pointNum - 1 : pointNum;
+}
+
+void clCPUSetUp::makeCPULine(const std::string& path, enCPULine kind)
+{
+    const bool enemy = kind == CPU_LINE_ENEMY;
+    const std::optional<std::vector<tLineFileLine>> lines = ReadLineFile(path, enemy);
+    if (!lines) {
+        return;
+    }
+    std::vector<stCPULine>& set = kind == CPU_LINE_OTHER       ? m_other_line
+                                  : kind == CPU_LINE_GOAL_DEMO ? m_goal_demo_line
+                                                               : m_enemy_line;
+    if (enemy || kind == CPU_LINE_OTHER) {
+        set.clear();
+    }
+    for (size_t number = 0; number < lines->size(); ++number) {
+        const tLineFileLine& file = (*lines)[number];
+        const int pointNum = static_cast<int>(file.size());
+        if (pointNum < 2) {
+            continue;
+        }
+        stCPULine line = PlaceLine(file, enemy ? enemyLineNum_(static_cast<int>(number), pointNum) : pointNum,
+                                   enemy ? std::nullopt : std::optional(OTHER_SPEED), HighestGround);
+        line.loop = kind == CPU_LINE_BOSS_DEMO ? 0 : SearchLoop(line);
+        SetDirections(line);
+        set.push_back(std::move(line));
+    }
+}
+
+void clCPUSetUp::addCPULine(const std::string& path, enCPULine kind, std::vector<stCPULine>& set, int keep)
+{
+    const bool enemy = kind == CPU_LINE_ENEMY;
+    const std::optional<std::vector<tLineFileLine>> lines = ReadLineFile(path, enemy);
+    if (!lines) {
+        return;
+    }
+    for (size_t number = 0; number < lines->size(); ++number) {
+        const tLineFileLine& file = (*lines)[number];
+        const int pointNum = static_cast<int>(file.size());
+        if ((keep >= 0 && static_cast<size_t>(keep) != number) || pointNum < 2) {
+            continue;
+        }
+        stCPULine line = PlaceLine(file, m_course == 1 && keep == 0 ? pointNum - 1 : pointNum,
+                                   enemy ? std::nullopt : std::optional(ADDED_SPEED), LowestGround);
+        if (kind == CPU_LINE_OTHER || kind == CPU_LINE_BOSS_DEMO) {
+            // A fixed loop point past the line's end would send runners off it.
+            const int loop = m_course == 0 ? ADDED_LOOP_COURSE_0 : 0;
+            line.loop = loop < line.num ? loop : 0;
+        } else {
+            line.loop = SearchLoop(line);
+        }
+        SetDirections(line);
+        set.push_back(std::move(line));
+    }
 }
 
 void clCPUSetUp::makeCenterLine(const std::string& path, bool second)
@@ -279,6 +436,12 @@ void clCPUSetUp::clearLine(int kind, bool second)
         break;
     case 1:
         m_revise_line.clear();
+        break;
+    case 2:
+        m_enemy_line.clear();
+        break;
+    case 4:
+        m_other_line.clear();
         break;
     default:
         break;

@@ -31,6 +31,15 @@ public:
         MODE_BATTLE = 2,
     };
 
+    // The kinds of racing line: rival lines, traffic lines, the boss's demo line (kept
+    // with the rival lines) and the goal demo lines.
+    enum enCPULine {
+        CPU_LINE_ENEMY = 0,
+        CPU_LINE_OTHER = 1,
+        CPU_LINE_BOSS_DEMO = 2,
+        CPU_LINE_GOAL_DEMO = 3,
+    };
+
     static constexpr int ENEMY_BIKE_DATA_NUM = 30;
     // Records from here on are the demo races'.
     static constexpr int DEMO_BIKE_DATA = 25;
@@ -47,6 +56,17 @@ public:
     clCPUSetUp(const clCPUSetUp&) = delete;
     clCPUSetUp& operator=(const clCPUSetUp&) = delete;
 
+    // Reads the racing lines of a file into the set of their kind; rival and traffic
+    // lines replace their set, the others are appended. Each point stands on the highest
+    // ground at or below height 100 under it (-100000 without ground). A line runs on
+    // from its last point at the point after the segment its last point lies on (within
+    // 440 units), else from its start; the boss demo line always from its start. Lines
+    // of fewer than two points are left out. A file that does not open changes nothing.
+    void makeCPULine(const std::string& path, enCPULine kind);
+    // Appends the lines of a file (only line `keep` when it is 0 or more) to `set`. Each
+    // point stands on the lowest ground under it (0 without ground); traffic and boss
+    // demo lines run on from point 22 on the first course and from the start elsewhere.
+    void addCPULine(const std::string& path, enCPULine kind, std::vector<stCPULine>& set, int keep);
     // The centre line (false), which starts on the goal line, or the player demo line
     // (true) as read. A centre-line file's lines are joined into one; fewer than two
     // points in all leave the line empty. A file that does not open changes nothing.
@@ -56,13 +76,20 @@ public:
     // Reads the 30 rival bike data records from the rival bike scripts.
     void loadEnemyBikeData();
     // Frees one set: 0 the centre line (second: the player demo line), 1 the revise
-    // lines; other kinds nothing.
+    // lines, 2 the rival lines, 4 the traffic lines; other kinds nothing.
     void clearLine(int kind, bool second);
 
     const stCenterLine& getLineData(bool second) const { return second ? m_second_line : m_center_line; }
     int getReviseLineNum() const { return static_cast<int>(m_revise_line.size()); }
     // Revise line n; an empty line for n outside the list.
     const stCenterLine& getReviseLineData(int n) const;
+
+    // The rival lines (true) or the traffic lines (false); both empty in time attack.
+    const std::vector<stCPULine>& getCPULineData(bool rivals) const { return rivals ? m_enemy_line : m_other_line; }
+    const std::vector<stCPULine>& getGoalDemoLine() const { return m_goal_demo_line; }
+    // Where the evasive lines start within the rival lines: the number of lines before
+    // them (0 in time attack).
+    int getEvasiveIndex() const { return m_evasive_index; }
 
     // The boss rival's bike type on `course`; course 0's for one outside 0..4.
     static int getRivalType(int course);
@@ -110,7 +137,11 @@ public:
     bool isGuest() const { return m_guest; }
     int getFixedCount() const { return FIXED_COUNT; }
 
-    // Developer drawings, main thread only.
+    // Developer drawings, main thread only. drawCPULine draws each line of a set 10
+    // units above its points, lines a and b wide and line b yellow, or with `normals`
+    // the ground's normal under each point.
+    void drawCPULine(bool rivals, bool normals, int a, int b) const;
+    void drawGoalDemoLine() const;
     void drawCenterLine() const;
     void drawReviseLine() const;
     void drawGoalLine(float y) const;
@@ -118,6 +149,9 @@ public:
 
 private:
     void resetGuest_();
+    void readRaceLines_();
+    // The point count runners use of line `number` of a file of rival lines.
+    int enemyLineNum_(int number, int pointNum) const;
     void readConfig_(clLuaObject& lua);
     void readCharaPath_(clLuaObject& lua);
     void readEnvSound_(clLuaObject& lua);
@@ -131,6 +165,9 @@ private:
     stCenterLine m_center_line;
     stCenterLine m_second_line;
     std::vector<stCenterLine> m_revise_line;
+    std::vector<stCPULine> m_other_line;
+    std::vector<stCPULine> m_enemy_line;
+    std::vector<stCPULine> m_goal_demo_line;
     int m_enemy_max = 0;
     int m_other_car_max = 0;
     int m_other_car_run_area = 0;
@@ -144,6 +181,7 @@ private:
     float m_other_car_extra_force_resist = 0.0f;
     std::vector<std::string> m_chara_path;
     int m_enemy_movable = -1;
+    int m_evasive_index = 0;
     bool m_demo_play = false;
     std::array<stEnemyBikeData, ENEMY_BIKE_DATA_NUM> m_enemy_bike_data{};
     float m_spd_revise = 0.0f;

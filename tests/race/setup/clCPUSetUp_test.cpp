@@ -6,11 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "common/file/FileUtil.h"
 #include "common/util/nsRand.h"
 #include "race/clWorkSpace.h"
+#include "race/coll/CourseGridFiles.h"
+#include "race/coll/clGroundColl.h"
 #include "race/setup/nsSetUp.h"
+#include "tests/support/audio/WavWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/DataTree.h"
+#include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
+#include "tests/support/race/ScopedGround.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
 namespace {
@@ -430,4 +437,319 @@ TEST(CPUSetUpWithoutWorkSpaceTest, ReadsAsANewWorkSpaceWouldHoldThePlay)
     EXPECT_FLOAT_EQ(setUp.getSpdRevise(), static_cast<float>(FixtureSpdRevise(1)));
     EXPECT_FLOAT_EQ(setUp.getCrashRevise(false), static_cast<float>(FixtureOtherCarCrashRevise(2)));
     EXPECT_FLOAT_EQ(setUp.getEnemyBikeData(0, false)->accel, static_cast<float>(FixtureBikeValue(10, 2)));
+}
+
+namespace {
+
+// A square run counter-clockwise, then the last point given.
+tLineFileLine SquareThen(stLineFilePoint last)
+{
+    return {{0, 0, 100}, {200, 0, 110}, {400, 0, 120}, {400, 400, 130}, {0, 400, 140}, last};
+}
+
+// Lines told apart by their speed (rival kinds) or their first x (the rest).
+std::vector<tLineFileLine> NumberedLines(int count, float first)
+{
+    std::vector<tLineFileLine> lines;
+    for (int i = 0; i < count; ++i) {
+        lines.push_back(StraightLine(first + static_cast<float>(i), 0.0f, 300.0f, 300.0f, 3, first + i));
+    }
+    return lines;
+}
+
+// Which numbered line each line of a set is: the speed of its first point for rival
+// lines, the x of its first point otherwise.
+std::vector<float> Labels(const std::vector<stCPULine>& set, bool bySpeed)
+{
+    std::vector<float> labels;
+    for (const stCPULine& line : set) {
+        labels.push_back(bySpeed ? line.point[0].speed : line.point[0].pos.x);
+    }
+    return labels;
+}
+
+}  // namespace
+
+TEST_F(CPUSetUpTest, ALineRunsOnAfterTheSegmentItsLastPointLiesBeside)
+{
+    struct stCase {
+        const char* name;
+        stLineFilePoint last;
+        int loop;
+    };
+    const stCase cases[] = {
+        {"on the first segment", {100, 0, 0}, 2},
+        {"on the second segment", {300, 0, 0}, 3},
+        {"beside the first segment", {100, 50, 0}, 2},
+        {"before the first point", {-100, 0, 0}, 0},
+        {"far away", {1000, 1000, 0}, 0},
+    };
+    struct stKind {
+        clCPUSetUp::enCPULine kind;
+        bool searches;
+    };
+    const stKind kinds[] = {{clCPUSetUp::CPU_LINE_ENEMY, true},
+                            {clCPUSetUp::CPU_LINE_OTHER, true},
+                            {clCPUSetUp::CPU_LINE_GOAL_DEMO, true},
+                            {clCPUSetUp::CPU_LINE_BOSS_DEMO, false}};
+    const auto setUp = make(0);
+    for (const stKind& k : kinds) {
+        for (const stCase& c : cases) {
+            WriteBytes(m_dir.path() / "line.bin",
+                       BuildLineFile({SquareThen(c.last)}, k.kind == clCPUSetUp::CPU_LINE_ENEMY));
+            setUp->makeCPULine("line.bin", k.kind);
+            const std::vector<stCPULine>& set = k.kind == clCPUSetUp::CPU_LINE_OTHER ? setUp->getCPULineData(false)
+                                                : k.kind == clCPUSetUp::CPU_LINE_GOAL_DEMO
+                                                    ? setUp->getGoalDemoLine()
+                                                    : setUp->getCPULineData(true);
+            ASSERT_FALSE(set.empty()) << c.name;
+            EXPECT_EQ(set.back().num, 6) << c.name;
+            EXPECT_EQ(set.back().loop, k.searches ? c.loop : 0) << c.name << " kind " << k.kind;
+        }
+    }
+}
+
+TEST_F(CPUSetUpTest, EachPointHeadsForTheNextAndTheLastForTheLoopPoint)
+{
+    const auto setUp = make(0);
+    WriteBytes(m_dir.path() / "line.bin",
+               BuildLineFile({{{0, 0, 0}, {30, 40, 0}, {30, 40, 0}, {30, 140, 0}, {10, 40, 0}}}, false));
+    setUp->makeCPULine("line.bin", clCPUSetUp::CPU_LINE_OTHER);
+    const stCPULine& line = setUp->getCPULineData(false).at(0);
+    ASSERT_EQ(line.loop, 2);
+    const stVector3 expected[] = {{0.6f, 0, 0.8f}, {0, 0, 0}, {0, 0, 1}, {-0.196116f, 0, -0.980581f}, {1, 0, 0}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(line.point[i].dir.x, expected[i].x, 1e-5f) << i;
+        EXPECT_EQ(line.point[i].dir.y, 0.0f) << i;
+        EXPECT_NEAR(line.point[i].dir.z, expected[i].z, 1e-5f) << i;
+    }
+}
+
+TEST_F(CPUSetUpTest, RivalLinesRepeatingTheirFirstPointCountOneLess)
+{
+    struct stCase {
+        int course;
+        clCPUSetUp::enModeID mode;
+        std::vector<int> counts;
+    };
+    const stCase cases[] = {
+        {1, clCPUSetUp::MODE_NORMAL, {4, 5, 4, 5}}, {1, clCPUSetUp::MODE_BONUS, {4, 5, 4, 5}},
+        {2, clCPUSetUp::MODE_NORMAL, {4, 5, 5, 5}}, {2, clCPUSetUp::MODE_BONUS, {4, 5, 4, 5}},
+        {0, clCPUSetUp::MODE_NORMAL, {5, 5, 5, 5}}, {3, clCPUSetUp::MODE_BATTLE, {5, 5, 5, 5}},
+    };
+    for (const stCase& c : cases) {
+        const int slot = c.mode == clCPUSetUp::MODE_BONUS ? nsSetUp::LINE_FILE_BONUS_ENEMY : nsSetUp::LINE_FILE_ENEMY;
+        writeLine(c.course, slot,
+                  std::vector<tLineFileLine>(4, {{0, 0, 1}, {200, 0, 2}, {400, 0, 3}, {400, 400, 4}, {0, 0, 5}}));
+        const auto setUp = make(c.course, c.mode);
+        const std::vector<stCPULine>& set = setUp->getCPULineData(true);
+        ASSERT_GE(set.size(), 4u) << c.course << ' ' << c.mode;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(set[i].num, c.counts[i]) << c.course << ' ' << c.mode << " line " << i;
+            EXPECT_EQ(set[i].point.size(), 5u) << c.course << ' ' << c.mode << " line " << i;
+        }
+        std::filesystem::remove_all(m_dir.path() / "data/line");
+    }
+}
+
+TEST_F(CPUSetUpTest, ARaceHasItsRivalEvasiveTrafficAndDemoLinesInTheirSets)
+{
+    for (int course : {0, 3}) {
+        writeLine(course, nsSetUp::LINE_FILE_ENEMY, NumberedLines(3, 10));
+        writeLine(course, nsSetUp::LINE_FILE_BONUS_ENEMY, NumberedLines(4, 20));
+        writeLine(course, nsSetUp::LINE_FILE_EVASIVE, NumberedLines(2, 30));
+        writeLine(course, nsSetUp::LINE_FILE_OTHER, NumberedLines(2, 40));
+        writeLine(course, nsSetUp::LINE_FILE_DEMO_BOSS, NumberedLines(1, 50));
+        writeLine(course, nsSetUp::LINE_FILE_GOAL_DEMO, NumberedLines(2, 60));
+    }
+    struct stCase {
+        const char* name;
+        int course;
+        emGameModeID game;
+        clCPUSetUp::enModeID mode;
+        std::vector<float> rivals;  // speeds of rival lines, 260 for the boss demo line
+        int evasive;
+        std::vector<float> traffic;  // first x of each traffic line
+    };
+    const stCase cases[] = {
+        {"single", 0, GAME_MODE_SINGLE, clCPUSetUp::MODE_NORMAL, {10, 11, 12, 20, 30, 31, 260}, 4, {40, 41}},
+        {"bonus", 3, GAME_MODE_SINGLE, clCPUSetUp::MODE_BONUS, {20, 21, 22, 23, 30, 31, 260}, 4, {40, 41}},
+        {"battle", 3, GAME_MODE_BATTLE, clCPUSetUp::MODE_BATTLE, {10, 11, 12, 20, 30, 31, 260}, 4, {40, 41}},
+        {"time attack", 0, GAME_MODE_TIME_ATTACK, clCPUSetUp::MODE_NORMAL, {}, 0, {}},
+    };
+    for (const stCase& c : cases) {
+        m_ws.setGameMode(c.game);
+        const auto setUp = make(c.course, c.mode);
+        EXPECT_EQ(Labels(setUp->getCPULineData(true), true), c.rivals) << c.name;
+        EXPECT_EQ(setUp->getEvasiveIndex(), c.evasive) << c.name;
+        EXPECT_EQ(Labels(setUp->getCPULineData(false), false), c.traffic) << c.name;
+        EXPECT_EQ(Labels(setUp->getCPULineData(false), true), std::vector<float>(c.traffic.size(), 260.0f)) << c.name;
+        EXPECT_EQ(Labels(setUp->getGoalDemoLine(), false), (std::vector<float>{60, 61})) << c.name;
+        EXPECT_EQ(Labels(setUp->getGoalDemoLine(), true), (std::vector<float>{260, 260})) << c.name;
+    }
+}
+
+TEST_F(CPUSetUpTest, ClearLineEmptiesTheRivalOrTrafficLines)
+{
+    writeLine(0, nsSetUp::LINE_FILE_ENEMY, NumberedLines(3, 10));
+    writeLine(0, nsSetUp::LINE_FILE_OTHER, NumberedLines(2, 40));
+    const auto setUp = make(0);
+    setUp->clearLine(4, false);
+    EXPECT_TRUE(setUp->getCPULineData(false).empty());
+    EXPECT_EQ(setUp->getCPULineData(true).size(), 3u);
+    setUp->clearLine(2, false);
+    EXPECT_TRUE(setUp->getCPULineData(true).empty());
+}
+
+TEST_F(CPUSetUpTest, AddedLinesTakeOneLineOrAllAndTheirOwnSpeedAndLoop)
+{
+    const tLineFileLine longLine = StraightLine(0, 0, 2900, 0, 30, 150);
+    const tLineFileLine shortLine = StraightLine(0, 0, 900, 0, 10, 150);
+    WriteBytes(m_dir.path() / "plain.bin", BuildLineFile({longLine, shortLine, longLine}, false));
+    WriteBytes(m_dir.path() / "speeds.bin", BuildLineFile({longLine, shortLine, longLine}, true));
+    struct stCase {
+        const char* name;
+        int course;
+        const char* file;
+        clCPUSetUp::enCPULine kind;
+        int keep;
+        std::vector<int> counts;
+        std::vector<int> loops;
+        float speed;
+    };
+    const stCase cases[] = {
+        {"all traffic on course 0", 0, "plain.bin", clCPUSetUp::CPU_LINE_OTHER, -1, {30, 10, 30}, {22, 0, 22}, 200},
+        {"boss demo on course 2", 2, "plain.bin", clCPUSetUp::CPU_LINE_BOSS_DEMO, -1, {30, 10, 30}, {0, 0, 0}, 200},
+        {"one rival line", 0, "speeds.bin", clCPUSetUp::CPU_LINE_ENEMY, 1, {10}, {0}, 150},
+        {"line 0 on course 1", 1, "speeds.bin", clCPUSetUp::CPU_LINE_ENEMY, 0, {29}, {0}, 150},
+        {"line 2 on course 1", 1, "speeds.bin", clCPUSetUp::CPU_LINE_ENEMY, 2, {30}, {0}, 150},
+        {"no such line", 0, "speeds.bin", clCPUSetUp::CPU_LINE_ENEMY, 3, {}, {}, 0},
+    };
+    for (const stCase& c : cases) {
+        const auto setUp = make(c.course);
+        std::vector<stCPULine> set(1);
+        setUp->addCPULine(c.file, c.kind, set, c.keep);
+        ASSERT_EQ(set.size(), c.counts.size() + 1) << c.name;
+        for (size_t i = 0; i < c.counts.size(); ++i) {
+            EXPECT_EQ(set[i + 1].num, c.counts[i]) << c.name << ' ' << i;
+            EXPECT_EQ(set[i + 1].loop, c.loops[i]) << c.name << ' ' << i;
+            EXPECT_EQ(set[i + 1].point[0].speed, c.speed) << c.name << ' ' << i;
+        }
+    }
+}
+
+TEST_F(CPUSetUpTest, LinesOfFewerThanTwoPointsAreLeftOut)
+{
+    writeLine(0, nsSetUp::LINE_FILE_ENEMY, {{{1, 1, 10}}, {}, {{0, 0, 11}, {100, 0, 11}}});
+    writeLine(0, nsSetUp::LINE_FILE_EVASIVE, {{{1, 1, 30}}, {{0, 0, 31}, {100, 0, 31}}});
+    const auto setUp = make(0);
+    EXPECT_EQ(Labels(setUp->getCPULineData(true), true), (std::vector<float>{11, 31}));
+    EXPECT_EQ(setUp->getEvasiveIndex(), 1);
+}
+
+TEST_F(CPUSetUpTest, PointsStandOnTheHighestGroundBelowOneHundredOrHaveNone)
+{
+    struct stCase {
+        const char* name;
+        stGridFixture grid;
+        float inside;
+    };
+    const stCase cases[] = {
+        {"flat", FlatGrid(-500, -500, 500, 500, 20), 20},
+        {"bridge above the search", TwoDeckGrid(-500, -500, 500, 500, 0, 150), 0},
+        {"bridge within the search", TwoDeckGrid(-500, -500, 500, 500, 0, 80), 80},
+    };
+    const tLineFileLine line = {{0, 0, 100}, {100, 0, 100}, {2000, 0, 100}};
+    WriteBytes(m_dir.path() / "plain.bin", BuildLineFile({line}, false));
+    for (const stCase& c : cases) {
+        const ScopedGround ground(c.grid);
+        const auto setUp = make(0);
+        setUp->makeCPULine("plain.bin", clCPUSetUp::CPU_LINE_OTHER);
+        const stCPULine& read = setUp->getCPULineData(false).at(0);
+        EXPECT_FLOAT_EQ(read.point[0].pos.y, c.inside) << c.name;
+        EXPECT_FLOAT_EQ(read.point[1].pos.y, c.inside) << c.name;
+        EXPECT_EQ(read.point[2].pos.y, -100000.0f) << c.name;
+    }
+    const auto setUp = make(0);
+    setUp->makeCPULine("plain.bin", clCPUSetUp::CPU_LINE_OTHER);
+    EXPECT_EQ(setUp->getCPULineData(false).at(0).point[0].pos.y, -100000.0f) << "no grid";
+}
+
+TEST_F(CPUSetUpTest, AddedPointsStandOnTheLowestGroundOrAtZero)
+{
+    struct stCase {
+        const char* name;
+        stGridFixture grid;
+        float inside;
+    };
+    const stCase cases[] = {
+        {"flat", FlatGrid(-500, -500, 500, 500, 20), 20},
+        {"bridge", TwoDeckGrid(-500, -500, 500, 500, 30, 80), 30},
+    };
+    WriteBytes(m_dir.path() / "plain.bin", BuildLineFile({{{0, 0, 0}, {100, 0, 0}, {2000, 0, 0}}}, false));
+    for (const stCase& c : cases) {
+        const ScopedGround ground(c.grid);
+        const auto setUp = make(2);
+        std::vector<stCPULine> set;
+        setUp->addCPULine("plain.bin", clCPUSetUp::CPU_LINE_OTHER, set, -1);
+        ASSERT_EQ(set.size(), 1u);
+        EXPECT_FLOAT_EQ(set[0].point[0].pos.y, c.inside) << c.name;
+        EXPECT_EQ(set[0].point[2].pos.y, 0.0f) << c.name;
+    }
+}
+
+TEST_F(CPUSetUpTest, LineFilesCutShortChangeNothing)
+{
+    const std::vector<uint8_t> whole = BuildLineFile(NumberedLines(3, 10), true);
+    writeLine(0, nsSetUp::LINE_FILE_ENEMY, NumberedLines(2, 70));
+    const auto setUp = make(0);
+    const std::vector<float> before = Labels(setUp->getCPULineData(true), true);
+    for (size_t size = 0; size < whole.size(); size += 3) {
+        WriteBytes(m_dir.path() / "cut.bin", std::vector<uint8_t>(whole.begin(), whole.begin() + size));
+        setUp->makeCPULine("cut.bin", clCPUSetUp::CPU_LINE_ENEMY);
+        setUp->makeCenterLine("cut.bin", false);
+        setUp->makeReviseLine("cut.bin");
+        EXPECT_EQ(Labels(setUp->getCPULineData(true), true), before) << size;
+    }
+}
+
+TEST(CPUSetUpDataTreeTest, EveryCourseOfTheSyntheticTreeHasItsLinesOnTheGround)
+{
+    const TempWorkDir work;
+    WriteRaceDataTree(work.path());
+    clWorkSpace ws;
+    for (int course = 0; course < clEffCourseType::NUM; ++course) {
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(nsCourseGrid::GROUND_FILE[course], bytes));
+        const auto grid =
+            nsCourseGrid::decodeGround(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        ASSERT_NE(grid, nullptr);
+        clGroundColl::setGround(grid->getHeader(), nullptr);
+        ws.setCourse(course);
+        testing::internal::CaptureStdout();
+        const clCPUSetUp setUp(course, clCPUSetUp::MODE_NORMAL, false);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << course;
+        const stCenterLine& centre = setUp.getLineData(false);
+        ASSERT_EQ(centre.getNum(), TREE_CENTER_POINTS + 1) << course;
+        const float* goal = nsSetUp::goal_line_list[course];
+        EXPECT_NEAR(centre.point[0].x, (goal[0] + goal[2]) / 2.0f, 0.5f) << course;
+        EXPECT_NEAR(centre.point[0].z, (goal[1] + goal[3]) / 2.0f, 0.5f) << course;
+        EXPECT_EQ(setUp.getLineData(true).getNum(), TREE_CENTER_POINTS) << course;
+        EXPECT_EQ(setUp.getReviseLineNum(), 1) << course;
+        EXPECT_EQ(setUp.getCPULineData(true).size(), 12u) << course;
+        EXPECT_EQ(setUp.getEvasiveIndex(), 6) << course;
+        EXPECT_EQ(setUp.getCPULineData(false).size(), 2u) << course;
+        EXPECT_EQ(setUp.getGoalDemoLine().size(), 2u) << course;
+        EXPECT_EQ(setUp.getCharaNum(), 7) << course;
+        for (const std::vector<stCPULine>* set :
+             {&setUp.getCPULineData(true), &setUp.getCPULineData(false), &setUp.getGoalDemoLine()}) {
+            for (const stCPULine& line : *set) {
+                for (const stCPULinePoint& point : line.point) {
+                    ASSERT_EQ(point.pos.y, 0.0f) << course << " at " << point.pos.x << ", " << point.pos.z;
+                }
+            }
+        }
+        EXPECT_EQ(setUp.getCPULineData(true)[0].loop, 2) << course;
+    }
+    clGroundColl::setGround(nullptr, nullptr);
 }

@@ -12,7 +12,21 @@
 // upright wall along the far side (+z) of the race start's square, facing the start; the
 // synthetic gap files of the courses that have gaps; the race sounds' scripts (see
 // WriteRaceSoundScripts).
+// For the race set-up, each course has every line file, on and around its racing loop
+// (below) with flat ground at height 0 under the loop's square, and the set-up's
+// scripts and character tables (WriteSetUpScripts).
 void WriteRaceDataTree(const std::filesystem::path& root);
+
+// A course's racing loop in the tree: a circle through the middle of the course's goal
+// line that crosses it at right angles. The centre line runs once round it in
+// TREE_CENTER_POINTS points, counter-clockwise, from the goal line; the player demo line
+// is the same, and the rival, traffic and revise lines run round circles beside it.
+struct stTreeLoop {
+    float x, z, radius;
+    float startAngle;  // radians, where the goal line's middle lies
+};
+stTreeLoop TreeLineLoop(int course);
+constexpr int TREE_CENTER_POINTS = 300;
 
 // A start point in plan view.
 struct stTreeStart {
