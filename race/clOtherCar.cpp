@@ -15,7 +15,8 @@ constexpr float RPM_SPAN = 11200.0f;
 void clOtherCar::setUpEngineSnd(int channel, int& band, const nsSystem::nsMath::clMatrix44f& listener) const
 {
     const float share = m_max_speed > 0.0f ? m_speed / m_max_speed : 0.0f;
-    const int taken = nsAudio::SNDBikeEngineRev(TRAFFIC, share * RPM_SPAN + IDLE_RPM, 0.0f, 0.0f, 0, band, channel, false);
+    const int taken =
+        nsAudio::SNDBikeEngineRev(TRAFFIC, share * RPM_SPAN + IDLE_RPM, 0.0f, 0.0f, 0, band, channel, false);
     // A refused step (a car going backwards) keeps the band, so the channel sounds again
     // on the next frame instead of staying refused for the rest of the race.
     if (taken >= 0) {
@@ -24,8 +25,8 @@ void clOtherCar::setUpEngineSnd(int channel, int& band, const nsSystem::nsMath::
     const float* m = m_posture.m;
     const float scale = nsSoundRange::VELOCITY_SCALE;
     nsAudio::SNDBikeEngineSetPos(TRAFFIC, m[12], m[13], m[14], 0, band, 0, channel);
-    nsAudio::SNDBikeEngineSetVel(TRAFFIC, m_velocity.x * scale, m_velocity.y * scale, m_velocity.z * scale, 0, band,
-                                 0, channel);
+    nsAudio::SNDBikeEngineSetVel(TRAFFIC, m_velocity.x * scale, m_velocity.y * scale, m_velocity.z * scale, 0, band, 0,
+                                 channel);
     const clWorkSpace* work = clWorkSpace::getInstance();
     if (work != nullptr && work->isStart()) {
         const bool heard = nsSoundRange::IsHeard(m[12] - listener.m[12], m[14] - listener.m[14], listener);

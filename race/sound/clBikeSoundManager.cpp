@@ -89,7 +89,7 @@ bool IsBikeType(int type) { return type >= 0 && type < clBikeEngineSound::BIKE_T
 const emOneshotType clBikeSoundManager::BIKE_ROUND_SOUND[BIKE_ROUND_NUM] = {S(13), S(14), S(15), S(16), S(17)};
 const emOneshotType clBikeSoundManager::BURNING_GAGE_BEEP[BURNING_LEVEL_NUM] = {S(37), S(37), S(37)};
 const emOneshotType clBikeSoundManager::OBS_HIT_SOUND[OBS_SOUND_NUM] = {S(23), S(26), S(24), S(31),
-                                                                         S(22), S(27), S(28), S(32)};
+                                                                        S(22), S(27), S(28), S(32)};
 const int clBikeSoundManager::OBS_PLAY_SOUND[OBS_TYPE_NUM] = {
     0, 1, 2, 3, 4, 5,                    // 0..5
     6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6,  // 6..17
@@ -98,7 +98,7 @@ const int clBikeSoundManager::OBS_PLAY_SOUND[OBS_TYPE_NUM] = {
     5, 0, 4,                             // 24..26
 };
 const float clBikeSoundManager::MAX_RPM[clBikeEngineSound::BIKE_TYPE_NUM] = {13000.0f, 14000.0f, 10000.0f, 5200.0f,
-                                                                              9000.0f};
+                                                                             9000.0f};
 
 int BurningTurnLevel(int levels, int t1, int t2, int t3, int points)
 {
@@ -384,8 +384,8 @@ void clBikeSoundManager::updateEntry_(stEntry& entry, const clMatrix44f& listene
     }
     entry.sound.setPos(entry.position.x, entry.position.y, entry.position.z);
     if (started) {
-        const bool heard = nsSoundRange::IsHeard(entry.position.x - listener.m[12], entry.position.z - listener.m[14],
-                                                 listener);
+        const bool heard =
+            nsSoundRange::IsHeard(entry.position.x - listener.m[12], entry.position.z - listener.m[14], listener);
         const float target = heard ? 1.0f : 0.0f;
         entry.volume = entry.volume < target ? std::min(entry.volume + VOLUME_STEP, target)
                                              : std::max(entry.volume - VOLUME_STEP, target);
@@ -401,8 +401,8 @@ void clBikeSoundManager::driftVolume_(const stEntry& entry, bool started) const
         const int bikeType = CurrentPlay().bikeType;
         const float top = MAX_RPM[IsBikeType(bikeType) ? bikeType : 0];
         const float low = DRIFT_LOW_SHARE * top;
-        volume = std::clamp((entry.revolutions - low) / (top - low) * DRIFT_VOLUME_MAX, DRIFT_VOLUME_MIN,
-                            DRIFT_VOLUME_MAX);
+        volume =
+            std::clamp((entry.revolutions - low) / (top - low) * DRIFT_VOLUME_MAX, DRIFT_VOLUME_MIN, DRIFT_VOLUME_MAX);
     }
     nsAudio::SNDOneshotSetVolPer(DRIFT_LOOP, volume);
 }

@@ -56,10 +56,7 @@ double Call(clLuaObject& lua, const char* format, const char* name, tArgs... arg
 }
 
 // A script number truncated to an int (out of range: the nearest end).
-int ToInt(double value)
-{
-    return static_cast<int>(std::clamp<int64_t>(LuaNumberToInteger(value), INT_MIN, INT_MAX));
-}
+int ToInt(double value) { return static_cast<int>(std::clamp<int64_t>(LuaNumberToInteger(value), INT_MIN, INT_MAX)); }
 
 void StopLoop(emOneshotType sound)
 {

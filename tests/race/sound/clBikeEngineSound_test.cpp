@@ -29,11 +29,22 @@ TEST(BikeEngineSound, TheVoiceComesFromThePlayerOrTheRivalTableByBikeTypeAndVari
         int sub;
     };
     const Case cases[] = {
-        {0, 0, true, 38, 39},   {1, 5, true, 40, 41},   {2, 0, true, 42, 43},  {3, 0, true, 44, 271},
-        {4, 6, true, 45, 271},  {0, 0, false, 74, 75},  {0, 6, false, 86, 87}, {1, 3, false, 94, 95},
-        {2, 1, false, 55, 56},  {3, 4, false, 50, 271}, {4, 6, false, 73, 271},
+        {0, 0, true, 38, 39},
+        {1, 5, true, 40, 41},
+        {2, 0, true, 42, 43},
+        {3, 0, true, 44, 271},
+        {4, 6, true, 45, 271},
+        {0, 0, false, 74, 75},
+        {0, 6, false, 86, 87},
+        {1, 3, false, 94, 95},
+        {2, 1, false, 55, 56},
+        {3, 4, false, 50, 271},
+        {4, 6, false, 73, 271},
         // Out of range counts as 0.
-        {1, 7, false, 88, 89},  {1, -1, false, 88, 89}, {5, 2, false, 78, 79}, {-1, 0, true, 38, 39},
+        {1, 7, false, 88, 89},
+        {1, -1, false, 88, 89},
+        {5, 2, false, 78, 79},
+        {-1, 0, true, 38, 39},
     };
     for (const Case& c : cases) {
         const clBikeEngineSound voice(c.bikeType, c.variant, c.player);
@@ -81,7 +92,7 @@ TEST(BikeEngineSound, ThePlayersPitchRunsFromAQuarterToTwiceTheRateUpToItsBikesT
         float pitch;
     };
     const Case cases[] = {
-        {0, 13000.0f, 2.0f}, {0, 20000.0f, 2.0f}, {0, 2325.0f, 0.25f}, {0, 0.0f, 0.25f},  {0, -50.0f, 0.25f},
+        {0, 13000.0f, 2.0f}, {0, 20000.0f, 2.0f}, {0, 2325.0f, 0.25f}, {0, 0.0f, 0.25f},   {0, -50.0f, 0.25f},
         {0, 6900.0f, 1.0f},  {1, 14000.0f, 2.0f}, {2, 10000.0f, 2.0f}, {3, 6000.0f, 2.0f}, {4, 4900.0f, 1.0f},
     };
     for (const Case& c : cases) {

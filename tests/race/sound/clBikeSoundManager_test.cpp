@@ -69,7 +69,7 @@ TEST(BurningTurnLevel, TheHighestLevelTheBikeHasAndThePointsReach)
         int level;
     };
     // Thresholds 100, 200, 300.
-    const Case cases[] = {{3, 99, 0}, {3, 100, 1}, {3, 250, 2}, {3, 300, 3}, {2, 300, 2},
+    const Case cases[] = {{3, 99, 0},  {3, 100, 1}, {3, 250, 2}, {3, 300, 3}, {2, 300, 2},
                           {1, 300, 1}, {1, 99, 0},  {2, 199, 1}, {3, 299, 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(BurningTurnLevel(c.levels, 100, 200, 300, c.points), c.level) << c.levels << "/" << c.points;
@@ -302,8 +302,8 @@ TEST_F(BikeSoundManagerTest, ARivalFadesOutBeyondItsRangeAfterTheStartAndFollows
         float volume;  // after ten updates
     };
     // The listener faces +z: 300 units ahead is heard, 300 behind is beyond the 250 of behind.
-    for (const Case& c : {Case{true, 300.0f, 1.0f}, Case{true, -300.0f, 0.8f}, Case{true, 700.0f, 0.8f},
-                          Case{false, 700.0f, 1.0f}}) {
+    for (const Case& c :
+         {Case{true, 300.0f, 1.0f}, Case{true, -300.0f, 0.8f}, Case{true, 700.0f, 0.8f}, Case{false, 700.0f, 1.0f}}) {
         m_work.setStart(c.started);
         clBikeSoundManager manager;
         const int index = manager.entry(1, At(0.0f, 0.0f, c.z), 0, false);

@@ -113,11 +113,10 @@ TEST_F(EnvironmentTest, TheGroundBitsChooseTheTyreLoop)
         int loop;
     };
     const Case cases[] = {
-        {0, 0x1, DRIVING, 111},      {0, 0x2, DRIVING, 112},      {0, 0x8, DRIVING, 114},
-        {0, 0x10, DRIVING, 114},     {0, 0x20, DRIVING, 115},     {0, 0x4, DRIVING, 116},
-        {0, 0x20001, DRIVING, 111},  {0, 0x20002, DRIVING, 113},  {0, 0x3, DRIVING, 111},
-        {0x2, 0x20000, DRIVING, 112}, {0x20, 0x40, DRIVING, 115}, {0x1, 0, DRIVING, 271},
-        {0x1, 0x1, 0.09f, 271},      {0x1, 0x1, 0.1f, 111},       {0, 0x40, DRIVING, 271},
+        {0, 0x1, DRIVING, 111},  {0, 0x2, DRIVING, 112},       {0, 0x8, DRIVING, 114},     {0, 0x10, DRIVING, 114},
+        {0, 0x20, DRIVING, 115}, {0, 0x4, DRIVING, 116},       {0, 0x20001, DRIVING, 111}, {0, 0x20002, DRIVING, 113},
+        {0, 0x3, DRIVING, 111},  {0x2, 0x20000, DRIVING, 112}, {0x20, 0x40, DRIVING, 115}, {0x1, 0, DRIVING, 271},
+        {0x1, 0x1, 0.09f, 271},  {0x1, 0x1, 0.1f, 111},        {0, 0x40, DRIVING, 271},
     };
     for (const Case& c : cases) {
         clEnvironment ambience;

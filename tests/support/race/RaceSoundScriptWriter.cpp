@@ -58,11 +58,10 @@ void WriteAmbienceScript(const std::filesystem::path& root, const stAmbienceFixt
          << "OBS_EFFECT_RANGE = " << fixture.setUp.obsEffectRange << '\n'
          << "CAR_EFFECT_OFFSET = " << fixture.setUp.carEffectOffset << '\n';
     WriteCounts(text, "POINT_NUM", fixture, true);
-    WriteCourseTable(text, "POINTS", fixture, &stAmbienceCourseFixture::points,
-                     [](std::ostream& out, const stSoundPointFixture& p) {
-                         out << p.sndId << ", " << p.point << ", " << p.volume << ", " << p.x << ", " << p.y << ", "
-                             << p.z;
-                     });
+    WriteCourseTable(
+        text, "POINTS", fixture, &stAmbienceCourseFixture::points, [](std::ostream& out, const stSoundPointFixture& p) {
+            out << p.sndId << ", " << p.point << ", " << p.volume << ", " << p.x << ", " << p.y << ", " << p.z;
+        });
     WriteCounts(text, "LINE_NUM", fixture, false);
     WriteCourseTable(text, "LINES", fixture, &stAmbienceCourseFixture::lines,
                      [](std::ostream& out, const stSoundLineFixture& l) {
