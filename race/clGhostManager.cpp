@@ -54,14 +54,13 @@ const _st_car_status_* CourseRecord(int bike)
     return nsCarData::CarStatusCarDataList[CurrentCourse() * nsCarData::BIKE_NUM + ClampBike(bike)];
 }
 
-const char* DumpFileName(int dumpKind, int course, std::string& built)
+std::string DumpFileName(int dumpKind, int course)
 {
     switch (dumpKind) {
     case clGhostManager::DUMP_TIME_ATTACK:
         return clGhostManager::WORK_FILE;
     case clGhostManager::DUMP_PLAY_DEMO:
-        built = std::string("gh_playdemo_") + clGhostManager::courseCode[course] + ".bin";
-        return built.c_str();
+        return std::string("gh_playdemo_") + clGhostManager::courseCode[course] + ".bin";
     case clGhostManager::DUMP_TITLE:
         return clGhostManager::titleGhostFilePath[course];
     default:
@@ -100,7 +99,7 @@ bool EarlierCopyTime(const std::string& name, bool statusChange, long long& seco
 {
     bool found = false;
     for (const char* folder : {"save0/", "save1/"}) {
-        struct stat status{};
+        struct stat status {};
         if (::stat((folder + name).c_str(), &status) != 0) {
             continue;
         }
@@ -191,8 +190,7 @@ void clGhostManager::dump()
     if (const clWorkSpace* space = clWorkSpace::getInstance()) {
         m_record.header = {space->getBikeType().getIndex(), space->getBikeColor(), space->getGoalTime()};
     }
-    std::string built;
-    m_file_name = DumpFileName(m_dump_kind, CurrentCourse(), built);
+    m_file_name = DumpFileName(m_dump_kind, CurrentCourse());
     const int32_t version = CourseRecord(m_record.header.bikeType)->data_version;
     const std::string payload = nsGhostFile::Encode(m_record.header, version, m_record.keys);
     clFileSaveSystem file(GhostFolder + m_file_name, "wb", true);
@@ -316,5 +314,6 @@ void clGhostManager::defDataLoad()
     for (const char* name : titleGhostFilePath) {
         clFileSaveSystem::copyFromData(DefaultFolder + std::string(name), GhostFolder + std::string(name));
     }
-    clFileSaveSystem::copyFromData(DefaultFolder + std::string(TUTORIAL_GHOST), GhostFolder + std::string(TUTORIAL_GHOST));
+    const std::string tutorial = TUTORIAL_GHOST;
+    clFileSaveSystem::copyFromData(DefaultFolder + tutorial, GhostFolder + tutorial);
 }

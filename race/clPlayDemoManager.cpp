@@ -117,10 +117,7 @@ const clPlayDemoManager::stPlayDemoData* clPlayDemoManager::selected_() const
     return &m_data[m_select];
 }
 
-void clPlayDemoManager::dataChange()
-{
-    m_select = static_cast<int>(nsRand::Generate(0, DATA_NUM - 1));
-}
+void clPlayDemoManager::dataChange() { m_select = static_cast<int>(nsRand::Generate(0, DATA_NUM - 1)); }
 
 void clPlayDemoManager::dataChange(int course)
 {
@@ -175,7 +172,8 @@ int clPlayDemoManager::getCameraID(int frame) const
         return 0;
     }
     const stPlayDemoFile& file = playdemofile[m_select];
-    const bool first = frame < 0 || static_cast<int64_t>(frame) < static_cast<int64_t>(data->startFrame) + file.switchFrame;
+    const bool first =
+        frame < 0 || static_cast<int64_t>(frame) < static_cast<int64_t>(data->startFrame) + file.switchFrame;
     return std::clamp(first ? file.firstCamera : file.secondCamera, 0, CAMERA_MAX);
 }
 

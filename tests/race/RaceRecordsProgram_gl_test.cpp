@@ -1,5 +1,6 @@
 // The built program keeps the race records in its save area: started in a fixture
-// folder with the race layer's data, it puts the default ghosts into both save folders.
+// folder holding the race layer's data tree and empty save folders, it puts the default
+// ghosts into both save folders.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,17 +11,14 @@
 
 #include "tests/support/common/ProgramProcess.h"
 #include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/race/DataTree.h"
 #include "tests/support/race/GhostFileWriter.h"
-#include "tests/support/race/PlayDemoWriter.h"
 
 namespace {
 
 TEST(RaceRecordsProgram, TheBuiltProgramLeavesTheDefaultGhostsInBothSaveFolders)
 {
-    ProgramProcess program([](const std::filesystem::path& folder) {
-        WriteDefaultGhosts(folder.string());
-        WritePlayDemos(folder.string());
-    });
+    ProgramProcess program([](const std::filesystem::path& folder) { WriteRaceDataTree(folder); });
     ASSERT_GT(program.pid(), 0);
     EXPECT_TRUE(program.waitForTheGame());
     kill(program.pid(), SIGTERM);

@@ -35,8 +35,8 @@ int32_t ReadInt(const std::string& bytes, std::size_t at)
 
 bool SameKey(const stKeyData& a, const stKeyData& b)
 {
-    return a.frame == b.frame && a.steer == b.steer && a.accel == b.accel && a.brake == b.brake &&
-           a.flag1 == b.flag1 && a.flag2 == b.flag2 && a.flag3 == b.flag3;
+    return a.frame == b.frame && a.steer == b.steer && a.accel == b.accel && a.brake == b.brake && a.flag1 == b.flag1 &&
+           a.flag2 == b.flag2 && a.flag3 == b.flag3;
 }
 
 // A fresh save area in a working folder of its own, a work space without ghosts, and the
@@ -290,12 +290,12 @@ TEST_F(GhostManagerTest, TheKeyCountIsHeldToTheBytesOfTheFile)
         bool result;
         int keys;
     };
-    for (const Case& c : {Case{"whole", std::nullopt, 0, true, 10}, Case{"count 4", 4, 0, false, 4},
-                          Case{"negative count: no keys, then a 0 read as their check", -5, 0, true, 0},
-                          Case{"huge count", 0x7FFFFFFF, 0, true, 10},
-                          Case{"no check value", std::nullopt, 4, false, 10},
-                          Case{"half a key", std::nullopt, 4 + 10, false, 9},
-                          Case{"header only", std::nullopt, 4 + 19 * 10 + 4, false, 0}}) {
+    for (const Case& c :
+         {Case{"whole", std::nullopt, 0, true, 10}, Case{"count 4", 4, 0, false, 4},
+          Case{"negative count: no keys, then a 0 read as their check", -5, 0, true, 0},
+          Case{"huge count", 0x7FFFFFFF, 0, true, 10}, Case{"no check value", std::nullopt, 4, false, 10},
+          Case{"half a key", std::nullopt, 4 + 10, false, 9},
+          Case{"header only", std::nullopt, 4 + 19 * 10 + 4, false, 0}}) {
         stGhostFixture ghost = SampleGhost(10, 5);
         ghost.count = c.count;
         std::string payload = GhostPayload(ghost);
@@ -505,7 +505,7 @@ protected:
 
     long long ghostTime(int backupNo) const
     {
-        struct stat status{};
+        struct stat status {};
         stat((folder.path() / (backupNo == 0 ? "save0" : "save1") / "ghost/gh_yukimichi.bin").c_str(), &status);
         return status.st_ctim.tv_sec;
     }

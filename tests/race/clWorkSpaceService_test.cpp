@@ -149,6 +149,5 @@ TEST(WorkSpaceServiceTest, TheDemoPlayRecordsLiveFromTheirCreationToTheirDeletio
     EXPECT_EQ(clPlayDemoManager::getInstance()->getGhostName(), "gh_playdemo_hm.bin");
     race.destroyPlayDemo();
     EXPECT_EQ(clPlayDemoManager::getInstance(), nullptr);
-    EXPECT_EQ(record.notes(),
-              (std::vector<std::string>{"+clRaceService", "+clPlayDemoManager", "-clPlayDemoManager"}));
+    EXPECT_EQ(record.notes(), (std::vector<std::string>{"+clRaceService", "+clPlayDemoManager", "-clPlayDemoManager"}));
 }

@@ -6,8 +6,10 @@
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
 #include "tests/support/race/GapWriter.h"
+#include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
+#include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
@@ -126,6 +128,8 @@ void WriteRaceDataTree(const std::filesystem::path& root)
         }
     }
     WriteGapFiles(root.string());
+    WriteDefaultGhosts(root.string());
+    WritePlayDemos(root.string());
     // The race sounds' scripts; the ambience script carries the set-up's values too.
     WriteRaceSoundScripts(root);
 }

@@ -14,7 +14,10 @@
 // WriteRaceSoundScripts).
 // For the race set-up, each course has every line file, on and around its racing loop
 // (below) with flat ground at height 0 under the loop's square, and the set-up's
-// scripts and character tables (WriteSetUpScripts).
+// scripts and character tables (WriteSetUpScripts). The default ghosts lie under
+// "data/def_ghost/" (each course's best, title and demo-play ghost, and the
+// tutorial's) and the five demo-play records under "data/playdemo/", one single race
+// per course.
 void WriteRaceDataTree(const std::filesystem::path& root);
 
 // A course's racing loop in the tree: a circle through the middle of the course's goal
