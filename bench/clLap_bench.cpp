@@ -1,3 +1,4 @@
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,8 @@ static void BM_LapUpdateNineRunners(benchmark::State& state)
     work.setStart(true);
     const clRoundCourse course(0, 299);
     const std::unique_ptr<clCPUSetUp> setUp = MakeRoundCourseSetUp(dir.path(), 0, course);
-    clLap::create(0, 99, false);
+    // No runner ever finishes.
+    clLap::create(0, std::numeric_limits<int>::max(), false);
     constexpr int RUNNERS = clLap::ENTRY_MAX;
     constexpr int FRAMES = 600;  // per lap
     std::vector<clMatrix> postures;
@@ -40,6 +42,9 @@ static void BM_LapUpdateNineRunners(benchmark::State& state)
         clLap::update(4, -2);
         ++frame;
     }
+    // Laps run by the leader and runners ranked: the work was done.
+    state.counters["top lap"] = clLap::getTopLap();
+    state.counters["ranked"] = clLap::getEntryNum();
     clLap::destroy();
 }
 BENCHMARK(BM_LapUpdateNineRunners);

@@ -82,7 +82,9 @@ void WriteTreeLines(const std::filesystem::path& root, int course)
 
 }  // namespace
 
-stTreeLoop TreeLineLoop(int course)
+stTreeLoop TreeLineLoop(int course) { return GoalLineLoop(course, LOOP_RADIUS); }
+
+stTreeLoop GoalLineLoop(int course, float radius)
 {
     const float* goal = nsSetUp::goal_line_list[course];
     const float midX = (goal[0] + goal[2]) / 2.0f;
@@ -92,7 +94,7 @@ stTreeLoop TreeLineLoop(int course)
     // there at right angles and nowhere else on it.
     const float dirX = (goal[2] - goal[0]) / length;
     const float dirZ = (goal[3] - goal[1]) / length;
-    return {midX + LOOP_RADIUS * dirX, midZ + LOOP_RADIUS * dirZ, LOOP_RADIUS, std::atan2(-dirZ, -dirX)};
+    return {midX + radius * dirX, midZ + radius * dirZ, radius, std::atan2(-dirZ, -dirX)};
 }
 
 std::array<stTreeStart, 4> TreeCourseStarts(int course)

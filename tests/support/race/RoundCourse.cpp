@@ -5,6 +5,7 @@
 
 #include "race/setup/clCPUSetUp.h"
 #include "race/setup/nsSetUp.h"
+#include "tests/support/race/DataTree.h"
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
@@ -16,17 +17,12 @@ constexpr double POINT_SPACING = 130.0;
 
 clRoundCourse::clRoundCourse(int course, int filePoints)
 {
-    const float* goal = nsSetUp::goal_line_list[course];
-    const double midX = (goal[0] + goal[2]) / 2.0;
-    const double midZ = (goal[1] + goal[3]) / 2.0;
-    const double length = std::hypot(goal[2] - goal[0], goal[3] - goal[1]);
-    const double ux = (goal[2] - goal[0]) / length;
-    const double uz = (goal[3] - goal[1]) / length;
-    m_radius = filePoints * POINT_SPACING / (2.0 * std::numbers::pi);
-    // The centre lies along the goal line, so the circle meets the line at right angles.
-    m_centre_x = midX + m_radius * ux;
-    m_centre_z = midZ + m_radius * uz;
-    m_start_angle = std::atan2(midZ - m_centre_z, midX - m_centre_x);
+    const stTreeLoop loop =
+        GoalLineLoop(course, static_cast<float>(filePoints * POINT_SPACING / (2.0 * std::numbers::pi)));
+    m_centre_x = loop.x;
+    m_centre_z = loop.z;
+    m_radius = loop.radius;
+    m_start_angle = loop.startAngle;
     for (int i = 0; i < filePoints; ++i) {
         m_file_points.push_back(at((i + 0.5) / filePoints));
     }
