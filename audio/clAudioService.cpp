@@ -40,15 +40,8 @@ void clAudioService::update()
 
 void clAudioService::playOneshot(int id)
 {
-    if (clAudio* audio = clAudio::getInstance()) {
-        audio->control().OneshotSndReq(static_cast<emOneshotType>(id));
-    }
-}
-
-void clAudioService::stopOneshot(int id)
-{
-    if (clAudio* audio = clAudio::getInstance()) {
-        audio->control().OneshotSndStop(static_cast<emOneshotType>(id));
+    if (clAudio::getInstance() != nullptr) {
+        SNDOneshotPlay(static_cast<emOneshotType>(id));
     }
 }
 

@@ -24,7 +24,6 @@ public:
     void update() override;
     // The rest act only while the sound system is started.
     void playOneshot(int id) override;
-    void stopOneshot(int id) override;
     void playMusic(int tune, int control) override;
     void stopMusic() override;
     void setMusicLoop(bool on) override;

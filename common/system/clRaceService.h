@@ -44,4 +44,8 @@ public:
     virtual int getBikeType() const = 0;
     virtual int getRank() const = 0;
     virtual bool isTimeUp() const = 0;
+
+    // The frame loop's sound-stop key: stops every bike engine voice and the traffic
+    // engine channels of the race's bike sound manager; nothing while there is none.
+    virtual void stopBikeSounds() = 0;
 };

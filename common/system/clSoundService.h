@@ -20,9 +20,8 @@ public:
     virtual void shutDown() = 0;
     // The per-frame sound update.
     virtual void update() = 0;
-    // Plays / stops a one-shot sound by its number.
+    // Plays a one-shot sound by its number.
     virtual void playOneshot(int id) = 0;
-    virtual void stopOneshot(int id) = 0;
     // Music: starts tune `tune` (`control` 0 from silence, 1 leaves a tune already
     // playing), stops it, sets whether it loops, and whether one plays.
     virtual void playMusic(int tune, int control) = 0;

@@ -1,25 +1,29 @@
-// The sound functions the screens call reach the registered sound service, and are
-// silent while none is registered.
+// The music and listener requests the screens make reach the registered sound service,
+// and are silent while none is registered; one-shot calls go to the sound library's
+// recorder and never to the service.
 #include <gtest/gtest.h>
 
 #include "audio/SndInterface.h"
+#include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/FakeSoundService.h"
 
 using namespace nsAudio;
 
-TEST(SoundRequests, GoThroughTheRegisteredSoundServiceInOrder)
+TEST(SoundRequests, MusicAndTheListenerGoThroughTheRegisteredSoundServiceInOrder)
 {
     FakeSoundService sound;
+    SndCallRecorder calls;
     SNDStreamSetLoop(true);
     SNDStreamPlay(static_cast<emBgmType>(11), SND_CTL_FROM_SILENCE);
     EXPECT_TRUE(SNDStreamIsPlaying());
     SNDOneshotPlay(static_cast<emOneshotType>(125));
-    SNDOneshotStop(static_cast<emOneshotType>(147));
     SNDListenerResetParam();
     SNDStreamStop();
     EXPECT_FALSE(SNDStreamIsPlaying());
-    EXPECT_EQ(sound.log, (std::vector<std::string>{"loop on", "music 11 0", "play 125", "stop 147", "listener reset",
-                                                   "music stop"}));
+    SNDStreamPlay(static_cast<emBgmType>(7), SND_CTL_KEEP_PLAYING);
+    EXPECT_EQ(sound.log,
+              (std::vector<std::string>{"loop on", "music 11 0", "listener reset", "music stop", "music 7 1"}));
+    EXPECT_EQ(calls.played(), std::vector<int>{125});
 }
 
 TEST(SoundRequests, ATuneOutsideTheTableIsNotRequested)
@@ -33,8 +37,6 @@ TEST(SoundRequests, ATuneOutsideTheTableIsNotRequested)
 TEST(SoundRequests, AreSilentWithoutASoundService)
 {
     SNDStreamPlay(static_cast<emBgmType>(11), SND_CTL_FROM_SILENCE);
-    SNDOneshotPlay(static_cast<emOneshotType>(125));
-    SNDOneshotStop(static_cast<emOneshotType>(125));
     SNDStreamSetLoop(true);
     SNDListenerResetParam();
     SNDStreamStop();

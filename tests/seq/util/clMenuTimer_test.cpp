@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "seq/util/MenuTables.h"
-#include "tests/support/common/FakeSoundService.h"
+#include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/seq/DataTree.h"
 
@@ -30,7 +30,7 @@ protected:
     }
 
     TempWorkDir m_dir;
-    FakeSoundService m_sound;
+    SndCallRecorder m_sound;
 };
 
 TEST_F(MenuTimerTest, StartsOnZeroZeroInTheNormalPair)
@@ -58,7 +58,7 @@ TEST_F(MenuTimerTest, TheFirstValueShowsInItsPairWithoutATick)
         EXPECT_TRUE(timer.isRolling()) << c.seconds;
         EXPECT_EQ(timer.getDigits().getFrame(), clMenuTimer::ROLL_FIRST) << c.seconds;
     }
-    EXPECT_TRUE(m_sound.oneshots.empty());
+    EXPECT_TRUE(m_sound.calls().empty());
 }
 
 TEST_F(MenuTimerTest, FiveAndAHalfSecondsTickAtFourThreeTwoOneAndZero)
@@ -69,14 +69,14 @@ TEST_F(MenuTimerTest, FiveAndAHalfSecondsTickAtFourThreeTwoOneAndZero)
     std::vector<int> tickPasses;
     for (int pass = 1; rest > 0.0f; ++pass) {
         rest -= 0.016666668f;
-        const std::size_t before = m_sound.oneshots.size();
+        const std::size_t before = m_sound.calls().size();
         timer.set(rest);
-        if (m_sound.oneshots.size() > before) {
+        if (m_sound.calls().size() > before) {
             tickPasses.push_back(pass);
         }
         timer.update();
     }
-    EXPECT_EQ(m_sound.oneshots, std::vector<int>(5, clMenuTimer::TICK_SOUND));
+    EXPECT_EQ(m_sound.played(), std::vector<int>(5, clMenuTimer::TICK_SOUND));
     ASSERT_EQ(tickPasses.size(), 5u);
     for (int i = 0; i < 5; ++i) {
         EXPECT_NEAR(tickPasses[static_cast<std::size_t>(i)], 31 + 60 * i, 1) << "tick " << i;

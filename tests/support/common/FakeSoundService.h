@@ -8,7 +8,8 @@
 
 // Stands in for the sound system: registered as the sound service for its lifetime, it
 // records what start-up, the frame loop, the coins, the loaders and the screens ask of
-// it (the SND functions of the sound library come here too). Music "plays" from its
+// it (the music and listener SND functions of the sound library come here too; their
+// one-shot calls reach the sound library's recorder instead). Music "plays" from its
 // start until it is stopped or the test ends it (`endMusic`).
 class FakeSoundService final : public clSoundService {
 public:
@@ -23,11 +24,6 @@ public:
     {
         oneshots.push_back(id);
         note_("play " + std::to_string(id));
-    }
-    void stopOneshot(int id) override
-    {
-        stoppedOneshots.push_back(id);
-        note_("stop " + std::to_string(id));
     }
     void playMusic(int tune, int control) override
     {
@@ -52,27 +48,17 @@ public:
     // The tune comes to its end by itself.
     void endMusic() { musicPlaying = false; }
     bool isStarted() const { return m_system != nullptr; }
-    bool played(int id) const
-    {
-        for (int played : oneshots) {
-            if (played == id) {
-                return true;
-            }
-        }
-        return false;
-    }
 
     std::vector<int> levels;
     int updates = 0;
     int loadUpdates = 0;
     std::vector<int> oneshots;
-    std::vector<int> stoppedOneshots;
     std::vector<int> tunes;
     bool musicPlaying = false;
     bool musicLoop = false;
-    // Every request of the sound functions in order ("play 125", "stop 147",
-    // "music 11 0", "music stop", "loop on", "listener reset"); `frame` prefixes each
-    // with "<frame>: " when a harness counts frames.
+    // Every request in order ("play 125", "music 11 0", "music stop", "loop on",
+    // "listener reset"); `frame` prefixes each with "<frame>: " when a harness counts
+    // frames.
     std::vector<std::string> log;
     const int* frame = nullptr;
 

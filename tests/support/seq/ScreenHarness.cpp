@@ -9,6 +9,7 @@
 #include "common/system/clMenuService.h"
 #include "race/clWorkSpaceService.h"
 #include "seq/util/clMenuManagerService.h"
+#include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeLampSwitch.h"
 #include "tests/support/common/FakeSoundService.h"
@@ -51,7 +52,8 @@ void PrepareScreenFolder(const std::filesystem::path& root)
 }
 
 ScreenHarness::ScreenHarness(bool link)
-    : m_graphics(std::make_unique<GraphicFrameStack>()),
+    : m_calls(std::make_unique<SndCallRecorder>()),
+      m_graphics(std::make_unique<GraphicFrameStack>()),
       m_input(std::make_unique<FakeInputDevice>()),
       m_menu_input(std::make_unique<clMenuInput>()),
       m_lamps(std::make_unique<FakeLampSwitch>()),
@@ -83,6 +85,7 @@ void ScreenHarness::lean(int direction)
 
 void ScreenHarness::frame()
 {
+    syncSoundLog_();
     m_frame += 1;
     m_input->press(static_cast<int>(m_tapped));
     m_lamps->update();
@@ -101,6 +104,7 @@ void ScreenHarness::frame()
     graphics->drawFader();
     graphics->endSprite();
     record_();
+    syncSoundLog_();
     m_input->release(static_cast<int>(m_tapped));
     m_tapped = 0;
     if (m_leaning) {
@@ -170,6 +174,25 @@ int ScreenHarness::firstFrame(const std::function<bool(const stScreenFrame&)>& t
     return 0;
 }
 
-const std::vector<std::string>& ScreenHarness::soundLog() const { return m_sound->log; }
+const std::vector<std::string>& ScreenHarness::soundLog() const
+{
+    syncSoundLog_();
+    return m_sound_log;
+}
+
+void ScreenHarness::syncSoundLog_() const
+{
+    for (; m_service_seen < m_sound->log.size(); ++m_service_seen) {
+        m_sound_log.push_back(m_sound->log[m_service_seen]);
+    }
+    const std::vector<nsAudio::stSndCall>& calls = m_calls->calls();
+    for (; m_calls_seen < calls.size(); ++m_calls_seen) {
+        const nsAudio::stSndCall& call = calls[m_calls_seen];
+        if (call.kind == nsAudio::stSndCall::PLAY || call.kind == nsAudio::stSndCall::STOP) {
+            const char* what = call.kind == nsAudio::stSndCall::PLAY ? ": play " : ": stop ";
+            m_sound_log.push_back(std::to_string(m_frame) + what + std::to_string(call.id));
+        }
+    }
+}
 
 const std::vector<std::string>& ScreenHarness::lampLog() const { return m_lamps->log; }

@@ -19,6 +19,7 @@ class FakeInputDevice;
 class FakeLampSwitch;
 class FakeSoundService;
 class GraphicFrameStack;
+class SndCallRecorder;
 
 // What one frame left behind: the fader, what the screens wrote into the work space,
 // the bookkeeping and this cabinet's battle record, and the sprites entered into both
@@ -52,7 +53,8 @@ struct stScreenFrame {
 // Runs screens (sequences on their fibers) as the frame loop does, one frame at a time,
 // with the objects they talk to made for the test: an input device whose buttons and
 // steering the test scripts, the menu input, a lamp switch and a sound service that note
-// what they are asked ("<frame>: <request>"), the work space with the race service that
+// what they are asked ("<frame>: <request>"; the one-shots through the sound library's
+// recorder), the work space with the race service that
 // the bookkeeping counts by, the bookkeeping, the in-menu overlay's service and, when
 // asked for, a battle state whose linked seats the test scripts. Each frame is recorded.
 //
@@ -96,17 +98,25 @@ public:
     const stScreenFrame& last() const { return m_records.back(); }
     // The first recorded frame for which `test` holds; 0 when none.
     int firstFrame(const std::function<bool(const stScreenFrame&)>& test) const;
-    // The requests noted by the sound service and the lamps.
+    // The sound requests ("<frame>: play 125", "<frame>: music 11 0"; within a frame the
+    // sound service's before the one-shot calls) and the lamp events.
     const std::vector<std::string>& soundLog() const;
     const std::vector<std::string>& lampLog() const;
 
 private:
     void record_();
+    // Brings the sound log up to date: the service's new requests, then the one-shot
+    // calls made since, in this frame.
+    void syncSoundLog_() const;
 
     int m_frame = 0;
     uint32_t m_tapped = 0;
     bool m_leaning = false;
     std::vector<stScreenFrame> m_records;
+    mutable std::vector<std::string> m_sound_log;
+    mutable std::size_t m_service_seen = 0;
+    mutable std::size_t m_calls_seen = 0;
+    std::unique_ptr<SndCallRecorder> m_calls;
     std::unique_ptr<GraphicFrameStack> m_graphics;
     std::unique_ptr<FakeInputDevice> m_input;
     std::unique_ptr<clMenuInput> m_menu_input;
