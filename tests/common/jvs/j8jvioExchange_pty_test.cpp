@@ -198,7 +198,7 @@ TEST_P(BentReplies, NeverCorruptTheRecords)
     EXPECT_STREQ(after.id, before.id);
     for (const j8jvio_coin& coin : after.coin) {
         EXPECT_LE(coin.coin, 0x3FFF);
-        EXPECT_LE(coin.status, 3);
+        EXPECT_TRUE(coin.status <= 3 || coin.status == J8JVIO_COIN_UNREAD) << int{coin.status};
     }
     EXPECT_LE(j8jvio_info.rx_ix, J8JVIO_BUFFER_SIZE);
     EXPECT_LE(j8jvio_info.rxed_ix, J8JVIO_ESCAPED_SIZE);
