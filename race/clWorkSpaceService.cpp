@@ -2,6 +2,7 @@
 
 #include "race/clGhostManager.h"
 #include "race/clLap.h"
+#include "race/sound/clBikeSoundManager.h"
 
 namespace {
 
@@ -47,4 +48,11 @@ int clWorkSpaceService::getRank() const
 {
     const clWorkSpace* work = clWorkSpace::getInstance();
     return work != nullptr ? work->getRank() : 0;
+}
+
+void clWorkSpaceService::stopBikeSounds()
+{
+    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+        sounds->stop();
+    }
 }

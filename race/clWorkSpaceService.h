@@ -34,6 +34,8 @@ public:
     int getRank() const override;
     bool isTimeUp() const override;
 
+    void stopBikeSounds() override;
+
 private:
     std::unique_ptr<clWorkSpace> m_work_space;
     std::unique_ptr<clPlayDemoManager> m_play_demo;

@@ -24,6 +24,7 @@ public:
     int getBikeType() const override { return bikeType; }
     int getRank() const override { return rank; }
     bool isTimeUp() const override { return timeUp; }
+    void stopBikeSounds() override { bikeSoundStops += 1; }
 
     bool isStarted() const { return m_work_space != nullptr; }
 
@@ -35,6 +36,8 @@ public:
     int bikeType = 0;
     int rank = 0;
     bool timeUp = false;
+    // Calls of the sound-stop key.
+    int bikeSoundStops = 0;
 
 private:
     // Stand for the work space and the demo-play records between start-up and shut-down,
