@@ -71,6 +71,8 @@ public:
     void getLookAt(clVector3d* eye, clVector3d* gaze, clVector3d* up) const;
 
     const clMatrix& getBase() const { return m_base; }
+    // The eye point of the last view before its height terms (y 0).
+    clVector3d getEyeBase() const { return {m_eye_base_x, 0.0f, m_eye_base_z}; }
     float getZoom() const { return m_zoom; }
     float getJumpBack() const { return m_jump_back; }
     float getJumpGazeLift() const { return m_jump_gaze_lift; }
