@@ -8,8 +8,8 @@ class clSimpleTimer;
 
 // The sound interface: every other part of the program reaches sound through these
 // functions. They use the audio facade, which main creates before any sequence runs;
-// the one-shot requests (play, stop, looping, the playing question) do nothing while
-// there is none, so that race code runs in tests without a sound device.
+// the one-shot requests (play, stop, looping, the playing question) and the listener
+// do nothing while there is none, so that race code runs in tests without a sound device.
 namespace nsAudio {
 
 // --- recording ---

@@ -113,6 +113,9 @@ void clPlayerBike::update(float steer, float accel, float brake, bool move, bool
     b.car.setBurningTurnState(std::fabs(shaped), m_accel, m_brake, b.car.getSpeedKM(false), motion.jumping);
     const clWorkSpace* work = clWorkSpace::getInstance();
     const bool started = work != nullptr && work->isStart();
+    // The step takes (and clears) a vehicle hit found since the last frame; noted here, it
+    // costs burning-turn points in this frame as a wall contact of this step does.
+    const bool vehicleHit = b.hitCheck.getState().hitFlag;
     b.car.exec(shaped, m_accel, m_brake, move, toggleAutomatic, shiftUp, shiftDown, rubberInput, coursePoint, s,
                autoDrive, keepCrash);
     const bool fired = b.car.getBurningTurnStart();
@@ -121,7 +124,7 @@ void clPlayerBike::update(float steer, float accel, float brake, bool move, bool
         boostSounds_(fired, boostCount);
     }
     nsBikeReadout::CopyMatrices(b.car);
-    if (isWallHit() || b.hitCheck.getState().hitFlag) {
+    if (isWallHit() || vehicleHit) {
         b.car.setWallHit_StateInit();
     }
     b.camera.updateBase(motion.matrix, motion.grip);

@@ -93,3 +93,14 @@ void clPlayerBikeProbe::setRoolEffect(bool on)
     m.leanAbs = on ? mark : mark - 1.0f;
     m.driftFactor = on ? mark : mark - 1.0f;
 }
+
+void clPlayerBikeProbe::armBoost(int points)
+{
+    brn::btData block = *m_bike.getBtData();
+    block.enabled = 1;
+    block.judge = brn::BURNING_JUDGE_CHARGE;
+    block.point = points;
+    block.fireWait = DEF_BT_FIRE_WAIT;
+    block.dashWait = DEF_BT_DASH_WAIT;
+    m_bike.setBtData(&block);
+}

@@ -37,6 +37,9 @@ public:
     void setGaps(float front, float rear);
     // Lean and drift at the car status' roll-effect mark, or below it.
     void setRoolEffect(bool on);
+    // A burning turn charged with `points` whose lean has been released long enough: the
+    // next step above the boost's start speed fires the level the points pay for.
+    void armBoost(int points);
 
 private:
     clPlayerBike& m_bike;
