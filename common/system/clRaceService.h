@@ -3,13 +3,14 @@
 #include "common/system/teSingleton.h"
 
 // What the bottom library asks of the race state, which is built on top of it: start-up
-// creates and shut-down deletes the work space and the demo-play records through it, has
-// it put the default ghosts into the save area and prepare the lap table, and the frame
-// loop, the graphic frame and the bookkeeping read the current play from it. The race
-// library implements it and the program's wiring registers it; with nothing registered
-// the frame loop runs as a placeholder would: no credit display (cost 0), the screen
-// correction left on the row it has (course 0's from the start), and no bookkeeping
-// event counted that depends on the play.
+// creates the work space and prepares the lap table through it, creates and shut-down
+// deletes the work space and the demo-play records through it and has it put the
+// default ghosts into the save area, and the frame loop, the graphic frame and the
+// bookkeeping read the current play from it. The race library implements it and the
+// program's wiring registers it; with nothing registered the frame loop runs as a
+// placeholder would: no credit display (cost 0), the screen correction left on the row
+// it has (course 0's from the start), and no bookkeeping event counted that depends on
+// the play.
 class clRaceService {
 public:
     static clRaceService* getInstance() { return teSingleton<clRaceService>::getInstance(); }
