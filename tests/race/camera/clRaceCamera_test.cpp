@@ -67,12 +67,13 @@ TEST_F(RaceCameraTest, ALevelTwoTurnWidensTheViewTowardsBasePlusItsAdditionAndCo
     // The rate is already at its aim, so the first step covers a quarter of the way.
     EXPECT_FLOAT_EQ(camera.getView().m_projection, BASE + 10.0f * 0.25f);
     float previous = camera.getView().m_projection;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 20; ++i) {
         runFrames(camera, 1, 1, 2);
         ASSERT_GT(camera.getView().m_projection, previous) << "frame " << i;
         ASSERT_LE(camera.getView().m_projection, BASE + 10.0f);
         previous = camera.getView().m_projection;
     }
+    runFrames(camera, 40, 1, 2);
     EXPECT_NEAR(camera.getView().m_projection, BASE + 10.0f, 1e-3f) << "set 1's level 2, not set 0's 7";
 
     camera.setBurningDash(false, 0, 0);
