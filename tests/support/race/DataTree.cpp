@@ -8,6 +8,8 @@
 #include "tests/support/race/GapWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
+#include "tests/support/race/RaceCameraScriptWriter.h"
+#include "tests/support/race/RaceConfigScriptWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
 namespace {
@@ -127,4 +129,6 @@ void WriteRaceDataTree(const std::filesystem::path& root)
         }
     }
     WriteGapFiles(root.string());
+    WriteRaceCameraScript(root);
+    WriteRaceConfigScript(root);
 }

@@ -13,7 +13,8 @@
 // For the race set-up, each course has every line file, on and around its racing loop
 // (below) with flat ground at height 0 under the loop's square, and the set-up's
 // scripts and character tables (WriteSetUpScripts). The courses that have gaps have
-// their synthetic gap files.
+// their synthetic gap files. The race view's and the race configuration's scripts hold
+// their fixtures' defaults (RaceCameraScriptWriter, RaceConfigScriptWriter).
 void WriteRaceDataTree(const std::filesystem::path& root);
 
 // A course's racing loop in the tree: a circle through the middle of the course's goal
