@@ -1,6 +1,7 @@
 #include "audio/clAudioService.h"
 #include "common/app/AppMain.h"
 #include "race/clWorkSpaceService.h"
+#include "seq/util/clMenuManagerService.h"
 #include "seq/util/clSeqUtilService.h"
 #include "seqCreatorList.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     nsAudio::clAudioService sound;
     clWorkSpaceService race;
+    clMenuManagerService menus;
     clSeqUtilService sequences;
     return AppMain(argc, argv, seqCreatorList);
 }

@@ -27,8 +27,10 @@
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
+#include "tests/support/race/PlayDemoWriter.h"
 
 namespace {
 
@@ -241,6 +243,18 @@ void JvsSeeds()
 
 }  // namespace
 
+void RaceRecordSeeds()
+{
+    Seed("ghost_file", "sample", GhostPayload(SampleGhost(30, 4)));
+    stGhostFixture counted = SampleGhost(5, 2);
+    counted.count = 9;
+    Seed("ghost_file", "overcounted", GhostPayload(counted));
+    Seed("play_demo", "five_records",
+         Joined({PlayDemoRecord({0, 0, 120, 1800, "gh_playdemo_sy.bin"}), PlayDemoRecord({1, 1, 0, 0, "b"}),
+                 PlayDemoRecord({0, 2, 5, 0, std::string(64, 'n')}), PlayDemoRecord({0, 9, -4, 0, "d"}).substr(0, 60),
+                 PlayDemoRecord({1, 2, 2147483000, 0, "e"})}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -259,5 +273,6 @@ int main(int argc, char** argv)
     GridSeeds();
     LineSeeds();
     JvsSeeds();
+    RaceRecordSeeds();
     return 0;
 }

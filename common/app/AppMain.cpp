@@ -107,18 +107,12 @@ void CreateIfAbsent(std::unique_ptr<T>& owner)
     }
 }
 
-// The race work space, which the race library owns; absent when it is not wired in.
-void CreateWorkSpace()
+// A start-up or shut-down step of the race library (its work space, default ghosts and
+// demo-play records); skipped when the race library is not wired in.
+void RaceStep(void (clRaceService::*step)())
 {
     if (clRaceService* race = clRaceService::getInstance()) {
-        race->startUp();
-    }
-}
-
-void DestroyWorkSpace()
-{
-    if (clRaceService* race = clRaceService::getInstance()) {
-        race->shutDown();
+        (race->*step)();
     }
 }
 
@@ -138,7 +132,7 @@ void CreateProcessObjects(stProcessObjects& objects)
     clSignalService::create();
     clConfig::init();
     nsRand::Init(5489);
-    CreateWorkSpace();
+    RaceStep(&clRaceService::startUp);
     CreateIfAbsent(objects.performanceMonitor);
     CreateIfAbsent(objects.shaderManager);
     CreateIfAbsent(objects.frameBufferManager);
@@ -187,7 +181,8 @@ void DestroyProcessObjects(stProcessObjects& objects)
     clTestModeManager::destroy();
     objects.frameBufferManager.reset();
     objects.shaderManager.reset();
-    DestroyWorkSpace();
+    RaceStep(&clRaceService::destroyPlayDemo);
+    RaceStep(&clRaceService::shutDown);
     clSignalService::destroy();
     clAppSystem::destroy();
     mmDestoryTextureControler();
@@ -304,11 +299,14 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     // The boot check of the I/O board: connects it when the configuration uses it.
     clSystemJ8::init(clConfig::isUseSystem());
     clSignalSystemJ8::start();
+    // The default ghosts are in the save area before any sequence may replay one.
+    RaceStep(&clRaceService::loadDefaultGhosts);
     CreateIfAbsent(objects.bookKeeping);
     const clTestModeManager* settings = clTestModeManager::create();
     StartSoundSystem(*settings);
 
     auto sequences = std::make_unique<clSeqControl>(creators);
+    RaceStep(&clRaceService::createPlayDemo);
     sequences->run();
     sequences.reset();
 

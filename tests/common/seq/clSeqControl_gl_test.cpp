@@ -20,6 +20,7 @@
 #include "common/system/clAppSystem.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/FakeRaceService.h"
 #include "tests/support/common/FakeSequenceSetUpService.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/FakeSoundService.h"
@@ -423,6 +424,47 @@ TEST_F(FrameLoopTest, TheBattleDelayRunsOutAfterSixtySystemUpdates)
     EXPECT_EQ(delays[58], 1);  // 59 updates
     EXPECT_EQ(delays[59], 0);  // 60 updates: the 61st is the first to update the battle state
     EXPECT_EQ(delays[61], 0);
+}
+
+TEST_F(FrameLoopTest, TheSoundStopKeyStopsTheBikeSoundsOncePerPressOnEitherBackEnd)
+{
+    struct Case {
+        unsigned char backend;
+    };
+    for (const Case& c : {Case{clInputDevice::BACKEND_BOARD}, Case{clInputDevice::BACKEND_JOYPAD}}) {
+        FakeRaceService race;
+        clSeqControl control(table, clock);
+        std::map<int, int> stops;
+        scenario = stScenario{&clock, {}, nullptr, {}, 0, 0, {}, {}, &recorder, input.get()};
+        scenario.onTurn = [&](int turn) {
+            stops[turn] = race.bikeSoundStops;
+            if (turn == 2) {
+                scenario.input->press(0x10, c.backend);
+            }
+        };
+        runUntilTurn(6, control);
+        scenario.input->release(0x10);
+        // Pressed during turn 2, read and acted on by frame 3's system update; held
+        // after that, it is not newly pressed again.
+        EXPECT_EQ(stops[2], 0) << int(c.backend);
+        EXPECT_EQ(stops[3], 1) << int(c.backend);
+        EXPECT_EQ(race.bikeSoundStops, 1) << int(c.backend);
+    }
+}
+
+TEST_F(FrameLoopTest, TheSoundStopKeyWithoutARaceServiceIsIgnoredAndTheLoopGoesOn)
+{
+    clSeqControl control(table, clock);
+    int turns = 0;
+    scenario.onTurn = [&](int turn) {
+        turns = turn;
+        if (turn == 2) {
+            scenario.input->press(0x10, clInputDevice::BACKEND_ALL);
+        }
+    };
+    runUntilTurn(5, control);
+    scenario.input->release(0x10);
+    EXPECT_EQ(turns, 5);
 }
 
 }  // namespace

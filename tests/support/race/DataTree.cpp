@@ -6,10 +6,13 @@
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
 #include "tests/support/race/GapWriter.h"
+#include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
+#include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/RaceCameraScriptWriter.h"
 #include "tests/support/race/RaceConfigScriptWriter.h"
+#include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
 namespace {
@@ -129,6 +132,10 @@ void WriteRaceDataTree(const std::filesystem::path& root)
         }
     }
     WriteGapFiles(root.string());
+    WriteDefaultGhosts(root.string());
+    WritePlayDemos(root.string());
+    // The race sounds' scripts; the ambience script carries the set-up's values too.
+    WriteRaceSoundScripts(root);
     WriteRaceCameraScript(root);
     WriteRaceConfigScript(root);
 }
