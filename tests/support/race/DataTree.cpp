@@ -10,6 +10,8 @@
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
+#include "tests/support/race/RaceCameraScriptWriter.h"
+#include "tests/support/race/RaceConfigScriptWriter.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
@@ -134,4 +136,6 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     WritePlayDemos(root.string());
     // The race sounds' scripts; the ambience script carries the set-up's values too.
     WriteRaceSoundScripts(root);
+    WriteRaceCameraScript(root);
+    WriteRaceConfigScript(root);
 }
