@@ -331,10 +331,14 @@ void clEnemy::moveNormal()
         m_line = m_change_line;
         m_change_line = -1;
         calcDirect(m_draw_look, m_line, &far, nullptr, false);
-    } else {
-        calcDirect(m_draw_look, m_change_line, &far, nullptr, false);
+        m_draw_direct3d = ToVector(far);
+        return;
     }
+    calcDirect(m_draw_look, m_change_line, &far, nullptr, false);
     m_draw_direct3d = ToVector(far);
+    // The slide goes on one unit further in each frame in which the rival already leans
+    // three quarters of its lean target toward the far target. A finished change leaves
+    // the count at 0: the heading then turns at its ordinary rate again.
     const stVector3 f = PlanUnit({0.0f, 0.0f, 0.0f}, AxisZ(m_noroll_posture));
     const float c = f.x * (m_draw_direct3d.z - m_pos.z) - f.z * (m_draw_direct3d.x - m_pos.x);
     const float share = CHANGE_LEAN_SHARE * m_roll_target;
