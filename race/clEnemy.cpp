@@ -327,8 +327,11 @@ void clEnemy::init(const clMatrix* start, float x, float z, float angle, bool la
         SetAxis(m_posture, 0, {c, 0.0f, -s});
         SetAxis(m_posture, 2, {s, 0.0f, c});
     }
+    float height = m_pos.y;
     stVector3 normal = {0.0f, 1.0f, 0.0f};
-    if (!clGroundColl::chkPointHeightDifference(&m_pos, START_GROUND_LIMIT, &m_pos.y, &normal, nullptr)) {
+    if (clGroundColl::chkPointHeightDifference(&m_pos, START_GROUND_LIMIT, &height, &normal, nullptr)) {
+        m_pos.y = height;
+    } else {
         normal = {0.0f, 1.0f, 0.0f};
     }
     m_ground_normal = normal;

@@ -14,6 +14,7 @@
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/EnemyProbe.h"
 #include "tests/support/race/RivalFixtures.h"
+#include "tests/support/race/ScopedGround.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
 namespace {
@@ -134,6 +135,23 @@ TEST_F(EnemyTest, TheCharacterIsReadInItsUnits)
     m_world.playerStart().calcVector(&expected, &offset);
     EXPECT_FLOAT_EQ(rival->getPos().x, expected.x);
     EXPECT_FLOAT_EQ(rival->getPos().z, expected.z);
+}
+
+TEST_F(EnemyTest, ARivalStartsOnTheGroundNearestBelowItsStart)
+{
+    const stVector3 at = m_world.playerStart().getTranslation();
+    const ScopedGround bridge(TwoDeckGrid(at.x - 500.0f, at.z - 500.0f, at.x + 500.0f, at.z + 500.0f, 0.0f, 50.0f));
+    struct Case {
+        float startY;
+        float y;
+    };
+    for (const Case& c : {Case{50.0f, 50.0f}, Case{45.0f, 50.0f}, Case{5.0f, 0.0f}}) {
+        clMatrix start = m_world.playerStart();
+        start.m[13] = c.startY;
+        const clEnemy rival(1, start, &m_world.setUp());
+        EXPECT_FLOAT_EQ(rival.getPos().y, c.y) << c.startY;
+        EXPECT_FLOAT_EQ(rival.getPostureMatrix().m[13], c.y) << c.startY;
+    }
 }
 
 TEST_F(EnemyTest, OneSpeedTableIsReadPerLapAndAFinalOne)
