@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "race/clEnemy.h"
 #include "race/setup/clCPUSetUp.h"
@@ -168,6 +169,9 @@ TEST_F(EnemyLineTest, OnlyVehiclesClosedOnByMoreThan30KmhAheadAndNearAreListedUp
     rival->m_abs_spd = 150.0f * KMH;
     const stVector3 from = rival->getPos();
     const stVector3 f = forward();
+    // A registered vehicle's matrix is kept until the rival's next update.
+    std::vector<clMatrix> cars;
+    cars.reserve(32);
     struct Case {
         float along;
         float speed;
@@ -179,8 +183,8 @@ TEST_F(EnemyLineTest, OnlyVehiclesClosedOnByMoreThan30KmhAheadAndNearAreListedUp
                           Case{1199.0f, 0.0f, 6.0f, true}, Case{1201.0f, 0.0f, 6.0f, false},
                           Case{-100.0f, 0.0f, 6.0f, false}}) {
         probe.avoidNum() = 0;
-        const clMatrix m = At(ahead(from, c.along));
-        rival->setOtherCarPosture(&m, 2, {f.x, 0.0f, f.z}, c.speed, c.radius);
+        cars.push_back(At(ahead(from, c.along)));
+        rival->setOtherCarPosture(&cars.back(), 2, {f.x, 0.0f, f.z}, c.speed, c.radius);
         ASSERT_EQ(probe.avoidNum(), c.listed ? 1 : 0) << c.along << "/" << c.speed;
         if (c.listed) {
             EXPECT_EQ(probe.avoid(0).radius, c.radius > 0.0f ? c.radius : 4.0f);
@@ -188,18 +192,18 @@ TEST_F(EnemyLineTest, OnlyVehiclesClosedOnByMoreThan30KmhAheadAndNearAreListedUp
         }
     }
     probe.avoidNum() = 0;
-    std::vector<clMatrix> cars;
+    const size_t first = cars.size();
     for (int i = 0; i < 13; ++i) {
         cars.push_back(At(ahead(from, 50.0f + 10.0f * static_cast<float>(i))));
     }
-    for (const clMatrix& m : cars) {
-        rival->setOtherCarPosture(&m, 2, {f.x, 0.0f, f.z}, 50.0f, 5.0f);
+    for (size_t i = first; i < cars.size(); ++i) {
+        rival->setOtherCarPosture(&cars[i], 2, {f.x, 0.0f, f.z}, 50.0f, 5.0f);
     }
     EXPECT_EQ(probe.avoidNum(), 12);
-    EXPECT_NEAR(probe.avoid(11).x, cars[11].m[12], 1e-3f);
-    const clMatrix other = At(from);
-    rival->setOtherCarPosture(&other, 4, {f.x, 0.0f, f.z}, 0.0f, 5.0f);
-    rival->setOtherCarPosture(&other, -1, {f.x, 0.0f, f.z}, 0.0f, 5.0f);
+    EXPECT_NEAR(probe.avoid(11).x, cars[first + 11].m[12], 1e-3f);
+    cars.push_back(At(from));
+    rival->setOtherCarPosture(&cars.back(), 4, {f.x, 0.0f, f.z}, 0.0f, 5.0f);
+    rival->setOtherCarPosture(&cars.back(), -1, {f.x, 0.0f, f.z}, 0.0f, 5.0f);
     EXPECT_EQ(probe.avoidNum(), 12);
 }
 
@@ -257,6 +261,8 @@ TEST_F(EnemyLineTest, AVehicleOnTheLineAheadSendsTheRivalToAFreeEvasiveLine)
     clEnemyProbe probe(*rival);
     rival->m_abs_spd = 200.0f * KMH;
     const int idx = probe.indexList()[1];
+    std::vector<clMatrix> cars;  // kept until the rival's next update
+    cars.reserve(3);
     struct Case {
         float side;  // of the vehicle, from the rival's line
         bool avoided;
@@ -270,8 +276,8 @@ TEST_F(EnemyLineTest, AVehicleOnTheLineAheadSendsTheRivalToAFreeEvasiveLine)
         const stCPULinePoint& q = point(1, idx + 3);
         // Moving slowly, 4 wide, beside the middle of a segment ahead by `side`.
         const stVector3 middle = {(p.pos.x + q.pos.x) / 2.0f, 0.0f, (p.pos.z + q.pos.z) / 2.0f};
-        const clMatrix car = At({middle.x + p.dir.z * c.side, 0.0f, middle.z - p.dir.x * c.side});
-        rival->setOtherCarPosture(&car, 2, {p.dir.x, 0.0f, p.dir.z}, 60.0f, 4.0f);
+        cars.push_back(At({middle.x + p.dir.z * c.side, 0.0f, middle.z - p.dir.x * c.side}));
+        rival->setOtherCarPosture(&cars.back(), 2, {p.dir.x, 0.0f, p.dir.z}, 60.0f, 4.0f);
         ASSERT_EQ(probe.avoidNum(), 1) << c.side;
         rival->updateDist();
         EXPECT_EQ(probe.state(), c.avoided ? 1 : 0) << c.side;
@@ -376,6 +382,8 @@ TEST_F(EnemyLineTest, TheRivalIsUnseenFarBehindOrFarFromThePlayerOutsideALinkedB
     const auto rival = make(1);
     clEnemyProbe probe(*rival);
     const stVector3 at = rival->getPos();
+    std::vector<clMatrix> players;  // kept until the rival's next update
+    players.reserve(8);
     struct Case {
         bool start;
         emGameModeID mode;
@@ -387,11 +395,11 @@ TEST_F(EnemyLineTest, TheRivalIsUnseenFarBehindOrFarFromThePlayerOutsideALinkedB
                           Case{true, GAME_MODE_BATTLE, 500.0f, false}, Case{false, GAME_MODE_SINGLE, 500.0f, false}}) {
         m_world.workSpace().setStart(c.start);
         m_world.workSpace().setGameMode(c.mode);
-        clMatrix player = m_world.playerStart();
+        players.push_back(m_world.playerStart());
         const stVector3 p = ahead(at, c.along);
-        player.m[12] = p.x;
-        player.m[14] = p.z;
-        rival->setOtherCarPosture(&player, 0, {0.0f, 0.0f, 1.0f}, 100.0f, 0.0f);
+        players.back().m[12] = p.x;
+        players.back().m[14] = p.z;
+        rival->setOtherCarPosture(&players.back(), 0, {0.0f, 0.0f, 1.0f}, 100.0f, 0.0f);
         EXPECT_EQ(probe.unseen(), c.unseen) << c.along << "/" << c.mode << c.start;
     }
 }
