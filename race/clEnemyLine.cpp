@@ -259,19 +259,22 @@ void clEnemy::returnToStartLine_()
 
 bool clEnemy::returnRefused_(const stVector3& a, const stVector3& b) const
 {
-    float toA = 0.0f;
-    float toB = 0.0f;
-    const stVector3 u = PlanUnit(m_pos, a, &toA);
-    const stVector3 w = PlanUnit(a, b, &toB);
+    // From the rival to the aim on its line, and from there to the aim on its own line.
+    clVector2d u{a.x - m_pos.x, a.z - m_pos.z};
+    const float toA = u.normalize();
+    clVector2d w{b.x - a.x, b.z - a.z};
+    const float toB = w.normalize();
     for (int i = 0; i < m_avoid_num; ++i) {
-        const stVector3 e = {m_avoid[static_cast<size_t>(i)].x, 0.0f, m_avoid[static_cast<size_t>(i)].z};
-        if (PlanDistSq(e, m_pos) > m_draw_look * m_draw_look) {
+        const stAvoid& e = m_avoid[static_cast<size_t>(i)];
+        clVector2d r{e.x - m_pos.x, e.z - m_pos.z};
+        if (r.x * r.x + r.z * r.z > m_draw_look * m_draw_look) {
             continue;
         }
-        if (PlanDot(nsVector::Sub(e, m_pos), u) < toA && PlanDot(nsVector::Sub(e, a), w) < toB) {
+        if (r.x * u.x + r.z * u.z < toA && (e.x - a.x) * w.x + (e.z - a.z) * w.z < toB) {
             return true;
         }
-        const float cosine = CosTo(u, m_pos, e);
+        r.normalize();
+        const float cosine = r.x * u.x + r.z * u.z;
         if (cosine > BESIDE_COS_LOW && cosine < 0.0f) {
             return true;
         }

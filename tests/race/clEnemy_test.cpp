@@ -447,6 +447,19 @@ TEST_F(EnemyTest, BehindAndDistanceTestsUseTheAimAndThePlanDistance)
     EXPECT_FLOAT_EQ(rival->getPowerOfDistance(m), 2500.0f);
 }
 
+TEST(EnemyVector2dTest, NormalizeGivesTheFormerLengthAndLeavesAZeroVectorZero)
+{
+    clEnemy::clVector2d v{3.0f, -4.0f};
+    EXPECT_EQ(v.length(), 5.0f);
+    EXPECT_EQ(v.normalize(), 5.0f);
+    EXPECT_FLOAT_EQ(v.x, 0.6f);
+    EXPECT_FLOAT_EQ(v.z, -0.8f);
+    clEnemy::clVector2d zero;
+    EXPECT_EQ(zero.normalize(), 0.0f);
+    EXPECT_EQ(zero.x, 0.0f);
+    EXPECT_EQ(zero.z, 0.0f);
+}
+
 TEST(EnemyAngleTest, TheAngleBetweenTwoHeadingsIsFoldedIntoHalfATurn)
 {
     constexpr float PI = 3.14159265f;
