@@ -501,8 +501,8 @@ void clEnemy::getNetworkData(_battleenemy* rec) const
     word = Pack(word, FIRE_WAIT_MASK, FIRE_WAIT_SHIFT, bt.fireWait);
     rec->burningWord = word;
     rec->burningDashWait = static_cast<uint8_t>(bt.dashWait);
-    rec->burningLevelBits =
-        static_cast<uint8_t>((rec->burningLevelBits & ~LEVEL_MASK) | (static_cast<uint8_t>(bt.levelState) & LEVEL_MASK));
+    rec->burningLevelBits = static_cast<uint8_t>((rec->burningLevelBits & ~LEVEL_MASK) |
+                                                 (static_cast<uint8_t>(bt.levelState) & LEVEL_MASK));
 }
 
 // --- registration and hits ------------------------------------------------------------

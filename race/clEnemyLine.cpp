@@ -369,8 +369,7 @@ bool clEnemy::chkAvoid()
     if (l == nullptr) {
         return false;
     }
-    const float margin =
-        isOrdinaryLine_(m_line) || isLastLine_(m_line) ? AVOID_MARGIN_WIDE : AVOID_MARGIN_NARROW;
+    const float margin = isOrdinaryLine_(m_line) || isLastLine_(m_line) ? AVOID_MARGIN_WIDE : AVOID_MARGIN_NARROW;
     int e = Previous(*l, Wrap(*l, m_index_list[static_cast<size_t>(m_line)]));
     for (int segment = 0; segment < AVOID_SEGMENTS; ++segment) {
         const int next = Wrap(*l, e + 1);

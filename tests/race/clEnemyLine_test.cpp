@@ -178,10 +178,10 @@ TEST_F(EnemyLineTest, OnlyVehiclesClosedOnByMoreThan30KmhAheadAndNearAreListedUp
         float radius;
         bool listed;
     };
-    for (const Case& c : {Case{100.0f, 120.5f, 6.0f, false}, Case{100.0f, 119.5f, 6.0f, true},
-                          Case{100.0f, 0.0f, 0.0f, true}, Case{100.0f, 200.0f, 6.0f, false},
-                          Case{1199.0f, 0.0f, 6.0f, true}, Case{1201.0f, 0.0f, 6.0f, false},
-                          Case{-100.0f, 0.0f, 6.0f, false}}) {
+    for (const Case& c :
+         {Case{100.0f, 120.5f, 6.0f, false}, Case{100.0f, 119.5f, 6.0f, true}, Case{100.0f, 0.0f, 0.0f, true},
+          Case{100.0f, 200.0f, 6.0f, false}, Case{1199.0f, 0.0f, 6.0f, true}, Case{1201.0f, 0.0f, 6.0f, false},
+          Case{-100.0f, 0.0f, 6.0f, false}}) {
         probe.avoidNum() = 0;
         cars.push_back(At(ahead(from, c.along)));
         rival->setOtherCarPosture(&cars.back(), 2, {f.x, 0.0f, f.z}, c.speed, c.radius);

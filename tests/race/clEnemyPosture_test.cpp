@@ -197,8 +197,8 @@ TEST_P(EnemyRoadPostureTest, ARivalRacingOverTheJumpLineFliesAndLandsAgain)
 TEST_P(EnemyRoadPostureTest, UnusedLiftFramesStartTheJumpAgainFromTheNewGround)
 {
     m_world.workSpace().setStart(true);
-    const stJumpParam* jump = clJump::check2(JUMP_ROAD_MID_X, JUMP_ROAD_JUMP_Z - 20.0f, JUMP_ROAD_MID_X,
-                                             JUMP_ROAD_JUMP_Z + 20.0f);
+    const stJumpParam* jump =
+        clJump::check2(JUMP_ROAD_MID_X, JUMP_ROAD_JUMP_Z - 20.0f, JUMP_ROAD_MID_X, JUMP_ROAD_JUMP_Z + 20.0f);
     ASSERT_NE(jump, nullptr);
     struct Case {
         int lift;
@@ -304,8 +304,8 @@ TEST(EnemyGapTest, AContactPointCrossingARoadGapBumpsItsSuspension)
     probe.setPostureMatrix(Facing(0.0f, WALLED_ROAD_MID_X, 0.0f, 3600.0f));
     rival.wallHitCheck();
     // The front contact lies 12 units ahead, the rear one 7 behind.
-    for (const Case& c : {Case{3680.0f, 0.0f, 0.0f}, Case{3720.0f, 3.0f, 0.0f}, Case{3724.0f, 0.0f, 3.0f},
-                          Case{3730.0f, 0.0f, 0.0f}}) {
+    for (const Case& c :
+         {Case{3680.0f, 0.0f, 0.0f}, Case{3720.0f, 3.0f, 0.0f}, Case{3724.0f, 0.0f, 3.0f}, Case{3730.0f, 0.0f, 0.0f}}) {
         probe.setPostureMatrix(Facing(0.0f, WALLED_ROAD_MID_X, 0.0f, c.z));
         rival.wallHitCheck();
         EXPECT_EQ(rival.m_gap_front, c.front) << c.z;

@@ -139,10 +139,10 @@ TEST_F(EnemySpeedTest, TheFinalTableAppliesFromTheCoursesFinalPointOfThePlayersL
         float factor;  // band 1: 1 + table / 10 + 0.01, the final table 1.31
     };
     ASSERT_EQ(clEnemy::finalPoint(0), 163);
-    for (const Case& c : {Case{3, 1, 1, 163, 1.01f}, Case{3, 0, 0, 10, 1.01f}, Case{3, 2, 2, 50, 1.11f},
-                          Case{3, 6, 6, 50, 1.21f}, Case{3, 3, 3, 163, 1.31f}, Case{3, 3, 3, 162, 1.21f},
-                          Case{5, 5, 5, 162, 1.41f}, Case{5, 5, 5, 170, 1.31f}, Case{5, 3, 3, 170, 1.21f},
-                          Case{5, 9, 9, 10, 1.41f}}) {
+    for (const Case& c :
+         {Case{3, 1, 1, 163, 1.01f}, Case{3, 0, 0, 10, 1.01f}, Case{3, 2, 2, 50, 1.11f}, Case{3, 6, 6, 50, 1.21f},
+          Case{3, 3, 3, 163, 1.31f}, Case{3, 3, 3, 162, 1.21f}, Case{5, 5, 5, 162, 1.41f}, Case{5, 5, 5, 170, 1.31f},
+          Case{5, 3, 3, 170, 1.21f}, Case{5, 9, 9, 10, 1.41f}}) {
         m_world.workSpace().setGameMode(c.maxLap == 3 ? GAME_MODE_SINGLE : GAME_MODE_BATTLE);
         m_world.workSpace().setBattleMaxLap(c.maxLap);
         make();
@@ -160,17 +160,17 @@ TEST_F(EnemySpeedTest, SixteenCentreLinePointsFromThePlayerMakeARivalUnseenOutsi
         int rivalLap, rivalPoint, playerLap, playerPoint;
         bool unseen;
     };
-    for (const Case& c : {Case{GAME_MODE_SINGLE, 1, 115, 1, 100, false}, Case{GAME_MODE_SINGLE, 1, 116, 1, 100, true},
-                          Case{GAME_MODE_SINGLE, 1, 100, 1, 116, true}, Case{GAME_MODE_SINGLE, 2, 5, 1, count - 11, true},
-                          Case{GAME_MODE_SINGLE, 2, 5, 1, count - 10, false},
-                          Case{GAME_MODE_SINGLE, 1, count - 10, 2, 5, false},
-                          Case{GAME_MODE_BATTLE, 1, 200, 1, 100, false}}) {
+    for (const Case& c :
+         {Case{GAME_MODE_SINGLE, 1, 115, 1, 100, false}, Case{GAME_MODE_SINGLE, 1, 116, 1, 100, true},
+          Case{GAME_MODE_SINGLE, 1, 100, 1, 116, true}, Case{GAME_MODE_SINGLE, 2, 5, 1, count - 11, true},
+          Case{GAME_MODE_SINGLE, 2, 5, 1, count - 10, false}, Case{GAME_MODE_SINGLE, 1, count - 10, 2, 5, false},
+          Case{GAME_MODE_BATTLE, 1, 200, 1, 100, false}}) {
         m_world.workSpace().setGameMode(c.mode);
         make();
         records(c.rivalLap, c.rivalPoint, c.playerLap, c.playerPoint);
         step();
-        EXPECT_EQ(probe().unseen(), c.unseen) << c.rivalLap << ":" << c.rivalPoint << " " << c.playerLap << ":"
-                                              << c.playerPoint << " " << c.mode;
+        EXPECT_EQ(probe().unseen(), c.unseen)
+            << c.rivalLap << ":" << c.rivalPoint << " " << c.playerLap << ":" << c.playerPoint << " " << c.mode;
     }
 }
 

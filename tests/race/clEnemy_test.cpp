@@ -184,8 +184,8 @@ TEST_F(EnemyTest, TheBaseSpeedTakesTheOperatorsDifficultyOrTheFactoryOneAndLevel
     MakeSaveArea(m_dir.path().string());
     m_world.workSpace().setBikeType(2);
     const float revise = m_world.setUp().getSpdRevise();
-    for (const Case& c : {Case{false, 0, false, 1}, Case{true, 2, false, 2}, Case{true, 0, false, 0},
-                          Case{true, 2, true, 1}}) {
+    for (const Case& c :
+         {Case{false, 0, false, 1}, Case{true, 2, false, 2}, Case{true, 0, false, 0}, Case{true, 2, true, 1}}) {
         stOperatorSettings settings;
         settings.gameDifficulty = c.difficulty;
         WriteOperatorSettings(m_dir.path().string(), settings);
@@ -247,8 +247,9 @@ TEST_F(EnemyTest, WithSixGearsTheGearNeverReachesSixAndIsFiveFromFiveSixthsOfThe
         int gear;
     };
     const float fiveSixths = 5.0f * 9.0f / 6.0f;
-    for (const Case& c : {Case{0.0f, 1}, Case{1.0f, 1}, Case{1.5f, 2}, Case{4.0f, 3}, Case{std::nextafter(fiveSixths, 0.0f), 5},
-                          Case{fiveSixths, 5}, Case{9.0f, 5}, Case{30.0f, 5}, Case{-1.0f, 0}}) {
+    for (const Case& c :
+         {Case{0.0f, 1}, Case{1.0f, 1}, Case{1.5f, 2}, Case{4.0f, 3}, Case{std::nextafter(fiveSixths, 0.0f), 5},
+          Case{fiveSixths, 5}, Case{9.0f, 5}, Case{30.0f, 5}, Case{-1.0f, 0}}) {
         rival->m_abs_spd = c.speed;
         EXPECT_EQ(rival->getGear(), c.gear) << c.speed;
     }
@@ -394,8 +395,8 @@ TEST_F(EnemyTest, TheReadOutsFollowTheRaceState)
         float maxSpeed;
         float tilt;
     };
-    for (const Case& c : {Case{false, false, 5.0f, 0.0f}, Case{true, false, 7.0f, 0.3f / rollMax},
-                          Case{true, true, 7.0f, 0.0f}}) {
+    for (const Case& c :
+         {Case{false, false, 5.0f, 0.0f}, Case{true, false, 7.0f, 0.3f / rollMax}, Case{true, true, 7.0f, 0.0f}}) {
         m_world.workSpace().setStart(c.start);
         m_world.workSpace().setGoal(c.goal);
         EXPECT_FLOAT_EQ(rival->getMaxSpeed(), c.maxSpeed * clEnemy::UNIT_TO_KMH) << c.start << c.goal;
