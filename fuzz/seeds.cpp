@@ -29,6 +29,7 @@
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
+#include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
 
 namespace {
@@ -174,6 +175,14 @@ void GridSeeds()
     Seed("course_grid", "wall_list", BuildWallList(UprightWall(0.0f, 0.0f, 200.0f, 50.0f, 0.0f, 40.0f)));
 }
 
+void LineSeeds()
+{
+    const std::vector<tLineFileLine> lines = {
+        CircleLine(0.0f, 0.0f, 500.0f, 12, 0.0f, 180.0f), StraightLine(-100.0f, 0.0f, 100.0f, 50.0f, 3, 90.0f), {}};
+    Seed("line_file", "speeds", BuildLineFile(lines, true));
+    Seed("line_file", "plain", BuildLineFile(lines, false));
+}
+
 // The library's receiver gives a board 2 ms to answer. This clock lets each of its
 // waits last a real millisecond, so that the board thread answers in time however
 // busy the machine, while the library's timers still see the time they asked for.
@@ -262,6 +271,7 @@ int main(int argc, char** argv)
     TextSeeds();
     SoundSeeds();
     GridSeeds();
+    LineSeeds();
     JvsSeeds();
     RaceRecordSeeds();
     return 0;

@@ -1,6 +1,7 @@
 #include "race/clWorkSpaceService.h"
 
 #include "race/clGhostManager.h"
+#include "race/clLap.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ clWorkSpaceService::~clWorkSpaceService() = default;
 void clWorkSpaceService::startUp() { m_work_space = std::make_unique<clWorkSpace>(); }
 
 void clWorkSpaceService::shutDown() { m_work_space.reset(); }
+
+void clWorkSpaceService::initializeLapTable() { clLap::initialize(); }
 
 void clWorkSpaceService::loadDefaultGhosts()
 {

@@ -8,9 +8,9 @@
 
 // The race state as start-up, shut-down, the frame loop, the graphic frame and the
 // bookkeeping reach it: the program's wiring makes one and keeps it for the whole run.
-// It owns the work space and the demo-play records between start-up and shut-down; its
-// questions read whichever work space is registered and, while there is none, answer as
-// a new one would.
+// It owns the work space and the demo-play records between start-up and shut-down and
+// prepares the lap table; its questions read whichever work space is registered and,
+// while there is none, answer as a new one would.
 class clWorkSpaceService final : public clRaceService {
 public:
     clWorkSpaceService();
@@ -20,6 +20,7 @@ public:
 
     void startUp() override;
     void shutDown() override;
+    void initializeLapTable() override;
     void loadDefaultGhosts() override;
     void createPlayDemo() override;
     void destroyPlayDemo() override;

@@ -73,6 +73,17 @@ TEST(WorkSpaceServiceTest, StartUpCreatesTheWorkSpaceAndShutDownDeletesIt)
     EXPECT_EQ(record.notes(), (std::vector<std::string>{"+clRaceService", "+clWorkSpace", "-clWorkSpace"}));
 }
 
+TEST(WorkSpaceServiceTest, TheLapTableIsPreparedAndKeptForTheRun)
+{
+    LifecycleRecord record;
+    {
+        clWorkSpaceService race;
+        race.initializeLapTable();
+        race.shutDown();
+    }
+    EXPECT_EQ(record.notes(), (std::vector<std::string>{"+clRaceService", "+clLap", "-clRaceService"}));
+}
+
 TEST(WorkSpaceServiceTest, AServiceGoingAwayTakesItsWorkSpaceWithIt)
 {
     {

@@ -238,9 +238,9 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_FALSE(app.sound().isStarted());
     EXPECT_FALSE(app.race().isStarted());
     // Every process-wide object, as its registration noted it, created in this order (the
-    // random generator notes its seeding and the race its copy of the default ghosts;
-    // neither is torn down; the demo-play records follow the sequence controller's own
-    // objects) ...
+    // random generator notes its seeding, the race library its lap table and its copy of
+    // the default ghosts; none is ever torn down; the demo-play records follow the sequence
+    // controller's own objects) ...
     const std::vector<std::string> created = {
         "clAppSystem",
         "clTestDrive",
@@ -257,6 +257,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clFileCacheManager",
         "clFileSizeManager",
         "clGraphicFrame",
+        "clLap",
         "clSignalSystemJ8",
         "default ghosts",
         "clBookKeeping",

@@ -11,6 +11,7 @@ class FakeRaceService final : public clRaceService {
 public:
     void startUp() override { m_work_space = std::make_unique<clWorkSpace>(); }
     void shutDown() override { m_work_space.reset(); }
+    void initializeLapTable() override { m_lap_table = std::make_unique<clLap>(); }
     void loadDefaultGhosts() override { nsLifecycle::note('+', "default ghosts"); }
     void createPlayDemo() override { m_play_demo = std::make_unique<clPlayDemoManager>(); }
     void destroyPlayDemo() override { m_play_demo.reset(); }
@@ -45,7 +46,14 @@ private:
         teSingletonRegistration<clPlayDemoManager> registration{this};
     };
 
+    // Stands for the lap table, which start-up prepares once and shut-down leaves alone:
+    // its "+clLap" shows where; it goes only with the fake.
+    struct clLap {
+        teSingletonRegistration<clLap> registration{this};
+    };
+
     std::unique_ptr<clWorkSpace> m_work_space;
+    std::unique_ptr<clLap> m_lap_table;
     std::unique_ptr<clPlayDemoManager> m_play_demo;
     teSingletonRegistration<clRaceService> m_registration{this};
 };
