@@ -267,7 +267,7 @@ void SNDBikeEngineSetVolPer(emBikeEngineType type, int channel, float factor)
         return;
     }
     if (static_cast<unsigned>(channel) > LAST_ERROR_CHANNEL) {
-        error("bikeID error", "SNDBikeEngineSetVolPer", channel);
+        error<int>("bikeID error", "SNDBikeEngineSetVolPer", channel);
         channel = 0;
     }
     if (!IsChannel(channel)) {

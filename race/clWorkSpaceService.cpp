@@ -23,8 +23,6 @@ void clWorkSpaceService::startUp() { m_work_space = std::make_unique<clWorkSpace
 
 void clWorkSpaceService::shutDown() { m_work_space.reset(); }
 
-void clWorkSpaceService::initializeLapTable() { clLap::initialize(); }
-
 void clWorkSpaceService::loadDefaultGhosts()
 {
     clGhostManager::defDataLoad();
@@ -34,6 +32,8 @@ void clWorkSpaceService::loadDefaultGhosts()
 void clWorkSpaceService::createPlayDemo() { m_play_demo = std::make_unique<clPlayDemoManager>(); }
 
 void clWorkSpaceService::destroyPlayDemo() { m_play_demo.reset(); }
+
+void clWorkSpaceService::initializeLapTable() { clLap::initialize(); }
 
 int clWorkSpaceService::getCreditCost() const { return Read(&clWorkSpace::getCreditCost, 0); }
 bool clWorkSpaceService::isDispCredit() const { return Read(&clWorkSpace::isDispCredit, false); }

@@ -20,10 +20,10 @@ public:
 
     void startUp() override;
     void shutDown() override;
-    void initializeLapTable() override;
     void loadDefaultGhosts() override;
     void createPlayDemo() override;
     void destroyPlayDemo() override;
+    void initializeLapTable() override;
 
     int getCreditCost() const override;
     bool isDispCredit() const override;

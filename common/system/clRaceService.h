@@ -3,13 +3,14 @@
 #include "common/system/teSingleton.h"
 
 // What the bottom library asks of the race state, which is built on top of it: start-up
-// creates the work space, prepares the lap table, puts the default ghosts into the save
-// area and creates the demo-play records through it, shut-down deletes the records and
-// the work space, and the frame loop, the graphic frame and the bookkeeping read the
-// current play from it. The race library implements it and the program's wiring
-// registers it; with nothing registered the frame loop runs as a placeholder would: no
-// credit display (cost 0), the screen correction left on the row it has (course 0's
-// from the start), and no bookkeeping event counted that depends on the play.
+// creates the work space and prepares the lap table through it, creates and shut-down
+// deletes the work space and the demo-play records through it and has it put the
+// default ghosts into the save area, and the frame loop, the graphic frame and the
+// bookkeeping read the current play from it. The race library implements it and the
+// program's wiring registers it; with nothing registered the frame loop runs as a
+// placeholder would: no credit display (cost 0), the screen correction left on the row
+// it has (course 0's from the start), and no bookkeeping event counted that depends on
+// the play.
 class clRaceService {
 public:
     static clRaceService* getInstance() { return teSingleton<clRaceService>::getInstance(); }
@@ -19,9 +20,6 @@ public:
     virtual void startUp() = 0;
     // Shut-down: deletes it.
     virtual void shutDown() = 0;
-    // Start-up, once (after the graphic frame): prepares the lap table, which is kept for
-    // the whole run and never torn down.
-    virtual void initializeLapTable() = 0;
     // Start-up, once the board runs: copies the default title and tutorial ghosts into
     // the save area, noted in the lifecycle record as "+default ghosts".
     virtual void loadDefaultGhosts() = 0;
@@ -29,6 +27,9 @@ public:
     // Shut-down, after the shaders and before the work space: deletes them.
     virtual void createPlayDemo() = 0;
     virtual void destroyPlayDemo() = 0;
+    // Start-up, once (after the graphic frame): prepares the lap table, which is kept for
+    // the whole run and never torn down.
+    virtual void initializeLapTable() = 0;
 
     // The rest answer from the work space, or as a fresh one would while there is none.
     // The credit display: credits a play costs, and whether it is shown.

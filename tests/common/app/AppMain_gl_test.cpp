@@ -238,9 +238,9 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_FALSE(app.sound().isStarted());
     EXPECT_FALSE(app.race().isStarted());
     // Every process-wide object, as its registration noted it, created in this order (the
-    // random generator notes its seeding, the race library its lap table and its copy of
-    // the default ghosts; none is ever torn down; the demo-play records follow the sequence
-    // controller's own objects) ...
+    // random generator notes its seeding, the race its copy of the default ghosts and the
+    // race library its lap table; none is torn down; the demo-play records follow the
+    // sequence controller's own objects) ...
     const std::vector<std::string> created = {
         "clAppSystem",
         "clTestDrive",

@@ -11,10 +11,10 @@ class FakeRaceService final : public clRaceService {
 public:
     void startUp() override { m_work_space = std::make_unique<clWorkSpace>(); }
     void shutDown() override { m_work_space.reset(); }
-    void initializeLapTable() override { m_lap_table = std::make_unique<clLap>(); }
     void loadDefaultGhosts() override { nsLifecycle::note('+', "default ghosts"); }
     void createPlayDemo() override { m_play_demo = std::make_unique<clPlayDemoManager>(); }
     void destroyPlayDemo() override { m_play_demo.reset(); }
+    void initializeLapTable() override { m_lap_table = std::make_unique<clLap>(); }
 
     int getCreditCost() const override { return creditCost; }
     bool isDispCredit() const override { return dispCredit; }
@@ -53,7 +53,7 @@ private:
     };
 
     std::unique_ptr<clWorkSpace> m_work_space;
-    std::unique_ptr<clLap> m_lap_table;
     std::unique_ptr<clPlayDemoManager> m_play_demo;
+    std::unique_ptr<clLap> m_lap_table;
     teSingletonRegistration<clRaceService> m_registration{this};
 };

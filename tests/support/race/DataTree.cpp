@@ -5,8 +5,8 @@
 #include "race/clEffCourseType.h"
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
-#include "tests/support/race/GapWriter.h"
 #include "tests/support/race/GhostFileWriter.h"
+#include "tests/support/race/GapWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
@@ -128,7 +128,7 @@ void WriteRaceDataTree(const std::filesystem::path& root)
             WriteWallList(root, course, UprightWall(p.x + r, p.z + r, p.x - r, p.z + r, 0.0f, 50.0f));
         }
     }
-    WriteGapFiles(root.string());
     WriteDefaultGhosts(root.string());
     WritePlayDemos(root.string());
+    WriteGapFiles(root.string());
 }
