@@ -4,13 +4,14 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
+#include <string>
 
 #include "common/file/FileUtil.h"
 #include "common/file/clFileSaveSystem.h"
 #include "common/lua/clLuaObject.h"
 #include "common/system/RangeError.h"
 #include "common/system/clAppSystem.h"
+#include "common/system/clLog.h"
 #include "common/util/clDate.h"
 #include "race/clPlayDemoManager.h"
 #include "race/clWorkSpace.h"
@@ -300,12 +301,14 @@ bool clGhostManager::dataInitDependTimeDiff(int course, const std::string& recor
     }
     ghostTime = AsDateSeconds(ghostTime);
     recordTime = AsDateSeconds(recordTime);
-    std::cout << "gdate epoch:" << ghostTime << "  rdate epoch:" << recordTime << std::endl;
+    Log() << "gdate epoch:" << std::to_string(ghostTime).c_str() << "  rdate epoch:"
+          << std::to_string(recordTime).c_str() << '\n';
     const long long difference = std::llabs(ghostTime - recordTime);
     if (difference <= TIME_DIFF_LIMIT) {
         return false;
     }
-    std::cout << "!!!!!!!!!! ghost initialize because of Time Diff." << difference << " !!!!!!!!!!" << std::endl;
+    Log() << "!!!!!!!!!! ghost initialize because of Time Diff." << std::to_string(difference).c_str()
+          << " !!!!!!!!!!\n";
     return true;
 }
 
