@@ -1,5 +1,7 @@
 #include "race/clWorkSpaceService.h"
 
+#include "race/ranking/clRankingDataManager.h"
+
 namespace {
 
 // The work space's `get` answer, or `fresh`, what a new work space answers.
@@ -19,6 +21,10 @@ clWorkSpaceService::~clWorkSpaceService() = default;
 void clWorkSpaceService::startUp() { m_work_space = std::make_unique<clWorkSpace>(); }
 
 void clWorkSpaceService::shutDown() { m_work_space.reset(); }
+
+void clWorkSpaceService::createRankingData() { clRankingDataManager::create(); }
+
+void clWorkSpaceService::destroyRankingData() { clRankingDataManager::destroy(); }
 
 int clWorkSpaceService::getCreditCost() const { return Read(&clWorkSpace::getCreditCost, 0); }
 bool clWorkSpaceService::isDispCredit() const { return Read(&clWorkSpace::isDispCredit, false); }

@@ -18,6 +18,8 @@ public:
 
     void startUp() override;
     void shutDown() override;
+    void createRankingData() override;
+    void destroyRankingData() override;
 
     int getCreditCost() const override;
     bool isDispCredit() const override;

@@ -18,6 +18,11 @@ public:
     virtual void startUp() = 0;
     // Shut-down: deletes it.
     virtual void shutDown() = 0;
+    // The sequence controller's construction creates the ranking data when there is none
+    // (after the GL lights, before the coin counter); its destruction deletes it (after
+    // the coin counter, before the GL lights).
+    virtual void createRankingData() = 0;
+    virtual void destroyRankingData() = 0;
 
     // The rest answer from the work space, or as a fresh one would while there is none.
     // The credit display: credits a play costs, and whether it is shown.

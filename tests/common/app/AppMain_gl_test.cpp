@@ -254,6 +254,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clSeqControl",
         "clInputDevice",
         "clLightControl",
+        "clRankingDataManager",
         "clCoin",
         "clLampSwitch",
     };
@@ -261,6 +262,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     const std::vector<std::string> destroyed = {
         "clLampSwitch",
         "clCoin",
+        "clRankingDataManager",
         "clLightControl",
         "clInputDevice",
         "clSeqControl",

@@ -11,6 +11,13 @@ class FakeRaceService final : public clRaceService {
 public:
     void startUp() override { m_work_space = std::make_unique<clWorkSpace>(); }
     void shutDown() override { m_work_space.reset(); }
+    void createRankingData() override
+    {
+        if (m_ranking_data == nullptr) {
+            m_ranking_data = std::make_unique<clRankingDataManager>();
+        }
+    }
+    void destroyRankingData() override { m_ranking_data.reset(); }
 
     int getCreditCost() const override { return creditCost; }
     bool isDispCredit() const override { return dispCredit; }
@@ -22,6 +29,7 @@ public:
     bool isTimeUp() const override { return timeUp; }
 
     bool isStarted() const { return m_work_space != nullptr; }
+    bool hasRankingData() const { return m_ranking_data != nullptr; }
 
     int creditCost = 0;
     bool dispCredit = false;
@@ -39,6 +47,13 @@ private:
         teSingletonRegistration<clWorkSpace> registration{this};
     };
 
+    // Stands for the ranking data between the sequence controller's construction and
+    // its destruction ("+clRankingDataManager", "-clRankingDataManager").
+    struct clRankingDataManager {
+        teSingletonRegistration<clRankingDataManager> registration{this};
+    };
+
     std::unique_ptr<clWorkSpace> m_work_space;
+    std::unique_ptr<clRankingDataManager> m_ranking_data;
     teSingletonRegistration<clRaceService> m_registration{this};
 };
