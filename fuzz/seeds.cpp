@@ -19,6 +19,7 @@
 #include "common/util/Sjis.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/JvsSession.h"
+#include "tests/support/audio/WavWriter.h"
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/common/DdsWriter.h"
@@ -26,7 +27,7 @@
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 #include "tests/support/common/TempFolder.h"
-#include "tests/support/audio/WavWriter.h"
+#include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/RankingWriter.h"
 
 namespace {
@@ -161,6 +162,17 @@ void SoundSeeds()
     Seed("wav", "extended_format", BuildToneWav(wide));
 }
 
+void GridSeeds()
+{
+    stGridFixture ramp = RampGrid(0.0f, 0.0f, 500.0f, 300.0f, 0.0f, 40.0f);
+    ramp.walls.push_back({0.0f, 300.0f, 500.0f, 300.0f});
+    ramp.triangles[0].wallEdges = 5;
+    ramp.triangles[1].attribute = 0x80000000u;
+    Seed("course_grid", "ramp", BuildGroundGrid(ramp));
+    Seed("course_grid", "two_deck", BuildGroundGrid(TwoDeckGrid(0.0f, 0.0f, 300.0f, 300.0f, 0.0f, 60.0f)));
+    Seed("course_grid", "wall_list", BuildWallList(UprightWall(0.0f, 0.0f, 200.0f, 50.0f, 0.0f, 40.0f)));
+}
+
 // The library's receiver gives a board 2 ms to answer. This clock lets each of its
 // waits last a real millisecond, so that the board thread answers in time however
 // busy the machine, while the library's timers still see the time they asked for.
@@ -254,6 +266,7 @@ int main(int argc, char** argv)
     AnimationSeeds();
     TextSeeds();
     SoundSeeds();
+    GridSeeds();
     JvsSeeds();
     RankingSeeds();
     return 0;

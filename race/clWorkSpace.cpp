@@ -1,7 +1,9 @@
 #include "race/clWorkSpace.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "common/io/clTestModeManager.h"
 #include "common/lua/clConfig.h"
 #include "race/clPlayerBike.h"
 
@@ -22,10 +24,6 @@ constexpr float DEFAULT_ADD_REST_TIME = 60.0f;
 bool InRange(int index, int count) { return index >= 0 && index < count; }
 
 }  // namespace
-
-long long (*clWorkSpace::sm_clock_offset)() = nullptr;
-
-void clWorkSpace::setClockOffsetSource(long long (*offset)()) { sm_clock_offset = offset; }
 
 clWorkSpace::clWorkSpace()
 {
@@ -102,8 +100,9 @@ clDate clWorkSpace::getDate() const
 {
     clDate date;
     date.setSystemTime();
-    const long long offset = sm_clock_offset != nullptr ? sm_clock_offset() : 0;
-    date.setDate(date.getEpochTime() + static_cast<unsigned long long>(offset));
+    const clTestModeManager* settings = clTestModeManager::getInstance();
+    const int64_t offset = settings != nullptr ? settings->m_clock_offset : 0;
+    date.setDate(date.getEpochTime() + static_cast<uint64_t>(offset));
     return date;
 }
 

@@ -47,11 +47,6 @@ public:
 
     static clWorkSpace* getInstance() { return teSingleton<clWorkSpace>::getInstance(); }
 
-    // The operator's clock offset (seconds) that the game's date adds to the system
-    // clock. It lives in the operator's test-mode settings, which plug in here; without
-    // a source (null, the default) the offset is 0.
-    static void setClockOffsetSource(long long (*offset)());
-
     clWorkSpace();
     clWorkSpace(const clWorkSpace&) = delete;
     clWorkSpace& operator=(const clWorkSpace&) = delete;
@@ -78,7 +73,8 @@ public:
     // a checkpoint adds; 100 and 60 s for a mode (or course) outside the table.
     float getStartRestTime() const;
     float getAddRestTime() const;
-    // The game's date and time: the system clock plus the operator's clock offset.
+    // The game's date and time: the system clock plus the operator's clock offset (none
+    // while no settings store exists).
     clDate getDate() const;
     // The player bike's speed and top speed (km/h); 0 and 240 without a bike.
     float getSpeedKM() const;
@@ -285,8 +281,6 @@ private:
     // The configured seconds of this course and mode, or `fallback` outside the table.
     float raceTimer_(bool added, float fallback) const;
     bool isRestTimeRunning_() const;
-
-    static long long (*sm_clock_offset)();
 
     stPlay m_play;
     stRace m_race;

@@ -21,6 +21,7 @@
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/io/clBookKeeping.h"
 #include "common/io/clTestDrive.h"
+#include "common/io/clTestModeManager.h"
 #include "common/jvs/clSignalSystemJ8.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/lua/clConfig.h"
@@ -147,13 +148,11 @@ void CreateProcessObjects(stProcessObjects& objects)
     fastmath_init();
 }
 
-// The operator's factory volume level, for the game and the attract loop alike.
-constexpr int DEFAULT_VOLUME_LEVEL = 8;
-
-void StartSoundSystem()
+// Starts the sound system with the operator's volume levels.
+void StartSoundSystem(const clTestModeManager& settings)
 {
     if (clSoundService* sound = clSoundService::getInstance()) {
-        sound->startUp(DEFAULT_VOLUME_LEVEL, DEFAULT_VOLUME_LEVEL);
+        sound->startUp(settings.m_game_volume, settings.m_attract_volume);
     }
 }
 
@@ -175,6 +174,8 @@ void DestroyProcessObjects(stProcessObjects& objects)
     objects.performanceMonitor.reset();
     objects.drawManager.reset();
     StopSoundSystem();
+    // Writes the operator's settings files.
+    clTestModeManager::destroy();
     objects.frameBufferManager.reset();
     objects.shaderManager.reset();
     DestroyWorkSpace();
@@ -295,7 +296,8 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     clSystemJ8::init(clConfig::isUseSystem());
     clSignalSystemJ8::start();
     CreateIfAbsent(objects.bookKeeping);
-    StartSoundSystem();
+    const clTestModeManager* settings = clTestModeManager::create();
+    StartSoundSystem(*settings);
 
     auto sequences = std::make_unique<clSeqControl>(creators);
     sequences->run();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/io/clTestModeManager.h"
 #include "common/lua/clLuaObject.h"
 #include "common/lua/clLuaReader.h"
 #include "common/system/clLog.h"
@@ -282,9 +283,13 @@ const stSeqTimer& clConfig::getSeqTimer(emSelectTimerID id)
     return l_seq_timer[set];
 }
 
-// The operator's choice lives in the test-mode settings, which do not exist in this
-// program yet; without a settings object the medium set applies.
-const stSeqTimer& clConfig::getSeqTimer() { return getSeqTimer(SELECT_TIMER_MEDIUM); }
+// Without a settings store the medium set applies.
+const stSeqTimer& clConfig::getSeqTimer()
+{
+    const clTestModeManager* settings = clTestModeManager::getInstance();
+    return getSeqTimer(settings != nullptr ? static_cast<emSelectTimerID>(settings->m_select_time)
+                                           : SELECT_TIMER_MEDIUM);
+}
 
 const stRaceTimer& clConfig::getRaceTimer() { return l_race_timer; }
 

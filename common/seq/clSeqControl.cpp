@@ -16,6 +16,7 @@
 #include "common/io/clLampSwitch.h"
 #include "common/io/clMenuInput.h"
 #include "common/io/clTestDrive.h"
+#include "common/io/clTestModeManager.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
 #include "common/lua/clConfig.h"
@@ -31,11 +32,12 @@ namespace {
 
 const char* const DROP_CACHES_ALL = "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'";
 
-// The operator's factory settings of play: no free play, two credits to start and two
-// to continue.
-constexpr bool DEFAULT_FREE_PLAY = false;
-constexpr int DEFAULT_START_COST = 2;
-constexpr int DEFAULT_CONTINUE_COST = 2;
+// The operator's free-play setting; off while no settings store exists.
+bool IsFreePlay()
+{
+    const clTestModeManager* settings = clTestModeManager::getInstance();
+    return settings != nullptr && settings->m_free_play;
+}
 
 // The credits a play costs, as the race state tells the credit display; 0 without one.
 int CreditCost()
@@ -66,6 +68,8 @@ clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clo
 {
     m_credit_disp = std::make_unique<stCreditDisplay>();
     m_credit_disp->start();
+    // Made here when start-up has not made it; start-up deletes it either way.
+    clTestModeManager::create();
     clHandleSetting::init();
     SoundUpdateTimer.clear();
     clInputDevice::create();
@@ -100,12 +104,13 @@ clSeqControl::~clSeqControl()
 
 void clSeqControl::setUpCoin_()
 {
+    const clTestModeManager* settings = clTestModeManager::getInstance();
     clCoin* coin = clCoin::getInstance();
-    coin->setFreePlay(DEFAULT_FREE_PLAY);
-    coin->setCost(clCoin::COST_START, DEFAULT_START_COST);
-    coin->setCost(clCoin::COST_CONTINUE, DEFAULT_CONTINUE_COST);
+    coin->setFreePlay(settings->m_free_play);
+    coin->setCost(clCoin::COST_START, settings->m_game_cost);
+    coin->setCost(clCoin::COST_CONTINUE, settings->m_continue_cost);
     coin->setTestMode(false, 0);
-    m_credit_disp->freePlay = DEFAULT_FREE_PLAY;
+    m_credit_disp->freePlay = settings->m_free_play;
 }
 
 void clSeqControl::change(enSeqId id)
@@ -264,7 +269,7 @@ void clSeqControl::updateSystem_()
     // The joystick's SERVICE; the board's service credits come through the coin counters.
     const int service = static_cast<int>(nsInputBit::SERVICE);
     if (input != nullptr && coin != nullptr && input->getTrigger(service, clInputDevice::BACKEND_JOYPAD) &&
-        !coin->isFreePlay()) {
+        !IsFreePlay()) {
         coin->addService(0, 1);
     }
     if (lamps != nullptr) {
@@ -302,7 +307,7 @@ void clSeqControl::updateSequence_()
     clFiberManager::run();
     const clCoin* coin = teSingleton<clCoin>::getInstance();
     m_credit_disp->showNumbers(coin->getCoin(0, false), CreditCost());
-    m_credit_disp->selectRow(coin->isFreePlay());
+    m_credit_disp->selectRow(IsFreePlay());
     m_credit_disp->anime.update();
 }
 

@@ -15,6 +15,9 @@ class clLightControl;
 // sequence from the table of entry functions, steps every live sequence once a frame,
 // runs the per-frame system update, draws the frame, paces frames to 1/60 s and, while
 // a race allows it, inserts update-only frames to catch up after a slow frame.
+// Construction makes the cabinet objects of the frame loop and sets the coin prices and
+// free play from the operator's settings, making their store when start-up has not; the
+// store outlives the controller, and start-up deletes it.
 class clSeqControl : public clFiberManager {
 public:
     static constexpr float FRAME_SECONDS = 0.016666668f;

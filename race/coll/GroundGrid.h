@@ -43,3 +43,9 @@ struct stGroundCollHeader {
     float offsetX, offsetZ;        // the negated minimum x and z
     stGroundColl* cell;            // cellsX × cellsZ cells, x + z × cellsX, then the end record
 };
+
+// The cell of the grid that (x, z) lies in, null off the grid: column = (x + x offset) /
+// cell width and row = (z + z offset) / cell depth, truncated toward zero, so a point
+// less than one cell below the low edge maps to column or row 0 (where it lies in no
+// triangle's box).
+stGroundColl* FindGroundCell(const stGroundCollHeader& grid, float x, float z);

@@ -23,9 +23,10 @@ public:
     };
 
     static clPlaneHitManager* getInstance() { return teSingleton<clPlaneHitManager>::getInstance(); }
-    // Creates the manager from `list` with room for `more` planes, unless one exists.
+    // Creates the manager from `list` with room for `more` planes, unless one exists; the
+    // manager made here is kept until `destroy`.
     static void create(const stPlaneHeader& list, int more);
-    // Deletes the manager, if any.
+    // Deletes the manager that `create` made, if any.
     static void destroy();
 
     clPlaneHitManager(const stPlaneHeader& list, int more);
@@ -42,6 +43,7 @@ public:
 
 private:
     struct clPlaneHit;
+    bool chkLoop_(const stVector3& start, const stVector3& end, stVector3& hit, stVector3& normal) const;
     teSingletonRegistration<clPlaneHitManager> m_registration{this};
     std::vector<std::unique_ptr<clPlaneHit>> m_planes;
 };

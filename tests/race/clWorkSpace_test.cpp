@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/io/clTestModeManager.h"
 #include "common/lua/clConfig.h"
 #include "race/clPlayerBike.h"
+#include "tests/support/common/OperatorSettingsWriter.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -59,7 +61,6 @@ protected:
     {
         TempWorkDir empty;
         InitConfig();
-        clWorkSpace::setClockOffsetSource(nullptr);
     }
 
     // A race under way in `mode`: reset, started, with the rest time given.
@@ -612,23 +613,46 @@ TEST_F(WorkSpaceTest, SpeedsComeFromThePlayerBikeWhileOneIsSet)
     EXPECT_EQ(work.getMaxSpeedKM(), 240.0f);
 }
 
+// The game's date and the system clock around it, as seconds since the epoch.
+struct stDateSeen {
+    long long before, date, after;
+};
+
+stDateSeen SeeDate(const clWorkSpace& work)
+{
+    clDate before;
+    before.setSystemTime();
+    const long long date = static_cast<long long>(work.getDate().getEpochTime());
+    clDate after;
+    after.setSystemTime();
+    return {static_cast<long long>(before.getEpochTime()), date, static_cast<long long>(after.getEpochTime())};
+}
+
 TEST_F(WorkSpaceTest, TheDateIsTheSystemClockPlusTheOperatorsOffset)
 {
-    static long long offset = 0;
-    struct stCase {
-        bool source;
-        long long offset;
-    };
-    for (const stCase& c : {stCase{false, 0}, stCase{true, 400LL * 86400 + 3600}, stCase{true, -86400}}) {
-        offset = c.offset;
-        clWorkSpace::setClockOffsetSource(c.source ? +[]() { return offset; } : nullptr);
-        const clWorkSpace work;
-        clDate before;
-        before.setSystemTime();
-        const long long date = static_cast<long long>(work.getDate().getEpochTime());
-        clDate after;
-        after.setSystemTime();
-        EXPECT_GE(date, static_cast<long long>(before.getEpochTime()) + c.offset) << c.offset;
-        EXPECT_LE(date, static_cast<long long>(after.getEpochTime()) + c.offset) << c.offset;
+    const clWorkSpace work;
+    const stDateSeen alone = SeeDate(work);
+    EXPECT_GE(alone.date, alone.before) << "no settings store: no offset";
+    EXPECT_LE(alone.date, alone.after) << "no settings store: no offset";
+    TempWorkDir dir;
+    clTestModeManager settings;
+    for (long long offset : {0LL, 400LL * 86400 + 3600, -86400LL}) {
+        settings.m_clock_offset = offset;
+        const stDateSeen seen = SeeDate(work);
+        EXPECT_GE(seen.date, seen.before + offset) << offset;
+        EXPECT_LE(seen.date, seen.after + offset) << offset;
     }
+}
+
+TEST_F(WorkSpaceTest, AStoredClockOffsetOfOneHourPutsTheDateAnHourAhead)
+{
+    TempWorkDir dir;
+    stOperatorSettings stored;
+    stored.hour = 1;
+    WriteOperatorSettings(dir.path().string(), stored);
+    const clTestModeManager settings;
+    const clWorkSpace work;
+    const stDateSeen seen = SeeDate(work);
+    EXPECT_GE(seen.date, seen.before + 3600);
+    EXPECT_LE(seen.date, seen.after + 3600);
 }

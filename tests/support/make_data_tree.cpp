@@ -5,8 +5,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "tests/support/audio/DataTree.h"
 #include "tests/support/common/ProgramData.h"
+#include "tests/support/race/DataTree.h"
 
 int main(int argc, char** argv)
 {
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         if (std::filesystem::is_symlink(root / "data")) {
             std::filesystem::remove(root / "data");
         }
-        WriteAudioDataTree(root);
+        WriteRaceDataTree(root);
         LinkProgramData(root);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());

@@ -22,6 +22,7 @@
 #include "common/io/clInputDevice.h"
 #include "common/io/clLampSwitch.h"
 #include "common/io/clTestDrive.h"
+#include "common/io/clTestModeManager.h"
 #include "common/model/clModel.h"
 #include "common/model/clMotion.h"
 #include "common/seq/clCreditDisplay.h"
@@ -39,6 +40,7 @@
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/FakeSoundService.h"
 #include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/OperatorSettingsWriter.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/ProgramProcess.h"
 #include "tests/support/common/SaveDataWriter.h"
@@ -213,6 +215,11 @@ private:
 TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
 {
     AppMainRun app;
+    stOperatorSettings settings;
+    settings.gameVolume = 5;
+    settings.attractVolume = 11;
+    settings.lap = 6;
+    WriteOperatorSettings(app.folder().string(), settings, {0});
     std::vector<std::string> lifecycle;
     nsLifecycle::setRecorder(&lifecycle);
 
@@ -227,7 +234,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_TRUE(g_resident_images);
     EXPECT_EQ(clGraphicFrame::getInstance(), nullptr);
     EXPECT_EQ(clImageResourceManager::getInstance(), nullptr);
-    EXPECT_EQ(app.sound().levels, (std::vector<int>{8, 8}));
+    EXPECT_EQ(app.sound().levels, (std::vector<int>{5, 11})) << "the stored game and attract volumes";
     EXPECT_FALSE(app.sound().isStarted());
     EXPECT_FALSE(app.race().isStarted());
     // Every process-wide object, as its registration noted it, created in this order (the
@@ -250,6 +257,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clGraphicFrame",
         "clSignalSystemJ8",
         "clBookKeeping",
+        "clTestModeManager",
         "stSoundSystem",
         "clSeqControl",
         "clInputDevice",
@@ -276,6 +284,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clPerformanceMonitor",
         "clDrawManager",
         "stSoundSystem",
+        "clTestModeManager",
         "clFrameBufferObjectManager",
         "clShaderManager",
         "clWorkSpace",
@@ -324,6 +333,15 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     const std::string counts = ReadDataFile(app.folder().string(), "save0/testmode/book_keeping.lua");
     EXPECT_NE(counts.find("COINT_COUNT = 0\n"), std::string::npos);
     EXPECT_NE(counts.find("CHK_SUM = "), std::string::npos);
+    // The operator's settings were written on the way out, into both save folders.
+    EXPECT_EQ(clTestModeManager::getInstance(), nullptr);
+    for (int backup : {0, 1}) {
+        for (int file = 0; file < OPERATOR_SETTINGS_FILES; ++file) {
+            EXPECT_EQ(ReadSavePayload(app.folder().string(), backup, OperatorSettingsName(file)),
+                      OperatorSettingsText(file, settings))
+                << backup << "/" << file;
+        }
+    }
     EXPECT_EQ(clSignalService::getInstance(), nullptr);
     EXPECT_EQ(clPerformanceMonitor::getInstance(), nullptr);
     EXPECT_EQ(clAppSystem::getInstance(), nullptr);
@@ -401,6 +419,33 @@ TEST(AppProcess, TheBuiltProgramRunsThePlaceholderGameAndEndsCleanly)
     EXPECT_EQ(WEXITSTATUS(*status), 0);
     for (const char* path : SaveFolderList) {
         EXPECT_TRUE(std::filesystem::is_directory(program.folder() / path)) << path;
+    }
+}
+
+// The built program reads the operator's settings from the one save folder that holds
+// them and, ending on SIGTERM, writes them whole into both.
+TEST(AppProcess, TheBuiltProgramKeepsTheOperatorsSettingsInBothSaveFolders)
+{
+    stOperatorSettings settings;
+    settings.gameCost = 3;
+    settings.continueCost = 1;
+    settings.freePlay = true;
+    settings.selectTime = 0;
+    ProgramProcess program(
+        [&](const std::filesystem::path& folder) { WriteOperatorSettings(folder.string(), settings, {0}); });
+    ASSERT_GT(program.pid(), 0);
+    EXPECT_TRUE(program.waitForTheGame());
+    kill(program.pid(), SIGTERM);
+    const std::optional<int> status = program.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end on SIGTERM";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    for (const char* copy : {"save0/", "save1/"}) {
+        for (int file = 0; file < OPERATOR_SETTINGS_FILES; ++file) {
+            EXPECT_EQ(ReadDataFile(program.folder().string(), copy + OperatorSettingsName(file)),
+                      SaveContainer(OperatorSettingsText(file, settings)))
+                << copy << OperatorSettingsName(file);
+        }
     }
 }
 

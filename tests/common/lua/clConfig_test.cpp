@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/io/clTestModeManager.h"
 #include "common/lua/clConfig.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
@@ -145,6 +146,16 @@ TEST_F(ConfigTest, ScreenTimeLimitSets)
     EXPECT_EQ(clConfig::getSeqTimer(clConfig::SELECT_TIMER_LONG).m_warning, 8.0f);
     EXPECT_EQ(&clConfig::getSeqTimer(static_cast<clConfig::emSelectTimerID>(7)), &medium);
     EXPECT_EQ(&clConfig::getSeqTimer(), &medium) << "no test-mode settings: the medium set";
+}
+
+TEST_F(ConfigTest, TheOperatorsTimeSetPicksTheScreenTimeLimits)
+{
+    TempWorkDir dir;
+    clTestModeManager settings;
+    for (auto id : {clConfig::SELECT_TIMER_SHORT, clConfig::SELECT_TIMER_MEDIUM, clConfig::SELECT_TIMER_LONG}) {
+        settings.m_select_time = id;
+        EXPECT_EQ(&clConfig::getSeqTimer(), &clConfig::getSeqTimer(id)) << id;
+    }
 }
 
 TEST_F(ConfigTest, RaceTimeLimitsPerCourse)

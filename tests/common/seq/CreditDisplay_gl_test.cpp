@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/draw/clGraphicFrame.h"
+#include "common/io/clTestModeManager.h"
 #include "common/seq/clCreditDisplay.h"
 #include "common/seq/clSeqControl.h"
 #include "common/sprite/clImageResourceManager.h"
@@ -55,7 +56,11 @@ protected:
         WriteImageFile(m_dir.path(), SEVEN, green);
         m_stack = std::make_unique<GraphicFrameStack>();
     }
-    void TearDown() override { m_stack.reset(); }
+    void TearDown() override
+    {
+        clTestModeManager::destroy();  // made by the frame loop, left to start-up to delete
+        m_stack.reset();
+    }
 
     static std::array<int, 3> Pixel(int x, int y)
     {

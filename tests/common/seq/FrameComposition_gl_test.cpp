@@ -12,6 +12,7 @@
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/glpack.h"
+#include "common/io/clTestModeManager.h"
 #include "common/seq/clCreditDisplay.h"
 #include "common/seq/clSeqControl.h"
 #include "common/sprite/clFader.h"
@@ -164,7 +165,11 @@ protected:
         m_creators.entry[SEQ_ID_MAIN] = SceneEntry;
         l_scene = &m_scene;
     }
-    void TearDown() override { l_scene = nullptr; }
+    void TearDown() override
+    {
+        l_scene = nullptr;
+        clTestModeManager::destroy();  // made by the frame loop, left to start-up to delete
+    }
 
     static stDdsFixture Solid(uint8_t r, uint8_t g, uint8_t b)
     {

@@ -6,6 +6,7 @@
 #include "common/gl/clLightControl.h"
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/gl/glpack.h"
+#include "common/io/clTestModeManager.h"
 #include "common/seq/PreLoad.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
@@ -23,7 +24,11 @@ protected:
         GLTestContext::SetUp();
         mmCreateTextureControler();
     }
-    void TearDown() override { mmDestoryTextureControler(); }
+    void TearDown() override
+    {
+        clTestModeManager::destroy();  // made by the frame loop, left to start-up to delete
+        mmDestoryTextureControler();
+    }
 
     TempFolder m_root;
 };

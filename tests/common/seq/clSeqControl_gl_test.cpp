@@ -15,6 +15,7 @@
 #include "common/io/clLampSwitch.h"
 #include "common/io/clMenuInput.h"
 #include "common/io/clTestDrive.h"
+#include "common/io/clTestModeManager.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
 #include "common/lua/clConfig.h"
@@ -24,6 +25,8 @@
 #include "tests/support/common/FakeRaceService.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/FakeSoundService.h"
+#include "tests/support/common/OperatorSettingsWriter.h"
+#include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 
 namespace {
@@ -103,6 +106,9 @@ protected:
     void TearDown() override
     {
         g_scenario = nullptr;
+        // The controller makes the settings store when none exists and leaves it to
+        // start-up to delete.
+        clTestModeManager::destroy();
         clAppSystem::destroy();
         SDL_Quit();
     }
@@ -132,6 +138,7 @@ protected:
         return turnsSeeing - 1;
     }
 
+    TempWorkDir work;
     FakeClock clock;
     FakeShell recorder;
     std::unique_ptr<FakeInputDevice> input = std::make_unique<FakeInputDevice>();
@@ -303,6 +310,51 @@ TEST_F(FrameLoopTest, TheRankingDataLivesFromTheControllersConstructionToItsDele
         }
     }
     EXPECT_EQ(seen, order);
+}
+
+TEST_F(FrameLoopTest, TheOperatorSettingsSetThePricesFreePlayAndTheScreenTimeLimits)
+{
+    stOperatorSettings settings;
+    settings.gameCost = 3;
+    settings.continueCost = 1;
+    settings.freePlay = true;
+    settings.selectTime = 0;
+    MakeSaveArea(work.path().string());
+    WriteOperatorSettings(work.path().string(), settings);
+    ASSERT_EQ(clTestModeManager::getInstance(), nullptr);
+    clSeqControl control(table, clock);
+    clTestModeManager* store = clTestModeManager::getInstance();
+    ASSERT_NE(store, nullptr);
+    clCoin* coin = clCoin::getInstance();
+    EXPECT_EQ(coin->getCost(clCoin::COST_START), 3);
+    EXPECT_EQ(coin->getCost(clCoin::COST_CONTINUE), 1);
+    EXPECT_TRUE(coin->isFreePlay());
+    EXPECT_TRUE(control.getCreditDisplay()->freePlay);
+    EXPECT_EQ(&clConfig::getSeqTimer(), &clConfig::getSeqTimer(clConfig::SELECT_TIMER_SHORT));
+
+    std::map<int, int> rows;
+    scenario.onTurn = [&](int turn) {
+        rows[turn] = control.getCreditDisplay()->animIndex;
+        if (turn == 2) {
+            scenario.input->press(0x20000, clInputDevice::BACKEND_JOYPAD);
+        } else if (turn == 6) {
+            store->m_free_play = false;  // as the test mode would change it
+        }
+    };
+    runUntilTurn(8, control);
+    EXPECT_EQ(coin->getCoin(0, true), 0) << "SERVICE adds no credit in free play";
+    EXPECT_EQ(rows[1], 1);
+    EXPECT_EQ(rows[6], 1);
+    EXPECT_EQ(rows[7], 0) << "the credit display follows the stored setting";
+}
+
+TEST_F(FrameLoopTest, TheControllerLeavesTheSettingsStoreItMadeToStartUp)
+{
+    {
+        clSeqControl control(table, clock);
+        EXPECT_NE(clTestModeManager::getInstance(), nullptr);
+    }
+    EXPECT_NE(clTestModeManager::getInstance(), nullptr);
 }
 
 TEST_F(FrameLoopTest, EveryFrameUpdatesTheSoundServiceAndACoinPlaysTheCreditSoundThroughIt)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/file/FileUtil.h"
+#include "common/io/clTestModeManager.h"
 #include "race/clWorkSpace.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/SaveDataWriter.h"
@@ -18,9 +19,8 @@ using emTypeID = clRankingDataManager::emTypeID;
 constexpr emTypeID ALL_TIME = clRankingDataManager::TYPE_ALL_TIME;
 constexpr emTypeID MONTHLY = clRankingDataManager::TYPE_MONTHLY;
 
-long long l_offset = 0;
-
-// A save area with both defaults sheets; the game's date is set through a work space.
+// A save area with both defaults sheets; the game's date is the work space's, moved by
+// the operator's clock offset.
 class RankingDataTest : public testing::Test {
 protected:
     void SetUp() override
@@ -28,11 +28,7 @@ protected:
         MakeSaveArea(root());
         WriteRankingSheets(root());
     }
-    void TearDown() override
-    {
-        ranking.reset();
-        clWorkSpace::setClockOffsetSource(nullptr);
-    }
+    void TearDown() override { ranking.reset(); }
 
     std::string root() const { return work.path().string(); }
     // A start: the manager made afresh from the save area.
@@ -49,8 +45,8 @@ protected:
         now.setSystemTime();
         clDate target;
         target.setDate(year, month, day, 12, 0, 0);
-        l_offset = static_cast<long long>(target.getEpochTime()) - static_cast<long long>(now.getEpochTime());
-        clWorkSpace::setClockOffsetSource(+[] { return l_offset; });
+        settings.m_clock_offset =
+            static_cast<int64_t>(target.getEpochTime()) - static_cast<int64_t>(now.getEpochTime());
     }
     void writeBase(const std::string& text) { WriteRankingFile(root(), "ranking/base.dat", text); }
     bool exists(int copy, const std::string& name) const
@@ -76,6 +72,7 @@ protected:
 
     TempWorkDir work;
     FakeShell shell;
+    clTestModeManager settings;
     clWorkSpace space;
     std::unique_ptr<clRankingDataManager> ranking;
 };

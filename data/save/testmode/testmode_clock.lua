@@ -1,0 +1,4 @@
+HOUR = 0
+MINUTE = 0
+SECOND = 0
+CHECK_SUM = 0
