@@ -69,6 +69,31 @@ stColumns FindColumns(const clCSVObject& sheet, unsigned first)
 
 unsigned Cell(int position) { return position < 0 ? ~0u : static_cast<unsigned>(position); }
 
+// The first line from `first` up to (not including) `end` whose number cell is exactly
+// `n`; -1 when there is none.
+int FindEntry(const clCSVObject& sheet, int noColumn, unsigned first, unsigned end, int n)
+{
+    const std::string number = std::to_string(n);
+    for (unsigned y = first; y < end && noColumn >= 0; ++y) {
+        if (sheet.getCell(Cell(noColumn), y) == number) {
+            return static_cast<int>(y);
+        }
+    }
+    return -1;
+}
+
+// An entry's name, bike, transmission and burning turns; no file.
+tRankingRecordTA SheetRecord(const clCSVObject& sheet, const stColumns& columns, unsigned y)
+{
+    tRankingRecordTA record;
+    record.setName(SheetName(sheet.getCell(Cell(columns.name), y)));
+    record.setBike(SheetBike(sheet.getCell(Cell(columns.bike), y)));
+    record.setTransmission(SheetTransmission(sheet.getCell(Cell(columns.transmission), y)));
+    record.setBurningDash(sheet.getCellInt(Cell(columns.boost), y));
+    record.setId(tRankingRecordTA::ID_NONE);
+    return record;
+}
+
 }  // namespace
 
 bool ParseSheetTime(const std::string& text, int& milliseconds)
@@ -102,10 +127,7 @@ bool clDefaultLoaderTA::load(tRankingTableTA& table) const
     const unsigned end = endMark < 0 ? sheet.getRowCount() : static_cast<unsigned>(endMark);
     const stColumns columns = FindColumns(sheet, static_cast<unsigned>(first));
     for (int n = 1; n <= tRankingTableTA::RANKING_SIZE; ++n) {
-        int line = -1;
-        for (unsigned y = static_cast<unsigned>(first); y < end && line < 0 && columns.no >= 0; ++y) {
-            line = sheet.getCell(Cell(columns.no), y) == std::to_string(n) ? static_cast<int>(y) : -1;
-        }
+        const int line = FindEntry(sheet, columns.no, static_cast<unsigned>(first), end, n);
         if (line < 0) {
             return false;
         }
@@ -114,13 +136,8 @@ bool clDefaultLoaderTA::load(tRankingTableTA& table) const
         if (!ParseSheetTime(sheet.getCell(Cell(columns.time), y), time)) {
             continue;
         }
-        tRankingRecordTA record;
-        record.setName(SheetName(sheet.getCell(Cell(columns.name), y)));
-        record.setBike(SheetBike(sheet.getCell(Cell(columns.bike), y)));
-        record.setTransmission(SheetTransmission(sheet.getCell(Cell(columns.transmission), y)));
+        tRankingRecordTA record = SheetRecord(sheet, columns, y);
         record.setTimeMs(time);
-        record.setBurningDash(sheet.getCellInt(Cell(columns.boost), y));
-        record.setId(tRankingRecordTA::ID_NONE);
         record.setCourse(m_course);
         if (table.insert(record, false) == tRankingTableTA::RANKING_SIZE) {
             return true;

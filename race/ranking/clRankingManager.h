@@ -15,7 +15,6 @@ template <class RECORD, class LOADER>
 class clRankingManager {
 public:
     static constexpr int RANKING_SIZE = 20;
-    using tRecord = RECORD;
     using tKey = typename RECORD::tKey;
 
     clRankingManager(std::string folder, LOADER loader) : m_folder(std::move(folder)), m_loader(std::move(loader)) {}
@@ -27,21 +26,21 @@ public:
     // place, or RANKING_SIZE when the result did not place (nothing changes then).
     int insert(RECORD record, bool save)
     {
-        const size_t place = insertionPoint_(record.getKey());
-        if (place == m_records.size() && m_records.size() >= static_cast<size_t>(RANKING_SIZE)) {
+        const int place = getRanking(record.getKey());
+        if (place < 0) {
             return RANKING_SIZE;
         }
         if (save) {
             record.setId(freeId_());
         }
-        m_records.insert(m_records.begin() + static_cast<std::ptrdiff_t>(place), record);
+        m_records.insert(m_records.begin() + place, record);
         if (save) {
             this->save(record);
         }
         if (m_records.size() > static_cast<size_t>(RANKING_SIZE)) {
             m_records.resize(static_cast<size_t>(RANKING_SIZE));
         }
-        return static_cast<int>(place);
+        return place;
     }
 
     // The place a result would take (0 best), -1 when it would not place. A result
