@@ -404,12 +404,10 @@ TEST(AppMainRun, TheRenderersThreadsKeepEveryCpuWhileTheMainThreadIsBoundToItsOw
     EXPECT_GE(renderers, 2) << "the renderer draws on fewer threads than the CPUs it was given";
 }
 
-// The built program, started from a folder holding save0/ and save1/, makes its save
-// folders, opens its window, runs the placeholder game and shuts down in order with
-// status 0 when asked to end (SIGTERM reaches it as a window-close event).
-TEST(AppProcess, TheBuiltProgramRunsThePlaceholderGameAndEndsCleanly)
+// Lets the built program start its game, then asks it to end and expects its whole
+// shut-down to run (status 0).
+void PlayThenEndOnSigterm(ProgramProcess& program)
 {
-    ProgramProcess program;
     ASSERT_GT(program.pid(), 0);
     EXPECT_TRUE(program.waitForTheGame());
     kill(program.pid(), SIGTERM);
@@ -417,6 +415,15 @@ TEST(AppProcess, TheBuiltProgramRunsThePlaceholderGameAndEndsCleanly)
     ASSERT_TRUE(status.has_value()) << "the program did not end on SIGTERM";
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// The built program, started from a folder holding save0/ and save1/, makes its save
+// folders, opens its window, runs the placeholder game and shuts down in order with
+// status 0 when asked to end (SIGTERM reaches it as a window-close event).
+TEST(AppProcess, TheBuiltProgramRunsThePlaceholderGameAndEndsCleanly)
+{
+    ProgramProcess program;
+    ASSERT_NO_FATAL_FAILURE(PlayThenEndOnSigterm(program));
     for (const char* path : SaveFolderList) {
         EXPECT_TRUE(std::filesystem::is_directory(program.folder() / path)) << path;
     }
@@ -433,13 +440,7 @@ TEST(AppProcess, TheBuiltProgramKeepsTheOperatorsSettingsInBothSaveFolders)
     settings.selectTime = 0;
     ProgramProcess program(
         [&](const std::filesystem::path& folder) { WriteOperatorSettings(folder.string(), settings, {0}); });
-    ASSERT_GT(program.pid(), 0);
-    EXPECT_TRUE(program.waitForTheGame());
-    kill(program.pid(), SIGTERM);
-    const std::optional<int> status = program.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "the program did not end on SIGTERM";
-    ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    ASSERT_NO_FATAL_FAILURE(PlayThenEndOnSigterm(program));
     for (const char* copy : {"save0/", "save1/"}) {
         for (int file = 0; file < OPERATOR_SETTINGS_FILES; ++file) {
             EXPECT_EQ(ReadDataFile(program.folder().string(), copy + OperatorSettingsName(file)),

@@ -2,6 +2,7 @@
 // the bytes as written, and damaged files are refused without a read outside their bytes
 // (every decode works on a buffer of exactly the file's size, so AddressSanitizer sees
 // any stray read).
+#include "race/clEffCourseType.h"
 #include "race/coll/CourseGridFiles.h"
 
 #include <gtest/gtest.h>
@@ -387,14 +388,16 @@ TEST(CourseGridFilesTest, TheSyntheticTreeHasGroundUnderEveryStartAndTheTwoWallL
     WriteRaceDataTree(work.path());
     ExpectAtProcessStart([] {
         for (int course = 0; course < nsCourseGrid::COURSE_NUM; ++course) {
-            clGroundColl::setGround(nsCourseGrid::getGround(course), nullptr);
-            for (const stTreeStart& start : TREE_COURSE_STARTS[course]) {
+            // Through the course table, as the races install them.
+            const clEffCourseType table(course);
+            clGroundColl::setGround(table.getGrd(), nullptr);
+            for (const stTreeStart& start : TreeCourseStarts(course)) {
                 const stVector3 point = {start.x, 20.0f, start.z};
                 float height = 1.0f;
                 EXPECT_TRUE(clGroundColl::chkPoint(&point, &height, nullptr, nullptr)) << course;
                 EXPECT_EQ(height, 0.0f) << course;
             }
-            const clPlaneHitManager::stPlaneHeader* walls = nsCourseGrid::getWall(course);
+            const clPlaneHitManager::stPlaneHeader* walls = table.getWall();
             EXPECT_EQ(walls != nullptr ? walls->num : 0, course >= 3 ? 2 : 0) << course;
         }
         clGroundColl::setGround(nullptr, nullptr);

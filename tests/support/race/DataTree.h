@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 
 #include "race/coll/CourseGridFiles.h"
@@ -16,13 +17,7 @@ void WriteRaceDataTree(const std::filesystem::path& root);
 struct stTreeStart {
     float x, z;
 };
-// Each course's race, continue, time-attack and expert start points, which the tree's
+// The course's race, continue, time-attack and expert start points, which the tree's
 // grids cover with flat ground at height 0 reaching TREE_START_REACH each way.
-constexpr stTreeStart TREE_COURSE_STARTS[nsCourseGrid::COURSE_NUM][4] = {
-    {{-1448.8081f, 4552.8213f}, {-2041.0f, 3433.0f}, {-1448.8081f, 4552.8213f}, {-1448.8081f, 4552.8213f}},
-    {{-7290.0f, 5220.0f}, {-5189.0f, 2672.7f}, {-7290.0f, 5220.0f}, {-7290.0f, 5220.0f}},
-    {{1048.0f, -14.0f}, {1556.0f, 0.0f}, {1048.0f, -14.0f}, {1048.0f, -14.0f}},
-    {{3743.0f, 4005.0f}, {7204.0f, 3047.0f}, {3743.0f, 4005.0f}, {3743.0f, 4005.0f}},
-    {{-7363.0f, -1256.0f}, {-6295.0f, -4296.0f}, {-7363.0f, -2386.0f}, {-7363.0f, -1256.0f}},
-};
+std::array<stTreeStart, 4> TreeCourseStarts(int course);
 constexpr float TREE_START_REACH = 400.0f;
