@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "audio/clAudio.h"
+#include "common/system/RangeError.h"
 #include "common/system/clSimpleTimer.h"
 
 namespace nsAudio {
@@ -14,10 +14,37 @@ namespace {
 clAudioControl& Control() { return clAudio::getInstance()->control(); }
 clAudioStreamManage& Stream() { return clAudio::getInstance()->stream(); }
 
+// The one-shot controller, null while no facade exists.
+clAudioControl* FoundControl()
+{
+    clAudio* audio = clAudio::getInstance();
+    return audio != nullptr ? &audio->control() : nullptr;
+}
+
+clSndRecorder* l_recorder = nullptr;
+
+void Record(const stSndCall& call)
+{
+    if (l_recorder != nullptr) {
+        l_recorder->record(call);
+    }
+}
+
+void RecordVector(stSndCall::emKind kind, emOneshotType id, float x, float y, float z)
+{
+    stSndCall call{kind, id};
+    call.x = x;
+    call.y = y;
+    call.z = z;
+    Record(call);
+}
+
 // Seconds of a long load after which the music is refilled.
 constexpr double LOADING_UPDATE_SECONDS = 0.16;
 
 }  // namespace
+
+void SNDSetRecorder(clSndRecorder* recorder) { l_recorder = recorder; }
 
 // --- music -------------------------------------------------------------------------
 
@@ -50,11 +77,48 @@ std::string getStreamFileName(emBgmType tune) { return Stream().getFileNameFromB
 
 void SNDOneshotInitialize() { Control().OneshotSndLoad(); }
 void SNDOneshotRelease() { Control().OneshotSndEnd(); }
-void SNDOneshotPlay(emOneshotType id) { Control().OneshotSndReq(id); }
-void SNDOneshotStop(emOneshotType id) { Control().OneshotSndStop(id); }
-bool SNDOneshotIsPlaying(emOneshotType id) { return Control().OneshotSndStatus(id); }
-void SNDOneshotSetLooping(emOneshotType id, bool on) { Control().OneshotSndLooping(id, on); }
-void SNDOneshotSetVolPer(emOneshotType id, float factor) { clAudioManage::setOneshotVolPer(id, factor); }
+void SNDOneshotPlay(emOneshotType id)
+{
+    Record({stSndCall::PLAY, id});
+    if (clAudioControl* control = FoundControl()) {
+        control->OneshotSndReq(id);
+    }
+}
+
+void SNDOneshotStop(emOneshotType id)
+{
+    Record({stSndCall::STOP, id});
+    if (clAudioControl* control = FoundControl()) {
+        control->OneshotSndStop(id);
+    }
+}
+
+bool SNDOneshotIsPlaying(emOneshotType id)
+{
+    if (const clAudioControl* control = FoundControl()) {
+        return control->OneshotSndStatus(id);
+    }
+    return l_recorder != nullptr && l_recorder->isPlaying(id);
+}
+
+void SNDOneshotSetLooping(emOneshotType id, bool on)
+{
+    stSndCall call{stSndCall::LOOPING, id};
+    call.on = on;
+    Record(call);
+    if (clAudioControl* control = FoundControl()) {
+        control->OneshotSndLooping(id, on);
+    }
+}
+
+void SNDOneshotSetVolPer(emOneshotType id, float factor)
+{
+    stSndCall call{stSndCall::VOLUME, id};
+    call.factor = factor;
+    Record(call);
+    clAudioManage::setOneshotVolPer(id, factor);
+}
+
 float SNDOneshotGetVolPer(emOtherType id) { return clAudioManage::getOneshotVolPer(id); }
 
 void SNDOneshotAdjustVolDB(emOneshotType id, float dB)
@@ -62,17 +126,26 @@ void SNDOneshotAdjustVolDB(emOneshotType id, float dB)
     clAudioManage::setOneshotVolPer(id, clAudioManage::getOneshotVolPer(id) * std::pow(10.0f, dB / 20.0f));
 }
 
-void SNDOneshotSetFrequency(emOneshotType id, int hz) { clAudioManage::setOneshotFrequency(id, hz); }
+void SNDOneshotSetFrequency(emOneshotType id, int hz)
+{
+    stSndCall call{stSndCall::FREQUENCY, id};
+    call.hz = hz;
+    Record(call);
+    clAudioManage::setOneshotFrequency(id, hz);
+}
+
 int SNDOneshotGetFreq(emOtherType id) { return clAudioManage::getOneshotFrequency(id); }
 int SNDOneshotGetDefaultFreq(emOneshotType id) { return clAudioControl::OneshotDefaultFreq(id); }
 
 void SNDOneshotSetPos(emOneshotType id, float x, float y, float z)
 {
+    RecordVector(stSndCall::POSITION, id, x, y, z);
     clAudioManage::setOneshotPosition(id, x, y, z);
 }
 
 void SNDOneshotSetVelocity(emOneshotType id, float x, float y, float z)
 {
+    RecordVector(stSndCall::VELOCITY, id, x, y, z);
     clAudioManage::setOneshotVelocity(id, x, y, z);
 }
 
@@ -187,13 +260,6 @@ emOneshotType EntryOf(emBikeEngineType type, int channel, int band)
     return egOTTable[channel][band];
 }
 
-void PrintRangeError(const char* what, const char* where, int value)
-{
-    const char* const rule = "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!";
-    std::printf("%s\n!!!! ERROR : %s@%s\n!!!! VALUE : %d\n%s\n", rule, what, where, value, rule);
-    std::fflush(stdout);
-}
-
 void SwitchLoop(emOneshotType from, emOneshotType to)
 {
     SNDOneshotSetLooping(from, false);
@@ -274,7 +340,7 @@ void SNDBikeEngineSetVolPer(emBikeEngineType type, int channel, float factor)
         return;
     }
     if (static_cast<unsigned>(channel) > LAST_ERROR_CHANNEL) {
-        PrintRangeError("bikeID error", "SNDBikeEngineSetVolPer", channel);
+        error<int>("bikeID error", "SNDBikeEngineSetVolPer", channel);
         channel = 0;
     }
     if (!IsChannel(channel)) {

@@ -27,7 +27,10 @@
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
+#include "tests/support/race/LineFileWriter.h"
+#include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/RankingWriter.h"
 
 namespace {
@@ -173,6 +176,14 @@ void GridSeeds()
     Seed("course_grid", "wall_list", BuildWallList(UprightWall(0.0f, 0.0f, 200.0f, 50.0f, 0.0f, 40.0f)));
 }
 
+void LineSeeds()
+{
+    const std::vector<tLineFileLine> lines = {
+        CircleLine(0.0f, 0.0f, 500.0f, 12, 0.0f, 180.0f), StraightLine(-100.0f, 0.0f, 100.0f, 50.0f, 3, 90.0f), {}};
+    Seed("line_file", "speeds", BuildLineFile(lines, true));
+    Seed("line_file", "plain", BuildLineFile(lines, false));
+}
+
 // The library's receiver gives a board 2 ms to answer. This clock lets each of its
 // waits last a real millisecond, so that the board thread answers in time however
 // busy the machine, while the library's timers still see the time they asked for.
@@ -233,6 +244,18 @@ void JvsSeeds()
 
 }  // namespace
 
+void RaceRecordSeeds()
+{
+    Seed("ghost_file", "sample", GhostPayload(SampleGhost(30, 4)));
+    stGhostFixture counted = SampleGhost(5, 2);
+    counted.count = 9;
+    Seed("ghost_file", "overcounted", GhostPayload(counted));
+    Seed("play_demo", "five_records",
+         Joined({PlayDemoRecord({0, 0, 120, 1800, "gh_playdemo_sy.bin"}), PlayDemoRecord({1, 1, 0, 0, "b"}),
+                 PlayDemoRecord({0, 2, 5, 0, std::string(64, 'n')}), PlayDemoRecord({0, 9, -4, 0, "d"}).substr(0, 60),
+                 PlayDemoRecord({1, 2, 2147483000, 0, "e"})}));
+}
+
 void RankingSeeds()
 {
     stRankingFixture record;
@@ -267,7 +290,9 @@ int main(int argc, char** argv)
     TextSeeds();
     SoundSeeds();
     GridSeeds();
+    LineSeeds();
     JvsSeeds();
+    RaceRecordSeeds();
     RankingSeeds();
     return 0;
 }

@@ -46,6 +46,13 @@ public:
     static constexpr float DEFAULT_MAX_SPEED_KM = 240.0f;
 
     static clWorkSpace* getInstance() { return teSingleton<clWorkSpace>::getInstance(); }
+    // The course of the work space, or course 0 (a new one's) while there is none: the
+    // course tables that answer for "the current course" index by it.
+    static int getCurrentCourse()
+    {
+        const clWorkSpace* work = getInstance();
+        return work != nullptr ? work->getCourse().getIndex() : 0;
+    }
 
     clWorkSpace();
     clWorkSpace(const clWorkSpace&) = delete;

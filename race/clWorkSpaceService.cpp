@@ -1,6 +1,9 @@
 #include "race/clWorkSpaceService.h"
 
+#include "race/clGhostManager.h"
+#include "race/clLap.h"
 #include "race/ranking/clRankingDataManager.h"
+#include "race/sound/clBikeSoundManager.h"
 
 namespace {
 
@@ -22,6 +25,18 @@ void clWorkSpaceService::startUp() { m_work_space = std::make_unique<clWorkSpace
 
 void clWorkSpaceService::shutDown() { m_work_space.reset(); }
 
+void clWorkSpaceService::loadDefaultGhosts()
+{
+    clGhostManager::defDataLoad();
+    nsLifecycle::note('+', "default ghosts");
+}
+
+void clWorkSpaceService::createPlayDemo() { m_play_demo = std::make_unique<clPlayDemoManager>(); }
+
+void clWorkSpaceService::destroyPlayDemo() { m_play_demo.reset(); }
+
+void clWorkSpaceService::initializeLapTable() { clLap::initialize(); }
+
 void clWorkSpaceService::createRankingData() { clRankingDataManager::create(); }
 
 void clWorkSpaceService::destroyRankingData() { clRankingDataManager::destroy(); }
@@ -38,4 +53,11 @@ int clWorkSpaceService::getRank() const
 {
     const clWorkSpace* work = clWorkSpace::getInstance();
     return work != nullptr ? work->getRank() : 0;
+}
+
+void clWorkSpaceService::stopBikeSounds()
+{
+    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+        sounds->stop();
+    }
 }

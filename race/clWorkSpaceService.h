@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "common/system/clRaceService.h"
+#include "race/clPlayDemoManager.h"
 #include "race/clWorkSpace.h"
 
 // The race state as start-up, shut-down, the frame loop, the graphic frame and the
 // bookkeeping reach it: the program's wiring makes one and keeps it for the whole run.
-// It owns the work space between start-up and shut-down; its questions read whichever
-// work space is registered and, while there is none, answer as a new one would.
+// It owns the work space and the demo-play records between start-up and shut-down and
+// prepares the lap table; its questions read whichever work space is registered and,
+// while there is none, answer as a new one would.
 class clWorkSpaceService final : public clRaceService {
 public:
     clWorkSpaceService();
@@ -18,6 +20,10 @@ public:
 
     void startUp() override;
     void shutDown() override;
+    void loadDefaultGhosts() override;
+    void createPlayDemo() override;
+    void destroyPlayDemo() override;
+    void initializeLapTable() override;
     void createRankingData() override;
     void destroyRankingData() override;
 
@@ -30,7 +36,10 @@ public:
     int getRank() const override;
     bool isTimeUp() const override;
 
+    void stopBikeSounds() override;
+
 private:
     std::unique_ptr<clWorkSpace> m_work_space;
+    std::unique_ptr<clPlayDemoManager> m_play_demo;
     teSingletonRegistration<clRaceService> m_registration{this};
 };

@@ -107,18 +107,20 @@ void CreateIfAbsent(std::unique_ptr<T>& owner)
     }
 }
 
-// The race work space, which the race library owns; absent when it is not wired in.
-void CreateWorkSpace()
+// A start-up or shut-down step of the race library (its work space, default ghosts and
+// demo-play records); skipped when the race library is not wired in.
+void RaceStep(void (clRaceService::*step)())
 {
     if (clRaceService* race = clRaceService::getInstance()) {
-        race->startUp();
+        (race->*step)();
     }
 }
 
-void DestroyWorkSpace()
+// The race library's lap table, kept for the whole run.
+void InitializeLapTable()
 {
     if (clRaceService* race = clRaceService::getInstance()) {
-        race->shutDown();
+        race->initializeLapTable();
     }
 }
 
@@ -130,7 +132,7 @@ void CreateProcessObjects(stProcessObjects& objects)
     clSignalService::create();
     clConfig::init();
     nsRand::Init(5489);
-    CreateWorkSpace();
+    RaceStep(&clRaceService::startUp);
     CreateIfAbsent(objects.performanceMonitor);
     CreateIfAbsent(objects.shaderManager);
     CreateIfAbsent(objects.frameBufferManager);
@@ -141,6 +143,7 @@ void CreateProcessObjects(stProcessObjects& objects)
     CreateIfAbsent(objects.fileSizes);
     clConsole::Init();
     CreateIfAbsent(objects.graphicFrame);
+    InitializeLapTable();
     // The fonts and the fader's masks stay loaded for the whole run.
     for (int scene : {25, 62, 65}) {
         clImageResourceManager::getInstance()->loadScene(scene, false);
@@ -178,7 +181,8 @@ void DestroyProcessObjects(stProcessObjects& objects)
     clTestModeManager::destroy();
     objects.frameBufferManager.reset();
     objects.shaderManager.reset();
-    DestroyWorkSpace();
+    RaceStep(&clRaceService::destroyPlayDemo);
+    RaceStep(&clRaceService::shutDown);
     clSignalService::destroy();
     clAppSystem::destroy();
     mmDestoryTextureControler();
@@ -295,11 +299,14 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     // The boot check of the I/O board: connects it when the configuration uses it.
     clSystemJ8::init(clConfig::isUseSystem());
     clSignalSystemJ8::start();
+    // The default ghosts are in the save area before any sequence may replay one.
+    RaceStep(&clRaceService::loadDefaultGhosts);
     CreateIfAbsent(objects.bookKeeping);
     const clTestModeManager* settings = clTestModeManager::create();
     StartSoundSystem(*settings);
 
     auto sequences = std::make_unique<clSeqControl>(creators);
+    RaceStep(&clRaceService::createPlayDemo);
     sequences->run();
     sequences.reset();
 

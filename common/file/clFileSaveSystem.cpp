@@ -410,26 +410,18 @@ std::vector<std::string> clFileSaveSystem::getFileLists(const std::string& folde
     return chosen;
 }
 
+// Written as any save is, so that a copy cut short by a power cut leaves the copy that
+// was read before it.
 bool clFileSaveSystem::copyFromData(const std::string& source, const std::string& name)
 {
     std::string content;
     if (!ReadWholeFile(source, content)) {
         return false;
     }
-    const std::string container = MakeContainer(content);
-    std::string temporary;
-    for (int i = 0; i < 2 && temporary.empty(); ++i) {
-        const std::string candidate = SaveFolder(i) + name + TmpExt;
-        if (CreateTemporaryFile(candidate, std::ios::out)) {
-            temporary = candidate;
-        }
-    }
-    if (temporary.empty()) {
+    clFileSaveSystem file;
+    if (!file.open(name, std::ios::out | std::ios::binary, true)) {
         return false;
     }
-    bool copied = WriteWholeFile(temporary, container.data(), container.size(), false);
-    copied = copied && Copy(temporary, Save0Path + name, true);
-    copied = copied && Copy(temporary, Save1Path + name, true);
-    Remove(temporary);
-    return copied;
+    file.write(content.data(), 1, static_cast<unsigned>(content.size()));
+    return file.close();
 }

@@ -70,7 +70,8 @@ public:
     static bool remove(const std::string& name);
     // The save names of the files under a folder of the save area.
     static std::vector<std::string> getFileLists(const std::string& folder, const std::string& pattern);
-    // Makes both copies of a save from a plain file; true when both were written.
+    // Makes both copies of a save from a plain file, the way `close` writes them; true
+    // when both were written.
     static bool copyFromData(const std::string& source, const std::string& name);
 
 private:

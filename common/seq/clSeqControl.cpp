@@ -300,6 +300,13 @@ void clSeqControl::updateSystem_()
     if (clTestDrive* drive = clTestDrive::getInstance()) {
         drive->update();
     }
+    // The sound-stop key silences the race's bike sounds and nothing more: the frame
+    // loop goes on.
+    clRaceService* race = clRaceService::getInstance();
+    if (input != nullptr && race != nullptr &&
+        input->getTrigger(static_cast<int>(nsInputBit::SOUND_STOP), clInputDevice::BACKEND_ALL)) {
+        race->stopBikeSounds();
+    }
 }
 
 void clSeqControl::updateSequence_()

@@ -4,14 +4,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "race/clGhostManager.h"
 #include "race/ranking/clRankingDataManager.h"
-
-namespace {
-
-// The course's ghost goes back to its default with its rankings.
-void ResetCourseGhost(int course) { (void)course; }
-
-}  // namespace
 
 clClearRankingData::clClearRankingData() { m_courses.fill(true); }
 
@@ -82,7 +76,7 @@ void clClearRankingData::run_(tCourses courses)
         } else {
             clRankingDataManager::clearDataTA(course);
         }
-        ResetCourseGhost(course);
+        clGhostManager::dataInitialize(course);
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_done = true;

@@ -5,6 +5,7 @@
 
 #include "common/file/FileUtil.h"
 #include "common/lua/clLuaObject.h"
+#include "race/clGhostManager.h"
 #include "race/clWorkSpace.h"
 #include "race/ranking/clRankingManager.h"
 
@@ -50,9 +51,6 @@ clDate GameDate()
     date.setSystemTime();
     return date;
 }
-
-// The five course ghosts go back to their defaults with the monthly rankings.
-void ResetCourseGhosts() {}
 
 // Reads a folder's record files into the tables `pick` chooses for each record. A file
 // that does not open is deleted (both copies); one that is not exactly one record,
@@ -266,7 +264,8 @@ void clRankingDataManager::resetMonthly_()
         table.clear();
         table.load();
     }
-    ResetCourseGhosts();
+    // The course ghosts raced in time attack were the old month's best runs.
+    clGhostManager::dataInitialize();
 }
 
 bool clRankingDataManager::checkBoot()

@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "race/clGhostManager.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/race/GhostFileWriter.h"
+#include "tests/support/race/PlayDemoWriter.h"
+
 namespace {
 
 // What the bottom library reads through the seam, in one row.
@@ -66,6 +73,17 @@ TEST(WorkSpaceServiceTest, StartUpCreatesTheWorkSpaceAndShutDownDeletesIt)
     EXPECT_EQ(record.notes(), (std::vector<std::string>{"+clRaceService", "+clWorkSpace", "-clWorkSpace"}));
 }
 
+TEST(WorkSpaceServiceTest, TheLapTableIsPreparedAndKeptForTheRun)
+{
+    LifecycleRecord record;
+    {
+        clWorkSpaceService race;
+        race.initializeLapTable();
+        race.shutDown();
+    }
+    EXPECT_EQ(record.notes(), (std::vector<std::string>{"+clRaceService", "+clLap", "-clRaceService"}));
+}
+
 TEST(WorkSpaceServiceTest, AServiceGoingAwayTakesItsWorkSpaceWithIt)
 {
     {
@@ -98,4 +116,38 @@ TEST(WorkSpaceServiceTest, ItAnswersFromTheWorkSpace)
     work.setRank(1, 5);
     work.setTimeUp(true);
     EXPECT_EQ(Ask(race), (stAnswers{3, true, true, 2, 2, 4, 5, true}));
+}
+
+TEST(WorkSpaceServiceTest, StartUpCopiesTheDefaultGhostsAndNotesIt)
+{
+    TempWorkDir folder;
+    const std::string root = folder.path().string();
+    MakeSaveArea(root);
+    WriteDefaultGhosts(root);
+    FakeShell shell;
+    LifecycleRecord record;
+    clWorkSpaceService race;
+    race.loadDefaultGhosts();
+    EXPECT_EQ(record.notes(), (std::vector<std::string>{"+clRaceService", "+default ghosts"}));
+    for (const char* name : TitleGhostNames) {
+        EXPECT_EQ(ReadSavePayload(root, 1, std::string("ghost/") + name),
+                  ReadDataFile(root, std::string("data/def_ghost/") + name))
+            << name;
+    }
+    EXPECT_EQ(ReadSavePayload(root, 0, "ghost/gh_tutorial.bin"), ReadDataFile(root, "data/def_ghost/gh_tutorial.bin"));
+}
+
+TEST(WorkSpaceServiceTest, TheDemoPlayRecordsLiveFromTheirCreationToTheirDeletion)
+{
+    TempWorkDir folder;
+    WritePlayDemos(folder.path().string());
+    LifecycleRecord record;
+    clWorkSpaceService race;
+    race.createPlayDemo();
+    ASSERT_NE(clPlayDemoManager::getInstance(), nullptr);
+    clPlayDemoManager::getInstance()->setDataNumber(2);
+    EXPECT_EQ(clPlayDemoManager::getInstance()->getGhostName(), "gh_playdemo_hm.bin");
+    race.destroyPlayDemo();
+    EXPECT_EQ(clPlayDemoManager::getInstance(), nullptr);
+    EXPECT_EQ(record.notes(), (std::vector<std::string>{"+clRaceService", "+clPlayDemoManager", "-clPlayDemoManager"}));
 }

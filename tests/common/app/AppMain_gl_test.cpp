@@ -238,7 +238,9 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_FALSE(app.sound().isStarted());
     EXPECT_FALSE(app.race().isStarted());
     // Every process-wide object, as its registration noted it, created in this order (the
-    // random generator notes its seeding; it is never torn down) ...
+    // random generator notes its seeding, the race its copy of the default ghosts and the
+    // race library its lap table; none is torn down; the demo-play records follow the
+    // sequence controller's own objects) ...
     const std::vector<std::string> created = {
         "clAppSystem",
         "clTestDrive",
@@ -255,7 +257,9 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clFileCacheManager",
         "clFileSizeManager",
         "clGraphicFrame",
+        "clLap",
         "clSignalSystemJ8",
+        "default ghosts",
         "clBookKeeping",
         "clTestModeManager",
         "stSoundSystem",
@@ -265,6 +269,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clRankingDataManager",
         "clCoin",
         "clLampSwitch",
+        "clPlayDemoManager",
     };
     // ... and destroyed in this one.
     const std::vector<std::string> destroyed = {
@@ -287,6 +292,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clTestModeManager",
         "clFrameBufferObjectManager",
         "clShaderManager",
+        "clPlayDemoManager",
         "clWorkSpace",
         "clSignalService",
         "clAppSystem",

@@ -35,7 +35,7 @@ class SignalSystemJ8 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FakeClock bootClock(1000.0, 1000000);
+        FakeClock bootClock = BootClock();
         j8JvioSetClock(bootClock);
         testing::internal::CaptureStdout();
         const bool ok = clSystemJ8::init(true, board.portPath().c_str());

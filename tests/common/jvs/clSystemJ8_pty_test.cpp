@@ -102,9 +102,7 @@ protected:
 
     void SetUp() override
     {
-        // The boot's steps pass on a clock of their own, each wait costing a real millisecond:
-        // the board has time to answer and the boot takes a fraction of its 2 s.
-        FakeClock bootClock(1000.0, 1000000);
+        FakeClock bootClock = BootClock();
         j8JvioSetClock(bootClock);
         testing::internal::CaptureStdout();
         const bool ok = clSystemJ8::init(true, board.portPath().c_str());

@@ -430,4 +430,45 @@ TEST_F(FrameLoopTest, TheBattleDelayRunsOutAfterSixtySystemUpdates)
     EXPECT_EQ(delays[61], 0);
 }
 
+TEST_F(FrameLoopTest, TheSoundStopKeyStopsTheBikeSoundsOncePerPressOnEitherBackEnd)
+{
+    struct Case {
+        unsigned char backend;
+    };
+    for (const Case& c : {Case{clInputDevice::BACKEND_BOARD}, Case{clInputDevice::BACKEND_JOYPAD}}) {
+        FakeRaceService race;
+        clSeqControl control(table, clock);
+        std::map<int, int> stops;
+        scenario = stScenario{&clock, {}, nullptr, {}, 0, 0, {}, {}, &recorder, input.get()};
+        scenario.onTurn = [&](int turn) {
+            stops[turn] = race.bikeSoundStops;
+            if (turn == 2) {
+                scenario.input->press(0x10, c.backend);
+            }
+        };
+        runUntilTurn(6, control);
+        scenario.input->release(0x10);
+        // Pressed during turn 2, read and acted on by frame 3's system update; held
+        // after that, it is not newly pressed again.
+        EXPECT_EQ(stops[2], 0) << int(c.backend);
+        EXPECT_EQ(stops[3], 1) << int(c.backend);
+        EXPECT_EQ(race.bikeSoundStops, 1) << int(c.backend);
+    }
+}
+
+TEST_F(FrameLoopTest, TheSoundStopKeyWithoutARaceServiceIsIgnoredAndTheLoopGoesOn)
+{
+    clSeqControl control(table, clock);
+    int turns = 0;
+    scenario.onTurn = [&](int turn) {
+        turns = turn;
+        if (turn == 2) {
+            scenario.input->press(0x10, clInputDevice::BACKEND_ALL);
+        }
+    };
+    runUntilTurn(5, control);
+    scenario.input->release(0x10);
+    EXPECT_EQ(turns, 5);
+}
+
 }  // namespace

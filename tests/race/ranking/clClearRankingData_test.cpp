@@ -11,6 +11,7 @@
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/RankingWriter.h"
 
 namespace {
@@ -24,6 +25,15 @@ protected:
     {
         MakeSaveArea(root());
         WriteRankingSheets(root());
+        WriteDefaultGhosts(root());
+        for (const char* name : BestGhostNames) {
+            WriteSavedGhost(root(), name, SampleGhost(3, 99));
+        }
+    }
+    bool ghostIsDefault(int course) const
+    {
+        const std::string name = BestGhostNames[course];
+        return ReadSavePayload(root(), 0, "ghost/" + name) == ReadDataFile(root(), "data/def_ghost/def_" + name);
     }
 
     std::string root() const { return work.path().string(); }
@@ -53,7 +63,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ClearRankingDataTest, TheFlaggedCoursesGoBackToTheirDefaultsInTheManagersTablesAndFiles)
+TEST_F(ClearRankingDataTest, TheFlaggedCoursesGoBackToTheirDefaultsInTheManagersTablesAndFilesAndTheirGhosts)
 {
     clRankingDataManager manager;
     for (const int course : {1, 2, 3}) {
@@ -73,6 +83,9 @@ TEST_F(ClearRankingDataTest, TheFlaggedCoursesGoBackToTheirDefaultsInTheManagers
     }
     EXPECT_EQ(manager.getRecordTA(2, ALL_TIME), 20000);
     EXPECT_EQ(storedTime(true, 2, 0), 21000);
+    for (int course = 0; course < RANKING_COURSES; ++course) {
+        EXPECT_EQ(ghostIsDefault(course), course == 1 || course == 3) << course;
+    }
 }
 
 TEST_F(ClearRankingDataTest, WithoutAManagerTheFilesAloneAreRewritten)

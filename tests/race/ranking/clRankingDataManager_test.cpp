@@ -11,6 +11,7 @@
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/RankingWriter.h"
 
 namespace {
@@ -27,6 +28,10 @@ protected:
     {
         MakeSaveArea(root());
         WriteRankingSheets(root());
+        WriteDefaultGhosts(root());
+        for (const char* name : BestGhostNames) {
+            WriteSavedGhost(root(), name, SampleGhost(3, 99));  // a best run of the stored month
+        }
     }
     void TearDown() override { ranking.reset(); }
 
@@ -49,6 +54,19 @@ protected:
             static_cast<int64_t>(target.getEpochTime()) - static_cast<int64_t>(now.getEpochTime());
     }
     void writeBase(const std::string& text) { WriteRankingFile(root(), "ranking/base.dat", text); }
+    // Whether every course's best ghost is its default, in both save copies.
+    bool ghostsAreDefaults() const
+    {
+        for (const char* name : BestGhostNames) {
+            const std::string defaults = ReadDataFile(root(), std::string("data/def_ghost/def_") + name);
+            for (int copy = 0; copy < 2; ++copy) {
+                if (ReadSavePayload(root(), copy, std::string("ghost/") + name) != defaults) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
     bool exists(int copy, const std::string& name) const
     {
         return !ReadDataFile(root(), (copy == 0 ? "save0/" : "save1/") + name).empty();
@@ -291,9 +309,10 @@ TEST_F(RankingDataTest, AMonthCheckInTheSameMonthOfAnotherYearResetsNothing)
     EXPECT_EQ(stored(true, 0, 0).time, 40000);
     EXPECT_EQ(manager.getDate().getYear(), 2024);
     EXPECT_EQ(ReadSavePayload(root(), 0, "ranking/base.dat").substr(0, 20), "DATE = \"063012002024");
+    EXPECT_FALSE(ghostsAreDefaults());
 }
 
-TEST_F(RankingDataTest, AMonthCheckInAnotherMonthDeletesTheMonthlyFilesAndRefillsTheDefaults)
+TEST_F(RankingDataTest, AMonthCheckInAnotherMonthDeletesTheMonthlyFilesAndRefillsTheDefaultsAndTheGhosts)
 {
     writeBase("DATE = \"061012002024\"\nVERSION = 102\n");
     clRankingDataManager& manager = start();
@@ -315,6 +334,7 @@ TEST_F(RankingDataTest, AMonthCheckInAnotherMonthDeletesTheMonthlyFilesAndRefill
     EXPECT_EQ(manager.getRecordTA(3, ALL_TIME), 40000);
     EXPECT_EQ(stored(false, 3, 0).time, 40000);
     EXPECT_EQ(manager.getDate().getMonth(), 7);
+    EXPECT_TRUE(ghostsAreDefaults());
     // The next start finds none of last month's records and writes the default files.
     const clRankingDataManager& next = start();
     EXPECT_EQ(next.getRecordTA(0, MONTHLY), DefaultRankingEntry(true, 0, 1).time);

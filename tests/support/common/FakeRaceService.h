@@ -6,11 +6,15 @@
 
 // Stands in for the race state: registered as the race service for its lifetime, it
 // answers the frame loop, the graphic frame and the bookkeeping from its public fields,
-// which start as a fresh work space's.
+// which start as a fresh work space's. Loading the default ghosts only notes it.
 class FakeRaceService final : public clRaceService {
 public:
     void startUp() override { m_work_space = std::make_unique<clWorkSpace>(); }
     void shutDown() override { m_work_space.reset(); }
+    void loadDefaultGhosts() override { nsLifecycle::note('+', "default ghosts"); }
+    void createPlayDemo() override { m_play_demo = std::make_unique<clPlayDemoManager>(); }
+    void destroyPlayDemo() override { m_play_demo.reset(); }
+    void initializeLapTable() override { m_lap_table = std::make_unique<clLap>(); }
     void createRankingData() override
     {
         if (m_ranking_data == nullptr) {
@@ -27,6 +31,7 @@ public:
     int getBikeType() const override { return bikeType; }
     int getRank() const override { return rank; }
     bool isTimeUp() const override { return timeUp; }
+    void stopBikeSounds() override { bikeSoundStops += 1; }
 
     bool isStarted() const { return m_work_space != nullptr; }
     bool hasRankingData() const { return m_ranking_data != nullptr; }
@@ -39,12 +44,23 @@ public:
     int bikeType = 0;
     int rank = 0;
     bool timeUp = false;
+    // Calls of the sound-stop key.
+    int bikeSoundStops = 0;
 
 private:
-    // Stands for the work space between start-up and shut-down, so that the lifecycle
-    // record shows where it lives ("+clWorkSpace", "-clWorkSpace").
+    // Stand for the work space and the demo-play records between start-up and shut-down,
+    // so that the lifecycle record shows where they live ("+clWorkSpace", "-clWorkSpace").
     struct clWorkSpace {
         teSingletonRegistration<clWorkSpace> registration{this};
+    };
+    struct clPlayDemoManager {
+        teSingletonRegistration<clPlayDemoManager> registration{this};
+    };
+
+    // Stands for the lap table, which start-up prepares once and shut-down leaves alone:
+    // its "+clLap" shows where; it goes only with the fake.
+    struct clLap {
+        teSingletonRegistration<clLap> registration{this};
     };
 
     // Stands for the ranking data between the sequence controller's construction and
@@ -54,6 +70,8 @@ private:
     };
 
     std::unique_ptr<clWorkSpace> m_work_space;
+    std::unique_ptr<clPlayDemoManager> m_play_demo;
+    std::unique_ptr<clLap> m_lap_table;
     std::unique_ptr<clRankingDataManager> m_ranking_data;
     teSingletonRegistration<clRaceService> m_registration{this};
 };

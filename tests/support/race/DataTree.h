@@ -9,9 +9,29 @@
 // WriteAudioDataTree): for each course a ground grid of flat squares at height 0 around
 // its race, continue, time-attack and expert start points, so that a race there has
 // ground under every start, and for the two courses with extra walls a wall list of one
-// upright wall along the far side (+z) of the race start's square, facing the start;
-// the two time-attack defaults sheets of the rankings, twenty entries per course.
+// upright wall along the far side (+z) of the race start's square, facing the start.
+// For the race set-up, each course has every line file, on and around its racing loop
+// (below) with flat ground at height 0 under the loop's square, and the set-up's
+// scripts and character tables (WriteSetUpScripts). The courses that have gaps have
+// their synthetic gap files. The default ghosts lie under "data/def_ghost/" (each
+// course's best, title and demo-play ghost, and the tutorial's) and the five demo-play
+// records under "data/playdemo/", one single race per course; the two time-attack
+// defaults sheets of the rankings, twenty entries per course. Last come the race
+// sounds' scripts (see WriteRaceSoundScripts).
 void WriteRaceDataTree(const std::filesystem::path& root);
+
+// A course's racing loop in the tree: a circle through the middle of the course's goal
+// line that crosses it at right angles. The centre line runs once round it in
+// TREE_CENTER_POINTS points, counter-clockwise, from the goal line; the player demo line
+// is the same, and the rival, traffic and revise lines run round circles beside it.
+struct stTreeLoop {
+    float x, z, radius;
+    float startAngle;  // radians, where the goal line's middle lies
+};
+stTreeLoop TreeLineLoop(int course);
+// Such a circle of any radius through the middle of the course's goal line (0..5).
+stTreeLoop GoalLineLoop(int course, float radius);
+constexpr int TREE_CENTER_POINTS = 300;
 
 // A start point in plan view.
 struct stTreeStart {

@@ -1,0 +1,59 @@
+#include "race/clJump.h"
+
+#include <array>
+#include <span>
+
+#include "race/clLap.h"
+#include "race/clWorkSpace.h"
+#include "race/stLineSegment.h"
+
+namespace {
+
+struct stJump {
+    stLineSegment line;
+    stJumpParam param;
+};
+
+constexpr stJumpParam HIGH_JUMP = {20, 0, -0.05f, 0.2f, 5.0f};
+constexpr stJumpParam SHORT_JUMP = {10, 0, -0.12f, 0.2f, 5.0f};
+
+constexpr stJump jump_highway[] = {
+    {{-4322.583f, -1402.44f, -4178.765f, -1414.278f}, HIGH_JUMP},
+    {{-580.129f, -4690.878f, -538.69f, -4573.708f}, SHORT_JUMP},
+    {{1819.686f, 4240.176f, 1941.561f, 4333.833f}, SHORT_JUMP},
+};
+constexpr stJump jump_wangan[] = {
+    {{18388.199f, 1945.931f, 18302.504f, 1850.027f}, HIGH_JUMP},
+};
+constexpr stJump jump_factory[] = {
+    {{-932.68f, -3540.0f, -932.68f, -3436.0f}, HIGH_JUMP},
+    {{-1951.815f, -3540.0f, -1951.815f, -3436.0f}, {10, 0, -0.12f, 0.1f, 5.0f}},
+};
+
+// By course; the snow and town courses have none.
+constexpr std::array<std::span<const stJump>, clEffCourseType::NUM> jump_list = {
+    jump_highway, std::span<const stJump>{}, std::span<const stJump>{}, jump_wangan, jump_factory};
+
+std::span<const stJump> CurrentJumps()
+{
+    const int course = clWorkSpace::getCurrentCourse();
+    if (course < 0 || course >= clEffCourseType::NUM) {
+        return {};
+    }
+    return jump_list[static_cast<std::size_t>(course)];
+}
+
+}  // namespace
+
+bool clJump::check(float x0, float z0, float x1, float z1) { return check2(x0, z0, x1, z1) != nullptr; }
+
+const stJumpParam* clJump::check2(float x0, float z0, float x1, float z1)
+{
+    for (const stJump& jump : CurrentJumps()) {
+        const stLineSegment& line = jump.line;
+        if (clLap::checkLineCross(line.x1, line.z1, line.x2, line.z2, x0, z0, x1, z1)) {
+            return &jump.param;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "race/hit/stHitData.h"
+
+// The handling of one rival bike type, read from the rival bike scripts; the set-up
+// keeps one record per course and bike slot and five for the demo races, and the rivals
+// read them without writing.
+struct stEnemyBikeData {
+    float turn;       // radians per frame
+    float accel;      // speed gained per frame
+    float rollLimit;  // radians: 0.85 of rollMax
+    float rollMax;    // radians
+    int btLvMax;
+    int btChargeMax;
+    float btMinAng;
+    float btLv1Ang;
+    float btLv2Ang;
+    float btLv3Ang;
+    int btGaugeDec;
+    int btLv1Charge;
+    int btLv2Charge;
+    int btLv3Charge;
+    float btLv1Accel;
+    float btLv2Accel;
+    float btLv3Accel;
+    float btTimeDown;
+    float btHitDown;
+    float wipeSpdCar;   // km/h
+    float wipeSpdBike;  // km/h
+    int wipeCatenaLimit;
+    float wipeCatenaSpd;
+    int wipeCatenaMax;
+    float yawScale;
+    float yOffs;
+    float handleBrake;
+    int gearCount;
+    cchc::stHitData hitData;
+};
+static_assert(sizeof(stEnemyBikeData) == 196);

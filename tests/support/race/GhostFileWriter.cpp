@@ -1,0 +1,94 @@
+#include "tests/support/race/GhostFileWriter.h"
+
+#include <cstring>
+
+#include "tests/support/common/SaveDataWriter.h"
+
+const char* const BestGhostNames[5] = {
+    "gh_syutokou.bin", "gh_yukimichi.bin", "gh_honmachi.bin", "gh_wangan.bin", "gh_koujyou.bin",
+};
+const char* const TitleGhostNames[5] = {
+    "title_gh_syutokou.bin", "title_gh_yukimichi.bin", "title_gh_honmachi.bin",
+    "title_gh_wangan.bin",   "title_gh_koujyou.bin",
+};
+const char* const PlayDemoGhostNames[5] = {
+    "gh_playdemo_sy.bin", "gh_playdemo_ym.bin", "gh_playdemo_hm.bin", "gh_playdemo_wg.bin", "gh_playdemo_fc.bin",
+};
+
+namespace {
+
+template <class T>
+void Append(std::string& bytes, T value)
+{
+    char raw[sizeof(T)];
+    std::memcpy(raw, &value, sizeof(T));
+    bytes.append(raw, sizeof(T));
+}
+
+}  // namespace
+
+stGhostFixture SampleGhost(int keys, int seed, int spacing)
+{
+    stGhostFixture ghost;
+    ghost.bikeColor = seed % 4;
+    ghost.goalTime = 60.0f + static_cast<float>(seed);
+    for (int i = 0; i < keys; ++i) {
+        const float phase = static_cast<float>((i + seed) % 21 - 10) / 10.0f;
+        ghost.keys.push_back({i * spacing, phase, 0.5f + phase / 2.0f, phase < 0.0f ? -phase : 0.0f,
+                              static_cast<uint8_t>(i == 0), static_cast<uint8_t>((i + seed) % 3 == 0),
+                              static_cast<uint8_t>((i + seed) % 5 == 0)});
+    }
+    return ghost;
+}
+
+std::string GhostPayload(const stGhostFixture& ghost)
+{
+    std::string bytes;
+    Append(bytes, ghost.bikeType);
+    Append(bytes, ghost.bikeColor);
+    Append(bytes, ghost.goalTime);
+    Append(bytes, ghost.version);
+    Append(bytes, ghost.count.value_or(static_cast<int32_t>(ghost.keys.size())));
+    int32_t check = 0;
+    for (const stKeyData& key : ghost.keys) {
+        Append(bytes, key.frame);
+        Append(bytes, key.steer);
+        Append(bytes, key.accel);
+        Append(bytes, key.brake);
+        Append(bytes, key.flag1);
+        Append(bytes, key.flag2);
+        Append(bytes, key.flag3);
+        check += key.frame % 100;
+    }
+    Append(bytes, ghost.check.value_or(check));
+    return bytes;
+}
+
+void WriteDefaultGhost(const std::string& root, const std::string& name, const stGhostFixture& ghost)
+{
+    WriteDataFile(root, "data/def_ghost/" + name, GhostPayload(ghost));
+}
+
+void WriteSavedGhostCopy(const std::string& root, int backupNo, const std::string& name, const stGhostFixture& ghost)
+{
+    WriteSaveCopy(root, backupNo, "ghost/" + name, GhostPayload(ghost));
+}
+
+void WriteSavedGhost(const std::string& root, const std::string& name, const stGhostFixture& ghost)
+{
+    WriteSavedGhostCopy(root, 0, name, ghost);
+    WriteSavedGhostCopy(root, 1, name, ghost);
+}
+
+void WriteDefaultGhosts(const std::string& root)
+{
+    for (int course = 0; course < 5; ++course) {
+        const char* const names[] = {BestGhostNames[course], TitleGhostNames[course], PlayDemoGhostNames[course]};
+        for (int kind = 0; kind < 3; ++kind) {
+            stGhostFixture ghost = SampleGhost(40, course * 3 + kind);
+            ghost.bikeType = course;
+            WriteDefaultGhost(root, (kind == 0 ? "def_" : "") + std::string(names[kind]), ghost);
+        }
+    }
+    WriteDefaultGhost(root, "gh_tutorial.bin", SampleGhost(40, 15));
+}
