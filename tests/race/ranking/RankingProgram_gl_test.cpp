@@ -1,5 +1,6 @@
-// The built program on a cabinet's first start: the sequence controller makes the
-// ranking data, which fills the empty save area with its default files.
+// The built program on a cabinet's first start, in a folder holding the race layer's
+// data tree (the defaults sheets among it) and empty save folders: the sequence
+// controller makes the ranking data, which fills the save area with its default files.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -10,11 +11,12 @@
 
 #include "tests/support/common/ProgramProcess.h"
 #include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/race/DataTree.h"
 #include "tests/support/race/RankingWriter.h"
 
 TEST(RankingProgramTest, AFirstStartLeavesTheDefaultRecordFilesAndTheBaseFileInBothSaveFolders)
 {
-    ProgramProcess program([](const std::filesystem::path& folder) { WriteRankingSheets(folder.string()); });
+    ProgramProcess program([](const std::filesystem::path& folder) { WriteRaceDataTree(folder); });
     ASSERT_GT(program.pid(), 0);
     ASSERT_TRUE(program.waitForTheGame());
     kill(program.pid(), SIGTERM);
