@@ -6,6 +6,7 @@
 #include "audio/clAudio.h"
 #include "common/system/RangeError.h"
 #include "common/system/clSimpleTimer.h"
+#include "common/system/clSoundService.h"
 
 namespace nsAudio {
 
@@ -14,10 +15,41 @@ namespace {
 clAudioControl& Control() { return clAudio::getInstance()->control(); }
 clAudioStreamManage& Stream() { return clAudio::getInstance()->stream(); }
 
+// The one-shot controller, null while no facade exists.
+clAudioControl* FoundControl()
+{
+    clAudio* audio = clAudio::getInstance();
+    return audio != nullptr ? &audio->control() : nullptr;
+}
+
+clSndRecorder* l_recorder = nullptr;
+
+void Record(const stSndCall& call)
+{
+    if (l_recorder != nullptr) {
+        l_recorder->record(call);
+    }
+}
+
+void RecordVector(stSndCall::emKind kind, emOneshotType id, float x, float y, float z)
+{
+    stSndCall call{kind, id};
+    call.x = x;
+    call.y = y;
+    call.z = z;
+    Record(call);
+}
+
 // Seconds of a long load after which the music is refilled.
 constexpr double LOADING_UPDATE_SECONDS = 0.16;
 
+// The registered sound service, which the screens' requests go through; null while
+// none is registered, and then they are silent.
+clSoundService* Service() { return clSoundService::getInstance(); }
+
 }  // namespace
+
+void SNDSetRecorder(clSndRecorder* recorder) { l_recorder = recorder; }
 
 // --- music -------------------------------------------------------------------------
 
@@ -26,21 +58,39 @@ void SNDStreamPlay(emBgmType tune, emSndCtlType control)
     if (tune < BGM_NONE || tune == BGM_TYPE_MAX) {
         return;
     }
-    Stream().setRelativeVolume(tune, BGM_NONE);
-    Stream().play(tune, control);
+    if (clSoundService* service = Service()) {
+        service->playMusic(tune, control);
+    }
 }
 
-void SNDStreamStop() { Stream().stop(); }
+void SNDStreamStop()
+{
+    if (clSoundService* service = Service()) {
+        service->stopMusic();
+    }
+}
+
 void SNDStreamPause() { Stream().pause(); }
 void SNDStreamResume() { Stream().resume(); }
 void SNDStreamFadeIn(int updates) { Stream().fadeIn(updates); }
 void SNDStreamFadeOut(int updates) { Stream().fadeOut(updates); }
 void SNDStreamCrossFade(int outUpdates, int inUpdates) { Stream().fadeCross(outUpdates, inUpdates); }
-void SNDStreamSetLoop(bool on) { Stream().setLoop(on); }
+void SNDStreamSetLoop(bool on)
+{
+    if (clSoundService* service = Service()) {
+        service->setMusicLoop(on);
+    }
+}
+
 void SNDStreamSetVolPer(float volume) { Stream().setVolume(volume); }
 float SNDStreamGetVolPer() { return Stream().getVolume(); }
 void SNDStreamSetVolumeTypeFromCard(emBgmVolumeType step) { Stream().setVolumeType(step); }
-bool SNDStreamIsPlaying() { return Stream().isPlaying(); }
+bool SNDStreamIsPlaying()
+{
+    const clSoundService* service = Service();
+    return service != nullptr && service->isMusicPlaying();
+}
+
 int SNDStreamGetProgress() { return Stream().getProgress(); }
 void SNDStreamSetNextBgm(emBgmType tune) { Stream().setNextBgm(tune); }
 void SNDStreamAddSeamlessPlayList(emBgmType tune) { Stream().addSeamlessPlayList(tune); }
@@ -50,11 +100,48 @@ std::string getStreamFileName(emBgmType tune) { return Stream().getFileNameFromB
 
 void SNDOneshotInitialize() { Control().OneshotSndLoad(); }
 void SNDOneshotRelease() { Control().OneshotSndEnd(); }
-void SNDOneshotPlay(emOneshotType id) { Control().OneshotSndReq(id); }
-void SNDOneshotStop(emOneshotType id) { Control().OneshotSndStop(id); }
-bool SNDOneshotIsPlaying(emOneshotType id) { return Control().OneshotSndStatus(id); }
-void SNDOneshotSetLooping(emOneshotType id, bool on) { Control().OneshotSndLooping(id, on); }
-void SNDOneshotSetVolPer(emOneshotType id, float factor) { clAudioManage::setOneshotVolPer(id, factor); }
+void SNDOneshotPlay(emOneshotType id)
+{
+    Record({stSndCall::PLAY, id});
+    if (clAudioControl* control = FoundControl()) {
+        control->OneshotSndReq(id);
+    }
+}
+
+void SNDOneshotStop(emOneshotType id)
+{
+    Record({stSndCall::STOP, id});
+    if (clAudioControl* control = FoundControl()) {
+        control->OneshotSndStop(id);
+    }
+}
+
+bool SNDOneshotIsPlaying(emOneshotType id)
+{
+    if (const clAudioControl* control = FoundControl()) {
+        return control->OneshotSndStatus(id);
+    }
+    return l_recorder != nullptr && l_recorder->isPlaying(id);
+}
+
+void SNDOneshotSetLooping(emOneshotType id, bool on)
+{
+    stSndCall call{stSndCall::LOOPING, id};
+    call.on = on;
+    Record(call);
+    if (clAudioControl* control = FoundControl()) {
+        control->OneshotSndLooping(id, on);
+    }
+}
+
+void SNDOneshotSetVolPer(emOneshotType id, float factor)
+{
+    stSndCall call{stSndCall::VOLUME, id};
+    call.factor = factor;
+    Record(call);
+    clAudioManage::setOneshotVolPer(id, factor);
+}
+
 float SNDOneshotGetVolPer(emOtherType id) { return clAudioManage::getOneshotVolPer(id); }
 
 void SNDOneshotAdjustVolDB(emOneshotType id, float dB)
@@ -62,17 +149,26 @@ void SNDOneshotAdjustVolDB(emOneshotType id, float dB)
     clAudioManage::setOneshotVolPer(id, clAudioManage::getOneshotVolPer(id) * std::pow(10.0f, dB / 20.0f));
 }
 
-void SNDOneshotSetFrequency(emOneshotType id, int hz) { clAudioManage::setOneshotFrequency(id, hz); }
+void SNDOneshotSetFrequency(emOneshotType id, int hz)
+{
+    stSndCall call{stSndCall::FREQUENCY, id};
+    call.hz = hz;
+    Record(call);
+    clAudioManage::setOneshotFrequency(id, hz);
+}
+
 int SNDOneshotGetFreq(emOtherType id) { return clAudioManage::getOneshotFrequency(id); }
 int SNDOneshotGetDefaultFreq(emOneshotType id) { return clAudioControl::OneshotDefaultFreq(id); }
 
 void SNDOneshotSetPos(emOneshotType id, float x, float y, float z)
 {
+    RecordVector(stSndCall::POSITION, id, x, y, z);
     clAudioManage::setOneshotPosition(id, x, y, z);
 }
 
 void SNDOneshotSetVelocity(emOneshotType id, float x, float y, float z)
 {
+    RecordVector(stSndCall::VELOCITY, id, x, y, z);
     clAudioManage::setOneshotVelocity(id, x, y, z);
 }
 
@@ -105,8 +201,9 @@ void SNDListenerSetOri(const geo::CVector3& at, const geo::CVector3& up)
 
 void SNDListenerResetParam()
 {
-    Control().resetListener();
-    Stream().resetListener();
+    if (clSoundService* service = Service()) {
+        service->resetListener();
+    }
 }
 
 void SNDListenerSetEnv(int) {}

@@ -7,8 +7,41 @@
 class clSimpleTimer;
 
 // The sound interface: every other part of the program reaches sound through these
-// functions. They use the audio facade, which main creates before any sequence runs.
+// functions. They use the audio facade, which main creates before any sequence runs;
+// the one-shot requests (play, stop, looping, the playing question) do nothing while
+// there is none, so that race code runs in tests without a sound device. The music
+// requests the screens make (play, stop, looping, whether one plays) and the listener
+// reset go through the registered sound service (common/system/clSoundService.h), so
+// that they are silent while none is registered and a test's stand-in hears them.
 namespace nsAudio {
+
+// --- recording ---
+// One one-shot call as a recorder sees it: which sound and what was asked of it.
+struct stSndCall {
+    enum emKind { PLAY, STOP, LOOPING, VOLUME, FREQUENCY, POSITION, VELOCITY };
+    emKind kind;
+    emOneshotType id;
+    bool on = false;       // LOOPING
+    int hz = 0;            // FREQUENCY
+    float factor = 0.0f;   // VOLUME
+    float x = 0.0f;        // POSITION, VELOCITY
+    float y = 0.0f;
+    float z = 0.0f;
+};
+
+// Sees every one-shot call of the SND functions (those of the traffic engine loops
+// included, which are built from them) before it reaches the sound system; while no
+// audio facade exists it also answers whether a sound plays. Tests install one to see
+// what the race sounds asked for; nothing is recorded while none is installed.
+class clSndRecorder {
+public:
+    virtual ~clSndRecorder() = default;
+    virtual void record(const stSndCall& call) = 0;
+    virtual bool isPlaying(emOneshotType id) const = 0;
+};
+
+// Installs the recorder (null: none); one at a time, the last installed wins.
+void SNDSetRecorder(clSndRecorder* recorder);
 
 // --- music ---
 void SNDStreamPlay(emBgmType tune, emSndCtlType control);

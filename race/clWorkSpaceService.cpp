@@ -2,6 +2,8 @@
 
 #include "race/clGhostManager.h"
 #include "race/clLap.h"
+#include "race/ranking/clRankingDataManager.h"
+#include "race/sound/clBikeSoundManager.h"
 
 namespace {
 
@@ -35,6 +37,10 @@ void clWorkSpaceService::destroyPlayDemo() { m_play_demo.reset(); }
 
 void clWorkSpaceService::initializeLapTable() { clLap::initialize(); }
 
+void clWorkSpaceService::createRankingData() { clRankingDataManager::create(); }
+
+void clWorkSpaceService::destroyRankingData() { clRankingDataManager::destroy(); }
+
 int clWorkSpaceService::getCreditCost() const { return Read(&clWorkSpace::getCreditCost, 0); }
 bool clWorkSpaceService::isDispCredit() const { return Read(&clWorkSpace::isDispCredit, false); }
 bool clWorkSpaceService::isAttract() const { return Read(&clWorkSpace::isAttract, false); }
@@ -47,4 +53,11 @@ int clWorkSpaceService::getRank() const
 {
     const clWorkSpace* work = clWorkSpace::getInstance();
     return work != nullptr ? work->getRank() : 0;
+}
+
+void clWorkSpaceService::stopBikeSounds()
+{
+    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+        sounds->stop();
+    }
 }

@@ -24,6 +24,8 @@ public:
     void createPlayDemo() override;
     void destroyPlayDemo() override;
     void initializeLapTable() override;
+    void createRankingData() override;
+    void destroyRankingData() override;
 
     int getCreditCost() const override;
     bool isDispCredit() const override;
@@ -33,6 +35,8 @@ public:
     int getBikeType() const override;
     int getRank() const override;
     bool isTimeUp() const override;
+
+    void stopBikeSounds() override;
 
 private:
     std::unique_ptr<clWorkSpace> m_work_space;

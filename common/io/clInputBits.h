@@ -7,6 +7,7 @@ namespace nsInputBit {
 
 constexpr uint32_t VIEW_CHANGE = 0x00000002;  // the menus' decide button
 constexpr uint32_t JOYPAD_BRAKE = 0x00000004;
+constexpr uint32_t SOUND_STOP = 0x00000010;  // stops the bike sounds of a race
 constexpr uint32_t SHIFT_DOWN = 0x00000040;
 constexpr uint32_t SHIFT_UP = 0x00000080;
 constexpr uint32_t ENTER = 0x00010000;

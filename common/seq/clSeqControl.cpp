@@ -23,6 +23,7 @@
 #include "common/seq/PreLoad.h"
 #include "common/sprite/clSpriteManager.h"
 #include "common/system/clAppSystem.h"
+#include "common/system/clMenuService.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clRaceService.h"
 #include "common/system/clSimpleTimer.h"
@@ -76,6 +77,9 @@ clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clo
     if (clLightControl::getInstance() == nullptr) {
         m_lights = std::make_unique<clLightControl>();
     }
+    if (clRaceService* race = clRaceService::getInstance()) {
+        race->createRankingData();
+    }
     clCoin::create();
     if (clLampSwitch::getInstance() == nullptr) {
         m_lamps = std::make_unique<clLampSwitch>();
@@ -91,6 +95,9 @@ clSeqControl::~clSeqControl()
 {
     m_lamps.reset();
     clCoin::destroy();
+    if (clRaceService* race = clRaceService::getInstance()) {
+        race->destroyRankingData();
+    }
     m_lights.reset();
     clInputDevice::destroy();
     m_credit_disp.reset();
@@ -291,8 +298,18 @@ void clSeqControl::updateSystem_()
         sound->update();
     }
     SoundUpdateTimer.restart();
+    if (clMenuService* menu = clMenuService::getInstance()) {
+        menu->update();
+    }
     if (clTestDrive* drive = clTestDrive::getInstance()) {
         drive->update();
+    }
+    // The sound-stop key silences the race's bike sounds and nothing more: the frame
+    // loop goes on.
+    clRaceService* race = clRaceService::getInstance();
+    if (input != nullptr && race != nullptr &&
+        input->getTrigger(static_cast<int>(nsInputBit::SOUND_STOP), clInputDevice::BACKEND_ALL)) {
+        race->stopBikeSounds();
     }
 }
 
@@ -306,8 +323,8 @@ void clSeqControl::updateSequence_()
 }
 
 // Draws one frame: the sequences into the sequence buffer (a 3D scene composes itself
-// into the main buffer), the fader and both sprite lists over it, then the finished
-// picture onto the screen's back buffer.
+// into the main buffer), the in-menu overlay, the fader and both sprite lists over it,
+// then the finished picture onto the screen's back buffer.
 void clSeqControl::draw_()
 {
     clGraphicFrame* frame = clGraphicFrame::getInstance();
@@ -319,6 +336,9 @@ void clSeqControl::draw_()
         frame->bindSequence();
     }
     drawList();
+    if (clMenuService* menu = clMenuService::getInstance()) {
+        menu->draw();
+    }
     frame->drawFader();
     if (IsCreditShown()) {
         m_credit_disp->anime.draw();

@@ -30,6 +30,11 @@ public:
     // Start-up, once (after the graphic frame): prepares the lap table, which is kept for
     // the whole run and never torn down.
     virtual void initializeLapTable() = 0;
+    // The sequence controller's construction creates the ranking data when there is none
+    // (after the GL lights, before the coin counter); its destruction deletes it (after
+    // the coin counter, before the GL lights).
+    virtual void createRankingData() = 0;
+    virtual void destroyRankingData() = 0;
 
     // The rest answer from the work space, or as a fresh one would while there is none.
     // The credit display: credits a play costs, and whether it is shown.
@@ -44,4 +49,8 @@ public:
     virtual int getBikeType() const = 0;
     virtual int getRank() const = 0;
     virtual bool isTimeUp() const = 0;
+
+    // The frame loop's sound-stop key: stops every bike engine voice and the traffic
+    // engine channels of the race's bike sound manager; nothing while there is none.
+    virtual void stopBikeSounds() = 0;
 };

@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "common/app/AppMain.h"
@@ -20,6 +22,7 @@
 #include "common/system/clAppSystem.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/FakeRaceService.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/FakeSoundService.h"
 #include "tests/support/common/OperatorSettingsWriter.h"
@@ -282,6 +285,33 @@ TEST_F(FrameLoopTest, TheControllerMakesTheCabinetObjectsWithTheFactoryPricesAnd
     EXPECT_EQ(clInputDevice::getInstance(), input.get());
 }
 
+TEST_F(FrameLoopTest, TheRankingDataLivesFromTheControllersConstructionToItsDeletion)
+{
+    FakeRaceService race;
+    std::vector<std::string> lifecycle;
+    std::vector<bool> heldAtTurn;
+    nsLifecycle::setRecorder(&lifecycle);
+    {
+        clSeqControl control(table, clock);
+        EXPECT_TRUE(race.hasRankingData());
+        scenario.onTurn = [&](int) { heldAtTurn.push_back(race.hasRankingData()); };
+        runUntilTurn(3, control);
+    }
+    nsLifecycle::setRecorder(nullptr);
+    EXPECT_FALSE(race.hasRankingData());
+    EXPECT_EQ(heldAtTurn, (std::vector<bool>{true, true, true}));
+    // Made after the GL lights and before the coin counter, deleted in the mirror order.
+    const std::vector<std::string> order = {"+clLightControl", "+clRankingDataManager", "+clCoin",
+                                            "-clCoin",         "-clRankingDataManager", "-clLightControl"};
+    std::vector<std::string> seen;
+    for (const std::string& entry : lifecycle) {
+        if (std::find(order.begin(), order.end(), entry) != order.end()) {
+            seen.push_back(entry);
+        }
+    }
+    EXPECT_EQ(seen, order);
+}
+
 TEST_F(FrameLoopTest, TheOperatorSettingsSetThePricesFreePlayAndTheScreenTimeLimits)
 {
     stOperatorSettings settings;
@@ -398,6 +428,47 @@ TEST_F(FrameLoopTest, TheBattleDelayRunsOutAfterSixtySystemUpdates)
     EXPECT_EQ(delays[58], 1);  // 59 updates
     EXPECT_EQ(delays[59], 0);  // 60 updates: the 61st is the first to update the battle state
     EXPECT_EQ(delays[61], 0);
+}
+
+TEST_F(FrameLoopTest, TheSoundStopKeyStopsTheBikeSoundsOncePerPressOnEitherBackEnd)
+{
+    struct Case {
+        unsigned char backend;
+    };
+    for (const Case& c : {Case{clInputDevice::BACKEND_BOARD}, Case{clInputDevice::BACKEND_JOYPAD}}) {
+        FakeRaceService race;
+        clSeqControl control(table, clock);
+        std::map<int, int> stops;
+        scenario = stScenario{&clock, {}, nullptr, {}, 0, 0, {}, {}, &recorder, input.get()};
+        scenario.onTurn = [&](int turn) {
+            stops[turn] = race.bikeSoundStops;
+            if (turn == 2) {
+                scenario.input->press(0x10, c.backend);
+            }
+        };
+        runUntilTurn(6, control);
+        scenario.input->release(0x10);
+        // Pressed during turn 2, read and acted on by frame 3's system update; held
+        // after that, it is not newly pressed again.
+        EXPECT_EQ(stops[2], 0) << int(c.backend);
+        EXPECT_EQ(stops[3], 1) << int(c.backend);
+        EXPECT_EQ(race.bikeSoundStops, 1) << int(c.backend);
+    }
+}
+
+TEST_F(FrameLoopTest, TheSoundStopKeyWithoutARaceServiceIsIgnoredAndTheLoopGoesOn)
+{
+    clSeqControl control(table, clock);
+    int turns = 0;
+    scenario.onTurn = [&](int turn) {
+        turns = turn;
+        if (turn == 2) {
+            scenario.input->press(0x10, clInputDevice::BACKEND_ALL);
+        }
+    };
+    runUntilTurn(5, control);
+    scenario.input->release(0x10);
+    EXPECT_EQ(turns, 5);
 }
 
 }  // namespace

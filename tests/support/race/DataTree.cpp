@@ -5,11 +5,13 @@
 #include "race/clEffCourseType.h"
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
-#include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GapWriter.h"
+#include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
+#include "tests/support/race/RankingWriter.h"
+#include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
 namespace {
@@ -128,7 +130,10 @@ void WriteRaceDataTree(const std::filesystem::path& root)
             WriteWallList(root, course, UprightWall(p.x + r, p.z + r, p.x - r, p.z + r, 0.0f, 50.0f));
         }
     }
+    WriteGapFiles(root.string());
     WriteDefaultGhosts(root.string());
     WritePlayDemos(root.string());
-    WriteGapFiles(root.string());
+    WriteRankingSheets(root.string());
+    // The race sounds' scripts; the ambience script carries the set-up's values too.
+    WriteRaceSoundScripts(root);
 }

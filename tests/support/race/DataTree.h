@@ -15,7 +15,9 @@
 // scripts and character tables (WriteSetUpScripts). The courses that have gaps have
 // their synthetic gap files. The default ghosts lie under "data/def_ghost/" (each
 // course's best, title and demo-play ghost, and the tutorial's) and the five demo-play
-// records under "data/playdemo/", one single race per course.
+// records under "data/playdemo/", one single race per course; the two time-attack
+// defaults sheets of the rankings, twenty entries per course. Last come the race
+// sounds' scripts (see WriteRaceSoundScripts).
 void WriteRaceDataTree(const std::filesystem::path& root);
 
 // A course's racing loop in the tree: a circle through the middle of the course's goal
