@@ -10,6 +10,8 @@
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
+#include "tests/support/race/RaceCameraScriptWriter.h"
+#include "tests/support/race/RaceConfigScriptWriter.h"
 #include "tests/support/race/RankingWriter.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
@@ -136,4 +138,6 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     WriteRankingSheets(root.string());
     // The race sounds' scripts; the ambience script carries the set-up's values too.
     WriteRaceSoundScripts(root);
+    WriteRaceCameraScript(root);
+    WriteRaceConfigScript(root);
 }

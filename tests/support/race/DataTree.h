@@ -16,8 +16,10 @@
 // their synthetic gap files. The default ghosts lie under "data/def_ghost/" (each
 // course's best, title and demo-play ghost, and the tutorial's) and the five demo-play
 // records under "data/playdemo/", one single race per course; the two time-attack
-// defaults sheets of the rankings, twenty entries per course. Last come the race
-// sounds' scripts (see WriteRaceSoundScripts).
+// defaults sheets of the rankings, twenty entries per course. Then come the race
+// sounds' scripts (see WriteRaceSoundScripts), and last the race view's and the race
+// configuration's scripts with their fixtures' defaults (RaceCameraScriptWriter,
+// RaceConfigScriptWriter).
 void WriteRaceDataTree(const std::filesystem::path& root);
 
 // A course's racing loop in the tree: a circle through the middle of the course's goal
