@@ -18,7 +18,7 @@
 #include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/PlayerBikeProbe.h"
-#include "tests/support/race/VibrationScriptWriter.h"
+#include "tests/support/race/RaceCameraScriptWriter.h"
 
 using nsAudio::stSndCall;
 
@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         WriteHandleScript(m_work.path().string(), 0.0f, 0.0f, 0.0f, 0.0f, CURVE);
-        WriteVibrationScript(m_work.path().string(), SampleVibration());
+        WriteRaceCameraScript(m_work.path());
         m_space.setStart(true);
     }
 
