@@ -6,6 +6,7 @@
 
 #include "common/math/VectorOps.h"
 #include "race/PlayerCarGeometry.h"
+#include "race/clGap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
 #include "race/setup/clCPUSetUp.h"
@@ -81,6 +82,9 @@ clPlayerCar::clPlayerCar(int ownerNo, const _st_car_status_* course, const _st_c
     mo.driftFactor = course->rool_drift;
     calcPostureFit();
     setPostureTyrePrevs_();
+    // The course's gap segments are read from their file once per run, on first use: the
+    // body has them read now, so that its steps read no file and allocate nothing.
+    clGap::getSegments(clWorkSpace::getCurrentCourse());
     if (const clCPUSetUp* setUp = clCPUSetUp::getInstance()) {
         m_centreLine = &setUp->getLineData(false);
         mo.linePoint = NearestPoint(*m_centreLine, x, z);
