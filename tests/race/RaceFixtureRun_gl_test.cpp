@@ -30,6 +30,7 @@ struct stSeen {
     std::vector<stVector3> position;
     std::vector<float> speed;
     int draws = 0;
+    int glErrors = 0;
     // The look-at of the last drawn frame, and the model-view matrix it loaded.
     clVector3d eye;
     clVector3d gaze;
@@ -65,6 +66,10 @@ TEST(RaceFixtureRun, ThePlayersBikeRidesAlongTheOvalFromTheInputAndTheProgramEnd
     };
     setup.onDraw = [&](const clRaceFixtureSequence& race) {
         seen.draws += 1;
+        // The developers' drawings of the bike: its course line and its hit area.
+        race.getPlayer()->linedraw();
+        race.getPlayer()->drawHitArea();
+        seen.glErrors += glGetError() != GL_NO_ERROR ? 1 : 0;
         race.getPlayer()->getLookAt(&seen.eye, &seen.gaze, nullptr);
         glpackGetFloatv(GL_MODELVIEW_MATRIX, seen.modelView);
         seen.drawnAt = race.getPlayer()->getCar().getMotion().position;
@@ -84,6 +89,7 @@ TEST(RaceFixtureRun, ThePlayersBikeRidesAlongTheOvalFromTheInputAndTheProgramEnd
     EXPECT_EQ(status, 0);
     ASSERT_EQ(seen.maxLineNum.size(), 600u);
     EXPECT_GT(seen.draws, 0);
+    EXPECT_EQ(seen.glErrors, 0);
     // Moved along the centre line, at speed, and nowhere unreal.
     EXPECT_GT(seen.maxLineNum.back(), seen.maxLineNum.front() + 20);
     for (const stVector3& p : seen.position) {
