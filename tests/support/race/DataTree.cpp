@@ -14,6 +14,7 @@
 #include "tests/support/race/RaceCameraScriptWriter.h"
 #include "tests/support/race/RaceConfigScriptWriter.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
+#include "tests/support/race/RankingWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
 namespace {
@@ -135,6 +136,7 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     WriteGapFiles(root.string());
     WriteDefaultGhosts(root.string());
     WritePlayDemos(root.string());
+    WriteRankingSheets(root.string());
     // The race sounds' scripts; the ambience script carries the set-up's values too.
     WriteRaceSoundScripts(root);
     WriteRaceCameraScript(root);
