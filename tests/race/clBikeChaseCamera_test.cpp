@@ -244,8 +244,8 @@ TEST_F(ChaseCameraTest, TheLandingShakePassesItsFiveMarksAndSettles)
         shake.push_back(m_camera.getShake());
         states.push_back(m_camera.getShakeState());
     }
-    const std::vector<float> expected = {0.8f, -0.4f, -1.6f, -1.8f, -0.8f, 0.2f, 0.5f, 0.5f,
-                                         0.5f, -0.6f, -0.9f, 0.0f, 0.2f, 0.0f};
+    const std::vector<float> expected = {0.8f, -0.4f, -1.6f, -1.8f, -0.8f, 0.2f, 0.5f,
+                                         0.5f, 0.5f,  -0.6f, -0.9f, 0.0f,  0.2f, 0.0f};
     ASSERT_EQ(shake.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NEAR(shake[i], expected[i], 1e-5f) << i;
