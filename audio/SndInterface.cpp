@@ -178,18 +178,29 @@ void SNDRaceSetVolPer(float factor) { Control().setRaceSoundVolPer(factor); }
 
 void SNDListenerSetPos(float x, float y, float z)
 {
+    if (clAudio::getInstance() == nullptr) {
+        return;
+    }
     Control().setListenerPosition(x, y, z);
     Stream().setListenerPos(x, y, z);
 }
 
 void SNDListenerSetPos(const geo::CVector3& position) { SNDListenerSetPos(position.x, position.y, position.z); }
 
-void SNDListenerSetVel(float x, float y, float z) { Control().setListenerVelocity(x, y, z); }
+void SNDListenerSetVel(float x, float y, float z)
+{
+    if (clAudioControl* control = FoundControl()) {
+        control->setListenerVelocity(x, y, z);
+    }
+}
 
 void SNDListenerSetVel(const geo::CVector3& velocity) { SNDListenerSetVel(velocity.x, velocity.y, velocity.z); }
 
 void SNDListenerSetOri(float atX, float atY, float atZ, float upX, float upY, float upZ)
 {
+    if (clAudio::getInstance() == nullptr) {
+        return;
+    }
     Control().setListenerOrientation(atX, atY, atZ, upX, upY, upZ);
     Stream().setListenerOri(atX, atY, atZ);
 }

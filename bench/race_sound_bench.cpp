@@ -21,16 +21,16 @@
 #include "race/sound/clEnvironment.h"
 #include "tests/support/audio/WavWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/PlayerBikeProbe.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/RoundCourse.h"
 
-using nsSystem::nsMath::clMatrix44f;
 
 namespace {
 
-clMatrix44f At(float x, float z)
+clMatrix At(float x, float z)
 {
-    clMatrix44f m = clMatrix44f::identity();
+    clMatrix m = clMatrix::identity();
     m.m[12] = x;
     m.m[14] = z;
     return m;
@@ -67,9 +67,10 @@ void BM_BikeSoundManagerFrame(benchmark::State& state)
 {
     clSoundBench bench;
     clBikeSoundManager manager;
-    clPlayerBike player;
-    player.setThrottle(1.0f);
-    player.setDrawRPM2(8000.0f);
+    clPlayerBike player(0.0f, 0.0f, 0.0f, 0);
+    clPlayerBikeProbe probe(player);
+    probe.setThrottle(1.0f);
+    probe.setDrawRPM2(8000.0f);
     std::vector<clEnemy> rivals(8);
     manager.entry(0, player.getPostureMatrix(), 0, true);
     for (int i = 0; i < 8; ++i) {
@@ -90,7 +91,7 @@ void BM_BikeSoundManagerFrame(benchmark::State& state)
     }
     int frame = 0;
     for (auto _ : state) {
-        player.setGear(1 + (frame / 60) % 5);
+        probe.setGear(1 + (frame / 60) % 5);
         manager.setData(&player, 0);
         for (int i = 0; i < 8; ++i) {
             manager.setData(&rivals[i], i + 1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/math/clMatrix44f.h"
+#include "common/math/clMatrix.h"
 #include "common/math/stVector3.h"
 
 // A CPU rival. For now it carries only what the race sounds read of it, which the
@@ -8,8 +8,8 @@
 class clEnemy {
 public:
     // Translation in elements 12, 13, 14.
-    const nsSystem::nsMath::clMatrix44f& getPostureMatrix() const { return m_posture; }
-    void setPostureMatrix(const nsSystem::nsMath::clMatrix44f& posture) { m_posture = posture; }
+    const clMatrix& getPostureMatrix() const { return m_posture; }
+    void setPostureMatrix(const clMatrix& posture) { m_posture = posture; }
     float getRPM() const { return m_rpm; }
     void setRPM(float rpm) { m_rpm = rpm; }
     int getGear() const { return m_gear; }
@@ -22,7 +22,7 @@ public:
     void setHoldBack(int updates) { m_hold_back = updates; }
 
 private:
-    nsSystem::nsMath::clMatrix44f m_posture = nsSystem::nsMath::clMatrix44f::identity();
+    clMatrix m_posture = clMatrix::identity();
     float m_rpm = 0.0f;
     int m_gear = 0;
     stVector3 m_velocity = {0.0f, 0.0f, 0.0f};

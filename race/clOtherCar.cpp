@@ -12,7 +12,7 @@ constexpr float RPM_SPAN = 11200.0f;
 
 }  // namespace
 
-void clOtherCar::setUpEngineSnd(int channel, int& band, const nsSystem::nsMath::clMatrix44f& listener) const
+void clOtherCar::setUpEngineSnd(int channel, int& band, const clMatrix& listener) const
 {
     const float share = m_max_speed > 0.0f ? m_speed / m_max_speed : 0.0f;
     const int taken =

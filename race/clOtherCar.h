@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/math/clMatrix44f.h"
+#include "common/math/clMatrix.h"
 #include "common/math/stVector3.h"
 
 // A traffic car. For now it carries only what the race sounds read of it (where it is,
@@ -8,8 +8,8 @@
 class clOtherCar {
 public:
     // Translation in elements 12, 13, 14.
-    const nsSystem::nsMath::clMatrix44f& getPostureMatrix() const { return m_posture; }
-    void setPostureMatrix(const nsSystem::nsMath::clMatrix44f& posture) { m_posture = posture; }
+    const clMatrix& getPostureMatrix() const { return m_posture; }
+    void setPostureMatrix(const clMatrix& posture) { m_posture = posture; }
     float getPosX() const { return m_posture.m[12]; }
     float getPosZ() const { return m_posture.m[14]; }
     // The velocity in units per frame.
@@ -24,10 +24,10 @@ public:
     // (800 revolutions standing, 12000 at top speed), the band kept in `band` between
     // frames, its place and velocity, and once the race has started its volume, 1 within
     // hearing range of the listener and 0 beyond.
-    void setUpEngineSnd(int channel, int& band, const nsSystem::nsMath::clMatrix44f& listener) const;
+    void setUpEngineSnd(int channel, int& band, const clMatrix& listener) const;
 
 private:
-    nsSystem::nsMath::clMatrix44f m_posture = nsSystem::nsMath::clMatrix44f::identity();
+    clMatrix m_posture = clMatrix::identity();
     stVector3 m_velocity = {0.0f, 0.0f, 0.0f};
     float m_speed = 0.0f;
     float m_max_speed = 0.0f;

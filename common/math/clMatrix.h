@@ -18,4 +18,13 @@ struct clMatrix {
     stVector3 getSide() const { return {m[0], m[1], m[2]}; }
     stVector3 getForward() const { return {m[8], m[9], m[10]}; }
     stVector3 getTranslation() const { return {m[12], m[13], m[14]}; }
+
+    // The matrix applied to the point `in`: its rotation part, then its translation.
+    void calcVector(stVector3* out, const stVector3* in) const
+    {
+        const stVector3 p = *in;
+        out->x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        out->y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        out->z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+    }
 };

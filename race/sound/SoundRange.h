@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/math/clMatrix44f.h"
+#include "common/math/clMatrix.h"
 
 // How far a race voice carries from the listener (the player's posture): 600 units
 // ahead and beside, 250 behind. A voice counts as behind when its offset runs more than
@@ -15,7 +15,7 @@ constexpr float ALWAYS_NEAR_SQUARED = 3760.1423f;
 constexpr float VELOCITY_SCALE = 21.421488f;
 
 // Whether a voice at plan offset (dx, dz) from the listener is within its range.
-inline bool IsHeard(float dx, float dz, const nsSystem::nsMath::clMatrix44f& listener)
+inline bool IsHeard(float dx, float dz, const clMatrix& listener)
 {
     const float squared = dx * dx + dz * dz;
     const float along = dx * listener.m[8] + dz * listener.m[10];

@@ -14,7 +14,6 @@
 #include "race/sound/SoundRange.h"
 
 using nsAudio::emOneshotType;
-using nsSystem::nsMath::clMatrix44f;
 
 namespace {
 
@@ -54,7 +53,7 @@ constexpr float DRIFT_VOLUME_MAX = 3.5f;
 const char* const OBS_DATA_SCRIPT = "data/lua/obs_sound_data.lua";
 const char* const OBS_SCRIPT = "data/lua/obs_sound.lua";
 
-stVector3 Translation(const clMatrix44f& m) { return {m.m[12], m.m[13], m.m[14]}; }
+stVector3 Translation(const clMatrix& m) { return {m.m[12], m.m[13], m.m[14]}; }
 
 // Counts a running timer (0 or more) down; true when it has just run out.
 bool CountDown(int& timer)
@@ -144,7 +143,7 @@ void clBikeSoundManager::loadObsFrames_()
     }
 }
 
-int clBikeSoundManager::entry(int bikeType, const clMatrix44f& place, int, bool isPlayer)
+int clBikeSoundManager::entry(int bikeType, const clMatrix& place, int, bool isPlayer)
 {
     if (m_entry_num >= ENTRY_MAX) {
         return -1;
@@ -358,7 +357,7 @@ void clBikeSoundManager::countTimers_()
 
 // --- the per-frame step ---------------------------------------------------------------
 
-void clBikeSoundManager::update(const clMatrix44f& listener)
+void clBikeSoundManager::update(const clMatrix& listener)
 {
     const bool started = CurrentPlay().started;
     for (int i = 0; i < m_entry_num; ++i) {
@@ -371,7 +370,7 @@ void clBikeSoundManager::update(const clMatrix44f& listener)
     m_traffic.clear();
 }
 
-void clBikeSoundManager::updateEntry_(stEntry& entry, const clMatrix44f& listener, bool started)
+void clBikeSoundManager::updateEntry_(stEntry& entry, const clMatrix& listener, bool started)
 {
     entry.sound.setRev(entry.revolutions, entry.throttle, static_cast<float>(entry.gear));
     if (entry.driftLoop) {
@@ -407,7 +406,7 @@ void clBikeSoundManager::driftVolume_(const stEntry& entry, bool started) const
     nsAudio::SNDOneshotSetVolPer(DRIFT_LOOP, volume);
 }
 
-void clBikeSoundManager::updateTraffic_(const clMatrix44f& listener)
+void clBikeSoundManager::updateTraffic_(const clMatrix& listener)
 {
     for (int channel = 0; channel < TRAFFIC_CHANNEL_NUM; ++channel) {
         if (m_traffic.empty()) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "audio/nsAudioTypes.h"
-#include "common/math/clMatrix44f.h"
+#include "common/math/clMatrix.h"
 #include "common/math/stVector3.h"
 #include "common/system/teSingleton.h"
 #include "race/sound/clBikeEngineSound.h"
@@ -53,7 +53,7 @@ public:
     // Enters a bike at the place's translation; the entry index, or -1 when nine exist.
     // A rival's voice is the next variant of its bike type. The third argument (the
     // callers' rider or rival number) has no effect.
-    int entry(int bikeType, const nsSystem::nsMath::clMatrix44f& place, int, bool isPlayer);
+    int entry(int bikeType, const clMatrix& place, int, bool isPlayer);
     // Copy one bike's state into its entry; the player's entry also plays the player's
     // incidental sounds. Ignored for an invalid index or a null bike.
     void setData(clPlayerBike* bike, int index);
@@ -63,7 +63,7 @@ public:
     void setOtherCarData(const clOtherCar* car);
     // The per-frame step, the listener being the player's posture: pitch and level of
     // every playing voice, the traffic channels, the guards.
-    void update(const nsSystem::nsMath::clMatrix44f& listener);
+    void update(const clMatrix& listener);
 
     // Engine control. `stop()` stops every voice and the traffic channels;
     // `otherEnginePlay` starts the traffic channels muted.
@@ -117,9 +117,9 @@ private:
     void drift_(const clPlayerBike& bike, stEntry& entry, bool wipe);
     void gears_(const clPlayerBike& bike, int bikeType, bool wipe);
     void countTimers_();
-    void updateEntry_(stEntry& entry, const nsSystem::nsMath::clMatrix44f& listener, bool started);
+    void updateEntry_(stEntry& entry, const clMatrix& listener, bool started);
     void driftVolume_(const stEntry& entry, bool started) const;
-    void updateTraffic_(const nsSystem::nsMath::clMatrix44f& listener);
+    void updateTraffic_(const clMatrix& listener);
     void updateGuards_();
 
     stEntry m_entries[ENTRY_MAX];

@@ -13,6 +13,7 @@
 #include "tests/support/common/OperatorSettingsWriter.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/PlayerBikeProbe.h"
 
 namespace {
 
@@ -159,7 +160,12 @@ tFields ReadFields(const clWorkSpace& w)
     return fields;
 }
 
-clPlayerBike l_bike;
+// A bike for the work space to hold; made on first use, after the car-status tables.
+clPlayerBike& Bike()
+{
+    static clPlayerBike bike(0.0f, 0.0f, 0.0f, 0);
+    return bike;
+}
 
 // Gives every field a value that no reset gives it. The game mode and course (time
 // attack on course 3) pick the start rest time of the race reset: 10 × 3 + 2.
@@ -223,7 +229,7 @@ void GiveEveryField(clWorkSpace& w)
     w.setDispCredit(true);
     w.setGuestIncursion(true);
     w.setGuestType(4);
-    w.setPlayer(&l_bike);
+    w.setPlayer(&Bike());
     w.setViewMode(2);
     w.setDebugTimer(true);
 }
@@ -601,11 +607,12 @@ TEST_F(WorkSpaceTest, SpeedsComeFromThePlayerBikeWhileOneIsSet)
     clWorkSpace work;
     EXPECT_EQ(work.getSpeedKM(), 0.0f);
     EXPECT_EQ(work.getMaxSpeedKM(), 240.0f);
-    clPlayerBike bike;
-    bike.setSpeed(123.5f);
-    bike.setMaxSpeed(262.0f);
+    clPlayerBike bike(0.0f, 0.0f, 0.0f, 0);
+    clPlayerBikeProbe probe(bike);
+    probe.setSpeed(123.5f);
+    probe.setMaxSpeed(262.0f);
     work.setPlayer(&bike);
-    EXPECT_EQ(work.getSpeedKM(), 123.5f);
+    EXPECT_FLOAT_EQ(work.getSpeedKM(), 123.5f);
     EXPECT_EQ(work.getMaxSpeedKM(), 262.0f);
     work.endRace();
     EXPECT_EQ(work.getPlayer(), nullptr);

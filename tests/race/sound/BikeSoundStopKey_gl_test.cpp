@@ -22,9 +22,9 @@
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/PlayerBikeProbe.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 
-using nsSystem::nsMath::clMatrix44f;
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr int TRAFFIC_LOOPS[] = {102, 103, 104, 105, 106};
 struct stRace {
     std::function<void(int turn)> onTurn;
     std::unique_ptr<clBikeSoundManager> sounds;
-    clPlayerBike player;
+    clPlayerBike player{0.0f, 0.0f, 0.0f, 0};
     clEnemy rival;
     clOtherCar car;
 };
@@ -115,7 +115,7 @@ protected:
         WriteObsSoundScripts(m_work.path());
         m_sound.startUp(15, 15);
         m_race_service.startUp();
-        m_race.player.setThrottle(1.0f);  // both layers of the player's voice sound
+        clPlayerBikeProbe(m_race.player).setThrottle(1.0f);  // both layers of the player's voice sound
         g_race = &m_race;
     }
     void TearDown() override

@@ -14,19 +14,19 @@
 #include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/PlayerBikeProbe.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 
 using nsAudio::emOneshotType;
 using nsAudio::stSndCall;
-using nsSystem::nsMath::clMatrix44f;
 
 namespace {
 
 emOneshotType Sound(int n) { return static_cast<emOneshotType>(n); }
 
-clMatrix44f At(float x, float y, float z)
+clMatrix At(float x, float y, float z)
 {
-    clMatrix44f m = clMatrix44f::identity();
+    clMatrix m = clMatrix::identity();
     m.m[12] = x;
     m.m[13] = y;
     m.m[14] = z;
@@ -56,7 +56,9 @@ protected:
     TempWorkDir m_root;
     clWorkSpace m_work;
     SndCallRecorder m_recorder;
-    clPlayerBike m_bike;
+    // The player's bike, placed in its states by the probe.
+    clPlayerBike m_bike{0.0f, 0.0f, 0.0f, 0};
+    clPlayerBikeProbe m_probe{m_bike};
 };
 
 }  // namespace
@@ -80,7 +82,7 @@ TEST_F(BikeSoundManagerTest, RivalsOfOneBikeTypeTakeVariantsInEntryOrderThePlaye
 {
     clBikeSoundManager manager;
     EXPECT_EQ(clBikeSoundManager::getInstance(), &manager);
-    const clMatrix44f place = At(0.0f, 0.0f, 0.0f);
+    const clMatrix place = At(0.0f, 0.0f, 0.0f);
     EXPECT_EQ(manager.entry(0, place, 0, true), 0);
     EXPECT_EQ(manager.entry(0, place, 1, false), 1);
     EXPECT_EQ(manager.entry(2, place, 2, false), 2);
@@ -126,17 +128,17 @@ TEST_F(BikeSoundManagerTest, ThePlayersFirstUpdatePlaysTheAfterFireOnNakedAndSup
 TEST_F(BikeSoundManagerTest, AnUpshiftPlaysTheAfterFireAndALoadedDownshiftTheDownshiftForTenUpdates)
 {
     auto manager = playerRace(1, true);
-    m_bike.setGear(3);
+    m_probe.setGear(3);
     frame(*manager);
     m_recorder.clear();
-    m_bike.setGear(4);
+    m_probe.setGear(4);
     frame(*manager);
     EXPECT_EQ(m_recorder.plays(7), 1);
-    m_bike.setGear(3);  // without high load: nothing
+    m_probe.setGear(3);  // without high load: nothing
     frame(*manager);
     EXPECT_EQ(m_recorder.plays(8), 0);
-    m_bike.setGear(2);
-    m_bike.setHighLoad(true);
+    m_probe.setGear(2);
+    m_probe.setHighLoad(true);
     frame(*manager);
     EXPECT_EQ(m_recorder.plays(8), 1);
     for (int update = 1; update <= 10; ++update) {
@@ -155,11 +157,11 @@ TEST_F(BikeSoundManagerTest, ASecondWallHitWithin30UpdatesIsSilentAndTheSparkLoo
     };
     for (const Case& c : {Case{10, 1}, Case{30, 1}, Case{31, 2}, Case{40, 2}}) {
         auto manager = playerRace(2, true);
-        m_bike.setPostureMatrix(At(5.0f, 6.0f, 7.0f));
+        m_probe.setPostureMatrix(At(5.0f, 6.0f, 7.0f));
         m_recorder.clear();
         int sparkStoppedAt = -1;
         for (int update = 0; update <= c.secondHit; ++update) {
-            m_bike.setWallHit(update == 0 || update == c.secondHit);
+            m_probe.setWallHit(update == 0 || update == c.secondHit);
             frame(*manager);
             if (sparkStoppedAt < 0 && m_recorder.stops(19) > 0) {
                 sparkStoppedAt = update;
@@ -179,9 +181,9 @@ TEST_F(BikeSoundManagerTest, AWallHitWhileCrashedOrAfterACrashIsSilent)
     for (int guard = 0; guard < 2; ++guard) {
         auto manager = playerRace(2, true);
         m_recorder.clear();
-        m_bike.setWallHit(true);
-        m_bike.setCrash(guard == 0);
-        m_bike.setWipeGuard(guard == 1);
+        m_probe.setWallHit(true);
+        m_probe.setCrash(guard == 0);
+        m_probe.setWipeGuard(guard == 1);
         frame(*manager);
         EXPECT_EQ(m_recorder.plays(11), 0) << guard;
         EXPECT_EQ(m_recorder.plays(19), 0) << guard;
@@ -200,9 +202,9 @@ TEST_F(BikeSoundManagerTest, AHitWithARivalOrATrafficCarSoundsAndSparksAbove75De
     for (const Case& c : cases) {
         auto manager = playerRace(2, true);
         m_recorder.clear();
-        m_bike.setCarCrash(true, c.kind, c.angle);
+        m_probe.setCarCrash(true, c.kind, c.angle);
         frame(*manager);
-        m_bike.setCarCrash(false, -1, -180.0f);
+        m_probe.setCarCrash(false, -1, -180.0f);
         EXPECT_EQ(m_recorder.plays(10), c.hitSounds) << c.kind << "/" << c.angle;
         EXPECT_EQ(m_recorder.plays(19), c.sparks) << c.kind << "/" << c.angle;
     }
@@ -215,7 +217,7 @@ TEST_F(BikeSoundManagerTest, TheBurningTurnBeepSoundsWhenTheLevelRises)
     int level = 0;
     int beeps = 0;
     for (int points : {0, 0, 1000, 1000, 0, 100000, 100000}) {
-        m_bike.setBurningturnPoint(points);
+        m_probe.setBurningturnPoint(points);
         const int next = BurningTurnLevel(status.bt_level, status.tpoint_1, status.tpoint_2, status.tpoint_3, points);
         beeps += next > level ? 1 : 0;
         level = next;
@@ -227,12 +229,12 @@ TEST_F(BikeSoundManagerTest, TheBurningTurnBeepSoundsWhenTheLevelRises)
 TEST_F(BikeSoundManagerTest, ALandingSoundsOnceForTenUpdatesAndALiftedTyreEveryUpdateOnTheGround)
 {
     auto manager = playerRace(2, true);
-    m_bike.setJump(true);
-    m_bike.setGaps(1.0f, 0.0f);
+    m_probe.setJump(true);
+    m_probe.setGaps(1.0f, 0.0f);
     frame(*manager);
     frame(*manager);
     EXPECT_EQ(m_recorder.plays(35), 0);  // not while in the air
-    m_bike.setJump(false);
+    m_probe.setJump(false);
     frame(*manager);
     EXPECT_EQ(m_recorder.plays(6), 1);
     EXPECT_EQ(m_recorder.plays(35), 1);
@@ -243,7 +245,7 @@ TEST_F(BikeSoundManagerTest, ALandingSoundsOnceForTenUpdatesAndALiftedTyreEveryU
     EXPECT_EQ(m_recorder.stops(6), 1);
     EXPECT_EQ(m_recorder.plays(6), 1);
     EXPECT_EQ(m_recorder.plays(35), 11);
-    m_bike.setWipe(true);
+    m_probe.setWipe(true);
     frame(*manager);
     EXPECT_EQ(m_recorder.plays(35), 11);
 }
@@ -253,13 +255,13 @@ TEST_F(BikeSoundManagerTest, TheBrakeSquealsOnceFromTheStartAndStopsWhenReleased
     for (bool started : {false, true}) {
         auto manager = playerRace(2, started);
         m_recorder.clear();
-        m_bike.setBrake(0.5f);
-        m_bike.setSpeed(40.0f);
-        m_bike.setDrawRPM2(4000.0f);
+        m_probe.setBrake(0.5f);
+        m_probe.setSpeed(40.0f);
+        m_probe.setDrawRPM2(4000.0f);
         frame(*manager);
         frame(*manager);
         EXPECT_EQ(m_recorder.plays(2), started ? 1 : 0) << started;
-        m_bike.setBrake(0.0f);
+        m_probe.setBrake(0.0f);
         frame(*manager);
         EXPECT_EQ(m_recorder.stops(2), started ? 1 : 0) << started;
     }
@@ -277,8 +279,8 @@ TEST_F(BikeSoundManagerTest, TheDriftLoopOfAmericanAndMotardBikesFollowsTheRollA
         auto manager = playerRace(c.bikeType, true);
         manager->play(0);
         m_recorder.clear();
-        m_bike.setRoolEffect(true);
-        m_bike.setDrawRPM2(c.rev);
+        m_probe.setRoolEffect(true);
+        m_probe.setDrawRPM2(c.rev);
         frame(*manager);
         if (c.volume < 0.0f) {
             EXPECT_EQ(m_recorder.plays(4), 0) << c.bikeType;
@@ -287,7 +289,7 @@ TEST_F(BikeSoundManagerTest, TheDriftLoopOfAmericanAndMotardBikesFollowsTheRollA
         EXPECT_EQ(m_recorder.plays(4), 1) << c.bikeType;
         EXPECT_TRUE(m_recorder.isLooping(4));
         EXPECT_NEAR(m_recorder.last(stSndCall::VOLUME, 4).factor, c.volume, 0.001f) << c.bikeType << "/" << c.rev;
-        m_bike.setRoolEffect(false);
+        m_probe.setRoolEffect(false);
         frame(*manager);
         EXPECT_EQ(m_recorder.stops(4), 1) << c.bikeType;
         EXPECT_FALSE(m_recorder.isLooping(4));
@@ -476,11 +478,11 @@ TEST_F(BikeSoundManagerTest, DeletingTheManagerLeavesNoLoopOfItsPlaying)
     manager->play(0);
     manager->play(1);
     manager->otherEnginePlay();
-    m_bike.setWallHit(true);
-    m_bike.setRoolEffect(true);
-    m_bike.setBrake(1.0f);
-    m_bike.setSpeed(50.0f);
-    m_bike.setDrawRPM2(4000.0f);
+    m_probe.setWallHit(true);
+    m_probe.setRoolEffect(true);
+    m_probe.setBrake(1.0f);
+    m_probe.setSpeed(50.0f);
+    m_probe.setDrawRPM2(4000.0f);
     frame(*manager);
     for (int sound : {19, 4, 2}) {
         ASSERT_TRUE(m_recorder.isPlaying(Sound(sound))) << sound;

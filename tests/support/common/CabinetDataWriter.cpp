@@ -77,11 +77,20 @@ void WriteHandleSettingFactory(const std::string& root, const std::vector<int>& 
     WriteDataFile(root, "data/save/testmode/handle_setting.lua", HandleSettingText(values));
 }
 
-void WriteHandleScript(const std::string& root, float brakeMin, float brakeMax, float accelMin, float accelMax)
+void WriteHandleScript(const std::string& root, float brakeMin, float brakeMax, float accelMin, float accelMax,
+                       const std::optional<tCurveExponents>& curve)
 {
     std::ostringstream text;
+    text.precision(9);
     text << "BRAKE_MIN_ROUND = " << brakeMin << "\nBRAKE_MAX_ROUND = " << brakeMax << "\nACCEL_MIN_ROUND = " << accelMin
          << "\nACCEL_MAX_ROUND = " << accelMax << '\n';
+    if (curve.has_value()) {
+        text << "local CURVE = {";
+        for (size_t b = 0; b < curve->size(); ++b) {
+            text << (b == 0 ? "" : ", ") << (*curve)[b];
+        }
+        text << "}\nfunction GetCurveParam(b) return CURVE[b + 1] end\n";
+    }
     WriteDataFile(root, "data/lua/handle.lua", text.str());
 }
 

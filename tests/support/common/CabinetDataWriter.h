@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,13 @@ void WriteHandleSettingFactory(const std::string& root, const std::vector<int>& 
 // The text of a calibration file: the seven keys with the given values, in file order.
 std::string HandleSettingText(const std::vector<int>& values);
 
-// "data/lua/handle.lua" with the four dead-zone fractions.
-void WriteHandleScript(const std::string& root, float brakeMin, float brakeMax, float accelMin, float accelMax);
+// The steering response exponent of each bike type 0..4.
+using tCurveExponents = std::array<float, 5>;
+
+// "data/lua/handle.lua" with the four dead-zone fractions and, when given, the function
+// GetCurveParam(b) answering bike b's steering exponent (nil outside 0..4).
+void WriteHandleScript(const std::string& root, float brakeMin, float brakeMax, float accelMin, float accelMax,
+                       const std::optional<tCurveExponents>& curve = std::nullopt);
 
 // "data/lua/menu/menu_input.lua" with the slow and fast repeat times of menus and name entry.
 void WriteMenuInputScript(const std::string& root, int slow, int fast, int nameSlow, int nameFast);

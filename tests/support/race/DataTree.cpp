@@ -5,6 +5,7 @@
 #include "race/clEffCourseType.h"
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
+#include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/race/GapWriter.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
@@ -12,8 +13,8 @@
 #include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/RaceCameraScriptWriter.h"
 #include "tests/support/race/RaceConfigScriptWriter.h"
-#include "tests/support/race/RankingWriter.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
+#include "tests/support/race/RankingWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
 namespace {
@@ -140,4 +141,5 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     WriteRaceSoundScripts(root);
     WriteRaceCameraScript(root);
     WriteRaceConfigScript(root);
+    WriteHandleScript(root.string(), 0.0f, 0.0f, 0.0f, 0.0f, TREE_STEERING_CURVE);
 }
