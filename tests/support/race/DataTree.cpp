@@ -5,10 +5,13 @@
 #include "race/clEffCourseType.h"
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
+#include "tests/support/race/CourseModelWriter.h"
+#include "tests/support/race/FerrisWheelWriter.h"
 #include "tests/support/race/GapWriter.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
+#include "tests/support/race/MapScriptWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
@@ -134,4 +137,8 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     WritePlayDemos(root.string());
     // The race sounds' scripts; the ambience script carries the set-up's values too.
     WriteRaceSoundScripts(root);
+    // The course map: models, course objects, lights and the ferris wheel.
+    WriteTreeCourseModels(root);
+    WriteTreeMapScripts(root);
+    WriteTreeFerrisWheel(root);
 }

@@ -16,7 +16,9 @@
 // their synthetic gap files. The default ghosts lie under "data/def_ghost/" (each
 // course's best, title and demo-play ghost, and the tutorial's) and the five demo-play
 // records under "data/playdemo/", one single race per course. Last come the race
-// sounds' scripts (see WriteRaceSoundScripts).
+// sounds' scripts (see WriteRaceSoundScripts), then the course map's models, course
+// objects, light scripts and ferris wheel (WriteTreeCourseModels, WriteTreeMapScripts,
+// WriteTreeFerrisWheel).
 void WriteRaceDataTree(const std::filesystem::path& root);
 
 // A course's racing loop in the tree: a circle through the middle of the course's goal
