@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/draw/clDrawMotion.h"
+#include "common/draw/clDrawObject.h"
 #include "common/file/FileUtil.h"
 #include "common/math/clQuaternion.h"
 #include "race/CarData.h"
+#include "race/clBikeModel.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
 #include "race/scene/FramePosture.h"
@@ -34,6 +37,11 @@ constexpr float SPIN_STEP_MIN = 1.5f;
 constexpr float SPIN_LEAN = 0.7853982f;
 constexpr float SPIN_HEIGHT = 2.6f;
 constexpr float RIDE_AWAY_RATE = 0.05f;
+// The rider motion follows the spin over its frames 0..60; the naked bike's rider blends
+// in over the first 45 degrees of it, and out over the last 30 % of other motions.
+constexpr float SPIN_MOTION_FRAMES = 60.0f;
+constexpr float SPIN_BLEND_DEGREES = -45.0f;
+constexpr float FADE_FROM = 0.7f;
 
 constexpr stVector3 VERTICAL = {0.0f, 1.0f, 0.0f};
 
@@ -290,4 +298,42 @@ int clFrameBike::boostLevel_() const
         }
     }
     return std::min(4, status.bt_level);
+}
+
+int clFrameBike::updateMotion(clBikeModel* model)
+{
+    clDrawObject* rider = model != nullptr ? model->getRider() : nullptr;
+    if (m_rider_motion == nullptr || rider == nullptr) {
+        m_motion_id = MOTION_NONE;
+        return 0;
+    }
+    model->setRiderPosition();
+    const bool spinning = m_action_timer >= 0.0f && m_spin != SPIN_END;
+    if (m_rider_motion->m_frame < m_rider_motion->m_end) {
+        if (spinning) {
+            m_rider_motion->setFrame(std::trunc(m_spin / SPIN_END * SPIN_MOTION_FRAMES));
+        } else {
+            m_rider_motion->shiftFrameToEnd();
+        }
+    }
+    rider->setMotion(m_rider_motion, riderWeight_());
+    rider->effectMotion();
+    if (m_motion_id == MOTION_TURN_AROUND) {
+        m_action_timer = 0.0f;
+    }
+    m_motion_id = MOTION_NONE;
+    return 1;
+}
+
+float clFrameBike::riderWeight_() const
+{
+    if (m_type != 0) {
+        return 1.0f;
+    }
+    if (m_action_timer >= 0.0f) {
+        return std::min(m_spin / SPIN_BLEND_DEGREES, 1.0f);
+    }
+    const float last = m_rider_motion->m_end;
+    const float r = last > 0.0f ? m_rider_motion->m_frame / last : 0.0f;
+    return r >= FADE_FROM ? 1.0f - r : 1.0f;
 }

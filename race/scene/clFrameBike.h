@@ -108,6 +108,7 @@ private:
     void turnAround_(int frame);
     void leanIntoTurn_(const stVector3& before, const stVector3& forward);
     int boostLevel_() const;
+    float riderWeight_() const;
 
     float m_action_timer = -1.0f;
     int m_type = 0;

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/draw/clDrawMotion.h"
+#include "common/draw/clDrawObject.h"
 #include "race/CarData.h"
+#include "race/clBikeModel.h"
 #include "race/clWorkSpace.h"
 #include "race/scene/FramePosture.h"
+#include "tests/support/common/ModelFileWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/FrameKeyWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
@@ -340,6 +346,128 @@ TEST_F(FrameBikeTest, ResetGoesBackToTheFirstKey)
     EXPECT_EQ(Column(bike.getPostureMatrix(), 3).x, 0.0f);
     bike.update(1);
     EXPECT_EQ(Column(bike.getPostureMatrix(), 3).x, 5.0f);
+}
+
+// A rider of one node "rider", and a ride motion over frames 0..60 at one frame a step
+// that moves it along x by one unit a frame.
+class FrameBikeRiderTest : public testing::Test {
+protected:
+    FrameBikeRiderTest()
+    {
+        ModelNodeDesc node;
+        node.id = "rider";
+        ModelDesc rider;
+        rider.topNodes = {node};
+        rider.namedNodes = {{"rider", "rider"}};
+        rider.motionNodes = {{"rider", "rider"}};
+        WriteModelFile(m_work.path(), "rider.mdl", rider);
+        MotionNodeDesc moving;
+        moving.name = "rider";
+        moving.channels[6] = MotionChannelDesc{{{0.0f, {0.0f}}, {60.0f, {60.0f}}}};
+        MotionDesc ride;
+        ride.endFrame = 60.0f;
+        ride.nodes = {moving};
+        WriteMotionFile(m_work.path(), "ride.mtn", ride);
+        m_model.m_rider_object = std::make_unique<clDrawObject>("rider.mdl", true, false, false);
+        m_motion.reset(m_model.m_rider_object->createMotion("ride.mtn", 0.0f, 1.0f));
+    }
+
+    float riderX() const { return m_model.m_rider_object->getMatrix("rider")->m[12]; }
+
+    TempWorkDir m_work;
+    clBikeModel m_model;
+    std::unique_ptr<clDrawMotion> m_motion;
+};
+
+TEST_F(FrameBikeRiderTest, WithoutARiderMotionOrARiderNothingIsAppliedAndTheIdIsDropped)
+{
+    clFrameBike bike(1, "nofile", true, 0, 10);
+    bike.setMotionID(2);
+    EXPECT_EQ(bike.updateMotion(&m_model), 0);
+    EXPECT_EQ(bike.getMotionID(), clFrameBike::MOTION_NONE);
+    clBikeModel riderless;
+    bike.setMotionID(2);
+    bike.setRiderMotion(m_motion.get());
+    EXPECT_EQ(bike.updateMotion(&riderless), 0);
+    EXPECT_EQ(bike.getMotionID(), clFrameBike::MOTION_NONE);
+    EXPECT_EQ(m_motion->m_frame, 0.0f);
+}
+
+TEST_F(FrameBikeRiderTest, TheRiderTakesTheMotionFullyExceptTheNakedRiderFadingOverItsLastPart)
+{
+    struct Case {
+        int type;
+        float frame;
+        float x;
+    };
+    for (const Case& c : {Case{1, 50.0f, 50.0f}, Case{0, 30.0f, 30.0f}, Case{0, 42.0f, 42.0f * 0.3f},
+                          Case{0, 48.0f, 48.0f * 0.2f}, Case{4, 60.0f, 60.0f}}) {
+        m_model.m_rider_object = std::make_unique<clDrawObject>("rider.mdl", true, false, false);
+        m_motion.reset(m_model.m_rider_object->createMotion("ride.mtn", 0.0f, 1.0f));
+        m_motion->setFrame(c.frame - 1.0f);
+        clFrameBike bike(c.type, "nofile", true, 0, 10);
+        bike.setRiderMotion(m_motion.get());
+        bike.setMotionID(3);
+        EXPECT_EQ(bike.updateMotion(&m_model), 1);
+        EXPECT_EQ(bike.getMotionID(), clFrameBike::MOTION_NONE);
+        EXPECT_EQ(m_motion->m_frame, c.frame) << c.type << ' ' << c.frame;
+        EXPECT_NEAR(riderX(), c.x, 1e-4f) << c.type << ' ' << c.frame;
+    }
+}
+
+TEST_F(FrameBikeRiderTest, TheTurnAroundSwingsTheBikeBackAndRidesItAway)
+{
+    clFrameBike bike(1, "nofile", true, 0, 1000);
+    bike.setRiderMotion(m_motion.get());
+    bike.update(0);
+    bike.setMotionID(clFrameBike::MOTION_TURN_AROUND);
+    EXPECT_EQ(bike.getActionTimer(), -1.0f) << "the turn-around starts when a motion is applied";
+    ASSERT_EQ(bike.updateMotion(&m_model), 1);
+    EXPECT_EQ(bike.getActionTimer(), 0.0f);
+    int endedAt = 0;
+    for (int n = 1; n <= 100; ++n) {
+        bike.update(n);
+        bike.updateMotion(&m_model);
+        if (bike.getSpin() == -180.0f && endedAt == 0) {
+            endedAt = n;
+        }
+        if (endedAt == 0) {
+            EXPECT_EQ(m_motion->m_frame, std::trunc(bike.getSpin() / -180.0f * 60.0f)) << n;
+            EXPECT_EQ(bike.getRideAwayDistance(), 0.0f) << n;
+        }
+    }
+    EXPECT_EQ(endedAt, 72);
+    // 28 updates after the spin ended the timer counts 29; the distance grew by 0.05 × the
+    // timer before each of them: 0.05 × (1 + ... + 28).
+    EXPECT_EQ(bike.getActionTimer(), 29.0f);
+    EXPECT_NEAR(bike.getRideAwayDistance(), 0.05f * 28.0f * 29.0f / 2.0f, 1e-3f);
+    const clMatrix& posture = bike.getPostureMatrix();
+    ExpectVector(Column(posture, 2), 0.0f, 0.0f, -1.0f, "facing back");
+    ExpectVector(Column(posture, 3), -20.0f, 2.6f, 5.0f - bike.getRideAwayDistance(), "riding away from (-20, 0, 5)");
+}
+
+TEST_F(FrameBikeRiderTest, TheSpinStepsSlowlyAtItsEndsAndFastestHalfWay)
+{
+    clFrameBike bike(2, "nofile", true, 0, 1000);
+    bike.setRiderMotion(m_motion.get());
+    bike.setMotionID(clFrameBike::MOTION_TURN_AROUND);
+    bike.updateMotion(&m_model);
+    float largest = 0.0f;
+    float smallest = 180.0f;
+    float before = 0.0f;
+    for (int n = 1; n <= 72; ++n) {
+        bike.update(n);
+        const float step = before - bike.getSpin();
+        before = bike.getSpin();
+        largest = std::max(largest, step);
+        if (n < 72) {
+            smallest = std::min(smallest, step);
+        }
+        EXPECT_GE(bike.getPostureMatrix().m[13], 2.6f - 1e-5f) << n;
+    }
+    EXPECT_FLOAT_EQ(smallest, 1.5f);
+    EXPECT_LE(largest, 6.0f);
+    EXPECT_GT(largest, 5.5f);
 }
 
 }  // namespace

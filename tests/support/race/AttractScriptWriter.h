@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// The attract scenes' script "data/lua/attract.lua": its functions answer, for a scene
+// number n (and an entry index i from 0), the values of the scene fixtures below. A file
+// name left empty is answered with nil.
+struct stAttractBikeFixture {
+    int type = 0;
+    bool roll = true;
+    std::string file = "nofile";
+};
+struct stAttractEntryFixture {
+    int frame;
+    int a;  // action: the bike index; cut-in: the picture; message: the message id
+    int b;  // action: the motion id; cut-in: the direction; message: the anchor
+};
+struct stAttractSceneFixture {
+    int startFrame = 0;
+    int endFrame = 0;
+    int obsFlag = 0;
+    std::string cameraData = "nofile";
+    std::string cameraPos = "nofile";
+    std::string gaze = "nofile";
+    std::string projection = "nofile";
+    int cameraType = 0;
+    float yOffset = 0.0f;
+    std::vector<std::string> repairs;
+    int activeFlag = 0;
+    std::vector<stAttractBikeFixture> bikes;
+    std::vector<stAttractBikeFixture> others;  // the type is the traffic car's kind
+    std::vector<stAttractEntryFixture> actions;
+    std::vector<stAttractEntryFixture> cutins;
+    std::vector<stAttractEntryFixture> messages;
+};
+struct stAttractScriptFixture {
+    std::map<int, stAttractSceneFixture> scenes;
+    // Functions whose body is replaced, for every scene, by "return " and this Lua
+    // expression (a count below 0, nil, ...).
+    std::map<std::string, std::string> answers;
+};
+void WriteAttractScript(const std::filesystem::path& root, const stAttractScriptFixture& script);
+
+// The attract scene of the synthetic data tree: scene 0 over frames 1..600, one naked
+// bike riding its keys along +z from the origin of course 3's goal line, a camera
+// following it from behind and above, and its key files.
+constexpr int TREE_ATTRACT_SCENE = 0;
+stAttractSceneFixture TreeAttractScene();
+void WriteAttractDataTree(const std::filesystem::path& root);
