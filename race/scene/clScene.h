@@ -92,6 +92,7 @@ public:
     bool getObsFlag() const { return m_obs_flag; }
     int getRepairNum() const { return static_cast<int>(m_repairs.size()); }
     int getCutinCounter() const { return m_cutin_counter; }
+    const clSpriteAnime& getCutinAnime() const { return m_cutin; }
     clFrameCamera* getCamera() const { return m_camera.get(); }
     clSpriteManager* getSpriteManager() const { return m_sprites; }
     const std::vector<stAction>& getActions() const { return m_actions; }
