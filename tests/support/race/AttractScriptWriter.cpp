@@ -3,8 +3,8 @@
 #include <iomanip>
 #include <sstream>
 
-#include "race/setup/nsSetUp.h"
 #include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/race/DataTree.h"
 #include "tests/support/race/FrameKeyWriter.h"
 
 namespace {
@@ -93,16 +93,11 @@ constexpr const char* FUNCTIONS[][2] = {
     {"getMessageDatum", "SCENE[n].messages[i + 1].b"},
 };
 
-// Course 3's goal line: the attract bike rides from its middle.
-stFrameValue GoalMiddle()
-{
-    const float* goal = nsSetUp::goal_line_list[3];
-    return {1, (goal[0] + goal[2]) / 2.0f, 0.0f, (goal[1] + goal[3]) / 2.0f};
-}
-
+constexpr int TREE_COURSE = 3;
 constexpr int TREE_FIRST = 1;
 constexpr int TREE_LAST = 600;
-constexpr float TREE_BIKE_STEP = 2.0f;
+constexpr float TREE_BIKE_STEP = 1.0f;
+constexpr float TREE_FIELD_OF_VIEW = 60.0f;
 
 }  // namespace
 
@@ -134,17 +129,27 @@ stAttractSceneFixture TreeAttractScene()
     return scene;
 }
 
+stAttractTreeView TreeAttractView()
+{
+    const stTreeStart start = TreeCourseStarts(TREE_COURSE)[0];
+    return {{start.x, 0.0f, start.z},
+            {start.x, 100.0f, start.z + 300.0f},
+            {start.x, 100.0f, start.z - 400.0f},
+            TREE_FIELD_OF_VIEW};
+}
+
 void WriteAttractDataTree(const std::filesystem::path& root)
 {
     const stAttractSceneFixture scene = TreeAttractScene();
-    const stFrameValue start = GoalMiddle();
-    WriteFrameBikeFile(root, scene.bikes[0].file, StraightKeys(TREE_FIRST, TREE_LAST, start, 0.0f, TREE_BIKE_STEP), {});
-    // The eye 60 behind and 20 above the bike, looking at it.
-    const stFrameValue eye = {start.frame, start.x, start.y + 20.0f, start.z - 60.0f};
-    WriteCameraKeyFile(root, scene.cameraPos, StraightKeys(TREE_FIRST, TREE_LAST, eye, 0.0f, TREE_BIKE_STEP));
-    WriteCameraKeyFile(root, scene.gaze, StraightKeys(TREE_FIRST, TREE_LAST, start, 0.0f, TREE_BIKE_STEP));
-    WriteProjectionKeyFile(root, scene.projection, {{TREE_FIRST, 50.0f}, {TREE_LAST, 50.0f}});
-    WriteCameraDataFile(root, scene.cameraData, 50.0f);
+    const stAttractTreeView view = TreeAttractView();
+    const stFrameValue bike = {TREE_FIRST, view.start.x, view.start.y, view.start.z - 200.0f};
+    WriteFrameBikeFile(root, scene.bikes[0].file, StraightKeys(TREE_FIRST, TREE_LAST, bike, 0.0f, TREE_BIKE_STEP), {});
+    const stFrameValue eye = {TREE_FIRST, view.eye.x, view.eye.y, view.eye.z};
+    const stFrameValue gaze = {TREE_FIRST, view.gaze.x, view.gaze.y, view.gaze.z};
+    WriteCameraKeyFile(root, scene.cameraPos, StraightKeys(TREE_FIRST, TREE_LAST, eye, 0.0f, 0.0f));
+    WriteCameraKeyFile(root, scene.gaze, StraightKeys(TREE_FIRST, TREE_LAST, gaze, 0.0f, 0.0f));
+    WriteProjectionKeyFile(root, scene.projection, {{TREE_FIRST, view.fieldOfView}, {TREE_LAST, view.fieldOfView}});
+    WriteCameraDataFile(root, scene.cameraData, view.fieldOfView);
     stAttractScriptFixture script;
     script.scenes[TREE_ATTRACT_SCENE] = scene;
     WriteAttractScript(root, script);

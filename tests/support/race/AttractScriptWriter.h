@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/math/stVector3.h"
+
 // The attract scenes' script "data/lua/attract.lua": its functions answer, for a scene
 // number n (and an entry index i from 0), the values of the scene fixtures below. A file
 // name left empty is answered with nil.
@@ -44,9 +46,17 @@ struct stAttractScriptFixture {
 };
 void WriteAttractScript(const std::filesystem::path& root, const stAttractScriptFixture& script);
 
-// The attract scene of the synthetic data tree: scene 0 over frames 1..600, one naked
-// bike riding its keys along +z from the origin of course 3's goal line, a camera
-// following it from behind and above, and its key files.
+// The attract scene of the synthetic data tree: scene 0 over frames 1..600 on course 3,
+// one naked bike riding its keys along +z, 1 a frame, from 200 before the course's race
+// start, and a camera standing still (eye, gaze and field-of-view keys) that looks along
+// -z over the start at the course's ferris wheel.
 constexpr int TREE_ATTRACT_SCENE = 0;
+struct stAttractTreeView {
+    stVector3 start;  // the race start on the ground
+    stVector3 eye;
+    stVector3 gaze;
+    float fieldOfView;
+};
 stAttractSceneFixture TreeAttractScene();
+stAttractTreeView TreeAttractView();
 void WriteAttractDataTree(const std::filesystem::path& root);

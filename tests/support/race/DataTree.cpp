@@ -5,6 +5,7 @@
 #include "race/clEffCourseType.h"
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
+#include "tests/support/race/AttractScriptWriter.h"
 #include "tests/support/race/CourseModelWriter.h"
 #include "tests/support/race/FerrisWheelWriter.h"
 #include "tests/support/race/GapWriter.h"
@@ -141,4 +142,6 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     WriteTreeCourseModels(root);
     WriteTreeMapScripts(root);
     WriteTreeFerrisWheel(root);
+    // The attract scene on course 3, its bike and camera keys.
+    WriteAttractDataTree(root);
 }

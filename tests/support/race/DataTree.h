@@ -18,7 +18,7 @@
 // records under "data/playdemo/", one single race per course. Last come the race
 // sounds' scripts (see WriteRaceSoundScripts), then the course map's models, course
 // objects, light scripts and ferris wheel (WriteTreeCourseModels, WriteTreeMapScripts,
-// WriteTreeFerrisWheel).
+// WriteTreeFerrisWheel), and the attract scene (WriteAttractDataTree).
 void WriteRaceDataTree(const std::filesystem::path& root);
 
 // A course's racing loop in the tree: a circle through the middle of the course's goal
