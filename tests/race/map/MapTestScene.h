@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 
+#include "common/draw/clDrawMaterial.h"
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
 #include "tests/common/draw/DrawTestScene.h"

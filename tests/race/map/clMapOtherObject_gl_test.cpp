@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 
-#include "common/draw/clDrawMaterial.h"
 #include "common/draw/clDrawMotion.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
