@@ -1,6 +1,7 @@
 #include "audio/clAudioService.h"
 #include "common/app/AppMain.h"
 #include "race/clWorkSpaceService.h"
+#include "seq/util/clMenuManagerService.h"
 #include "seqCreatorList.h"
 
 // The one place that ties the libraries together: the services that lower libraries
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
 {
     nsAudio::clAudioService sound;
     clWorkSpaceService race;
+    clMenuManagerService menus;
     return AppMain(argc, argv, seqCreatorList);
 }

@@ -6,6 +6,7 @@
 #include "audio/clAudio.h"
 #include "common/system/RangeError.h"
 #include "common/system/clSimpleTimer.h"
+#include "common/system/clSoundService.h"
 
 namespace nsAudio {
 
@@ -42,6 +43,10 @@ void RecordVector(stSndCall::emKind kind, emOneshotType id, float x, float y, fl
 // Seconds of a long load after which the music is refilled.
 constexpr double LOADING_UPDATE_SECONDS = 0.16;
 
+// The registered sound service, which the screens' requests go through; null while
+// none is registered, and then they are silent.
+clSoundService* Service() { return clSoundService::getInstance(); }
+
 }  // namespace
 
 void SNDSetRecorder(clSndRecorder* recorder) { l_recorder = recorder; }
@@ -53,21 +58,39 @@ void SNDStreamPlay(emBgmType tune, emSndCtlType control)
     if (tune < BGM_NONE || tune == BGM_TYPE_MAX) {
         return;
     }
-    Stream().setRelativeVolume(tune, BGM_NONE);
-    Stream().play(tune, control);
+    if (clSoundService* service = Service()) {
+        service->playMusic(tune, control);
+    }
 }
 
-void SNDStreamStop() { Stream().stop(); }
+void SNDStreamStop()
+{
+    if (clSoundService* service = Service()) {
+        service->stopMusic();
+    }
+}
+
 void SNDStreamPause() { Stream().pause(); }
 void SNDStreamResume() { Stream().resume(); }
 void SNDStreamFadeIn(int updates) { Stream().fadeIn(updates); }
 void SNDStreamFadeOut(int updates) { Stream().fadeOut(updates); }
 void SNDStreamCrossFade(int outUpdates, int inUpdates) { Stream().fadeCross(outUpdates, inUpdates); }
-void SNDStreamSetLoop(bool on) { Stream().setLoop(on); }
+void SNDStreamSetLoop(bool on)
+{
+    if (clSoundService* service = Service()) {
+        service->setMusicLoop(on);
+    }
+}
+
 void SNDStreamSetVolPer(float volume) { Stream().setVolume(volume); }
 float SNDStreamGetVolPer() { return Stream().getVolume(); }
 void SNDStreamSetVolumeTypeFromCard(emBgmVolumeType step) { Stream().setVolumeType(step); }
-bool SNDStreamIsPlaying() { return Stream().isPlaying(); }
+bool SNDStreamIsPlaying()
+{
+    const clSoundService* service = Service();
+    return service != nullptr && service->isMusicPlaying();
+}
+
 int SNDStreamGetProgress() { return Stream().getProgress(); }
 void SNDStreamSetNextBgm(emBgmType tune) { Stream().setNextBgm(tune); }
 void SNDStreamAddSeamlessPlayList(emBgmType tune) { Stream().addSeamlessPlayList(tune); }
@@ -178,8 +201,9 @@ void SNDListenerSetOri(const geo::CVector3& at, const geo::CVector3& up)
 
 void SNDListenerResetParam()
 {
-    Control().resetListener();
-    Stream().resetListener();
+    if (clSoundService* service = Service()) {
+        service->resetListener();
+    }
 }
 
 void SNDListenerSetEnv(int) {}

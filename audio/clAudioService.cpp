@@ -45,6 +45,42 @@ void clAudioService::playOneshot(int id)
     }
 }
 
+void clAudioService::playMusic(int tune, int control)
+{
+    if (clAudio* audio = clAudio::getInstance()) {
+        audio->stream().setRelativeVolume(static_cast<emBgmType>(tune), BGM_NONE);
+        audio->stream().play(static_cast<emBgmType>(tune), static_cast<emSndCtlType>(control));
+    }
+}
+
+void clAudioService::stopMusic()
+{
+    if (clAudio* audio = clAudio::getInstance()) {
+        audio->stream().stop();
+    }
+}
+
+void clAudioService::setMusicLoop(bool on)
+{
+    if (clAudio* audio = clAudio::getInstance()) {
+        audio->stream().setLoop(on);
+    }
+}
+
+bool clAudioService::isMusicPlaying() const
+{
+    clAudio* audio = clAudio::getInstance();
+    return audio != nullptr && audio->stream().isPlaying();
+}
+
+void clAudioService::resetListener()
+{
+    if (clAudio* audio = clAudio::getInstance()) {
+        audio->control().resetListener();
+        audio->stream().resetListener();
+    }
+}
+
 void clAudioService::updateDuringLoad(clSimpleTimer& timer) { updateSound(timer); }
 
 }  // namespace nsAudio

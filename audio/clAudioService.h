@@ -22,7 +22,13 @@ public:
     // Releases the one-shots and the music, closes OpenAL, and drops the buffer cache last.
     void shutDown() override;
     void update() override;
+    // The rest act only while the sound system is started.
     void playOneshot(int id) override;
+    void playMusic(int tune, int control) override;
+    void stopMusic() override;
+    void setMusicLoop(bool on) override;
+    bool isMusicPlaying() const override;
+    void resetListener() override;
     void updateDuringLoad(clSimpleTimer& timer) override;
 
 private:

@@ -43,7 +43,7 @@ public:
     static clLampSwitch* getInstance() { return teSingleton<clLampSwitch>::getInstance(); }
 
     clLampSwitch();
-    ~clLampSwitch();
+    virtual ~clLampSwitch();
     clLampSwitch(const clLampSwitch&) = delete;
     clLampSwitch& operator=(const clLampSwitch&) = delete;
 
@@ -51,9 +51,10 @@ public:
     void startAttract();
     void endGame();
     void startGame();
-    void select(bool darkAfter);
-    void startViewLamp();
-    void endViewLamp();
+    // The screens' lamp events; a test's stand-in notes them on their way here.
+    virtual void select(bool darkAfter);
+    virtual void startViewLamp();
+    virtual void endViewLamp();
     void startRace(bool viewLamp);
     void endRace(bool viewDark);
     void setBrake(bool on) { m_brake = on; }

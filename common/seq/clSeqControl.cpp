@@ -23,6 +23,7 @@
 #include "common/seq/PreLoad.h"
 #include "common/sprite/clSpriteManager.h"
 #include "common/system/clAppSystem.h"
+#include "common/system/clMenuService.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clRaceService.h"
 #include "common/system/clSimpleTimer.h"
@@ -291,6 +292,9 @@ void clSeqControl::updateSystem_()
         sound->update();
     }
     SoundUpdateTimer.restart();
+    if (clMenuService* menu = clMenuService::getInstance()) {
+        menu->update();
+    }
     if (clTestDrive* drive = clTestDrive::getInstance()) {
         drive->update();
     }
@@ -313,8 +317,8 @@ void clSeqControl::updateSequence_()
 }
 
 // Draws one frame: the sequences into the sequence buffer (a 3D scene composes itself
-// into the main buffer), the fader and both sprite lists over it, then the finished
-// picture onto the screen's back buffer.
+// into the main buffer), the in-menu overlay, the fader and both sprite lists over it,
+// then the finished picture onto the screen's back buffer.
 void clSeqControl::draw_()
 {
     clGraphicFrame* frame = clGraphicFrame::getInstance();
@@ -326,6 +330,9 @@ void clSeqControl::draw_()
         frame->bindSequence();
     }
     drawList();
+    if (clMenuService* menu = clMenuService::getInstance()) {
+        menu->draw();
+    }
     frame->drawFader();
     if (IsCreditShown()) {
         m_credit_disp->anime.draw();

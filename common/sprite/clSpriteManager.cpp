@@ -263,6 +263,15 @@ void clSpriteManager::freeDrawEntry()
     }
 }
 
+std::vector<clSpriteManager::clPacket_> clSpriteManager::getFramePackets() const
+{
+    std::vector<clPacket_> packets;
+    for (const stNode* node = m_frame.head.next; node != &m_frame.tail; node = node->next) {
+        packets.push_back(*node->packet);
+    }
+    return packets;
+}
+
 bool clSpriteManager::entry(clSpriteRootEntry& entry)
 {
     if (!m_registering) {

@@ -91,6 +91,8 @@ public:
     static bool freeScene(int scene);
 
     int getCapacity() const { return m_capacity; }
+    // The packets registered since the frame began, in list order (sorted once it ended).
+    std::vector<clPacket_> getFramePackets() const;
     bool isRegistering() const { return m_registering; }
     const stDrawStats& getDrawStats() const { return m_stats; }
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "tests/support/common/ProgramData.h"
-#include "tests/support/race/DataTree.h"
+#include "tests/support/seq/DataTree.h"
 
 int main(int argc, char** argv)
 {
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         if (std::filesystem::is_symlink(root / "data")) {
             std::filesystem::remove(root / "data");
         }
-        WriteRaceDataTree(root);
+        WriteSeqDataTree(root);
         LinkProgramData(root);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+// The menu record that every linked cabinet sends to all seats each frame (16 bytes,
+// id 0x0B): the header, one 32-bit word of bit fields and the attract step. The screens
+// write this cabinet's own record in place and read the copies received from the other
+// seats; a field is set through its accessor, which keeps the neighbouring bits.
+//
+// The word: bits 0-1 sender seat, 2-4 entry state (0 none, entry number + 2 once in a
+// group), 5 entry request, 6-10 scene, 12 master, 13 winner (the battle-player flag: it
+// counts the cabinet as a player of the next battle), 14-16 bike type, 17-18 bike
+// colour, 19-21 course vote, 29-30 rank, 31 rubber band.
+struct _battlemenudata {
+    static constexpr uint8_t ID = 0x0B;
+    // Seat 3, course vote 2, rubber band on, everything else 0.
+    static constexpr uint32_t DEFAULT_WORD = 3u | (2u << 19) | (1u << 31);
+
+    int getSeat() const { return field_(0, 2); }
+    int getEntryState() const { return field_(2, 3); }
+    void setEntryState(int state) { setField_(2, 3, state); }
+    bool isEntryRequest() const { return field_(5, 1) != 0; }
+    void setEntryRequest(bool on) { setField_(5, 1, on ? 1 : 0); }
+    int getScene() const { return field_(6, 5); }
+    void setScene(int scene) { setField_(6, 5, scene); }
+    bool isWinner() const { return field_(13, 1) != 0; }
+    void setWinner(bool on) { setField_(13, 1, on ? 1 : 0); }
+    // The bike type and the course vote are 3-bit fields: 0..7, of which 0..4 name one.
+    int getBikeType() const { return field_(14, 3); }
+    void setBikeType(int bike) { setField_(14, 3, bike); }
+    int getCourse() const { return field_(19, 3); }
+    void setCourse(int course) { setField_(19, 3, course); }
+
+    uint8_t id = ID;
+    uint8_t reserved = 0;
+    uint16_t checksum = 0;
+    uint32_t frame = 0;
+    uint32_t word = DEFAULT_WORD;
+    uint8_t attract = 0;
+    uint8_t spare[3] = {};
+
+private:
+    int field_(int first, int bits) const { return static_cast<int>((word >> first) & mask_(bits)); }
+    void setField_(int first, int bits, int value)
+    {
+        word = (word & ~(mask_(bits) << first)) | ((static_cast<uint32_t>(value) & mask_(bits)) << first);
+    }
+    static uint32_t mask_(int bits) { return (1u << bits) - 1u; }
+};
+
+static_assert(sizeof(_battlemenudata) == 16, "the menu record is 16 bytes on the wire");

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+
+// The synthetic data tree of the sequence layer on top of the race one (see
+// WriteRaceDataTree): the animations of the menu screens built so far (the choice
+// screens, the linked-cabinet panels and the game-over screen) with their parts laid
+// out on the screen, and a labelled picture of every image those animations show or
+// the screens put into them.
+void WriteSeqDataTree(const std::filesystem::path& root);
+
+// The menu screens' animation files alone, which their tests read.
+void WriteMenuScreenAnimations(const std::filesystem::path& root);
+// The pictures those animations and the screens' replacements show.
+void WriteMenuScreenImages(const std::filesystem::path& root);

@@ -1,0 +1,198 @@
+#include "tests/support/seq/ScreenHarness.h"
+
+#include "common/draw/clGraphicFrame.h"
+#include "common/io/clBookKeeping.h"
+#include "common/io/clInputBits.h"
+#include "common/io/clMenuInput.h"
+#include "common/sprite/clFader.h"
+#include "common/sprite/clSpriteManager.h"
+#include "common/system/clMenuService.h"
+#include "race/clWorkSpaceService.h"
+#include "seq/util/clMenuManagerService.h"
+#include "tests/support/audio/SndCallRecorder.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/FakeLampSwitch.h"
+#include "tests/support/common/FakeSoundService.h"
+#include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/network/FakeBattle.h"
+#include "tests/support/seq/DataTree.h"
+
+namespace {
+
+std::vector<stScreenFrame::stSprite> Sprites(const clSpriteManager* list)
+{
+    std::vector<stScreenFrame::stSprite> sprites;
+    if (list != nullptr) {
+        for (const clSpriteManager::clPacket_& packet : list->getFramePackets()) {
+            sprites.push_back({packet.image, packet.modulate[3]});
+        }
+    }
+    return sprites;
+}
+
+}  // namespace
+
+bool stScreenFrame::shows(int image) const
+{
+    for (const stSprite& sprite : sprites) {
+        if (sprite.image == image) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PrepareScreenFolder(const std::filesystem::path& root)
+{
+    LinkProgramData(root);
+    MakeSaveArea(root.string());
+    WriteMenuScreenAnimations(root);
+}
+
+ScreenHarness::ScreenHarness(bool link)
+    : m_calls(std::make_unique<SndCallRecorder>()),
+      m_graphics(std::make_unique<GraphicFrameStack>()),
+      m_input(std::make_unique<FakeInputDevice>()),
+      m_menu_input(std::make_unique<clMenuInput>()),
+      m_lamps(std::make_unique<FakeLampSwitch>()),
+      m_sound(std::make_unique<FakeSoundService>()),
+      m_work(std::make_unique<clWorkSpace>()),
+      m_race(std::make_unique<clWorkSpaceService>()),
+      m_book(std::make_unique<clBookKeeping>()),
+      m_menus(std::make_unique<clMenuManagerService>()),
+      m_manager(std::make_unique<clFiberManager>())
+{
+    if (link) {
+        m_battle = std::make_unique<FakeBattle>();
+    }
+    m_sound->frame = &m_frame;
+    m_lamps->frame = &m_frame;
+}
+
+ScreenHarness::~ScreenHarness() { m_manager.reset(); }
+
+void ScreenHarness::tap(uint32_t bits) { m_tapped |= bits; }
+
+void ScreenHarness::tapStart() { tap(nsInputBit::VIEW_CHANGE); }
+
+void ScreenHarness::lean(int direction)
+{
+    m_input->setHandle(direction < 0 ? -1.0f : 1.0f);
+    m_leaning = true;
+}
+
+void ScreenHarness::frame()
+{
+    syncSoundLog_();
+    m_frame += 1;
+    m_input->press(static_cast<int>(m_tapped));
+    m_lamps->update();
+    m_input->update();
+    m_menu_input->exec();
+    if (m_battle != nullptr) {
+        m_battle->deliver();
+    }
+    m_sound->update();
+    m_menus->update();
+    clGraphicFrame* graphics = clGraphicFrame::getInstance();
+    graphics->beginSprite();
+    m_manager->run();
+    m_manager->drawList();
+    m_menus->draw();
+    graphics->drawFader();
+    graphics->endSprite();
+    record_();
+    syncSoundLog_();
+    m_input->release(static_cast<int>(m_tapped));
+    m_tapped = 0;
+    if (m_leaning) {
+        m_input->setHandle(0.0f);
+        m_leaning = false;
+    }
+}
+
+void ScreenHarness::frames(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        frame();
+    }
+}
+
+int ScreenHarness::runToEnd(int limit)
+{
+    return runUntil([this] { return !m_manager->getMember(); }, limit);
+}
+
+int ScreenHarness::runUntil(const std::function<bool()>& done, int limit)
+{
+    int count = 0;
+    while (count < limit) {
+        frame();
+        count += 1;
+        if (done()) {
+            break;
+        }
+    }
+    return count;
+}
+
+void ScreenHarness::record_()
+{
+    stScreenFrame record;
+    record.frame = m_frame;
+    record.running = m_manager->getMember();
+    const clGraphicFrame* graphics = clGraphicFrame::getInstance();
+    record.fade = graphics->getFader()->getFade();
+    record.fadeTarget = graphics->getFader()->getTarget();
+    record.gameMode = m_work->getGameMode();
+    record.transmission = m_work->getTransmission();
+    record.useGhost = m_work->isUseGhost();
+    record.incursion = m_work->isIncursion();
+    record.playerNum = m_work->getPlayerNum();
+    record.automaticCount = m_book->getATCnt(clBookKeeping::MODE_ALL);
+    record.manualCount = m_book->getMTCnt(clBookKeeping::MODE_ALL);
+    if (m_battle != nullptr) {
+        const _battlemenudata& own = m_battle->getMenuData();
+        record.scene = own.getScene();
+        record.entryRequest = own.isEntryRequest();
+        record.winner = own.isWinner();
+    }
+    record.sprites = Sprites(graphics->getSpriteManager());
+    record.frontSprites = Sprites(graphics->getFrontSpriteManager());
+    m_records.push_back(std::move(record));
+}
+
+int ScreenHarness::firstFrame(const std::function<bool(const stScreenFrame&)>& test) const
+{
+    for (const stScreenFrame& record : m_records) {
+        if (test(record)) {
+            return record.frame;
+        }
+    }
+    return 0;
+}
+
+const std::vector<std::string>& ScreenHarness::soundLog() const
+{
+    syncSoundLog_();
+    return m_sound_log;
+}
+
+void ScreenHarness::syncSoundLog_() const
+{
+    for (; m_service_seen < m_sound->log.size(); ++m_service_seen) {
+        m_sound_log.push_back(m_sound->log[m_service_seen]);
+    }
+    const std::vector<nsAudio::stSndCall>& calls = m_calls->calls();
+    for (; m_calls_seen < calls.size(); ++m_calls_seen) {
+        const nsAudio::stSndCall& call = calls[m_calls_seen];
+        if (call.kind == nsAudio::stSndCall::PLAY || call.kind == nsAudio::stSndCall::STOP) {
+            const char* what = call.kind == nsAudio::stSndCall::PLAY ? ": play " : ": stop ";
+            m_sound_log.push_back(std::to_string(m_frame) + what + std::to_string(call.id));
+        }
+    }
+}
+
+const std::vector<std::string>& ScreenHarness::lampLog() const { return m_lamps->log; }
