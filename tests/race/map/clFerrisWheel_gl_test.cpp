@@ -149,14 +149,12 @@ TEST_F(FerrisWheelTest, ABadPatternFileCountsAsMissing)
     shortFile.pop_back();
     std::vector<char> longFile = FerrisPatternBytes(2, 8, 4, lit);
     longFile.push_back(0x7F);
-    for (const Case& c : {Case{"three bytes", {2, 0, 8}, false},
-                          Case{"no frame", FerrisPatternBytes(0, 8, 4, lit), false},
-                          Case{"no spoke", FerrisPatternBytes(2, 0, 4, lit), false},
-                          Case{"no lamp", FerrisPatternBytes(2, 8, 0, lit), false},
-                          Case{"one byte short", shortFile, false},
-                          Case{"more lamps than 16-bit indices reach", FerrisPatternBytes(1, 255, 65, lit), false},
-                          Case{"the most lamps", FerrisPatternBytes(1, 128, 128, lit), true},
-                          Case{"a byte beyond", longFile, true}}) {
+    for (const Case& c :
+         {Case{"three bytes", {2, 0, 8}, false}, Case{"no frame", FerrisPatternBytes(0, 8, 4, lit), false},
+          Case{"no spoke", FerrisPatternBytes(2, 0, 4, lit), false},
+          Case{"no lamp", FerrisPatternBytes(2, 8, 0, lit), false}, Case{"one byte short", shortFile, false},
+          Case{"more lamps than 16-bit indices reach", FerrisPatternBytes(1, 255, 65, lit), false},
+          Case{"the most lamps", FerrisPatternBytes(1, 128, 128, lit), true}, Case{"a byte beyond", longFile, true}}) {
         WriteFerrisPattern(root(), c.bytes);
         clFerrisWheel wheel;
         wheel.init();
@@ -194,8 +192,7 @@ TEST_F(FerrisWheelTest, TheScriptCompiledAndReadBackGivesTheSameTable)
     std::filesystem::create_directories(root() / "data/other");
     designed.compiled();
     EXPECT_FALSE(std::filesystem::exists(FerrisPatternPath(root()).string() + ".tmp"));
-    EXPECT_EQ(ReadBytes(FerrisPatternPath(root())),
-              FerrisPatternBytes(3, 5, 7, [](int f, int d, int l) {
+    EXPECT_EQ(ReadBytes(FerrisPatternPath(root())), FerrisPatternBytes(3, 5, 7, [](int f, int d, int l) {
                   ++f, ++d, ++l;
                   return static_cast<std::uint8_t>((f * 41 + d * 13 + l * 5) % 128 | ((f + d + l) % 2 != 0 ? 0x80 : 0));
               }));
@@ -260,8 +257,8 @@ TEST_F(FerrisWheelTest, TheLampPixelsTakeTheColourOfEachFrameAndOffLampsShowNoth
     glViewport(0, 0, 1360, 768);
     auto pixel = [] {
         std::array<unsigned char, 3> p{};
-        glReadPixels(680, 384 + static_cast<int>(std::lround(37.0625 * 768.0 / 451.76)), 1, 1, GL_RGB,
-                     GL_UNSIGNED_BYTE, p.data());
+        glReadPixels(680, 384 + static_cast<int>(std::lround(37.0625 * 768.0 / 451.76)), 1, 1, GL_RGB, GL_UNSIGNED_BYTE,
+                     p.data());
         return p;
     };
     struct Case {

@@ -61,8 +61,8 @@ TEST_F(MapOtherObjectTest, EachCourseBuildsItsOwnObjectAndAnUnknownOneNone)
     EXPECT_NE(dynamic_cast<clMapObjectFactory*>(build(4).getObject()), nullptr);
     testing::internal::CaptureStdout();
     clMapOtherObject unknown(5);
-    EXPECT_TRUE(testing::internal::GetCapturedStdout().starts_with(
-        "Unknown course!! . race/map/clMapOtherObject.cpp - "));
+    EXPECT_TRUE(
+        testing::internal::GetCapturedStdout().starts_with("Unknown course!! . race/map/clMapOtherObject.cpp - "));
     EXPECT_EQ(unknown.getObject(), nullptr);
     unknown.update();
     unknown.draw();
