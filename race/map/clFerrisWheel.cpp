@@ -181,6 +181,8 @@ void clFerrisWheel::initFromLua()
         frames = lua.call("%s", "GetMaxFrame") ? lua.getResultNumber() : 0.0;
         lua.finish();
     }
+    // A mesh built for an earlier pattern does not fit the new one.
+    m_pimpl->mesh.reset();
     resize_(Truncated<uint16_t>(frames), Truncated<uint8_t>(directions), Truncated<uint8_t>(lamps));
     if (getDirections() * getLamps() > LAMP_MAX) {
         resize_(0, 0, 0);

@@ -209,6 +209,19 @@ TEST_F(FerrisWheelTest, TheScriptCompiledAndReadBackGivesTheSameTable)
     }
 }
 
+TEST_F(FerrisWheelTest, ADesignReadAfterAPatternDropsThePatternsMesh)
+{
+    writePattern(1, 2, 2, [](int, int, int) { return 0x80; });
+    WriteFerrisScript(root(), FerrisScriptText(8, 16, 2, "2", "1"));
+    clFerrisWheel wheel;
+    wheel.init();
+    ASSERT_NE(wheel.getMesh(), nullptr);
+    wheel.initFromLua();
+    EXPECT_EQ(wheel.getMesh(), nullptr);
+    wheel.update();
+    EXPECT_EQ(wheel.getFrame(), 1);
+}
+
 TEST_F(FerrisWheelTest, WithoutItsScriptTheDesignIsEmpty)
 {
     testing::internal::CaptureStdout();
