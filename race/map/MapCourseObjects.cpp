@@ -35,7 +35,8 @@ void DrawAnims(const std::vector<std::unique_ptr<clAnimModel>>& anims)
 }  // namespace
 
 clMapObjectHighway::clMapObjectHighway()
-    : m_parts(nsHighway::GlowList, nsHighway::TailList, nsHighway::StartLineParam), m_anims(MakeAnims(nsHighway::AnimList))
+    : m_parts(nsHighway::GlowList, nsHighway::TailList, nsHighway::StartLineParam),
+      m_anims(MakeAnims(nsHighway::AnimList))
 {
 }
 

@@ -53,9 +53,15 @@ inline constexpr std::array<stObjectData, 2> TailList{{
 inline constexpr std::array<const char*, 1> AnimList{"an_hw_searchlight.bin"};
 inline constexpr const std::array<const char*, 7>& StartLineNullName = nsMapObject::StartLineNullName;
 inline constexpr stStartLineParam StartLineParam{
-    -1, -1, "ef_cs_startline_lightnull.bin", nsMapObject::LAMP_FILE, StartLineNullName.data(),
-    static_cast<int32_t>(StartLineNullName.size()), "ef_cs_startline_word_start.bin",
-    "ef_cs_startline_word_noword.bin", "ef_cs_startline_word_goal.bin",
+    -1,
+    -1,
+    "ef_cs_startline_lightnull.bin",
+    nsMapObject::LAMP_FILE,
+    StartLineNullName.data(),
+    static_cast<int32_t>(StartLineNullName.size()),
+    "ef_cs_startline_word_start.bin",
+    "ef_cs_startline_word_noword.bin",
+    "ef_cs_startline_word_goal.bin",
 };
 }  // namespace nsHighway
 
@@ -71,9 +77,15 @@ inline constexpr const char* MOON_NULL_FILE = "ef_ym_moon_null.bin";
 inline constexpr std::array<const char*, 2> MoonNullName{"ef_moon_01", "ef_moon_02"};
 inline constexpr const std::array<const char*, 7>& StartLineNullName = nsMapObject::StartLineNullName;
 inline constexpr stStartLineParam StartLineParam{
-    0, 0, "ef_ym_startline_lightnull.bin", nsMapObject::LAMP_FILE, StartLineNullName.data(),
-    static_cast<int32_t>(StartLineNullName.size()), "ef_ym_startline_word_start.bin",
-    "ef_ym_startline_word_noword.bin", "ef_ym_startline_word_goal.bin",
+    0,
+    0,
+    "ef_ym_startline_lightnull.bin",
+    nsMapObject::LAMP_FILE,
+    StartLineNullName.data(),
+    static_cast<int32_t>(StartLineNullName.size()),
+    "ef_ym_startline_word_start.bin",
+    "ef_ym_startline_word_noword.bin",
+    "ef_ym_startline_word_goal.bin",
 };
 }  // namespace nsYukiyama
 
@@ -82,9 +94,15 @@ inline constexpr std::array<stObjectData, 1> GlowList{{{"ef_hm_other_glow.bin", 
 inline constexpr std::array<stObjectData, 1> TailList{{{"ef_hm_startline_blur.bin", 5, 6}}};
 inline constexpr const std::array<const char*, 7>& StartLineNullName = nsMapObject::StartLineNullName;
 inline constexpr stStartLineParam StartLineParam{
-    5, 6, "ef_hm_startline_lightnull.bin", nsMapObject::LAMP_FILE, StartLineNullName.data(),
-    static_cast<int32_t>(StartLineNullName.size()), "ef_hm_startline_word_start.bin",
-    "ef_hm_startline_word_noword.bin", "ef_hm_startline_word_goal.bin",
+    5,
+    6,
+    "ef_hm_startline_lightnull.bin",
+    nsMapObject::LAMP_FILE,
+    StartLineNullName.data(),
+    static_cast<int32_t>(StartLineNullName.size()),
+    "ef_hm_startline_word_start.bin",
+    "ef_hm_startline_word_noword.bin",
+    "ef_hm_startline_word_goal.bin",
 };
 }  // namespace nsHonmachi
 
@@ -93,9 +111,15 @@ inline constexpr std::array<stObjectData, 0> GlowList{};
 inline constexpr std::array<stObjectData, 1> TailList{{{"ef_wg_startline_blur.bin", 0, 1}}};
 inline constexpr const std::array<const char*, 7>& StartLineNullName = nsMapObject::StartLineNullName;
 inline constexpr stStartLineParam StartLineParam{
-    0, 1, "ef_wg_startline_lightnull.bin", nsMapObject::LAMP_FILE, StartLineNullName.data(),
-    static_cast<int32_t>(StartLineNullName.size()), "ef_wg_startline_word_start.bin",
-    "ef_wg_startline_word_noword.bin", "ef_wg_startline_word_goal.bin",
+    0,
+    1,
+    "ef_wg_startline_lightnull.bin",
+    nsMapObject::LAMP_FILE,
+    StartLineNullName.data(),
+    static_cast<int32_t>(StartLineNullName.size()),
+    "ef_wg_startline_word_start.bin",
+    "ef_wg_startline_word_noword.bin",
+    "ef_wg_startline_word_goal.bin",
 };
 }  // namespace nsWangan
 
@@ -105,12 +129,18 @@ inline constexpr std::array<stObjectData, 1> TailList{{{"ef_fc_startline_blur.bi
 // The third name has three digits, as the banner model names that node.
 inline constexpr std::array<const char*, 12> StartLineNullName{
     "ef_startlight_null_01", "ef_startlight_null_02", "ef_startlight_null_003", "ef_startlight_null_04",
-    "ef_startlight_null_05", "ef_startlight_null_06", "ef_startlight_null_07", "ef_startlight_null_08",
-    "ef_startlight_null_09", "ef_startlight_null_10", "ef_startlight_null_11", "ef_startlight_null_12",
+    "ef_startlight_null_05", "ef_startlight_null_06", "ef_startlight_null_07",  "ef_startlight_null_08",
+    "ef_startlight_null_09", "ef_startlight_null_10", "ef_startlight_null_11",  "ef_startlight_null_12",
 };
 inline constexpr stStartLineParam StartLineParam{
-    0, 0, "ef_fc_startline_lightnull.bin", nsMapObject::LAMP_FILE, StartLineNullName.data(),
-    static_cast<int32_t>(StartLineNullName.size()), "ef_fc_startline_word_start.bin",
-    "ef_fc_startline_word_noword.bin", "ef_fc_startline_word_goal.bin",
+    0,
+    0,
+    "ef_fc_startline_lightnull.bin",
+    nsMapObject::LAMP_FILE,
+    StartLineNullName.data(),
+    static_cast<int32_t>(StartLineNullName.size()),
+    "ef_fc_startline_word_start.bin",
+    "ef_fc_startline_word_noword.bin",
+    "ef_fc_startline_word_goal.bin",
 };
 }  // namespace nsFactory

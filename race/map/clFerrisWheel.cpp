@@ -92,9 +92,9 @@ void clFerrisWheel::resize_(int frames, int directions, int lamps)
     m_pimpl->frame_count = static_cast<uint16_t>(frames);
     m_pimpl->directions = static_cast<uint8_t>(directions);
     m_pimpl->lamps = static_cast<uint8_t>(lamps);
-    m_pimpl->table.assign(static_cast<std::size_t>(frames) * static_cast<std::size_t>(directions) *
-                              static_cast<std::size_t>(lamps),
-                          stLamp{});
+    m_pimpl->table.assign(
+        static_cast<std::size_t>(frames) * static_cast<std::size_t>(directions) * static_cast<std::size_t>(lamps),
+        stLamp{});
 }
 
 void clFerrisWheel::init()
@@ -107,8 +107,8 @@ void clFerrisWheel::init()
     const int frames = byte(0) | (byte(1) << 8);
     const int directions = byte(2);
     const int lamps = byte(3);
-    const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(directions) *
-                              static_cast<std::size_t>(lamps);
+    const std::size_t count =
+        static_cast<std::size_t>(frames) * static_cast<std::size_t>(directions) * static_cast<std::size_t>(lamps);
     if (count == 0 || directions * lamps > LAMP_MAX || bytes.size() - HEADER_SIZE < count) {
         return;
     }
@@ -181,6 +181,8 @@ void clFerrisWheel::initFromLua()
         frames = lua.call("%s", "GetMaxFrame") ? lua.getResultNumber() : 0.0;
         lua.finish();
     }
+    // A mesh built for an earlier pattern does not fit the new one.
+    m_pimpl->mesh.reset();
     resize_(Truncated<uint16_t>(frames), Truncated<uint8_t>(directions), Truncated<uint8_t>(lamps));
     if (getDirections() * getLamps() > LAMP_MAX) {
         resize_(0, 0, 0);

@@ -38,7 +38,8 @@ public:
     // frame, spoke or lamp, shorter than its counts ask, or of more than LAMP_MAX lamps,
     // changes nothing.
     void init();
-    // Fills the counts and the pattern from the design script; builds no mesh.
+    // Fills the counts and the pattern from the design script; builds no mesh, and drops
+    // the one an earlier init built, so that the wheel shows nothing until the next init.
     void initFromLua();
     // Writes the counts and the pattern to the pattern file, replacing it only once the
     // new file is complete.

@@ -17,12 +17,12 @@ class clMapOtherObject;
 class clMap {
 public:
     enum emMapID : unsigned {
-        MAP_ROAD = 1,            // road: opaque, road clip applied
-        MAP_OBJECT = 2,          // objects: opaque
-        MAP_ROAD_ALPHA = 4,      // road: translucent, road clip applied
-        MAP_OBJECT_ALPHA = 8,    // objects: translucent
-        MAP_LIGHT_WALL = 16,     // light walls: translucent
-        MAP_OTHER_OBJECT = 32,   // the course's animated objects
+        MAP_ROAD = 1,           // road: opaque, road clip applied
+        MAP_OBJECT = 2,         // objects: opaque
+        MAP_ROAD_ALPHA = 4,     // road: translucent, road clip applied
+        MAP_OBJECT_ALPHA = 8,   // objects: translucent
+        MAP_LIGHT_WALL = 16,    // light walls: translucent
+        MAP_OTHER_OBJECT = 32,  // the course's animated objects
         MAP_ALL = 63,
     };
 

@@ -17,9 +17,8 @@ namespace {
 constexpr const char* COMMON_FILE = "data/lua/race/map_light_common.lua";
 constexpr const char* ATTRACT_FILE = "data/lua/race/map_light_attract.lua";
 constexpr std::array<const char*, clEffCourseType::NUM> COURSE_FILE{
-    "data/lua/race/map_light_metro.lua",   "data/lua/race/map_light_mountain.lua",
-    "data/lua/race/map_light_city.lua",    "data/lua/race/map_light_coastal.lua",
-    "data/lua/race/map_light_factory.lua",
+    "data/lua/race/map_light_metro.lua",   "data/lua/race/map_light_mountain.lua", "data/lua/race/map_light_city.lua",
+    "data/lua/race/map_light_coastal.lua", "data/lua/race/map_light_factory.lua",
 };
 // The lights that light the course at once.
 constexpr int NEAR_MAX = 4;

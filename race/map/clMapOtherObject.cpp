@@ -19,7 +19,9 @@ std::unique_ptr<clMapObjectBase> MakeCourseObject(int course)
     case 4:
         return std::make_unique<clMapObjectFactory>();
     default:
-        Log() << "Unknown course!! . " << "race/map/clMapOtherObject.cpp" << " - " << __LINE__ << '\n';
+        Log() << "Unknown course!! . "
+              << "race/map/clMapOtherObject.cpp"
+              << " - " << __LINE__ << '\n';
         return nullptr;
     }
 }

@@ -14,9 +14,9 @@ TEST(CheckSectorTest, AnObjectShowsInItsSectorsAlwaysWhenTheSectorIsUnknownAndEv
         int last;
         bool shown;
     };
-    for (const Case& c : {Case{-1, 5, 6, true}, Case{4, 5, 6, false}, Case{5, 5, 6, true}, Case{6, 5, 6, true},
-                          Case{7, 5, 6, false}, Case{9, -1, -1, true}, Case{0, -1, 3, true}, Case{2, 2, 2, true},
-                          Case{3, 2, 2, false}}) {
+    for (const Case& c :
+         {Case{-1, 5, 6, true}, Case{4, 5, 6, false}, Case{5, 5, 6, true}, Case{6, 5, 6, true}, Case{7, 5, 6, false},
+          Case{9, -1, -1, true}, Case{0, -1, 3, true}, Case{2, 2, 2, true}, Case{3, 2, 2, false}}) {
         EXPECT_EQ(CheckSector(c.sector, c.first, c.last), c.shown) << c.sector << " in " << c.first << ".." << c.last;
         EXPECT_EQ(CheckSector(c.sector, stObjectData{"x", c.first, c.last}), c.shown) << c.sector;
     }

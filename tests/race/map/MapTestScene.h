@@ -3,9 +3,10 @@
 #include <array>
 #include <filesystem>
 
+#include "common/draw/clDrawMaterial.h"
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
-#include "tests/common/draw/DrawTestScene.h"
+#include "tests/support/common/DrawTestScene.h"
 
 // The drawing scene of the course-map tests in a fresh working folder, with the light
 // control the map's lights go to.

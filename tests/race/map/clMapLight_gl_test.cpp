@@ -51,7 +51,8 @@ TEST_F(MapLightTest, TheScriptsGiveTheAmbientAndTheListInOrder)
     stMapLightFixture set{{0.5f, 0.25f, 0.125f, 2.0f}, {Light(1, 2, 3, 0.5f), Light(-4, 5, -6)}};
     const clMapLight light = read(set);
     EXPECT_EQ(light.m_course, COURSE);
-    EXPECT_EQ(std::vector<float>(light.m_ambient, light.m_ambient + 4), std::vector<float>({0.5f, 0.25f, 0.125f, 2.0f}));
+    EXPECT_EQ(std::vector<float>(light.m_ambient, light.m_ambient + 4),
+              std::vector<float>({0.5f, 0.25f, 0.125f, 2.0f}));
     ASSERT_EQ(light.m_list.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         for (int j = 0; j < 3; ++j) {
@@ -147,7 +148,8 @@ TEST_F(MapLightTest, OfSixLightsTheFourNearestInPlanViewFillTheSlotsTheNearestWi
         expectColour(slot(k).position, {source.pos[0], source.pos[1], source.pos[2], 1.0f}, "position");
         expectColour(slot(k).diffuse, {source.col[0], source.col[1], source.col[2], 1.0f}, "diffuse");
         expectColour(slot(k).specular, {0, 0, 0, 1}, "specular");
-        expectColour(slot(k).ambient, k == 0 ? std::array<float, 4>{0.5f, 0.5f, 0.5f, 1.0f} : std::array<float, 4>{0, 0, 0, 1},
+        expectColour(slot(k).ambient,
+                     k == 0 ? std::array<float, 4>{0.5f, 0.5f, 0.5f, 1.0f} : std::array<float, 4>{0, 0, 0, 1},
                      "ambient");
     }
 }
@@ -184,14 +186,15 @@ TEST_F(MapLightTest, OneLightSavesAsEightLinesInTheStreamsShortForm)
     clMapLight light = read({{0.1f, 0.2f, 0.3f, 1.0f}, {}});
     light.m_list.push_back({{2.5f, -10.0f, 1234567.0f}, {0.1f, 1.0f, 0.0f}, 0.1f});
     light.save();
-    EXPECT_EQ(ReadText(MapLightPath(root(), COURSE)), "ambient = { 0.1, 0.2, 0.3, 1 }\n"
-                                                       "list = {\n"
-                                                       "  {\n"
-                                                       "    pos = { 2.5, -10, 1.23457e+06 },\n"
-                                                       "    col = { 0.1, 1, 0 },\n"
-                                                       "    rate = 0.1\n"
-                                                       "  },\n"
-                                                       "}\n");
+    EXPECT_EQ(ReadText(MapLightPath(root(), COURSE)),
+              "ambient = { 0.1, 0.2, 0.3, 1 }\n"
+              "list = {\n"
+              "  {\n"
+              "    pos = { 2.5, -10, 1.23457e+06 },\n"
+              "    col = { 0.1, 1, 0 },\n"
+              "    rate = 0.1\n"
+              "  },\n"
+              "}\n");
     EXPECT_FALSE(std::filesystem::exists(MapLightPath(root(), COURSE).string() + ".tmp"));
 }
 

@@ -60,8 +60,8 @@ TEST_F(MapTest, TheRoadClipCullsTheRoadAloneAndLeavesTheViewsClip)
         int drawn;
     };
     // Tiles 3000 and 7000 ahead of the camera, under a view clip of 80000.
-    for (const Case& c : {Case{0.0f, false, 2}, Case{-1.0f, false, 2}, Case{5000.0f, false, 1},
-                          Case{5000.0f, true, 1}, Case{2000.0f, false, 0}, Case{100000.0f, false, 2}}) {
+    for (const Case& c : {Case{0.0f, false, 2}, Case{-1.0f, false, 2}, Case{5000.0f, false, 1}, Case{5000.0f, true, 1},
+                          Case{2000.0f, false, 0}, Case{100000.0f, false, 2}}) {
         writeRoad({{0.0f, 0.0f, -3000.0f}, {0.0f, 0.0f, -7000.0f}}, c.translucent);
         writeClip(c.clip);
         clMap map(COURSE, false);
@@ -153,9 +153,8 @@ TEST_F(MapTest, UpdateAnimatesTheModelsOfTheMaskAndTheTranslucentBitsNothing)
     }
     WriteCourseObjectModels(root(), COURSE, 0.0f, 0.0f);
     clMap map(COURSE, false);
-    const auto& banner = dynamic_cast<const clMapObjectHonmachi&>(*map.getOtherObject().getObject())
-                             .getParts()
-                             .getStartLine();
+    const auto& banner =
+        dynamic_cast<const clMapObjectHonmachi&>(*map.getOtherObject().getObject()).getParts().getStartLine();
     auto scroll = [](const clDrawObject* model) {
         return dynamic_cast<const clDrawMaterialEx&>(*model->getMaterial(0)).m_texture_matrix[12];
     };

@@ -51,10 +51,7 @@ MDLTransform Place(const std::array<float, 3>& at)
     return transform;
 }
 
-std::vector<std::string> Names(std::span<const char* const> names)
-{
-    return {names.begin(), names.end()};
-}
+std::vector<std::string> Names(std::span<const char* const> names) { return {names.begin(), names.end()}; }
 
 std::vector<std::array<float, 3>> Row(std::size_t count, float x, float y, float z)
 {

@@ -20,8 +20,7 @@ std::filesystem::path FerrisPatternPath(const std::filesystem::path& root);
 // A design script: DIRECTION, LENGTH, GetMaxFrame() and GetColor / GetDispFlag of
 // (frame, direction, lamp) counted from 1, the last two given as Lua expressions of
 // f, d and l.
-std::string FerrisScriptText(int directions, int lamps, int frames, const std::string& colour,
-                             const std::string& on);
+std::string FerrisScriptText(int directions, int lamps, int frames, const std::string& colour, const std::string& on);
 void WriteFerrisScript(const std::filesystem::path& root, const std::string& text);
 
 // The tree's wheel: 8 spokes of 16 lamps, all lit, in colour 1 in frame 0 and colour 3 in

@@ -50,7 +50,10 @@ std::string MapLightText(const stMapLightFixture& set)
     return text.str();
 }
 
-std::filesystem::path MapLightPath(const std::filesystem::path& root, int course) { return root / RelativePath(course); }
+std::filesystem::path MapLightPath(const std::filesystem::path& root, int course)
+{
+    return root / RelativePath(course);
+}
 
 void WriteMapLightSet(const std::filesystem::path& root, int course, const stMapLightFixture& set)
 {
