@@ -36,6 +36,5 @@ protected:
     std::unique_ptr<clDrawObject> m_body;
     std::unique_ptr<clDrawObject> m_arm;
     std::unique_ptr<clDrawMotion> m_motion;
-    int m_word = 1;
     float m_step = FRAME_STEP;
 };
