@@ -33,6 +33,7 @@
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
+#include "tests/support/race/RankingWriter.h"
 
 namespace {
 
@@ -257,6 +258,24 @@ void RaceRecordSeeds()
                  PlayDemoRecord({1, 2, 2147483000, 0, "e"})}));
 }
 
+void RankingSeeds()
+{
+    stRankingFixture record;
+    record.name = {0xFF21, 0xFF22, 0xFF23, 0x3000, 0x3000};
+    record.bike = 1;
+    record.transmission = 1;
+    record.id = 3;
+    record.course = 2;
+    record.time = 83456;
+    record.burningDash = 5;
+    record.win = 999;
+    const std::string base = "DATE = \"061012002024\"\nVERSION = 102\n";
+    Seed("ranking", "records", Joined({RankingBytesTA(record), RankingBytesBT(record), base,
+                                       RankingSheetText(DefaultRankingSheet(false))}));
+    Seed("ranking", "damaged", Joined({ChangeRankingByte(RankingBytesTA(record), 9), RankingBytesBT(record).substr(0, 9),
+                                       "VERSION = 101", RankingSheetText(DefaultRankingSheet(true)).substr(0, 900)}));
+}
+
 // A bike of positions and directions, eye keys, field-of-view keys and a camera data file,
 // whole and cut inside the sections.
 void FrameKeySeeds()
@@ -293,6 +312,7 @@ int main(int argc, char** argv)
     LineSeeds();
     JvsSeeds();
     RaceRecordSeeds();
+    RankingSeeds();
     FrameKeySeeds();
     return 0;
 }

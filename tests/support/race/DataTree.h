@@ -15,7 +15,8 @@
 // scripts and character tables (WriteSetUpScripts). The courses that have gaps have
 // their synthetic gap files. The default ghosts lie under "data/def_ghost/" (each
 // course's best, title and demo-play ghost, and the tutorial's) and the five demo-play
-// records under "data/playdemo/", one single race per course. Last come the race
+// records under "data/playdemo/", one single race per course; the two time-attack
+// defaults sheets of the rankings, twenty entries per course. Last come the race
 // sounds' scripts (see WriteRaceSoundScripts), then the course map's models, course
 // objects, light scripts and ferris wheel (WriteTreeCourseModels, WriteTreeMapScripts,
 // WriteTreeFerrisWheel), and the attract scene (WriteAttractDataTree).
