@@ -6,10 +6,14 @@
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
 #include "tests/support/common/CabinetDataWriter.h"
+#include "tests/support/race/AttractScriptWriter.h"
+#include "tests/support/race/CourseModelWriter.h"
+#include "tests/support/race/FerrisWheelWriter.h"
 #include "tests/support/race/GapWriter.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
+#include "tests/support/race/MapScriptWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/RaceCameraScriptWriter.h"
 #include "tests/support/race/RaceConfigScriptWriter.h"
@@ -142,4 +146,10 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     WriteRaceCameraScript(root);
     WriteRaceConfigScript(root);
     WriteHandleScript(root.string(), 0.0f, 0.0f, 0.0f, 0.0f, TREE_STEERING_CURVE);
+    // The course map: models, course objects, lights and the ferris wheel.
+    WriteTreeCourseModels(root);
+    WriteTreeMapScripts(root);
+    WriteTreeFerrisWheel(root);
+    // The attract scene on course 3, its bike and camera keys.
+    WriteAttractDataTree(root);
 }

@@ -19,8 +19,11 @@
 // defaults sheets of the rankings, twenty entries per course. Then come the race
 // sounds' scripts (see WriteRaceSoundScripts), the race view's and the race
 // configuration's scripts with their fixtures' defaults (RaceCameraScriptWriter, which
-// holds the chase camera's shake too, RaceConfigScriptWriter), and last the handle
-// script: no dead zones on the pedals and the steering curves TREE_STEERING_CURVE.
+// holds the chase camera's shake too, RaceConfigScriptWriter), the handle script (no
+// dead zones on the pedals and the steering curves TREE_STEERING_CURVE), the course
+// map's models, course objects, light scripts and ferris wheel (WriteTreeCourseModels,
+// WriteTreeMapScripts, WriteTreeFerrisWheel), and the attract scene
+// (WriteAttractDataTree).
 void WriteRaceDataTree(const std::filesystem::path& root);
 
 // The steering exponents of bikes 0..4 in the tree's handle script.
