@@ -31,6 +31,7 @@
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
+#include "tests/support/race/RankingWriter.h"
 
 namespace {
 
@@ -255,6 +256,24 @@ void RaceRecordSeeds()
                  PlayDemoRecord({1, 2, 2147483000, 0, "e"})}));
 }
 
+void RankingSeeds()
+{
+    stRankingFixture record;
+    record.name = {0xFF21, 0xFF22, 0xFF23, 0x3000, 0x3000};
+    record.bike = 1;
+    record.transmission = 1;
+    record.id = 3;
+    record.course = 2;
+    record.time = 83456;
+    record.burningDash = 5;
+    record.win = 999;
+    const std::string base = "DATE = \"061012002024\"\nVERSION = 102\n";
+    Seed("ranking", "records", Joined({RankingBytesTA(record), RankingBytesBT(record), base,
+                                       RankingSheetText(DefaultRankingSheet(false))}));
+    Seed("ranking", "damaged", Joined({ChangeRankingByte(RankingBytesTA(record), 9), RankingBytesBT(record).substr(0, 9),
+                                       "VERSION = 101", RankingSheetText(DefaultRankingSheet(true)).substr(0, 900)}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -274,5 +293,6 @@ int main(int argc, char** argv)
     LineSeeds();
     JvsSeeds();
     RaceRecordSeeds();
+    RankingSeeds();
     return 0;
 }

@@ -66,11 +66,15 @@ enum {
 
 extern "C" {
 
+// The coin status of a slot whose counter the board has not reported yet: a counter of
+// zero would otherwise read as a normal slot, and the board's first answer as coins put in.
+#define J8JVIO_COIN_UNREAD 0xFF
+
 struct j8jvio_coin {
     uint16_t coin;    // the board's counter, 14 bits
     uint16_t inc;     // to add (0 none)
     uint16_t dec;     // to take off (0 none)
-    uint8_t status;   // 0 normal, 1 jam, 2 disconnected, 3 busy
+    uint8_t status;   // 0 normal, 1 jam, 2 disconnected, 3 busy; J8JVIO_COIN_UNREAD before the first answer
     uint8_t sinfo;    // 0 none, 1 coin slot, 2 card slot
     int32_t mode;     // adjustment state
     int32_t retry;    // verification failures of the adjustment

@@ -576,6 +576,11 @@ namespace nsJvio {
 void resetExchange()
 {
     std::memset(l_inputs.back().node, 0, sizeof(l_inputs.back().node));
+    for (j8jvio_node& node : l_inputs.back().node) {
+        for (j8jvio_coin& slot : node.coin) {
+            slot.status = J8JVIO_COIN_UNREAD;
+        }
+    }
     l_inputs.publish();
 }
 

@@ -188,7 +188,15 @@ clClockSource& j8JvioGetClock() { return l_clock != nullptr ? *l_clock : Monoton
 
 extern "C" {
 
-void JvioClr(void) { std::memset(j8jvio_data, 0, sizeof(j8jvio_data)); }
+void JvioClr(void)
+{
+    std::memset(j8jvio_data, 0, sizeof(j8jvio_data));
+    for (j8jvio_node_data& node : j8jvio_data) {
+        for (j8jvio_coin& slot : node.coin) {
+            slot.status = J8JVIO_COIN_UNREAD;
+        }
+    }
+}
 
 int SetErrReport(char* buffer, int size, int used, int code, int value, int err, uint8_t send, uint8_t receive)
 {

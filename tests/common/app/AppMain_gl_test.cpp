@@ -266,6 +266,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clSeqControl",
         "clInputDevice",
         "clLightControl",
+        "clRankingDataManager",
         "clCoin",
         "clLampSwitch",
         "clPlayDemoManager",
@@ -274,6 +275,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     const std::vector<std::string> destroyed = {
         "clLampSwitch",
         "clCoin",
+        "clRankingDataManager",
         "clLightControl",
         "clInputDevice",
         "clSeqControl",

@@ -216,6 +216,25 @@ TEST_F(CoinTest, AJammedSlotCreditsItsCoinsWhenItIsNormalAgain)
     EXPECT_EQ(coin->getCoin(0, false), 2);
 }
 
+// A board slow to answer at start-up: its first report of a counter that already held
+// coins is where counting starts, not coins put in.
+TEST_F(CoinTest, CoinsCountedBeforeTheBoardsFirstReportAreNotCredited)
+{
+    clCoin::destroy();
+    j8jvio[1].coin[0].status = J8JVIO_COIN_UNREAD;
+    coin = clCoin::create();
+    EXPECT_EQ(clCoin::getDeviceCoin(0), -1);
+    frames(2);
+    j8jvio[1].coin[0].status = 0;
+    setCounter(37);
+    frames(2);
+    EXPECT_EQ(coin->getCoin(0, false), 0);
+    EXPECT_EQ(book->getCounter(clBookKeeping::COINT_COUNT), 0);
+    setCounter(38);
+    frames(1);
+    EXPECT_EQ(coin->getCoin(0, false), 1);
+}
+
 TEST_F(CoinTest, ReadingsAreInvalidWithoutTheBoardOrDuringAnAdjustment)
 {
     setCounter(7);

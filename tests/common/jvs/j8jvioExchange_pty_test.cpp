@@ -53,6 +53,17 @@ TEST_F(ExchangePtyTest, SwitchesOfThirteenPerPlayerFillTheFirstWord)
     EXPECT_EQ(j8jvio_data[1].sw[1][0], 0x0102);
 }
 
+TEST_F(ExchangePtyTest, ACounterIsUnreadUntilTheBoardsFirstReportOfIt)
+{
+    board.setCoin(0, 0, 37);
+    j8JvioTakeInputs();
+    EXPECT_EQ(j8jvio[1].coin[0].status, J8JVIO_COIN_UNREAD);
+    EXPECT_EQ(j8jvio_data[1].coin[0].status, J8JVIO_COIN_UNREAD);
+    EXPECT_EQ(Exchange(), 1);
+    EXPECT_EQ(j8jvio_data[1].coin[0].status, 0);
+    EXPECT_EQ(j8jvio_data[1].coin[0].coin, 37);
+}
+
 TEST_F(ExchangePtyTest, ACoinPairC005IsBusyWithACountOfFive)
 {
     board.setCoin(0, 3, 5);
@@ -187,7 +198,7 @@ TEST_P(BentReplies, NeverCorruptTheRecords)
     EXPECT_STREQ(after.id, before.id);
     for (const j8jvio_coin& coin : after.coin) {
         EXPECT_LE(coin.coin, 0x3FFF);
-        EXPECT_LE(coin.status, 3);
+        EXPECT_TRUE(coin.status <= 3 || coin.status == J8JVIO_COIN_UNREAD) << int{coin.status};
     }
     EXPECT_LE(j8jvio_info.rx_ix, J8JVIO_BUFFER_SIZE);
     EXPECT_LE(j8jvio_info.rxed_ix, J8JVIO_ESCAPED_SIZE);

@@ -13,6 +13,7 @@
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/MapScriptWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
+#include "tests/support/race/RankingWriter.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
@@ -135,6 +136,7 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     WriteGapFiles(root.string());
     WriteDefaultGhosts(root.string());
     WritePlayDemos(root.string());
+    WriteRankingSheets(root.string());
     // The race sounds' scripts; the ambience script carries the set-up's values too.
     WriteRaceSoundScripts(root);
     // The course map: models, course objects, lights and the ferris wheel.

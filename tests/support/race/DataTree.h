@@ -15,8 +15,9 @@
 // scripts and character tables (WriteSetUpScripts). The courses that have gaps have
 // their synthetic gap files. The default ghosts lie under "data/def_ghost/" (each
 // course's best, title and demo-play ghost, and the tutorial's) and the five demo-play
-// records under "data/playdemo/", one single race per course. Last come the race
-// sounds' scripts (see WriteRaceSoundScripts), then the course map's models, course
+// records under "data/playdemo/", one single race per course; the two time-attack
+// defaults sheets of the rankings, twenty entries per course. Then come the race
+// sounds' scripts (see WriteRaceSoundScripts), and last the course map's models, course
 // objects, light scripts and ferris wheel (WriteTreeCourseModels, WriteTreeMapScripts,
 // WriteTreeFerrisWheel).
 void WriteRaceDataTree(const std::filesystem::path& root);
