@@ -2,6 +2,7 @@
 #include "common/app/AppMain.h"
 #include "race/clWorkSpaceService.h"
 #include "seq/util/clMenuManagerService.h"
+#include "seq/util/clSeqUtilService.h"
 #include "seqCreatorList.h"
 
 // The one place that ties the libraries together: the services that lower libraries
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     nsAudio::clAudioService sound;
     clWorkSpaceService race;
     clMenuManagerService menus;
+    clSeqUtilService sequences;
     return AppMain(argc, argv, seqCreatorList);
 }

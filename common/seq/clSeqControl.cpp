@@ -26,6 +26,7 @@
 #include "common/system/clMenuService.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clRaceService.h"
+#include "common/system/clSequenceSetUpService.h"
 #include "common/system/clSimpleTimer.h"
 #include "common/system/clSoundService.h"
 
@@ -86,6 +87,9 @@ clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clo
     }
     if (clConfig::isTexturePreLoad() || NetworkMode != 0) {
         PreLoad();
+    }
+    if (clSequenceSetUpService* sequences = clSequenceSetUpService::getInstance()) {
+        sequences->setUp();
     }
     setUpCoin_();
     m_seq_id = SEQ_ID_MAIN;

@@ -15,7 +15,8 @@ class clLightControl;
 // sequence from the table of entry functions, steps every live sequence once a frame,
 // runs the per-frame system update, draws the frame, paces frames to 1/60 s and, while
 // a race allows it, inserts update-only frames to catch up after a slow frame.
-// Construction makes the cabinet objects of the frame loop and sets the coin prices and
+// Construction makes the cabinet objects of the frame loop, lets the sequences read their
+// shared settings (through the sequence set-up service) and sets the coin prices and
 // free play from the operator's settings, making their store when start-up has not; the
 // store outlives the controller, and start-up deletes it.
 class clSeqControl : public clFiberManager {

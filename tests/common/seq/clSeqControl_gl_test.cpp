@@ -23,6 +23,7 @@
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeRaceService.h"
+#include "tests/support/common/FakeSequenceSetUpService.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/FakeSoundService.h"
 #include "tests/support/common/OperatorSettingsWriter.h"
@@ -346,6 +347,30 @@ TEST_F(FrameLoopTest, TheOperatorSettingsSetThePricesFreePlayAndTheScreenTimeLim
     EXPECT_EQ(rows[1], 1);
     EXPECT_EQ(rows[6], 1);
     EXPECT_EQ(rows[7], 0) << "the credit display follows the stored setting";
+}
+
+// The sequences read their shared settings once the cabinet objects exist and before the
+// coin takes the operator's prices.
+TEST_F(FrameLoopTest, TheSequencesSetUpOnceBetweenTheCabinetObjectsAndTheCoinPrices)
+{
+    stOperatorSettings settings;
+    settings.gameCost = 3;
+    MakeSaveArea(work.path().string());
+    WriteOperatorSettings(work.path().string(), settings);
+    FakeSequenceSetUpService sequences;
+    bool cabinetObjectsMade = false;
+    int startCost = -1;
+    sequences.onSetUp = [&] {
+        cabinetObjectsMade = clLampSwitch::getInstance() != nullptr && clCoin::getInstance() != nullptr;
+        startCost = cabinetObjectsMade ? clCoin::getInstance()->getCost(clCoin::COST_START) : -1;
+    };
+    clSeqControl control(table, clock);
+    EXPECT_EQ(sequences.calls, 1);
+    EXPECT_TRUE(cabinetObjectsMade);
+    EXPECT_EQ(startCost, 2) << "the coin's own price: the operator's comes after";
+    EXPECT_EQ(clCoin::getInstance()->getCost(clCoin::COST_START), 3);
+    runUntilTurn(3, control);
+    EXPECT_EQ(sequences.calls, 1) << "the frames do not set the sequences up again";
 }
 
 TEST_F(FrameLoopTest, TheControllerLeavesTheSettingsStoreItMadeToStartUp)

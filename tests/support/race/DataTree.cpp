@@ -13,6 +13,8 @@
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/MapScriptWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
+#include "tests/support/race/RaceCameraScriptWriter.h"
+#include "tests/support/race/RaceConfigScriptWriter.h"
 #include "tests/support/race/RankingWriter.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
@@ -139,6 +141,8 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     WriteRankingSheets(root.string());
     // The race sounds' scripts; the ambience script carries the set-up's values too.
     WriteRaceSoundScripts(root);
+    WriteRaceCameraScript(root);
+    WriteRaceConfigScript(root);
     // The course map: models, course objects, lights and the ferris wheel.
     WriteTreeCourseModels(root);
     WriteTreeMapScripts(root);

@@ -17,8 +17,10 @@
 // course's best, title and demo-play ghost, and the tutorial's) and the five demo-play
 // records under "data/playdemo/", one single race per course; the two time-attack
 // defaults sheets of the rankings, twenty entries per course. Then come the race
-// sounds' scripts (see WriteRaceSoundScripts), and last the course map's models, course
-// objects, light scripts and ferris wheel (WriteTreeCourseModels, WriteTreeMapScripts,
+// sounds' scripts (see WriteRaceSoundScripts), the race view's and the race
+// configuration's scripts with their fixtures' defaults (RaceCameraScriptWriter,
+// RaceConfigScriptWriter), and last the course map's models, course objects, light
+// scripts and ferris wheel (WriteTreeCourseModels, WriteTreeMapScripts,
 // WriteTreeFerrisWheel).
 void WriteRaceDataTree(const std::filesystem::path& root);
 
