@@ -11,6 +11,7 @@
 #include "tests/race/map/MapTestScene.h"
 #include "tests/support/race/CourseModelWriter.h"
 #include "tests/support/race/MapScriptWriter.h"
+#include "tests/support/race/RaceConfigScriptWriter.h"
 
 namespace {
 
@@ -42,7 +43,12 @@ protected:
         }
         WriteModelFile(root(), clEffCourseType(COURSE).getRoadModel(), road);
     }
-    void writeClip(float clip) { WriteMapClipScript(root(), {clip, clip, clip, clip, clip}); }
+    void writeClip(float clip)
+    {
+        stRaceConfigFixture config;
+        config.mapClip.fill(clip);
+        WriteRaceConfigScript(root(), config);
+    }
 
     int meshesDrawn(clMap& map, clMap::emMapID mask)
     {

@@ -60,17 +60,6 @@ void WriteMapLightSet(const std::filesystem::path& root, int course, const stMap
     WriteDataFile(root.string(), RelativePath(course), MapLightText(set));
 }
 
-void WriteMapClipScript(const std::filesystem::path& root, const std::array<float, 5>& clips)
-{
-    std::ostringstream text;
-    text << "local clips = { [0] = " << clips[0];
-    for (std::size_t i = 1; i < clips.size(); ++i) {
-        text << ", " << clips[i];
-    }
-    text << " }\nfunction GetMapClip(course) return clips[course] end\n";
-    WriteDataFile(root.string(), "data/lua/race/race_config.lua", text.str());
-}
-
 void WriteTreeMapScripts(const std::filesystem::path& root)
 {
     WriteMapLightCommon(root);
@@ -80,5 +69,4 @@ void WriteTreeMapScripts(const std::filesystem::path& root)
         set.lights.push_back({{start.x, TREE_LIGHT_HEIGHT, start.z}, {1.0f, 1.0f, 1.0f}, 1.0f});
         WriteMapLightSet(root, course, set);
     }
-    WriteMapClipScript(root, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
 }

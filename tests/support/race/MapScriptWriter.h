@@ -25,10 +25,7 @@ void WriteMapLightSet(const std::filesystem::path& root, int course, const stMap
 // The path of that file below the root.
 std::filesystem::path MapLightPath(const std::filesystem::path& root, int course);
 
-// "data/lua/race/race_config.lua" with GetMapClip answering the road clip of each course.
-void WriteMapClipScript(const std::filesystem::path& root, const std::array<float, 5>& clips);
-
-// The map scripts of the synthetic data tree: the common functions, for each course and
-// the attract set one white light 60 units above the course's race start under a dim
-// ambient, and no road clip.
+// The light scripts of the synthetic data tree: the common functions, and for each
+// course and the attract set one white light 60 units above the course's race start
+// under a dim ambient. (The road clip is in the race configuration's script.)
 void WriteTreeMapScripts(const std::filesystem::path& root);
