@@ -16,6 +16,7 @@
 
 #include "common/jvs/j8jvio.h"
 #include "common/system/clClock.h"
+#include "common/util/ByteStream.h"
 #include "common/util/Sjis.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/JvsSession.h"
@@ -27,10 +28,12 @@
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/FrameKeyWriter.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
+#include "tests/support/race/RankingWriter.h"
 
 namespace {
 
@@ -255,6 +258,41 @@ void RaceRecordSeeds()
                  PlayDemoRecord({1, 2, 2147483000, 0, "e"})}));
 }
 
+void RankingSeeds()
+{
+    stRankingFixture record;
+    record.name = {0xFF21, 0xFF22, 0xFF23, 0x3000, 0x3000};
+    record.bike = 1;
+    record.transmission = 1;
+    record.id = 3;
+    record.course = 2;
+    record.time = 83456;
+    record.burningDash = 5;
+    record.win = 999;
+    const std::string base = "DATE = \"061012002024\"\nVERSION = 102\n";
+    Seed("ranking", "records", Joined({RankingBytesTA(record), RankingBytesBT(record), base,
+                                       RankingSheetText(DefaultRankingSheet(false))}));
+    Seed("ranking", "damaged", Joined({ChangeRankingByte(RankingBytesTA(record), 9), RankingBytesBT(record).substr(0, 9),
+                                       "VERSION = 101", RankingSheetText(DefaultRankingSheet(true)).substr(0, 900)}));
+}
+
+// A bike of positions and directions, eye keys, field-of-view keys and a camera data file,
+// whole and cut inside the sections.
+void FrameKeySeeds()
+{
+    const std::string bike = FrameBikeBytes(StraightKeys(0, 40, {0, 5, 0, 5}, 2, 1), StraightKeys(0, 40, {}, 0, 3));
+    const std::string eye = FrameSectionBytes(StraightKeys(0, 200, {0, 0, 10, -30}, 1, 0));
+    const std::string projection = FrameSectionBytes(std::vector<stFrameProj>{{0, 40.0f}, {100, 60.0f}, {200, 50.0f}});
+    clByteWriter camera;
+    for (float value : {50.0f, 0.0f, 0.0f}) {
+        camera.write(value);
+    }
+    Seed("frame_keys", "whole", Joined({bike, eye, projection, camera.bytes()}));
+    Seed("frame_keys", "cut",
+         Joined({bike.substr(0, bike.size() - 9), eye.substr(0, 30), projection.substr(0, 10),
+                 camera.bytes().substr(0, 6)}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -274,5 +312,7 @@ int main(int argc, char** argv)
     LineSeeds();
     JvsSeeds();
     RaceRecordSeeds();
+    RankingSeeds();
+    FrameKeySeeds();
     return 0;
 }

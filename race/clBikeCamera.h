@@ -6,20 +6,20 @@
 // The chase-camera parameters of one view of one bike type, in the order the sequences
 // hand them to the player's bike when a race starts or the rider changes view.
 struct stBikeCameraData {
-    int32_t viewMode;    // the bike model's view mode: 1 chase views, 0 the near view
-    float angle;         // projection angle of the race camera, degrees
-    float adjustHeight;  // cameraAjust, first value
-    float gazeOffsetY;   // cameraYOffs, first value
-    float heightOffsetY; // cameraYOffs, second value
-    float zoomScale;     // cameraZLength
-    float pitchSpeed;    // camera_yang: the speed (km/h) above which the view pitches down
+    int32_t viewMode;     // the bike model's view mode: 1 chase views, 0 the near view
+    float angle;          // projection angle of the race camera, degrees
+    float adjustHeight;   // cameraAjust, first value
+    float gazeOffsetY;    // cameraYOffs, first value
+    float heightOffsetY;  // cameraYOffs, second value
+    float zoomScale;      // cameraZLength
+    float pitchSpeed;     // camera_yang: the speed (km/h) above which the view pitches down
     float pitchMin;
     float pitchDown;
     float pitchUp;
-    float upTilt;        // camera_zang, first value
-    float adjustBack;    // cameraAjust, second value
-    float adjustForward; // cameraAjust, third value
-    float zangSecond;    // camera_zang, second value (kept, not used)
+    float upTilt;         // camera_zang, first value
+    float adjustBack;     // cameraAjust, second value
+    float adjustForward;  // cameraAjust, third value
+    float zangSecond;     // camera_zang, second value (kept, not used)
 };
 static_assert(sizeof(stBikeCameraData) == 14 * 4);
 

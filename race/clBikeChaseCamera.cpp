@@ -296,13 +296,12 @@ void clBikeChaseCamera::setBardViewMatrix(bool apply, float sway, const stChaseB
     glpackMatrixMode(GL_MODELVIEW);
     const float s = -16.0f * sway + m_debug_x[1];
     const float h = m_debug_y[1] + EYE_HEIGHT;
-    const float d = m_jump_back - m_zoom_scale * m_zoom + BASE_DISTANCE + m_adjust_back - 0.5f * std::fabs(sway) +
-                    m_debug_z[1];
+    const float d =
+        m_jump_back - m_zoom_scale * m_zoom + BASE_DISTANCE + m_adjust_back - 0.5f * std::fabs(sway) + m_debug_z[1];
     const clVector3d eye = Local(m_base, s, h, d);
     m_eye_base_x = eye.x;
     m_eye_base_z = eye.z;
-    m_eye_height +=
-        (eye.y + m_pitch + m_adjust_height + m_height_offset_y + m_shake - m_eye_height) * FAR_EASE;
+    m_eye_height += (eye.y + m_pitch + m_adjust_height + m_height_offset_y + m_shake - m_eye_height) * FAR_EASE;
 
     const clMatrix& world = *body.world;
     const clVector3d g = Gaze(world, m_debug_x[0] - 64.0f * sway, m_debug_y[0] - GAZE_DROP, m_debug_z[0] + GAZE_AHEAD);

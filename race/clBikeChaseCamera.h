@@ -7,13 +7,13 @@ class clVibrateCamera;
 
 // Tuning of the chase camera in jumps, process-wide with built-in values; the developer
 // tools' sheet converter may overwrite them at boot.
-extern int DEF_JUMP_CAMERA_LENGTH;    // non-zero: the far view moves back while airborne
-extern float DEF_JUMP_CLENG;          // largest jump distance and gaze lift
-extern float DEF_JUMP_CLENG_UP;       // their growth per frame while airborne
-extern float DEF_JUMP_CLENG_DOWN;     // their fall per frame on the ground
-extern int DEF_JUMP_CAMERA_SHAPED;    // non-zero: the view shakes on landing
-extern float DEF_JUMP_CSHA;           // shake amplitude per unit of the jump's lift
-extern float DEF_JUMP_CSHA_UP;        // shake value held while airborne
+extern int DEF_JUMP_CAMERA_LENGTH;  // non-zero: the far view moves back while airborne
+extern float DEF_JUMP_CLENG;        // largest jump distance and gaze lift
+extern float DEF_JUMP_CLENG_UP;     // their growth per frame while airborne
+extern float DEF_JUMP_CLENG_DOWN;   // their fall per frame on the ground
+extern int DEF_JUMP_CAMERA_SHAPED;  // non-zero: the view shakes on landing
+extern float DEF_JUMP_CSHA;         // shake amplitude per unit of the jump's lift
+extern float DEF_JUMP_CSHA_UP;      // shake value held while airborne
 
 // What the chase camera reads of the bike each time it builds a view.
 struct stChaseBody {

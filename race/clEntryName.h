@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // A player's name as the name entry makes it and the work space and the rankings keep
@@ -27,7 +28,31 @@ public:
 
     bool operator==(const clEntryName&) const = default;
 
+    // Hands the five characters to a record's field list ("name0_".."name4_"), 16 bits
+    // each: a reader sets them zero-extended, the flag is not part of it.
+    template <class VISITOR>
+    void apply(VISITOR& visitor)
+    {
+        applyChars_(visitor, m_chars);
+    }
+    template <class VISITOR>
+    void apply(VISITOR& visitor) const
+    {
+        applyChars_(visitor, m_chars);
+    }
+
 private:
+    static constexpr int STORED_BITS = 16;
+
+    template <class VISITOR, class CHARS>
+    static void applyChars_(VISITOR& visitor, CHARS& chars)
+    {
+        static constexpr const char* Labels[LENGTH] = {"name0_", "name1_", "name2_", "name3_", "name4_"};
+        for (int i = 0; i < LENGTH; ++i) {
+            visitor.field(Labels[i], STORED_BITS, chars[static_cast<size_t>(i)]);
+        }
+    }
+
     bool m_set = false;
     tChars m_chars{};
 };

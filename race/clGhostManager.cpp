@@ -4,16 +4,18 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
+#include <string>
 
 #include "common/file/FileUtil.h"
 #include "common/file/clFileSaveSystem.h"
 #include "common/lua/clLuaObject.h"
 #include "common/system/RangeError.h"
 #include "common/system/clAppSystem.h"
+#include "common/system/clLog.h"
 #include "common/util/clDate.h"
 #include "race/clPlayDemoManager.h"
 #include "race/clWorkSpace.h"
+#include "race/ranking/clRankingDataManager.h"
 
 const std::array<const char*, clGhostManager::COURSE_NUM> clGhostManager::ghostFilePath = {
     "gh_syutokou.bin", "gh_yukimichi.bin", "gh_honmachi.bin", "gh_wangan.bin", "gh_koujyou.bin",
@@ -33,6 +35,7 @@ const char* const DefaultFolder = "data/def_ghost/";
 const char* const DefaultPrefix = "def_";
 const char* const SaveDirHeader[] = {"save0/ghost/", "save1/ghost/"};
 const char* const ConfigScript = "data/lua/cpu/ghost_config.lua";
+const char* const MonthlyRecordFolder = "ranking/ta_month/";
 
 bool IsCourse(int course) { return course >= 0 && course < clGhostManager::COURSE_NUM; }
 
@@ -300,13 +303,34 @@ bool clGhostManager::dataInitDependTimeDiff(int course, const std::string& recor
     }
     ghostTime = AsDateSeconds(ghostTime);
     recordTime = AsDateSeconds(recordTime);
-    std::cout << "gdate epoch:" << ghostTime << "  rdate epoch:" << recordTime << std::endl;
+    Log() << "gdate epoch:" << std::to_string(ghostTime).c_str() << "  rdate epoch:"
+          << std::to_string(recordTime).c_str() << '\n';
     const long long difference = std::llabs(ghostTime - recordTime);
     if (difference <= TIME_DIFF_LIMIT) {
         return false;
     }
-    std::cout << "!!!!!!!!!! ghost initialize because of Time Diff." << difference << " !!!!!!!!!!" << std::endl;
+    Log() << "!!!!!!!!!! ghost initialize because of Time Diff." << std::to_string(difference).c_str()
+          << " !!!!!!!!!!\n";
     return true;
+}
+
+bool clGhostManager::dataInitDependTimeDiff(int course)
+{
+    if (!IsCourse(course)) {
+        return false;
+    }
+    const tRankingRecordTA best =
+        clRankingDataManager::getInstance()->getDataTA(course, 0, clRankingDataManager::TYPE_MONTHLY);
+    return dataInitDependTimeDiff(course, MonthlyRecordFolder + best.getFileName());
+}
+
+bool clGhostManager::dataInitDependTimeDiff()
+{
+    bool any = false;
+    for (int course = 0; course < COURSE_NUM; ++course) {
+        any = dataInitDependTimeDiff(course) || any;
+    }
+    return any;
 }
 
 void clGhostManager::defDataLoad()

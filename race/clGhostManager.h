@@ -110,10 +110,14 @@ public:
     // Puts back the default best ghost of a course (0..4), or of all five.
     static void dataInitialize(int course);
     static void dataInitialize();
-    // Whether a course's best ghost and its monthly time-attack record 0 (`recordName`,
-    // relative to the save folders) were written more than TIME_DIFF_LIMIT apart: the
-    // ghost's status change and the record's modification, the earlier copy of each.
-    // False for a course outside 0..4 or when either is missing.
+    // Whether a course's best ghost and the file of its monthly time-attack record 0 were
+    // written more than TIME_DIFF_LIMIT apart: the ghost's status change and the
+    // record's modification, the earlier copy of each. False for a course outside 0..4
+    // or when either is missing. The rankings are made when there are none yet. The
+    // second form checks every course; the third takes the record's file (relative to
+    // the save folders) as given.
+    static bool dataInitDependTimeDiff(int course);
+    static bool dataInitDependTimeDiff();
     static bool dataInitDependTimeDiff(int course, const std::string& recordName);
     // Copies the five title ghosts and the tutorial ghost from the defaults.
     static void defDataLoad();

@@ -13,8 +13,8 @@
 #include "race/clVibrateCamera.h"
 #include "race/clWorkSpace.h"
 #include "race/hit/clCar_HitCheck.h"
-#include "race/setup/clCenterCurve.h"
 #include "race/setup/clCPUSetUp.h"
+#include "race/setup/clCenterCurve.h"
 
 namespace {
 
@@ -184,7 +184,10 @@ void clPlayerBike::setViewMatrix(int camera, bool apply, float frontSus, float r
     b.camera.setViewMatrix(camera, apply, frontSus, rearSus, body, b.vibrate);
 }
 
-void clPlayerBike::cameraAjust(float height, float back, float forward) { m_car->camera.cameraAjust(height, back, forward); }
+void clPlayerBike::cameraAjust(float height, float back, float forward)
+{
+    m_car->camera.cameraAjust(height, back, forward);
+}
 void clPlayerBike::cameraYOffs(float gaze, float height) { m_car->camera.cameraYOffs(gaze, height); }
 void clPlayerBike::cameraXOffs(float side) { m_car->camera.cameraXOffs(side); }
 void clPlayerBike::cameraZLength(float zoomScale) { m_car->camera.cameraZLength(zoomScale); }
@@ -399,8 +402,8 @@ void clPlayerBike::linedraw() const
         DrawLine(clVector3f{a.x, a.y + 1.0f, a.z}, clVector3f{b.x, b.y + 1.0f, b.z}, lineColour);
     }
     const stVector3& p = m.position;
-    DrawLine(clVector3f{p.x, p.y + 1.0f, p.z},
-             clVector3f{p.x + m.lineDir.x, p.y + 1.0f, p.z + m.lineDir.z}, clVector4f{1.0f, 1.0f, 0.0f, 1.0f});
+    DrawLine(clVector3f{p.x, p.y + 1.0f, p.z}, clVector3f{p.x + m.lineDir.x, p.y + 1.0f, p.z + m.lineDir.z},
+             clVector4f{1.0f, 1.0f, 0.0f, 1.0f});
     DrawLine(clVector3f{p.x, p.y + 1.0f, p.z},
              clVector3f{p.x + m.aimDir.x * 20.0f, p.y + 1.0f, p.z + m.aimDir.z * 20.0f},
              clVector4f{1.0f, 0.0f, 0.0f, 1.0f});

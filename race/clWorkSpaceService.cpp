@@ -2,6 +2,7 @@
 
 #include "race/clGhostManager.h"
 #include "race/clLap.h"
+#include "race/ranking/clRankingDataManager.h"
 #include "race/sound/clBikeSoundManager.h"
 
 namespace {
@@ -35,6 +36,10 @@ void clWorkSpaceService::createPlayDemo() { m_play_demo = std::make_unique<clPla
 void clWorkSpaceService::destroyPlayDemo() { m_play_demo.reset(); }
 
 void clWorkSpaceService::initializeLapTable() { clLap::initialize(); }
+
+void clWorkSpaceService::createRankingData() { clRankingDataManager::create(); }
+
+void clWorkSpaceService::destroyRankingData() { clRankingDataManager::destroy(); }
 
 int clWorkSpaceService::getCreditCost() const { return Read(&clWorkSpace::getCreditCost, 0); }
 bool clWorkSpaceService::isDispCredit() const { return Read(&clWorkSpace::isDispCredit, false); }

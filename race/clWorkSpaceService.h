@@ -24,6 +24,8 @@ public:
     void createPlayDemo() override;
     void destroyPlayDemo() override;
     void initializeLapTable() override;
+    void createRankingData() override;
+    void destroyRankingData() override;
 
     int getCreditCost() const override;
     bool isDispCredit() const override;

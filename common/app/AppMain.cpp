@@ -107,20 +107,12 @@ void CreateIfAbsent(std::unique_ptr<T>& owner)
     }
 }
 
-// A start-up or shut-down step of the race library (its work space, default ghosts and
-// demo-play records); skipped when the race library is not wired in.
+// A start-up or shut-down step of the race library (its work space, lap table, default
+// ghosts and demo-play records); skipped when the race library is not wired in.
 void RaceStep(void (clRaceService::*step)())
 {
     if (clRaceService* race = clRaceService::getInstance()) {
         (race->*step)();
-    }
-}
-
-// The race library's lap table, kept for the whole run.
-void InitializeLapTable()
-{
-    if (clRaceService* race = clRaceService::getInstance()) {
-        race->initializeLapTable();
     }
 }
 
@@ -143,7 +135,8 @@ void CreateProcessObjects(stProcessObjects& objects)
     CreateIfAbsent(objects.fileSizes);
     clConsole::Init();
     CreateIfAbsent(objects.graphicFrame);
-    InitializeLapTable();
+    // The race library's lap table, kept for the whole run.
+    RaceStep(&clRaceService::initializeLapTable);
     // The fonts and the fader's masks stay loaded for the whole run.
     for (int scene : {25, 62, 65}) {
         clImageResourceManager::getInstance()->loadScene(scene, false);

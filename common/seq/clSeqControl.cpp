@@ -78,6 +78,9 @@ clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clo
     if (clLightControl::getInstance() == nullptr) {
         m_lights = std::make_unique<clLightControl>();
     }
+    if (clRaceService* race = clRaceService::getInstance()) {
+        race->createRankingData();
+    }
     clCoin::create();
     if (clLampSwitch::getInstance() == nullptr) {
         m_lamps = std::make_unique<clLampSwitch>();
@@ -96,6 +99,9 @@ clSeqControl::~clSeqControl()
 {
     m_lamps.reset();
     clCoin::destroy();
+    if (clRaceService* race = clRaceService::getInstance()) {
+        race->destroyRankingData();
+    }
     m_lights.reset();
     clInputDevice::destroy();
     m_credit_disp.reset();

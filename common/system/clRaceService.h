@@ -30,6 +30,11 @@ public:
     // Start-up, once (after the graphic frame): prepares the lap table, which is kept for
     // the whole run and never torn down.
     virtual void initializeLapTable() = 0;
+    // The sequence controller's construction creates the ranking data when there is none
+    // (after the GL lights, before the coin counter); its destruction deletes it (after
+    // the coin counter, before the GL lights).
+    virtual void createRankingData() = 0;
+    virtual void destroyRankingData() = 0;
 
     // The rest answer from the work space, or as a fresh one would while there is none.
     // The credit display: credits a play costs, and whether it is shown.

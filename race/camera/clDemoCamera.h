@@ -28,8 +28,8 @@ public:
     };
 
     static constexpr int SWAY_NUM = 12;
-    static constexpr float SWAY_OFFSET[SWAY_NUM] = {0.0f,     0.025f,   0.05f,   0.075f,  0.0625f, 0.0375f,
-                                                    0.0125f,  -0.0125f, -0.025f, -0.0625f, -0.05f,  -0.025f};
+    static constexpr float SWAY_OFFSET[SWAY_NUM] = {0.0f,    0.025f,   0.05f,   0.075f,   0.0625f, 0.0375f,
+                                                    0.0125f, -0.0125f, -0.025f, -0.0625f, -0.05f,  -0.025f};
     static constexpr float DEFAULT_PROJECTION = 40.0f;
 
     // A view over the whole screen, field of view 40, clip 1 to 80000; then init. A null

@@ -103,11 +103,10 @@ void clLineCamera::update()
     m_eye = Add(m_eye, m_velocity);
     lift_();
     turnGaze_(previous, direction);
-    clConsole::Print(CONSOLE_PAGE, CONSOLE_COLUMN, VEL_ROW, "VEL[x:%.5f, y:%.5f, z:%.5f]", m_velocity.x,
-                     m_velocity.y, m_velocity.z);
-    clConsole::Print(CONSOLE_PAGE, CONSOLE_COLUMN, POS_ROW,
-                     "POS[x:%.5f, y:%.5f, z:%.5f] GAZE[x:%.5f, y:%.5f, z:%.5f]", m_eye.x, m_eye.y, m_eye.z, m_gaze.x,
-                     m_gaze.y, m_gaze.z);
+    clConsole::Print(CONSOLE_PAGE, CONSOLE_COLUMN, VEL_ROW, "VEL[x:%.5f, y:%.5f, z:%.5f]", m_velocity.x, m_velocity.y,
+                     m_velocity.z);
+    clConsole::Print(CONSOLE_PAGE, CONSOLE_COLUMN, POS_ROW, "POS[x:%.5f, y:%.5f, z:%.5f] GAZE[x:%.5f, y:%.5f, z:%.5f]",
+                     m_eye.x, m_eye.y, m_eye.z, m_gaze.x, m_gaze.y, m_gaze.z);
 }
 
 // Turns the look from the previous eye a little about the axis look × direction, then

@@ -19,7 +19,9 @@ float CallNumber(clLuaObject& lua, const char* format, const char* function, int
 }  // namespace
 
 clRaceCamera::clRaceCamera(int x, int y, int width, int height, float projection, float zNear, float zFar, int)
-    : m_view(x, y, width, height, projection, zNear, zFar), m_current(projection), m_base(projection),
+    : m_view(x, y, width, height, projection, zNear, zFar),
+      m_current(projection),
+      m_base(projection),
       m_target(projection)
 {
     readSettings_();
@@ -52,9 +54,8 @@ void clRaceCamera::setBurningDash(bool start, int count, int level)
     if (!start) {
         return;
     }
-    const int set = usedSet_();
-    m_target = level >= 1 && level <= BURNING_LEVEL_NUM ? m_base + m_burning_proj[set][level - 1] : m_base;
-    m_rate = m_start_change_rate[set];
+    m_target = level >= 1 && level <= BURNING_LEVEL_NUM ? m_base + m_burning_proj[USED_SET][level - 1] : m_base;
+    m_rate = m_start_change_rate[USED_SET];
     m_burning_level = level;
 }
 
@@ -63,8 +64,7 @@ void clRaceCamera::update()
     if (m_view.m_projection != m_current) {
         setProjection(m_view.m_projection);
     }
-    const int set = usedSet_();
-    const float aim = m_burning_level >= 0 ? m_start_change_rate[set] : m_finish_change_rate[set];
+    const float aim = m_burning_level >= 0 ? m_start_change_rate[USED_SET] : m_finish_change_rate[USED_SET];
     m_rate += (aim - m_rate) * RATE_EASING;
     m_current += (m_target - m_current) * m_rate;
     m_view.setProjection(m_current);

@@ -52,8 +52,10 @@ public:
     float getSpeed() const { return m_speed; }
 
 private:
+    // Of the script's two settings sets, the one the view uses.
+    static constexpr int USED_SET = 1;
+
     void readSettings_();
-    int usedSet_() const { return m_set_selector ^ 1; }
 
     clMMVIEW m_view;
     float m_rate = 0.1f;
@@ -65,7 +67,6 @@ private:
     // Kept for the callers; the view's own perspective centre is not touched.
     float m_center_x = 0.0f;
     float m_center_y = 0.0f;
-    int m_set_selector = 0;
     float m_speed = 0.0f;
     // -1 while no burning turn runs.
     int m_burning_level = 0;

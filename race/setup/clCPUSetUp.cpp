@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/lua/LuaCall.h"
 #include "common/lua/clLuaObject.h"
 #include "common/system/RangeError.h"
 #include "common/util/nsRand.h"
@@ -40,30 +41,6 @@ int WorkSpaceSpeedLevel()
 {
     const clWorkSpace* ws = clWorkSpace::getInstance();
     return ws != nullptr ? ws->getEnemySpdIndex() : 1;
-}
-
-// The one result of a global script function called with whole-number arguments; 0
-// when the script or the function is missing.
-template <class... tInt>
-double CallNumber(clLuaObject& lua, const char* function, tInt... args)
-{
-    static constexpr const char* FORMAT[] = {"%s", "%s%d", "%s%d%d", "%s%d%d%d"};
-    const double value =
-        lua.call(FORMAT[sizeof...(args)], function, static_cast<int>(args)...) ? lua.getResultNumber() : 0.0;
-    lua.finish();
-    return value;
-}
-
-template <class... tInt>
-float CallFloat(clLuaObject& lua, const char* function, tInt... args)
-{
-    return static_cast<float>(CallNumber(lua, function, args...));
-}
-
-template <class... tInt>
-int CallInt(clLuaObject& lua, const char* function, tInt... args)
-{
-    return static_cast<int>(LuaNumberToInteger(CallNumber(lua, function, args...)));
 }
 
 // The script's angle in degrees, as radians.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 
 #include "common/lua/clLuaObject.h"
 
@@ -23,9 +23,9 @@ constexpr float PLAYER_LIGHT_GREY = 0.35f;
 
 float EnemyScaleBaseLength = nsSeqUtil::DEFAULT_ENEMY_SCALE_BASE_LENGTH;
 float EnemyScaleLength = nsSeqUtil::DEFAULT_ENEMY_SCALE_LENGTH;
-float EnemyScaleMax[nsSeqUtil::BIKE_TYPE_NUM] = {
-    nsSeqUtil::DEFAULT_ENEMY_SCALE_MAX, nsSeqUtil::DEFAULT_ENEMY_SCALE_MAX, nsSeqUtil::DEFAULT_ENEMY_SCALE_MAX,
-    nsSeqUtil::DEFAULT_ENEMY_SCALE_MAX, nsSeqUtil::DEFAULT_ENEMY_SCALE_MAX};
+float EnemyScaleMax[nsSeqUtil::BIKE_TYPE_NUM] = {nsSeqUtil::DEFAULT_ENEMY_SCALE_MAX, nsSeqUtil::DEFAULT_ENEMY_SCALE_MAX,
+                                                 nsSeqUtil::DEFAULT_ENEMY_SCALE_MAX, nsSeqUtil::DEFAULT_ENEMY_SCALE_MAX,
+                                                 nsSeqUtil::DEFAULT_ENEMY_SCALE_MAX};
 
 void UseDefaults()
 {

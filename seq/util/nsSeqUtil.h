@@ -39,7 +39,7 @@ void SetupRaceLighting(int course);
 float GetEnemyScale(int bikeType, const nsSystem::nsMath::clMatrix44f& matrix, const stVector3& point);
 // The matrix scaling x, y and z by GetEnemyScale.
 nsSystem::nsMath::clMatrix44f GetEnemyScaleMatrix(int bikeType, const nsSystem::nsMath::clMatrix44f& matrix,
-                                                   const stVector3& point);
+                                                  const stVector3& point);
 
 // Lights that follow a bike at `matrix`: diffuse grey (0.5, or 0.35 × brightness for
 // the player's) and the position 15 above the bike; the rest of the light is left. A

@@ -15,9 +15,9 @@ TEST(BikeCameraTest, ABikeOutsideTheFiveTypesGetsTheNakedBikesTable)
 TEST(BikeCameraTest, TheNakedBikesChaseAndNearViews)
 {
     const stBikeCameraData* nk = clBikeCamera::getCameraData(0);
-    const stBikeCameraData chase = {1,   80.0f, -0.032f, -20.444f, -0.578f, 0.6f, 860.0f,
-                                    0.0f, 0.0f, 0.0f,    0.15f,    -23.5f,  0.0f, 2.0f};
-    const stBikeCameraData near = {0,    80.0f, 3.884f, 3.362f, -8.269f, 1.5f,    0.0f,
+    const stBikeCameraData chase = {1,    80.0f, -0.032f, -20.444f, -0.578f, 0.6f, 860.0f,
+                                    0.0f, 0.0f,  0.0f,    0.15f,    -23.5f,  0.0f, 2.0f};
+    const stBikeCameraData near = {0,    80.0f, 3.884f, 3.362f, -8.269f,  1.5f,    0.0f,
                                    0.0f, 0.2f,  0.2f,   0.35f,  -32.002f, 15.717f, 1.0f};
     for (int view : {0, 1}) {
         const stBikeCameraData& want = view == 0 ? chase : near;

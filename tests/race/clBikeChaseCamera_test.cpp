@@ -10,7 +10,7 @@
 #include "race/clBikeCamera.h"
 #include "race/clVibrateCamera.h"
 #include "tests/support/common/TempFolder.h"
-#include "tests/support/race/VibrationScriptWriter.h"
+#include "tests/support/race/RaceCameraScriptWriter.h"
 
 namespace {
 
@@ -64,9 +64,8 @@ class ChaseCameraTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_vibration = SampleVibration();
         m_vibration.length = 0.0f;
-        WriteVibrationScript(m_work.path().string(), m_vibration);
+        WriteRaceCameraScript(m_work.path(), m_vibration);
         m_world = Pose(180.0f, 0.0f, 0.0f, 0.0f);
         m_body = {&m_world, &m_world, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false, false, false};
         m_camera.updateBase(m_world, 1.0f);
@@ -189,7 +188,7 @@ TEST_F(ChaseCameraTest, WithoutApplyNothingIsLoaded)
 TEST_F(ChaseCameraTest, TheShakePushesTheGazeAndJittersTheEye)
 {
     m_vibration.length = 4.0f;
-    WriteVibrationScript(m_work.path().string(), m_vibration);
+    WriteRaceCameraScript(m_work.path(), m_vibration);
     m_shake = std::make_unique<clVibrateCamera>(0);
     for (int i = 0; i < 60; ++i) {
         m_shake->update(m_vibration.baseSpeed[0], false, false, 0, 0);
@@ -245,8 +244,8 @@ TEST_F(ChaseCameraTest, TheLandingShakePassesItsFiveMarksAndSettles)
         shake.push_back(m_camera.getShake());
         states.push_back(m_camera.getShakeState());
     }
-    const std::vector<float> expected = {0.8f, -0.4f, -1.6f, -1.8f, -0.8f, 0.2f, 0.5f, 0.5f,
-                                         0.5f, -0.6f, -0.9f, 0.0f, 0.2f, 0.0f};
+    const std::vector<float> expected = {0.8f, -0.4f, -1.6f, -1.8f, -0.8f, 0.2f, 0.5f,
+                                         0.5f, 0.5f,  -0.6f, -0.9f, 0.0f,  0.2f, 0.0f};
     ASSERT_EQ(shake.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NEAR(shake[i], expected[i], 1e-5f) << i;

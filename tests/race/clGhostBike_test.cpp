@@ -99,8 +99,8 @@ TEST(GhostBikeSteerTest, TheKeysSteeringIsShaped)
         float key;
         float shaped;
     };
-    const stCase cases[] = {{0.2f, 0.4f},   {0.25f, 0.51666669f}, {1.0f, 1.0f},  {-0.2f, -0.4f}, {-0.25f, -0.51666669f},
-                            {0.0f, 0.0f},   {0.5f, 0.7f},   {-1.0f, -1.0f}, {1.5f, 1.0f},   {-7.0f, -1.0f}};
+    const stCase cases[] = {{0.2f, 0.4f}, {0.25f, 0.51666669f}, {1.0f, 1.0f},   {-0.2f, -0.4f}, {-0.25f, -0.51666669f},
+                            {0.0f, 0.0f}, {0.5f, 0.7f},         {-1.0f, -1.0f}, {1.5f, 1.0f},   {-7.0f, -1.0f}};
     for (const stCase& c : cases) {
         EXPECT_NEAR(clGhostBike::shapeSteer(c.key), c.shaped, 1e-6f) << c.key;
     }
@@ -172,8 +172,8 @@ TEST_F(GhostBikeTest, ARecordingGhostStepsOnlyInTheLapAfterItsOwn)
         int frames;
         bool shown;
     };
-    const stStep steps[] = {{0, false, 0, false}, {1, false, 1, true}, {1, false, 2, true},
-                            {2, false, 2, false}, {1, true, 3, false}};
+    const stStep steps[] = {
+        {0, false, 0, false}, {1, false, 1, true}, {1, false, 2, true}, {2, false, 2, false}, {1, true, 3, false}};
     for (const stStep& s : steps) {
         m_work.setLap(s.lap);
         m_work.setGoal(s.goal);
@@ -215,8 +215,8 @@ TEST_F(GhostBikeTest, WithARunnerTheGhostReportsWhereItsRunnerIs)
     ghost.update(runner);
     const clLap::_stlap* lap = clLap::getStLap(runner);
     char expected[256];
-    std::snprintf(expected, sizeof expected, "GHOST2 POS{X:%.3f Y:%.3f Z:%.3f Lap:%d Point:%d}", lap->pos.x,
-                  lap->pos.y, lap->pos.z, lap->lap, lap->point);
+    std::snprintf(expected, sizeof expected, "GHOST2 POS{X:%.3f Y:%.3f Z:%.3f Lap:%d Point:%d}", lap->pos.x, lap->pos.y,
+                  lap->pos.z, lap->lap, lap->point);
     const char* line = clConsole::GetLine(4);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(std::string(line + 1), expected) << "from column 1";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -14,11 +15,13 @@
 
 #include "race/clPlayDemoManager.h"
 #include "race/clWorkSpace.h"
+#include "race/ranking/clRankingDataManager.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
+#include "tests/support/race/RankingWriter.h"
 
 namespace {
 
@@ -509,12 +512,17 @@ protected:
         stat((folder.path() / (backupNo == 0 ? "save0" : "save1") / "ghost/gh_yukimichi.bin").c_str(), &status);
         return status.st_ctim.tv_sec;
     }
+    // Sets the modification time of a save copy.
+    void touch(int backupNo, const std::string& name, long long mtime)
+    {
+        const fs::path path = folder.path() / (backupNo == 0 ? "save0/" : "save1/") / name;
+        const timespec times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
     void writeRecord(int backupNo, long long mtime)
     {
         WriteSaveCopy(root(), backupNo, Record, "record");
-        const fs::path path = folder.path() / (backupNo == 0 ? "save0/" : "save1/") / Record;
-        const timespec times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        touch(backupNo, Record, mtime);
     }
     bool check(std::string* printed = nullptr)
     {
@@ -570,4 +578,33 @@ TEST_F(GhostTimeCheckTest, AMissingGhostOrRecordOrAnotherCourseChecksNothing)
     for (int course : {-1, 5}) {
         EXPECT_FALSE(clGhostManager::dataInitDependTimeDiff(course, Record)) << course;
     }
+}
+
+// Without a record name the check asks the rankings for the course's monthly record 0
+// (a sheet default has no file: a placed result is needed).
+TEST_F(GhostTimeCheckTest, TheRankingsNameTheMonthlyRecordToCheck)
+{
+    WriteRankingSheets(root());
+    clRankingDataManager rankings;
+    tRankingRecordTA result;
+    result.setCourse(1);
+    result.setTimeMs(1000);
+    ASSERT_EQ(rankings.insertTA(result, clRankingDataManager::TYPE_MONTHLY), 0);
+    const std::string record =
+        "ranking/ta_month/" + rankings.getDataTA(1, 0, clRankingDataManager::TYPE_MONTHLY).getFileName();
+    ASSERT_TRUE(fs::exists(folder.path() / "save1" / record)) << record;
+    WriteSavedGhost(root(), "gh_yukimichi.bin", SampleGhost(1, 0));
+    const long long ghost = std::min(ghostTime(0), ghostTime(1));
+    for (int backupNo : {0, 1}) {
+        touch(backupNo, record, ghost + 20);
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(clGhostManager::dataInitDependTimeDiff(1));
+    EXPECT_FALSE(clGhostManager::dataInitDependTimeDiff());
+    touch(1, record, ghost - 500);
+    EXPECT_TRUE(clGhostManager::dataInitDependTimeDiff(1));
+    EXPECT_FALSE(clGhostManager::dataInitDependTimeDiff(0)) << "no ghost of course 0";
+    EXPECT_TRUE(clGhostManager::dataInitDependTimeDiff()) << "course 1's check";
+    EXPECT_FALSE(clGhostManager::dataInitDependTimeDiff(5));
+    testing::internal::GetCapturedStdout();
 }

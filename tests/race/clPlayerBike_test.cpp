@@ -18,7 +18,7 @@
 #include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/PlayerBikeProbe.h"
-#include "tests/support/race/VibrationScriptWriter.h"
+#include "tests/support/race/RaceCameraScriptWriter.h"
 
 using nsAudio::stSndCall;
 
@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         WriteHandleScript(m_work.path().string(), 0.0f, 0.0f, 0.0f, 0.0f, CURVE);
-        WriteVibrationScript(m_work.path().string(), SampleVibration());
+        WriteRaceCameraScript(m_work.path());
         m_space.setStart(true);
     }
 
@@ -103,7 +103,7 @@ TEST_F(PlayerBikeTest, TheSteeringFollowsTheBikesResponseCurveAndIsClamped)
         float steer;
         float shaped;
     };
-    const stCase cases[] = {{0, -0.5f, -0.25f}, {0, 0.5f, 0.25f}, {0, 1.5f, 1.0f},  {0, -2.0f, -1.0f},
+    const stCase cases[] = {{0, -0.5f, -0.25f}, {0, 0.5f, 0.25f}, {0, 1.5f, 1.0f},     {0, -2.0f, -1.0f},
                             {0, 0.0f, 0.0f},    {2, 0.25f, 0.5f}, {3, -0.5f, -0.125f}, {1, 0.3f, 0.3f}};
     for (const stCase& c : cases) {
         m_bike.reset();

@@ -7,13 +7,23 @@
 
 #include "common/math/VectorOps.h"
 #include "race/PlayerCarGeometry.h"
+#include "race/clLap.h"
 #include "race/clPlayerCar.h"
 #include "race/setup/clCPUSetUp.h"
+#include "tests/support/common/TempFolder.h"
 #include "tests/support/race/PlayerCarFixtures.h"
 
 namespace {
 
 constexpr float GROUND = 5.0f;
+
+// The engine driving at `metresPerSecond` (the body then moves at that speed).
+void drive(clPlayerCar& body, float metresPerSecond)
+{
+    egData e = body.getEgData();
+    e.driveSpeed = metresPerSecond;
+    body.setEgData(e);
+}
 
 // Steps of bodies on flat ground at height 5 on HIGHWAY, without a race set-up unless a
 // test makes one.
@@ -26,13 +36,6 @@ protected:
                      bool move = true, bool autoDrive = false, bool keepCrash = false)
     {
         body.exec(steer, accel, 0.0f, move, false, false, false, 0.0f, 0, rawSteer, autoDrive, keepCrash);
-    }
-    // The engine driving at `metresPerSecond` (the body then moves at that speed).
-    static void drive(clPlayerCar& body, float metresPerSecond)
-    {
-        egData e = body.getEgData();
-        e.driveSpeed = metresPerSecond;
-        body.setEgData(e);
     }
 
     clPlayerCarScene m_scene;
@@ -479,4 +482,176 @@ TEST_F(PlayerCarStepTest, TheRevLimiterJitterFollowsTheSpeedsFraction)
     mo.speedJitter = 5.0f;
     step(*body);
     EXPECT_EQ(mo.speedJitter, 0.0f) << "no top-gear extra: no jitter";
+}
+
+TEST_F(PlayerCarStepTest, TheSlipstreamStateIsHeldForItsCountAndItsEdgesLastAFrame)
+{
+    const auto body = MakePlayerCar(0.0f, 0.0f, 0.0f);
+    srps::clSripStream::stState& s = body->getSripStream().getState();
+    s.holdCount = 2;
+    s.level = 3;
+    s.accelTarget = 5.0f;
+    s.factorTarget = 0.5f;
+    struct Frame {
+        int holdCount;
+        bool inStream;
+        bool onEdge;
+        bool offEdge;
+    };
+    const Frame frames[] = {
+        {1, true, true, false}, {0, true, false, false}, {0, false, false, true}, {0, false, false, false}};
+    for (const Frame& f : frames) {
+        step(*body);
+        EXPECT_EQ(s.level, 0);
+        EXPECT_EQ(s.accelTarget, 0.0f);
+        EXPECT_EQ(s.factorTarget, 1.0f);
+        EXPECT_EQ(s.holdCount, f.holdCount);
+        EXPECT_EQ(s.inStream != 0, f.inStream) << f.holdCount;
+        EXPECT_EQ(s.onEdge != 0, f.onEdge);
+        EXPECT_EQ(s.offEdge != 0, f.offEdge);
+    }
+}
+
+TEST_F(PlayerCarStepTest, TheWallAvoidanceSteersAwayFromTheWallTheProbesFound)
+{
+    // A straight line along +z at x = 0: without a lap tracker its direction runs from the
+    // last point back to point 1 (along -z), so a body at x = -50 is on its negative side.
+    const auto setUp = MakeCentreLineSetUp(m_scene.root(), StraightCentreLine(0.0f, 0.0f, 10.0f, 100));
+    struct Case {
+        float x;  // -50: the negative side, +50 the positive one
+        float front, rear;
+        float steer;
+        int wait;
+        bool kick;
+        float wallSteer;
+        bool hold;
+    };
+    const Case cases[] = {
+        {-50.0f, -20.0f, -20.0f, 0.0f, 18, false, -0.7f, true},  // far, level: the fixed turn
+        {-50.0f, -10.0f, -10.0f, 0.0f, 18, false, 0.0f, false},  // near, level: none
+        {-50.0f, -10.0f, -5.0f, 0.0f, 18, false, -1.0f, true},   // closing in: the gradual one, at most 1
+        {-50.0f, -10.0f, -9.0f, 0.0f, 18, false, -0.4f, true},
+        {-50.0f, -10.0f, -5.0f, -0.5f, 18, false, -1.0f, true},  // steering at the wall: the most
+        {-50.0f, -20.0f, -20.0f, 0.0f, 0, false, -0.06f, true},  // the hold ran out: capped
+        {-50.0f, -2.0f, -2.0f, 0.0f, 0, false, 0.0f, false},     // the wall went away: released
+        {-50.0f, 0.0f, 0.0f, 0.0f, 18, true, 0.7f, false},       // an armed kick steers back once
+        {50.0f, 20.0f, 20.0f, 0.0f, 18, false, 0.7f, true},      // the mirror image
+        {50.0f, 10.0f, 5.0f, 0.0f, 18, false, 1.0f, true},
+        {50.0f, 10.0f, 5.0f, 0.0f, 0, false, 0.06f, true},
+    };
+    for (const Case& c : cases) {
+        const auto body = MakePlayerCar(c.x, 300.0f, 0.0f);
+        clPlayerCar::stMotion& mo = body->getMotion();
+        mo.velocity = {0.0f, 0.0f, 100.0f / 3.6f};
+        mo.wallFrontSide = c.front;
+        mo.wallRearSide = c.rear;
+        mo.wallCorrectHold = c.wait == 0;
+        mo.wallCorrectWait = c.wait;
+        (c.x < 0.0f ? mo.wallKickLeft : mo.wallKickRight) = c.kick;
+        step(*body, c.steer);
+        EXPECT_NEAR(mo.wallSteer, c.wallSteer, 1e-5f) << c.x << ' ' << c.front << ' ' << c.rear << ' ' << c.wait;
+        EXPECT_EQ(mo.wallCorrectHold, c.hold) << c.x << ' ' << c.front << ' ' << c.rear << ' ' << c.wait;
+        EXPECT_FALSE(mo.wallKickLeft);
+        EXPECT_FALSE(mo.wallKickRight);
+    }
+}
+
+TEST_F(PlayerCarStepTest, TheCurveSteeringResistanceGrowsWithSteeringAndSpeed)
+{
+    struct Case {
+        float steer;
+        float kmh;
+        float resist;
+    };
+    // sc_handle 0.3, sc_speed 200, sc_power 0.15, sc_up 0.01, sc_down 0.06.
+    const Case cases[] = {
+        {0.2f, 250.0f, 0.0f},
+        {0.8f, 250.0f, 50.0f * (0.15f * 0.5f) * 0.06f},
+        {0.8f, 150.0f, 30.0f * (0.15f * 0.5f) * 0.01f},
+        {-1.0f, 400.0f, 80.0f * (0.15f * 0.7f) * 0.06f},
+        {-1.0f, 50.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const auto body = MakePlayerCar(0.0f, 0.0f, 0.0f);
+        body->getMotion().speedKmh = c.kmh;
+        step(*body, c.steer);
+        EXPECT_FLOAT_EQ(body->getMotion().steerResist, c.resist) << c.steer << ' ' << c.kmh;
+    }
+    const int active = DEF_DRIFT_SC_HANDLE_ACTIVE;
+    DEF_DRIFT_SC_HANDLE_ACTIVE = 0;
+    const auto off = MakePlayerCar(0.0f, 0.0f, 0.0f);
+    off->getMotion().speedKmh = 250.0f;
+    off->getMotion().steerResist = 9.0f;
+    step(*off, 0.8f);
+    DEF_DRIFT_SC_HANDLE_ACTIVE = active;
+    EXPECT_EQ(off->getMotion().steerResist, 9.0f);
+}
+
+TEST_F(PlayerCarStepTest, TheBrakeDragReachesTheEngineAsItsBrakeForce)
+{
+    struct Case {
+        int bike;
+        float steer;
+        float accel;
+        float brake;
+        float systemBrake;
+        bool move;
+        float brakeForce;
+        float revRate;
+    };
+    const float resist = 50.0f * (0.15f * 0.5f) * 0.06f;  // steering 0.8 at 250 km/h
+    const Case cases[] = {
+        {0, 0.0f, 0.0f, 0.0f, 0.5f, true, 2.0f, 1.0f},  // the owner's brake
+        {0, 0.0f, 0.0f, 1.0f, 0.0f, true, 1.0f * 3.0f * 1.0f * 0.026f * 1.0f * 2.0f * 4.0f, 1.0f},
+        {0, 0.8f, 1.0f, 0.0f, 0.0f, true, 1.0f * resist * 4.0f, 1.0f},           // naked: the throttle adds none
+        {2, 0.8f, 1.0f, 0.0f, 0.0f, true, (6.0f + 1.0f) * resist * 4.0f, 1.0f},  // scooter: 6 more with it
+        {0, 0.0f, 0.0f, 1.0f, 0.0f, false, 0.0f, 3.0f},                          // may not move
+    };
+    for (const Case& c : cases) {
+        const auto body = MakePlayerCar(0.0f, 0.0f, 0.0f, c.bike);
+        clPlayerCar::stMotion& mo = body->getMotion();
+        mo.speedKmh = 250.0f;
+        mo.systemBrake = c.systemBrake;
+        body->exec(c.steer, c.accel, c.brake, c.move, false, false, false, 0.0f, 0, 999.9f, false, false);
+        const egData& e = body->getEgData();
+        EXPECT_NEAR(e.brakeForce, c.brakeForce, 1e-5f) << c.bike << ' ' << c.steer << ' ' << c.brake;
+        EXPECT_EQ(e.revRate, c.revRate);
+        EXPECT_FLOAT_EQ(e.driveBonus, c.accel > 0.0f ? 1.0f / 5.6f : 0.0f);
+        EXPECT_EQ(e.throttle, c.accel);
+        EXPECT_EQ(mo.boostScale, c.accel > 0.0f ? 1.0f : 0.0f);
+    }
+}
+
+TEST(PlayerCarCentrePullTest, InAPullSectionTheSteeredBodyIsDrawnTowardsTheLine)
+{
+    // On the ride course, a runner brought up to centre-line point 20 (inside HIGHWAY's
+    // first curve section) and two bodies riding along the line 40 units beside it there at
+    // 72 km/h, one with the pull on.
+    const TempWorkDir dir;
+    const clRideWorld world(dir.path());
+    const std::vector<stVector3>& line = world.centreLine();
+    for (int point = 0; point <= 20; ++point) {
+        clMatrix runner = clMatrix::identity();
+        runner.m[12] = line[static_cast<std::size_t>(point)].x;
+        runner.m[14] = line[static_cast<std::size_t>(point)].z;
+        world.track(runner);
+    }
+    const stVector3 at = line[20];
+    const stVector3 next = line[21];
+    const float length = std::hypot(next.x - at.x, next.z - at.z);
+    const float ax = (next.x - at.x) / length;
+    const float az = (next.z - at.z) / length;
+    float beside[2] = {};
+    for (const int active : {0, 1}) {
+        DEF_CORRECT_CPULL_ACTIVE = active;
+        const auto body = MakePlayerCar(at.x + az * 40.0f, at.z - ax * 40.0f, std::atan2(ax, az) * 57.29578f);
+        body->setLapRunner(world.runner());
+        drive(*body, 20.0f);
+        body->exec(0.5f, 0.0f, 0.0f, true, false, false, false, 0.0f, 0, 999.9f, false, false);
+        const stVector3 p = body->getMotion().position;
+        beside[active] = (p.x - at.x) * az - (p.z - at.z) * ax;
+    }
+    DEF_CORRECT_CPULL_ACTIVE = 0;
+    // 0.02 × 40 units × |steer| 0.5 × 72 km/h × 0.01 nearer the line.
+    EXPECT_NEAR(beside[0] - beside[1], 0.288f, 0.01f);
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/common/TempFolder.h"
-#include "tests/support/race/VibrationScriptWriter.h"
+#include "tests/support/race/RaceCameraScriptWriter.h"
 
 namespace {
 
@@ -14,11 +14,10 @@ class VibrateCameraTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_vibration = SampleVibration();
         m_vibration.wakeTime[0] = {10.7f, 12.0f, 14.0f};  // truncated to 10
         write();
     }
-    void write() { WriteVibrationScript(m_work.path().string(), m_vibration); }
+    void write() { WriteRaceCameraScript(m_work.path(), m_vibration); }
 
     TempWorkDir m_work;
     stVibrationFixture m_vibration;

@@ -266,6 +266,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clSeqControl",
         "clInputDevice",
         "clLightControl",
+        "clRankingDataManager",
         "clCoin",
         "clLampSwitch",
         "clPlayDemoManager",
@@ -274,6 +275,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     const std::vector<std::string> destroyed = {
         "clLampSwitch",
         "clCoin",
+        "clRankingDataManager",
         "clLightControl",
         "clInputDevice",
         "clSeqControl",
@@ -413,12 +415,7 @@ TEST(AppMainRun, TheRenderersThreadsKeepEveryCpuWhileTheMainThreadIsBoundToItsOw
 void PlayThenEndOnSigterm(ProgramProcess& program)
 {
     ASSERT_GT(program.pid(), 0);
-    EXPECT_TRUE(program.waitForTheGame());
-    kill(program.pid(), SIGTERM);
-    const std::optional<int> status = program.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "the program did not end on SIGTERM";
-    ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(program.playThenTerminate(), std::optional<int>(0)) << "the game did not start, or the program did not end cleanly";
 }
 
 // The built program, started from a folder holding save0/ and save1/, makes its save

@@ -9,7 +9,7 @@
 #include "common/draw/clDrawPrimitives.h"
 #include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
-#include "tests/common/draw/DrawTestScene.h"
+#include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/ModelFileWriter.h"
 
 // A 1360 × 768 orthographic view of 100 pixels per unit with the origin in the middle,

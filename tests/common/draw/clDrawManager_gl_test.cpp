@@ -13,7 +13,7 @@
 #include "common/draw/clDrawShader.h"
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
-#include "tests/common/draw/DrawTestScene.h"
+#include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/ModelFileWriter.h"
 #include "tests/support/common/ProgramData.h"

@@ -7,8 +7,8 @@
 #include "common/draw/clDrawShader.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/glpack.h"
-#include "tests/common/draw/DrawTestScene.h"
 #include "tests/support/common/DdsWriter.h"
+#include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/common/ModelFileWriter.h"
 

@@ -14,8 +14,8 @@
 #include "common/gl/clLightControl.h"
 #include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
-#include "tests/common/draw/DrawTestScene.h"
 #include "tests/support/common/DdsWriter.h"
+#include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/ModelFileWriter.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "common/draw/clDrawNodeAnim.h"
 #include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
-#include "tests/common/draw/DrawTestScene.h"
+#include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/FakeSoundService.h"
 #include "tests/support/common/ModelFileWriter.h"
 

@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "common/app/AppMain.h"
@@ -282,6 +284,33 @@ TEST_F(FrameLoopTest, TheControllerMakesTheCabinetObjectsWithTheFactoryPricesAnd
     EXPECT_EQ(clLampSwitch::getInstance(), nullptr);
     // The input device was the test's own, not the controller's to delete.
     EXPECT_EQ(clInputDevice::getInstance(), input.get());
+}
+
+TEST_F(FrameLoopTest, TheRankingDataLivesFromTheControllersConstructionToItsDeletion)
+{
+    FakeRaceService race;
+    std::vector<std::string> lifecycle;
+    std::vector<bool> heldAtTurn;
+    nsLifecycle::setRecorder(&lifecycle);
+    {
+        clSeqControl control(table, clock);
+        EXPECT_TRUE(race.hasRankingData());
+        scenario.onTurn = [&](int) { heldAtTurn.push_back(race.hasRankingData()); };
+        runUntilTurn(3, control);
+    }
+    nsLifecycle::setRecorder(nullptr);
+    EXPECT_FALSE(race.hasRankingData());
+    EXPECT_EQ(heldAtTurn, (std::vector<bool>{true, true, true}));
+    // Made after the GL lights and before the coin counter, deleted in the mirror order.
+    const std::vector<std::string> order = {"+clLightControl", "+clRankingDataManager", "+clCoin",
+                                            "-clCoin",         "-clRankingDataManager", "-clLightControl"};
+    std::vector<std::string> seen;
+    for (const std::string& entry : lifecycle) {
+        if (std::find(order.begin(), order.end(), entry) != order.end()) {
+            seen.push_back(entry);
+        }
+    }
+    EXPECT_EQ(seen, order);
 }
 
 TEST_F(FrameLoopTest, TheOperatorSettingsSetThePricesFreePlayAndTheScreenTimeLimits)

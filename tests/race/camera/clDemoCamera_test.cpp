@@ -55,8 +55,9 @@ TEST(DemoCamera, APinnedPartSitsAtItsDatumInTheFollowedFrame)
         stVector3 expected;
     };
     const clMatrix44f frame = Frame(10.0f, 20.0f, 30.0f);
-    for (const Case& c : {Case{std::nullopt, {10.0f, 20.0f, 30.0f}}, Case{stVector3{0.0f, 0.0f, 0.0f}, {10.0f, 20.0f, 30.0f}},
-                          Case{stVector3{1.0f, 2.0f, 3.0f}, {13.0f, 22.0f, 29.0f}}}) {
+    for (const Case& c :
+         {Case{std::nullopt, {10.0f, 20.0f, 30.0f}}, Case{stVector3{0.0f, 0.0f, 0.0f}, {10.0f, 20.0f, 30.0f}},
+          Case{stVector3{1.0f, 2.0f, 3.0f}, {13.0f, 22.0f, 29.0f}}}) {
         const stVector3* datum = c.datum ? &*c.datum : nullptr;
         clDemoCamera camera(RESIST, clDemoCamera::SWAY_NONE, datum, datum);
         ExpectNear(Eye(camera), {0.0f, 0.0f, 0.0f}, "eye before the first update");

@@ -44,7 +44,10 @@ protected:
         m_set_up = std::make_unique<clCPUSetUp>(COURSE, clCPUSetUp::MODE_NORMAL, false);
     }
     void makeGround(float x0, float z0, float x1, float z1) { m_ground.emplace(FlatGrid(x0, z0, x1, z1, GROUND)); }
-    static clLineCamera camera(int course = COURSE) { return clLineCamera(0, 0, 1360, 768, 40.0f, 20.0f, 80000.0f, course); }
+    static clLineCamera camera(int course = COURSE)
+    {
+        return clLineCamera(0, 0, 1360, 768, 40.0f, 20.0f, 80000.0f, course);
+    }
 
     TempWorkDir m_work;
     std::unique_ptr<clCPUSetUp> m_set_up;
@@ -150,8 +153,8 @@ TEST_F(LineCameraTest, UpdatePrintsVelocityPositionAndGazeOnPageEight)
     EXPECT_EQ(Row(11), expected);
     const stVector3& e = line.getEye();
     const stVector3& g = line.getGaze();
-    std::snprintf(expected, sizeof(expected), "POS[x:%.5f, y:%.5f, z:%.5f] GAZE[x:%.5f, y:%.5f, z:%.5f]", e.x, e.y,
-                  e.z, g.x, g.y, g.z);
+    std::snprintf(expected, sizeof(expected), "POS[x:%.5f, y:%.5f, z:%.5f] GAZE[x:%.5f, y:%.5f, z:%.5f]", e.x, e.y, e.z,
+                  g.x, g.y, g.z);
     EXPECT_EQ(Row(10), std::string(expected).substr(0, static_cast<size_t>(clConsole::width - 1)));
 }
 
@@ -194,8 +197,8 @@ TEST_F(LineCameraTest, EachCourseStartsAtItsOwnPointAndACourseOutsideTheTableCou
         int start;
         float eyeHeight;
     };
-    for (const Case& c : {Case{0, 245, 10.0f}, Case{1, 113, 50.0f}, Case{3, 281, 50.0f}, Case{5, 245, 10.0f},
-                          Case{-1, 245, 10.0f}}) {
+    for (const Case& c :
+         {Case{0, 245, 10.0f}, Case{1, 113, 50.0f}, Case{3, 281, 50.0f}, Case{5, 245, 10.0f}, Case{-1, 245, 10.0f}}) {
         clLineCamera line = camera(c.course);
         EXPECT_EQ(line.getNextIndex(), c.start + 1) << c.course;
         EXPECT_NEAR(line.getEye().x, c.start * 2.0f, 1e-3f) << c.course;

@@ -94,7 +94,8 @@ TEST_F(RaceCameraTest, EachLevelWidensByItsOwnAdditionAndALevelOutsideOneToThree
         int level;
         float widened;
     };
-    for (const Case& c : {Case{1, 2.0f}, Case{2, 10.0f}, Case{3, 20.0f}, Case{0, 0.0f}, Case{4, 0.0f}, Case{-1, 0.0f}}) {
+    for (const Case& c :
+         {Case{1, 2.0f}, Case{2, 10.0f}, Case{3, 20.0f}, Case{0, 0.0f}, Case{4, 0.0f}, Case{-1, 0.0f}}) {
         clRaceCamera& camera = make(&fixture);
         camera.setBurningDash(true, 1, c.level);
         runFrames(camera, 200, 1, c.level);

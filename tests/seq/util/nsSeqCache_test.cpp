@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,19 +34,51 @@ std::vector<std::string> Joined(std::initializer_list<stFileList> lists)
     return paths;
 }
 
-// Every path lies in one of the asset folders with that folder's extension and its file
-// name matches `names`; no path is listed twice.
-void ExpectPattern(const stFileList& list, const std::string& names, const std::string& what)
+bool StartsWithAny(const std::string& text, const std::vector<std::string>& prefixes)
 {
-    const std::regex path(R"(^data/((texture|sprite/us/resource)/[^/]+\.dds|(model|motion)/[^/]+\.bin)"
-                          R"(|anime/us/resource/[^/]+\.anm)$)");
-    const std::regex name(names);
+    for (const std::string& prefix : prefixes) {
+        if (text.starts_with(prefix)) {
+            return true;
+        }
+    }
+    return prefixes.empty();
+}
+
+// Every path lies in one of the asset folders with that folder's extension and its file
+// name begins with one of `names` (any name when there are none); no path is listed
+// twice.
+void ExpectPattern(const stFileList& list, const std::vector<std::string>& names, const std::string& what)
+{
+    struct stFolder {
+        const char* folder;
+        const char* extension;
+    };
+    const stFolder folders[] = {{"data/texture/", ".dds"},
+                                {"data/sprite/us/resource/", ".dds"},
+                                {"data/model/", ".bin"},
+                                {"data/motion/", ".bin"},
+                                {"data/anime/us/resource/", ".anm"}};
     std::set<std::string> seen;
     for (const std::string& p : Paths(list)) {
-        EXPECT_TRUE(std::regex_match(p, path)) << what << ": " << p;
-        EXPECT_TRUE(std::regex_search(p.substr(p.rfind('/') + 1), name)) << what << ": " << p;
+        const std::string name = p.substr(p.rfind('/') + 1);
+        bool placed = false;
+        for (const stFolder& f : folders) {
+            placed = placed || (p == f.folder + name && name.ends_with(f.extension) && name.size() > 4);
+        }
+        EXPECT_TRUE(placed) << what << ": " << p;
+        EXPECT_TRUE(StartsWithAny(name, names)) << what << ": " << p;
         EXPECT_TRUE(seen.insert(p).second) << what << " lists twice: " << p;
     }
+}
+
+// A course's files: its models and textures, and its effect models.
+std::vector<std::string> CourseNames(std::initializer_list<std::string> codes)
+{
+    std::vector<std::string> names;
+    for (const std::string& code : codes) {
+        names.insert(names.end(), {code + "_", code + ".", "ef_" + code + "_"});
+    }
+    return names;
 }
 
 TEST(SeqCacheLists, EachListHasItsCountAndItsNamePattern)
@@ -55,36 +86,38 @@ TEST(SeqCacheLists, EachListHasItsCountAndItsNamePattern)
     const int consoleCounts[] = {95, 150, 96, 95};
     for (int type = 0; type < CONSOLE_TYPE_NUM; ++type) {
         EXPECT_EQ(ConsoleList[type].count, consoleCounts[type]) << type;
-        ExpectPattern(ConsoleList[type], "^(cons_|boost_lv|console_pack_)", "console " + std::to_string(type));
+        ExpectPattern(ConsoleList[type], {"cons_", "boost_lv", "console_pack_"}, "console " + std::to_string(type));
     }
     EXPECT_EQ(CommonList.count, 87);
-    ExpectPattern(CommonList, "", "common");
+    ExpectPattern(CommonList, {}, "common");
     const int courseCounts[] = {118, 120, 179, 173, 127};
-    const char* coursePrefixes[] = {"cs", "ym", "hm", "ws|wg", "kj|fc"};
+    const std::vector<std::string> courseNames[] = {CourseNames({"cs"}), CourseNames({"ym"}), CourseNames({"hm"}),
+                                                    CourseNames({"ws", "wg"}), CourseNames({"kj", "fc"})};
     const char* rivals[] = {"nk", "sm", "bs", "ss", "am"};
     for (int course = 0; course < COURSE_NUM; ++course) {
-        const std::string prefix = coursePrefixes[course];
+        const std::string rival = rivals[course];
         EXPECT_EQ(CourseList[course].count, courseCounts[course]) << course;
-        ExpectPattern(CourseList[course], "^(ef_)?(" + prefix + ")(_|\\.)", "course " + std::to_string(course));
+        ExpectPattern(CourseList[course], courseNames[course], "course " + std::to_string(course));
         EXPECT_EQ(CutinList[course].count, 33) << course;
-        ExpectPattern(CutinList[course], std::string("^(cutin_|res_|edd_|end_|ope_)") + rivals[course],
+        ExpectPattern(CutinList[course],
+                      {"cutin_" + rival, "res_" + rival, "edd_" + rival, "end_" + rival, "ope_" + rival},
                       "cut-in " + std::to_string(course));
     }
     EXPECT_EQ(OthercarList.count, 29);
-    ExpectPattern(OthercarList, "^ot_", "traffic");
+    ExpectPattern(OthercarList, {"ot_"}, "traffic");
     EXPECT_EQ(ObstacleList.count, 64);
-    ExpectPattern(ObstacleList, "", "obstacles");
+    ExpectPattern(ObstacleList, {}, "obstacles");
     const int seqCounts[] = {456, 200, 158, 110};
     for (int id = 0; id < CACHE_ID_NUM; ++id) {
         EXPECT_EQ(nsSeqList::SeqList[id].count, seqCounts[id]) << id;
-        ExpectPattern(nsSeqList::SeqList[id], "", "screen " + std::to_string(id));
+        ExpectPattern(nsSeqList::SeqList[id], {}, "screen " + std::to_string(id));
     }
     const char* motionPrefixes[] = {"Nk_", "Ss_", "Bs_", "Am_", "Sm_"};
     for (int bike = 0; bike < BIKE_NUM; ++bike) {
         const stFileList& base = BikeList[bike][0];
         EXPECT_GE(base.count, 30) << bike;
         EXPECT_LE(base.count, 34) << bike;
-        ExpectPattern(base, "", "bike " + std::to_string(bike));
+        ExpectPattern(base, {}, "bike " + std::to_string(bike));
         int motions = 0;
         for (const std::string& p : Paths(base)) {
             motions += p.rfind(std::string("data/motion/") + motionPrefixes[bike], 0) == 0 ? 1 : 0;
@@ -95,7 +128,7 @@ TEST(SeqCacheLists, EachListHasItsCountAndItsNamePattern)
         for (int colour = 1; colour < BIKE_LIST_NUM; ++colour) {
             EXPECT_GE(BikeList[bike][colour].count, 15) << bike << "/" << colour;
             EXPECT_LE(BikeList[bike][colour].count, 25) << bike << "/" << colour;
-            ExpectPattern(BikeList[bike][colour], "", "bike colour");
+            ExpectPattern(BikeList[bike][colour], {}, "bike colour");
         }
     }
 }
@@ -188,8 +221,8 @@ TEST_F(SeqCacheEntryTest, EntryBikeEntersTheBikesListAndItsColoursList)
 
 TEST_F(SeqCacheEntryTest, EntryCacheUsesItsIdAsTheKeyAndEntryConsoleTheCallers)
 {
-    start({nsSeqList::SeqList[0], nsSeqList::SeqList[1], nsSeqList::SeqList[2], nsSeqList::SeqList[3],
-           ConsoleList[0], ConsoleList[1], ConsoleList[2], ConsoleList[3]});
+    start({nsSeqList::SeqList[0], nsSeqList::SeqList[1], nsSeqList::SeqList[2], nsSeqList::SeqList[3], ConsoleList[0],
+           ConsoleList[1], ConsoleList[2], ConsoleList[3]});
     for (int id = 0; id < CACHE_ID_NUM; ++id) {
         EntryCache(id);
         EXPECT_EQ(entered(), Paths(nsSeqList::SeqList[id])) << id;

@@ -80,7 +80,7 @@ TEST(SeqUtilEnemyScale, TheScriptsLengthsAndEachBikeTypesMaximumHold)
                   {1, 400.0f, 2.0f},
                   {2, 450.0f, 3.5f},
                   {3, 450.0f, 3.5f},
-                  {4, 900.0f, 1.0f},  // a maximum below 1 still gives 1
+                  {4, 900.0f, 1.0f},   // a maximum below 1 still gives 1
                   {-1, 900.0f, 5.0f},  // outside 0..4: type 0's maximum
                   {5, 900.0f, 5.0f}});
     // A later read without the script goes back to the defaults.

@@ -47,8 +47,10 @@ public:
         m_board_backend->nextBits &= ~bits;
         m_joypad_backend->nextBits &= ~bits;
     }
-    // Steering of the joystick back-end.
+    // Steering, throttle and brake of the joystick back-end.
     void setHandle(float value) { m_joypad_backend->handle = value; }
+    void setAccel(float value) { m_joypad_backend->accel = value; }
+    void setBrake(float value) { m_joypad_backend->brake = value; }
     void raiseExit() { m_exit_next = true; }
     int updates() const { return m_updates; }
 

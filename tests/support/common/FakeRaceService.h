@@ -15,6 +15,13 @@ public:
     void createPlayDemo() override { m_play_demo = std::make_unique<clPlayDemoManager>(); }
     void destroyPlayDemo() override { m_play_demo.reset(); }
     void initializeLapTable() override { m_lap_table = std::make_unique<clLap>(); }
+    void createRankingData() override
+    {
+        if (m_ranking_data == nullptr) {
+            m_ranking_data = std::make_unique<clRankingDataManager>();
+        }
+    }
+    void destroyRankingData() override { m_ranking_data.reset(); }
 
     int getCreditCost() const override { return creditCost; }
     bool isDispCredit() const override { return dispCredit; }
@@ -27,6 +34,7 @@ public:
     void stopBikeSounds() override { bikeSoundStops += 1; }
 
     bool isStarted() const { return m_work_space != nullptr; }
+    bool hasRankingData() const { return m_ranking_data != nullptr; }
 
     int creditCost = 0;
     bool dispCredit = false;
@@ -55,8 +63,15 @@ private:
         teSingletonRegistration<clLap> registration{this};
     };
 
+    // Stands for the ranking data between the sequence controller's construction and
+    // its destruction ("+clRankingDataManager", "-clRankingDataManager").
+    struct clRankingDataManager {
+        teSingletonRegistration<clRankingDataManager> registration{this};
+    };
+
     std::unique_ptr<clWorkSpace> m_work_space;
     std::unique_ptr<clPlayDemoManager> m_play_demo;
     std::unique_ptr<clLap> m_lap_table;
+    std::unique_ptr<clRankingDataManager> m_ranking_data;
     teSingletonRegistration<clRaceService> m_registration{this};
 };

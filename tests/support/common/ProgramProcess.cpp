@@ -69,3 +69,11 @@ std::optional<int> ProgramProcess::waitForExit()
     }
     return std::nullopt;
 }
+
+std::optional<int> ProgramProcess::playThenTerminate()
+{
+    const bool started = waitForTheGame();
+    kill(m_child, SIGTERM);
+    const std::optional<int> status = waitForExit();
+    return started ? status : std::nullopt;
+}

@@ -30,6 +30,9 @@ public:
     bool waitForTheGame() const;
     // Waits at most a minute for the program to end; its wait status, or nothing.
     std::optional<int> waitForExit();
+    // Lets the game start, then asks the program to end (SIGTERM) and waits for it: its
+    // wait status, or nothing when the game never started or the program did not end.
+    std::optional<int> playThenTerminate();
 
 private:
     TempFolder m_folder;

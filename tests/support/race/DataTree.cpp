@@ -5,14 +5,20 @@
 #include "race/clEffCourseType.h"
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
+#include "tests/support/common/CabinetDataWriter.h"
+#include "tests/support/race/AttractScriptWriter.h"
+#include "tests/support/race/CourseModelWriter.h"
+#include "tests/support/race/FerrisWheelWriter.h"
 #include "tests/support/race/GapWriter.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
+#include "tests/support/race/MapScriptWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/RaceCameraScriptWriter.h"
 #include "tests/support/race/RaceConfigScriptWriter.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
+#include "tests/support/race/RankingWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
 namespace {
@@ -136,8 +142,16 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     WriteGapFiles(root.string());
     WriteDefaultGhosts(root.string());
     WritePlayDemos(root.string());
+    WriteRankingSheets(root.string());
     // The race sounds' scripts; the ambience script carries the set-up's values too.
     WriteRaceSoundScripts(root);
     WriteRaceCameraScript(root);
     WriteRaceConfigScript(root);
+    WriteHandleScript(root.string(), 0.0f, 0.0f, 0.0f, 0.0f, TREE_STEERING_CURVE);
+    // The course map: models, course objects, lights and the ferris wheel.
+    WriteTreeCourseModels(root);
+    WriteTreeMapScripts(root);
+    WriteTreeFerrisWheel(root);
+    // The attract scene on course 3, its bike and camera keys.
+    WriteAttractDataTree(root);
 }

@@ -16,11 +16,19 @@
 // data of real proportions (WriteRivalBikeDataScripts). The courses that have gaps have
 // their synthetic gap files. The default ghosts lie under "data/def_ghost/" (each
 // course's best, title and demo-play ghost, and the tutorial's) and the five demo-play
-// records under "data/playdemo/", one single race per course. Then come the race
-// sounds' scripts (see WriteRaceSoundScripts), and last the race view's and the race
-// configuration's scripts with their fixtures' defaults (RaceCameraScriptWriter,
-// RaceConfigScriptWriter).
+// records under "data/playdemo/", one single race per course; the two time-attack
+// defaults sheets of the rankings, twenty entries per course. Then come the race
+// sounds' scripts (see WriteRaceSoundScripts), the race view's and the race
+// configuration's scripts with their fixtures' defaults (RaceCameraScriptWriter, which
+// holds the chase camera's shake too, RaceConfigScriptWriter), the handle script (no
+// dead zones on the pedals and the steering curves TREE_STEERING_CURVE), the course
+// map's models, course objects, light scripts and ferris wheel (WriteTreeCourseModels,
+// WriteTreeMapScripts, WriteTreeFerrisWheel), and the attract scene
+// (WriteAttractDataTree).
 void WriteRaceDataTree(const std::filesystem::path& root);
+
+// The steering exponents of bikes 0..4 in the tree's handle script.
+constexpr std::array<float, 5> TREE_STEERING_CURVE = {1.5f, 1.75f, 1.25f, 1.5f, 1.25f};
 
 // A course's racing loop in the tree: a circle through the middle of the course's goal
 // line that crosses it at right angles. The centre line runs once round it in

@@ -186,7 +186,7 @@ std::unique_ptr<clPlayerCar> MakePlayerCar(const _st_car_status_* record, float 
     return std::make_unique<clPlayerCar>(0, record, record, record, record, x, z, heading, bike);
 }
 
-std::unique_ptr<clCPUSetUp> MakeCentreLineSetUp(const std::filesystem::path& root, const std::vector<stVector3>& points)
+void WriteCentreLineFiles(const std::filesystem::path& root, const std::vector<stVector3>& points)
 {
     WriteSetUpScripts(root);
     tLineFileLine line;
@@ -194,6 +194,11 @@ std::unique_ptr<clCPUSetUp> MakeCentreLineSetUp(const std::filesystem::path& roo
         line.push_back({p.x, p.z, 0.0f});
     }
     WriteLineFile(root, HIGHWAY, nsSetUp::LINE_FILE_CENTER, {line});
+}
+
+std::unique_ptr<clCPUSetUp> MakeCentreLineSetUp(const std::filesystem::path& root, const std::vector<stVector3>& points)
+{
+    WriteCentreLineFiles(root, points);
     return std::make_unique<clCPUSetUp>(HIGHWAY, clCPUSetUp::MODE_NORMAL, false);
 }
 

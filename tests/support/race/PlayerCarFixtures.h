@@ -105,6 +105,8 @@ std::unique_ptr<clPlayerCar> MakePlayerCar(float x, float z, float heading, int 
 std::unique_ptr<clPlayerCar> MakePlayerCar(const _st_car_status_* record, float x, float z, float heading,
                                            int bike = 0);
 
+// The set-up's scripts and HIGHWAY's centre-line file of `points` under `root`.
+void WriteCentreLineFiles(const std::filesystem::path& root, const std::vector<stVector3>& points);
 // A race set-up on HIGHWAY whose centre line is `points` (read from its centre-line file
 // written under `root`, the working folder, with the set-up's scripts). Points that do
 // not cross the course's goal line keep their order.

@@ -30,7 +30,13 @@ std::string RaceConfigScriptText(const stRaceConfigFixture& config)
         text << max << ", ";
     }
     text << "}\n"
-         << "function GetEnemyScaleMax(bike, unused) return SCALE_MAX[bike + 1] end\n";
+         << "function GetEnemyScaleMax(bike, unused) return SCALE_MAX[bike + 1] end\n"
+         << "local MAP_CLIP = {";
+    for (float clip : config.mapClip) {
+        text << clip << ", ";
+    }
+    text << "}\n"
+         << "function GetMapClip(course) return MAP_CLIP[course + 1] end\n";
     int kind = 0;
     for (const char* function : LIGHT_FUNCTIONS) {
         text << "function " << function << "(course, component) return " << kind + 1

@@ -12,6 +12,8 @@ struct stRaceConfigFixture {
     float enemyScaleLength = 1300.0f;
     // GetEnemyScaleMax(bike type, 0).
     std::array<float, 5> enemyScaleMax{3.0f, 3.0f, 3.0f, 3.0f, 3.0f};
+    // GetMapClip(course): the course map's road clip; 0 leaves the road to the view's clip.
+    std::array<float, 5> mapClip{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // The colour functions of the script, all of (course, component): the map's ambient,

@@ -1,0 +1,83 @@
+#include "race/ranking/clClearRankingData.h"
+
+#include <cstring>
+#include <iostream>
+#include <system_error>
+
+#include "race/clGhostManager.h"
+#include "race/ranking/clRankingDataManager.h"
+
+clClearRankingData::clClearRankingData() { m_courses.fill(true); }
+
+clClearRankingData::~clClearRankingData() { wait(); }
+
+void clClearRankingData::setCourses(const tCourses& courses)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_courses = courses;
+}
+
+clClearRankingData::tCourses clClearRankingData::getCourses()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_courses;
+}
+
+bool clClearRankingData::start()
+{
+    wait();
+    tCourses courses;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = false;
+        courses = m_courses;
+    }
+    try {
+        m_thread = std::thread(&clClearRankingData::run_, this, courses);
+    } catch (const std::system_error& error) {
+        const int code = error.code().value();
+        std::cout << "pthread_create Error!! : " << code << "(" << std::strerror(code) << ")" << std::endl;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+        return false;
+    }
+    return true;
+}
+
+bool clClearRankingData::isDone()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_done) {
+            return false;
+        }
+    }
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    return true;
+}
+
+void clClearRankingData::wait()
+{
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+void clClearRankingData::run_(tCourses courses)
+{
+    for (int course = 0; course < clEffCourseType::NUM; ++course) {
+        if (!courses[static_cast<size_t>(course)]) {
+            continue;
+        }
+        if (clRankingDataManager* ranking = teSingleton<clRankingDataManager>::getInstance()) {
+            ranking->clearCourseTA(course);
+        } else {
+            clRankingDataManager::clearDataTA(course);
+        }
+        clGhostManager::dataInitialize(course);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_done = true;
+}

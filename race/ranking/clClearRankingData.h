@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <mutex>
+#include <thread>
+
+#include "race/clEffCourseType.h"
+
+// The worker that puts the time-attack rankings and ghosts of the flagged courses back
+// to their defaults off the main thread, for the boot check and the operator's data
+// initialisation: through the ranking manager when it exists (files and tables), else
+// the files alone. While it runs nothing else may touch the rankings; they are handed
+// back when isDone() has seen the worker finish and joined it, so whatever the worker
+// wrote is visible to the caller from then on.
+class clClearRankingData {
+public:
+    using tCourses = std::array<bool, clEffCourseType::NUM>;
+
+    // Every course flagged, nothing running.
+    clClearRankingData();
+    // Waits for a running worker.
+    ~clClearRankingData();
+    clClearRankingData(const clClearRankingData&) = delete;
+    clClearRankingData& operator=(const clClearRankingData&) = delete;
+
+    void setCourses(const tCourses& courses);
+    tCourses getCourses();
+    // Waits for a worker started earlier, then starts one on the flags set now (later
+    // changes count from the next start). When no
+    // thread can be made it says so on standard output, counts as done having cleared
+    // nothing and returns false.
+    bool start();
+    // True once the last worker has finished and been joined (at once when none ran).
+    bool isDone();
+    // Waits until the last worker has finished and joins it.
+    void wait();
+
+private:
+    void run_(tCourses courses);
+
+    std::mutex m_mutex;
+    tCourses m_courses;
+    bool m_done = true;
+    std::thread m_thread;
+};

@@ -1,0 +1,112 @@
+// The player's bike through the real frame loop: AppMain runs the race fixture sequence as
+// its game entry, under Xvfb, with the sound and race services wired as main.cpp does.
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "audio/clAudioService.h"
+#include "common/app/AppMain.h"
+#include "common/gl/glpack.h"
+#include "common/seq/clSeqControl.h"
+#include "race/clLap.h"
+#include "race/clPlayerBike.h"
+#include "race/clPlayerCar.h"
+#include "race/clWorkSpace.h"
+#include "race/clWorkSpaceService.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/race/RaceFixtureSequence.h"
+
+namespace {
+
+// What the run saw, frame by frame.
+struct stSeen {
+    std::vector<int> maxLineNum;
+    std::vector<stVector3> position;
+    std::vector<float> speed;
+    int draws = 0;
+    int glErrors = 0;
+    // The look-at of the last drawn frame, and the model-view matrix it loaded.
+    clVector3d eye;
+    clVector3d gaze;
+    float modelView[16] = {};
+    stVector3 drawnAt{};
+};
+
+bool Finite(const stVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+}  // namespace
+
+TEST(RaceFixtureRun, ThePlayersBikeRidesAlongTheOvalFromTheInputAndTheProgramEndsInOrder)
+{
+    TempFolder folder;
+    ScopedChdir chdir(folder.path());
+    WriteRaceFixtureFolder(folder.path());
+    cpu_set_t cpus;
+    sched_getaffinity(0, sizeof(cpus), &cpus);
+    FakeShell shell;
+    // Throttle held open, a little steering.
+    FakeInputDevice input;
+    input.setAccel(1.0f);
+    input.setHandle(0.05f);
+
+    stSeen seen;
+    stRaceFixtureSetup setup;
+    setup.frames = 600;
+    setup.onFrame = [&](const clRaceFixtureSequence& race) {
+        const clPlayerBike& bike = *race.getPlayer();
+        seen.maxLineNum.push_back(bike.getMaxLineNum());
+        seen.position.push_back(bike.getCar().getMotion().position);
+        seen.speed.push_back(bike.getSpeed());
+    };
+    setup.onDraw = [&](const clRaceFixtureSequence& race) {
+        seen.draws += 1;
+        // The developers' drawings of the bike: its course line and its hit area.
+        race.getPlayer()->linedraw();
+        race.getPlayer()->drawHitArea();
+        seen.glErrors += glGetError() != GL_NO_ERROR ? 1 : 0;
+        race.getPlayer()->getLookAt(&seen.eye, &seen.gaze, nullptr);
+        glpackGetFloatv(GL_MODELVIEW_MATRIX, seen.modelView);
+        seen.drawnAt = race.getPlayer()->getCar().getMotion().position;
+    };
+
+    int status = -1;
+    {
+        nsAudio::clAudioService sound;
+        clWorkSpaceService race;
+        const char* argv[] = {"a.elf", "-window"};
+        testing::internal::CaptureStdout();
+        status = AppMain(2, argv, clRaceFixtureSequence::creatorTable(setup));
+        testing::internal::GetCapturedStdout();
+    }
+    sched_setaffinity(0, sizeof(cpus), &cpus);
+
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(seen.maxLineNum.size(), 600u);
+    EXPECT_GT(seen.draws, 0);
+    EXPECT_EQ(seen.glErrors, 0);
+    // Moved along the centre line, at speed, and nowhere unreal.
+    EXPECT_GT(seen.maxLineNum.back(), seen.maxLineNum.front() + 20);
+    for (const stVector3& p : seen.position) {
+        ASSERT_TRUE(Finite(p));
+    }
+    const stVector3& a = seen.position.front();
+    const stVector3& b = seen.position.back();
+    EXPECT_GT(std::hypot(b.x - a.x, b.z - a.z), 1000.0f);
+    EXPECT_GT(*std::max_element(seen.speed.begin(), seen.speed.end()), 100.0f);
+    // The last drawn frame's chase view: the eye above the bike and near it, looking at
+    // the point ahead, loaded into the model-view matrix.
+    EXPECT_GT(seen.eye.y, seen.drawnAt.y);
+    EXPECT_LT(std::hypot(seen.eye.x - seen.drawnAt.x, seen.eye.z - seen.drawnAt.z), 100.0f);
+    EXPECT_NE(seen.modelView[12], 0.0f);
+    // Shut down: the race's objects and the program's singletons are gone.
+    EXPECT_EQ(clWorkSpace::getInstance(), nullptr);
+    EXPECT_EQ(clSeqControl::getInstance(), nullptr);
+    EXPECT_EQ(clLap::getCenterMax(), 0);
+    EXPECT_EQ(clInputDevice::getInstance(), &input) << "the test's input device was the program's";
+}

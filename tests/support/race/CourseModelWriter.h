@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/common/ModelFileWriter.h"
+
+// The course models and course-object models the course map loads, written through the
+// model writer at "data/model/<name>" (and their motions at "data/motion/<name>") under a
+// root folder.
+
+// A flat square of road facing up, `size` a side, its centre at (x, y, z): one node each.
+struct stRoadTile {
+    float x, y, z;
+};
+// Lit material, white diffuse, black ambient, so that only the course's lights show it.
+inline constexpr std::array<float, 4> ROAD_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
+ModelDesc RoadModel(const std::vector<stRoadTile>& tiles, float size);
+
+// An upright quad (facing +z) of side `size` around the origin in one node "marker",
+// unlit, of colour `colour`: the stand-in for glows, trails, lamps, lettering and moons.
+ModelDesc MarkerModel(const std::array<float, 4>& colour, float size);
+
+// Place-holder nodes: a top node "root" holding one child per name at its place, each
+// named "<prefix>.<name>" in the named-node table and <name> in the motion-node table.
+ModelDesc NullModel(const std::string& prefix, const std::vector<std::string>& names,
+                    const std::vector<std::array<float, 3>>& places);
+// Frames 0 to `frames` at 60 per second: every node at its place, the first one rising
+// by 1 over the motion.
+MotionDesc NullMotion(const std::vector<std::string>& names, const std::vector<std::array<float, 3>>& places,
+                      float frames);
+
+// The wheel: a small hub quad and its two lamp places "ferris_wheel.null118" (at
+// FERRIS_LAMP_PLACE) and "ferris_wheel.null119" (10 behind it along z), each turned so
+// that the lamp mesh, which the wheel turns by -114 degrees about y, lies in the x-y plane.
+inline constexpr std::array<float, 3> FERRIS_LAMP_PLACE{0.0f, 0.0f, 0.0f};
+ModelDesc FerrisWheelModel(const std::array<float, 3>& place = FERRIS_LAMP_PLACE);
+
+// The road, object and light-wall models of a course (0..4); the object and light-wall
+// models are one small marker each beside the first tile.
+void WriteCourseModels(const std::filesystem::path& root, int course, const std::vector<stRoadTile>& road,
+                       float tileSize);
+
+// Every course-object model of a course (0..4) around (x, z): the start banner (its lamp
+// places 20 units up and 10 apart along x, with their motion, the lamp and the three
+// letterings), the glows and trails, the animated models with their motions, the moon
+// and its places, the ferris wheel.
+void WriteCourseObjectModels(const std::filesystem::path& root, int course, float x, float z);
+
+// For every course: a road of 3 × 3 tiles of 200 around its race start and its course
+// objects there.
+void WriteTreeCourseModels(const std::filesystem::path& root);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "common/math/stVector3.h"
+#include "common/seq/clFiber.h"
+#include "common/seq/enSeqId.h"
+
+class clCPUSetUp;
+class clPlayerBike;
+class ScopedGround;
+
+// A race on the fixtures, run by the real frame loop as its game entry: the ride course
+// of the player's physics body (PlayerCarFixtures: the oval centre line on HIGHWAY, flat
+// ground with the ramp over the jump line, the synthetic road gaps) with the race objects
+// built on it, stepped every frame from the input device and drawn. Start AppMain with
+// `creatorTable` after wiring the sound and race services as main.cpp does (so that the
+// work space and the lap table exist), in a folder that WriteRaceFixtureFolder prepared
+// and that is the working folder.
+//
+// For now the race holds the player's bike (bike type `bike` at the ride's start pose,
+// the race started, the chase view of camera 0 set in each draw); later race objects join
+// it here. After `frames` frames it ends the frame loop, and the program shuts down.
+struct stRaceFixtureSetup {
+    int bike = 0;
+    int frames = 600;
+    // Called on the sequence's thread after each frame's steps.
+    std::function<void(const class clRaceFixtureSequence&)> onFrame;
+    // Called on the main thread after each drawn frame's view is set.
+    std::function<void(const class clRaceFixtureSequence&)> onDraw;
+};
+
+class clRaceFixtureSequence : public clFiber {
+public:
+    // Every sequence id starts a race fixture sequence on `setup`, which must outlive the
+    // run.
+    static stSeqCreatorTable creatorTable(const stRaceFixtureSetup& setup);
+
+    clRaceFixtureSequence();
+    ~clRaceFixtureSequence() override;
+
+    void run(void*);
+    void draw() override;
+
+    // Frames stepped so far.
+    int getFrame() const { return m_frame; }
+    // Null before the race is built.
+    const clPlayerBike* getPlayer() const { return m_player.get(); }
+    int getPlayerRunner() const { return m_runner; }
+    const std::vector<stVector3>& getCentreLine() const;
+
+private:
+    static void entry_(clFiberManager& manager);
+    void build_();
+    void step_();
+    void end_();
+
+    static const stRaceFixtureSetup* sm_setup;
+    const stRaceFixtureSetup* m_setup = nullptr;
+    std::unique_ptr<ScopedGround> m_ground;
+    std::unique_ptr<clCPUSetUp> m_set_up;
+    std::unique_ptr<clPlayerBike> m_player;
+    bool m_lap_created = false;
+    int m_runner = -1;
+    int m_frame = 0;
+};
+
+// The race fixtures under `root`: the program's own data linked, the two save folders,
+// the synthetic gap files, the set-up's scripts with the ride's oval as HIGHWAY's centre
+// line, the handle script (the data tree's steering curves) and the race camera script.
+void WriteRaceFixtureFolder(const std::filesystem::path& root);
