@@ -9,7 +9,13 @@
 #include "race/sound/clBikeSoundManager.h"
 
 using nsSystem::nsMath::clMatrix44f;
-using namespace nsVector;
+using nsVector::Add;
+using nsVector::Cross;
+using nsVector::Dot;
+using nsVector::Length;
+using nsVector::Scale;
+using nsVector::Sub;
+using nsVector::Unit;
 
 namespace {
 

@@ -241,12 +241,9 @@ void clBikeModel::rotateTire_(clMatrix44f* part, const std::array<float, 5>& fac
     if (!scroll) {
         return;
     }
+    // One call may move the scroll by up to 3.6: it wraps by whole turns, not by one.
     m_tire_scroll += angle * TIRE_SCROLL;
-    if (m_tire_scroll > 1.0f) {
-        m_tire_scroll -= 1.0f;
-    } else if (m_tire_scroll < 0.0f) {
-        m_tire_scroll += 1.0f;
-    }
+    m_tire_scroll -= std::floor(m_tire_scroll);
     if (m_scroll_material != nullptr) {
         m_scroll_material->m_texture_matrix[13] = m_tire_scroll;
     }
