@@ -106,10 +106,12 @@ void clBikeCrash::spin_()
 {
     const float speed = Length(m_velocity);
     const float theta = speed * speed;
-    if (theta > 0.0f) {
+    // The spin axis is the horizontal one across the travel, made unit length: a
+    // shorter axis would not be a rotation and the body would shrink while falling.
+    const stVector3 across{m_velocity.z, 0.0f, -m_velocity.x};
+    if (theta > 0.0f && Length(across) > 0.0f) {
         const float angle = Radians(std::min(theta, SPIN_CAP));
-        const stVector3 k{m_velocity.z / speed, 0.0f, -m_velocity.x / speed};
-        TurnInPlace(m_matrix, AxisAngle(k, std::cos(angle), std::sin(angle)));
+        TurnInPlace(m_matrix, AxisAngle(Unit(across), std::cos(angle), std::sin(angle)));
     }
     if (m_side != SIDE_NONE) {
         tip_();
@@ -159,7 +161,8 @@ stVector3 clBikeCrash::collideWalls_(const tCorners& before, tCorners& corners)
             c = Add(c, d);
         }
         shift = Add(shift, d);
-        normal = Scale(wall, -1.0f);
+        // The wall planes' normals need not be unit length; the slide needs one.
+        normal = Unit(Scale(wall, -1.0f));
         any = true;
     }
     if (any) {
