@@ -129,6 +129,9 @@ void clBikeCrash::tip_()
     m_tip_step = std::min(m_tip_step + m_tip_accel, TIP_STEP_MAX);
     const stVector3 side = Rotate(m_matrix, m_side == SIDE_LEFT ? LEFT : RIGHT);
     const stVector3 axis = Unit(Cross(GND, side));
+    if (Length(axis) == 0.0f) {
+        return;  // lying flat on its side: no axis to roll about
+    }
     const float angle = Radians(m_tip_step);
     TurnInPlace(m_matrix, AxisAngle(axis, std::cos(angle), std::sin(angle)));
 }

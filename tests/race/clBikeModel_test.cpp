@@ -25,7 +25,14 @@ constexpr float TIRE_MAX = 0.5934119f;
 
 class BikeModelTest : public testing::Test {
 protected:
-    void SetUp() override { WriteTreeBikeModels(m_work.path()); }
+    void SetUp() override
+    {
+        WriteBikeModelFiles(m_work.path(), 0, 0);
+        for (int type = 0; type <= 6; ++type) {
+            WriteBikeModelFiles(m_work.path(), type, 1);
+            WriteBikeModelFiles(m_work.path(), type, 2);
+        }
+    }
 
     // The record the model's bike number picks on the current course.
     static const _st_car_status_& status(int bike) { return *nsCarData::CarStatusCarDataList[bike]; }
@@ -148,6 +155,7 @@ protected:
         WriteRaceCameraScript(m_work.path());
         m_bike = std::make_unique<clPlayerBike>(0.0f, 0.0f, 0.0f, 0);
         m_probe = std::make_unique<clPlayerBikeProbe>(*m_bike);
+        m_model = std::make_unique<clBikeModel>(0, 1, false, false, 0, false, false);
     }
 
     float frame(float speed, float throttle, float brake)
@@ -155,11 +163,11 @@ protected:
         m_probe->setSpeed(speed);
         m_probe->setThrottle(throttle);
         m_probe->setBrake(brake);
-        m_model.setSus(m_bike.get());
-        return m_model.getPitch();
+        m_model->setSus(m_bike.get());
+        return m_model->getPitch();
     }
 
-    clBikeModel m_model{0, 1, false, false, 0, false, false};
+    std::unique_ptr<clBikeModel> m_model;
     std::unique_ptr<clPlayerBike> m_bike;
     std::unique_ptr<clPlayerBikeProbe> m_probe;
 };
@@ -179,7 +187,7 @@ TEST_F(BikeModelPlayerTest, FullThrottleLiftsHoldsWhileTheSpeedGrowsThenSinks)
     for (int i = 0; i < 10; ++i) {
         frame(speed, 1.0f, 0.0f);
     }
-    EXPECT_EQ(m_model.getPitch(), 0.0f);
+    EXPECT_EQ(m_model->getPitch(), 0.0f);
 }
 
 TEST_F(BikeModelPlayerTest, AtAStandstillThePitchRelaxesFasterFromAbove)
