@@ -12,6 +12,7 @@
 #include "common/gl/glpack.h"
 #include "race/CarData.h"
 #include "race/clBikeCrash.h"
+#include "race/clEnemy.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "race/scene/clFrameBike.h"
@@ -285,6 +286,35 @@ void clBikeModel::stepBumps_(const stSusInput& in)
     m_bump_rear = in.gap_rear > 0.0f ? std::min(m_bump_rear + in.gap_rear, 3.0f) : std::max(m_bump_rear - 0.4f, 0.0f);
 }
 
+// A landing bounce: up to `top`, down to `bottom`, back to 0; at rest it keeps `rest`.
+void clBikeModel::stepBounce_(float gapRear, float top, float bottom, float rest)
+{
+    switch (m_bounce_state) {
+    case 0:
+        if (gapRear > 0.0f) {
+            m_bounce_state = 1;
+        } else {
+            m_bounce = rest;
+        }
+        break;
+    case 1:
+        m_bounce += 0.8f;
+        m_bounce_state = m_bounce >= top ? 2 : 1;
+        break;
+    case 2:
+        m_bounce -= 0.5f;
+        m_bounce_state = m_bounce <= bottom ? 3 : 2;
+        break;
+    default:
+        m_bounce += 0.3f;
+        if (m_bounce >= 0.0f) {
+            m_bounce = 0.0f;
+            m_bounce_state = 0;
+        }
+        break;
+    }
+}
+
 void clBikeModel::stepWobble_(float lean)
 {
     switch (m_wobble_state) {
@@ -362,30 +392,7 @@ void clBikeModel::setSus(const clPlayerBike* bike)
     m_vibration = (m_vibration + 1) % static_cast<int>(P1.size());
     const float v = std::max(in.lean * P1[m_vibration] * 0.2f, std::fabs(in.speed * 0.003f) * P2[m_vibration] * 0.35f);
     stepBumps_(in);
-    switch (m_bounce_state) {
-    case 0:
-        if (in.gap_rear > 0.0f) {
-            m_bounce_state = 1;
-        } else {
-            m_bounce = 0.0f;
-        }
-        break;
-    case 1:
-        m_bounce += 0.8f;
-        m_bounce_state = m_bounce >= in.speed * 0.01f ? 2 : 1;
-        break;
-    case 2:
-        m_bounce -= 0.5f;
-        m_bounce_state = m_bounce <= -in.speed * 0.005f ? 3 : 2;
-        break;
-    default:
-        m_bounce += 0.3f;
-        if (m_bounce >= 0.0f) {
-            m_bounce = 0.0f;
-            m_bounce_state = 0;
-        }
-        break;
-    }
+    stepBounce_(in.gap_rear, in.speed * 0.01f, -in.speed * 0.005f, 0.0f);
     stepWobble_(in.lean);
     stepPitch_(in, true, 0.1f, 0.8f);
     if (m_landing_hold) {
@@ -395,6 +402,27 @@ void clBikeModel::setSus(const clPlayerBike* bike)
     const float p = m_pitch, t = m_lean_term, b = m_bounce, w = m_wobble;
     setSus(w * 0.9f + p * 5.0f - m_bump_front + b * 0.9f, -6.0f * p - t - m_bump_rear - 0.9f * b - w + v,
            0.6f * (-4.0f * p - t - b));
+}
+
+// A rival brakes in the pose only while it holds back; its bounce at rest trembles with
+// the speed.
+void clBikeModel::setSus(const clEnemy* bike)
+{
+    constexpr float KMH_PER_UNIT = 21.421488f;
+    const bool holding = bike->m_slow_cnt >= 1;
+    const stSusInput in{bike->m_abs_spd * KMH_PER_UNIT, std::fabs(bike->m_handle), holding ? 0.0f : 1.0f,
+                        holding ? 1.0f : 0.0f,          bike->m_gap_front,        bike->m_gap_rear};
+    m_lean_term = in.lean * 6.0f;
+    m_vibration = (m_vibration + 1) % static_cast<int>(Q.size());
+    const float v1 = in.lean > 0.5f ? in.lean * Q[m_vibration] * 0.04f : 0.0f;
+    const float v2 = v1 * -3.3f;
+    stepBumps_(in);
+    stepBounce_(in.gap_rear, 4.0f, -2.0f, Q[m_vibration] * 0.1f * in.speed / 330.0f);
+    stepWobble_(in.lean);
+    stepPitch_(in, false, 0.05f, 1.0f);
+    const float p = m_pitch, t = m_lean_term, b = m_bounce, w = m_wobble;
+    setSus(0.9f * w + 5.0f * p - m_bump_front + 0.9f * b, v2 - 5.0f * p - t - m_bump_rear - 0.9f * b - 0.9f * w,
+           -5.0f * p - t - v1 - b - w);
 }
 
 // A keyframed bike has no brake and no ground under its wheels; its landing bounce keeps

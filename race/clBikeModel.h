@@ -12,6 +12,7 @@ class clDrawMaterialEx;
 class clDrawMotion;
 class clDrawNode;
 class clDrawObject;
+class clEnemy;
 class clFrameBike;
 class clPlayerBike;
 struct _st_car_status_;
@@ -101,6 +102,7 @@ public:
 
     // Suspension.
     void setSus(const clPlayerBike* bike);
+    void setSus(const clEnemy* bike);
     void setSus(const clFrameBike* bike);
     void setSus(float front, float rear, float pitch);
     void setHandleAngle(float steer);
@@ -179,6 +181,7 @@ private:
     void loadRider_(const stBikeModelRow& row, bool lighting_a, bool frame_environment, bool light);
     void rotateTire_(nsSystem::nsMath::clMatrix44f* part, const std::array<float, 5>& factor, float d, bool scroll);
     void stepBumps_(const stSusInput& in);
+    void stepBounce_(float gapRear, float top, float bottom, float rest);
     void stepWobble_(float lean);
     void stepPitch_(const stSusInput& in, bool dip, float brakeThreshold, float riseLimit);
 
