@@ -10,6 +10,7 @@
 
 #include "audio/clAudioService.h"
 #include "common/app/AppMain.h"
+#include "common/gl/ScreenSize.h"
 #include "common/gl/glpack.h"
 #include "common/seq/clSeqControl.h"
 #include "race/clLap.h"
@@ -36,7 +37,34 @@ struct stSeen {
     clVector3d gaze;
     float modelView[16] = {};
     stVector3 drawnAt{};
+    // The player's bike model in a read-back frame: its body's pixels and their middle.
+    int bikePixels = 0;
+    float bikeX = 0.0f;
+    float bikeY = 0.0f;
 };
+
+// The pixels of the bike body's colour in the frame drawn so far.
+void FindBike(stSeen& seen)
+{
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(SCREEN_W) * SCREEN_H * 3);
+    glReadPixels(0, 0, SCREEN_W, SCREEN_H, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    seen.bikePixels = 0;
+    double sx = 0.0, sy = 0.0;
+    for (int y = 0; y < SCREEN_H; ++y) {
+        for (int x = 0; x < SCREEN_W; ++x) {
+            const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * SCREEN_W + x) * 3];
+            if (p[0] > 128 && p[1] < 64 && p[2] < 64) {
+                seen.bikePixels += 1;
+                sx += x;
+                sy += y;
+            }
+        }
+    }
+    if (seen.bikePixels > 0) {
+        seen.bikeX = static_cast<float>(sx / seen.bikePixels);
+        seen.bikeY = static_cast<float>(sy / seen.bikePixels);
+    }
+}
 
 bool Finite(const stVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -73,6 +101,9 @@ TEST(RaceFixtureRun, ThePlayersBikeRidesAlongTheOvalFromTheInputAndTheProgramEnd
         race.getPlayer()->getLookAt(&seen.eye, &seen.gaze, nullptr);
         glpackGetFloatv(GL_MODELVIEW_MATRIX, seen.modelView);
         seen.drawnAt = race.getPlayer()->getCar().getMotion().position;
+        if (race.getFrame() % 100 == 50) {
+            FindBike(seen);
+        }
     };
 
     int status = -1;
@@ -104,6 +135,12 @@ TEST(RaceFixtureRun, ThePlayersBikeRidesAlongTheOvalFromTheInputAndTheProgramEnd
     EXPECT_GT(seen.eye.y, seen.drawnAt.y);
     EXPECT_LT(std::hypot(seen.eye.x - seen.drawnAt.x, seen.eye.z - seen.drawnAt.z), 100.0f);
     EXPECT_NE(seen.modelView[12], 0.0f);
+    // The posed model of the bike in the chase view: ahead of the eye, in the screen's
+    // middle third across and its lower half.
+    EXPECT_GT(seen.bikePixels, 50);
+    EXPECT_GT(seen.bikeX, SCREEN_W / 3.0f);
+    EXPECT_LT(seen.bikeX, SCREEN_W * 2.0f / 3.0f);
+    EXPECT_LT(seen.bikeY, SCREEN_H / 2.0f);
     // Shut down: the race's objects and the program's singletons are gone.
     EXPECT_EQ(clWorkSpace::getInstance(), nullptr);
     EXPECT_EQ(clSeqControl::getInstance(), nullptr);

@@ -7,12 +7,14 @@
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
 #include "race/clBikeCamera.h"
+#include "race/clBikeModel.h"
 #include "race/clLap.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "race/setup/clCPUSetUp.h"
 #include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/common/ProgramData.h"
+#include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/DataTree.h"
 #include "tests/support/race/GapWriter.h"
 #include "tests/support/race/PlayerCarFixtures.h"
@@ -30,6 +32,9 @@ constexpr float NEAR_CLIP = 1.0f;
 constexpr float FAR_CLIP = 100000.0f;
 // The model's suspension values the view reads while no bike model poses them: at rest.
 constexpr float REST_SUSPENSION = 0.3f;
+constexpr int PLAYER_COLOR = 1;
+constexpr float TIRE_PER_KMH = 0.003f;
+constexpr float HANDLE_SHARE = 0.5f;
 
 bool Button(uint32_t bit)
 {
@@ -129,13 +134,46 @@ void clRaceFixtureSequence::step_()
         clWorkSpace::getInstance()->setLap(lap->lap);
     }
     clWorkSpace::getInstance()->updateRace();
+    poseModel_();
     m_frame += 1;
+}
+
+// The player's model posed in the race's order: world matrix, tyres, suspension and
+// handlebar (not while the crash tumbles), then the rider's action, the wheelie, the
+// crash and the rider's layers.
+void clRaceFixtureSequence::poseModel_()
+{
+    if (m_model == nullptr) {
+        return;
+    }
+    clBikeModel& model = *m_model;
+    const clPlayerBike& bike = *m_player;
+    model.m_matrix = nsSystem::nsMath::clMatrix44f::from(bike.getMatrix().m);
+    model.m_straight = !bike.checkCurve();
+    if (model.getWipe() == 0) {
+        model.rotateFrontTire(-(bike.getSpeed() * TIRE_PER_KMH));
+        model.rotateRearTire(-(bike.getSpeed() * TIRE_PER_KMH));
+        model.setSus(&bike);
+        model.setHandleAngle(-bike.getSteer() * HANDLE_SHARE);
+    }
+    model.setBurningTurn(bike.getBurningturnStart(), false, false, bike.getBurningturnDash() != 0);
+    const stVector3& crash = bike.getCrashVector();
+    const stVector3& force = bike.getForce();
+    model.setWipe(bike.checkCrash(), {crash.x, crash.y, crash.z}, {force.x, force.y, force.z});
+    model.setupRider(bike.getSpeed(), bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
+                     bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
 }
 
 void clRaceFixtureSequence::draw()
 {
     if (m_player == nullptr) {
         return;
+    }
+    // Models load on the main thread; the far chase view shows the player's own bike.
+    if (m_model == nullptr) {
+        m_model = std::make_unique<clBikeModel>(m_setup->bike, PLAYER_COLOR, false, false, m_setup->bike, false, false);
+        m_model->setPlayerFlg(true);
+        m_model->setViewMode(true);
     }
     glpackMatrixMode(GL_PROJECTION);
     glpackLoadIdentity();
@@ -144,6 +182,7 @@ void clRaceFixtureSequence::draw()
     glpackMatrixMode(GL_MODELVIEW);
     glpackLoadIdentity();
     m_player->setViewMatrix(CHASE_CAMERA, true, REST_SUSPENSION, REST_SUSPENSION);
+    m_model->draw(false);
     if (m_setup->onDraw) {
         m_setup->onDraw(*this);
     }
@@ -156,6 +195,7 @@ void clRaceFixtureSequence::end_()
         work->endRace();
         work->setStart(false);
     }
+    m_model.reset();
     m_player.reset();
     if (m_lap_created) {
         clLap::destroy();
@@ -174,4 +214,7 @@ void WriteRaceFixtureFolder(const std::filesystem::path& root)
     WriteCentreLineFiles(root, RideOvalPoints());
     WriteHandleScript(root.string(), 0.0f, 0.0f, 0.0f, 0.0f, TREE_STEERING_CURVE);
     WriteRaceCameraScript(root);
+    for (int type = 0; type < 5; ++type) {
+        WriteBikeModelFiles(root, type, PLAYER_COLOR);
+    }
 }

@@ -9,6 +9,7 @@
 #include "common/seq/clFiber.h"
 #include "common/seq/enSeqId.h"
 
+class clBikeModel;
 class clCPUSetUp;
 class clPlayerBike;
 class ScopedGround;
@@ -22,8 +23,9 @@ class ScopedGround;
 // and that is the working folder.
 //
 // For now the race holds the player's bike (bike type `bike` at the ride's start pose,
-// the race started, the chase view of camera 0 set in each draw); later race objects join
-// it here. After `frames` frames it ends the frame loop, and the program shuts down.
+// the race started, the chase view of camera 0 set in each draw) and its model (colour 1,
+// made at the first draw, posed after each frame's steps and drawn in the view before
+// `onDraw`); later race objects join it here. After `frames` frames it ends the frame loop, and the program shuts down.
 struct stRaceFixtureSetup {
     int bike = 0;
     int frames = 600;
@@ -57,12 +59,14 @@ private:
     void build_();
     void step_();
     void end_();
+    void poseModel_();
 
     static const stRaceFixtureSetup* sm_setup;
     const stRaceFixtureSetup* m_setup = nullptr;
     std::unique_ptr<ScopedGround> m_ground;
     std::unique_ptr<clCPUSetUp> m_set_up;
     std::unique_ptr<clPlayerBike> m_player;
+    std::unique_ptr<clBikeModel> m_model;
     bool m_lap_created = false;
     int m_runner = -1;
     int m_frame = 0;
@@ -70,5 +74,6 @@ private:
 
 // The race fixtures under `root`: the program's own data linked, the two save folders,
 // the synthetic gap files, the set-up's scripts with the ride's oval as HIGHWAY's centre
-// line, the handle script (the data tree's steering curves) and the race camera script.
+// line, the handle script (the data tree's steering curves), the race camera script and
+// the bike and rider models of the five bikes in the player's colour.
 void WriteRaceFixtureFolder(const std::filesystem::path& root);
