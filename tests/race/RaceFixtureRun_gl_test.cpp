@@ -13,6 +13,8 @@
 #include "common/gl/ScreenSize.h"
 #include "common/gl/glpack.h"
 #include "common/seq/clSeqControl.h"
+#include "race/clBikeModel.h"
+#include "race/clEnemy.h"
 #include "race/clLap.h"
 #include "race/clPlayerBike.h"
 #include "race/clPlayerCar.h"
@@ -22,6 +24,7 @@
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/RaceFixtureSequence.h"
+#include "tests/support/race/RivalField.h"
 
 namespace {
 
@@ -41,6 +44,10 @@ struct stSeen {
     int bikePixels = 0;
     float bikeX = 0.0f;
     float bikeY = 0.0f;
+    // The rival's model as last drawn, and where the rival was.
+    int rivalModelType = -1;
+    float rivalModelX = 0.0f;
+    float rivalX = 1.0f;
 };
 
 // The pixels of the bike body's colour in the frame drawn so far.
@@ -86,6 +93,7 @@ TEST(RaceFixtureRun, ThePlayersBikeRidesAlongTheOvalFromTheInputAndTheProgramEnd
     stSeen seen;
     stRaceFixtureSetup setup;
     setup.frames = 600;
+    setup.rivals = 1;
     setup.onFrame = [&](const clRaceFixtureSequence& race) {
         const clPlayerBike& bike = *race.getPlayer();
         seen.maxLineNum.push_back(bike.getMaxLineNum());
@@ -101,6 +109,10 @@ TEST(RaceFixtureRun, ThePlayersBikeRidesAlongTheOvalFromTheInputAndTheProgramEnd
         race.getPlayer()->getLookAt(&seen.eye, &seen.gaze, nullptr);
         glpackGetFloatv(GL_MODELVIEW_MATRIX, seen.modelView);
         seen.drawnAt = race.getPlayer()->getCar().getMotion().position;
+        const clBikeModel& rival = *race.getModels().at(1);
+        seen.rivalModelType = rival.getType();
+        seen.rivalModelX = rival.m_matrix.m[12];
+        seen.rivalX = race.getRivals()->rival(0).getPostureMatrix().m[12];
         if (race.getFrame() % 100 == 50) {
             FindBike(seen);
         }
@@ -141,6 +153,9 @@ TEST(RaceFixtureRun, ThePlayersBikeRidesAlongTheOvalFromTheInputAndTheProgramEnd
     EXPECT_GT(seen.bikeX, SCREEN_W / 3.0f);
     EXPECT_LT(seen.bikeX, SCREEN_W * 2.0f / 3.0f);
     EXPECT_LT(seen.bikeY, SCREEN_H / 2.0f);
+    // The rival's model posed where the rival rides.
+    EXPECT_GE(seen.rivalModelType, 0);
+    EXPECT_FLOAT_EQ(seen.rivalModelX, seen.rivalX);
     // Shut down: the race's objects and the program's singletons are gone.
     EXPECT_EQ(clWorkSpace::getInstance(), nullptr);
     EXPECT_EQ(clSeqControl::getInstance(), nullptr);

@@ -19,7 +19,10 @@
 #include "tests/support/race/GapWriter.h"
 #include "tests/support/race/PlayerCarFixtures.h"
 #include "tests/support/race/RaceCameraScriptWriter.h"
+#include "tests/support/race/RivalField.h"
+#include "tests/support/race/RivalFixtures.h"
 #include "tests/support/race/ScopedGround.h"
+#include "tests/support/race/SetUpScriptWriter.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ constexpr float FAR_CLIP = 100000.0f;
 // The model's suspension values the view reads while no bike model poses them: at rest.
 constexpr float REST_SUSPENSION = 0.3f;
 constexpr int PLAYER_COLOR = 1;
+constexpr int RIVAL_COLOR = 3;
 constexpr float TIRE_PER_KMH = 0.003f;
 constexpr float HANDLE_SHARE = 0.5f;
 
@@ -117,6 +121,9 @@ void clRaceFixtureSequence::build_()
     UseView(*m_player, m_setup->bike, CHASE_CAMERA);
     work->setPlayer(m_player.get());
     work->setStart(true);
+    if (m_setup->rivals > 0) {
+        m_rivals = std::make_unique<clRivalField>(*m_set_up, m_player->getMatrix(), m_setup->rivals);
+    }
 }
 
 // One race frame: the player's bike from the controls, the lap tracker, the clocks.
@@ -128,25 +135,32 @@ void clRaceFixtureSequence::step_()
     const float brake = input != nullptr ? input->getBrake() : 0.0f;
     m_player->update(steer, accel, brake, true, false, Button(nsInputBit::SHIFT_UP), Button(nsInputBit::SHIFT_DOWN),
                      0.0f, clLap::getPoint(m_runner), false, false);
+    if (m_rivals != nullptr) {
+        const stVector3& v = m_player->getForce();
+        const stFieldPlayer player{m_player->getMatrix(), {v.x, v.y, v.z}, m_player->getSpeed(), m_player.get()};
+        m_rivals->update(m_runner);
+        m_rivals->checkHits(player);
+        m_rivals->revise(player);
+    }
     clLap::setPos(m_runner, &m_player->getMatrix());
     clLap::update(LAP_WINDOW, LAP_START);
     if (const clLap::_stlap* lap = clLap::getStLap(m_runner)) {
         clWorkSpace::getInstance()->setLap(lap->lap);
     }
     clWorkSpace::getInstance()->updateRace();
-    poseModel_();
+    poseModels_();
     m_frame += 1;
 }
 
-// The player's model posed in the race's order: world matrix, tyres, suspension and
-// handlebar (not while the crash tumbles), then the rider's action, the wheelie, the
-// crash and the rider's layers.
-void clRaceFixtureSequence::poseModel_()
+// The models posed in the race's order, the player's first: world matrix, tyres,
+// suspension and handlebar (not while the crash tumbles), then the rider's action, the
+// wheelie, the crash and the rider's layers.
+void clRaceFixtureSequence::poseModels_()
 {
-    if (m_model == nullptr) {
+    if (m_models.empty()) {
         return;
     }
-    clBikeModel& model = *m_model;
+    clBikeModel& model = *m_models[0];
     const clPlayerBike& bike = *m_player;
     model.m_matrix = nsSystem::nsMath::clMatrix44f::from(bike.getMatrix().m);
     model.m_straight = !bike.checkCurve();
@@ -162,6 +176,17 @@ void clRaceFixtureSequence::poseModel_()
     model.setWipe(bike.checkCrash(), {crash.x, crash.y, crash.z}, {force.x, force.y, force.z});
     model.setupRider(bike.getSpeed(), bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
                      bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
+    for (int i = 0; m_rivals != nullptr && i < m_rivals->size(); ++i) {
+        const clEnemy& rival = m_rivals->rival(i);
+        clBikeModel& rm = *m_models[static_cast<std::size_t>(i) + 1];
+        const float kmh = RivalSpeedKmh(rival);
+        rm.m_matrix = nsSystem::nsMath::clMatrix44f::from(rival.getPostureMatrix().m);
+        rm.rotateFrontTire(-(kmh * TIRE_PER_KMH));
+        rm.rotateRearTire(-(kmh * TIRE_PER_KMH));
+        rm.setSus(&rival);
+        rm.setHandleAngle(-rival.m_handle * HANDLE_SHARE);
+        rm.setupRider(kmh, 0.0f, 0, 0, 0, rival.getTiltRad(), 1.0f);
+    }
 }
 
 void clRaceFixtureSequence::draw()
@@ -170,10 +195,15 @@ void clRaceFixtureSequence::draw()
         return;
     }
     // Models load on the main thread; the far chase view shows the player's own bike.
-    if (m_model == nullptr) {
-        m_model = std::make_unique<clBikeModel>(m_setup->bike, PLAYER_COLOR, false, false, m_setup->bike, false, false);
-        m_model->setPlayerFlg(true);
-        m_model->setViewMode(true);
+    if (m_models.empty()) {
+        m_models.push_back(
+            std::make_unique<clBikeModel>(m_setup->bike, PLAYER_COLOR, false, false, m_setup->bike, false, false));
+        m_models[0]->setPlayerFlg(true);
+        m_models[0]->setViewMode(true);
+        for (int i = 0; m_rivals != nullptr && i < m_rivals->size(); ++i) {
+            const int type = m_rivals->rival(i).getBikeType();
+            m_models.push_back(std::make_unique<clBikeModel>(type, RIVAL_COLOR, false, false, type, false, true));
+        }
     }
     glpackMatrixMode(GL_PROJECTION);
     glpackLoadIdentity();
@@ -182,7 +212,9 @@ void clRaceFixtureSequence::draw()
     glpackMatrixMode(GL_MODELVIEW);
     glpackLoadIdentity();
     m_player->setViewMatrix(CHASE_CAMERA, true, REST_SUSPENSION, REST_SUSPENSION);
-    m_model->draw(false);
+    for (const auto& model : m_models) {
+        model->draw(false);
+    }
     if (m_setup->onDraw) {
         m_setup->onDraw(*this);
     }
@@ -195,7 +227,8 @@ void clRaceFixtureSequence::end_()
         work->endRace();
         work->setStart(false);
     }
-    m_model.reset();
+    m_models.clear();
+    m_rivals.reset();
     m_player.reset();
     if (m_lap_created) {
         clLap::destroy();
@@ -214,7 +247,10 @@ void WriteRaceFixtureFolder(const std::filesystem::path& root)
     WriteCentreLineFiles(root, RideOvalPoints());
     WriteHandleScript(root.string(), 0.0f, 0.0f, 0.0f, 0.0f, TREE_STEERING_CURVE);
     WriteRaceCameraScript(root);
+    WriteRivalBikeDataScripts(root);
+    WriteRivalOvalLines(root);
     for (int type = 0; type < 5; ++type) {
         WriteBikeModelFiles(root, type, PLAYER_COLOR);
+        WriteBikeModelFiles(root, type, RIVAL_COLOR);
     }
 }

@@ -12,6 +12,7 @@
 class clBikeModel;
 class clCPUSetUp;
 class clPlayerBike;
+class clRivalField;
 class ScopedGround;
 
 // A race on the fixtures, run by the real frame loop as its game entry: the ride course
@@ -23,12 +24,15 @@ class ScopedGround;
 // and that is the working folder.
 //
 // For now the race holds the player's bike (bike type `bike` at the ride's start pose,
-// the race started, the chase view of camera 0 set in each draw) and its model (colour 1,
-// made at the first draw, posed after each frame's steps and drawn in the view before
-// `onDraw`); later race objects join it here. After `frames` frames it ends the frame loop, and the program shuts down.
+// the race started, the chase view of camera 0 set in each draw), `rivals` CPU rivals
+// stepped in the race's order, and the bike models (the player's in colour 1, the rivals'
+// in colour 3: made at the first draw, posed after each frame's steps and drawn in the
+// view before `onDraw`); later race objects join it here. After `frames` frames it ends the frame loop, and the program shuts down.
 struct stRaceFixtureSetup {
     int bike = 0;
     int frames = 600;
+    // CPU rivals on the oval's rival lines, started beside the player.
+    int rivals = 0;
     // Called on the sequence's thread after each frame's steps.
     std::function<void(const class clRaceFixtureSequence&)> onFrame;
     // Called on the main thread after each drawn frame's view is set.
@@ -53,20 +57,25 @@ public:
     const clPlayerBike* getPlayer() const { return m_player.get(); }
     int getPlayerRunner() const { return m_runner; }
     const std::vector<stVector3>& getCentreLine() const;
+    // Null without rivals.
+    const clRivalField* getRivals() const { return m_rivals.get(); }
+    // The models: the player's first, then one per rival; empty before the first draw.
+    const std::vector<std::unique_ptr<clBikeModel>>& getModels() const { return m_models; }
 
 private:
     static void entry_(clFiberManager& manager);
     void build_();
     void step_();
     void end_();
-    void poseModel_();
+    void poseModels_();
 
     static const stRaceFixtureSetup* sm_setup;
     const stRaceFixtureSetup* m_setup = nullptr;
     std::unique_ptr<ScopedGround> m_ground;
     std::unique_ptr<clCPUSetUp> m_set_up;
     std::unique_ptr<clPlayerBike> m_player;
-    std::unique_ptr<clBikeModel> m_model;
+    std::unique_ptr<clRivalField> m_rivals;
+    std::vector<std::unique_ptr<clBikeModel>> m_models;
     bool m_lap_created = false;
     int m_runner = -1;
     int m_frame = 0;
@@ -75,5 +84,6 @@ private:
 // The race fixtures under `root`: the program's own data linked, the two save folders,
 // the synthetic gap files, the set-up's scripts with the ride's oval as HIGHWAY's centre
 // line, the handle script (the data tree's steering curves), the race camera script and
-// the bike and rider models of the five bikes in the player's colour.
+// the rivals' bike data and lines round the oval, and the bike and rider models of the
+// five bikes in the player's and the rivals' colours.
 void WriteRaceFixtureFolder(const std::filesystem::path& root);
