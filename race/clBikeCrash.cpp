@@ -201,7 +201,6 @@ void clBikeCrash::bounce_()
     m_velocity.y += p * GND.y;
     clBikeSoundManager* sound = clBikeSoundManager::getInstance();
     if (std::fabs(m_velocity.y) > SOUND_SPEED && sound != nullptr) {
-        sound->bikeRoundPlay(m_matrix.m[12], m_matrix.m[13], m_matrix.m[14], m_velocity.x, m_velocity.y,
-                             m_velocity.z);
+        sound->bikeRoundPlay(m_matrix.m[12], m_matrix.m[13], m_matrix.m[14], m_velocity.x, m_velocity.y, m_velocity.z);
     }
 }

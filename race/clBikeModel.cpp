@@ -21,19 +21,20 @@ using nsSystem::nsMath::clMatrix44f;
 
 namespace {
 
-#define BIKE_MOTIONS(p)                                                                                          \
-    {                                                                                                            \
-        p "stop_handle.bin", p "stop.bin", p "accel.bin", p "curve1.bin", p "curve2.bin", p "lookback_L.bin",     \
-            p "lookback_R.bin", p "action_L.bin", p "action_R.bin", p "action2_L.bin", p "action2_R.bin",         \
-            p "wheelie.bin", p "jump_s.bin", p "jump_e.bin", p "hit_L.bin", p "hit_R.bin", p "crash.bin",         \
-            p "lose.bin", p "win.bin", p "time_up.bin", p "continue_lose.bin", p "continue_win.bin"               \
+#define BIKE_MOTIONS(p)                                                                                       \
+    {                                                                                                         \
+        p "stop_handle.bin", p "stop.bin", p "accel.bin", p "curve1.bin", p "curve2.bin", p "lookback_L.bin", \
+            p "lookback_R.bin", p "action_L.bin", p "action_R.bin", p "action2_L.bin", p "action2_R.bin",     \
+            p "wheelie.bin", p "jump_s.bin", p "jump_e.bin", p "hit_L.bin", p "hit_R.bin", p "crash.bin",     \
+            p "lose.bin", p "win.bin", p "time_up.bin", p "continue_lose.bin", p "continue_win.bin"           \
     }
 
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float TIRE_MAX = 0.5934119f;  // 34 degrees
 constexpr float TIRE_SCROLL = 6.0f;
 
-constexpr std::array<float, 20> P1{0, 0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f, 4, 4.5f, 5, 4.5f, 4, 3.5f, 3, 2.5f, 2, 1.5f, 1, 0.5f};
+constexpr std::array<float, 20> P1{0, 0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f, 4, 4.5f,
+                                   5, 4.5f, 4, 3.5f, 3, 2.5f, 2, 1.5f, 1, 0.5f};
 constexpr std::array<float, 20> P2{0, 2.5f, 1, 2, 5, 4.5f, 5.5f, 6, 4.5f, 5.5f, 4, 5, 3.5f, 4, 2, 2.5f, 0.3f, 0, 0, 0};
 constexpr std::array<float, 12> Q{0, 2, 4, 6, 5, 3, 1, -1, -3, -5, -4, -2};
 
@@ -156,8 +157,9 @@ void clBikeModel::loadBike_(const stBikeModelRow& row, bool lighting_a, bool fra
     m_fork_rest = m_ffork != nullptr ? m_ffork->m[13] : 0.0f;
     // The tyre's scrolling material is moved by the rear tyre only, never by itself.
     for (int i = 0; clDrawMaterial* material = m_bike_object->getMaterial(i); ++i) {
-        if ((material->m_flags & MATERIAL_SCROLL) != 0) {
-            m_scroll_material = static_cast<clDrawMaterialEx*>(material);
+        auto* moving = dynamic_cast<clDrawMaterialEx*>(material);
+        if (moving != nullptr && (moving->m_flags & MATERIAL_SCROLL) != 0) {
+            m_scroll_material = moving;
             m_scroll_material->m_uv_step[0] = 0.0f;
             m_scroll_material->m_uv_step[1] = 0.0f;
             break;
@@ -282,7 +284,8 @@ void clBikeModel::setSus(float front, float rear, float pitch)
 
 void clBikeModel::stepBumps_(const stSusInput& in)
 {
-    m_bump_front = in.gap_front > 0.0f ? std::min(m_bump_front + in.gap_front, 3.0f) : std::max(m_bump_front - 0.6f, 0.0f);
+    m_bump_front =
+        in.gap_front > 0.0f ? std::min(m_bump_front + in.gap_front, 3.0f) : std::max(m_bump_front - 0.6f, 0.0f);
     m_bump_rear = in.gap_rear > 0.0f ? std::min(m_bump_rear + in.gap_rear, 3.0f) : std::max(m_bump_rear - 0.4f, 0.0f);
 }
 
@@ -386,8 +389,9 @@ void clBikeModel::stepPitch_(const stSusInput& in, bool dip, float brakeThreshol
 
 void clBikeModel::setSus(const clPlayerBike* bike)
 {
-    const stSusInput in{bike->getSpeed(),    std::fabs(bike->getDrawAngle()), bike->getThrottle(),
-                        bike->getBrake(),    bike->getGapFront(),            bike->getGapRear()};
+    const stSusInput in{bike->getSpeed(),    std::fabs(bike->getDrawAngle()),
+                        bike->getThrottle(), bike->getBrake(),
+                        bike->getGapFront(), bike->getGapRear()};
     m_lean_term = in.lean * 1.2f;
     m_vibration = (m_vibration + 1) % static_cast<int>(P1.size());
     const float v = std::max(in.lean * P1[m_vibration] * 0.2f, std::fabs(in.speed * 0.003f) * P2[m_vibration] * 0.35f);
@@ -411,7 +415,7 @@ void clBikeModel::setSus(const clEnemy* bike)
     constexpr float KMH_PER_UNIT = 21.421488f;
     const bool holding = bike->m_slow_cnt >= 1;
     const stSusInput in{bike->m_abs_spd * KMH_PER_UNIT, std::fabs(bike->m_handle), holding ? 0.0f : 1.0f,
-                        holding ? 1.0f : 0.0f,          bike->m_gap_front,        bike->m_gap_rear};
+                        holding ? 1.0f : 0.0f,          bike->m_gap_front,         bike->m_gap_rear};
     m_lean_term = in.lean * 6.0f;
     m_vibration = (m_vibration + 1) % static_cast<int>(Q.size());
     const float v1 = in.lean > 0.5f ? in.lean * Q[m_vibration] * 0.04f : 0.0f;
@@ -518,8 +522,8 @@ void clBikeModel::startWipe_(const clVector3d& force)
     m_wheelie_state = WHEELIE_IDLE;
     m_wipe_count = DEF_WIPE_WIPE_TIME;
     if (m_crash != nullptr) {
-        m_crash->start(m_matrix, {force.x * 0.4f, std::min(force.length() * 0.1f, 2.0f) + force.y * 0.2f,
-                                  force.z * 0.15f});
+        m_crash->start(m_matrix,
+                       {force.x * 0.4f, std::min(force.length() * 0.1f, 2.0f) + force.y * 0.2f, force.z * 0.15f});
     }
 }
 

@@ -17,7 +17,13 @@ class clFrameBike;
 class clPlayerBike;
 struct _st_car_status_;
 
-enum enBikeModelType { BIKE_MODEL_NAKED, BIKE_MODEL_MOTARD, BIKE_MODEL_SCOOTER, BIKE_MODEL_SPORTS, BIKE_MODEL_AMERICAN };
+enum enBikeModelType {
+    BIKE_MODEL_NAKED,
+    BIKE_MODEL_MOTARD,
+    BIKE_MODEL_SCOOTER,
+    BIKE_MODEL_SPORTS,
+    BIKE_MODEL_AMERICAN
+};
 enum enBikeColorType { BIKE_COLOR_SELECT, BIKE_COLOR_PLAYER, BIKE_COLOR_BOSS, BIKE_COLOR_ZAKO };
 
 // Requests of the rider's motion layers; bit n of the action flags.

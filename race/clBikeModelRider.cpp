@@ -25,7 +25,16 @@ constexpr int TUMBLE_FRAME = 45;
 constexpr float FADE = 10.0f;
 
 // The layers and the bits and motions each one serves.
-enum { LAYER_HANDLE, LAYER_ACTION, LAYER_WHEELIE, LAYER_JUMP_START, LAYER_JUMP_END, LAYER_HIT, LAYER_CRASH, LAYER_RESULT };
+enum {
+    LAYER_HANDLE,
+    LAYER_ACTION,
+    LAYER_WHEELIE,
+    LAYER_JUMP_START,
+    LAYER_JUMP_END,
+    LAYER_HIT,
+    LAYER_CRASH,
+    LAYER_RESULT
+};
 struct stLayerUse {
     std::uint32_t bits;
     int first_motion;
@@ -455,8 +464,8 @@ void clBikeModel::stepResults_()
         endResult_(index);
         return;
     }
-    const bool loops = (pose == RIDER_CONTINUE_LOSE || pose == RIDER_CONTINUE_WIN) &&
-                       (m_action & Bit(RIDER_CONTINUE_END)) == 0;
+    const bool loops =
+        (pose == RIDER_CONTINUE_LOSE || pose == RIDER_CONTINUE_WIN) && (m_action & Bit(RIDER_CONTINUE_END)) == 0;
     if (loops) {
         m->shiftFrame(160.0f);
         if (m->m_frame >= 160.0f) {

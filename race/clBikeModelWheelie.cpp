@@ -25,13 +25,13 @@ constexpr int EVENT_LANDED = 2;
 
 const std::array<stWheelieData, 5> wheelie_data{WHEELIE, WHEELIE, WHEELIE, WHEELIE, WHEELIE};
 
-// A traffic-car model (no row of its own) lifts like a bike of type 0 would.
+// Traffic-car models (no row of their own) never lift.
 void clBikeModel::setBurningTurn(bool start, bool end, bool jump, bool dash)
 {
-    if (m_type < 0) {
+    if (m_type < 0 || m_type >= static_cast<int>(wheelie_data.size())) {
         return;
     }
-    const stWheelieData& data = wheelie_data[std::min<std::size_t>(m_type, wheelie_data.size() - 1)];
+    const stWheelieData& data = wheelie_data[static_cast<std::size_t>(m_type)];
     const float up_min = jump ? DEF_JUMP_UP_SPEED_MIN : data.up_speed_min;
     const float up_delete = jump ? DEF_JUMP_UP_SPEED_DELETE : data.up_speed_delete;
     const float g = sink1G_();

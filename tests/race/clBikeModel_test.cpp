@@ -121,6 +121,8 @@ TEST_F(BikeModelTest, TrafficCarTyresAndWheeliesTouchNothing)
     model.rotateFrontTire(1.0f);
     model.setBurningTurn(true, false, false, false);
     EXPECT_EQ(model.getTireScroll(), 0.0f);
+    EXPECT_FALSE(model.getBurningTurn());
+    EXPECT_EQ(model.m_wheelie_angle, 0.0f);
 }
 
 TEST_F(BikeModelTest, HandleForkAndSinkFollowTheCarStatusOfTheBikeNumber)
@@ -151,7 +153,8 @@ protected:
     void SetUp() override
     {
         BikeModelTest::SetUp();
-        WriteHandleScript(m_work.path().string(), 0.0f, 0.0f, 0.0f, 0.0f, tCurveExponents{2.0f, 1.0f, 0.5f, 3.0f, 1.0f});
+        WriteHandleScript(m_work.path().string(), 0.0f, 0.0f, 0.0f, 0.0f,
+                          tCurveExponents{2.0f, 1.0f, 0.5f, 3.0f, 1.0f});
         WriteRaceCameraScript(m_work.path());
         m_bike = std::make_unique<clPlayerBike>(0.0f, 0.0f, 0.0f, 0);
         m_probe = std::make_unique<clPlayerBikeProbe>(*m_bike);

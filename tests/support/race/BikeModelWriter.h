@@ -27,8 +27,8 @@ MotionDesc RiderFixtureMotion(float end);
 
 // The last frame of each of the 22 rider motions in the fixtures, by motion index, and
 // of the selection motion.
-inline constexpr std::array<float, 22> RIDER_MOTION_END{120, 30, 100, 120, 120, 40, 40, 40, 40, 40, 40,
-                                                         60, 20, 30,  30,  30,  80, 60, 60, 40, 200, 200};
+inline constexpr std::array<float, 22> RIDER_MOTION_END{120, 30, 100, 120, 120, 40, 40, 40, 40, 40,  40,
+                                                        60,  20, 30,  30,  30,  80, 60, 60, 40, 200, 200};
 inline constexpr float RIDER_SELECT_END = 120.0f;
 
 // Writes the bike and rider files of model `type` (0..8) in colour `color` (0..3) and,

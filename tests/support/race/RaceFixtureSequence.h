@@ -27,7 +27,8 @@ class ScopedGround;
 // the race started, the chase view of camera 0 set in each draw), `rivals` CPU rivals
 // stepped in the race's order, and the bike models (the player's in colour 1, the rivals'
 // in colour 3: made at the first draw, posed after each frame's steps and drawn in the
-// view before `onDraw`); later race objects join it here. After `frames` frames it ends the frame loop, and the program shuts down.
+// view before `onDraw`); later race objects join it here. After `frames` frames it ends the frame loop, and the program
+// shuts down.
 struct stRaceFixtureSetup {
     int bike = 0;
     int frames = 600;
