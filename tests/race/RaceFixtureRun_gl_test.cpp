@@ -11,8 +11,11 @@
 
 #include "audio/clAudioService.h"
 #include "common/app/AppMain.h"
+#include "common/gl/ScreenSize.h"
 #include "common/gl/glpack.h"
 #include "common/seq/clSeqControl.h"
+#include "race/clBikeModel.h"
+#include "race/clEnemy.h"
 #include "race/clLap.h"
 #include "race/clPlayerBike.h"
 #include "race/clPlayerCar.h"
@@ -38,7 +41,38 @@ struct stSeen {
     clVector3d gaze;
     float modelView[16] = {};
     stVector3 drawnAt{};
+    // The player's bike model in a read-back frame: its body's pixels and their middle.
+    int bikePixels = 0;
+    float bikeX = 0.0f;
+    float bikeY = 0.0f;
+    // The rival's model as last drawn, and where the rival was.
+    int rivalModelType = -1;
+    float rivalModelX = 0.0f;
+    float rivalX = 1.0f;
 };
+
+// The pixels of the bike body's colour in the frame drawn so far.
+void FindBike(stSeen& seen)
+{
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(SCREEN_W) * SCREEN_H * 3);
+    glReadPixels(0, 0, SCREEN_W, SCREEN_H, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    seen.bikePixels = 0;
+    double sx = 0.0, sy = 0.0;
+    for (int y = 0; y < SCREEN_H; ++y) {
+        for (int x = 0; x < SCREEN_W; ++x) {
+            const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * SCREEN_W + x) * 3];
+            if (p[0] > 128 && p[1] < 64 && p[2] < 64) {
+                seen.bikePixels += 1;
+                sx += x;
+                sy += y;
+            }
+        }
+    }
+    if (seen.bikePixels > 0) {
+        seen.bikeX = static_cast<float>(sx / seen.bikePixels);
+        seen.bikeY = static_cast<float>(sy / seen.bikePixels);
+    }
+}
 
 bool Finite(const stVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -84,6 +118,7 @@ TEST_F(RaceFixtureRun, ThePlayersBikeRidesAlongTheOvalFromTheInputAndTheProgramE
     stSeen seen;
     stRaceFixtureSetup setup;
     setup.frames = 600;
+    setup.rivals = 1;
     setup.onFrame = [&](const clRaceFixtureSequence& race) {
         const clPlayerBike& bike = *race.getPlayer();
         seen.maxLineNum.push_back(bike.getMaxLineNum());
@@ -99,6 +134,13 @@ TEST_F(RaceFixtureRun, ThePlayersBikeRidesAlongTheOvalFromTheInputAndTheProgramE
         race.getPlayer()->getLookAt(&seen.eye, &seen.gaze, nullptr);
         glpackGetFloatv(GL_MODELVIEW_MATRIX, seen.modelView);
         seen.drawnAt = race.getPlayer()->getCar().getMotion().position;
+        const clBikeModel& rival = *race.getModels().at(1);
+        seen.rivalModelType = rival.getType();
+        seen.rivalModelX = rival.m_matrix.m[12];
+        seen.rivalX = race.getRivals()->rival(0).getPostureMatrix().m[12];
+        if (race.getFrame() % 100 == 50) {
+            FindBike(seen);
+        }
     };
 
     EXPECT_EQ(run(setup), 0);
@@ -119,6 +161,15 @@ TEST_F(RaceFixtureRun, ThePlayersBikeRidesAlongTheOvalFromTheInputAndTheProgramE
     EXPECT_GT(seen.eye.y, seen.drawnAt.y);
     EXPECT_LT(std::hypot(seen.eye.x - seen.drawnAt.x, seen.eye.z - seen.drawnAt.z), 100.0f);
     EXPECT_NE(seen.modelView[12], 0.0f);
+    // The posed model of the bike in the chase view: ahead of the eye, in the screen's
+    // middle third across and its lower half.
+    EXPECT_GT(seen.bikePixels, 50);
+    EXPECT_GT(seen.bikeX, SCREEN_W / 3.0f);
+    EXPECT_LT(seen.bikeX, SCREEN_W * 2.0f / 3.0f);
+    EXPECT_LT(seen.bikeY, SCREEN_H / 2.0f);
+    // The rival's model posed where the rival rides.
+    EXPECT_GE(seen.rivalModelType, 0);
+    EXPECT_FLOAT_EQ(seen.rivalModelX, seen.rivalX);
     // Shut down: the race's objects and the program's singletons are gone.
     EXPECT_EQ(clWorkSpace::getInstance(), nullptr);
     EXPECT_EQ(clSeqControl::getInstance(), nullptr);

@@ -7,6 +7,7 @@
 #include "tests/support/audio/DataTree.h"
 #include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/race/AttractScriptWriter.h"
+#include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/CourseModelWriter.h"
 #include "tests/support/race/FerrisWheelWriter.h"
 #include "tests/support/race/GapWriter.h"
@@ -153,5 +154,6 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     WriteTreeMapScripts(root);
     WriteTreeFerrisWheel(root);
     // The attract scene on course 3, its bike and camera keys.
+    WriteTreeBikeModels(root);
     WriteAttractDataTree(root);
 }

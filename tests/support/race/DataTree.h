@@ -23,8 +23,9 @@
 // holds the chase camera's shake too, RaceConfigScriptWriter), the handle script (no
 // dead zones on the pedals and the steering curves TREE_STEERING_CURVE), the course
 // map's models, course objects, light scripts and ferris wheel (WriteTreeCourseModels,
-// WriteTreeMapScripts, WriteTreeFerrisWheel), and the attract scene
-// (WriteAttractDataTree).
+// WriteTreeMapScripts, WriteTreeFerrisWheel), the bike, rider and traffic-car models
+// of the model table with the riders' motions (WriteTreeBikeModels), and the attract
+// scene (WriteAttractDataTree).
 void WriteRaceDataTree(const std::filesystem::path& root);
 
 // The steering exponents of bikes 0..4 in the tree's handle script.

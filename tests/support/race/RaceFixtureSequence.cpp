@@ -7,6 +7,7 @@
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
 #include "race/clBikeCamera.h"
+#include "race/clBikeModel.h"
 #include "race/clLap.h"
 #include "race/clPlayerBike.h"
 #include "race/clPlayerCar.h"
@@ -14,6 +15,7 @@
 #include "race/setup/clCPUSetUp.h"
 #include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/common/ProgramData.h"
+#include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/DataTree.h"
 #include "tests/support/race/GapWriter.h"
 #include "tests/support/race/PlayerCarFixtures.h"
@@ -34,6 +36,10 @@ constexpr float NEAR_CLIP = 1.0f;
 constexpr float FAR_CLIP = 100000.0f;
 // The model's suspension values the view reads while no bike model poses them: at rest.
 constexpr float REST_SUSPENSION = 0.3f;
+constexpr int PLAYER_COLOR = 1;
+constexpr int RIVAL_COLOR = 3;
+constexpr float TIRE_PER_KMH = 0.003f;
+constexpr float HANDLE_SHARE = 0.5f;
 
 bool Button(uint32_t bit)
 {
@@ -152,13 +158,62 @@ void clRaceFixtureSequence::step_()
         clWorkSpace::getInstance()->setLap(lap->lap);
     }
     clWorkSpace::getInstance()->updateRace();
+    poseModels_();
     m_frame += 1;
+}
+
+// The models posed in the race's order, the player's first: world matrix, tyres,
+// suspension and handlebar (not while the crash tumbles), then the rider's action, the
+// wheelie, the crash and the rider's layers.
+void clRaceFixtureSequence::poseModels_()
+{
+    if (m_models.empty()) {
+        return;
+    }
+    clBikeModel& model = *m_models[0];
+    const clPlayerBike& bike = *m_player;
+    model.m_matrix = nsSystem::nsMath::clMatrix44f::from(bike.getMatrix().m);
+    model.m_straight = !bike.checkCurve();
+    if (model.getWipe() == 0) {
+        model.rotateFrontTire(-(bike.getSpeed() * TIRE_PER_KMH));
+        model.rotateRearTire(-(bike.getSpeed() * TIRE_PER_KMH));
+        model.setSus(&bike);
+        model.setHandleAngle(-bike.getSteer() * HANDLE_SHARE);
+    }
+    model.setBurningTurn(bike.getBurningturnStart(), false, false, bike.getBurningturnDash() != 0);
+    const stVector3& crash = bike.getCrashVector();
+    const stVector3& force = bike.getForce();
+    model.setWipe(bike.checkCrash(), {crash.x, crash.y, crash.z}, {force.x, force.y, force.z});
+    model.setupRider(bike.getSpeed(), bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
+                     bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
+    for (int i = 0; i < m_rivals->size(); ++i) {
+        const clEnemy& rival = m_rivals->rival(i);
+        clBikeModel& rm = *m_models[static_cast<std::size_t>(i) + 1];
+        const float kmh = RivalSpeedKmh(rival);
+        rm.m_matrix = nsSystem::nsMath::clMatrix44f::from(rival.getPostureMatrix().m);
+        rm.rotateFrontTire(-(kmh * TIRE_PER_KMH));
+        rm.rotateRearTire(-(kmh * TIRE_PER_KMH));
+        rm.setSus(&rival);
+        rm.setHandleAngle(-rival.m_handle * HANDLE_SHARE);
+        rm.setupRider(kmh, 0.0f, 0, 0, 0, rival.getTiltRad(), 1.0f);
+    }
 }
 
 void clRaceFixtureSequence::draw()
 {
     if (m_player == nullptr) {
         return;
+    }
+    // Models load on the main thread; the far chase view shows the player's own bike.
+    if (m_models.empty()) {
+        m_models.push_back(
+            std::make_unique<clBikeModel>(m_setup->bike, PLAYER_COLOR, false, false, m_setup->bike, false, false));
+        m_models[0]->setPlayerFlg(true);
+        m_models[0]->setViewMode(true);
+        for (int i = 0; i < m_rivals->size(); ++i) {
+            const int type = m_rivals->rival(i).getBikeType();
+            m_models.push_back(std::make_unique<clBikeModel>(type, RIVAL_COLOR, false, false, type, false, true));
+        }
     }
     glpackMatrixMode(GL_PROJECTION);
     glpackLoadIdentity();
@@ -167,6 +222,9 @@ void clRaceFixtureSequence::draw()
     glpackMatrixMode(GL_MODELVIEW);
     glpackLoadIdentity();
     m_player->setViewMatrix(CHASE_CAMERA, true, REST_SUSPENSION, REST_SUSPENSION);
+    for (const auto& model : m_models) {
+        model->draw(false);
+    }
     if (m_setup->onDraw) {
         m_setup->onDraw(*this);
     }
@@ -179,6 +237,7 @@ void clRaceFixtureSequence::end_()
         work->endRace();
         work->setStart(false);
     }
+    m_models.clear();
     m_rivals.reset();
     m_player.reset();
     if (m_lap_created) {
@@ -196,8 +255,12 @@ void WriteRaceFixtureFolder(const std::filesystem::path& root)
     std::filesystem::create_directories(root / "save1");
     WriteGapFiles(root.string());
     WriteCentreLineFiles(root, RideOvalPoints());
-    WriteRivalOvalLines(root);
-    WriteRivalBikeDataScripts(root);
     WriteHandleScript(root.string(), 0.0f, 0.0f, 0.0f, 0.0f, TREE_STEERING_CURVE);
     WriteRaceCameraScript(root);
+    WriteRivalBikeDataScripts(root);
+    WriteRivalOvalLines(root);
+    for (int type = 0; type < 5; ++type) {
+        WriteBikeModelFiles(root, type, PLAYER_COLOR);
+        WriteBikeModelFiles(root, type, RIVAL_COLOR);
+    }
 }

@@ -10,6 +10,7 @@
 #include "common/seq/enSeqId.h"
 #include "tests/support/race/RivalField.h"
 
+class clBikeModel;
 class clCPUSetUp;
 class clPlayerBike;
 class ScopedGround;
@@ -23,12 +24,15 @@ class ScopedGround;
 // and that is the working folder.
 //
 // The race holds the player's bike (bike type `bike` at the ride's start pose, the race
-// started, the chase view of camera 0 set in each draw) and `rivals` CPU rivals made from
-// its start posture on the rival lines round the oval (RivalFixtures), stepped, hit-tested
-// and registered in the single race's order (RivalField); later race objects join it
-// here. After `frames` frames it ends the frame loop, and the program shuts down.
+// started, the chase view of camera 0 set in each draw), `rivals` CPU rivals made from its
+// start posture on the rival lines round the oval (RivalFixtures), stepped, hit-tested and
+// registered in the single race's order (RivalField), and the bike models (the player's
+// in colour 1, the rivals' in colour 3: made at the first draw, posed after each frame's
+// steps and drawn in the view before `onDraw`); later race objects join it here. After
+// `frames` frames it ends the frame loop, and the program shuts down.
 struct stRaceFixtureSetup {
     int bike = 0;
+    // CPU rivals on the oval's rival lines, started around the player.
     int rivals = 7;
     int frames = 600;
     // Called on the sequence's thread after each frame's steps.
@@ -57,6 +61,8 @@ public:
     const clRivalField* getRivals() const { return m_rivals.get(); }
     int getPlayerRunner() const { return m_runner; }
     const std::vector<stVector3>& getCentreLine() const;
+    // The models: the player's first, then one per rival; empty before the first draw.
+    const std::vector<std::unique_ptr<clBikeModel>>& getModels() const { return m_models; }
 
 private:
     static void entry_(clFiberManager& manager);
@@ -65,6 +71,7 @@ private:
     // The player as the rivals see it this frame.
     stFieldPlayer playerView_() const;
     void end_();
+    void poseModels_();
 
     static const stRaceFixtureSetup* sm_setup;
     const stRaceFixtureSetup* m_setup = nullptr;
@@ -72,6 +79,7 @@ private:
     std::unique_ptr<clCPUSetUp> m_set_up;
     std::unique_ptr<clPlayerBike> m_player;
     std::unique_ptr<clRivalField> m_rivals;
+    std::vector<std::unique_ptr<clBikeModel>> m_models;
     bool m_lap_created = false;
     int m_runner = -1;
     int m_frame = 0;
@@ -79,6 +87,7 @@ private:
 
 // The race fixtures under `root`: the program's own data linked, the two save folders,
 // the synthetic gap files, the set-up's scripts with the ride's oval as HIGHWAY's centre
-// line, the rival lines round it and the rival bike data of real proportions, the handle
-// script (the data tree's steering curves) and the race camera script.
+// line, the handle script (the data tree's steering curves), the race camera script, the
+// rival lines round the oval and the rival bike data of real proportions, and the bike
+// and rider models of the five bikes in the player's and the rivals' colours.
 void WriteRaceFixtureFolder(const std::filesystem::path& root);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+
+#include "common/model/MDLModel.h"
+#include "tests/support/common/ModelFileWriter.h"
+
+// The bike and rider models of the model table, built in code.
+
+// A bike: a body box under "pg_root" (at y = BIKE_ROOT_Y) with the fork "pg_ffork" (its
+// handlebar "pg_handle" and front tyre "pg_ftire" below it), the swing arm "pg_sarm"
+// (the rear tyre "pg_rtire" below it) and the seat "pg_seat" (BIKE_SEAT_Y above the
+// root). Named nodes "bike.<part>". Material 0 plain (BIKE_COLOR), material 1 the
+// scrolling tyre material (the rear tyre's mesh).
+inline constexpr float BIKE_ROOT_Y = 2.0f;
+inline constexpr float BIKE_FORK_Y = 1.0f;
+inline constexpr float BIKE_SEAT_Y = 1.5f;
+inline constexpr std::array<float, 4> BIKE_COLOR{1.0f, 0.0f, 0.0f, 1.0f};
+ModelDesc BikeFixtureModel();
+// A rider: one box node "rider_body" (named "rider.body", motion node "body") of
+// RIDER_COLOR.
+inline constexpr std::array<float, 4> RIDER_COLOR{0.0f, 0.0f, 1.0f, 1.0f};
+ModelDesc RiderFixtureModel();
+// Frames 0 to `end` for the rider: "body" moves its translate x from 0 to `end` / 100,
+// so the pose tells the frame.
+MotionDesc RiderFixtureMotion(float end);
+
+// The last frame of each of the 22 rider motions in the fixtures, by motion index, and
+// of the selection motion.
+inline constexpr std::array<float, 22> RIDER_MOTION_END{120, 30, 100, 120, 120, 40, 40, 40, 40, 40,  40,
+                                                        60,  20, 30,  30,  30,  80, 60, 60, 40, 200, 200};
+inline constexpr float RIDER_SELECT_END = 120.0f;
+
+// Writes the bike and rider files of model `type` (0..8) in colour `color` (0..3) and,
+// for a bike with a rider, its selection motion and its 22 motions.
+void WriteBikeModelFiles(const std::filesystem::path& root, int type, int color);
+// Every row and colour of the model table.
+void WriteTreeBikeModels(const std::filesystem::path& root);
