@@ -21,6 +21,7 @@
 #include "race/sound/clEnvironment.h"
 #include "tests/support/audio/WavWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/EnemyProbe.h"
 #include "tests/support/race/PlayerBikeProbe.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/RoundCourse.h"
@@ -71,13 +72,15 @@ void BM_BikeSoundManagerFrame(benchmark::State& state)
     clPlayerBikeProbe probe(player);
     probe.setThrottle(1.0f);
     probe.setDrawRPM2(8000.0f);
-    std::vector<clEnemy> rivals(8);
+    std::vector<std::unique_ptr<clEnemy>> rivals;
     manager.entry(0, player.getPostureMatrix(), 0, true);
     for (int i = 0; i < 8; ++i) {
-        rivals[i].setPostureMatrix(At(40.0f * static_cast<float>(i - 4), 100.0f * static_cast<float>(i)));
-        rivals[i].setRPM(4000.0f + 500.0f * static_cast<float>(i));
-        rivals[i].setVelocity({0.0f, 0.0f, 1.0f});
-        manager.entry(i % 5, rivals[i].getPostureMatrix(), i, false);
+        rivals.push_back(std::make_unique<clEnemy>(i, clMatrix::identity(), nullptr));
+        clEnemyProbe rival(*rivals.back());
+        rival.setPostureMatrix(At(40.0f * static_cast<float>(i - 4), 100.0f * static_cast<float>(i)));
+        rival.setRPM(4000.0f + 500.0f * static_cast<float>(i));
+        rival.setVelocity({0.0f, 0.0f, 1.0f});
+        manager.entry(i % 5, rivals.back()->getPostureMatrix(), i, false);
     }
     for (int i = 0; i < 9; ++i) {
         manager.play(i);
@@ -94,7 +97,7 @@ void BM_BikeSoundManagerFrame(benchmark::State& state)
         probe.setGear(1 + (frame / 60) % 5);
         manager.setData(&player, 0);
         for (int i = 0; i < 8; ++i) {
-            manager.setData(&rivals[i], i + 1);
+            manager.setData(rivals[i].get(), i + 1);
         }
         for (const clOtherCar& car : cars) {
             manager.setOtherCarData(&car);

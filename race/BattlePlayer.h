@@ -30,6 +30,56 @@ static_assert(offsetof(_battleplayer, burningTurn) == 52);
 static_assert(offsetof(_battleplayer, engine) == 160);
 static_assert(sizeof(_battleplayer) == 260);
 
+// One CPU rival inside the linked battle's master record, 164 bytes, little-endian like
+// the rider record: the master cabinet's rival fills it from its speed on
+// (clEnemy::getNetworkData) and the battle race writes the posture; the other cabinets
+// replay their rivals from it. Three fields share packed words with the link's own bits,
+// which the rival leaves as they are: the burning turn's points (bits 0-10) and remaining
+// boost (bits 11-21) in the word at 156, its fire wait in bits 6-13 of the 16-bit word at
+// 158 (bits 22-29 of the word at 156), and its level state in bits 0-2 of the byte at 161.
+struct _battleenemy {
+    float posture[12] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    float speed = 0.0f;  // units per frame
+    float addSpeed = 0.0f;
+    float steer = 0.0f;
+    float speedVector[3] = {};
+    float force[3] = {};
+    float forceDecay = 0.0f;
+    float farTarget[3] = {};
+    float axes[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z of the no-lean posture
+    float wallSide = 0.0f;
+    float leanRate = 0.0f;
+    float lean = 0.0f;  // radians
+    uint8_t state = 0;  // 1 avoiding
+    uint8_t spare0 = 0;
+    uint16_t changeLineCount = 0;
+    int8_t line = 0;
+    int8_t changeLine = -1;  // -1 none
+    uint8_t burningJudge = 0;
+    uint8_t spare1 = 0;
+    uint32_t burningWord = 0;
+    uint8_t burningDashWait = 0;
+    uint8_t burningLevelBits = 0;
+    uint8_t spare2[2] = {};
+};
+static_assert(offsetof(_battleenemy, speed) == 48);
+static_assert(offsetof(_battleenemy, speedVector) == 60);
+static_assert(offsetof(_battleenemy, force) == 72);
+static_assert(offsetof(_battleenemy, forceDecay) == 84);
+static_assert(offsetof(_battleenemy, farTarget) == 88);
+static_assert(offsetof(_battleenemy, axes) == 100);
+static_assert(offsetof(_battleenemy, wallSide) == 136);
+static_assert(offsetof(_battleenemy, lean) == 144);
+static_assert(offsetof(_battleenemy, state) == 148);
+static_assert(offsetof(_battleenemy, changeLineCount) == 150);
+static_assert(offsetof(_battleenemy, line) == 152);
+static_assert(offsetof(_battleenemy, changeLine) == 153);
+static_assert(offsetof(_battleenemy, burningJudge) == 154);
+static_assert(offsetof(_battleenemy, burningWord) == 156);
+static_assert(offsetof(_battleenemy, burningDashWait) == 160);
+static_assert(offsetof(_battleenemy, burningLevelBits) == 161);
+static_assert(sizeof(_battleenemy) == 164);
+
 namespace nsBattlePlayer {
 
 constexpr std::size_t BURNING_TURN_SIZE = sizeof(_battleplayer::burningTurn);

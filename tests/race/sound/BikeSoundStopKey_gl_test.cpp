@@ -39,7 +39,7 @@ struct stRace {
     std::function<void(int turn)> onTurn;
     std::unique_ptr<clBikeSoundManager> sounds;
     clPlayerBike player{0.0f, 0.0f, 0.0f, 0};
-    clEnemy rival;
+    clEnemy rival{1, clMatrix::identity(), nullptr};
     clOtherCar car;
 };
 stRace* g_race = nullptr;

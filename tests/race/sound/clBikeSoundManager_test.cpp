@@ -14,6 +14,7 @@
 #include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/EnemyProbe.h"
 #include "tests/support/race/PlayerBikeProbe.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 
@@ -103,7 +104,7 @@ TEST_F(BikeSoundManagerTest, TheTenthEntryIsRefusedAndInvalidIndexesAreIgnored)
     EXPECT_EQ(manager.entry(1, At(0.0f, 0.0f, 0.0f), 9, false), -1);
     EXPECT_EQ(manager.getEntryNum(), 9);
     EXPECT_EQ(manager.getEngineSound(9), nullptr);
-    clEnemy rival;
+    clEnemy rival(1, clMatrix::identity(), nullptr);
     manager.setData(&rival, 9);
     manager.setData(static_cast<const clEnemy*>(nullptr), 1);
     manager.setData(&m_bike, -1);
@@ -309,9 +310,10 @@ TEST_F(BikeSoundManagerTest, ARivalFadesOutBeyondItsRangeAfterTheStartAndFollows
         m_work.setStart(c.started);
         clBikeSoundManager manager;
         const int index = manager.entry(1, At(0.0f, 0.0f, c.z), 0, false);
-        clEnemy rival;
-        rival.setPostureMatrix(At(1.0f, 2.0f, c.z));
-        rival.setVelocity({0.5f, 0.0f, 0.0f});
+        clEnemy rival(1, clMatrix::identity(), nullptr);
+        clEnemyProbe probe(rival);
+        probe.setPostureMatrix(At(1.0f, 2.0f, c.z));
+        probe.setVelocity({0.5f, 0.0f, 0.0f});
         manager.play(index);
         for (int update = 0; update < 10; ++update) {
             manager.setData(&rival, index);
@@ -329,12 +331,13 @@ TEST_F(BikeSoundManagerTest, AHeldBackRivalHasAClosedThrottle)
     clBikeSoundManager manager;
     const int index = manager.entry(0, At(0.0f, 0.0f, 0.0f), 0, false);
     manager.play(index);
-    clEnemy rival;
-    rival.setHoldBack(5);
+    clEnemy rival(1, clMatrix::identity(), nullptr);
+    clEnemyProbe probe(rival);
+    probe.setHoldBack(5);
     manager.setData(&rival, index);
     manager.update(At(0.0f, 0.0f, 0.0f));
     EXPECT_FALSE(manager.getEngineSound(index)->isSubPlaying());
-    rival.setHoldBack(0);
+    probe.setHoldBack(0);
     manager.setData(&rival, index);
     manager.update(At(0.0f, 0.0f, 0.0f));
     EXPECT_TRUE(manager.getEngineSound(index)->isSubPlaying());

@@ -118,6 +118,8 @@ void WriteRaceDataTree(const std::filesystem::path& root)
 {
     WriteAudioDataTree(root);
     WriteSetUpScripts(root);
+    // Rivals ride on bike data of real proportions rather than the record formula.
+    WriteRivalBikeDataScripts(root);
     constexpr float r = TREE_START_REACH;
     for (int course = 0; course < nsCourseGrid::COURSE_NUM; ++course) {
         stGridFixture grid;

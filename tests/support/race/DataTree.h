@@ -12,7 +12,8 @@
 // upright wall along the far side (+z) of the race start's square, facing the start.
 // For the race set-up, each course has every line file, on and around its racing loop
 // (below) with flat ground at height 0 under the loop's square, and the set-up's
-// scripts and character tables (WriteSetUpScripts). The courses that have gaps have
+// scripts, character tables and rival characters (WriteSetUpScripts) with the rival bike
+// data of real proportions (WriteRivalBikeDataScripts). The courses that have gaps have
 // their synthetic gap files. The default ghosts lie under "data/def_ghost/" (each
 // course's best, title and demo-play ghost, and the tutorial's) and the five demo-play
 // records under "data/playdemo/", one single race per course; the two time-attack
