@@ -1,0 +1,85 @@
+#include "race_console/clRaceConsoleVariants.h"
+
+#include "race_console/clConsoleSpeedMeter.h"
+
+namespace {
+
+std::unique_ptr<clConsoleBase> BuildElement(int slot, emBikeID bikeID, clSpriteManager* spriteManager)
+{
+    if (slot == nsConsoleSlot::SPEED_METER) {
+        return std::make_unique<clConsoleSpeedMeter>(bikeID, spriteManager);
+    }
+    return std::make_unique<clConsoleEmpty>(bikeID, spriteManager);
+}
+
+}  // namespace
+
+void clRaceConsoleRaceBase::buildRace_(emBikeID bikeID, std::initializer_list<int> order)
+{
+    build_(nsConsoleSlot::RACE_SLOT_COUNT, order,
+           [&](int slot) { return BuildElement(slot, bikeID, m_sprite_manager); });
+}
+
+void clRaceConsoleRaceBase::setGoal()
+{
+    setGoalAll_(false);
+    setVisible_(nsConsoleSlot::GOAL_RESULT, true);
+    setVisible_(nsConsoleSlot::TIMEUP, false);
+    hideGoalErase_();
+}
+
+void clRaceConsoleRaceBase::setTimeup()
+{
+    setGoalAll_(true);
+    setVisible_(nsConsoleSlot::GOAL_RESULT, false);
+    setVisible_(nsConsoleSlot::TIMEUP, true);
+    hideGoalErase_();
+}
+
+void clRaceConsoleRaceBase::startCountDown()
+{
+    clConsoleBase* count = getSlot(nsConsoleSlot::START_COUNT);
+    count->m_visible = true;
+    count->m_started = true;
+}
+
+bool clRaceConsoleRaceBase::isGoalFinish()
+{
+    // Until the goal result board stands in its slot, the result is over at the goal.
+    return getSlot(nsConsoleSlot::GOAL_RESULT)->m_goal;
+}
+
+clRaceSingleConsole::clRaceSingleConsole(emBikeID bikeID, clSpriteManager* spriteManager)
+    : clRaceConsoleRaceBase(spriteManager)
+{
+    buildRace_(bikeID, {3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 0, 1, 10, 11, 2, 12});
+}
+
+clRaceTimeAttackConsole::clRaceTimeAttackConsole(emBikeID bikeID, clSpriteManager* spriteManager)
+    : clRaceConsoleRaceBase(spriteManager)
+{
+    buildRace_(bikeID, {0, 1, 4, 5, 6, 3, 7, 8, 9, 10, 11, 13, 14, 15, 2, 12});
+}
+
+clRaceBattleConsole::clRaceBattleConsole(emBikeID bikeID, clSpriteManager* spriteManager)
+    : clRaceConsoleRaceBase(spriteManager)
+{
+    buildRace_(bikeID, {3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 0, 1, 10, 11, 2, 12});
+}
+
+clRaceTutorialConsole::clRaceTutorialConsole(emBikeID bikeID, clSpriteManager* spriteManager)
+    : clRaceConsoleInterface(spriteManager)
+{
+    build_(nsConsoleSlot::TUTORIAL_SLOT_COUNT, {0, 1, 2}, [&](int slot) {
+        return slot == 0 ? std::unique_ptr<clConsoleBase>(std::make_unique<clConsoleSpeedMeter>(bikeID, spriteManager))
+                         : std::make_unique<clConsoleEmpty>(bikeID, spriteManager);
+    });
+}
+
+void clRaceTutorialConsole::endAll_(bool timeup)
+{
+    setGoalAll_(timeup);
+    for (auto& console : m_consoles) {
+        console->m_visible = false;
+    }
+}

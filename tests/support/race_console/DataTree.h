@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+
+// The synthetic data tree of the race HUD on top of the race one (see
+// WriteRaceDataTree): the animations of the HUD elements built so far, each frame
+// numbered (frame i shows one part of image 2 + i) and carrying one part for every image
+// the element replaces, so that a test reads back both the frame and the replacement.
+void WriteRaceConsoleDataTree(const std::filesystem::path& root);
+
+// The HUD's animation files alone, which its tests read.
+void WriteRaceConsoleAnimations(const std::filesystem::path& root);
+
+// Frames in each HUD animation fixture: room for the first-person frames (100 on) and
+// the slipstream overlay's cycle (101 + 59).
+inline constexpr int HUD_FIXTURE_FRAMES = 200;
