@@ -1,23 +1,44 @@
 #include "race_console/clRaceConsoleVariants.h"
 
+#include "race_console/clConsoleLapElements.h"
 #include "race_console/clConsoleSpeedMeter.h"
+#include "race_console/clConsoleStartCount.h"
+#include "race_console/clConsoleTime.h"
+#include "race_console/clConsoleTimeup.h"
 
 namespace {
 
-std::unique_ptr<clConsoleBase> BuildElement(int slot, emBikeID bikeID, clSpriteManager* spriteManager)
+// The element of a race slot; the slots whose element the race does not show yet hold
+// an empty one.
+std::unique_ptr<clConsoleBase> BuildElement(int slot, emBikeID bikeID, clSpriteManager* spriteManager,
+                                            emGameModeID mode)
 {
-    if (slot == nsConsoleSlot::SPEED_METER) {
+    switch (slot) {
+    case nsConsoleSlot::SPEED_METER:
         return std::make_unique<clConsoleSpeedMeter>(bikeID, spriteManager);
+    case nsConsoleSlot::REST_TIME:
+        return std::make_unique<clConsoleRestTime>(bikeID, spriteManager, mode);
+    case nsConsoleSlot::TIME:
+        return std::make_unique<clConsoleTime>(bikeID, spriteManager);
+    case nsConsoleSlot::LAP:
+        return std::make_unique<clConsoleLap>(bikeID, spriteManager);
+    case nsConsoleSlot::CHANGE_LAP:
+        return std::make_unique<clConsoleChangeLap>(bikeID, spriteManager);
+    case nsConsoleSlot::START_COUNT:
+        return std::make_unique<clConsoleStartCount>(bikeID, spriteManager);
+    case nsConsoleSlot::TIMEUP:
+        return std::make_unique<clConsoleTimeup>(bikeID, spriteManager);
+    default:
+        return std::make_unique<clConsoleEmpty>(bikeID, spriteManager);
     }
-    return std::make_unique<clConsoleEmpty>(bikeID, spriteManager);
 }
 
 }  // namespace
 
-void clRaceConsoleRaceBase::buildRace_(emBikeID bikeID, std::initializer_list<int> order)
+void clRaceConsoleRaceBase::buildRace_(emBikeID bikeID, emGameModeID mode, std::initializer_list<int> order)
 {
     build_(nsConsoleSlot::RACE_SLOT_COUNT, order,
-           [&](int slot) { return BuildElement(slot, bikeID, m_sprite_manager); });
+           [&](int slot) { return BuildElement(slot, bikeID, m_sprite_manager, mode); });
 }
 
 void clRaceConsoleRaceBase::setGoal()
@@ -52,19 +73,19 @@ bool clRaceConsoleRaceBase::isGoalFinish()
 clRaceSingleConsole::clRaceSingleConsole(emBikeID bikeID, clSpriteManager* spriteManager)
     : clRaceConsoleRaceBase(spriteManager)
 {
-    buildRace_(bikeID, {3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 0, 1, 10, 11, 2, 12});
+    buildRace_(bikeID, GAME_MODE_SINGLE, {3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 0, 1, 10, 11, 2, 12});
 }
 
 clRaceTimeAttackConsole::clRaceTimeAttackConsole(emBikeID bikeID, clSpriteManager* spriteManager)
     : clRaceConsoleRaceBase(spriteManager)
 {
-    buildRace_(bikeID, {0, 1, 4, 5, 6, 3, 7, 8, 9, 10, 11, 13, 14, 15, 2, 12});
+    buildRace_(bikeID, GAME_MODE_TIME_ATTACK, {0, 1, 4, 5, 6, 3, 7, 8, 9, 10, 11, 13, 14, 15, 2, 12});
 }
 
 clRaceBattleConsole::clRaceBattleConsole(emBikeID bikeID, clSpriteManager* spriteManager)
     : clRaceConsoleRaceBase(spriteManager)
 {
-    buildRace_(bikeID, {3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 0, 1, 10, 11, 2, 12});
+    buildRace_(bikeID, GAME_MODE_SINGLE, {3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 0, 1, 10, 11, 2, 12});
 }
 
 clRaceTutorialConsole::clRaceTutorialConsole(emBikeID bikeID, clSpriteManager* spriteManager)

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "race/clWorkSpace.h"
 #include "race_console/clRaceConsoleInterface.h"
 
 // The slots that the race events address by number.
 namespace nsConsoleSlot {
 inline constexpr int RANK = 3;
 inline constexpr int SPEED_METER = 4;
+inline constexpr int REST_TIME = 5;
+inline constexpr int TIME = 6;
+inline constexpr int LAP = 8;
+inline constexpr int CHANGE_LAP = 9;
 inline constexpr int START_COUNT = 13;
 inline constexpr int GOAL_RESULT = 14;
 inline constexpr int TIMEUP = 15;
@@ -24,8 +29,8 @@ public:
     bool isGoalFinish() override;
 
 protected:
-    // The race elements, built in `order`.
-    void buildRace_(emBikeID bikeID, std::initializer_list<int> order);
+    // The race elements, built in `order`; the rest-time element counts in `mode`.
+    void buildRace_(emBikeID bikeID, emGameModeID mode, std::initializer_list<int> order);
 };
 
 class clRaceSingleConsole : public clRaceConsoleRaceBase {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "race/clWorkSpace.h"
 #include "race_console/clConsoleSpeedMeter.h"
 #include "race_console/clRaceConsoleVariants.h"
 #include "tests/support/common/TempFolder.h"
@@ -41,6 +42,7 @@ class RaceConsoleTest : public testing::Test {
 protected:
     void SetUp() override { WriteRaceConsoleAnimations(m_dir.path()); }
     TempWorkDir m_dir;
+    clWorkSpace m_work;
 };
 
 TEST_F(RaceConsoleTest, TheTypeChoosesTheVariantAndItsSlots)

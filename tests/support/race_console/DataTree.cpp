@@ -10,6 +10,7 @@ namespace {
 struct stHudAnimation {
     int file;
     std::vector<int> replaced;
+    int frames = HUD_FIXTURE_FRAMES;
 };
 
 // The meter and overlay animations of the five bike classes.
@@ -26,6 +27,16 @@ const std::vector<stHudAnimation>& HudAnimations()
         {37, {}},
         {43, {806, 807, 808, 735, 1164, 736, 737, 738, 739}},
         {44, {}},
+        {19, {394, 393, 391, 392, 395, 636, 413, 390, 546}, 90},
+        {20, {394, 393, 391, 392, 395, 636, 413, 390, 546}, 60},
+        {25, {559, 829, 830, 831, 1271, 1281, 1272, 1273, 1282, 1274, 1275, 1276, 1277}, HUD_LAP_ROW_FRAMES},
+        {26, {558, 828}},
+        {27, {465, 415, 641, 466, 416, 640}, HUD_LONG_FIXTURE_FRAMES},
+        {28, {644, 419, 469, 420, 470, 421, 471}, HUD_LONG_FIXTURE_FRAMES},
+        {57, {836, 837, 838, 839, 542, 543, 538, 532, 533, 534, 535, 536, 537, 1476}},
+        {58, {547, 548, 549, 637, 638, 639, 747}, 60},
+        {59, {1267, 1271, 1281, 1272, 1273, 1282, 1274, 1275, 1276, 1277}},
+        {60, {557, 827}},
     };
     return animations;
 }
@@ -36,7 +47,7 @@ void WriteRaceConsoleAnimations(const std::filesystem::path& root)
 {
     for (const stHudAnimation& animation : HudAnimations()) {
         WriteAnmFile(root.string(), animation.file,
-                     BuildAnm(NumberedFrames(HUD_FIXTURE_FRAMES, 2, animation.replaced)));
+                     BuildAnm(NumberedFrames(animation.frames, 2, animation.replaced)));
     }
 }
 

@@ -3,7 +3,8 @@
 #include <filesystem>
 
 // The synthetic data tree of the race HUD on top of the race one (see
-// WriteRaceDataTree): the animations of the HUD elements built so far, each frame
+// WriteRaceDataTree): the animations of the HUD elements built so far (speed meters,
+// start count, times, laps, time-up), each frame
 // numbered (frame i shows one part of image 2 + i) and carrying one part for every image
 // the element replaces, so that a test reads back both the frame and the replacement.
 void WriteRaceConsoleDataTree(const std::filesystem::path& root);
@@ -14,3 +15,7 @@ void WriteRaceConsoleAnimations(const std::filesystem::path& root);
 // Frames in each HUD animation fixture: room for the first-person frames (100 on) and
 // the slipstream overlay's cycle (101 + 59).
 inline constexpr int HUD_FIXTURE_FRAMES = 200;
+// The rest-time and lap elements' fixtures (rows up to 300), the lap-time rows' (row 2's
+// running loop ends at frame 519), the start count's 90 and its follower's 60, time-up 60.
+inline constexpr int HUD_LONG_FIXTURE_FRAMES = 320;
+inline constexpr int HUD_LAP_ROW_FRAMES = 520;
