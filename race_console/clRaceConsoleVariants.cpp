@@ -1,6 +1,7 @@
 #include "race_console/clRaceConsoleVariants.h"
 
 #include "race_console/clConsoleLapElements.h"
+#include "race_console/clConsoleRank.h"
 #include "race_console/clConsoleSpeedMeter.h"
 #include "race_console/clConsoleStartCount.h"
 #include "race_console/clConsoleTime.h"
@@ -14,6 +15,11 @@ std::unique_ptr<clConsoleBase> BuildElement(int slot, emBikeID bikeID, clSpriteM
                                             emGameModeID mode)
 {
     switch (slot) {
+    case nsConsoleSlot::RANK:
+        if (mode == GAME_MODE_TIME_ATTACK) {
+            break;
+        }
+        return std::make_unique<clConsoleRank>(bikeID, spriteManager);
     case nsConsoleSlot::SPEED_METER:
         return std::make_unique<clConsoleSpeedMeter>(bikeID, spriteManager);
     case nsConsoleSlot::REST_TIME:
@@ -29,8 +35,9 @@ std::unique_ptr<clConsoleBase> BuildElement(int slot, emBikeID bikeID, clSpriteM
     case nsConsoleSlot::TIMEUP:
         return std::make_unique<clConsoleTimeup>(bikeID, spriteManager);
     default:
-        return std::make_unique<clConsoleEmpty>(bikeID, spriteManager);
+        break;
     }
+    return std::make_unique<clConsoleEmpty>(bikeID, spriteManager);
 }
 
 }  // namespace
@@ -74,6 +81,11 @@ clRaceSingleConsole::clRaceSingleConsole(emBikeID bikeID, clSpriteManager* sprit
     : clRaceConsoleRaceBase(spriteManager)
 {
     buildRace_(bikeID, GAME_MODE_SINGLE, {3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 0, 1, 10, 11, 2, 12});
+}
+
+void clRaceSingleConsole::setGuestIncursion()
+{
+    static_cast<clConsoleRank*>(getSlot(nsConsoleSlot::RANK))->setGuestIncursion();
 }
 
 clRaceTimeAttackConsole::clRaceTimeAttackConsole(emBikeID bikeID, clSpriteManager* spriteManager)

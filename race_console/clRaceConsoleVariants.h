@@ -38,6 +38,7 @@ public:
     clRaceSingleConsole(emBikeID bikeID, clSpriteManager* spriteManager);
     // The start count keeps the flags the countdown gave it.
     void setStart() override { startAll_(nsConsoleSlot::START_COUNT); }
+    void setGuestIncursion() override;
 };
 
 class clRaceTimeAttackConsole : public clRaceConsoleRaceBase {

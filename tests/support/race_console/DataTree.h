@@ -4,7 +4,7 @@
 
 // The synthetic data tree of the race HUD on top of the race one (see
 // WriteRaceDataTree): the animations of the HUD elements built so far (speed meters,
-// start count, times, laps, time-up), each frame
+// rank, start count, times, laps, time-up), each frame
 // numbered (frame i shows one part of image 2 + i) and carrying one part for every image
 // the element replaces, so that a test reads back both the frame and the replacement.
 void WriteRaceConsoleDataTree(const std::filesystem::path& root);
@@ -19,3 +19,5 @@ inline constexpr int HUD_FIXTURE_FRAMES = 200;
 // running loop ends at frame 519), the start count's 90 and its follower's 60, time-up 60.
 inline constexpr int HUD_LONG_FIXTURE_FRAMES = 320;
 inline constexpr int HUD_LAP_ROW_FRAMES = 520;
+// The rank's (the guest's rows end at frame 579).
+inline constexpr int HUD_RANK_FRAMES = 580;
