@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/system/clSoundService.h"
+
 namespace nsConsoleAnime {
 
 void startHidden(clSpriteAnime& anime, int file)
@@ -37,6 +39,13 @@ void showTime(clSpriteAnime& anime, const stTimeParts& parts, int digitZero, flo
         } else {
             anime.setImageReplaceUV(parts.part[i], entry);
         }
+    }
+}
+
+void playOneshot(int id)
+{
+    if (clSoundService* sound = clSoundService::getInstance()) {
+        sound->playOneshot(id);
     }
 }
 

@@ -44,4 +44,7 @@ struct stTimeParts {
 // `digitZero`; a zero tens-of-minutes digit shows nothing. A negative time shows zeros.
 void showTime(clSpriteAnime& anime, const stTimeParts& parts, int digitZero, float seconds);
 
+// Plays one-shot sound `id` through the sound service, when one is registered.
+void playOneshot(int id);
+
 }  // namespace nsConsoleAnime

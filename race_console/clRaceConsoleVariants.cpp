@@ -1,5 +1,6 @@
 #include "race_console/clRaceConsoleVariants.h"
 
+#include "race_console/clConsoleGoalResult.h"
 #include "race_console/clConsoleLapElements.h"
 #include "race_console/clConsoleRank.h"
 #include "race_console/clConsoleSpeedMeter.h"
@@ -32,6 +33,8 @@ std::unique_ptr<clConsoleBase> BuildElement(int slot, emBikeID bikeID, clSpriteM
         return std::make_unique<clConsoleChangeLap>(bikeID, spriteManager);
     case nsConsoleSlot::START_COUNT:
         return std::make_unique<clConsoleStartCount>(bikeID, spriteManager);
+    case nsConsoleSlot::GOAL_RESULT:
+        return std::make_unique<clConsoleGoalResult>(bikeID, spriteManager);
     case nsConsoleSlot::TIMEUP:
         return std::make_unique<clConsoleTimeup>(bikeID, spriteManager);
     default:
@@ -73,8 +76,7 @@ void clRaceConsoleRaceBase::startCountDown()
 
 bool clRaceConsoleRaceBase::isGoalFinish()
 {
-    // Until the goal result board stands in its slot, the result is over at the goal.
-    return getSlot(nsConsoleSlot::GOAL_RESULT)->m_goal;
+    return static_cast<clConsoleGoalResult*>(getSlot(nsConsoleSlot::GOAL_RESULT))->isEnd();
 }
 
 clRaceSingleConsole::clRaceSingleConsole(emBikeID bikeID, clSpriteManager* spriteManager)

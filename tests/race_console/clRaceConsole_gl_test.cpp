@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "common/sprite/clImageResourceManager.h"
 #include "race/clWorkSpace.h"
 #include "race_console/clConsoleSpeedMeter.h"
 #include "race_console/clRaceConsoleVariants.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ProgramData.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race_console/DataTree.h"
 
@@ -36,14 +41,37 @@ bool InGoalEraseList(int slot)
     return false;
 }
 
-// The consoles over the HUD's animation fixtures, with no graphic frame: they update and
-// switch flags, and are never drawn here.
-class RaceConsoleTest : public testing::Test {
+// The consoles over the HUD's animation fixtures and the graphic frame (the goal's
+// finish animation draws through a render target).
+class RaceConsoleTest : public GLTestContext {
 protected:
-    void SetUp() override { WriteRaceConsoleAnimations(m_dir.path()); }
+    void SetUp() override
+    {
+        GLTestContext::SetUp();
+        LinkProgramData(m_dir.path());
+        WriteRaceConsoleAnimations(m_dir.path());
+        m_stack = std::make_unique<GraphicFrameStack>();
+    }
+    void TearDown() override { m_stack.reset(); }
+
     TempWorkDir m_dir;
     clWorkSpace m_work;
+    std::unique_ptr<GraphicFrameStack> m_stack;
 };
+
+TEST_F(RaceConsoleTest, TheConsoleTakesOneReferenceOnEachSharedImage)
+{
+    // The fixtures' numbered frames show these images too: the facade takes what its
+    // variant takes, and one more.
+    const clImageResourceManager& images = *clImageResourceManager::getInstance();
+    for (int image = 472; image <= 475; ++image) {
+        const int before = images.getReferences(image);
+        const clRaceSingleConsole variant(BIKE_NAKED, nullptr);
+        const int variantOwn = images.getReferences(image) - before;
+        const clRaceConsole console(clRaceConsole::TYPE_SINGLE, BIKE_NAKED);
+        EXPECT_EQ(images.getReferences(image) - before - variantOwn, variantOwn + 1) << image;
+    }
+}
 
 TEST_F(RaceConsoleTest, TheTypeChoosesTheVariantAndItsSlots)
 {
