@@ -2,62 +2,35 @@
 
 #include <algorithm>
 
-#include "common/sprite/clImageResourceManager.h"
-#include "race_console/BattleWin.h"
 #include "race_console/ConsoleAnime.h"
 #include "race_console/clResultFinish.h"
 #include "race_console/clResultTimeAttack.h"
 
 namespace {
 
-constexpr int BATTLE_RANK_ANIME = 24;
-constexpr int BATTLE_WIN_ANIME = 67;
-constexpr int RANK_PART = 524;
-constexpr int RankReplaceID[] = {523, 524, 525, 526, 527, 528, 529, 530, 531};  // positions 1..9
-constexpr nsConsoleAnime::stRow RankFirst = {ANM_ONCE, 1, 199};
-constexpr nsConsoleAnime::stRow RankOther = {ANM_ONCE, 301, 199};
 constexpr int HOLD_FRAMES = 100;
 constexpr int VOICE_FRAMES = 20;
 constexpr int LOSE_VOICE_ZERO = 230;  // 231..233 for the 2nd to 4th place
 constexpr int WIN_VOICE = 217;
+constexpr int WIN_CHEER_FRAMES = 80;
 constexpr int WIN_CHEER = 230;
-
-void LoadImage(int image)
-{
-    if (clImageResourceManager* images = clImageResourceManager::getInstance()) {
-        images->load(image, false);
-    }
-}
+constexpr int BATTLE_POSITION_FRAME = 628;
 
 }  // namespace
 
 // --- battle ---
 
-stBattleGoal::stBattleGoal(clSpriteManager* spriteManager) : rankAnime(spriteManager), winAnime(spriteManager)
+stBattleGoal::stBattleGoal(clSpriteManager* spriteManager) : rankAnime(spriteManager), win(spriteManager)
 {
-    rankAnime.setAnime(BATTLE_RANK_ANIME, ANM_HIDE_AT_END, 0, 0, 1);
-    rankAnime.setImageReplace(630, 628);
-    rankAnime.loadSprite();
-    for (int image : RankReplaceID) {
-        LoadImage(image);
-    }
-    winAnime.setAnime(BATTLE_WIN_ANIME, ANM_HIDE_AT_END, 0, 1, 1);
-    winAnime.loadSprite();
-    const int wins = clWorkSpace::getInstance()->getBattleWin() + 1;
-    if (wins > 98) {
-        LoadImage(nsBattleWin::WIN_DIGIT_ZERO + 9);
-    } else if (wins > 1) {
-        LoadImage(nsBattleWin::WIN_DIGIT_ZERO + (wins / 10) % 10);
-        LoadImage(nsBattleWin::WIN_DIGIT_ZERO + wins % 10);
-    }
+    nsBattleWin::startPosition(rankAnime, BATTLE_POSITION_FRAME);
+    nsBattleWin::loadNextWinDigits(clWorkSpace::getInstance()->getBattleWin());
 }
 
 void stBattleGoal::start(int finalRank)
 {
     state = 2;
     subState = 1;
-    nsConsoleAnime::play(rankAnime, finalRank != 0 ? RankOther : RankFirst);
-    rankAnime.setImageReplace(RANK_PART, RankReplaceID[std::clamp(finalRank, 0, 8)]);
+    nsBattleWin::playPosition(rankAnime, finalRank);
     holdTimer = HOLD_FRAMES;
     rank = finalRank;
 }
@@ -76,17 +49,15 @@ void stBattleGoal::update()
         } else {
             if (goalFrames == VOICE_FRAMES) {
                 nsConsoleAnime::playOneshot(WIN_VOICE);
-            } else if (goalFrames == 80) {
+            } else if (goalFrames == WIN_CHEER_FRAMES) {
                 nsConsoleAnime::playOneshot(WIN_CHEER);
             }
             if (rankAnime.isBound()) {
-                winVoice = nsBattleWin::show(winAnime, work.getBattleWin());
-                winShown = true;
-                voiceTimer = 0;
+                win.show(work.getBattleWin());
                 state = 3;
             }
         }
-    } else if (state == 3 && winShown && winAnime.isBound()) {
+    } else if (state == 3 && win.isShown() && win.isBound()) {
         state = 4;
     }
     if (ended) {
@@ -97,12 +68,7 @@ void stBattleGoal::update()
         subState = 3;
     }
     rankAnime.update();
-    if (winShown) {
-        winAnime.update();
-        if (!work.isTimeUp() && ++voiceTimer == VOICE_FRAMES) {
-            nsConsoleAnime::playOneshot(winVoice);
-        }
-    }
+    win.update(work.isTimeUp());
 }
 
 void stBattleGoal::draw()
@@ -110,9 +76,7 @@ void stBattleGoal::draw()
     if (subState == 1 || subState == 2) {
         rankAnime.draw();
     }
-    if (winShown) {
-        winAnime.draw();
-    }
+    win.draw();
 }
 
 // --- goal result ---

@@ -4,6 +4,7 @@
 
 #include "common/sprite/clSpriteAnime.h"
 #include "race/clWorkSpace.h"
+#include "race_console/BattleWin.h"
 #include "race_console/clConsoleBase.h"
 
 class clResultFinish;
@@ -24,10 +25,7 @@ struct stBattleGoal {
     int subState = 0;
     int holdTimer = 0;
     clSpriteAnime rankAnime;
-    clSpriteAnime winAnime;
-    bool winShown = false;
-    int winVoice = 0;
-    int voiceTimer = 0;
+    nsBattleWin::clWinCount win;
 };
 
 // The end of the race once the goal flag is set: the finish animation in the single

@@ -93,11 +93,11 @@ TEST_F(GoalResultTest, BattleWinsShowTheirClipDigitsAndVoice)
         for (int update = 0; update < 1000 && !result.isEnd(); ++update) {
             const size_t sounds = m_sound.oneshots.size();
             result.update();
-            if (battle.winShown && shownAt < 0) {
+            if (battle.win.isShown() && shownAt < 0) {
                 shownAt = update;
-                EXPECT_EQ(battle.winAnime.getFrame(), c.clipStart + 1) << c.wins;
-                EXPECT_EQ(battle.winAnime.getImageReplace(68), 68 + c.tens) << c.wins;
-                EXPECT_EQ(battle.winAnime.getImageReplace(71), 68 + c.units) << c.wins;
+                EXPECT_EQ(battle.win.getAnime().getFrame(), c.clipStart + 1) << c.wins;
+                EXPECT_EQ(battle.win.getAnime().getImageReplace(68), 68 + c.tens) << c.wins;
+                EXPECT_EQ(battle.win.getAnime().getImageReplace(71), 68 + c.units) << c.wins;
             }
             if (m_sound.oneshots.size() > sounds && m_sound.oneshots.back() == c.voice && shownAt >= 0) {
                 voiceAt = update;

@@ -51,6 +51,8 @@ const std::vector<stHudAnimation>& HudAnimations()
         {55, {1255, 1256, 1257, 1258, 1259, 1260, 1598}, 200},
         {56, {266}, 200},
         {134, {1131}, 200},
+        {66, {}, 10},
+        {30, {}, 10},
     };
     return animations;
 }
