@@ -1,7 +1,9 @@
 #include "race_console/clRaceConsoleVariants.h"
 
 #include "race_console/clConsoleGoalResult.h"
+#include "race_console/clConsoleIncursion.h"
 #include "race_console/clConsoleLapElements.h"
+#include "race_console/clConsoleMonthlyRanking.h"
 #include "race_console/clConsoleRank.h"
 #include "race_console/clConsoleSpeedMeter.h"
 #include "race_console/clConsoleStartCount.h"
@@ -16,9 +18,11 @@ std::unique_ptr<clConsoleBase> BuildElement(int slot, emBikeID bikeID, clSpriteM
                                             emGameModeID mode)
 {
     switch (slot) {
+    case nsConsoleSlot::INCURSION:
+        return std::make_unique<clConsoleIncursion>(bikeID, spriteManager);
     case nsConsoleSlot::RANK:
         if (mode == GAME_MODE_TIME_ATTACK) {
-            break;
+            return std::make_unique<clConsoleMonthlyRanking>(bikeID, spriteManager);
         }
         return std::make_unique<clConsoleRank>(bikeID, spriteManager);
     case nsConsoleSlot::SPEED_METER:

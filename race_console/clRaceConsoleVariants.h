@@ -5,6 +5,7 @@
 
 // The slots that the race events address by number.
 namespace nsConsoleSlot {
+inline constexpr int INCURSION = 2;
 inline constexpr int RANK = 3;
 inline constexpr int SPEED_METER = 4;
 inline constexpr int REST_TIME = 5;

@@ -4,7 +4,8 @@
 
 // The synthetic data tree of the race HUD on top of the race one (see
 // WriteRaceDataTree): the animations of the HUD elements built so far (speed meters,
-// rank, start count, times, laps, time-up, goal results), each frame
+// rank, start count, times, laps, time-up, goal results, join-in notice, monthly
+// ranking, result console), each frame
 // numbered (frame i shows one part of image 2 + i) and carrying one part for every image
 // the element replaces, so that a test reads back both the frame and the replacement.
 void WriteRaceConsoleDataTree(const std::filesystem::path& root);
