@@ -92,4 +92,5 @@ TEST_F(IncursionTest, ABattleWithoutRubberBandingHasTheSecondAnimation)
     m_work.setUseRubber(true);
     EXPECT_EQ(clConsoleIncursion(BIKE_NAKED, nullptr).getSecond(), nullptr);
 }
+
 }  // namespace

@@ -84,6 +84,9 @@ void clRaceFixtureSequence::run(void*)
     build_();
     while (m_setup->frames <= 0 || m_frame < m_setup->frames) {
         step_();
+        if (m_hud != nullptr) {
+            m_hud->update(*this);
+        }
         if (m_setup->onFrame) {
             m_setup->onFrame(*this);
         }
@@ -112,6 +115,9 @@ void clRaceFixtureSequence::build_()
     UseView(*m_player, m_setup->bike, CHASE_CAMERA);
     work->setPlayer(m_player.get());
     work->setStart(true);
+    if (m_setup->makeHud) {
+        m_hud = m_setup->makeHud(*this);
+    }
 }
 
 // One race frame: the player's bike from the controls, the lap tracker, the clocks.
@@ -147,6 +153,9 @@ void clRaceFixtureSequence::draw()
     if (m_setup->onDraw) {
         m_setup->onDraw(*this);
     }
+    if (m_hud != nullptr) {
+        m_hud->draw(*this);
+    }
 }
 
 // Everything the race made, in the reverse order; the work space lets the bike go first.
@@ -156,6 +165,7 @@ void clRaceFixtureSequence::end_()
         work->endRace();
         work->setStart(false);
     }
+    m_hud.reset();
     m_player.reset();
     if (m_lap_created) {
         clLap::destroy();

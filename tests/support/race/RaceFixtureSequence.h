@@ -22,15 +22,30 @@ class ScopedGround;
 // and that is the working folder.
 //
 // For now the race holds the player's bike (bike type `bike` at the ride's start pose,
-// the race started, the chase view of camera 0 set in each draw); later race objects join
-// it here. After `frames` frames it ends the frame loop, and the program shuts down.
+// the race started, the chase view of camera 0 set in each draw) and the HUD the setup
+// builds; later race objects join it here. After `frames` frames it ends the frame loop, and the program shuts down.
+class clRaceFixtureSequence;
+
+// A HUD over the fixture race, which the race owns: built once the race is built,
+// updated each frame after the race's steps (at the sequence's yield), drawn after the
+// race's view is set and deleted before the race ends. The HUD library's fixtures
+// implement it, so that the race fixtures need not know that library.
+class clRaceFixtureHud {
+public:
+    virtual ~clRaceFixtureHud() = default;
+    virtual void update(const clRaceFixtureSequence& race) = 0;
+    virtual void draw(const clRaceFixtureSequence& race) = 0;
+};
+
 struct stRaceFixtureSetup {
     int bike = 0;
+    // Builds the HUD, when the race has one.
+    std::function<std::unique_ptr<clRaceFixtureHud>(const clRaceFixtureSequence&)> makeHud;
     int frames = 600;
     // Called on the sequence's thread after each frame's steps.
-    std::function<void(const class clRaceFixtureSequence&)> onFrame;
+    std::function<void(const clRaceFixtureSequence&)> onFrame;
     // Called on the main thread after each drawn frame's view is set.
-    std::function<void(const class clRaceFixtureSequence&)> onDraw;
+    std::function<void(const clRaceFixtureSequence&)> onDraw;
 };
 
 class clRaceFixtureSequence : public clFiber {
@@ -63,6 +78,7 @@ private:
     std::unique_ptr<ScopedGround> m_ground;
     std::unique_ptr<clCPUSetUp> m_set_up;
     std::unique_ptr<clPlayerBike> m_player;
+    std::unique_ptr<clRaceFixtureHud> m_hud;
     bool m_lap_created = false;
     int m_runner = -1;
     int m_frame = 0;
