@@ -14,6 +14,7 @@
 #include "race/clGhostManager.h"
 #include "race/clWorkSpace.h"
 #include "tests/support/common/FakeShell.h"
+#include "tests/support/common/KilledWriter.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/GhostFileWriter.h"
@@ -112,17 +113,8 @@ TEST(GhostKillTest, KilledWhileDumpingOrResettingGhostsLeavesEachOldOrNew)
     int progressed = 0;
     for (int kill = 0; kill < Kills; ++kill) {
         const int from = std::max(lastBest, lastReset);
-        const pid_t writer = fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0) {
-            WriteForever(from);
-        }
         const int lifeUs = kill % 50 == 49 ? 50000 : delayUs(random);
-        usleep(static_cast<useconds_t>(lifeUs));
-        ::kill(writer, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(writer, &status, 0), writer);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(KillWriterAfter(lifeUs, [from] { WriteForever(from); }));
 
         const int best = ReadRunNumber("gh_syutokou.bin");
         const int reset = ReadRunNumber("gh_wangan.bin");

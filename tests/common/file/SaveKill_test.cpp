@@ -10,6 +10,7 @@
 #include "common/file/clFileSaveSystem.h"
 #include "common/system/clAppSystem.h"
 #include "tests/support/common/FakeShell.h"
+#include "tests/support/common/KilledWriter.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -71,18 +72,9 @@ TEST(SaveKillTest, KilledMidWriteLeavesTheOldOrTheNewRecord)
     int progressed = 0;
     int copiesApart = 0;
     for (int kill = 0; kill < Kills; ++kill) {
-        const pid_t writer = fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0) {
-            WriteForever(last);
-        }
         // Now and then a longer life, so that saves finish even on a loaded machine.
         const int lifeUs = kill % 50 == 49 ? 50000 : delayUs(random);
-        usleep(static_cast<useconds_t>(lifeUs));
-        ::kill(writer, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(writer, &status, 0), writer);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(KillWriterAfter(lifeUs, [last] { WriteForever(last); }));
 
         const long now = ReadRecordNumber();
         ASSERT_GE(now, last) << "after kill " << kill << ": no whole record, or an older one";
