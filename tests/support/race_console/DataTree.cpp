@@ -1,8 +1,11 @@
 #include "tests/support/race_console/DataTree.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "common/sprite/ImageTables.h"
 #include "tests/support/common/AnmWriter.h"
+#include "tests/support/common/ImageWriter.h"
 #include "tests/support/race/DataTree.h"
 
 namespace {
@@ -61,6 +64,12 @@ const std::vector<stHudAnimation>& HudAnimations()
     return animations;
 }
 
+// Meter digits, needles and transmission marks; the time-up's and the goal's position
+// pictures; the battle win digits.
+constexpr int HudImageRanges[][2] = {{1152, 1161}, {1165, 1174}, {1176, 1185}, {1440, 1449}, {804, 813}, {730, 739},
+                                     {1439, 1439}, {1451, 1451}, {1453, 1453}, {1520, 1521}, {1524, 1525},
+                                     {1529, 1532}, {1163, 1164}, {740, 747},   {523, 531},   {68, 77}};
+
 }  // namespace
 
 void WriteRaceConsoleAnimations(const std::filesystem::path& root)
@@ -71,8 +80,29 @@ void WriteRaceConsoleAnimations(const std::filesystem::path& root)
     }
 }
 
+void WriteRaceConsoleImages(const std::filesystem::path& root)
+{
+    // The images the elements put in by id, and the atlas images of the UV entries the
+    // rank shows; the numbered frames' own images belong to the lower layers' trees.
+    std::vector<int> images;
+    for (const auto& range : HudImageRanges) {
+        for (int id = range[0]; id <= range[1]; ++id) {
+            images.push_back(id);
+        }
+    }
+    for (int row = 29; row <= 61; ++row) {
+        images.push_back(ImageUVList[row].image);
+    }
+    std::sort(images.begin(), images.end());
+    images.erase(std::unique(images.begin(), images.end()), images.end());
+    for (int id : images) {
+        WriteImagePicture(root.string(), id, LabelledPicture(id));
+    }
+}
+
 void WriteRaceConsoleDataTree(const std::filesystem::path& root)
 {
     WriteRaceDataTree(root);
     WriteRaceConsoleAnimations(root);
+    WriteRaceConsoleImages(root);
 }

@@ -5,10 +5,13 @@
 // The synthetic data tree of the race HUD on top of the race one (see
 // WriteRaceDataTree): the animations of the HUD elements built so far (speed meters,
 // rank, start count, times, laps, time-up, goal results, join-in notice, monthly
-// ranking, result console), each frame
-// numbered (frame i shows one part of image 2 + i) and carrying one part for every image
-// the element replaces, so that a test reads back both the frame and the replacement.
+// ranking, result console), each frame numbered (frame i shows one part of image 2 + i)
+// and carrying one part for every image the element replaces, so that a test reads back
+// both the frame and the replacement; and the pictures of the images they put in.
 void WriteRaceConsoleDataTree(const std::filesystem::path& root);
+
+// The pictures of the images the HUD's elements show by id, each labelled with its name.
+void WriteRaceConsoleImages(const std::filesystem::path& root);
 
 // The HUD's animation files alone, which its tests read.
 void WriteRaceConsoleAnimations(const std::filesystem::path& root);
