@@ -18,6 +18,10 @@
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race_console/DataTree.h"
 
+// The sanitizers bring their own allocators, which a program-wide replacement would
+// split from the GL driver's; their builds leave the count out.
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#define COUNT_ALLOCATIONS 1
 namespace {
 
 std::atomic<long> l_allocations{0};
@@ -42,6 +46,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -76,6 +81,7 @@ protected:
     std::unique_ptr<GraphicFrameStack> m_stack;
 };
 
+#ifdef COUNT_ALLOCATIONS
 TEST_F(RaceConsoleFrameTest, ASteadyFrameAllocatesNothing)
 {
     for (emBikeID bike : {BIKE_NAKED, BIKE_SUPER_SPORTS, BIKE_MOTARD}) {
@@ -94,6 +100,7 @@ TEST_F(RaceConsoleFrameTest, ASteadyFrameAllocatesNothing)
         EXPECT_EQ(l_allocations.load(), 0) << bike;
     }
 }
+#endif
 
 TEST_F(RaceConsoleFrameTest, TheDrawnHudEntersItsElementsSprites)
 {
