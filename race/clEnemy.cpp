@@ -327,8 +327,11 @@ void clEnemy::init(const clMatrix* start, float x, float z, float angle, bool la
         SetAxis(m_posture, 0, {c, 0.0f, -s});
         SetAxis(m_posture, 2, {s, 0.0f, c});
     }
+    float height = m_pos.y;
     stVector3 normal = {0.0f, 1.0f, 0.0f};
-    if (!clGroundColl::chkPointHeightDifference(&m_pos, START_GROUND_LIMIT, &m_pos.y, &normal, nullptr)) {
+    if (clGroundColl::chkPointHeightDifference(&m_pos, START_GROUND_LIMIT, &height, &normal, nullptr)) {
+        m_pos.y = height;
+    } else {
         normal = {0.0f, 1.0f, 0.0f};
     }
     m_ground_normal = normal;
@@ -498,8 +501,8 @@ void clEnemy::getNetworkData(_battleenemy* rec) const
     word = Pack(word, FIRE_WAIT_MASK, FIRE_WAIT_SHIFT, bt.fireWait);
     rec->burningWord = word;
     rec->burningDashWait = static_cast<uint8_t>(bt.dashWait);
-    rec->burningLevelBits =
-        static_cast<uint8_t>((rec->burningLevelBits & ~LEVEL_MASK) | (static_cast<uint8_t>(bt.levelState) & LEVEL_MASK));
+    rec->burningLevelBits = static_cast<uint8_t>((rec->burningLevelBits & ~LEVEL_MASK) |
+                                                 (static_cast<uint8_t>(bt.levelState) & LEVEL_MASK));
 }
 
 // --- registration and hits ------------------------------------------------------------

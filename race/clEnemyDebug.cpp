@@ -3,6 +3,7 @@
 
 #include "common/draw/DebugDraw.h"
 #include "common/draw/clConsole.h"
+#include "common/gl/glpack.h"
 #include "race/clEnemy.h"
 
 namespace {
@@ -17,6 +18,19 @@ constexpr float HEADING_LENGTH = 50.0f;
 
 clVector3f Lifted(const stVector3& p) { return {p.x, p.y + LIFT, p.z}; }
 
+// Untextured lines; the GL state they change is put back when the object goes.
+class clLineState {
+public:
+    clLineState()
+    {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+        glDisable(GL_TEXTURE_2D);
+    }
+    ~clLineState() { glPopAttrib(); }
+    clLineState(const clLineState&) = delete;
+    clLineState& operator=(const clLineState&) = delete;
+};
+
 }  // namespace
 
 void clEnemy::drawDebug() const
@@ -25,6 +39,7 @@ void clEnemy::drawDebug() const
     const clVector4f far{0.0f, 0.0f, 1.0f, 1.0f};
     const clVector4f avoid{1.0f, 1.0f, 0.0f, 1.0f};
     const clVector4f heading{1.0f, 0.0f, 1.0f, 1.0f};
+    const clLineState lines;
     DrawLine(Lifted(m_pos), Lifted(m_direct3d), aim);
     DrawLine(Lifted(m_pos), Lifted(m_draw_direct3d), far);
     for (int i = 0; i < m_avoid_num; ++i) {
@@ -61,9 +76,14 @@ void clEnemy::drawDebug() const
 
 void clEnemy::drawDist() const
 {
+    const clLineState lines;
     DrawLine(Lifted(m_pos), Lifted(m_direct3d), clVector4f{1.0f, 1.0f, 1.0f, 1.0f});
     clConsole::Print(clConsole::ALWAYS_PAGE, COLUMN, DIST_ROW, "DISTINATE[ %.5f, %.5f, %.5f ]STATE[%d]", m_direct3d.x,
                      m_direct3d.y, m_direct3d.z, m_state);
 }
 
-void clEnemy::drawArea() const { m_hit_check.drawHitArea(); }
+void clEnemy::drawArea() const
+{
+    const clLineState lines;
+    m_hit_check.drawHitArea();
+}

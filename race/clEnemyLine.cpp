@@ -259,19 +259,22 @@ void clEnemy::returnToStartLine_()
 
 bool clEnemy::returnRefused_(const stVector3& a, const stVector3& b) const
 {
-    float toA = 0.0f;
-    float toB = 0.0f;
-    const stVector3 u = PlanUnit(m_pos, a, &toA);
-    const stVector3 w = PlanUnit(a, b, &toB);
+    // From the rival to the aim on its line, and from there to the aim on its own line.
+    clVector2d u{a.x - m_pos.x, a.z - m_pos.z};
+    const float toA = u.normalize();
+    clVector2d w{b.x - a.x, b.z - a.z};
+    const float toB = w.normalize();
     for (int i = 0; i < m_avoid_num; ++i) {
-        const stVector3 e = {m_avoid[static_cast<size_t>(i)].x, 0.0f, m_avoid[static_cast<size_t>(i)].z};
-        if (PlanDistSq(e, m_pos) > m_draw_look * m_draw_look) {
+        const stAvoid& e = m_avoid[static_cast<size_t>(i)];
+        clVector2d r{e.x - m_pos.x, e.z - m_pos.z};
+        if (r.x * r.x + r.z * r.z > m_draw_look * m_draw_look) {
             continue;
         }
-        if (PlanDot(nsVector::Sub(e, m_pos), u) < toA && PlanDot(nsVector::Sub(e, a), w) < toB) {
+        if (r.x * u.x + r.z * u.z < toA && (e.x - a.x) * w.x + (e.z - a.z) * w.z < toB) {
             return true;
         }
-        const float cosine = CosTo(u, m_pos, e);
+        r.normalize();
+        const float cosine = r.x * u.x + r.z * u.z;
         if (cosine > BESIDE_COS_LOW && cosine < 0.0f) {
             return true;
         }
@@ -331,10 +334,14 @@ void clEnemy::moveNormal()
         m_line = m_change_line;
         m_change_line = -1;
         calcDirect(m_draw_look, m_line, &far, nullptr, false);
-    } else {
-        calcDirect(m_draw_look, m_change_line, &far, nullptr, false);
+        m_draw_direct3d = ToVector(far);
+        return;
     }
+    calcDirect(m_draw_look, m_change_line, &far, nullptr, false);
     m_draw_direct3d = ToVector(far);
+    // The slide goes on one unit further in each frame in which the rival already leans
+    // three quarters of its lean target toward the far target. A finished change leaves
+    // the count at 0: the heading then turns at its ordinary rate again.
     const stVector3 f = PlanUnit({0.0f, 0.0f, 0.0f}, AxisZ(m_noroll_posture));
     const float c = f.x * (m_draw_direct3d.z - m_pos.z) - f.z * (m_draw_direct3d.x - m_pos.x);
     const float share = CHANGE_LEAN_SHARE * m_roll_target;
@@ -362,8 +369,7 @@ bool clEnemy::chkAvoid()
     if (l == nullptr) {
         return false;
     }
-    const float margin =
-        isOrdinaryLine_(m_line) || isLastLine_(m_line) ? AVOID_MARGIN_WIDE : AVOID_MARGIN_NARROW;
+    const float margin = isOrdinaryLine_(m_line) || isLastLine_(m_line) ? AVOID_MARGIN_WIDE : AVOID_MARGIN_NARROW;
     int e = Previous(*l, Wrap(*l, m_index_list[static_cast<size_t>(m_line)]));
     for (int segment = 0; segment < AVOID_SEGMENTS; ++segment) {
         const int next = Wrap(*l, e + 1);

@@ -17,9 +17,9 @@
 using namespace nsEnemyGeometry;
 
 const stEngineGraphRow ENGINE_GRAPH[12] = {
-    {1.4192239f, 1000.0f},  {2.8337982f, 2000.0f},  {4.2525363f, 3000.0f},  {5.6721807f, 4000.0f},
-    {7.0914049f, 5000.0f},  {8.5059786f, 6000.0f},  {9.9252310f, 7000.0f},  {11.344408f, 8000.0f},
-    {12.763632f, 9000.0f},  {14.178235f, 10000.0f}, {16.979343f, 12000.0f}, {18.347204f, 13000.0f},
+    {1.4192239f, 1000.0f}, {2.8337982f, 2000.0f},  {4.2525363f, 3000.0f},  {5.6721807f, 4000.0f},
+    {7.0914049f, 5000.0f}, {8.5059786f, 6000.0f},  {9.9252310f, 7000.0f},  {11.344408f, 8000.0f},
+    {12.763632f, 9000.0f}, {14.178235f, 10000.0f}, {16.979343f, 12000.0f}, {18.347204f, 13000.0f},
 };
 
 namespace {
@@ -255,7 +255,8 @@ void clEnemy::wallPush_(const stVector3& contact, const stVector3& cross, const 
     const float depth = std::fabs(PlanDot(nsVector::Sub(contact, cross), w));
     m_pos.x -= w.x * depth;
     m_pos.z -= w.z * depth;
-    m_eforce = nsVector::Sub(m_eforce, nsVector::Scale(w, WALL_VELOCITY_LOSS * std::fabs(nsVector::Dot(m_velocity, w))));
+    m_eforce =
+        nsVector::Sub(m_eforce, nsVector::Scale(w, WALL_VELOCITY_LOSS * std::fabs(nsVector::Dot(m_velocity, w))));
     const float length = nsVector::Length(m_eforce);
     if (m_eforce_limit >= 0.0f && length > m_eforce_limit) {
         m_eforce = nsVector::Scale(m_eforce, m_eforce_limit / length);

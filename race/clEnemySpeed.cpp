@@ -60,7 +60,12 @@ stRace Race()
     if (ws == nullptr) {
         return {false, false, false, 0.0f, false, 3, 0};
     }
-    return {ws->isStart(), ws->isGoal(), ws->isBattle(), ws->getTotalTime(), ws->isDebugTimer(), ws->getMaxLap(),
+    return {ws->isStart(),
+            ws->isGoal(),
+            ws->isBattle(),
+            ws->getTotalTime(),
+            ws->isDebugTimer(),
+            ws->getMaxLap(),
             ws->getCourse().getIndex()};
 }
 
@@ -364,6 +369,7 @@ void clEnemy::groundMove_(bool started)
     m_velocity = started ? nsVector::Add(nsVector::Scale(m_spd_vec, m_abs_spd + m_boost), m_eforce)
                          : nsVector::Scale(m_spd_vec, m_abs_spd);
     m_old_pos = m_pos;
-    m_velocity = nsVector::Sub(m_velocity, nsVector::Scale(m_ground_normal, nsVector::Dot(m_velocity, m_ground_normal)));
+    m_velocity =
+        nsVector::Sub(m_velocity, nsVector::Scale(m_ground_normal, nsVector::Dot(m_velocity, m_ground_normal)));
     m_pos = nsVector::Add(m_pos, m_velocity);
 }

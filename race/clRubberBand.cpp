@@ -74,8 +74,9 @@ void clRubberBand::lSetting(clPlayerCar& car, int diff, float* out, int& hold)
     if (diff >= 1) {
         hold = HOLD_FRAMES;
         const float t = static_cast<float>(std::clamp(diff - 1, 0, 2)) / 2.0f;
-        Write(car, {Mix(LEAST.speed, GREATEST.speed, t), Mix(LEAST.push, GREATEST.push, t),
-                    Mix(LEAST.grip, GREATEST.grip, t), Mix(LEAST.out, GREATEST.out, t)},
+        Write(car,
+              {Mix(LEAST.speed, GREATEST.speed, t), Mix(LEAST.push, GREATEST.push, t),
+               Mix(LEAST.grip, GREATEST.grip, t), Mix(LEAST.out, GREATEST.out, t)},
               out);
         return;
     }

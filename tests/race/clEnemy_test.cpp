@@ -14,6 +14,7 @@
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/EnemyProbe.h"
 #include "tests/support/race/RivalFixtures.h"
+#include "tests/support/race/ScopedGround.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
 namespace {
@@ -136,6 +137,23 @@ TEST_F(EnemyTest, TheCharacterIsReadInItsUnits)
     EXPECT_FLOAT_EQ(rival->getPos().z, expected.z);
 }
 
+TEST_F(EnemyTest, ARivalStartsOnTheGroundNearestBelowItsStart)
+{
+    const stVector3 at = m_world.playerStart().getTranslation();
+    const ScopedGround bridge(TwoDeckGrid(at.x - 500.0f, at.z - 500.0f, at.x + 500.0f, at.z + 500.0f, 0.0f, 50.0f));
+    struct Case {
+        float startY;
+        float y;
+    };
+    for (const Case& c : {Case{50.0f, 50.0f}, Case{45.0f, 50.0f}, Case{5.0f, 0.0f}}) {
+        clMatrix start = m_world.playerStart();
+        start.m[13] = c.startY;
+        const clEnemy rival(1, start, &m_world.setUp());
+        EXPECT_FLOAT_EQ(rival.getPos().y, c.y) << c.startY;
+        EXPECT_FLOAT_EQ(rival.getPostureMatrix().m[13], c.y) << c.startY;
+    }
+}
+
 TEST_F(EnemyTest, OneSpeedTableIsReadPerLapAndAFinalOne)
 {
     struct Case {
@@ -166,8 +184,8 @@ TEST_F(EnemyTest, TheBaseSpeedTakesTheOperatorsDifficultyOrTheFactoryOneAndLevel
     MakeSaveArea(m_dir.path().string());
     m_world.workSpace().setBikeType(2);
     const float revise = m_world.setUp().getSpdRevise();
-    for (const Case& c : {Case{false, 0, false, 1}, Case{true, 2, false, 2}, Case{true, 0, false, 0},
-                          Case{true, 2, true, 1}}) {
+    for (const Case& c :
+         {Case{false, 0, false, 1}, Case{true, 2, false, 2}, Case{true, 0, false, 0}, Case{true, 2, true, 1}}) {
         stOperatorSettings settings;
         settings.gameDifficulty = c.difficulty;
         WriteOperatorSettings(m_dir.path().string(), settings);
@@ -229,8 +247,9 @@ TEST_F(EnemyTest, WithSixGearsTheGearNeverReachesSixAndIsFiveFromFiveSixthsOfThe
         int gear;
     };
     const float fiveSixths = 5.0f * 9.0f / 6.0f;
-    for (const Case& c : {Case{0.0f, 1}, Case{1.0f, 1}, Case{1.5f, 2}, Case{4.0f, 3}, Case{std::nextafter(fiveSixths, 0.0f), 5},
-                          Case{fiveSixths, 5}, Case{9.0f, 5}, Case{30.0f, 5}, Case{-1.0f, 0}}) {
+    for (const Case& c :
+         {Case{0.0f, 1}, Case{1.0f, 1}, Case{1.5f, 2}, Case{4.0f, 3}, Case{std::nextafter(fiveSixths, 0.0f), 5},
+          Case{fiveSixths, 5}, Case{9.0f, 5}, Case{30.0f, 5}, Case{-1.0f, 0}}) {
         rival->m_abs_spd = c.speed;
         EXPECT_EQ(rival->getGear(), c.gear) << c.speed;
     }
@@ -376,8 +395,8 @@ TEST_F(EnemyTest, TheReadOutsFollowTheRaceState)
         float maxSpeed;
         float tilt;
     };
-    for (const Case& c : {Case{false, false, 5.0f, 0.0f}, Case{true, false, 7.0f, 0.3f / rollMax},
-                          Case{true, true, 7.0f, 0.0f}}) {
+    for (const Case& c :
+         {Case{false, false, 5.0f, 0.0f}, Case{true, false, 7.0f, 0.3f / rollMax}, Case{true, true, 7.0f, 0.0f}}) {
         m_world.workSpace().setStart(c.start);
         m_world.workSpace().setGoal(c.goal);
         EXPECT_FLOAT_EQ(rival->getMaxSpeed(), c.maxSpeed * clEnemy::UNIT_TO_KMH) << c.start << c.goal;
@@ -427,6 +446,19 @@ TEST_F(EnemyTest, BehindAndDistanceTestsUseTheAimAndThePlanDistance)
     EXPECT_TRUE(rival->doesTakeDistance(m, 49.9f));
     EXPECT_FALSE(rival->doesTakeDistance(m, 50.0f));
     EXPECT_FLOAT_EQ(rival->getPowerOfDistance(m), 2500.0f);
+}
+
+TEST(EnemyVector2dTest, NormalizeGivesTheFormerLengthAndLeavesAZeroVectorZero)
+{
+    clEnemy::clVector2d v{3.0f, -4.0f};
+    EXPECT_EQ(v.length(), 5.0f);
+    EXPECT_EQ(v.normalize(), 5.0f);
+    EXPECT_FLOAT_EQ(v.x, 0.6f);
+    EXPECT_FLOAT_EQ(v.z, -0.8f);
+    clEnemy::clVector2d zero;
+    EXPECT_EQ(zero.normalize(), 0.0f);
+    EXPECT_EQ(zero.x, 0.0f);
+    EXPECT_EQ(zero.z, 0.0f);
 }
 
 TEST(EnemyAngleTest, TheAngleBetweenTwoHeadingsIsFoldedIntoHalfATurn)

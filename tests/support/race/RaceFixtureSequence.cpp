@@ -9,6 +9,7 @@
 #include "race/clBikeCamera.h"
 #include "race/clLap.h"
 #include "race/clPlayerBike.h"
+#include "race/clPlayerCar.h"
 #include "race/clWorkSpace.h"
 #include "race/setup/clCPUSetUp.h"
 #include "tests/support/common/CabinetDataWriter.h"
@@ -17,7 +18,10 @@
 #include "tests/support/race/GapWriter.h"
 #include "tests/support/race/PlayerCarFixtures.h"
 #include "tests/support/race/RaceCameraScriptWriter.h"
+#include "tests/support/race/RivalField.h"
+#include "tests/support/race/RivalFixtures.h"
 #include "tests/support/race/ScopedGround.h"
+#include "tests/support/race/SetUpScriptWriter.h"
 
 namespace {
 
@@ -96,8 +100,8 @@ void clRaceFixtureSequence::run(void*)
     clSeqControl::getInstance()->change(SEQ_ID_MAX);
 }
 
-// The course's ground and set-up, the lap tracker, then the player's bike at the start,
-// and the race started.
+// The course's ground and set-up, the lap tracker, then the player's bike at the start
+// and the rivals around it, and the race started.
 void clRaceFixtureSequence::build_()
 {
     clWorkSpace* work = clWorkSpace::getInstance();
@@ -114,13 +118,24 @@ void clRaceFixtureSequence::build_()
     m_player->setLapNumber(m_runner);
     UseView(*m_player, m_setup->bike, CHASE_CAMERA);
     work->setPlayer(m_player.get());
+    // The bike's copies of its posture are refreshed by its first step: the body's own
+    // posture is the start frame.
+    m_rivals = std::make_unique<clRivalField>(*m_set_up, m_player->getCar().getMotion().postureMatrix, m_setup->rivals);
     work->setStart(true);
     if (m_setup->makeHud) {
         m_hud = m_setup->makeHud(*this);
     }
 }
 
-// One race frame: the player's bike from the controls, the lap tracker, the clocks.
+stFieldPlayer clRaceFixtureSequence::playerView_() const
+{
+    const stVector3& force = m_player->getForce();
+    return {m_player->getPostureMatrix(), {force.x, force.y, force.z}, m_player->getSpeed(), m_player.get()};
+}
+
+// One race frame in the single race's order: the player's bike from the controls, every
+// rival's step, the hit tests, the player's hit movement and slipstream tests, the
+// rivals' hit movement and registrations, then the lap tracker and the clocks.
 void clRaceFixtureSequence::step_()
 {
     const clInputDevice* input = clInputDevice::getInstance();
@@ -129,7 +144,15 @@ void clRaceFixtureSequence::step_()
     const float brake = input != nullptr ? input->getBrake() : 0.0f;
     m_player->update(steer, accel, brake, true, false, Button(nsInputBit::SHIFT_UP), Button(nsInputBit::SHIFT_DOWN),
                      0.0f, clLap::getPoint(m_runner), false, false);
+    m_rivals->update(m_runner);
+    m_rivals->checkHits(playerView_());
+    m_player->hitMove();
+    for (int i = 0; i < m_rivals->size(); ++i) {
+        const stVector3& at = m_rivals->rival(i).getPos();
+        m_player->setSripStreamTrans(at.x, at.z);
+    }
     clLap::setPos(m_runner, &m_player->getMatrix());
+    m_rivals->revise(playerView_());
     clLap::update(LAP_WINDOW, LAP_START);
     if (const clLap::_stlap* lap = clLap::getStLap(m_runner)) {
         clWorkSpace::getInstance()->setLap(lap->lap);
@@ -166,6 +189,7 @@ void clRaceFixtureSequence::end_()
         work->setStart(false);
     }
     m_hud.reset();
+    m_rivals.reset();
     m_player.reset();
     if (m_lap_created) {
         clLap::destroy();
@@ -182,6 +206,8 @@ void WriteRaceFixtureFolder(const std::filesystem::path& root)
     std::filesystem::create_directories(root / "save1");
     WriteGapFiles(root.string());
     WriteCentreLineFiles(root, RideOvalPoints());
+    WriteRivalOvalLines(root);
+    WriteRivalBikeDataScripts(root);
     WriteHandleScript(root.string(), 0.0f, 0.0f, 0.0f, 0.0f, TREE_STEERING_CURVE);
     WriteRaceCameraScript(root);
 }

@@ -8,6 +8,7 @@
 #include "common/math/stVector3.h"
 #include "common/seq/clFiber.h"
 #include "common/seq/enSeqId.h"
+#include "tests/support/race/RivalField.h"
 
 class clCPUSetUp;
 class clPlayerBike;
@@ -21,9 +22,12 @@ class ScopedGround;
 // work space and the lap table exist), in a folder that WriteRaceFixtureFolder prepared
 // and that is the working folder.
 //
-// For now the race holds the player's bike (bike type `bike` at the ride's start pose,
-// the race started, the chase view of camera 0 set in each draw) and the HUD the setup
-// builds; later race objects join it here. After `frames` frames it ends the frame loop, and the program shuts down.
+// The race holds the player's bike (bike type `bike` at the ride's start pose, the race
+// started, the chase view of camera 0 set in each draw), `rivals` CPU rivals made from
+// its start posture on the rival lines round the oval (RivalFixtures), stepped, hit-tested
+// and registered in the single race's order (RivalField), and the HUD the setup builds;
+// later race objects join it here. After `frames` frames it ends the frame loop, and the
+// program shuts down.
 class clRaceFixtureSequence;
 
 // A HUD over the fixture race, which the race owns: built once the race is built,
@@ -39,6 +43,7 @@ public:
 
 struct stRaceFixtureSetup {
     int bike = 0;
+    int rivals = 7;
     // Builds the HUD, when the race has one.
     std::function<std::unique_ptr<clRaceFixtureHud>(const clRaceFixtureSequence&)> makeHud;
     int frames = 600;
@@ -64,6 +69,8 @@ public:
     int getFrame() const { return m_frame; }
     // Null before the race is built.
     const clPlayerBike* getPlayer() const { return m_player.get(); }
+    // Null before the race is built.
+    const clRivalField* getRivals() const { return m_rivals.get(); }
     int getPlayerRunner() const { return m_runner; }
     const std::vector<stVector3>& getCentreLine() const;
 
@@ -71,6 +78,8 @@ private:
     static void entry_(clFiberManager& manager);
     void build_();
     void step_();
+    // The player as the rivals see it this frame.
+    stFieldPlayer playerView_() const;
     void end_();
 
     static const stRaceFixtureSetup* sm_setup;
@@ -78,6 +87,7 @@ private:
     std::unique_ptr<ScopedGround> m_ground;
     std::unique_ptr<clCPUSetUp> m_set_up;
     std::unique_ptr<clPlayerBike> m_player;
+    std::unique_ptr<clRivalField> m_rivals;
     std::unique_ptr<clRaceFixtureHud> m_hud;
     bool m_lap_created = false;
     int m_runner = -1;
@@ -86,5 +96,6 @@ private:
 
 // The race fixtures under `root`: the program's own data linked, the two save folders,
 // the synthetic gap files, the set-up's scripts with the ride's oval as HIGHWAY's centre
-// line, the handle script (the data tree's steering curves) and the race camera script.
+// line, the rival lines round it and the rival bike data of real proportions, the handle
+// script (the data tree's steering curves) and the race camera script.
 void WriteRaceFixtureFolder(const std::filesystem::path& root);

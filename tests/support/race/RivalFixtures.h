@@ -79,6 +79,7 @@ public:
 
     clWorkSpace& workSpace() { return m_work; }
     clCPUSetUp& setUp() { return *m_set_up; }
+    const clCPUSetUp& setUp() const { return *m_set_up; }
     const std::vector<stVector3>& centreLine() const;
     // The player's start: the ride's start pose on the oval, the road's middle 400 units
     // from its low end on the road, facing along the track.

@@ -4,6 +4,7 @@
 
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
+#include "tests/support/race/RivalField.h"
 
 clRaceConsoleFixtureHud::clRaceConsoleFixtureHud(stSchedule schedule)
     : m_schedule(std::move(schedule)),
@@ -21,6 +22,12 @@ void clRaceConsoleFixtureHud::update(const clRaceFixtureSequence& race)
     }
     stConsoleUpdateParam param;
     param.setupPlayer(race.getPlayer());
+    // The single race's rivals in slots 1, 2, ... in rival order; slot 0 stays empty.
+    if (const clRivalField* rivals = race.getRivals()) {
+        for (int i = 0; i < rivals->size(); ++i) {
+            param.setupOtherPlayer(i + 1, &rivals->rival(i));
+        }
+    }
     m_console.update(param);
 }
 
