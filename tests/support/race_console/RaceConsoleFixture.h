@@ -7,10 +7,10 @@
 #include "tests/support/race/RaceFixtureSequence.h"
 
 // The single-race console over the race fixture sequence, run as a race sequence runs
-// it: each frame a fresh parameter filled from the player's bike and the rivals (slots 1,
-// 2, ... in rival order), then `update`; each
-// draw `draw` after the race's view. The countdown begins after `countDownFrame` frames
-// and the race starts (`setStart`) after `startFrame` (negative: never).
+// it: each frame a fresh parameter filled from the player's bike and the rivals (slots
+// 1, 2, ... in rival order), then `update`; each draw `draw` after the race's view. The
+// countdown begins after `countDownFrame` frames and the race starts (`setStart`) after
+// `startFrame` (negative: never).
 class clRaceConsoleFixtureHud final : public clRaceFixtureHud {
 public:
     struct stSchedule {
