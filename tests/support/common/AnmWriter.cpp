@@ -65,6 +65,23 @@ std::vector<tAnmFixtureFrame> NumberedFrames(int count, int firstImage)
     return frames;
 }
 
+std::vector<tAnmFixtureFrame> NumberedFrames(int count, int firstImage, const std::vector<int>& replaced)
+{
+    constexpr float PART_SPACING = 40.0f;
+    std::vector<tAnmFixtureFrame> frames = NumberedFrames(count, firstImage);
+    for (tAnmFixtureFrame& frame : frames) {
+        float x = PART_SPACING;
+        for (int image : replaced) {
+            stAnmFixturePart part;
+            part.image = image;
+            part.tx = x;
+            frame.push_back(part);
+            x += PART_SPACING;
+        }
+    }
+    return frames;
+}
+
 std::string WriteAnmFile(const std::string& root, int id, const std::string& bytes)
 {
     const std::string path = sprite_anime_data_file[id];

@@ -21,6 +21,9 @@ using tAnmFixtureFrame = std::vector<stAnmFixturePart>;
 std::string BuildAnm(const std::vector<tAnmFixtureFrame>& frames);
 // `count` frames, frame i showing one part of image `firstImage` + i.
 std::vector<tAnmFixtureFrame> NumberedFrames(int count, int firstImage = 2);
+// The same frames, each also carrying one part per image of `replaced`, laid out in a
+// row to the right of the numbered part, so that a replacement of any of them shows.
+std::vector<tAnmFixtureFrame> NumberedFrames(int count, int firstImage, const std::vector<int>& replaced);
 // Writes the file of animation id `id` under `root` at the path the program reads;
 // returns that relative path.
 std::string WriteAnmFile(const std::string& root, int id, const std::string& bytes);

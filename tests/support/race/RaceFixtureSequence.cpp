@@ -94,6 +94,9 @@ void clRaceFixtureSequence::run(void*)
     build_();
     while (m_setup->frames <= 0 || m_frame < m_setup->frames) {
         step_();
+        if (m_hud != nullptr) {
+            m_hud->update(*this);
+        }
         if (m_setup->onFrame) {
             m_setup->onFrame(*this);
         }
@@ -125,6 +128,9 @@ void clRaceFixtureSequence::build_()
     // posture is the start frame.
     m_rivals = std::make_unique<clRivalField>(*m_set_up, m_player->getCar().getMotion().postureMatrix, m_setup->rivals);
     work->setStart(true);
+    if (m_setup->makeHud) {
+        m_hud = m_setup->makeHud(*this);
+    }
 }
 
 stFieldPlayer clRaceFixtureSequence::playerView_() const
@@ -228,6 +234,9 @@ void clRaceFixtureSequence::draw()
     if (m_setup->onDraw) {
         m_setup->onDraw(*this);
     }
+    if (m_hud != nullptr) {
+        m_hud->draw(*this);
+    }
 }
 
 // Everything the race made, in the reverse order; the work space lets the bike go first.
@@ -237,6 +246,7 @@ void clRaceFixtureSequence::end_()
         work->endRace();
         work->setStart(false);
     }
+    m_hud.reset();
     m_models.clear();
     m_rivals.reset();
     m_player.reset();

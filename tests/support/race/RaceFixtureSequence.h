@@ -26,19 +26,35 @@ class ScopedGround;
 // The race holds the player's bike (bike type `bike` at the ride's start pose, the race
 // started, the chase view of camera 0 set in each draw), `rivals` CPU rivals made from its
 // start posture on the rival lines round the oval (RivalFixtures), stepped, hit-tested and
-// registered in the single race's order (RivalField), and the bike models (the player's
-// in colour 1, the rivals' in colour 3: made at the first draw, posed after each frame's
-// steps and drawn in the view before `onDraw`); later race objects join it here. After
-// `frames` frames it ends the frame loop, and the program shuts down.
+// registered in the single race's order (RivalField), the bike models (the player's in
+// colour 1, the rivals' in colour 3: made at the first draw, posed after each frame's
+// steps and drawn in the view before `onDraw`) and the HUD the setup builds; later race
+// objects join it here. After `frames` frames it ends the frame loop, and the program
+// shuts down.
+class clRaceFixtureSequence;
+
+// A HUD over the fixture race, which the race owns: built once the race is built,
+// updated each frame after the race's steps (at the sequence's yield), drawn after the
+// race's view is set and deleted before the race ends. The HUD library's fixtures
+// implement it, so that the race fixtures need not know that library.
+class clRaceFixtureHud {
+public:
+    virtual ~clRaceFixtureHud() = default;
+    virtual void update(const clRaceFixtureSequence& race) = 0;
+    virtual void draw(const clRaceFixtureSequence& race) = 0;
+};
+
 struct stRaceFixtureSetup {
     int bike = 0;
     // CPU rivals on the oval's rival lines, started around the player.
     int rivals = 7;
+    // Builds the HUD, when the race has one.
+    std::function<std::unique_ptr<clRaceFixtureHud>(const clRaceFixtureSequence&)> makeHud;
     int frames = 600;
     // Called on the sequence's thread after each frame's steps.
-    std::function<void(const class clRaceFixtureSequence&)> onFrame;
+    std::function<void(const clRaceFixtureSequence&)> onFrame;
     // Called on the main thread after each drawn frame's view is set.
-    std::function<void(const class clRaceFixtureSequence&)> onDraw;
+    std::function<void(const clRaceFixtureSequence&)> onDraw;
 };
 
 class clRaceFixtureSequence : public clFiber {
@@ -80,6 +96,7 @@ private:
     std::unique_ptr<clPlayerBike> m_player;
     std::unique_ptr<clRivalField> m_rivals;
     std::vector<std::unique_ptr<clBikeModel>> m_models;
+    std::unique_ptr<clRaceFixtureHud> m_hud;
     bool m_lap_created = false;
     int m_runner = -1;
     int m_frame = 0;

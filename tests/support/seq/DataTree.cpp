@@ -13,9 +13,9 @@
 #include "seq/util/clMenuSelect.h"
 #include "seq/util/clMenuTimer.h"
 #include "seq/util/clMenuTitle.h"
-#include "tests/support/race/DataTree.h"
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
+#include "tests/support/race_console/DataTree.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ void WriteMenuScreenImages(const std::filesystem::path& root)
 
 void WriteSeqDataTree(const std::filesystem::path& root)
 {
-    WriteRaceDataTree(root);
+    WriteRaceConsoleDataTree(root);
     WriteMenuScreenAnimations(root);
     WriteMenuScreenImages(root);
 }

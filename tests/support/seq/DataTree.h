@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-// The synthetic data tree of the sequence layer on top of the race one (see
-// WriteRaceDataTree): the animations of the menu screens built so far (the choice
+// The synthetic data tree of the sequence layer on top of the race HUD one
+// (see WriteRaceConsoleDataTree): the animations of the menu screens built so far (the choice
 // screens, the linked-cabinet panels and the game-over screen) with their parts laid
 // out on the screen, and a labelled picture of every image those animations show or
 // the screens put into them.

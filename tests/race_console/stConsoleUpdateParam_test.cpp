@@ -1,0 +1,88 @@
+#include "race_console/stConsoleUpdateParam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <tuple>
+
+namespace {
+
+bool SameBytes(const stConsoleUpdateParam& a, const stConsoleUpdateParam& b)
+{
+    const auto scalars = [](const stConsoleUpdateParam& p) {
+        return std::tuple(p.burningTurnLevel, p.burningTurnPoint, p.burningTurnCount, p.burningTurnDash,
+                          p.useBurningTurn, p.burningTurnStart, p.burningTurnStartAngle, p.burningTurnWaitCount,
+                          p.burningTurnFireWait, p.slipStreamLevel, p.gear, p.drawSpeed, p.drawRPM, p.steer,
+                          p.wallHit);
+    };
+    if (std::memcmp(a.posture.m, b.posture.m, sizeof(a.posture.m)) != 0 || scalars(a) != scalars(b)) {
+        return false;
+    }
+    for (int i = 0; i < stConsoleUpdateParam::OTHER_PLAYER_COUNT; ++i) {
+        if (a.otherPlayer[i].burningTurnCount != b.otherPlayer[i].burningTurnCount ||
+            a.otherPlayer[i].burningTurnLevel != b.otherPlayer[i].burningTurnLevel) {
+            return false;
+        }
+    }
+    return true;
+}
+
+stConsoleUpdateParam Marked()
+{
+    stConsoleUpdateParam param;
+    for (int i = 0; i < stConsoleUpdateParam::OTHER_PLAYER_COUNT; ++i) {
+        param.otherPlayer[i] = {i + 1, 2 * i + 1};
+    }
+    param.gear = 4;
+    param.drawSpeed = 123.0f;
+    return param;
+}
+
+TEST(ConsoleUpdateParamTest, AFreshRecordHoldsTheDefaults)
+{
+    const stConsoleUpdateParam param;
+    EXPECT_FLOAT_EQ(param.burningTurnStartAngle, 0.4f);
+    EXPECT_EQ(param.burningTurnWaitCount, 60);
+    EXPECT_EQ(param.gear, 1);
+    EXPECT_EQ(param.slipStreamLevel, 0);
+    EXPECT_EQ(param.drawRPM, 0);
+    EXPECT_FALSE(param.useBurningTurn);
+    EXPECT_FALSE(param.wallHit);
+    for (float value : param.posture.m) {
+        EXPECT_EQ(value, 0.0f);
+    }
+    for (const stConsoleOtherParam& other : param.otherPlayer) {
+        EXPECT_EQ(other.burningTurnCount, 0);
+        EXPECT_EQ(other.burningTurnLevel, 0);
+    }
+}
+
+TEST(ConsoleUpdateParamTest, RefusedRidersLeaveTheRecordUnchanged)
+{
+    struct stCase {
+        const char* name;
+        std::function<void(stConsoleUpdateParam&)> call;
+    };
+    const stCase cases[] = {
+        {"null player", [](stConsoleUpdateParam& p) { p.setupPlayer(nullptr); }},
+        {"null other bike", [](stConsoleUpdateParam& p) { p.setupOtherPlayer(3, static_cast<const clPlayerBike*>(nullptr)); }},
+        {"null rival", [](stConsoleUpdateParam& p) { p.setupOtherPlayer(3, static_cast<const clEnemy*>(nullptr)); }},
+        {"null ghost", [](stConsoleUpdateParam& p) { p.setupOtherPlayer(3, static_cast<const clGhostBike*>(nullptr)); }},
+        // The index is refused before the rider is looked at, so any address serves.
+        {"index 9", [](stConsoleUpdateParam& p) { p.setupOtherPlayer(9, reinterpret_cast<const clPlayerBike*>(&p)); }},
+        {"index -1", [](stConsoleUpdateParam& p) { p.setupOtherPlayer(-1, reinterpret_cast<const clEnemy*>(&p)); }},
+        {"index -1 ghost", [](stConsoleUpdateParam& p) { p.setupOtherPlayer(-1, reinterpret_cast<const clGhostBike*>(&p)); }},
+    };
+    for (const stCase& c : cases) {
+        stConsoleUpdateParam param = Marked();
+        const stConsoleUpdateParam before = param;
+        c.call(param);
+        EXPECT_TRUE(SameBytes(param, before)) << c.name;
+    }
+    stConsoleUpdateParam fresh;
+    fresh.setupPlayer(nullptr);
+    EXPECT_TRUE(SameBytes(fresh, stConsoleUpdateParam{}));
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "tests/support/race_console/DataTree.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/sprite/ImageTables.h"
+#include "tests/support/common/AnmWriter.h"
+#include "tests/support/common/ImageWriter.h"
+#include "tests/support/race/DataTree.h"
+
+namespace {
+
+struct stHudAnimation {
+    int file;
+    std::vector<int> replaced;
+    int frames = HUD_FIXTURE_FRAMES;
+};
+
+// The meter and overlay animations of the five bike classes.
+const std::vector<stHudAnimation>& HudAnimations()
+{
+    static const std::vector<stHudAnimation> animations = {
+        {40, {1167, 1168, 1169, 1170, 1529}},
+        {42, {}},
+        {45, {1178, 1179, 1180, 1177, 1532}},
+        {46, {}},
+        {38, {1442, 1443, 1444, 1441, 1525}},
+        {39, {}},
+        {35, {1154, 1155, 1156, 1157, 1521}},
+        {37, {}},
+        {43, {806, 807, 808, 735, 1164, 736, 737, 738, 739}},
+        {44, {}},
+        {19, {394, 393, 391, 392, 395, 636, 413, 390, 546}, 90},
+        {20, {394, 393, 391, 392, 395, 636, 413, 390, 546}, 60},
+        {25, {559, 829, 830, 831, 1271, 1281, 1272, 1273, 1282, 1274, 1275, 1276, 1277}, HUD_LAP_ROW_FRAMES},
+        {26, {558, 828}},
+        {27, {465, 415, 641, 466, 416, 640}, HUD_LONG_FIXTURE_FRAMES},
+        {28, {644, 419, 469, 420, 470, 421, 471}, HUD_LONG_FIXTURE_FRAMES},
+        {57, {836, 837, 838, 839, 542, 543, 538, 532, 533, 534, 535, 536, 537, 1476}},
+        {58, {547, 548, 549, 637, 638, 639, 747}, 60},
+        {59, {1267, 1271, 1281, 1272, 1273, 1282, 1274, 1275, 1276, 1277}},
+        {60, {557, 827}},
+        {49, {1534, 818, 820, 1597}, HUD_RANK_FRAMES},
+        {50, {1086, 1577, 1085, 1467, 1087, 1088}, HUD_RANK_FRAMES},
+        {21, {}, 60},
+        {22, {}, 60},
+        {23, {}, 60},
+        {24, {630, 524}, 500},
+        {67, {68, 71}, 600},
+        {51, {909, 910, 911, 912, 913, 914, 1216, 1217, 1649, 899}, 300},
+        {52, {}, 560},
+        {53, {909, 910, 911, 912, 913, 914}, 1200},
+        {54, {1254, 1474, 1231, 1241, 1239, 1249}, 300},
+        {55, {1255, 1256, 1257, 1258, 1259, 1260, 1598}, 200},
+        {56, {266}, 200},
+        {134, {1131}, 200},
+        {66, {}, 10},
+        {30, {}, 10},
+        {63, {558, 557, 748, 463, 462, 397}, HUD_LONG_FIXTURE_FRAMES},
+        {64, {558, 557, 748, 463, 462, 397}, HUD_LONG_FIXTURE_FRAMES},
+        {48, {}, 60},
+        {47, {1533, 1536, 1537, 1538, 1539, 1540, 1541, 1542, 1543, 1544, 1545, 1546, 1547, 1548}, 60},
+    };
+    return animations;
+}
+
+// Meter digits, needles and transmission marks; the time-up's and the goal's position
+// pictures; the battle win digits.
+constexpr int HudImageRanges[][2] = {{1152, 1161}, {1165, 1174}, {1176, 1185}, {1440, 1449}, {804, 813}, {730, 739},
+                                     {1439, 1439}, {1451, 1451}, {1453, 1453}, {1520, 1521}, {1524, 1525},
+                                     {1529, 1532}, {1163, 1164}, {740, 747},   {523, 531},   {68, 77}};
+
+}  // namespace
+
+void WriteRaceConsoleAnimations(const std::filesystem::path& root)
+{
+    for (const stHudAnimation& animation : HudAnimations()) {
+        WriteAnmFile(root.string(), animation.file,
+                     BuildAnm(NumberedFrames(animation.frames, 2, animation.replaced)));
+    }
+}
+
+void WriteRaceConsoleImages(const std::filesystem::path& root)
+{
+    // The images the elements put in by id, and the atlas images of the UV entries the
+    // rank shows; the numbered frames' own images belong to the lower layers' trees.
+    std::vector<int> images;
+    for (const auto& range : HudImageRanges) {
+        for (int id = range[0]; id <= range[1]; ++id) {
+            images.push_back(id);
+        }
+    }
+    for (int row = 29; row <= 61; ++row) {
+        images.push_back(ImageUVList[row].image);
+    }
+    std::sort(images.begin(), images.end());
+    images.erase(std::unique(images.begin(), images.end()), images.end());
+    for (int id : images) {
+        WriteImagePicture(root.string(), id, LabelledPicture(id));
+    }
+}
+
+void WriteRaceConsoleDataTree(const std::filesystem::path& root)
+{
+    WriteRaceDataTree(root);
+    WriteRaceConsoleAnimations(root);
+    WriteRaceConsoleImages(root);
+}
