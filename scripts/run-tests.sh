@@ -11,11 +11,22 @@ export ALSOFT_DRIVERS=null
 # many GL tests side by side, so two each are enough.
 export LP_NUM_THREADS=2
 
+# Tests at once: one a core, or fewer when each needs `per_job_gb` of the memory there is.
+jobs_for_memory() {
+  local per_job_gb=$1
+  local available_kb jobs
+  available_kb=$(awk '/MemAvailable/ {print $2}' /proc/meminfo)
+  jobs=$(( available_kb / (per_job_gb * 1024 * 1024) ))
+  (( jobs < 1 )) && jobs=1
+  (( jobs > $(nproc) )) && jobs=$(nproc)
+  echo "$jobs"
+}
+
 run_suite() {
   local dir=$1
   shift
   (cd "$dir" && xvfb-run -a -s "-screen 0 1360x768x24" \
-     ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@")
+     ctest --output-on-failure --no-tests=error -j "${SUITE_JOBS:-$(nproc)}" "$@")
 }
 
 "$root/scripts/build.sh" "$root/build" -DWARNINGS_AS_ERRORS=ON
@@ -35,8 +46,10 @@ echo "== the same suite under ThreadSanitizer =="
 # built with the sanitizer and lock in their own ways: only calls from our code count.
 # Mesa's drawing threads are left out (the software renderer then draws on the calling
 # thread): the sanitizer's runtime has been seen to crash inside them.
+# A test that starts the built program holds it and itself under the sanitizer, about
+# 5 GB together: no more run at once than the memory holds.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
-  LP_NUM_THREADS=0 run_suite "$root/build-tsan"
+  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 5)" run_suite "$root/build-tsan"
 
 if command -v clang++ >/dev/null; then
   echo "== every reader fuzzed for a short while =="
