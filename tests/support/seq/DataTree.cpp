@@ -16,6 +16,8 @@
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/MenuSceneWriter.h"
+#include "tests/support/seq/SelectScreenFiles.h"
 
 namespace {
 
@@ -120,6 +122,9 @@ std::vector<stAnimation> Animations()
     files.push_back({clMenuAllBattleInfo::ANIME, PanelFrames(nsMenuBattleAllInfo::BaseReplaceID)});
     files.push_back({clSeqGameOverThread::BACKGROUND_ANIME, Still(60, {Part(593, 616.0f, 320.0f)})});
     files.push_back({clSeqGameOverThread::TITLE_ANIME, Still(380, {Part(766, 616.0f, 200.0f)})});
+    for (stMenuAnimationFile& file : SelectScreenAnimations()) {
+        files.push_back({file.id, std::move(file.frames)});
+    }
     return files;
 }
 
@@ -145,6 +150,9 @@ void WriteMenuScreenAnimations(const std::filesystem::path& root)
 void WriteMenuScreenImages(const std::filesystem::path& root)
 {
     std::set<int> images(ReplacementImages.begin(), ReplacementImages.end());
+    for (int id : SelectScreenImages()) {
+        images.insert(id);
+    }
     for (const stAnimation& file : Animations()) {
         for (const tAnmFixtureFrame& frame : file.frames) {
             for (const stAnmFixturePart& part : frame) {
@@ -163,4 +171,6 @@ void WriteSeqDataTree(const std::filesystem::path& root)
     WriteRaceConsoleDataTree(root);
     WriteMenuScreenAnimations(root);
     WriteMenuScreenImages(root);
+    WriteMenuScripts(root);
+    WriteCoursePreviewModels(root);
 }
