@@ -75,11 +75,14 @@ void WriteCoursePreviewModels(const std::filesystem::path& root)
         model.materials[0].textures[0] = -1;
         model.materials[0].diffuse = COURSE_PREVIEW_COLOR[course];
         model.materials[0].cullEnable = 0;
-        for (auto& position : model.topNodes[0].meshes[0].positions) {
+        ModelMeshDesc& mesh = model.topNodes[0].meshes[0];
+        for (auto& position : mesh.positions) {
             for (float& value : position) {
                 value *= 8.0f;
             }
         }
+        // The menus draw with colour material on: the colour comes with the vertices.
+        mesh.colors.assign(mesh.positions.size(), COURSE_PREVIEW_COLOR[course]);
         model.topNodes[0].meshes[0].sphereRadius *= 8.0f;
         model.topNodes[0].sphereRadius *= 8.0f;
         WriteModelFile(root, names[course], model);
