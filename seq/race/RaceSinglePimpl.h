@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "common/math/stVector3.h"
+#include "common/sprite/clFader.h"
+#include "race/camera/clDemoCamera.h"
+#include "race/camera/clRaceCamera.h"
+#include "race/clAutoRun.h"
+#include "race/clBikeCamera.h"
+#include "race/clBikeModel.h"
+#include "race/clEnemy.h"
+#include "race/clPlayerBike.h"
+#include "race/map/clMap.h"
+#include "race/setup/clCPUSetUp.h"
+#include "race/sound/clAnnounce.h"
+#include "race/sound/clBikeSoundManager.h"
+#include "race/sound/clEnvironment.h"
+#include "race_console/clRaceConsole.h"
+#include "seq/race/clSeqRaceSingleThread.h"
+
+// The single race's private record, shared by the files of the race.
+struct clSeqRaceSingleThread::stPimpl {
+    // One rival with what the race keeps of it.
+    struct stEnemy {
+        std::unique_ptr<clBikeModel> model;
+        std::unique_ptr<clEnemy> enemy;
+        int runner = -1;
+        int voice = -1;
+        int burningCount = 0;
+        bool airborne = false;
+        int sector = -1;
+        bool displayed = true;
+        bool lookBack = true;
+    };
+
+    float lapStartTime = 0.0f;
+    std::unique_ptr<clRaceCamera> camera;
+    std::unique_ptr<clMap> map;
+    std::unique_ptr<clBikeModel> model;
+    std::unique_ptr<clPlayerBike> player;
+    int runner = -1;
+    int voice = -1;
+    std::unique_ptr<clAutoRun> autoRun;
+    std::vector<stEnemy> rivals;
+    std::unique_ptr<clRaceConsole> hud;
+    std::unique_ptr<clFader> fader;
+    bool reapplyView = false;
+    int burningCount = 0;
+    int view = 0;
+    bool airborne = false;
+    const stBikeCameraData* cameraData = nullptr;
+    std::unique_ptr<clDemoCamera> demoCamera;
+    stVector3 cameraPos = {0.0f, 0.0f, 0.0f};
+    std::unique_ptr<clAnnounce> announce;
+    std::unique_ptr<clEnvironment> environment;
+
+    // Read once at construction.
+    int course = 0;
+    int bikeType = 0;
+    bool singleLoop = false;
+    // A normal single race holds its last rival back as the guest.
+    bool hasGuest = false;
+    bool lostFadeArmed = false;
+    // The cut-in message the start showed last (0 none); the cut-ins join the HUD later.
+    int cutInMessage = 0;
+
+    // The scene objects this race made and therefore ends.
+    std::unique_ptr<clBikeSoundManager> ownSounds;
+    std::unique_ptr<clCPUSetUp> ownSetUp;
+    bool lapCreated = false;
+    bool lineCreated = false;
+    bool wallCreated = false;
+
+    int rivalCount() const { return static_cast<int>(rivals.size()); }
+    // The guest rival's index, or -1 in a race without one.
+    int guest() const { return hasGuest ? rivalCount() - 1 : -1; }
+    clCPUSetUp* setUp() const { return clCPUSetUp::getInstance(); }
+    const nsSystem::nsMath::clMatrix44f playerMatrix() const
+    {
+        return nsSystem::nsMath::clMatrix44f::from(player->getPostureMatrix().m);
+    }
+};
+
+// A rival's speed in km/h (rivals keep world units per frame) and its velocity.
+float RivalKmh(const clEnemy& rival);
+clVector3d RivalVelocity(const clEnemy& rival);
+// The three axes of `matrix` scaled by `scale`, its translation kept.
+void ScaleAxes(nsSystem::nsMath::clMatrix44f& matrix, float scale);
+// A posture with its axes scaled by 0.9 and its translation kept: the drawn size of
+// bikes and obstacles.
+nsSystem::nsMath::clMatrix44f DrawScaled(const clMatrix& posture);

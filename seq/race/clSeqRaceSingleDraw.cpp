@@ -1,0 +1,128 @@
+// The drawing of a single-race frame, on the main thread between two turns of the race.
+#include "common/draw/clDrawManager.h"
+#include "common/draw/clGraphicFrame.h"
+#include "common/gl/clLightControl.h"
+#include "common/gl/glpack.h"
+#include "race/clWorkSpace.h"
+#include "seq/race/RaceSinglePimpl.h"
+#include "seq/util/nsSeqUtil.h"
+
+namespace {
+
+// Makes light group `group` current and hands it to GL under the render matrix.
+void SetupGroup(int group)
+{
+    clLightControl* lights = clLightControl::getInstance();
+    if (lights == nullptr) {
+        return;
+    }
+    lights->selectGroup(group);
+    GLSetRenderMatrix();
+    lights->setup();
+}
+
+void ClearAlpha()
+{
+    if (clDrawManager* manager = clDrawManager::getInstance()) {
+        manager->clrAlphaMesh();
+    }
+}
+
+void DrawAlpha()
+{
+    if (clDrawManager* manager = clDrawManager::getInstance()) {
+        manager->drawAlphaMesh();
+    }
+}
+
+}  // namespace
+
+// Obstacles join the race with the obstacle manager; a race without one has none.
+void clSeqRaceSingleThread::drawObstacle() {}
+
+// Traffic cars join the race with the traffic generator; a race without one has none.
+void clSeqRaceSingleThread::drawOtherCar() {}
+
+void clSeqRaceSingleThread::drawRivals_()
+{
+    stPimpl& p = *m_pimpl;
+    const clWorkSpace& work = *clWorkSpace::getInstance();
+    const clCPUSetUp* setUp = p.setUp();
+    const int type = setUp != nullptr ? setUp->getBikeType() : 0;
+    for (stPimpl::stEnemy& r : p.rivals) {
+        if (!r.displayed || !r.enemy->canDraw()) {
+            continue;
+        }
+        if (work.isStart()) {
+            ScaleAxes(r.model->m_matrix, nsSeqUtil::GetEnemyScale(type, r.model->m_matrix, p.cameraPos));
+        }
+        r.model->draw(true);
+    }
+}
+
+// The player's bike: hidden in the rider's-seat view except while it crashes and after
+// the goal.
+void clSeqRaceSingleThread::drawPlayer_()
+{
+    stPimpl& p = *m_pimpl;
+    if (p.view == 1 && p.model->getWipe() == 0 && !clWorkSpace::getInstance()->isGoal()) {
+        return;
+    }
+    const float alpha = p.player->getWipeAlpha();
+    p.model->setAlpha(alpha);
+    p.model->draw(alpha >= 1.0f);
+}
+
+void clSeqRaceSingleThread::draw()
+{
+    stPimpl& p = *m_pimpl;
+    const clWorkSpace& work = *clWorkSpace::getInstance();
+    const bool racing = work.isStart() && !work.isGoal();
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_COLOR_MATERIAL);
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackPushMatrix();
+    if (racing) {
+        p.camera->setupView();
+        p.player->setViewMatrix(p.view, true, p.model->getForkOffset(), p.model->getForkOffset());
+        p.camera->setFrustum();
+    } else {
+        p.demoCamera->setView();
+    }
+    ClearAlpha();
+    p.map->setupLight();
+    SetupGroup(LIGHT_GROUP_2);
+    p.map->draw(clMap::MAP_OBJECT);
+    p.map->draw(clMap::MAP_ROAD);
+    ClearAlpha();
+    p.map->draw(clMap::MAP_ROAD_ALPHA);
+    p.map->draw(clMap::MAP_OTHER_OBJECT);
+    SetupGroup(LIGHT_GROUP_0);
+    drawObstacle();
+    if (racing) {
+        clVector3d eye, gaze, up;
+        p.player->getLookAt(&eye, &gaze, &up);
+        p.cameraPos = {eye.x, eye.y, eye.z};
+    } else {
+        stVector3 gaze{};
+        p.demoCamera->getPos(&p.cameraPos, &gaze);
+    }
+    SetupGroup(LIGHT_GROUP_1);
+    drawRivals_();
+    drawOtherCar();
+    drawPlayer_();
+    SetupGroup(LIGHT_GROUP_2);
+    p.map->draw(clMap::MAP_OBJECT_ALPHA);
+    p.map->draw(clMap::MAP_LIGHT_WALL);
+    SetupGroup(LIGHT_GROUP_0);
+    DrawAlpha();
+    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
+        frame->unbindSequence();
+        frame->bindMainScreen();
+        frame->flipSequence(true);
+    }
+    p.fader->draw();
+    p.hud->draw();
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackPopMatrix();
+}

@@ -1,0 +1,227 @@
+// What happens between the vehicles of the single race each frame: the contact tests
+// and their hand-offs, then each vehicle's hit movement, pose and registrations.
+#include "audio/SndInterface.h"
+#include "common/draw/clConsole.h"
+#include "common/io/clLampSwitch.h"
+#include "race/clLap.h"
+#include "race/clWorkSpace.h"
+#include "seq/race/RaceSinglePimpl.h"
+
+namespace {
+
+constexpr float TIRE_PER_KMH = 0.003f;
+constexpr float HANDLE_SHARE = 0.5f;
+constexpr float CRASH_ANGLE_LIMIT = 75.0f;
+constexpr float SLOW_KMH = 40.0f;
+constexpr int TIME_UP_ACTION = 14;
+constexpr int CRASH_VOICE = 12;
+constexpr int WIPE_KIND = 9999;
+constexpr float RIVAL_CRASH_FORCE = 6.0f;
+
+clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
+
+// Tyres, suspension and handlebar of a model, and its rider's action from the lap table.
+template <class tBike>
+void PoseWheels(clBikeModel& model, const tBike& bike, float kmh, float steer, int runner)
+{
+    model.rotateFrontTire(-(TIRE_PER_KMH * kmh));
+    model.rotateRearTire(-(TIRE_PER_KMH * kmh));
+    model.setSus(&bike);
+    model.setHandleAngle(-HANDLE_SHARE * steer);
+    if (const clLap::_stlap* lap = clLap::getStLap(runner)) {
+        model.setRiderAction(lap->action);
+    }
+}
+
+// The burning-turn pose: its start on the frame the count rises, its landing on the
+// first frame on the ground after a jump.
+void PoseBurningTurn(clBikeModel& model, bool airborne, int count, int dash, int& lastCount, bool& lastAirborne)
+{
+    if (airborne) {
+        lastAirborne = true;
+        model.setBurningTurn(true, false, true, dash != 0);
+    } else {
+        model.setBurningTurn(count > lastCount, lastAirborne, false, dash != 0);
+        lastAirborne = false;
+    }
+    lastCount = count;
+}
+
+}  // namespace
+
+void clSeqRaceSingleThread::checkHitAll()
+{
+    stPimpl& p = *m_pimpl;
+    clPlayerBike& player = *p.player;
+    for (int i = 0; i < p.rivalCount(); ++i) {
+        clEnemy& rival = *p.rivals[static_cast<std::size_t>(i)].enemy;
+        if (!rival.isEntry() || !player.setHitCheckMat(&rival.getPostureMatrix(), rival.getHitData(),
+                                                       clEnemy::HIT_ID_RIVAL + i, RivalKmh(rival),
+                                                       RivalVelocity(rival))) {
+            continue;
+        }
+        if (!player.checkWipe()) {
+            stVector3 revise{}, force{};
+            player.gethitAddRevise(&revise);
+            rival.setClashedRevise(&revise);
+            player.gethitAddForce(&force);
+            rival.setClashedPower(&force, player.getHitData());
+            rival.setCrashedSpeed(player.getSpeed());
+            rival.setCrashedID(0);
+            rival.setClashedCarType(cchc::CAR_TYPE_PLAYER);
+        }
+        break;
+    }
+    for (int a = 0; a < p.rivalCount(); ++a) {
+        clEnemy& rival = *p.rivals[static_cast<std::size_t>(a)].enemy;
+        if (rival.checkHit()) {
+            continue;
+        }
+        for (int b = 0; b < p.rivalCount() && !rival.checkHit(); ++b) {
+            clEnemy& other = *p.rivals[static_cast<std::size_t>(b)].enemy;
+            if (b == a || !other.isEntry()) {
+                continue;
+            }
+            rival.setOtherCarData(&other.getPostureMatrix(), RivalKmh(other), RivalVelocity(other), other.getHitData(),
+                                  clEnemy::HIT_ID_RIVAL + b);
+            if (rival.checkHit()) {
+                stVector3 force{}, revise{};
+                rival.getHitAddForce(&force);
+                other.setClashedPower(&force, rival.getHitData());
+                rival.getCrashedRevise(&revise);
+                other.setClashedRevise(&revise);
+                rival.setCrashedSpeed(RivalKmh(other));
+                other.setCrashedSpeed(RivalKmh(rival));
+                other.setCrashedID(clEnemy::HIT_ID_RIVAL + a);
+                other.setClashedCarType(cchc::CAR_TYPE_ENEMY);
+            }
+        }
+    }
+}
+
+void clSeqRaceSingleThread::hitRevisePlayer()
+{
+    stPimpl& p = *m_pimpl;
+    clPlayerBike& bike = *p.player;
+    clBikeModel& model = *p.model;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    bike.hitMove();
+    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+        sounds->setData(&bike, p.voice);
+    }
+    model.m_matrix = DrawScaled(bike.getPostureMatrix());
+    model.setSpeed(bike.getSpeed());
+    if (model.getWipe() == 0) {
+        PoseWheels(model, bike, bike.getSpeed(), bike.getSteer(), p.runner);
+        if (work.isTimeUp() && bike.getSpeed() < SLOW_KMH) {
+            model.setRiderAction(TIME_UP_ACTION);
+        }
+    }
+    clConsole::Print(8, 1, 17, "PLAYER SPEED[%.5f]", static_cast<double>(bike.getSpeed()));
+    const bool goal = work.isGoal();
+    if (!goal) {
+        const bool crash = bike.checkCrash();
+        const bool hit = !crash && bike.checkHit() && bike.getCrashAngle() < CRASH_ANGLE_LIMIT;
+        bike.setWipe(model.getWipe() != 0, static_cast<float>(model.getWipeCount()), WIPE_KIND);
+        model.setHit(hit, true, bike.checkHitMotion());
+        PoseBurningTurn(model, bike.checkJump(), bike.getBurningturnCount(), bike.getBurningturnDash(), p.burningCount,
+                        p.airborne);
+        model.setWipe(crash, Vec3d(bike.getCrashVector()), Vec3d(bike.getForce()));
+        if (crash) {
+            nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(CRASH_VOICE));
+        }
+        p.announce->setCrash(crash);
+    }
+    model.m_straight = !bike.checkCurve();
+    model.setupRider(bike.getSpeed(), bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
+                     bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
+    clLap::setPos(p.runner, &bike.getMatrix());
+    const clMatrix& at = bike.getPostureMatrix();
+    p.environment->setPlayerPoint(p.runner, at.m[12], at.m[14], bike.getSpeed());
+    unsigned long plusX = 0, minusX = 0;
+    bike.getGroundAttribute(&plusX, &minusX);
+    p.environment->setGroundAttribute(plusX | minusX, bike.getSpeed(), bike.getDrawRPM(), bike.checkJump());
+    for (const stPimpl::stEnemy& r : p.rivals) {
+        bike.setSripStreamTrans(r.enemy->getPos().x, r.enemy->getPos().z);
+    }
+    const bool still = goal || work.isTimeUp();
+    p.camera->setBurningDash(!still && bike.getBurningturnStart(), still ? 0 : bike.getBurningturnCount(),
+                             still ? 0 : bike.getBurningtrunLevel());
+    p.camera->setSpeed(still ? 0.0f : bike.getSpeed());
+    if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
+        const int count = bike.getBurningturnCount();
+        if (goal) {
+            lamps->endBoost();
+            lamps->setBrake(false);
+        } else {
+            if (count > 1) {
+                lamps->setBoost(bike.getBurningtrunLevel());
+            } else if (count == 0) {
+                lamps->endBoost();
+            }
+            lamps->setChargeBoost(bike.getBurningtrunChargeLevel());
+        }
+    }
+}
+
+void clSeqRaceSingleThread::hitReviseEnemy()
+{
+    stPimpl& p = *m_pimpl;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    const stVector3& force = p.player->getForce();
+    for (int i = 0; i < p.rivalCount(); ++i) {
+        stPimpl::stEnemy& r = p.rivals[static_cast<std::size_t>(i)];
+        clEnemy& rival = *r.enemy;
+        clBikeModel& model = *r.model;
+        rival.hitMove();
+        if (!work.isStart()) {
+            rival.calcDemoPosture();
+        }
+        const float kmh = RivalKmh(rival);
+        model.m_matrix = DrawScaled(rival.getPostureMatrix());
+        model.setSpeed(kmh);
+        if (model.getWipe() == 0) {
+            PoseWheels(model, rival, kmh, rival.m_handle, r.runner);
+        }
+        if (!work.isGoal() && rival.isEntry()) {
+            const bool crash = rival.m_crash;
+            const bool hit = rival.m_wall_hit && rival.m_wall_angle < CRASH_ANGLE_LIMIT;
+            rival.setWipe(model.getWipe() != 0);
+            model.setHit(hit, true, true);
+            PoseBurningTurn(model, false, rival.getBurningTurnCount(), rival.getBurningTurnDash(), r.burningCount,
+                            r.airborne);
+            const stVector3& v = rival.getVelocity();
+            model.setWipe(crash, Vec3d(rival.m_crash_vec),
+                          {RIVAL_CRASH_FORCE * v.x, RIVAL_CRASH_FORCE * v.y, RIVAL_CRASH_FORCE * v.z});
+        }
+        model.m_straight = !p.player->checkCurve();
+        model.setupRider(kmh, rival.getMaxSpeed(), rival.getBurningTurnLevel(), rival.getBurningTurnCount(),
+                         rival.getSripStreamLevel(), rival.getTiltRad(), 1.0f);
+        clLap::setPos(r.runner, &rival.getPostureMatrix());
+        rival.setOtherCarPosture(&p.player->getPostureMatrix(), cchc::CAR_TYPE_PLAYER, Vec3d(force),
+                                 p.player->getSpeed(), 0.0f);
+        for (int j = 0; j < p.rivalCount(); ++j) {
+            const clEnemy& other = *p.rivals[static_cast<std::size_t>(j)].enemy;
+            if (j != i) {
+                rival.setOtherCarPosture(&other.getPostureMatrix(), cchc::CAR_TYPE_ENEMY, RivalVelocity(other),
+                                         RivalKmh(other), 0.0f);
+            }
+        }
+        if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+            sounds->setData(&rival, r.voice);
+        }
+        rival.setSripStreamTrans(p.player->getPostureMatrix().m[12], p.player->getPostureMatrix().m[14]);
+        for (int j = 0; j < p.rivalCount(); ++j) {
+            if (j != i) {
+                const stVector3& at = p.rivals[static_cast<std::size_t>(j)].enemy->getPos();
+                rival.setSripStreamTrans(at.x, at.z);
+            }
+        }
+    }
+}
+
+// Traffic cars join the race with the traffic generator; a race without one has none.
+void clSeqRaceSingleThread::hitReviseOtherCar()
+{
+    clConsole::Print(8, 1, 25, "OTHERCAR NUM[%d]", 0);
+}
