@@ -56,7 +56,8 @@ float clSeqRaceSingleThread::getBonusRate(float t)
     while (segment < 3 && t >= edgeTime[segment]) {
         segment += 1;
     }
-    const float u = (t - static_cast<float>(segment) * SEGMENT_FRAMES) / SEGMENT_FRAMES;
+    // Past the last segment's end the curve holds its end.
+    const float u = std::min((t - static_cast<float>(segment) * SEGMENT_FRAMES) / SEGMENT_FRAMES, 1.0f);
     const float v = 1.0f - u;
     const stBezier& b = BonusCurve[segment];
     const float r = b.p0 * v * v * v + 3.0f * b.p1 * v * v * u + 3.0f * b.p2 * v * u * u + b.p3 * u * u * u;
@@ -137,6 +138,11 @@ void clSeqRaceSingleThread::runStart()
         }
         hitReviseEnemy();
         hitReviseOtherCar();
+        // A count-down that runs out while rivals are still to pass the player gives its
+        // go here, so that it always sounds 125 frames after the count-down.
+        if (countDown && t + 1.0f == static_cast<float>(countDownEnd)) {
+            PlayOneshot(GO_VOICE);
+        }
         yield();
         t += 1.0f;
     }

@@ -102,9 +102,11 @@ clFiber* seqRaceSingle(clFiberManager& manager)
     return race;
 }
 
-float clSeqRaceSingleThread::getDemoAccel() const
+float clSeqRaceSingleThread::getDemoAccel() const { return getDemoAccel(m_pimpl->bikeType); }
+
+float clSeqRaceSingleThread::getDemoAccel(int bikeType)
 {
-    switch (m_pimpl->bikeType) {
+    switch (bikeType) {
     case 1:
         return 0.55f;
     case 2:

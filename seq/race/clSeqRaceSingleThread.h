@@ -36,8 +36,10 @@ public:
     void run(void*);
     void draw() override;
 
-    // The throttle of the automatic start by the player's bike type.
+    // The throttle of the automatic start by the player's bike type: 0.9 for types 0, 3
+    // and 4, 0.55 for type 1, 0.2 for type 2.
     float getDemoAccel() const;
+    static float getDemoAccel(int bikeType);
     // The bonus start's easing rate at frame `t`, 0..1.
     static float getBonusRate(float t);
 
