@@ -15,6 +15,7 @@
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/MapScriptWriter.h"
+#include "tests/support/race/ObstacleMapWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/RaceCameraScriptWriter.h"
 #include "tests/support/race/RaceConfigScriptWriter.h"
@@ -156,4 +157,5 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     // The attract scene on course 3, its bike and camera keys.
     WriteTreeBikeModels(root);
     WriteAttractDataTree(root);
+    WriteTreeObstacleMaps(root);
 }
