@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,11 @@
 #include "race/clEnemy.h"
 #include "race/clPlayerBike.h"
 #include "race/map/clMap.h"
+#include "race/obs/ObstacleData.h"
+#include "race/obs/clObstacle.h"
+#include "race/obs/clObstacleManager.h"
+#include "race/obs/clObstacleModel.h"
+#include "race/scene/clFrameDrawObjectEf.h"
 #include "race/setup/clCPUSetUp.h"
 #include "race/sound/clAnnounce.h"
 #include "race/sound/clBikeSoundManager.h"
@@ -44,6 +50,9 @@ struct clSeqRaceSingleThread::stPimpl {
     int voice = -1;
     std::unique_ptr<clAutoRun> autoRun;
     std::vector<stEnemy> rivals;
+    std::vector<std::unique_ptr<clObstacle>> obstacles;
+    std::unique_ptr<clFrameDrawObjectEf> obstacleFigure;
+    std::array<std::unique_ptr<clObstacleModel>, nsObs::MODEL_NUM> obstacleModels;
     std::unique_ptr<clRaceConsole> hud;
     std::unique_ptr<clFader> fader;
     bool reapplyView = false;
@@ -69,6 +78,7 @@ struct clSeqRaceSingleThread::stPimpl {
     // The scene objects this race made and therefore ends.
     std::unique_ptr<clBikeSoundManager> ownSounds;
     std::unique_ptr<clCPUSetUp> ownSetUp;
+    std::unique_ptr<clObstacleManager> ownObstacles;
     bool lapCreated = false;
     bool lineCreated = false;
     bool wallCreated = false;

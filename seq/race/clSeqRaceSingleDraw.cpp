@@ -37,8 +37,27 @@ void DrawAlpha()
 
 }  // namespace
 
-// Obstacles join the race with the obstacle manager; a race without one has none.
-void clSeqRaceSingleThread::drawObstacle() {}
+// The obstacles type by type, each model bound once, then the safety figures.
+void clSeqRaceSingleThread::drawObstacle()
+{
+    stPimpl& p = *m_pimpl;
+    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
+        clObstacleModel& model = *p.obstacleModels[static_cast<std::size_t>(type)];
+        model.bind();
+        for (const std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
+            if (obstacle->isEnabled() && obstacle->getType() == type) {
+                model.draw(DrawScaled(obstacle->getPostureMatrixRef()));
+            }
+        }
+        model.unbind();
+    }
+    for (const std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
+        if (obstacle->isEnabled() && obstacle->getType() == nsObs::TYPE_ANZEN) {
+            p.obstacleFigure->setMatrix(DrawScaled(obstacle->getPostureMatrixRef()));
+            p.obstacleFigure->draw();
+        }
+    }
+}
 
 // Traffic cars join the race with the traffic generator; a race without one has none.
 void clSeqRaceSingleThread::drawOtherCar() {}

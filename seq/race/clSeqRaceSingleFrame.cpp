@@ -64,8 +64,12 @@ void clSeqRaceSingleThread::updateEnemy()
 // Traffic cars join the race with the traffic generator; a race without one has none.
 void clSeqRaceSingleThread::updateOtherCar(bool) {}
 
-// Obstacles join the race with the obstacle manager; a race without one has none.
-void clSeqRaceSingleThread::updateObstacle() {}
+void clSeqRaceSingleThread::updateObstacle()
+{
+    for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
+        obstacle->update();
+    }
+}
 
 // The controls of a race frame and the player's step on them.
 void clSeqRaceSingleThread::controls_()
@@ -235,6 +239,10 @@ void clSeqRaceSingleThread::yield()
     p.map->update(clMap::MAP_ALL);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
         sounds->update(p.player->getPostureMatrix());
+    }
+    p.obstacleFigure->update();
+    for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
+        model->update();
     }
     stConsoleUpdateParam param;
     param.setupPlayer(p.player.get());

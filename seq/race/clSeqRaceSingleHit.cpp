@@ -17,6 +17,10 @@ constexpr int TIME_UP_ACTION = 14;
 constexpr int CRASH_VOICE = 12;
 constexpr int WIPE_KIND = 9999;
 constexpr float RIVAL_CRASH_FORCE = 6.0f;
+constexpr float PLAYER_OBSTACLE_SHARE = 0.2f;
+// Fixed obstacles, which the rivals steer round as vehicles of kind 3.
+constexpr int FIXED_OBSTACLE_KIND = 2;
+constexpr int OBSTACLE_CAR_KIND = 3;
 
 clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
 
@@ -105,6 +109,16 @@ void clSeqRaceSingleThread::hitRevisePlayer()
     clPlayerBike& bike = *p.player;
     clBikeModel& model = *p.model;
     clWorkSpace& work = *clWorkSpace::getInstance();
+    if (!bike.getHitCheck()) {
+        const stVector3& force = bike.getForce();
+        for (std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
+            if (obstacle->isEnabled()) {
+                obstacle->chkCollisionWithCar(&bike.getPostureMatrix(), bike.getHitData(), bike.getSpeed(),
+                                              Vec3d(force), clLap::getPoint(p.runner), PLAYER_OBSTACLE_SHARE, true,
+                                              0);
+            }
+        }
+    }
     bike.hitMove();
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
         sounds->setData(&bike, p.voice);
@@ -210,12 +224,34 @@ void clSeqRaceSingleThread::hitReviseEnemy()
         if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
             sounds->setData(&rival, r.voice);
         }
+        if (!rival.checkHit() && !rival.checkClashed()) {
+            rivalObstacles_(rival, r.runner);
+        }
         rival.setSripStreamTrans(p.player->getPostureMatrix().m[12], p.player->getPostureMatrix().m[14]);
         for (int j = 0; j < p.rivalCount(); ++j) {
             if (j != i) {
                 const stVector3& at = p.rivals[static_cast<std::size_t>(j)].enemy->getPos();
                 rival.setSripStreamTrans(at.x, at.z);
             }
+        }
+    }
+}
+
+// A rival without a contact this frame against every enabled obstacle; the fixed ones are
+// also handed to it to steer round.
+void clSeqRaceSingleThread::rivalObstacles_(clEnemy& rival, int runner)
+{
+    const float kmh = RivalKmh(rival);
+    for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
+        if (!obstacle->isEnabled()) {
+            continue;
+        }
+        obstacle->chkCollisionWithCar(&rival.getPostureMatrix(), rival.getHitData(), kmh, RivalVelocity(rival),
+                                      clLap::getPoint(runner), 1.0f, false, 0);
+    }
+    for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
+        if (obstacle->isEnabled() && obstacle->getData()->kind == FIXED_OBSTACLE_KIND) {
+            rival.setOtherCarPosture(&obstacle->getPostureMatrixRef(), OBSTACLE_CAR_KIND, {}, 0.0f, 0.0f);
         }
     }
 }

@@ -151,6 +151,7 @@ clSeqRaceSingleThread::clSeqRaceSingleThread() : m_pimpl(std::make_unique<stPimp
     p.announce = std::make_unique<clAnnounce>(true);
     buildPlayer_();
     buildRivals_();
+    buildObstacles_();
     nsSeqUtil::SetupRaceLighting(p.course);
     p.hud = std::make_unique<clRaceConsole>(clRaceConsole::TYPE_SINGLE, static_cast<emBikeID>(p.bikeType));
     p.fader = std::make_unique<clFader>(nullptr);
@@ -247,6 +248,26 @@ void clSeqRaceSingleThread::buildRivals_()
         }
         r.enemy->changeBikeDataToDemo(true);
     }
+}
+
+// One obstacle per entry of the course's obstacle map, a model per obstacle type and the
+// figure that draws the safety figures.
+void clSeqRaceSingleThread::buildObstacles_()
+{
+    stPimpl& p = *m_pimpl;
+    if (clObstacleManager::getInstance() == nullptr) {
+        p.ownObstacles = std::make_unique<clObstacleManager>(false);
+    }
+    const clObstacleManager& manager = *clObstacleManager::getInstance();
+    for (int k = 0; k < manager.getCount(); ++k) {
+        if (std::unique_ptr<clObstacle> obstacle = manager.newObstacle(k)) {
+            p.obstacles.push_back(std::move(obstacle));
+        }
+    }
+    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
+        p.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type);
+    }
+    p.obstacleFigure = std::make_unique<clFrameDrawObjectEf>();
 }
 
 // Every engine silent, then the player's and the racing rivals' started: the lead's at a
@@ -399,6 +420,12 @@ clSeqRaceSingleThread::~clSeqRaceSingleThread()
     }
     p.demoCamera.reset();
     p.rivals.clear();
+    p.obstacles.clear();
+    for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
+        model.reset();
+    }
+    p.obstacleFigure.reset();
+    p.ownObstacles.reset();
     if (p.wallCreated) {
         clPlaneHitManager::destroy();
     }

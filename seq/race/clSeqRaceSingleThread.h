@@ -48,6 +48,7 @@ private:
 
     void buildPlayer_();
     void buildRivals_();
+    void buildObstacles_();
     void startEngines_();
     // The lead rival's state in the rolling start.
     struct stLead {
@@ -84,6 +85,7 @@ private:
     void hitRevisePlayer();
     void hitReviseEnemy();
     void hitReviseOtherCar();
+    void rivalObstacles_(clEnemy& rival, int runner);
 
     void drawRivals_();
     void drawPlayer_();
