@@ -22,6 +22,7 @@
 #include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/RankingWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
+#include "tests/support/race/TrafficScriptWriter.h"
 
 namespace {
 
@@ -158,4 +159,5 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     WriteTreeBikeModels(root);
     WriteAttractDataTree(root);
     WriteTreeObstacleMaps(root);
+    WriteTreeTraffic(root);
 }
