@@ -12,6 +12,8 @@
 #include "race/clBikeCamera.h"
 #include "race/clBikeModel.h"
 #include "race/clEnemy.h"
+#include "race/clGenerator.h"
+#include "race/clOtherCar.h"
 #include "race/clPlayerBike.h"
 #include "race/map/clMap.h"
 #include "race/obs/ObstacleData.h"
@@ -25,6 +27,7 @@
 #include "race/sound/clEnvironment.h"
 #include "race_console/clRaceConsole.h"
 #include "seq/race/clSeqRaceSingleThread.h"
+#include "seq/util/clDrawOtherCarManager.h"
 
 // The single race's private record, shared by the files of the race.
 struct clSeqRaceSingleThread::stPimpl {
@@ -41,6 +44,20 @@ struct clSeqRaceSingleThread::stPimpl {
         bool lookBack = true;
     };
 
+    // One traffic-car slot with what the race keeps of it.
+    struct stOtherCar {
+        std::unique_ptr<clOtherCar> car;
+        int sector = -1;
+        bool displayed = true;
+        bool lookBack = false;
+        // In play: the generator has placed a car in the slot.
+        bool placed() const { return car->getType() != -1; }
+        // Giving way behind the player: left out of the contacts and not drawn.
+        bool avoiding() const { return car->isBehind(); }
+    };
+    static constexpr int TRAFFIC_TYPES = 4;
+    static constexpr int TRAFFIC_COLORS = 3;
+
     float lapStartTime = 0.0f;
     std::unique_ptr<clRaceCamera> camera;
     std::unique_ptr<clMap> map;
@@ -50,6 +67,11 @@ struct clSeqRaceSingleThread::stPimpl {
     int voice = -1;
     std::unique_ptr<clAutoRun> autoRun;
     std::vector<stEnemy> rivals;
+    std::unique_ptr<clGenerator> generator;
+    std::vector<stOtherCar> traffic;
+    // By car type and colour (type × 3 + colour).
+    std::array<std::unique_ptr<clBikeModel>, TRAFFIC_TYPES * TRAFFIC_COLORS> trafficModels;
+    std::unique_ptr<clDrawOtherCarManager> trafficPool;
     std::vector<std::unique_ptr<clObstacle>> obstacles;
     std::unique_ptr<clFrameDrawObjectEf> obstacleFigure;
     std::array<std::unique_ptr<clObstacleModel>, nsObs::MODEL_NUM> obstacleModels;
@@ -84,6 +106,7 @@ struct clSeqRaceSingleThread::stPimpl {
     bool wallCreated = false;
 
     int rivalCount() const { return static_cast<int>(rivals.size()); }
+    int trafficCount() const { return static_cast<int>(traffic.size()); }
     // The guest rival's index, or -1 in a race without one.
     int guest() const { return hasGuest ? rivalCount() - 1 : -1; }
     clCPUSetUp* setUp() const { return clCPUSetUp::getInstance(); }

@@ -59,8 +59,49 @@ void clSeqRaceSingleThread::drawObstacle()
     }
 }
 
-// Traffic cars join the race with the traffic generator; a race without one has none.
-void clSeqRaceSingleThread::drawOtherCar() {}
+// The traffic cars grouped by car type and colour, so that each pooled car mesh is
+// bound once; a mesh the pool cannot bind is drawn with the car's bike model.
+void clSeqRaceSingleThread::drawOtherCar()
+{
+    stPimpl& p = *m_pimpl;
+    for (int type = 0; type < stPimpl::TRAFFIC_TYPES; ++type) {
+        for (int colour = 0; colour < stPimpl::TRAFFIC_COLORS; ++colour) {
+            const bool bound = p.trafficPool->bind(type, colour);
+            for (int k = 0; k < p.trafficCount(); ++k) {
+                const clOtherCar& car = *p.traffic[static_cast<std::size_t>(k)].car;
+                if (car.getType() != type || car.getColor() != colour || !drawOtherCarModel(k)) {
+                    continue;
+                }
+                clBikeModel& model = *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
+                if (bound) {
+                    p.trafficPool->draw(model.m_matrix);
+                } else {
+                    model.draw(true);
+                }
+            }
+            p.trafficPool->unbind();
+        }
+    }
+}
+
+// Poses the car's model; false when it is not to be drawn (giving way, or outside the
+// displayed road sectors).
+bool clSeqRaceSingleThread::drawOtherCarModel(int slot)
+{
+    stPimpl& p = *m_pimpl;
+    const stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(slot)];
+    if (t.avoiding()) {
+        return false;
+    }
+    const int type = t.car->getType();
+    const int colour = t.car->getColor();
+    if (type < 0 || type >= stPimpl::TRAFFIC_TYPES || colour < 0 || colour >= stPimpl::TRAFFIC_COLORS) {
+        return false;
+    }
+    p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)]->m_matrix =
+        DrawScaled(t.car->getPostureMatrix());
+    return t.displayed;
+}
 
 void clSeqRaceSingleThread::drawRivals_()
 {

@@ -61,8 +61,39 @@ void clSeqRaceSingleThread::updateEnemy()
     }
 }
 
-// Traffic cars join the race with the traffic generator; a race without one has none.
-void clSeqRaceSingleThread::updateOtherCar(bool) {}
+// The traffic: the generator follows the player and fills free slots (only with `run`),
+// the cars drive on, cars out of play are taken off, and every car learns where the
+// player is; the generator's vehicle list is emptied for the next frame.
+void clSeqRaceSingleThread::updateOtherCar(bool run)
+{
+    stPimpl& p = *m_pimpl;
+    const clMatrix player = p.player->getPostureMatrix();
+    const stVector3& force = p.player->getForce();
+    if (run) {
+        p.generator->update(p.runner, -1, false);
+    }
+    for (stPimpl::stOtherCar& t : p.traffic) {
+        clOtherCar& car = *t.car;
+        if (!t.placed()) {
+            if (run) {
+                if (!p.generator->createOtherCar(&car)) {
+                    continue;
+                }
+                car.update(true);
+                p.generator->addMatrixList(car.getPostureMatrix(), 1.0f);
+                p.generator->update(p.runner, -1, false);
+                t.displayed = true;
+            }
+        } else if (run) {
+            car.update(true);
+        }
+        if (!car.isInPlay()) {
+            car.erase();
+        }
+        car.setPlayerPosture(&player, {force.x, force.y, force.z}, p.player->getSpeed());
+    }
+    p.generator->clearMatrixList();
+}
 
 void clSeqRaceSingleThread::updateObstacle()
 {

@@ -18,6 +18,11 @@ constexpr int CRASH_VOICE = 12;
 constexpr int WIPE_KIND = 9999;
 constexpr float RIVAL_CRASH_FORCE = 6.0f;
 constexpr float PLAYER_OBSTACLE_SHARE = 0.2f;
+constexpr float PLAYER_SPAWN_WEIGHT = 0.7f;
+// The size a rival steers round a traffic car by: the big one (car id 1) and the rest.
+constexpr int BIG_CAR_ID = 1;
+constexpr float BIG_CAR_SIZE = 8.0f;
+constexpr float CAR_SIZE = 5.0f;
 // Fixed obstacles, which the rivals steer round as vehicles of kind 3.
 constexpr int FIXED_OBSTACLE_KIND = 2;
 constexpr int OBSTACLE_CAR_KIND = 3;
@@ -76,6 +81,7 @@ void clSeqRaceSingleThread::checkHitAll()
         }
         break;
     }
+    playerTraffic_();
     for (int a = 0; a < p.rivalCount(); ++a) {
         clEnemy& rival = *p.rivals[static_cast<std::size_t>(a)].enemy;
         if (rival.checkHit()) {
@@ -98,6 +104,90 @@ void clSeqRaceSingleThread::checkHitAll()
                 other.setCrashedSpeed(RivalKmh(rival));
                 other.setCrashedID(clEnemy::HIT_ID_RIVAL + a);
                 other.setClashedCarType(cchc::CAR_TYPE_ENEMY);
+            }
+        }
+        if (!rival.checkHit()) {
+            rivalTraffic_(rival);
+        }
+    }
+    trafficTraffic_();
+}
+
+// The player against the cars in play, the first contact handed to its car.
+void clSeqRaceSingleThread::playerTraffic_()
+{
+    stPimpl& p = *m_pimpl;
+    clPlayerBike& player = *p.player;
+    for (int k = 0; k < p.trafficCount(); ++k) {
+        clOtherCar& car = *p.traffic[static_cast<std::size_t>(k)].car;
+        if (!p.traffic[static_cast<std::size_t>(k)].placed() ||
+            !player.setHitCheckMat(&car.getPostureMatrix(), car.getHitData(), clEnemy::HIT_ID_TRAFFIC + k,
+                                   car.getSpeed(), Vec3d(car.getVelocity()))) {
+            continue;
+        }
+        if (!player.checkWipe()) {
+            stVector3 revise{}, force{};
+            player.gethitAddRevise(&revise);
+            car.setClashedRevise(&revise);
+            player.gethitAddForce(&force);
+            car.setClashedPower(&force, player.getHitData());
+            car.setClashedCarType(cchc::CAR_TYPE_PLAYER);
+        }
+        break;
+    }
+}
+
+// A rival without a contact yet against the cars in play, until its first contact.
+void clSeqRaceSingleThread::rivalTraffic_(clEnemy& rival)
+{
+    stPimpl& p = *m_pimpl;
+    for (int k = 0; k < p.trafficCount() && !rival.checkHit(); ++k) {
+        clOtherCar& car = *p.traffic[static_cast<std::size_t>(k)].car;
+        if (!p.traffic[static_cast<std::size_t>(k)].placed()) {
+            continue;
+        }
+        rival.setOtherCarData(&car.getPostureMatrix(), car.getSpeed(), Vec3d(car.getVelocity()), car.getHitData(),
+                              clEnemy::HIT_ID_TRAFFIC + k);
+        if (rival.checkHit()) {
+            stVector3 force{}, revise{};
+            rival.getHitAddForce(&force);
+            car.setClashedPower(&force, rival.getHitData());
+            rival.getCrashedRevise(&revise);
+            car.setClashedRevise(&revise);
+            rival.setCrashedSpeed(car.getSpeed());
+            car.setClashedCarType(cchc::CAR_TYPE_ENEMY);
+        }
+    }
+}
+
+// Each pair of cars in play tested once (the earlier against the later), the first
+// contact of the earlier car handed to the later.
+void clSeqRaceSingleThread::trafficTraffic_()
+{
+    stPimpl& p = *m_pimpl;
+    const auto takesPart = [&](int k) {
+        const stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(k)];
+        return t.placed() && !t.avoiding();
+    };
+    for (int i = 0; i < p.trafficCount(); ++i) {
+        clOtherCar& car = *p.traffic[static_cast<std::size_t>(i)].car;
+        if (!takesPart(i) || car.getHitCheck().getState().hitFlag) {
+            continue;
+        }
+        for (int j = i + 1; j < p.trafficCount() && !car.getHitCheck().getState().hitFlag; ++j) {
+            if (!takesPart(j)) {
+                continue;
+            }
+            clOtherCar& other = *p.traffic[static_cast<std::size_t>(j)].car;
+            car.setOtherCarData(&other.getPostureMatrix(), other.getSpeed(), Vec3d(other.getVelocity()),
+                                clEnemy::HIT_ID_TRAFFIC + j, other.getHitData());
+            if (car.getHitCheck().getState().hitFlag) {
+                stVector3 force{}, revise{};
+                car.getHitAddForce(&force);
+                other.setClashedPower(&force, car.getHitData());
+                car.getCrashedRevise(&revise);
+                other.setClashedRevise(&revise);
+                other.setClashedCarType(cchc::CAR_TYPE_OTHER);
             }
         }
     }
@@ -155,8 +245,14 @@ void clSeqRaceSingleThread::hitRevisePlayer()
     unsigned long plusX = 0, minusX = 0;
     bike.getGroundAttribute(&plusX, &minusX);
     p.environment->setGroundAttribute(plusX | minusX, bike.getSpeed(), bike.getDrawRPM(), bike.checkJump());
+    p.generator->addMatrixList(bike.getPostureMatrix(), PLAYER_SPAWN_WEIGHT);
     for (const stPimpl::stEnemy& r : p.rivals) {
         bike.setSripStreamTrans(r.enemy->getPos().x, r.enemy->getPos().z);
+    }
+    for (const stPimpl::stOtherCar& t : p.traffic) {
+        if (t.placed()) {
+            bike.setSripStreamTrans(t.car->getPosX(), t.car->getPosZ());
+        }
     }
     const bool still = goal || work.isTimeUp();
     p.camera->setBurningDash(!still && bike.getBurningturnStart(), still ? 0 : bike.getBurningturnCount(),
@@ -221,6 +317,12 @@ void clSeqRaceSingleThread::hitReviseEnemy()
                                          RivalKmh(other), 0.0f);
             }
         }
+        for (const stPimpl::stOtherCar& t : p.traffic) {
+            if (t.placed()) {
+                rival.setOtherCarPosture(&t.car->getPostureMatrix(), cchc::CAR_TYPE_OTHER, Vec3d(t.car->getVelocity()),
+                                         t.car->getSpeed(), t.car->getEntry() == BIG_CAR_ID ? BIG_CAR_SIZE : CAR_SIZE);
+            }
+        }
         if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
             sounds->setData(&rival, r.voice);
         }
@@ -232,6 +334,11 @@ void clSeqRaceSingleThread::hitReviseEnemy()
             if (j != i) {
                 const stVector3& at = p.rivals[static_cast<std::size_t>(j)].enemy->getPos();
                 rival.setSripStreamTrans(at.x, at.z);
+            }
+        }
+        for (const stPimpl::stOtherCar& t : p.traffic) {
+            if (t.placed()) {
+                rival.setSripStreamTrans(t.car->getPosX(), t.car->getPosZ());
             }
         }
     }
@@ -256,8 +363,31 @@ void clSeqRaceSingleThread::rivalObstacles_(clEnemy& rival, int runner)
     }
 }
 
-// Traffic cars join the race with the traffic generator; a race without one has none.
+// Every car in play: its engine sound; unless it gives way, its hit movement, the
+// obstacles it touches and its place in the generator's vehicle list.
 void clSeqRaceSingleThread::hitReviseOtherCar()
 {
-    clConsole::Print(8, 1, 25, "OTHERCAR NUM[%d]", 0);
+    stPimpl& p = *m_pimpl;
+    clConsole::Print(8, 1, 25, "OTHERCAR NUM[%d]", p.trafficCount());
+    clBikeSoundManager* sounds = clBikeSoundManager::getInstance();
+    for (stPimpl::stOtherCar& t : p.traffic) {
+        if (!t.placed()) {
+            continue;
+        }
+        clOtherCar& car = *t.car;
+        if (sounds != nullptr) {
+            sounds->setOtherCarData(&car);
+        }
+        if (t.avoiding()) {
+            continue;
+        }
+        car.hitMove();
+        for (std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
+            if (obstacle->isEnabled()) {
+                obstacle->chkCollisionWithCar(&car.getPostureMatrix(), car.getHitData(), car.getSpeed(),
+                                              Vec3d(car.getVelocity()), car.getCenterPoint(), 1.0f, false, 0);
+            }
+        }
+        p.generator->addMatrixList(car.getPostureMatrix(), 1.0f);
+    }
 }

@@ -34,6 +34,8 @@ constexpr float LEAD_ENGINE_VOLUME = 0.1f;
 constexpr int PLAYER_COLOR_RIVAL_BOSS = 2;
 constexpr int RIVAL_COLOR = 3;
 constexpr float DEMO_RESIST = 0.95f;
+// The bike models of the traffic cars start at this model type.
+constexpr int TRAFFIC_MODEL_TYPE = 5;
 constexpr stVector3 CAM_POS_BONUS = {0.0f, 25.0f, -300.0f};
 
 // Music and one-shots of the result.
@@ -151,6 +153,7 @@ clSeqRaceSingleThread::clSeqRaceSingleThread() : m_pimpl(std::make_unique<stPimp
     p.announce = std::make_unique<clAnnounce>(true);
     buildPlayer_();
     buildRivals_();
+    buildTraffic_();
     buildObstacles_();
     nsSeqUtil::SetupRaceLighting(p.course);
     p.hud = std::make_unique<clRaceConsole>(clRaceConsole::TYPE_SINGLE, static_cast<emBikeID>(p.bikeType));
@@ -247,6 +250,27 @@ void clSeqRaceSingleThread::buildRivals_()
             clWorkSpace::getInstance()->setBossNo(i);
         }
         r.enemy->changeBikeDataToDemo(true);
+    }
+}
+
+// The traffic generator, the slots of the set-up's traffic count and the traffic-car
+// models of every car type and colour.
+void clSeqRaceSingleThread::buildTraffic_()
+{
+    stPimpl& p = *m_pimpl;
+    p.trafficPool = std::make_unique<clDrawOtherCarManager>();
+    p.generator = std::make_unique<clGenerator>(p.course, false);
+    const clCPUSetUp* setUp = p.setUp();
+    const int count = setUp != nullptr ? std::max(setUp->getOtherCarMax(), 0) : 0;
+    for (int type = 0; type < stPimpl::TRAFFIC_TYPES; ++type) {
+        for (int colour = 1; colour <= stPimpl::TRAFFIC_COLORS; ++colour) {
+            p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour - 1)] =
+                std::make_unique<clBikeModel>(TRAFFIC_MODEL_TYPE + type, colour, false, true, 0, false, false);
+        }
+    }
+    p.traffic.resize(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        p.traffic[static_cast<std::size_t>(k)].car = std::make_unique<clOtherCar>(k);
     }
 }
 
@@ -419,6 +443,10 @@ clSeqRaceSingleThread::~clSeqRaceSingleThread()
         work->endRace();
     }
     p.demoCamera.reset();
+    for (std::unique_ptr<clBikeModel>& model : p.trafficModels) {
+        model.reset();
+    }
+    p.traffic.clear();
     p.rivals.clear();
     p.obstacles.clear();
     for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
@@ -441,10 +469,12 @@ clSeqRaceSingleThread::~clSeqRaceSingleThread()
     p.autoRun.reset();
     p.player.reset();
     p.model.reset();
+    p.generator.reset();
     p.map.reset();
     p.camera.reset();
     p.environment.reset();
     p.announce.reset();
     p.ownSounds.reset();
+    p.trafficPool.reset();
     clGroundColl::setGround(nullptr, nullptr);
 }

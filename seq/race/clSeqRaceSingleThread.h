@@ -48,6 +48,7 @@ private:
 
     void buildPlayer_();
     void buildRivals_();
+    void buildTraffic_();
     void buildObstacles_();
     void startEngines_();
     // The lead rival's state in the rolling start.
@@ -86,10 +87,14 @@ private:
     void hitReviseEnemy();
     void hitReviseOtherCar();
     void rivalObstacles_(clEnemy& rival, int runner);
+    void playerTraffic_();
+    void rivalTraffic_(clEnemy& rival);
+    void trafficTraffic_();
 
     void drawRivals_();
     void drawPlayer_();
     void drawOtherCar();
+    bool drawOtherCarModel(int slot);
     void drawObstacle();
 
     std::unique_ptr<stPimpl> m_pimpl;
