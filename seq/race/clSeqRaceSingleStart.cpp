@@ -95,7 +95,8 @@ void clSeqRaceSingleThread::runStart()
     p.player->changeDemoData(true);
     p.demoCamera->setMoveMode(-1, true);
     clLap::_stlap* mine = clLap::getStLap(p.runner);
-    clEnemy* lead = p.rivals.empty() ? nullptr : p.rivals[0].enemy.get();
+    // Rival 0 leads the start unless it is the guest, the only rival of the race.
+    clEnemy* lead = p.guest() == 0 || p.rivals.empty() ? nullptr : p.rivals[0].enemy.get();
     const bool automatic = work.getTransmission() == TRANSMISSION_AUTOMATIC;
     const float throttle = getDemoAccel();
     const int endRank = p.rivalCount() - (p.hasGuest ? 1 : 0);
@@ -113,11 +114,11 @@ void clSeqRaceSingleThread::runStart()
         hitRevisePlayer();
         FollowBike(*p.player, *p.demoCamera, p.camera->getProjection(), t, true);
         if (t == LEAD_MOVE_FRAME && setUp != nullptr) {
-            setUp->setEnemyMovable(0);
+            setUp->setEnemyMovable(lead != nullptr ? 0 : -1);
         }
         updateEnemy();
         updateOtherCar(true);
-        if (setUp != nullptr && setUp->checkEnemyMovable(0)) {
+        if (setUp != nullptr && t >= LEAD_MOVE_FRAME) {
             if (lead != nullptr) {
                 leadControl_(*lead, t, leadState);
             }

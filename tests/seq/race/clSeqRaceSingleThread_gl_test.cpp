@@ -12,6 +12,7 @@
 #include "common/lua/clConfig.h"
 #include "common/seq/clFiberManager.h"
 #include "race/clAutoRun.h"
+#include "race/clLap.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clPlaneHitManager.h"
@@ -148,9 +149,18 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
     // The one rival of a normal race is the guest, held back: the player leads.
     ScreenHarness& h = start(1);
     std::vector<int> movable;
+    int secondLap = 0;
+    int guestJoined = 0;
     const stRun run = race([&](int frame) {
         if (const clCPUSetUp* setUp = clCPUSetUp::getInstance(); setUp != nullptr && frame <= 40) {
             movable.push_back(setUp->getEnemyMovable());
+        }
+        if (secondLap == 0 && h.work().getLap() == 2) {
+            secondLap = frame - 1;
+        }
+        const clLap::_stlap* guest = clLap::searchStLap(1);
+        if (guestJoined == 0 && guest != nullptr && guest->state == clLap::LAP_STATE_RACE) {
+            guestJoined = frame - 1;
         }
     });
     const clWorkSpace& work = h.work();
@@ -167,10 +177,11 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
     EXPECT_EQ(work.getLapTime(4), clWorkSpace::NO_TIME);
     EXPECT_GE(work.getGoalTime(), work.getLapTime(1) + work.getLapTime(2) + work.getLapTime(3));
     EXPECT_EQ(work.getPlayer(), nullptr);
-    // No rival may move before the start's 30th frame.
+    // The guest is entered but neither moves nor races while the set-up plans no join-in.
     ASSERT_GE(movable.size(), 32u);
-    EXPECT_EQ(movable[28], -1);
-    EXPECT_EQ(movable[31], 0);
+    EXPECT_EQ(movable[31], -1);
+    EXPECT_GT(secondLap, 0);
+    EXPECT_EQ(guestJoined, 0);
     // With no racing rival to pass the player, the start ends on its 30th frame without a
     // count-down.
     EXPECT_TRUE(framesOf("play 143").empty());
@@ -193,8 +204,17 @@ TEST_F(SeqRaceSingleTest, ALossHoldsLongerPlaysTheLostMusicMarksNoCourseAndClear
 {
     ScreenHarness& h = start(7);
     h.work().setIncursionSwitch(true);
-    const stRun run = race();
+    std::vector<int> movable;
+    const stRun run = race([&](int frame) {
+        if (const clCPUSetUp* setUp = clCPUSetUp::getInstance(); setUp != nullptr && frame <= 40) {
+            movable.push_back(setUp->getEnemyMovable());
+        }
+    });
     const clWorkSpace& work = h.work();
+    // No rival moves before the start's 30th frame; then the lead.
+    ASSERT_GE(movable.size(), 32u);
+    EXPECT_EQ(movable[29], -1);
+    EXPECT_EQ(movable[31], 0);
     // The rolling start's go comes when its frame count reaches the count-down's end, 125
     // counts on; the count-down sounded before its frame was counted, the go after, so
     // they lie 124 frames apart. The race starts once every racing rival has passed the
@@ -237,7 +257,7 @@ TEST_F(SeqRaceSingleTest, ATimeUpEndsTheRaceAndHoldsTheResultOnlyWhileTheBikeIsS
     EXPECT_FALSE(h.manager().getMember());
 }
 
-TEST_F(SeqRaceSingleTest, WithoutTheSingleFinishTheLapsRunOnAndTheLastThreeLapSlotsShift)
+TEST_F(SeqRaceSingleTest, WithoutTheSingleFinishTenLapsRunOnAndTheLastThreeLapSlotsKeepShifting)
 {
     WriteDataFile(m_dir.path().string(), "data/lua/config.lua", "GAME_SINGLE_FINISH = 0\n");
     ScreenHarness& h = start(1);
@@ -246,9 +266,9 @@ TEST_F(SeqRaceSingleTest, WithoutTheSingleFinishTheLapsRunOnAndTheLastThreeLapSl
     clWorkSpace& work = h.work();
     ASSERT_NE(seqRaceSingle(h.manager()), nullptr);
     // The slots 2, 3 and 4 as each lap began.
-    std::vector<std::vector<float>> slots(8);
+    std::vector<std::vector<float>> slots(12);
     int lap = 0;
-    while (lap < 7 && h.frameNumber() < 16000) {
+    while (lap < 11 && h.frameNumber() < 30000) {
         drive();
         h.frame();
         if (work.getLap() != lap) {
@@ -256,16 +276,24 @@ TEST_F(SeqRaceSingleTest, WithoutTheSingleFinishTheLapsRunOnAndTheLastThreeLapSl
             slots[static_cast<std::size_t>(lap)] = {work.getLapTime(2), work.getLapTime(3), work.getLapTime(4)};
         }
     }
-    ASSERT_EQ(lap, 7);
+    ASSERT_EQ(lap, 11);
     EXPECT_FALSE(work.isGoal());
     EXPECT_FALSE(work.isTimeUp());
     EXPECT_TRUE(h.manager().getMember());
+    // Entering lap 5: laps 3, 4 and 4; from then on slot 3 moves to 2, 4 to 3, and the
+    // lap just ended goes to 4.
     const float lap3 = slots[4][1];
     const float lap4 = slots[5][2];
     EXPECT_EQ(slots[5], (std::vector<float>{lap3, lap4, lap4}));
-    const float lap5 = slots[6][2];
-    EXPECT_EQ(slots[6], (std::vector<float>{lap4, lap4, lap5}));
-    EXPECT_EQ(work.getLapTime(6), slots[7][2]);
+    EXPECT_EQ(slots[6], (std::vector<float>{lap4, lap4, slots[6][2]}));
+    for (int n = 7; n <= 11; ++n) {
+        const std::vector<float>& before = slots[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(slots[static_cast<std::size_t>(n)][0], before[1]) << n;
+        EXPECT_EQ(slots[static_cast<std::size_t>(n)][1], before[2]) << n;
+    }
+    // Lap 9's own slot holds it; lap 10 has no slot of its own.
+    EXPECT_EQ(work.getLapTime(9), slots[10][2]);
+    EXPECT_LT(slots[11][2], clWorkSpace::NO_TIME);
     h.manager().killAll();
     h.frames(2);
     EXPECT_FALSE(h.manager().getMember());
