@@ -94,8 +94,6 @@ struct clSeqRaceSingleThread::stPimpl {
     // A normal single race holds its last rival back as the guest.
     bool hasGuest = false;
     bool lostFadeArmed = false;
-    // The cut-in message the start showed last (0 none); the cut-ins join the HUD later.
-    int cutInMessage = 0;
 
     // The scene objects this race made and therefore ends.
     std::unique_ptr<clBikeSoundManager> ownSounds;
