@@ -60,6 +60,22 @@ const std::vector<stHudAnimation>& HudAnimations()
         {64, {558, 557, 748, 463, 462, 397}, HUD_LONG_FIXTURE_FRAMES},
         {48, {}, 60},
         {47, {1533, 1536, 1537, 1538, 1539, 1540, 1541, 1542, 1543, 1544, 1545, 1546, 1547, 1548}, 60},
+        // The caution signs, the burning-turn gauge (lamps, dash, plate, fill) and the
+        // start prompt's level pairs.
+        {70, {1651}, 20},
+        {71, {1651}, 20},
+        {12, {457, 619}, HUD_GAUGE_FRAMES},
+        {13, {458, 620}, HUD_GAUGE_FRAMES},
+        {14, {459, 621}, HUD_GAUGE_FRAMES},
+        {15, {715}, HUD_GAUGE_FRAMES},
+        {16, {}, HUD_GAUGE_FRAMES},
+        {17, {625}, HUD_GAUGE_FRAMES},
+        {6, {}, 30},
+        {7, {}, 40},
+        {8, {}, 30},
+        {9, {}, 40},
+        {10, {}, 30},
+        {11, {}, 40},
     };
     return animations;
 }

@@ -23,5 +23,7 @@ inline constexpr int HUD_FIXTURE_FRAMES = 200;
 // running loop ends at frame 519), the start count's 90 and its follower's 60, time-up 60.
 inline constexpr int HUD_LONG_FIXTURE_FRAMES = 320;
 inline constexpr int HUD_LAP_ROW_FRAMES = 520;
+// The burning-turn gauge's (the dash effect's last row ends at frame 599).
+inline constexpr int HUD_GAUGE_FRAMES = 600;
 // The rank's (the guest's rows end at frame 579).
 inline constexpr int HUD_RANK_FRAMES = 580;
