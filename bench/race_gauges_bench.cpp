@@ -15,11 +15,11 @@
 #include "race_console/clConsoleBarningTurnGage.h"
 #include "race_console/clConsoleCaution.h"
 #include "race_console/clCutIn.h"
-#include "tests/race/sound/LapRecords.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/CarStatusBuilder.h"
+#include "tests/support/race/LapRecords.h"
 #include "tests/support/race_console/CautionSheetWriter.h"
 #include "tests/support/race_console/DataTree.h"
 

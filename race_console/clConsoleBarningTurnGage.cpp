@@ -1,6 +1,7 @@
 #include "race_console/clConsoleBarningTurnGage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "common/gl/GLInclude.h"
@@ -100,7 +101,9 @@ struct clConsoleBarningTurnGage::stPimpl {
     };
 
     stPimpl()
-        : spriteManager(SPRITE_LIST_SIZE), baseAnime(&spriteManager), dashAnime(&spriteManager),
+        : spriteManager(SPRITE_LIST_SIZE),
+          baseAnime(&spriteManager),
+          dashAnime(&spriteManager),
           lamp{clSpriteAnime(&spriteManager), clSpriteAnime(&spriteManager), clSpriteAnime(&spriteManager)},
           needle{stGageNeedle(&spriteManager), stGageNeedle(&spriteManager), stGageNeedle(&spriteManager)}
     {
@@ -126,6 +129,12 @@ struct clConsoleBarningTurnGage::stPimpl {
     }
     void spawnPieces(float live);
     void movePieces();
+    // Every animation of the gauge.
+    std::array<clSpriteAnime*, 8> animes()
+    {
+        return {&baseAnime,       &dashAnime, &needle[0].anime, &needle[1].anime,
+                &needle[2].anime, &lamp[0],   &lamp[1],         &lamp[2]};
+    }
 
     int levelMax = 1;
     int state = STATE_WAIT;
@@ -170,8 +179,7 @@ clConsoleBarningTurnGage::clConsoleBarningTurnGage(emBikeID bikeID, clSpriteMana
     p.baseAnime.setAnime(BASE_ANIME, ANM_HIDE_AT_END, 0, 0, 1);
     p.dashAnime.setAnime(DASH_ANIME, ANM_HIDE_AT_END, 0, 0, 1);
     p.dashAnime.setImageReplace(DASH_PART, DASH_IMAGE);
-    const std::span<const stReplaceUV> lampReplace[3] = {Boost1BaseReplaceID, Boost2BaseReplaceID,
-                                                         Boost3BaseReplaceID};
+    const std::span<const stReplaceUV> lampReplace[3] = {Boost1BaseReplaceID, Boost2BaseReplaceID, Boost3BaseReplaceID};
     for (int i = 0; i < p.levelMax; ++i) {
         const int lamp = p.boostIndex[i];
         if (lamp >= 0) {
@@ -210,9 +218,7 @@ clConsoleBarningTurnGage::clConsoleBarningTurnGage(emBikeID bikeID, clSpriteMana
 
 clConsoleBarningTurnGage::~clConsoleBarningTurnGage()
 {
-    stPimpl& p = *m_pimpl;
-    for (clSpriteAnime* anime : {&p.baseAnime, &p.dashAnime, &p.lamp[0], &p.lamp[1], &p.lamp[2], &p.needle[0].anime,
-                                 &p.needle[1].anime, &p.needle[2].anime}) {
+    for (clSpriteAnime* anime : m_pimpl->animes()) {
         anime->freeSprite();
     }
 }
@@ -306,7 +312,9 @@ void clConsoleBarningTurnGage::update()
             if (p.flashPending && firedLamp >= 0 &&
                 (p.lamp[firedLamp].getFrame() - AnimData[p.fireLevel].start) % FlashInterval[p.fireLevel - 1] == 0) {
                 p.flashPending = false;
-                const int entry = p.levelMax == 3 ? p.fireLevel - 1 : p.levelMax == 2 ? p.fireLevel + 2 : p.fireLevel + 4;
+                const int entry = p.levelMax == 3   ? p.fireLevel - 1
+                                  : p.levelMax == 2 ? p.fireLevel + 2
+                                                    : p.fireLevel + 4;
                 Play(p.dashAnime, DashAnimData[std::clamp(entry, 0, 5)]);
             }
         } else if (p.levelIndex != p.prevLevelIndex && C == 0) {
@@ -346,14 +354,10 @@ void clConsoleBarningTurnGage::update()
     }
     // 7. Opacity.
     const int a = static_cast<int>(p.alpha * 256.0f);
-    for (clSpriteAnime* anime : {&p.baseAnime, &p.dashAnime, &p.needle[0].anime, &p.needle[1].anime, &p.lamp[0],
-                                 &p.lamp[1], &p.lamp[2]}) {
-        anime->setColorTransform(256, 256, 256, a, 0, 0, 0, 0);
-    }
     const float fade = std::clamp(static_cast<float>(p.hitTimer) / HIT_FRAMES, 0.0f, 1.0f);
-    p.needle[PEAK].anime.setColorTransform(256, 256, 256, static_cast<int>(static_cast<float>(a) * fade), 0, 0, 0, 0);
-    for (clSpriteAnime* anime : {&p.baseAnime, &p.dashAnime, &p.needle[0].anime, &p.needle[1].anime,
-                                 &p.needle[2].anime, &p.lamp[0], &p.lamp[1], &p.lamp[2]}) {
+    for (clSpriteAnime* anime : p.animes()) {
+        const int alpha = anime == &p.needle[PEAK].anime ? static_cast<int>(static_cast<float>(a) * fade) : a;
+        anime->setColorTransform(256, 256, 256, alpha, 0, 0, 0, 0);
         anime->update();
     }
     // 8. The pieces.
@@ -371,8 +375,8 @@ void clConsoleBarningTurnGage::stPimpl::spawnPieces(float live)
     for (int i = 0; i < burst; ++i) {
         const float r = nsRand::Generatef(0.01f, 1.0f);
         const float theta = (static_cast<float>(i) + r) * (live - peak) / static_cast<float>(burst) + peak + 270.0f;
-        stBrokenPiece* piece = std::find_if(std::begin(pieces), std::end(pieces),
-                                            [](const stBrokenPiece& s) { return !s.alive; });
+        stBrokenPiece* piece =
+            std::find_if(std::begin(pieces), std::end(pieces), [](const stBrokenPiece& s) { return !s.alive; });
         if (piece == std::end(pieces)) {
             return;
         }

@@ -19,8 +19,7 @@ public:
     static constexpr int FILL_IMAGE = 625;
 
     // `record`, when given, stands for the car-status record of the course and the bike.
-    clConsoleBarningTurnGage(emBikeID bikeID, clSpriteManager* spriteManager,
-                             const _st_car_status_* record = nullptr);
+    clConsoleBarningTurnGage(emBikeID bikeID, clSpriteManager* spriteManager, const _st_car_status_* record = nullptr);
     ~clConsoleBarningTurnGage() override;
     void update() override;
     void draw() override;

@@ -220,8 +220,8 @@ void clConsoleBurningTurnStart::update()
         }
         break;
     case STATE_FIRE_WAIT:
-        p.fireRate = DEF_BT_FIRE_WAIT > 0 ? std::min(1.0f, p.fireRate + 1.0f / static_cast<float>(DEF_BT_FIRE_WAIT))
-                                          : 1.0f;
+        p.fireRate =
+            DEF_BT_FIRE_WAIT > 0 ? std::min(1.0f, p.fireRate + 1.0f / static_cast<float>(DEF_BT_FIRE_WAIT)) : 1.0f;
         if (fired) {
             p.fireLevel = m_param.burningTurnLevel;
             p.state = STATE_CLOSE_IN;

@@ -26,8 +26,7 @@ public:
     static constexpr int TRAIL_MAX = 6;
 
     // `record`, when given, stands for the car-status record of the course and the bike.
-    clConsoleBurningTurnStart(emBikeID bikeID, clSpriteManager* spriteManager,
-                              const _st_car_status_* record = nullptr);
+    clConsoleBurningTurnStart(emBikeID bikeID, clSpriteManager* spriteManager, const _st_car_status_* record = nullptr);
     ~clConsoleBurningTurnStart() override;
     void update() override;
     void draw() override;

@@ -11,17 +11,19 @@
 #include "race_console/ConsoleAnime.h"
 
 const clConsoleCaution::stIDParam clConsoleCaution::IDParam[SIGN_NUM] = {
-    {"NOTHING", false},        {"HAIRPIN_CURVE_L", true}, {"HAIRPIN_CURVE_R", true}, {"SOFT_CURVE_L", false},
-    {"SOFT_CURVE_R", false},   {"HARD_CURVE_L", false},   {"HARD_CURVE_R", false},   {"BEND_L", false},
-    {"BEND_R", false},         {"CRANK_L", true},         {"CRANK_R", true},         {"S_CURVE_L", false},
-    {"S_CURVE_R", false},      {"EXCLAMATION", true},     {"LEFT", true},            {"RIGHT", true},
+    {"NOTHING", false},      {"HAIRPIN_CURVE_L", true}, {"HAIRPIN_CURVE_R", true},
+    {"SOFT_CURVE_L", false}, {"SOFT_CURVE_R", false},   {"HARD_CURVE_L", false},
+    {"HARD_CURVE_R", false}, {"BEND_L", false},         {"BEND_R", false},
+    {"CRANK_L", true},       {"CRANK_R", true},         {"S_CURVE_L", false},
+    {"S_CURVE_R", false},    {"EXCLAMATION", true},     {"LEFT", true},
+    {"RIGHT", true},
 };
 
 const int clConsoleCaution::ReplaceID[SIGN_NUM] = {1,   227, 228, 223, 224, 225, 226, 229,
                                                    230, 231, 232, 233, 234, 235, 236, 237};
 
 const char* const clConsoleCaution::CourseCSVFile[5] = {
-    "data/excel/caution/caution_highway.csv", "data/excel/caution/caution_yukiyama.csv",
+    "data/excel/caution/caution_highway.csv",  "data/excel/caution/caution_yukiyama.csv",
     "data/excel/caution/caution_honmachi.csv", "data/excel/caution/caution_wangan.csv",
     "data/excel/caution/caution_factory.csv",
 };
@@ -51,10 +53,7 @@ struct clConsoleCaution::stPimpl {
         action(thirdPerson);
         action(firstPerson);
     }
-    bool blinkHidden() const
-    {
-        return IDParam[sign].alert && blinkCycles <= 1 && blinkCounter >= BLINK_HIDE_FROM;
-    }
+    bool blinkHidden() const { return IDParam[sign].alert && blinkCycles <= 1 && blinkCounter >= BLINK_HIDE_FROM; }
 
     int state = STATE_NONE;
     clSpriteAnime thirdPerson{nullptr};

@@ -65,8 +65,8 @@ TEST_F(GageTest, TheFillRunsOverTheBandOfTheReachedLevel)
         int points;
         float angle;
     };
-    for (const stCase& c : {stCase{0, -93}, stCase{250, -74}, stCase{500, -48}, stCase{650, -29}, stCase{800, 1},
-                            stCase{5000, 1}}) {
+    for (const stCase& c :
+         {stCase{0, -93}, stCase{250, -74}, stCase{500, -48}, stCase{650, -29}, stCase{800, 1}, stCase{5000, 1}}) {
         EXPECT_FLOAT_EQ(LiveAngle(gage, c.points), c.angle) << c.points;
     }
     EXPECT_LT(LiveAngle(gage, 499), -55.0f);
@@ -188,7 +188,8 @@ TEST_F(GageTest, AScreenPointUnderTheFillKeepsItsMaskCoordinateAtEveryAngle)
         const auto fill = std::find_if(packets.begin(), packets.end(), [](const auto& p) { return p.mask == 891; });
         ASSERT_NE(fill, packets.end()) << points;
         seen.push_back(MaskAt(*fill, 620.0f, 410.0f));
-        rotations.push_back(std::atan2(fill->vertex[1][1] - fill->vertex[0][1], fill->vertex[1][0] - fill->vertex[0][0]));
+        rotations.push_back(
+            std::atan2(fill->vertex[1][1] - fill->vertex[0][1], fill->vertex[1][0] - fill->vertex[0][0]));
     }
     for (std::size_t i = 1; i < seen.size(); ++i) {
         EXPECT_NEAR(seen[i].x, seen[0].x, 1e-3f) << i;
@@ -214,7 +215,8 @@ TEST_F(GageTest, ThePromptsMarkersKeepAtMostSixTrailCopiesAndStandStillAtFullFir
         list.begin();
         prompt.draw();
         const auto packets = list.getFramePackets();
-        const auto copies = std::count_if(packets.begin(), packets.end(), [&](const auto& p) { return p.image == marker; });
+        const auto copies =
+            std::count_if(packets.begin(), packets.end(), [&](const auto& p) { return p.image == marker; });
         EXPECT_LE(copies, 2 * (1 + clConsoleBurningTurnStart::TRAIL_MAX)) << call;
         list.end();
     }

@@ -67,7 +67,7 @@ TEST(BurningTurnStartMarkers, MarkersSpreadWithTheLeanAndCloseInOnTheCentreAsThe
     struct stCase {
         float leanRate, fireRate, jitter, left, right;
     };
-    const stCase cases[] = {{1, 0, 0, 660, 700},    {1, 0, -4, 656, 696},   {1, 0, 3.99f, 663.99f, 703.99f},
+    const stCase cases[] = {{1, 0, 0, 660, 700},     {1, 0, -4, 656, 696},  {1, 0, 3.99f, 663.99f, 703.99f},
                             {1, 1, 3.99f, 680, 680}, {0, 0, 0, 280, 1080},  {0, 1, -4, 680, 680},
                             {-0.5f, 0, 0, 90, 1270}, {1, 0.5f, 2, 671, 691}};
     for (const stCase& c : cases) {

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "race/clWorkSpace.h"
-#include "tests/race/sound/LapRecords.h"
 #include "tests/support/common/FakeSoundService.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/LapRecords.h"
 #include "tests/support/race_console/CautionSheetWriter.h"
 #include "tests/support/race_console/DataTree.h"
 
@@ -38,7 +38,10 @@ protected:
 TEST_F(CautionTest, AnIdCellNamesTheFirstSignItHolds)
 {
     WriteCautionSheet(m_dir.path(), 0,
-                      {{10, 20, "CRANK_L"}, {30, 40, "S_CURVE_LEFT"}, {50, 60, "NOTHING LEFT"}, {70, 80, "nothing"},
+                      {{10, 20, "CRANK_L"},
+                       {30, 40, "S_CURVE_LEFT"},
+                       {50, 60, "NOTHING LEFT"},
+                       {70, 80, "nothing"},
                        {90, 95, "RIGHT"}});
     clConsoleCaution caution(BIKE_NAKED, nullptr);
     const auto& s = caution.getStretches();
@@ -75,9 +78,8 @@ TEST_F(CautionTest, TheSheetsMarkersAndHeadersDecideWhichLinesAreRecords)
     noHeader.idColumn = -1;
     // Without an "<<END>>" below the start, the records run to the sheet's end, the
     // trailing line included.
-    const stCase cases[] = {{"default", {}, 1, 2},       {"moved", moved, 2, 2},      {"no start", noStart, 3, 2},
-                            {"no end", noEnd, 4, 3},     {"end first", endFirst, 0, 3},
-                            {"no header", noHeader, 0, 0}};
+    const stCase cases[] = {{"default", {}, 1, 2},   {"moved", moved, 2, 2},        {"no start", noStart, 3, 2},
+                            {"no end", noEnd, 4, 3}, {"end first", endFirst, 0, 3}, {"no header", noHeader, 0, 0}};
     for (const stCase& c : cases) {
         WriteCautionSheet(m_dir.path(), c.course, records, c.layout);
         m_work.setCourse(c.course);
@@ -103,8 +105,8 @@ TEST_F(CautionTest, AStretchShowsItsSignFromItsFirstToItsLastPointAndTheEarlierR
         int sign;
         int state;
     };
-    for (const stCase& c : {stCase{119, 0, 0}, stCase{120, 5, 1}, stCase{180, 5, 1}, stCase{181, 10, 1},
-                            stCase{201, 0, 3}}) {
+    for (const stCase& c :
+         {stCase{119, 0, 0}, stCase{120, 5, 1}, stCase{180, 5, 1}, stCase{181, 10, 1}, stCase{201, 0, 3}}) {
         At(c.point);
         caution->update();
         EXPECT_EQ(caution->getSign(), c.sign) << c.point;

@@ -7,8 +7,8 @@
 #include "common/draw/clConsole.h"
 #include "common/util/nsRand.h"
 #include "race/clWorkSpace.h"
-#include "tests/race/sound/LapRecords.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/LapRecords.h"
 
 namespace {
 
@@ -86,8 +86,8 @@ TEST_F(CutInTest, RequestedLinesTakeTheSameBikeVariantUpToLine28)
         int picture;
         int face;
     };
-    for (const stCase& c : {stCase{8, 9, 224, 39}, stCase{30, 30, 153, 39}, stCase{28, 29, 142, 39},
-                            stCase{35, 35, 314, 39}}) {
+    for (const stCase& c :
+         {stCase{8, 9, 224, 39}, stCase{30, 30, 153, 39}, stCase{28, 29, 142, 39}, stCase{35, 35, 314, 39}}) {
         cut.setMessage(c.line, 300);
         EXPECT_EQ(cut.getMessage(), c.shown) << c.line;
         EXPECT_EQ(cut.getMessageImage(), c.picture) << c.line;
@@ -214,10 +214,8 @@ TEST_F(CutInTest, TheAnchorPlacesWindowAndMessageAndSpritesGoFaceWindowMessage)
         int anchor;
         float windowX, windowY, messageX, messageY;
     };
-    const stCase cases[] = {{0, 346, 0, 372, 27},
-                            {1, 325, 614, 351, 641},
-                            {2, 639, 193, 665, 220},
-                            {3, 346, 0, 372, 27}};
+    const stCase cases[] = {
+        {0, 346, 0, 372, 27}, {1, 325, 614, 351, 641}, {2, 639, 193, 665, 220}, {3, 346, 0, 372, 27}};
     for (const stCase& c : cases) {
         clCutIn cut(static_cast<clCutIn::enDatum>(c.anchor), nullptr);
         cut.setMessage(22, 300);

@@ -87,7 +87,7 @@ TEST_F(RaceConsoleTest, TheTypeChoosesTheVariantAndItsSlots)
         int cautionSlot;
     };
     const stCase cases[] = {{0, 16, 4, 10, 11, 12}, {1, 16, 4, 10, 11, 12}, {2, 16, 4, 10, 11, 12},
-                            {3, 3, 0, 1, 2, -1},     {4, 16, 4, 10, 11, 12}, {99, 16, 4, 10, 11, 12}};
+                            {3, 3, 0, 1, 2, -1},    {4, 16, 4, 10, 11, 12}, {99, 16, 4, 10, 11, 12}};
     for (const stCase& c : cases) {
         const clRaceConsole console(static_cast<clRaceConsole::emTypeID>(c.type), BIKE_NAKED);
         ASSERT_EQ(console.getConsole().getSlotCount(), c.slots) << c.type;
