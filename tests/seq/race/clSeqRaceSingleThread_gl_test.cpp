@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/io/clInputBits.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/clFiberManager.h"
 #include "race/clAutoRun.h"
@@ -238,12 +239,21 @@ TEST_F(SeqRaceSingleTest, ATimeUpEndsTheRaceAndHoldsTheResultOnlyWhileTheBikeIsS
     ScreenHarness& h = start(7);
     h.work().setIncursionSwitch(true);
     bool cut = false;
-    const stRun run = race([&](int) {
+    int viewTapped = 0;
+    const stRun run = race([&](int frame) {
         if (!cut && h.work().isStart()) {
             h.work().setRestTime(2.0f);
             cut = true;
         }
+        // The rider's-seat view chosen during the race.
+        if (cut && viewTapped == 0) {
+            h.tap(nsInputBit::VIEW_CHANGE);
+            viewTapped = frame;
+        }
     });
+    // The time-up takes the race back to the chase view but leaves the rider's choice for
+    // the next race.
+    EXPECT_EQ(h.work().getViewMode(), 1);
     const clWorkSpace& work = h.work();
     EXPECT_TRUE(work.isTimeUp());
     EXPECT_FALSE(work.isGoal());
