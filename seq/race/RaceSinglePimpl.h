@@ -29,6 +29,14 @@
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "seq/util/clDrawOtherCarManager.h"
 
+// The race camera's viewport and clip distances.
+namespace nsRaceSingle {
+constexpr int SCREEN_WIDTH = 1360;
+constexpr int SCREEN_HEIGHT = 768;
+constexpr float NEAR_CLIP = 1.0f;
+constexpr float FAR_CLIP = 80000.0f;
+}  // namespace nsRaceSingle
+
 // The single race's private record, shared by the files of the race.
 struct clSeqRaceSingleThread::stPimpl {
     // One rival with what the race keeps of it.

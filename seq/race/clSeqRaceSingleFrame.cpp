@@ -310,7 +310,10 @@ void clSeqRaceSingleThread::rebuildView_(bool forced)
         clWorkSpace::getInstance()->setViewMode(p.view);
     }
     p.hud->changeView(p.view == 1);
-    p.camera = std::make_unique<clRaceCamera>(0, 0, 1360, 768, p.cameraData[p.view].angle, 1.0f, 80000.0f, 0);
+    // The camera does not use its bike type.
+    p.camera = std::make_unique<clRaceCamera>(0, 0, nsRaceSingle::SCREEN_WIDTH, nsRaceSingle::SCREEN_HEIGHT,
+                                              p.cameraData[p.view].angle, nsRaceSingle::NEAR_CLIP,
+                                              nsRaceSingle::FAR_CLIP, 0);
     applyView_();
 }
 

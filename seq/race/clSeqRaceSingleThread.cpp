@@ -21,17 +21,15 @@
 
 namespace {
 
-constexpr int SCREEN_WIDTH = 1360;
-constexpr int SCREEN_HEIGHT = 768;
-constexpr float NEAR_CLIP = 1.0f;
-constexpr float FAR_CLIP = 80000.0f;
+using namespace nsRaceSingle;
+
 constexpr int WALL_MORE = 128;
 constexpr int NO_FINISH_LAPS = 99;
 // Where the rivals' lap runners are entered; their own step places them.
 constexpr float RIVAL_ENTRY_X = -1243.0f;
 constexpr float RIVAL_ENTRY_Z = 5002.0f;
 constexpr float LEAD_ENGINE_VOLUME = 0.1f;
-constexpr int PLAYER_COLOR_RIVAL_BOSS = 2;
+constexpr int BOSS_COLOR = 2;
 constexpr int RIVAL_COLOR = 3;
 constexpr float DEMO_RESIST = 0.95f;
 // The bike models of the traffic cars start at this model type.
@@ -236,7 +234,7 @@ void clSeqRaceSingleThread::buildRivals_()
         const bool guest = i == p.guest();
         // The lead rival is the boss of the single race.
         const bool boss = i == 0;
-        const int colour = p.singleLoop || guest || boss ? PLAYER_COLOR_RIVAL_BOSS : RIVAL_COLOR;
+        const int colour = p.singleLoop || guest || boss ? BOSS_COLOR : RIVAL_COLOR;
         r.enemy = std::make_unique<clEnemy>(i, p.player->getPostureMatrix(), setUp);
         const clEffBikeType bike = std::clamp(r.enemy->getBikeType(), 0, clEffBikeType::NUM - 1);
         r.model = std::make_unique<clBikeModel>(bike.getModelType(), colour, false, true, 0, false, false);
