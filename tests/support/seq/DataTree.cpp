@@ -16,6 +16,7 @@
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/NameEntryDataTree.h"
 
 namespace {
 
@@ -120,6 +121,9 @@ std::vector<stAnimation> Animations()
     files.push_back({clMenuAllBattleInfo::ANIME, PanelFrames(nsMenuBattleAllInfo::BaseReplaceID)});
     files.push_back({clSeqGameOverThread::BACKGROUND_ANIME, Still(60, {Part(593, 616.0f, 320.0f)})});
     files.push_back({clSeqGameOverThread::TITLE_ANIME, Still(380, {Part(766, 616.0f, 200.0f)})});
+    for (stMenuAnimationFixture& file : NameEntryAnimations()) {
+        files.push_back({file.id, std::move(file.frames)});
+    }
     return files;
 }
 
@@ -145,6 +149,9 @@ void WriteMenuScreenAnimations(const std::filesystem::path& root)
 void WriteMenuScreenImages(const std::filesystem::path& root)
 {
     std::set<int> images(ReplacementImages.begin(), ReplacementImages.end());
+    for (int id : NameEntryReplacementImages()) {
+        images.insert(id);
+    }
     for (const stAnimation& file : Animations()) {
         for (const tAnmFixtureFrame& frame : file.frames) {
             for (const stAnmFixturePart& part : frame) {
