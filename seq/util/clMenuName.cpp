@@ -159,6 +159,8 @@ void clMenuName::draw(bool light)
     for (stLetter& l : m_letters) {
         if (l.state != LETTER_HIDDEN) {
             l.plate.draw();
+            l.letter.draw();
+            l.font.draw();
         }
     }
     if (light) {

@@ -311,6 +311,9 @@ void clMenuWindow::draw()
     m_frame.draw();
     for (stCell& cell : m_cells) {
         cell.plate.draw();
+        cell.letter.draw();
+        cell.fonts[1].draw();
+        cell.fonts[0].draw();
     }
     for (stButton& b : m_buttons) {
         if (b.state != ELEMENT_HIDDEN) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "tests/support/seq/NameEntryDataTree.h"
+
+// The ranking screen's animation files: the bars of places 1, 2, 3 and 4-20 (time
+// attack and battle) laid out across the screen at height 0 (the list places them),
+// their glyph and icon parts in a row, and the two titles at the top.
+std::vector<stMenuAnimationFixture> RankingAnimations();
+// The pictures the screen puts into those files' parts.
+std::vector<int> RankingReplacementImages();
+// "data/lua/menu/ranking.lua": the 3D view of each course (field of view, camera and
+// the point it looks at).
+void WriteRankingScript(const std::filesystem::path& root);
