@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "common/draw/clDrawManager.h"
+#include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
 #include "common/gl/clLightControl.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
+#include "race/camera/clLineCamera.h"
 #include "race/ranking/clRankingDataManager.h"
 #include "race/setup/clCPUSetUp.h"
 #include "seq/util/clMenu3DModel.h"
@@ -16,6 +18,7 @@
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/race/RankingWriter.h"
 #include "tests/support/seq/DataTree.h"
+#include "tests/support/seq/RankingDataTree.h"
 
 namespace {
 
@@ -185,6 +188,39 @@ TEST_F(RankingTest, WhatExistedBeforeOutlivesTheScreenAndWhatItMadeIsDeleted)
     EXPECT_EQ(clCPUSetUp::getInstance(), &setUp);
     EXPECT_EQ(clEffectManager::getInstance(), &effects);
     EXPECT_EQ(clScreenEffect::getInstance(), &screenEffect);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RankingTest, TheCourseSeenFromTheLineCameraReadsBack)
+{
+    constexpr int course = 1;  // the camera looks down on it
+    open(-1, -1);
+    clCPUSetUp setUp(course, clCPUSetUp::MODE_NORMAL, false);
+    WriteRankingCourseView(m_dir.path(), course, setUp.getLineData(false).point);
+    clMenu3DModel model;
+    model.init(course);
+    for (int i = 0; i < 10; ++i) {
+        model.update();
+    }
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glViewport(0, 0, 1360, 768);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    model.draw();
+    std::vector<unsigned char> pixels(1360 * 768 * 3);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1360, 768, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    int lower = 0;
+    int upper = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 3) {
+        const bool lit = pixels[i] + pixels[i + 1] + pixels[i + 2] > 30;
+        (i / 3 / 1360 < 384 ? lower : upper) += lit ? 1 : 0;
+    }
+    EXPECT_GT(lower, 20000) << "the road ahead fills the lower half";
+    EXPECT_LT(upper, lower / 4) << "the sky above stays dark";
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <fstream>
 
+#include "race/camera/clLineCamera.h"
 #include "seq/util/RankingTables.h"
 #include "seq/util/clMenu3DModel.h"
+#include "tests/support/race/CourseModelWriter.h"
+#include "tests/support/race/MapScriptWriter.h"
 
 namespace {
 
@@ -89,4 +92,22 @@ void WriteRankingScript(const std::filesystem::path& root)
                            "function GetCameraProjection(course, i) return 45.0 end\n"
                            "function GetCameraPosition(course, i) return position[i + 1] end\n"
                            "function GetCameraView(course, i) return view[i + 1] end\n";
+}
+
+void WriteRankingCourseView(const std::filesystem::path& root, int course, const std::vector<stVector3>& centreLine)
+{
+    constexpr float TILE = 60.0f;
+    constexpr std::size_t TILES = 40;
+    const std::size_t first = static_cast<std::size_t>(clLineCamera::StartPoint[course]);
+    std::vector<stRoadTile> road;
+    for (std::size_t k = 0; k < TILES && !centreLine.empty(); ++k) {
+        const stVector3& p = centreLine[(first + k) % centreLine.size()];
+        road.push_back({p.x, p.y, p.z});
+    }
+    WriteCourseModels(root, course, road, TILE);
+    stMapLightFixture set;
+    if (!road.empty()) {
+        set.lights.push_back({{road[0].x, 60.0f, road[0].z}, {1.0f, 1.0f, 1.0f}, 1.0f});
+    }
+    WriteMapLightSet(root, course, set);
 }
