@@ -44,7 +44,7 @@ protected:
 
     // The monthly records of course 0, place i named `names[i]`, then the screen.
     ScreenHarness& open(int monthPlace, int allTimePlace, const clEntryName& name, float seconds = 60.0f,
-                        const std::vector<std::u32string>& names = {})
+                        const std::vector<std::u32string>& names = {}, bool battle = false)
     {
         for (std::size_t i = 0; i < names.size(); ++i) {
             stRankingFixture record;
@@ -55,11 +55,14 @@ protected:
         }
         clRankingDataManager::create();
         ScreenHarness& h = start({{"name_entry", seconds}});
-        h.work().setTAMonthRanking(monthPlace);
-        h.work().setTARanking(allTimePlace);
+        h.work().setTAMonthRanking(battle ? -1 : monthPlace);
+        h.work().setTARanking(battle ? -1 : allTimePlace);
+        h.work().setBTMonthRanking(battle ? monthPlace : -1);
+        h.work().setBTRanking(battle ? allTimePlace : -1);
         h.work().setName(name);
+        m_timeAttackName = h.work().getTimeAttackName();
         clMenuInput::getInstance()->setRepeatSet(clMenuInput::REPEAT_MENU);
-        m_screen = seqNameEntryTA(h.manager());
+        m_screen = battle ? seqNameEntryBT(h.manager()) : seqNameEntryTA(h.manager());
         return h;
     }
 
@@ -94,6 +97,7 @@ protected:
     clEntryName stored() const { return m_harness->work().getTimeAttackName(); }
 
     clSeqNameEntryThread* m_screen = nullptr;
+    clEntryName m_timeAttackName;
 };
 
 TEST_F(NameEntryTest, ATimeOutWithNothingEnteredStoresTheDefaultName)
@@ -193,6 +197,19 @@ TEST_F(NameEntryTest, AnAllTimePlaceAddsASecondAnnouncementThatLoopsAtOnce)
     const std::vector<stRankFrame> seen = watchRank(20);
     EXPECT_EQ(seen[14].state, clSeqNameEntryThread::RANK_LOOP) << "no hold the second time";
     EXPECT_GE(seen[14].frame, 1121) << "place 1 all-time: 900 + 200 + 21";
+}
+
+TEST_F(NameEntryTest, TheBattleVariantAnnouncesItsOwnPlaceAndStoresThePlayersName)
+{
+    ScreenHarness& h = open(4, -1, clEntryName(false, Chars(U"ＶＩＣＴＯ")), 60.0f, {}, true);
+    h.runUntil([&] { return m_screen->getRankState() == clSeqNameEntryThread::RANK_OPENING; });
+    EXPECT_TRUE(heard("play 201"));
+    EXPECT_EQ(m_screen->getRank().getDispFrame(), 201) << "place 5: base 0 + 200 + 1";
+    toBoard();
+    decide();
+    h.runToEnd();
+    EXPECT_EQ(h.work().getName(), clEntryName(false, Chars(U"ＶＩＣＴＯ")));
+    EXPECT_EQ(stored(), m_timeAttackName) << "the time-attack name is left as it was";
 }
 
 TEST_F(NameEntryTest, TheRecordRowShowsTheRecordAtTheMonthlyPlace)
