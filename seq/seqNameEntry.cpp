@@ -328,7 +328,7 @@ void clSeqNameEntryThread::runSelect_()
     for (int k = 0; k < NAME_LENGTH; ++k) {
         p.entered[static_cast<std::size_t>(k)] = start.getChar(k);
     }
-    p.information.setup(INFORMATION_LAYOUT, SELECT_PANEL_DELAY);
+    p.information.setDelay(SELECT_PANEL_DELAY);
     while (p.window.getState() != clMenuWindow::WINDOW_OPEN) {
         yield();
     }
