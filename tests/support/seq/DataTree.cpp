@@ -17,6 +17,8 @@
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/MenuSceneWriter.h"
+#include "tests/support/seq/NameEntryDataTree.h"
+#include "tests/support/seq/RankingDataTree.h"
 #include "tests/support/seq/SelectScreenFiles.h"
 
 namespace {
@@ -122,8 +124,10 @@ std::vector<stAnimation> Animations()
     files.push_back({clMenuAllBattleInfo::ANIME, PanelFrames(nsMenuBattleAllInfo::BaseReplaceID)});
     files.push_back({clSeqGameOverThread::BACKGROUND_ANIME, Still(60, {Part(593, 616.0f, 320.0f)})});
     files.push_back({clSeqGameOverThread::TITLE_ANIME, Still(380, {Part(766, 616.0f, 200.0f)})});
-    for (stMenuAnimationFile& file : SelectScreenAnimations()) {
-        files.push_back({file.id, std::move(file.frames)});
+    for (auto* screen : {&NameEntryAnimations, &RankingAnimations, &SelectScreenAnimations}) {
+        for (stMenuAnimationFixture& file : screen()) {
+            files.push_back({file.id, std::move(file.frames)});
+        }
     }
     return files;
 }
@@ -150,8 +154,10 @@ void WriteMenuScreenAnimations(const std::filesystem::path& root)
 void WriteMenuScreenImages(const std::filesystem::path& root)
 {
     std::set<int> images(ReplacementImages.begin(), ReplacementImages.end());
-    for (int id : SelectScreenImages()) {
-        images.insert(id);
+    for (auto* screen : {&NameEntryReplacementImages, &RankingReplacementImages, &SelectScreenImages}) {
+        for (int id : screen()) {
+            images.insert(id);
+        }
     }
     for (const stAnimation& file : Animations()) {
         for (const tAnmFixtureFrame& frame : file.frames) {
@@ -161,6 +167,7 @@ void WriteMenuScreenImages(const std::filesystem::path& root)
         }
     }
     images.erase(clChoiceScreenThread::TIMER_ANCHOR_PART);  // stands in for a box, never drawn
+    images.erase(MENU_EMPTY_IMAGE);                         // the blank, a picture of the program's own
     for (int id : images) {
         WriteImagePicture(root.string(), id, LabelledPicture(id));
     }
@@ -171,6 +178,7 @@ void WriteSeqDataTree(const std::filesystem::path& root)
     WriteRaceConsoleDataTree(root);
     WriteMenuScreenAnimations(root);
     WriteMenuScreenImages(root);
+    WriteRankingScript(root);
     WriteMenuScripts(root);
     WriteCoursePreviewModels(root);
 }

@@ -106,7 +106,7 @@ std::vector<tAnmFixtureFrame> Cursor()
 
 }  // namespace
 
-std::vector<stMenuAnimationFile> SelectScreenAnimations()
+std::vector<stMenuAnimationFixture> SelectScreenAnimations()
 {
     const float cover = FRAME_COVER_WIDTH / ImageFileList[588].realSize[0];
     const float coverHigh = 768.0f / ImageFileList[588].realSize[1];
@@ -115,7 +115,7 @@ std::vector<stMenuAnimationFile> SelectScreenAnimations()
     frameCover.d = coverHigh;
     tAnmFixtureFrame frameParts = Row({658, 587, 657}, 1000.0f, 100.0f);
     frameParts.insert(frameParts.begin(), frameCover);
-    std::vector<stMenuAnimationFile> files = {
+    std::vector<stMenuAnimationFixture> files = {
         // Bike select.
         {137, Still(60, {Part(266, 40.0f, 30.0f)})},
         {136, Still(60, {Part(266, 1150.0f, 40.0f)})},
