@@ -6,6 +6,7 @@
 #include "common/sprite/ImageTables.h"
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/ModelFileWriter.h"
 #include "tests/support/race/DataTree.h"
 
 namespace {
@@ -60,6 +61,10 @@ const std::vector<stHudAnimation>& HudAnimations()
         {64, {558, 557, 748, 463, 462, 397}, HUD_LONG_FIXTURE_FRAMES},
         {48, {}, 60},
         {47, {1533, 1536, 1537, 1538, 1539, 1540, 1541, 1542, 1543, 1544, 1545, 1546, 1547, 1548}, 60},
+        {80, {400}},
+        {78, {400, 323, 324, 325, 326, 327}},
+        {79, {400, 323, 324, 325, 326, 327}},
+        {32, {398, 750, 565, 566, 567, 568, 642, 569}, 480},
     };
     return animations;
 }
@@ -70,7 +75,64 @@ constexpr int HudImageRanges[][2] = {{1152, 1161}, {1165, 1174}, {1176, 1185}, {
                                      {1439, 1439}, {1451, 1451}, {1453, 1453}, {1520, 1521}, {1524, 1525},
                                      {1529, 1532}, {1163, 1164}, {740, 747},   {523, 531},   {68, 77}};
 
+// Frames of the map's framing and window animations: room for the running row (61 + 59).
+constexpr int MAP_FRAMES = 120;
+
+// Every frame: the parts at the map centre, `offset` moving each part's origin.
+std::string MapAnimation(std::initializer_list<int> images, float offset)
+{
+    std::vector<tAnmFixtureFrame> frames(MAP_FRAMES);
+    for (tAnmFixtureFrame& frame : frames) {
+        for (int image : images) {
+            stAnmFixturePart part;
+            part.image = image;
+            part.tx = MAP_FIXTURE_CENTRE_X + offset;
+            part.ty = MAP_FIXTURE_CENTRE_Y + offset;
+            frame.push_back(part);
+        }
+    }
+    return BuildAnm(frames);
+}
+
+stPicture WindowMask()
+{
+    stPicture mask(MAP_WINDOW_SIZE, MAP_WINDOW_SIZE);
+    mask.fillRect(0, 0, MAP_WINDOW_SIZE / 2, MAP_WINDOW_SIZE, {255, 255, 255, 255});
+    return mask;
+}
+
+ModelDesc MapSquareModel()
+{
+    const float h = MAP_SQUARE_HALF;
+    ModelMeshDesc mesh;
+    mesh.positions = {{-h, 0.0f, -h}, {h, 0.0f, -h}, {h, 0.0f, h}, {-h, 0.0f, h}};
+    mesh.normals.assign(4, {0.0f, 1.0f, 0.0f});
+    mesh.texCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    mesh.sphereRadius = 2.0f * h;
+    ModelMaterialDesc material;
+    material.lighting = 0;
+    material.cullEnable = 0;
+    material.ambient = {0.0f, 0.0f, 0.0f, 1.0f};
+    material.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    ModelNodeDesc square;
+    square.id = "map";
+    square.sphereRadius = 2.0f * h;
+    square.meshes.push_back(mesh);
+    ModelDesc model;
+    model.materials.push_back(material);
+    model.topNodes.push_back(square);
+    return model;
+}
+
 }  // namespace
+
+void WriteCourseMapModels(const std::filesystem::path& root)
+{
+    for (const char* name : {"cs_navi.bin", "ym_navi.bin", "hm_navi.bin", "wg_navi.bin", "fc_navi.bin"}) {
+        WriteModelFile(root, name, MapSquareModel());
+    }
+}
 
 void WriteRaceConsoleAnimations(const std::filesystem::path& root)
 {
@@ -78,6 +140,9 @@ void WriteRaceConsoleAnimations(const std::filesystem::path& root)
         WriteAnmFile(root.string(), animation.file,
                      BuildAnm(NumberedFrames(animation.frames, 2, animation.replaced)));
     }
+    // The anchor part sits exactly at the centre; the mask image is centred on it.
+    WriteAnmFile(root.string(), 31, MapAnimation({266, 643}, 0.0f));
+    WriteAnmFile(root.string(), 34, MapAnimation({MAP_WINDOW_IMAGE}, -MAP_WINDOW_SIZE / 2.0f));
 }
 
 void WriteRaceConsoleImages(const std::filesystem::path& root)
@@ -93,11 +158,17 @@ void WriteRaceConsoleImages(const std::filesystem::path& root)
     for (int row = 29; row <= 61; ++row) {
         images.push_back(ImageUVList[row].image);
     }
+    // The rival markers' and the map's UV entries, and the ghost marker's image.
+    for (int row : {77, 108, 109, 110, 111, 112, 113, 114, 115, 116, 214, 215, 216, 217, 218, 219, 220, 221}) {
+        images.push_back(ImageUVList[row].image);
+    }
+    images.push_back(400);
     std::sort(images.begin(), images.end());
     images.erase(std::unique(images.begin(), images.end()), images.end());
     for (int id : images) {
         WriteImagePicture(root.string(), id, LabelledPicture(id));
     }
+    WriteImagePicture(root.string(), MAP_WINDOW_IMAGE, WindowMask());
 }
 
 void WriteRaceConsoleDataTree(const std::filesystem::path& root)
@@ -105,4 +176,5 @@ void WriteRaceConsoleDataTree(const std::filesystem::path& root)
     WriteRaceDataTree(root);
     WriteRaceConsoleAnimations(root);
     WriteRaceConsoleImages(root);
+    WriteCourseMapModels(root);
 }

@@ -25,3 +25,16 @@ inline constexpr int HUD_LONG_FIXTURE_FRAMES = 320;
 inline constexpr int HUD_LAP_ROW_FRAMES = 520;
 // The rank's (the guest's rows end at frame 579).
 inline constexpr int HUD_RANK_FRAMES = 580;
+
+// The course map's fixtures. The framing animation (31) puts the map centre (its part
+// 266) at MAP_FIXTURE_CENTRE on every frame; the window animation (34) centres the mask
+// image MAP_WINDOW_IMAGE there, a 256 × 256 picture opaque in its left half and clear in
+// its right; the dot animation (32) is numbered with the dots' replaced parts.
+inline constexpr float MAP_FIXTURE_CENTRE_X = 1100.0f;
+inline constexpr float MAP_FIXTURE_CENTRE_Y = 560.0f;
+inline constexpr int MAP_WINDOW_IMAGE = 5;
+inline constexpr int MAP_WINDOW_SIZE = 256;
+// The map model of every course: one white, unlit square in the ground plane, centred
+// on the world's origin, MAP_SQUARE_HALF units to each side.
+inline constexpr float MAP_SQUARE_HALF = 200.0f;
+void WriteCourseMapModels(const std::filesystem::path& root);
