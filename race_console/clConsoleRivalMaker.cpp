@@ -181,6 +181,11 @@ clConsoleRivalMaker::clConsoleRivalMaker(emBikeID bikeID, clSpriteManager* sprit
     const int bikeType = RivalBikeType();
     for (int runner = 0; runner < RUNNERS; ++runner) {
         stData& data = m_pimpl->data[static_cast<size_t>(runner)];
+        // Plain colours until the animation first lays the boxes out.
+        for (clSpriteAnimeDummyBox* box : {&data.box, &data.nameBoxes[0], &data.nameBoxes[1], &data.nameBoxes[2],
+                                           &data.nameBoxes[3], &data.nameBoxes[4]}) {
+            std::fill(std::begin(box->m_multiply), std::end(box->m_multiply), 256);
+        }
         data.uv = MarkerUV(runner);
         data.bikeType = bikeType;
         if (data.uv == GHOST_UV) {
