@@ -214,6 +214,7 @@ clConsoleMap2DInfo::clConsoleMap2DInfo(clSpriteManager* spriteManager)
     const clWorkSpace* work = clWorkSpace::getInstance();
     const int count = DotCount(work);
     m_drawn.assign(static_cast<size_t>(count), 0);
+    m_positions.resize(static_cast<size_t>(count));
     for (int dot = 0; dot < count; ++dot) {
         const int picture = DotPicture(*work, dot);
         auto anime = std::make_unique<clSpriteAnime>(spriteManager);
@@ -251,8 +252,10 @@ void clConsoleMap2DInfo::update(const clVector2f& centre, const clMatrix& postur
         }
         const float dx = (lap->pos.x - posture.m[12]) * m_scale;
         const float dz = (lap->pos.z - posture.m[14]) * m_scale;
+        clVector2f& at = m_positions[static_cast<size_t>(dot)];
+        at = {centre.x - (dx * c - dz * s), centre.y - (dz * c + dx * s)};
         clSpriteAnime& anime = *m_dots[static_cast<size_t>(dot)];
-        anime.setPosition(centre.x - (dx * c - dz * s), centre.y - (dz * c + dx * s));
+        anime.setPosition(at.x, at.y);
         anime.update();
     }
 }

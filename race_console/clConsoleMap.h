@@ -74,6 +74,8 @@ public:
     int getDotCount() const { return static_cast<int>(m_dots.size()); }
     int getPicture(int dot) const { return m_pictures[static_cast<size_t>(dot)]; }
     const clSpriteAnime& getDot(int dot) const { return *m_dots[static_cast<size_t>(dot)]; }
+    // Where the last update placed the dot, in screen pixels.
+    const nsSystem::nsMath::clVector2f& getDotPosition(int dot) const { return m_positions[static_cast<size_t>(dot)]; }
     // Whether the last draw entered the dot.
     bool isDrawn(int dot) const { return m_drawn[static_cast<size_t>(dot)]; }
 
@@ -84,6 +86,7 @@ private:
     float m_scale = 0.0f;
     std::vector<std::unique_ptr<clSpriteAnime>> m_dots;
     std::vector<int> m_pictures;
+    std::vector<nsSystem::nsMath::clVector2f> m_positions;
     std::vector<char> m_drawn;
     nsSystem::nsMath::clVector2f m_centre;
 };

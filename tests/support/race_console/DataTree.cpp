@@ -78,16 +78,22 @@ constexpr int HudImageRanges[][2] = {{1152, 1161}, {1165, 1174}, {1176, 1185}, {
 // Frames of the map's framing and window animations: room for the running row (61 + 59).
 constexpr int MAP_FRAMES = 120;
 
-// Every frame: the parts at the map centre, `offset` moving each part's origin.
-std::string MapAnimation(std::initializer_list<int> images, float offset)
+struct stMapPart {
+    int image;
+    float dx;
+    float dy;
+};
+
+// Every frame: the parts placed from the map centre.
+std::string MapAnimation(std::initializer_list<stMapPart> parts)
 {
     std::vector<tAnmFixtureFrame> frames(MAP_FRAMES);
     for (tAnmFixtureFrame& frame : frames) {
-        for (int image : images) {
+        for (const stMapPart& placed : parts) {
             stAnmFixturePart part;
-            part.image = image;
-            part.tx = MAP_FIXTURE_CENTRE_X + offset;
-            part.ty = MAP_FIXTURE_CENTRE_Y + offset;
+            part.image = placed.image;
+            part.tx = MAP_FIXTURE_CENTRE_X + placed.dx;
+            part.ty = MAP_FIXTURE_CENTRE_Y + placed.dy;
             frame.push_back(part);
         }
     }
@@ -140,9 +146,11 @@ void WriteRaceConsoleAnimations(const std::filesystem::path& root)
         WriteAnmFile(root.string(), animation.file,
                      BuildAnm(NumberedFrames(animation.frames, 2, animation.replaced)));
     }
-    // The anchor part sits exactly at the centre; the mask image is centred on it.
-    WriteAnmFile(root.string(), 31, MapAnimation({266, 643}, 0.0f));
-    WriteAnmFile(root.string(), 34, MapAnimation({MAP_WINDOW_IMAGE}, -MAP_WINDOW_SIZE / 2.0f));
+    // The anchor part sits exactly at the centre and the frame's picture well clear of
+    // the window; the mask image is centred on it.
+    WriteAnmFile(root.string(), 31, MapAnimation({{266, 0.0f, 0.0f}, {643, -700.0f, -500.0f}}));
+    constexpr float half = MAP_WINDOW_SIZE / 2.0f;
+    WriteAnmFile(root.string(), 34, MapAnimation({{MAP_WINDOW_IMAGE, -half, -half}}));
 }
 
 void WriteRaceConsoleImages(const std::filesystem::path& root)
