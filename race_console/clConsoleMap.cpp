@@ -172,8 +172,7 @@ void CreateLookAtMatrix(clMatrix44f* out, float eyeX, float eyeY, float eyeZ, fl
 }
 
 clConsole3DMap::clConsole3DMap(const clEffCourseType& course)
-    : m_model(std::make_unique<clDrawObject>(ns3DMap::FileName[std::clamp(course.getIndex(), 0, 4)], false, true,
-                                             false))
+    : m_file(ns3DMap::FileName[std::clamp(course.getIndex(), 0, 4)])
 {
 }
 
@@ -187,6 +186,9 @@ void clConsole3DMap::update(const clVector2f& centre, const clMatrix& posture)
 
 void clConsole3DMap::draw()
 {
+    if (m_model == nullptr) {
+        m_model = std::make_unique<clDrawObject>(m_file, false, true, false);
+    }
     const float heading = Heading(m_posture);
     glpackMatrixMode(GL_PROJECTION);
     glpackPushMatrix();

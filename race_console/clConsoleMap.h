@@ -40,6 +40,8 @@ void CreateLookAtMatrix(nsSystem::nsMath::clMatrix44f* out, float eyeX, float ey
 
 // The course's map model seen from straight above, turned so that the player's bike
 // points up and centred on the map's place on the screen, at 0.0384 pixels per unit.
+// The model loads at the first draw: models make GL objects, and the console is built on
+// the race's thread, where no GL context is current.
 class clConsole3DMap {
 public:
     explicit clConsole3DMap(const clEffCourseType& course);
@@ -52,6 +54,7 @@ public:
     void draw();
 
 private:
+    const char* m_file;
     std::unique_ptr<clDrawObject> m_model;
     nsSystem::nsMath::clVector2f m_centre;
     clMatrix m_posture = clMatrix::identity();

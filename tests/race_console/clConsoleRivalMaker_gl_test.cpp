@@ -170,6 +170,8 @@ TEST_F(RivalMakerTest, ARivalAheadShowsItsMarkerAboveItBlendedAtItsFade)
     }
     // Over black the marker gives colour × a, over white colour × a + 255 × (1 − a).
     EXPECT_NEAR(1.0f - static_cast<float>(read[1] - read[0]) / 255.0f, 3.0f / 7.0f, 0.02f);
+    // The marker's picture is the fixture's marker colour.
+    EXPECT_NEAR(read[0], MARKER_FIXTURE_COLOUR[0] * 3.0f / 7.0f, 3.0f);
     // Nothing at the rival's own place below the square.
     ChaseView(0.0f);
     markers->draw();

@@ -40,3 +40,9 @@ stPicture ReadTargetRegion(const clFrameBufferObject& target, int x, int y, int 
 {
     return ReadRegion(target.getFrameBuffer(), target.getHeight(), x, y, width, height);
 }
+
+stPicture ReadDrawnRegion(int x, int y, int width, int height)
+{
+    const clFrameBufferObject* current = clFrameBufferObject::getCurrent();
+    return current != nullptr ? ReadTargetRegion(*current, x, y, width, height) : ReadScreenRegion(x, y, width, height);
+}

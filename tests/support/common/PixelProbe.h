@@ -9,6 +9,8 @@ class clFrameBufferObject;
 // is the region's top. Needs a current GL context; leaves the bound framebuffer as it was.
 stPicture ReadScreenRegion(int x, int y, int width, int height);
 stPicture ReadTargetRegion(const clFrameBufferObject& target, int x, int y, int width, int height);
+// From what is being drawn into now: the bound render target, else the window.
+stPicture ReadDrawnRegion(int x, int y, int width, int height);
 
 // The number of pixels in `picture` for which `test(rgba)` holds.
 template <class tTest>

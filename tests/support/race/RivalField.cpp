@@ -20,7 +20,7 @@ clRivalField::clRivalField(clCPUSetUp& setUp, const clMatrix& start, int count)
         m_rivals.push_back(std::make_unique<clEnemy>(i, start, &setUp));
         const stVector3 at = m_rivals.back()->getPostureMatrix().getTranslation();
         m_runners.push_back(
-            clLap::entry(clEnemy::HIT_ID_RIVAL + i, at.x, at.y, at.z, false, clLap::OWNER_ENEMY, false));
+            clLap::entry(i + 1, at.x, at.y, at.z, false, clLap::OWNER_ENEMY, false));
     }
 }
 

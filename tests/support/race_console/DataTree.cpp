@@ -107,9 +107,8 @@ stPicture WindowMask()
     return mask;
 }
 
-ModelDesc MapSquareModel()
+ModelDesc MapSquareModel(float h)
 {
-    const float h = MAP_SQUARE_HALF;
     ModelMeshDesc mesh;
     mesh.positions = {{-h, 0.0f, -h}, {h, 0.0f, -h}, {h, 0.0f, h}, {-h, 0.0f, h}};
     mesh.normals.assign(4, {0.0f, 1.0f, 0.0f});
@@ -133,10 +132,10 @@ ModelDesc MapSquareModel()
 
 }  // namespace
 
-void WriteCourseMapModels(const std::filesystem::path& root)
+void WriteCourseMapModels(const std::filesystem::path& root, float half)
 {
     for (const char* name : {"cs_navi.bin", "ym_navi.bin", "hm_navi.bin", "wg_navi.bin", "fc_navi.bin"}) {
-        WriteModelFile(root, name, MapSquareModel());
+        WriteModelFile(root, name, MapSquareModel(half));
     }
 }
 
@@ -166,8 +165,8 @@ void WriteRaceConsoleImages(const std::filesystem::path& root)
     for (int row = 29; row <= 61; ++row) {
         images.push_back(ImageUVList[row].image);
     }
-    // The rival markers' and the map's UV entries, and the ghost marker's image.
-    for (int row : {77, 108, 109, 110, 111, 112, 113, 114, 115, 116, 214, 215, 216, 217, 218, 219, 220, 221}) {
+    // The map's UV entries and the ghost marker's image.
+    for (int row : {77, 108, 109, 110, 111, 112, 113, 114, 115, 116}) {
         images.push_back(ImageUVList[row].image);
     }
     images.push_back(400);
@@ -177,6 +176,12 @@ void WriteRaceConsoleImages(const std::filesystem::path& root)
         WriteImagePicture(root.string(), id, LabelledPicture(id));
     }
     WriteImagePicture(root.string(), MAP_WINDOW_IMAGE, WindowMask());
+    for (int row = 214; row <= 221; ++row) {
+        const int id = ImageUVList[row].image;
+        const float* size = ImageFileList[id].size;
+        WriteImagePicture(root.string(), id,
+                          stPicture(static_cast<int>(size[0]), static_cast<int>(size[1]), MARKER_FIXTURE_COLOUR));
+    }
 }
 
 void WriteRaceConsoleDataTree(const std::filesystem::path& root)

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "tests/support/common/Picture.h"
+
 // The synthetic data tree of the race HUD on top of the race one (see
 // WriteRaceDataTree): the animations of the HUD elements built so far (speed meters,
 // rank, start count, times, laps, time-up, goal results, join-in notice, monthly
@@ -37,4 +39,7 @@ inline constexpr int MAP_WINDOW_SIZE = 256;
 // The map model of every course: one white, unlit square in the ground plane, centred
 // on the world's origin, MAP_SQUARE_HALF units to each side.
 inline constexpr float MAP_SQUARE_HALF = 200.0f;
-void WriteCourseMapModels(const std::filesystem::path& root);
+void WriteCourseMapModels(const std::filesystem::path& root, float half = MAP_SQUARE_HALF);
+// The rival markers' pictures (the images of UV entries 214..221) are solid in this
+// colour, which no other fixture uses.
+inline constexpr stPicture::tRGBA MARKER_FIXTURE_COLOUR{255, 0, 255, 255};
