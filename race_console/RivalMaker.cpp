@@ -22,8 +22,7 @@ constexpr uint32_t IDEOGRAPHIC_SPACE = 0x3000;
 bool IsTimeAttackShown(const clWorkSpace& work, int runner, const clLap::_stlap& lap)
 {
     const int playerLap = work.getLap();
-    return (runner <= 1 || runner == playerLap) && work.isUseGhost() && lap.lap <= work.getMaxLap() &&
-           playerLap >= 1;
+    return (runner <= 1 || runner == playerLap) && work.isUseGhost() && lap.lap <= work.getMaxLap() && playerLap >= 1;
 }
 
 }  // namespace

@@ -26,12 +26,7 @@ inline constexpr int PlayerNo[4] = {216, 217, 218, 219};
 inline constexpr int NameBaseRaplaceList[NAME_CHARS] = {323, 324, 325, 326, 327};
 // Row n: the parts that show characters 0..n-1 of a name of n characters.
 inline constexpr int NameBaseReplaceID[NAME_CHARS + 1][NAME_CHARS] = {
-    {},
-    {325},
-    {325, 326},
-    {324, 325, 326},
-    {324, 325, 326, 327},
-    {323, 324, 325, 326, 327},
+    {}, {325}, {325, 326}, {324, 325, 326}, {324, 325, 326, 327}, {323, 324, 325, 326, 327},
 };
 
 // The marker picture of `runner` in the work space's mode.

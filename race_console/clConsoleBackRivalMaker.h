@@ -17,9 +17,9 @@ public:
 
     struct stBackRivalMakerData {
         explicit stBackRivalMakerData(clSpriteManager* spriteManager)
-            : anime(spriteManager), nameFonts{clSpriteFont(spriteManager), clSpriteFont(spriteManager),
-                                              clSpriteFont(spriteManager), clSpriteFont(spriteManager),
-                                              clSpriteFont(spriteManager)}
+            : anime(spriteManager),
+              nameFonts{clSpriteFont(spriteManager), clSpriteFont(spriteManager), clSpriteFont(spriteManager),
+                        clSpriteFont(spriteManager), clSpriteFont(spriteManager)}
         {
         }
         int uv = 0;

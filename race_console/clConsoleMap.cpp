@@ -72,7 +72,7 @@ int DotPicture(const clWorkSpace& work, int dot)
         return clRaceLink::isBattleMember(dot) ? PICTURE_CABINET + dot : PICTURE_RIVAL;
     case GAME_MODE_SINGLE:
         return work.getSingleLoop() > 0 || dot == work.getBossNo() + 1 || dot == GUEST_RUNNER ? PICTURE_BOSS
-                                                                                               : PICTURE_RIVAL;
+                                                                                              : PICTURE_RIVAL;
     default:
         if (work.isUseGhost()) {
             return dot == 1 ? PICTURE_GHOST : PICTURE_TIME_ATTACK;
@@ -85,10 +85,7 @@ void Play(clSpriteAnime& anime, const ns2DInfo::stAnimData& row) { anime.setAnim
 
 float Heading(const clMatrix& posture) { return std::atan2(posture.m[8], posture.m[10]); }
 
-void ToDouble(const clMatrix44f& m, double (&out)[16])
-{
-    std::copy(std::begin(m.m), std::end(m.m), std::begin(out));
-}
+void ToDouble(const clMatrix44f& m, double (&out)[16]) { std::copy(std::begin(m.m), std::end(m.m), std::begin(out)); }
 
 // Where a world point lands on the 1360 × 768 screen through `projection` and `view`.
 void Project(const clMatrix44f& projection, const clMatrix44f& view, float x, float y, float z, double (&out)[2])
@@ -147,7 +144,7 @@ void CreateOrthoMatrix(clMatrix44f* out, float left, float right, float bottom, 
 void CreateLookAtMatrix(clMatrix44f* out, float eyeX, float eyeY, float eyeZ, float centreX, float centreY,
                         float centreZ, float upX, float upY, float upZ)
 {
-    auto normalise = [](float (&v)[3]) {
+    auto normalise = [](float(&v)[3]) {
         const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
         if (length > 0.0f) {
             v[0] /= length;
@@ -401,7 +398,8 @@ void clConsoleMap::update()
 void clConsoleMap::draw()
 {
     stPimpl& p = *m_pimpl;
-    if (!m_visible || clShaderManager::getInstance() == nullptr || clFrameBufferObjectManager::getInstance() == nullptr) {
+    if (!m_visible || clShaderManager::getInstance() == nullptr ||
+        clFrameBufferObjectManager::getInstance() == nullptr) {
         return;
     }
     if (p.gl == nullptr) {
@@ -433,10 +431,7 @@ void clConsoleMap::draw()
 
 int clConsoleMap::getState() const { return m_pimpl->state; }
 
-clVector2f clConsoleMap::getCentre() const
-{
-    return {m_pimpl->anchor.m_position[0], m_pimpl->anchor.m_position[1]};
-}
+clVector2f clConsoleMap::getCentre() const { return {m_pimpl->anchor.m_position[0], m_pimpl->anchor.m_position[1]}; }
 
 const clConsoleMap2DInfo& clConsoleMap::getInfo() const { return m_pimpl->info; }
 

@@ -14,8 +14,7 @@ class clEffCourseType;
 
 namespace ns3DMap {
 // The map models of the five courses.
-inline constexpr const char* FileName[5] = {"cs_navi.bin", "ym_navi.bin", "hm_navi.bin", "wg_navi.bin",
-                                            "fc_navi.bin"};
+inline constexpr const char* FileName[5] = {"cs_navi.bin", "ym_navi.bin", "hm_navi.bin", "wg_navi.bin", "fc_navi.bin"};
 }  // namespace ns3DMap
 
 namespace ns2DInfo {

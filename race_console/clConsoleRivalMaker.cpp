@@ -241,10 +241,10 @@ void clConsoleRivalMaker::update()
 
 void clConsoleRivalMaker::stPimpl::drawMarker_(const stData& marker, const float* pos, const float (&b)[16])
 {
-    static const float VertexList[4][3] = {{-4.0f, 4.0f, -3.0f}, {-4.0f, -4.0f, -3.0f}, {4.0f, 4.0f, -3.0f},
-                                           {4.0f, -4.0f, -3.0f}};
-    static const float NameVertexList[4][3] = {{-1.5f, 1.5f, -2.9f}, {-1.5f, -1.5f, -2.9f}, {1.5f, 1.5f, -2.9f},
-                                               {1.5f, -1.5f, -2.9f}};
+    static const float VertexList[4][3] = {
+        {-4.0f, 4.0f, -3.0f}, {-4.0f, -4.0f, -3.0f}, {4.0f, 4.0f, -3.0f}, {4.0f, -4.0f, -3.0f}};
+    static const float NameVertexList[4][3] = {
+        {-1.5f, 1.5f, -2.9f}, {-1.5f, -1.5f, -2.9f}, {1.5f, 1.5f, -2.9f}, {1.5f, -1.5f, -2.9f}};
     const float alpha = static_cast<float>(marker.fade) / FADE_MAX;
     BindImage(marker.image);
     glColor4f(1.0f, 1.0f, 1.0f, alpha);

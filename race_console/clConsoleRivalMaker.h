@@ -36,9 +36,9 @@ public:
         float right = 1.0f;
         float bottom = 1.0f;
         int bikeType = 0;
-        int fade = 0;         // alpha in sevenths
-        float distance = 0;   // the last drawn distance less the scale-min length
-        float scale = 1.0f;   // the last drawn world scale
+        int fade = 0;        // alpha in sevenths
+        float distance = 0;  // the last drawn distance less the scale-min length
+        float scale = 1.0f;  // the last drawn world scale
         bool nameMarker = false;
         int animeId = nsRivalMaker::MARKER_ANIME;
         clSpriteAnime anime;

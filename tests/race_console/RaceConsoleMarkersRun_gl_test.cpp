@@ -3,8 +3,8 @@
 // being drawn is read back right after the console drew. The fixture builds the console
 // on the race's thread, where the pictures it asks for get no textures, so the markers
 // are checked by where they stood; their pixels are read back in the markers' own test.
-#include <gtest/gtest.h>
 #include <GL/glu.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 
 #include <cmath>
@@ -83,7 +83,8 @@ double RivalOnScreenY(int runner)
 
 void Look(const clRaceConsole& console, stSeen& seen)
 {
-    const auto& markers = *static_cast<const clConsoleRivalMaker*>(console.getConsole().getSlot(nsConsoleSlot::RIVAL_MAKER));
+    const auto& markers =
+        *static_cast<const clConsoleRivalMaker*>(console.getConsole().getSlot(nsConsoleSlot::RIVAL_MAKER));
     for (int i = 0; i < markers.getDrawnCount(); ++i) {
         const int runner = markers.getDrawn(i);
         double x = 0.0;

@@ -191,9 +191,11 @@ TEST_F(ConsoleMapDrawTest, OnScreenTheMapShowsOnlyThroughTheWindowsMask)
     // The square 300 units to the bike's left lands left of the centre, where the mask
     // is opaque; to its right, where it is clear.
     drawMap(map, 0.0f, -300.0f);
-    const int shownLeft = CountPixels(ReadScreenRegion(static_cast<int>(MAP_FIXTURE_CENTRE_X) - 30, cy - 10, 30, 20), IsWhite);
+    const int shownLeft =
+        CountPixels(ReadScreenRegion(static_cast<int>(MAP_FIXTURE_CENTRE_X) - 30, cy - 10, 30, 20), IsWhite);
     drawMap(map, 0.0f, 300.0f);
-    const int shownRight = CountPixels(ReadScreenRegion(static_cast<int>(MAP_FIXTURE_CENTRE_X), cy - 10, 30, 20), IsWhite);
+    const int shownRight =
+        CountPixels(ReadScreenRegion(static_cast<int>(MAP_FIXTURE_CENTRE_X), cy - 10, 30, 20), IsWhite);
     EXPECT_GT(shownLeft, 50);
     EXPECT_EQ(shownRight, 0);
 }

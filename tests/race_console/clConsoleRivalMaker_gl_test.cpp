@@ -191,9 +191,9 @@ TEST_F(RivalMakerTest, TimeAttackShowsTheGhostFromLapOneAndEachLapsRunnerInItsLa
         int lap;
         bool ghostShown, lap2Shown, lap3Shown;
     };
-    for (const stCase& c : {stCase{true, 0, false, false, false}, stCase{true, 1, true, false, false},
-                            stCase{true, 2, true, true, false}, stCase{true, 3, true, false, true},
-                            stCase{false, 3, false, false, false}}) {
+    for (const stCase& c :
+         {stCase{true, 0, false, false, false}, stCase{true, 1, true, false, false}, stCase{true, 2, true, true, false},
+          stCase{true, 3, true, false, true}, stCase{false, 3, false, false, false}}) {
         m_work.setUseGhost(c.ghost);
         m_work.setLap(c.lap);
         EXPECT_EQ(nsRivalMaker::IsEligible(1), c.ghostShown) << c.ghost << " lap " << c.lap;

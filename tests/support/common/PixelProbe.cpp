@@ -31,10 +31,7 @@ stPicture ReadRegion(GLuint name, int surfaceHeight, int x, int y, int width, in
 
 }  // namespace
 
-stPicture ReadScreenRegion(int x, int y, int width, int height)
-{
-    return ReadRegion(0, SCREEN_H, x, y, width, height);
-}
+stPicture ReadScreenRegion(int x, int y, int width, int height) { return ReadRegion(0, SCREEN_H, x, y, width, height); }
 
 stPicture ReadTargetRegion(const clFrameBufferObject& target, int x, int y, int width, int height)
 {

@@ -37,8 +37,8 @@ clLap::_stlap& clRunnerField::place(int owner, float x, float y, float z)
 {
     auto found = m_slots.find(owner);
     if (found == m_slots.end()) {
-        const int slot = clLap::entry(owner, x, y, z, false, owner == 0 ? clLap::OWNER_PLAYER : clLap::OWNER_ENEMY,
-                                      false);
+        const int slot =
+            clLap::entry(owner, x, y, z, false, owner == 0 ? clLap::OWNER_PLAYER : clLap::OWNER_ENEMY, false);
         clLap::setState(slot, clLap::LAP_STATE_RACE);
         found = m_slots.emplace(owner, slot).first;
     }
