@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "race/clRaceLink.h"
 #include "race/ranking/clRankingDataManager.h"
 #include "tests/race_console/RivalMakerScene.h"
 #include "tests/support/common/PixelProbe.h"
@@ -225,6 +226,38 @@ TEST_F(RivalMakerTest, AThreeCharacterGhostNameUsesTheOddAnimationAndTheMiddlePa
     EXPECT_EQ(ghost.anime.getImageReplace(323), 1);
     EXPECT_EQ(ghost.anime.getImageReplace(327), 1);
     EXPECT_EQ(markers->getData(2).uv, 221);
+}
+
+}  // namespace
+
+namespace {
+
+class GroupLink final : public clRaceLink {
+public:
+    bool hasBattle() const override { return true; }
+    bool isFieldMember(int seat) const override { return seat != 3; }
+
+private:
+    teSingletonRegistration<clRaceLink> m_registration{this};
+};
+
+TEST_F(RivalMakerTest, MarkerPicturesFollowTheModeAndTheBattleGroup)
+{
+    m_work.setGameMode(GAME_MODE_SINGLE);
+    m_work.setBossNo(4);
+    EXPECT_EQ(nsRivalMaker::MarkerUV(1), 215);
+    EXPECT_EQ(nsRivalMaker::MarkerUV(5), 214);
+    EXPECT_EQ(nsRivalMaker::MarkerUV(8), 214);
+    m_work.setSingleLoop(1);
+    EXPECT_EQ(nsRivalMaker::MarkerUV(1), 214);
+
+    // Without a battle state every cabinet keeps its own picture.
+    m_work.setGameMode(GAME_MODE_BATTLE);
+    EXPECT_EQ(nsRivalMaker::MarkerUV(3), 219);
+    EXPECT_EQ(nsRivalMaker::MarkerUV(5), 220);
+    GroupLink link;
+    EXPECT_EQ(nsRivalMaker::MarkerUV(2), 218);
+    EXPECT_EQ(nsRivalMaker::MarkerUV(3), 220);
 }
 
 }  // namespace
