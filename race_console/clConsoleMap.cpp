@@ -222,7 +222,6 @@ clConsoleMap2DInfo::clConsoleMap2DInfo(clSpriteManager* spriteManager)
         for (const auto& replace : ns2DInfo::BaseReplaceID) {
             anime->setImageReplaceUV(replace[0], replace[1]);
         }
-        anime->loadSprite();
         m_pictures.push_back(picture);
         m_dots.push_back(std::move(anime));
     }
@@ -235,6 +234,7 @@ void clConsoleMap2DInfo::setSpriteManager(clSpriteManager* spriteManager)
     m_sprite_manager = spriteManager;
     for (auto& dot : m_dots) {
         dot->setSpriteManager(spriteManager);
+        dot->loadSprite();
     }
 }
 
@@ -314,8 +314,9 @@ struct clConsoleMap::stPimpl {
         const clWorkSpace* work = clWorkSpace::getInstance();
         return work != nullptr ? work->getCourse() : clEffCourseType();
     }
-    // The GL side, made at the first draw on the main thread: the console is built on the
-    // race's thread, where no GL context is current.
+    // The GL side, made at the first draw on the main thread, where the animations also
+    // take their pictures: the console is built on the race's thread, where no GL context
+    // is current and a texture asked for is never made.
     struct stGL {
         clSpriteManager sprites{SPRITES};
         clShader shader{SHADER_ALPHA_MASK};
@@ -334,8 +335,10 @@ struct clConsoleMap::stPimpl {
     void attach_()
     {
         gl = std::make_unique<stGL>();
-        base.setSpriteManager(&gl->sprites);
-        window.setSpriteManager(&gl->sprites);
+        for (clSpriteAnime* anime : {&base, &window}) {
+            anime->setSpriteManager(&gl->sprites);
+            anime->loadSprite();
+        }
         info.setSpriteManager(&gl->sprites);
     }
     void playBoth_(const ns2DInfo::stAnimData& row)
@@ -367,8 +370,6 @@ clConsoleMap::clConsoleMap(emBikeID bikeID, clSpriteManager* spriteManager)
     }
     p.base.setImageReplace(ANCHOR_PART, &p.anchor);
     p.base.setImageReplaceUV(FRAME_PART, FRAME_UV);
-    p.base.loadSprite();
-    p.window.loadSprite();
 }
 
 clConsoleMap::~clConsoleMap() = default;

@@ -70,6 +70,7 @@ public:
     void update(const nsSystem::nsMath::clVector2f& centre, const clMatrix& posture);
     // Enters the dots that show and the player's mark.
     void draw();
+    // The list the dots enter into; the dots take their pictures here.
     void setSpriteManager(clSpriteManager* spriteManager);
 
     float getScale() const { return m_scale; }

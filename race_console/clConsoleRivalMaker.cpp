@@ -89,11 +89,10 @@ void SetUpPictureMarker(stData& data)
     data.anime.setAnime(MARKER_ANIME, ANM_HOLD, 0, 0, 1);
     const stImageUVData& row = ImageUVList[data.uv];
     data.image = row.image;
-    clImageResourceManager* images = clImageResourceManager::getInstance();
+    const clImageResourceManager* images = clImageResourceManager::getInstance();
     if (images == nullptr) {
         return;
     }
-    images->load(row.image, false);
     const float* size = images->getNormalizeSize(row.image);
     const float w = size != nullptr ? size[0] : 1.0f;
     const float h = size != nullptr ? size[1] : 1.0f;
@@ -103,8 +102,9 @@ void SetUpPictureMarker(stData& data)
     data.bottom = row.bottom * h;
 }
 
-// The GL side, made at the first draw on the main thread: the console is built on the
-// race's thread, where no GL context is current.
+// The GL side, made at the first draw on the main thread, where the markers also take
+// their pictures: the console is built on the race's thread, where no GL context is
+// current and a texture asked for is never made.
 struct stGL {
     // A list of no room: the markers' animations only lay out their boxes.
     clSpriteManager layout{0};
@@ -173,6 +173,18 @@ struct clConsoleRivalMaker::stPimpl {
     int drawnCount = 0;
 
     void drawMarker_(const stData& marker, const float* pos, const float (&b)[16]);
+    // Makes the GL side and takes the markers' pictures, on the main thread.
+    void attach_()
+    {
+        gl = std::make_unique<stGL>();
+        clImageResourceManager* images = clImageResourceManager::getInstance();
+        for (stData& marker : data) {
+            if (images != nullptr) {
+                images->load(marker.image, false);
+            }
+            marker.anime.loadSprite();
+        }
+    }
 };
 
 clConsoleRivalMaker::clConsoleRivalMaker(emBikeID bikeID, clSpriteManager* spriteManager)
@@ -194,7 +206,6 @@ clConsoleRivalMaker::clConsoleRivalMaker(emBikeID bikeID, clSpriteManager* sprit
             SetUpPictureMarker(data);
         }
         data.anime.setImageReplace(MARKER_PART, &data.box);
-        data.anime.loadSprite();
     }
     ReadConfig(m_pimpl->config);
 }
@@ -288,7 +299,7 @@ void clConsoleRivalMaker::draw()
         return;
     }
     if (p.gl == nullptr) {
-        p.gl = std::make_unique<stGL>();
+        p.attach_();
     }
     float view[16];
     glpackGetFloatv(GL_MODELVIEW_MATRIX, view);

@@ -117,7 +117,8 @@ TEST(RaceConsoleMarkersRun, TheMapShowsThroughItsWindowAndMarkersStandAboveTheRi
     ScopedChdir chdir(folder.path());
     WriteRaceFixtureFolder(folder.path());
     WriteRaceConsoleAnimations(folder.path());
-    WriteRaceConsoleImages(folder.path());
+    // Only the map window's mask: the other elements stay without their pictures.
+    WriteMapWindowMask(folder.path());
     WriteCourseMapModels(folder.path(), HUGE_MAP);
     cpu_set_t cpus;
     sched_getaffinity(0, sizeof(cpus), &cpus);

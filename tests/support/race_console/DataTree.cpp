@@ -205,13 +205,18 @@ void WriteRaceConsoleImages(const std::filesystem::path& root)
     for (int id : images) {
         WriteImagePicture(root.string(), id, LabelledPicture(id));
     }
-    WriteImagePicture(root.string(), MAP_WINDOW_IMAGE, WindowMask());
+    WriteMapWindowMask(root);
     for (int row = 214; row <= 221; ++row) {
         const int id = ImageUVList[row].image;
         const float* size = ImageFileList[id].size;
         WriteImagePicture(root.string(), id,
                           stPicture(static_cast<int>(size[0]), static_cast<int>(size[1]), MARKER_FIXTURE_COLOUR));
     }
+}
+
+void WriteMapWindowMask(const std::filesystem::path& root)
+{
+    WriteImagePicture(root.string(), MAP_WINDOW_IMAGE, WindowMask());
 }
 
 void WriteRaceConsoleDataTree(const std::filesystem::path& root)

@@ -38,7 +38,8 @@ inline constexpr int HUD_RANK_FRAMES = 580;
 // animation (32) is numbered with the dots' replaced parts.
 inline constexpr float MAP_FIXTURE_CENTRE_X = 1100.0f;
 inline constexpr float MAP_FIXTURE_CENTRE_Y = 560.0f;
-inline constexpr int MAP_WINDOW_IMAGE = 5;
+// An image no numbered animation frame shows.
+inline constexpr int MAP_WINDOW_IMAGE = 1206;
 inline constexpr int MAP_WINDOW_SIZE = 256;
 // The map model of every course: one white, unlit square in the ground plane, centred
 // on the world's origin, MAP_SQUARE_HALF units to each side.
@@ -47,3 +48,5 @@ void WriteCourseMapModels(const std::filesystem::path& root, float half = MAP_SQ
 // The rival markers' pictures (the images of UV entries 214..221) are solid in this
 // colour, which no other fixture uses.
 inline constexpr stPicture::tRGBA MARKER_FIXTURE_COLOUR{255, 0, 255, 255};
+// The window's mask alone (WriteRaceConsoleImages writes it with the rest).
+void WriteMapWindowMask(const std::filesystem::path& root);
