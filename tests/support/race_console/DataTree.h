@@ -33,9 +33,10 @@ inline constexpr int HUD_GAUGE_FRAMES = 600;
 inline constexpr int HUD_RANK_FRAMES = 580;
 
 // The course map's fixtures. The framing animation (31) puts the map centre (its part
-// 266) at MAP_FIXTURE_CENTRE on every frame and its picture far up and left of it; the window animation (34) centres
-// the mask image MAP_WINDOW_IMAGE there, a 256 × 256 picture opaque in its left half and clear in its right; the dot
-// animation (32) is numbered with the dots' replaced parts.
+// 266) at MAP_FIXTURE_CENTRE on every frame and its picture far up and left of it; the
+// window animation (34) centres the mask image MAP_WINDOW_IMAGE there, a 256 × 256
+// picture opaque in its left half and clear in its right; the dot animation (32) is
+// numbered with the dots' replaced parts.
 inline constexpr float MAP_FIXTURE_CENTRE_X = 1100.0f;
 inline constexpr float MAP_FIXTURE_CENTRE_Y = 560.0f;
 // An image no numbered animation frame shows.
