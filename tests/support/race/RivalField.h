@@ -31,7 +31,7 @@ struct stFieldPlayer {
 class clRivalField {
 public:
     // `count` rivals, all movable, each entered in the lap tracker (owner 10 + index) where
-    // it stands.
+    // it stands, taking the tracker's rider-action cues.
     clRivalField(clCPUSetUp& setUp, const clMatrix& start, int count);
     ~clRivalField();
     clRivalField(const clRivalField&) = delete;
