@@ -72,6 +72,9 @@ stSeqCreatorTable clRaceFixtureSequence::creatorTable(const stRaceFixtureSetup& 
 
 void clRaceFixtureSequence::entry_(clFiberManager& manager)
 {
+    if (sm_setup->onCreate) {
+        sm_setup->onCreate();
+    }
     clRaceFixtureSequence* sequence = nullptr;
     if (manager.createFiber(&sequence, nullptr)) {
         manager.appendDrawList(sequence);

@@ -54,6 +54,9 @@ struct stRaceFixtureSetup {
     bool wall = false;
     // The player's gears shift by themselves; else by the shift buttons.
     bool automatic = false;
+    // Called on the main thread when the sequence is made, before its race is built: where
+    // a game flow loads the race's pictures.
+    std::function<void()> onCreate;
     // Builds the HUD, when the race has one.
     std::function<std::unique_ptr<clRaceFixtureHud>(const clRaceFixtureSequence&)> makeHud;
     int frames = 600;
