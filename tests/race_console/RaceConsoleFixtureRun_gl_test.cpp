@@ -142,12 +142,7 @@ TEST(RaceConsoleFixtureRun, TheHudCountsDownThenShowsTheBikesSpeedAndPlaceOverTh
     schedule.afterDraw = [&](const clRaceConsole& console, const clRaceFixtureSequence& race) {
         const std::vector<stProbedSprite> sprites = ProbeSprites();
         const int frame = race.getFrame();
-        // The last drawn frame stays readable while this one is drawn.
-        if (readBackPending) {
-            readBack.shown = ReadLastFrame();
-            readBackPending = false;
-        } else if (frame >= READ_BACK_FRAME && readBack.scene.empty()) {
-            readBack.scene = ReadBound();
+        if (!readBack.scene.empty() && readBack.sprites.empty()) {
             readBack.sprites = sprites;
             readBackPending = true;
         }
@@ -172,6 +167,16 @@ TEST(RaceConsoleFixtureRun, TheHudCountsDownThenShowsTheBikesSpeedAndPlaceOverTh
     stRaceFixtureSetup setup;
     setup.frames = FRAMES;
     setup.onCreate = &clRaceConsoleFixtureHud::loadImages;
+    // Before the HUD draws: the race's 3D picture, and the last drawn frame, which stays
+    // readable while this one is drawn.
+    setup.onDraw = [&](const clRaceFixtureSequence& race) {
+        if (readBackPending) {
+            readBack.shown = ReadLastFrame();
+            readBackPending = false;
+        } else if (race.getFrame() >= READ_BACK_FRAME && readBack.scene.empty()) {
+            readBack.scene = ReadBound();
+        }
+    };
     setup.makeHud = clRaceConsoleFixtureHud::maker(schedule);
 
     int status = -1;
@@ -192,7 +197,7 @@ TEST(RaceConsoleFixtureRun, TheHudCountsDownThenShowsTheBikesSpeedAndPlaceOverTh
     ASSERT_GT(seen.startedDraws, 0);
     EXPECT_EQ(seen.speedDigitsFound, seen.startedDraws);
     EXPECT_EQ(seen.rankFound, seen.startedDraws);
-    // The frame read back: the meter's digits over the race, whose bike shows beside them.
+    // The frame read back: the meter's digits over the race.
     ASSERT_FALSE(readBack.shown.empty());
     stCovered digits;
     for (int digit = 0; digit < 10; ++digit) {
@@ -203,7 +208,8 @@ TEST(RaceConsoleFixtureRun, TheHudCountsDownThenShowsTheBikesSpeedAndPlaceOverTh
     EXPECT_GT(digits.inside, 100);
     EXPECT_GT(digits.changed, digits.inside * 9 / 10);
     EXPECT_GT(BikePixels(readBack.scene), 50);
-    EXPECT_EQ(BikePixels(readBack.shown), BikePixels(readBack.scene));
+    // The race's picture stays under the HUD: the bike shows, bar what a HUD piece covers.
+    EXPECT_GT(BikePixels(readBack.shown), BikePixels(readBack.scene) * 9 / 10);
     EXPECT_EQ(clWorkSpace::getInstance(), nullptr);
     EXPECT_EQ(clSeqControl::getInstance(), nullptr);
 }
