@@ -44,10 +44,13 @@ int LiveSequences(const clFiberManager& manager)
 
 // The game entry: a time attack placed 1st in the month on course 0, then the name
 // entry and the ranking screen, each waited for until it ends; then the window closes.
+// The race before them has turned the frame loop's frame skip on and left it on, so
+// slow frames (a software renderer's) are caught up by update-only frames there too.
 class clPlacedRunSequence : public clFiber {
 public:
     void run(void*)
     {
+        clSeqControl::getInstance()->setFrameSkip(true);
         clWorkSpace* work = clWorkSpace::getInstance();
         work->initPlay();
         work->setGameMode(GAME_MODE_TIME_ATTACK);
