@@ -193,6 +193,8 @@ TEST_F(CourseSelectTest, ATimeOutPlaysTheDecisionAndTheCoursesVoiceOnly)
     const int voice[5] = {174, 177, 176, 175, 178};
     for (int course = 0; course < 5; ++course) {
         ScreenHarness& h = prepare(GAME_MODE_TIME_ATTACK, {}, 1.0);
+        // Only the sounds count here: the preview is drawn now and then.
+        h.setDrawEvery(30);
         h.work().setCourse(course);
         open();
         h.runUntil([&] { return heard("play 132"); }, 200);
@@ -215,6 +217,7 @@ TEST_F(CourseSelectTest, FullThrottleAndBrakeAtTheDecisionTurnRubberBandingOffOn
     };
     for (const Case& c : {Case{true, 0.8f, false}, Case{true, 0.7f, true}, Case{false, 1.0f, false}}) {
         ScreenHarness& h = prepare(GAME_MODE_SINGLE, {}, 1.0, c.link);
+        h.setDrawEvery(30);
         h.work().setRubberSwitch(false);
         h.input().setAccel(c.pedal);
         h.input().setBrake(c.pedal);

@@ -52,6 +52,9 @@ protected:
         }
         clRankingDataManager::create();
         ScreenHarness& h = start({{"ranking", seconds}, {"ranking_attract", seconds}});
+        // The pages roll, stop and leave in the screen's updates; the course view and the
+        // full-screen pass are drawn now and then, enough to run them.
+        h.setDrawEvery(10);
         m_lights = std::make_unique<clLightControl>();
         m_draw = std::make_unique<clDrawManager>();
         h.work().setCourse(COURSE);
