@@ -224,6 +224,7 @@ TEST_F(RaceFixtureRun, SevenRivalsRaceWithThePlayerAlongTheirLinesAndTheProgramE
     int glErrors = 0;
     stRaceFixtureSetup setup;
     setup.frames = FRAMES;
+    setup.frameSkip = true;
     setup.onFrame = [&](const clRaceFixtureSequence& race) {
         const clRivalField& rivals = *race.getRivals();
         lastPoint.clear();

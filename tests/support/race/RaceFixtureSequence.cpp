@@ -129,6 +129,7 @@ void clRaceFixtureSequence::build_()
     // posture is the start frame.
     m_rivals = std::make_unique<clRivalField>(*m_set_up, m_player->getCar().getMotion().postureMatrix, m_setup->rivals);
     work->setStart(true);
+    clSeqControl::getInstance()->setFrameSkip(m_setup->frameSkip);
     if (m_setup->makeHud) {
         m_hud = m_setup->makeHud(*this);
     }

@@ -57,6 +57,9 @@ struct stRaceFixtureSetup {
     bool wall = false;
     // The player's gears shift by themselves; else by the shift buttons.
     bool automatic = false;
+    // The frame loop's frame skip, which the single race turns on: a slow drawn frame is
+    // followed by update-only frames. For runs whose checks need not see every frame drawn.
+    bool frameSkip = false;
     // Called on the main thread when the sequence is made, before its race is built: where
     // a game flow loads the race's pictures.
     std::function<void()> onCreate;
