@@ -121,15 +121,7 @@ void clRaceFixtureSequence::build_()
     m_lap_created = clLap::create(HIGHWAY, work->getMaxLap(), false);
     const stRidePose start = RideStartPose();
     m_runner = clLap::entry(0, start.x, 0.0f, start.z, false, clLap::OWNER_PLAYER, false);
-    // The ride starts past the goal line; a race's riders start behind it and cross it
-    // at the start. The runner is put where that crossing leaves it: on lap 1 at its own
-    // point, so that the laps (which the traffic table is keyed by) count as in a race.
-    if (clLap::_stlap* lap = clLap::getStLap(m_runner)) {
-        lap->lap = 1;
-        lap->point = clLap::getPoint(m_runner);
-        lap->lapStart = false;
-        lap->lapArm = false;
-    }
+    CountFromGoalLine(m_runner);
     clLap::setState(m_runner, clLap::LAP_STATE_RACE);
     m_player = std::make_unique<clPlayerBike>(start.x, start.z, start.heading, m_setup->bike);
     m_player->setLapNumber(m_runner);

@@ -169,3 +169,13 @@ void clTrafficField::checkSight(const clVector3d& eye, const clVector3d& lookAt,
         c->checkSight(eye, lookAt, fov);
     }
 }
+
+void CountFromGoalLine(int runner)
+{
+    if (clLap::_stlap* lap = clLap::getStLap(runner)) {
+        lap->lap = 1;
+        lap->point = clLap::getPoint(runner);
+        lap->lapStart = false;
+        lap->lapArm = false;
+    }
+}

@@ -57,3 +57,8 @@ private:
 
 // A traffic car's velocity as the hit tests hand it.
 clVector3d TrafficVelocity(const clOtherCar& car);
+
+// A runner entered at the ride's start, past the goal line, put where a race's start
+// leaves its riders (who start behind the line and cross it): on lap 1 at its own point,
+// so that the laps, which the traffic tables are keyed by, count as in a race.
+void CountFromGoalLine(int runner);
