@@ -73,7 +73,12 @@ void SNDStreamStop()
 void SNDStreamPause() { Stream().pause(); }
 void SNDStreamResume() { Stream().resume(); }
 void SNDStreamFadeIn(int updates) { Stream().fadeIn(updates); }
-void SNDStreamFadeOut(int updates) { Stream().fadeOut(updates); }
+void SNDStreamFadeOut(int updates)
+{
+    if (clAudio::getInstance() != nullptr) {
+        Stream().fadeOut(updates);
+    }
+}
 void SNDStreamCrossFade(int outUpdates, int inUpdates) { Stream().fadeCross(outUpdates, inUpdates); }
 void SNDStreamSetLoop(bool on)
 {
@@ -172,7 +177,13 @@ void SNDOneshotSetVelocity(emOneshotType id, float x, float y, float z)
     clAudioManage::setOneshotVelocity(id, x, y, z);
 }
 
-void SNDRaceSetVolPer(float factor) { Control().setRaceSoundVolPer(factor); }
+void SNDRaceSetVolPer(float factor)
+{
+    if (clAudio::getInstance() == nullptr) {
+        return;
+    }
+    Control().setRaceSoundVolPer(factor);
+}
 
 // --- listener ------------------------------------------------------------------------
 

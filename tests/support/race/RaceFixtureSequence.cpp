@@ -166,6 +166,9 @@ void clRaceFixtureSequence::step_()
     }
     clLap::setPos(m_runner, &m_player->getMatrix());
     m_rivals->revise(playerView_());
+    if (m_hud != nullptr) {
+        m_hud->reviseRivals(*this);
+    }
     m_traffic->revise(m_rivals.get());
     m_traffic->stepObstacles(playerView_(), clLap::getPoint(m_runner), m_rivals.get());
     clLap::update(LAP_WINDOW, LAP_START);
