@@ -1,6 +1,7 @@
 #include "seqCreatorList.h"
 
 #include "common/seq/seqDummy.h"
+#include "seq/flow/clSeqMainThread.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ constexpr char kTop[] = "seqTop";
 constexpr char kView[] = "seqView";
 constexpr char kRun[] = "seqRun";
 constexpr char kTestRace[] = "seqTestRace";
-constexpr char kMain[] = "seqMain";
 constexpr char kInitialize[] = "seqInitialize";
 constexpr char kTestMode[] = "seqTestMode";
 constexpr char kJVError[] = "seqJVError";
@@ -26,6 +26,13 @@ constexpr char kPernova[] = "seqDebugPernova";
 constexpr char kOrbisten[] = "seqDebugOrbisten";
 constexpr char kGostel[] = "seqDebugGostel";
 
+// A screen's own factory as an entry function.
+template <auto FACTORY>
+void Entry(clFiberManager& manager)
+{
+    FACTORY(manager);
+}
+
 }  // namespace
 
 const stSeqCreatorTable seqCreatorList = {{
@@ -33,7 +40,7 @@ const stSeqCreatorTable seqCreatorList = {{
     &Placeholder<kView>,
     &Placeholder<kRun>,
     &Placeholder<kTestRace>,
-    &Placeholder<kMain>,
+    &Entry<seqMain>,
     &Placeholder<kInitialize>,
     &Placeholder<kTestMode>,
     &Placeholder<kJVError>,
