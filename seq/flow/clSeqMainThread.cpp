@@ -483,23 +483,40 @@ void clSeqMainThread::setupIncursion()
     }
 }
 
+void clSeqMainThread::createThread(stFlowChild::tCreate factory, const char* name)
+{
+    std::strncpy(m_name, name, sizeof(m_name) - 1);
+    m_create = factory;
+    m_create_with = nullptr;
+}
+
+void clSeqMainThread::createThread(stFlowChild::tCreateWith factory, int argument, const char* name)
+{
+    std::strncpy(m_name, name, sizeof(m_name) - 1);
+    m_create = nullptr;
+    m_create_with = factory;
+    m_argument = argument;
+}
+
 int clSeqMainThread::child_(emFlowChild child)
 {
     const stFlowChild& entry = m_children->child[child];
-    std::strncpy(m_name, entry.name, sizeof(m_name) - 1);
-    m_create = entry.create;
-    m_create_with = entry.create != nullptr ? nullptr : entry.createWith;
-    m_argument = 0;
+    if (entry.create != nullptr) {
+        createThread(entry.create, entry.name);
+    } else {
+        createThread(entry.createWith, 0, entry.name);
+    }
     return waitThread();
 }
 
 int clSeqMainThread::childWith_(emFlowChild child, int argument)
 {
     const stFlowChild& entry = m_children->child[child];
-    std::strncpy(m_name, entry.name, sizeof(m_name) - 1);
-    m_create = entry.createWith != nullptr ? nullptr : entry.create;
-    m_create_with = entry.createWith;
-    m_argument = argument;
+    if (entry.createWith != nullptr) {
+        createThread(entry.createWith, argument, entry.name);
+    } else {
+        createThread(entry.create, entry.name);
+    }
     return waitThread();
 }
 

@@ -40,6 +40,15 @@ public:
 
     // Picks the children from `children` (the game's table unless a test gives its own).
     void setChildren(const stFlowChildTable& children) { m_children = &children; }
+    // The manager the flow's children are made in (given to `run`).
+    void setManager(clFiberManager* manager) { m_manager = manager; }
+    // Names the next child; the main thread creates it while the flow waits.
+    void createThread(stFlowChild::tCreate factory, const char* name);
+    void createThread(stFlowChild::tCreateWith factory, int argument, const char* name);
+    // The attract loop's coin handling (results 5 and 6) and whether a coin short of a
+    // credit leaves the child running.
+    void setAttractCoinHandling(bool on) { m_attract_coin = on; }
+    void setCoinKeepsChild(bool on) { m_coin_keeps_child = on; }
 
     void run(void* manager);
     // The main-thread step: serves the flow's requests and creates a pending child.

@@ -17,12 +17,30 @@
 // the flow harness (without a window unless `graphics`) and a start price of `cost`.
 class FlowTest : public ::testing::Test {
 public:
-    static stChildScript Frames(int frames) { return {frames, {}, {}}; }
+    static stChildScript Frames(int frames)
+    {
+        stChildScript script;
+        script.frames = frames;
+        return script;
+    }
     static stChildScript Raising(int frames, std::vector<std::pair<int, stChildScript::emCause>> causes)
     {
-        return {frames, std::move(causes), {}};
+        stChildScript script = Frames(frames);
+        script.causes = std::move(causes);
+        return script;
     }
-    static stChildScript Writing(std::function<void(clWorkSpace&)> write) { return {3, {}, std::move(write)}; }
+    static stChildScript Writing(std::function<void(clWorkSpace&)> write)
+    {
+        stChildScript script;
+        script.write = std::move(write);
+        return script;
+    }
+    static stChildScript Refused()
+    {
+        stChildScript script;
+        script.refuse = true;
+        return script;
+    }
 
 protected:
     void SetUp() override { PrepareScreenFolder(m_dir.path()); }

@@ -16,7 +16,7 @@ const char* const DROP_CACHES = "su -c 'sysctl -w vm.drop_caches=2 > /dev/null'"
 void ScriptOneCredit(FlowHarness& flow)
 {
     flow.script("seqAttract", FlowTest::Frames(3));
-    flow.script("seqAttract", {200, {{2, stChildScript::CREDIT}}, {}});
+    flow.script("seqAttract", FlowTest::Raising(200, {{2, stChildScript::CREDIT}}));
     flow.script("seqModeSelect", FlowTest::Writing([](clWorkSpace& work) { work.setGameMode(GAME_MODE_SINGLE); }));
     flow.script("seqRaceSingle", FlowTest::Writing([](clWorkSpace& work) {
                     work.setGoal(true);

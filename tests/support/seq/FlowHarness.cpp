@@ -111,17 +111,19 @@ clFiber* FlowHarness::makeChild(emFlowChild child, int argument)
 {
     FlowHarness& harness = *l_harness;
     const std::string name = FlowChildren.child[child].name;
-    clScriptedChildThread* fiber = nullptr;
-    if (!harness.m_manager->createFiber(&fiber, nullptr)) {
-        return nullptr;
-    }
+    stChildScript script;
     std::deque<stChildScript>& queue = harness.m_scripts[name];
     if (!queue.empty()) {
-        fiber->m_script = queue.front();
+        script = queue.front();
         queue.pop_front();
     }
+    harness.m_created.push_back({name, argument, harness.m_frame, harness.m_work->getCourse().getIndex()});
+    clScriptedChildThread* fiber = nullptr;
+    if (script.refuse || !harness.m_manager->createFiber(&fiber, nullptr)) {
+        return nullptr;
+    }
+    fiber->m_script = script;
     harness.m_manager->appendDrawList(fiber);
-    harness.m_created.push_back({name, argument, harness.m_frame});
     return fiber;
 }
 

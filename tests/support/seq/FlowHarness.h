@@ -37,6 +37,8 @@ struct stChildScript {
     int frames = 3;
     std::vector<std::pair<int, emCause>> causes;
     std::function<void(clWorkSpace&)> write;
+    // The factory makes nothing, as with every slot taken.
+    bool refuse = false;
 };
 
 // Runs the game flow with scripted children as the frame loop would, without a window
@@ -51,6 +53,7 @@ public:
         std::string name;
         int argument;
         int frame;
+        int course;  // the work space's course when it was made
     };
 
     explicit FlowHarness(bool graphics = false);
