@@ -4,6 +4,7 @@
 
 #include "common/io/clBookKeeping.h"
 #include "tests/seq/flow/FlowTest.h"
+#include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeShell.h"
 
 namespace {
@@ -70,4 +71,176 @@ TEST_F(FlowTest, OneCreditWalksTheAttractLoopAndASingleRace)
     EXPECT_EQ(std::count(commands.begin(), commands.end(), DROP_CACHES),
               static_cast<long>(flow.created().size()));
     EXPECT_EQ(flow.created()[6].argument, 1);  // row 0: course 2's monthly ranking
+}
+
+namespace {
+
+// A credit that ends at once: a lost race, declined at the continue.
+void ScriptShortCredit(FlowHarness& flow)
+{
+    flow.script("seqRaceSingle", FlowTest::Writing([](clWorkSpace& work) { work.setRank(1); }));
+    flow.script("seqContinue", FlowTest::Writing([](clWorkSpace& work) { work.setContinue(false); }));
+}
+
+std::vector<std::pair<int, int>> RankingRows(const FlowHarness& flow)
+{
+    std::vector<std::pair<int, int>> rows;
+    for (const FlowHarness::stCreated& entry : flow.created()) {
+        if (entry.name == "seqAttractRanking") {
+            rows.emplace_back(entry.course, entry.argument);
+        }
+    }
+    return rows;
+}
+
+// The names made after the first `name` made from `from` on.
+tNames NamesAfter(const FlowHarness& flow, const std::string& name, std::size_t count)
+{
+    const tNames names = flow.createdNames();
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (at == names.end()) {
+        return {};
+    }
+    tNames after(at + 1, names.end());
+    after.resize(std::min(after.size(), count));
+    return after;
+}
+
+}  // namespace
+
+TEST_F(FlowTest, AttractPassesWalkTheRankingRowsAcrossCredits)
+{
+    FlowHarness& flow = make(1);
+    for (int pass = 0; pass < 3; ++pass) {
+        flow.script("seqAttract", Frames(3));
+    }
+    flow.script("seqAttract", Raising(200, {{2, stChildScript::CREDIT}}));
+    ScriptShortCredit(flow);
+    flow.start();
+    flow.runUntil([&] { return RankingRows(flow).size() >= 11; });
+    const std::vector<std::pair<int, int>> expected = {{2, 1}, {0, 1}, {3, 1}, {1, 1}, {4, 1}, {2, 0},
+                                                       {0, 0}, {3, 0}, {1, 0}, {4, 0}, {2, 1}};
+    EXPECT_EQ(RankingRows(flow), expected);
+    const tNames names = flow.createdNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "seqGameOver"), 1);
+}
+
+TEST_F(FlowTest, ACoinShortOfACreditLeadsToTheCreditTitleExceptInATitle)
+{
+    const struct {
+        const char* screen;
+        const char* next;
+    } cases[] = {
+        {"seqMakerLogo", "seqCreditTitle"},      {"seqAttract", "seqCreditTitle"},
+        {"seqTutorial", "seqCreditTitle"},       {"seqPlayDemoSingle", "seqCreditTitle"},
+        {"seqAttractRanking", "seqCreditTitle"}, {"seqTitle", "seqTutorial"},
+        {"seqSyncTitle", "seqPlayDemoSingle"},
+    };
+    for (const auto& c : cases) {
+        FlowHarness& flow = make(2);
+        flow.script(c.screen, Raising(30, {{2, stChildScript::COIN}}));
+        flow.start();
+        flow.runUntil([&] { return !NamesAfter(flow, c.screen, 1).empty(); });
+        EXPECT_EQ(NamesAfter(flow, c.screen, 1), tNames{c.next}) << c.screen;
+        m_harness.reset();
+    }
+}
+
+TEST_F(FlowTest, AfterTheCreditTitleTheNextPassBegins)
+{
+    FlowHarness& flow = make(2);
+    flow.script("seqAttract", Raising(30, {{2, stChildScript::COIN}}));
+    flow.start();
+    flow.runUntil([&] { return NamesAfter(flow, "seqCreditTitle", 2).size() == 2; });
+    EXPECT_EQ(NamesAfter(flow, "seqCreditTitle", 2), (tNames{"seqLogo", "seqAttract"}));
+}
+
+namespace {
+
+// Attract until a credit is taken in the first attract scene, single race chosen.
+void ScriptCreditStart(FlowHarness& flow, std::function<void(clWorkSpace&)> atModeSelect = {})
+{
+    flow.script("seqAttract", FlowTest::Raising(200, {{2, stChildScript::CREDIT}}));
+    flow.script("seqModeSelect", FlowTest::Writing([atModeSelect](clWorkSpace& work) {
+                    work.setGameMode(GAME_MODE_SINGLE);
+                    if (atModeSelect) {
+                        atModeSelect(work);
+                    }
+                }));
+}
+
+}  // namespace
+
+TEST_F(FlowTest, WinningTheFifthUnclearedCourseShowsTheEnding)
+{
+    FlowHarness& flow = make(1);
+    ScriptCreditStart(flow, [](clWorkSpace& work) {
+        for (int course = 0; course < 4; ++course) {
+            work.setClear(course, true);
+        }
+    });
+    flow.script("seqRaceSingle", Writing([](clWorkSpace& work) {
+                    work.setGoal(true);
+                    work.setRank(0);
+                    work.setClear(4, true);
+                }));
+    flow.start();
+    flow.runUntil([&] { return NamesAfter(flow, "seqRaceSingle", 4).size() == 4; });
+    EXPECT_EQ(NamesAfter(flow, "seqRaceSingle", 4),
+              (tNames{"seqGoalDemoSingle", "seqEnding", "seqStaffRoll", "seqCourseSelect"}));
+    EXPECT_EQ(flow.work().getSingleLoop(), 1);
+    EXPECT_EQ(flow.work().getClearNum(), 0);
+}
+
+TEST_F(FlowTest, ALostRaceContinuedAsksForTheBikeAgain)
+{
+    FlowHarness& flow = make(1);
+    ScriptCreditStart(flow, [](clWorkSpace& work) { work.setEnemySpdIndex(3); });
+    int speedAtContinue = -1;
+    flow.script("seqRaceSingle", Writing([](clWorkSpace& work) { work.setRank(2); }));
+    flow.script("seqContinue", Writing([&](clWorkSpace& work) {
+                    speedAtContinue = work.getEnemySpdIndex();
+                    work.setContinue(true);
+                }));
+    flow.start();
+    flow.runUntil([&] { return NamesAfter(flow, "seqContinue", 1).size() == 1; });
+    EXPECT_EQ(speedAtContinue, 2);
+    EXPECT_EQ(NamesAfter(flow, "seqContinue", 1), tNames{"seqBikeSelect"});
+}
+
+TEST_F(FlowTest, BothPedalsAtTheCreditStartPlayTheRepeatLap)
+{
+    for (const float pedal : {0.8f, 0.79f}) {
+        FlowHarness& flow = make(1);
+        flow.input().setAccel(pedal);
+        flow.input().setBrake(pedal);
+        int loops = -1;
+        ScriptCreditStart(flow, [&](clWorkSpace& work) { loops = work.getSingleLoop(); });
+        flow.start();
+        flow.runUntil([&] { return loops >= 0; });
+        EXPECT_EQ(loops, pedal >= 0.8f ? 1 : 0) << pedal;
+        m_harness.reset();
+    }
+}
+
+TEST_F(FlowTest, AModeTheFlowDoesNotPlayEndsTheGame)
+{
+    FlowHarness& flow = make(1);
+    ScriptCreditStart(flow, [](clWorkSpace& work) { work.setGameMode(GAME_MODE_BATTLE); });
+    testing::internal::CaptureStdout();
+    flow.start();
+    flow.runUntil([&] { return !flow.manager().getMember(); });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Error Mode!! "), std::string::npos);
+    EXPECT_EQ(flow.createdNames().back(), "seqModeSelect");
+}
+
+TEST_F(FlowTest, TestInAPlayEndsTheFlow)
+{
+    FlowHarness& flow = make(1);
+    ScriptCreditStart(flow);
+    flow.script("seqTips", Raising(60, {{3, stChildScript::TEST}}));
+    flow.start();
+    flow.runUntil([&] { return !flow.manager().getMember(); });
+    EXPECT_EQ(flow.createdNames().back(), "seqTips");
 }
