@@ -2,6 +2,7 @@
 
 #include "common/seq/seqDummy.h"
 #include "seq/flow/clSeqMainThread.h"
+#include "seq/seqJVError.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr char kRun[] = "seqRun";
 constexpr char kTestRace[] = "seqTestRace";
 constexpr char kInitialize[] = "seqInitialize";
 constexpr char kTestMode[] = "seqTestMode";
-constexpr char kJVError[] = "seqJVError";
 constexpr char kVosk[] = "seqDebugVosk";
 constexpr char kDelgano[] = "seqDebugDelgano";
 constexpr char kCalvetti[] = "seqDebugCalvetti";
@@ -43,7 +43,7 @@ const stSeqCreatorTable seqCreatorList = {{
     &Entry<seqMain>,
     &Placeholder<kInitialize>,
     &Placeholder<kTestMode>,
-    &Placeholder<kJVError>,
+    &Entry<seqJVError>,
     &Placeholder<kVosk>,
     &Placeholder<kDelgano>,
     &Placeholder<kCalvetti>,

@@ -126,21 +126,21 @@ void clSeqControl::setUpCoin_()
 void clSeqControl::setDispNetworkPopErrorFlag(bool on)
 {
     if (m_front_disp != nullptr) {
-        m_front_disp->setDispNetworkPopErrorFlag(on);
+        m_front_disp->setDispErrorNetworkPopFlag(on);
     }
 }
 
 void clSeqControl::setDispNetworkErrorFlag(bool on)
 {
     if (m_front_disp != nullptr) {
-        m_front_disp->setDispNetworkErrorFlag(on);
+        m_front_disp->setDispErrorNetworkFlag(on);
     }
 }
 
 void clSeqControl::setDispCoinErrorFlag(bool on)
 {
     if (m_front_disp != nullptr) {
-        m_front_disp->setDispCoinErrorFlag(on);
+        m_front_disp->setDispErrorCoinFlag(on);
     }
 }
 
@@ -161,7 +161,7 @@ void clSeqControl::setDispIncursionFlag(bool on)
 void clSeqControl::setDispTitleBattleMessage(bool on)
 {
     if (m_front_disp != nullptr) {
-        m_front_disp->setDispTitleBattleMessage(on);
+        m_front_disp->setTitleBattleMessage(on);
     }
 }
 

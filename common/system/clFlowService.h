@@ -14,12 +14,12 @@ public:
 
     virtual void update() = 0;
     virtual void draw() = 0;
-    virtual void setDispNetworkPopErrorFlag(bool on) = 0;
-    virtual void setDispNetworkErrorFlag(bool on) = 0;
-    virtual void setDispCoinErrorFlag(bool on) = 0;
+    virtual void setDispErrorNetworkPopFlag(bool on) = 0;
+    virtual void setDispErrorNetworkFlag(bool on) = 0;
+    virtual void setDispErrorCoinFlag(bool on) = 0;
     virtual void setDispAtrCoinFlag(bool on) = 0;
     virtual void setDispIncursionFlag(bool on) = 0;
-    virtual void setDispTitleBattleMessage(bool on) = 0;
+    virtual void setTitleBattleMessage(bool on) = 0;
     virtual bool isDispIncursion() const = 0;
 };
 

@@ -55,7 +55,10 @@ TEST(GameOnDataTree, TheGameShowsItsFirstScreensPlaceholderAndTheCreditDisplay)
     }
     EXPECT_GT(textLit, 100) << "the letters are drawn";
     EXPECT_LT(textLit, textWidth * font.line / 2) << "as letters, not as filled cells";
-    EXPECT_EQ(LitPixels(screen, 0, 0, 1360, top - 10), 0) << "nothing else above the text";
+    // A fresh cabinet's save folders are empty: the boot restored them from the factory
+    // copies, and the error list at the right edge says so.
+    EXPECT_EQ(LitPixels(screen, 0, 0, 900, top - 10), 0) << "nothing else above the text";
+    EXPECT_GT(LitPixels(screen, 900, 120, 1360, 200), 0) << "the backup error";
 
     EXPECT_GT(LitPixels(screen, TREE_CREDIT_X, TREE_CREDIT_Y, TREE_CREDIT_X + TREE_CREDIT_WIDTH, TREE_CREDIT_Y + 28),
               0)
