@@ -12,33 +12,6 @@
 
 #include "tests/support/common/ProgramData.h"
 
-namespace {
-
-// The configuration of a desktop without the I/O board, the others at their built-in
-// defaults, unless the fixture wrote its own: with the board in use and none present the
-// boot screen would wait for START.
-void WriteDesktopConfig(const std::filesystem::path& root)
-{
-    const std::filesystem::path path = root / "data/lua/config.lua";
-    if (std::filesystem::exists(path)) {
-        return;
-    }
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << "USE_SYSTEM = false\n"
-                           "ERASE_ATTRACT_2D = false\n"
-                           "CONSOLE_DRAW = true\n"
-                           "USE_SCREEN_SHOT = false\n"
-                           "SCREEN_SHOT_RATE = 1\n"
-                           "GAME_SINGLE_FINISH = true\n"
-                           "LIGHT_MODE = false\n"
-                           "ADJUSTMENT = false\n"
-                           "FRAME_SKIP_COUNT = 30\n"
-                           "HANDLE_VALUE = 0.9\n"
-                           "function GetIP(seat) return \"\" end\n";
-}
-
-}  // namespace
-
 ProgramProcess::ProgramProcess(const tPrepare& prepare)
 {
     if (prepare) {
