@@ -244,3 +244,20 @@ TEST_F(FlowTest, TestInAPlayEndsTheFlow)
     flow.runUntil([&] { return !flow.manager().getMember(); });
     EXPECT_EQ(flow.createdNames().back(), "seqTips");
 }
+
+TEST_F(FlowTest, TheFrameCountRestartsWithEveryChild)
+{
+    FlowHarness& flow = make(1);
+    unsigned int atLogoEnd = 0;
+    unsigned int atAttractEnd = 0;
+    stChildScript logo = Writing([&](clWorkSpace&) { atLogoEnd = GetSeqMainSeqCount(); });
+    logo.frames = 50;
+    flow.script("seqMakerLogo", logo);
+    flow.script("seqAttract", Writing([&](clWorkSpace&) { atAttractEnd = GetSeqMainSeqCount(); }));
+    flow.start();
+    flow.runToChildren(3);
+    EXPECT_GE(atLogoEnd, 50u);
+    EXPECT_LE(atLogoEnd, 52u);
+    EXPECT_GE(atAttractEnd, 3u);
+    EXPECT_LE(atAttractEnd, 5u);
+}
