@@ -1,5 +1,8 @@
 #include "race_console/clRaceConsoleVariants.h"
 
+#include "race_console/clConsoleBarningTurnGage.h"
+#include "race_console/clConsoleBurningTurnStart.h"
+#include "race_console/clConsoleCaution.h"
 #include "race_console/clConsoleGoalResult.h"
 #include "race_console/clConsoleIncursion.h"
 #include "race_console/clConsoleLapElements.h"
@@ -41,6 +44,12 @@ std::unique_ptr<clConsoleBase> BuildElement(int slot, emBikeID bikeID, clSpriteM
         return std::make_unique<clConsoleGoalResult>(bikeID, spriteManager);
     case nsConsoleSlot::TIMEUP:
         return std::make_unique<clConsoleTimeup>(bikeID, spriteManager);
+    case nsConsoleSlot::GAGE:
+        return std::make_unique<clConsoleBarningTurnGage>(bikeID, spriteManager);
+    case nsConsoleSlot::BURNING_TURN_START:
+        return std::make_unique<clConsoleBurningTurnStart>(bikeID, spriteManager);
+    case nsConsoleSlot::CAUTION:
+        return std::make_unique<clConsoleCaution>(bikeID, spriteManager);
     default:
         break;
     }
@@ -109,9 +118,15 @@ clRaceBattleConsole::clRaceBattleConsole(emBikeID bikeID, clSpriteManager* sprit
 clRaceTutorialConsole::clRaceTutorialConsole(emBikeID bikeID, clSpriteManager* spriteManager)
     : clRaceConsoleInterface(spriteManager)
 {
-    build_(nsConsoleSlot::TUTORIAL_SLOT_COUNT, {0, 1, 2}, [&](int slot) {
-        return slot == 0 ? std::unique_ptr<clConsoleBase>(std::make_unique<clConsoleSpeedMeter>(bikeID, spriteManager))
-                         : std::make_unique<clConsoleEmpty>(bikeID, spriteManager);
+    build_(nsConsoleSlot::TUTORIAL_SLOT_COUNT, {0, 1, 2}, [&](int slot) -> std::unique_ptr<clConsoleBase> {
+        switch (slot) {
+        case 0:
+            return std::make_unique<clConsoleSpeedMeter>(bikeID, spriteManager);
+        case 1:
+            return std::make_unique<clConsoleBarningTurnGage>(bikeID, spriteManager);
+        default:
+            return std::make_unique<clConsoleBurningTurnStart>(bikeID, spriteManager);
+        }
     });
 }
 

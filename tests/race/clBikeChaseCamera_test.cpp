@@ -71,6 +71,9 @@ protected:
         m_camera.updateBase(m_world, 1.0f);
         m_shake = std::make_unique<clVibrateCamera>(0);
     }
+    // The matrix stack keeps every record until the frame clears it; the views set here
+    // would otherwise fill it for the tests that run after these.
+    void TearDown() override { GLClearMatrix(); }
 
     void useView(int view)
     {

@@ -7,6 +7,9 @@
 
 #include "common/sprite/clImageResourceManager.h"
 #include "race/clWorkSpace.h"
+#include "race_console/clConsoleBarningTurnGage.h"
+#include "race_console/clConsoleBurningTurnStart.h"
+#include "race_console/clConsoleCaution.h"
 #include "race_console/clConsoleSpeedMeter.h"
 #include "race_console/clRaceConsoleVariants.h"
 #include "tests/support/common/GLTestContext.h"
@@ -79,14 +82,25 @@ TEST_F(RaceConsoleTest, TheTypeChoosesTheVariantAndItsSlots)
         int type;
         int slots;
         int speedMeterSlot;
+        int gageSlot;
+        int promptSlot;
+        int cautionSlot;
     };
-    const stCase cases[] = {{0, 16, 4}, {1, 16, 4}, {2, 16, 4}, {3, 3, 0}, {4, 16, 4}, {99, 16, 4}};
+    const stCase cases[] = {{0, 16, 4, 10, 11, 12}, {1, 16, 4, 10, 11, 12}, {2, 16, 4, 10, 11, 12},
+                            {3, 3, 0, 1, 2, -1},    {4, 16, 4, 10, 11, 12}, {99, 16, 4, 10, 11, 12}};
     for (const stCase& c : cases) {
         const clRaceConsole console(static_cast<clRaceConsole::emTypeID>(c.type), BIKE_NAKED);
         ASSERT_EQ(console.getConsole().getSlotCount(), c.slots) << c.type;
         for (int slot = 0; slot < c.slots; ++slot) {
-            const bool isMeter = dynamic_cast<const clConsoleSpeedMeter*>(console.getConsole().getSlot(slot)) != nullptr;
-            EXPECT_EQ(isMeter, slot == c.speedMeterSlot) << c.type << " slot " << slot;
+            const clConsoleBase* element = console.getConsole().getSlot(slot);
+            EXPECT_EQ(dynamic_cast<const clConsoleSpeedMeter*>(element) != nullptr, slot == c.speedMeterSlot)
+                << c.type << " slot " << slot;
+            EXPECT_EQ(dynamic_cast<const clConsoleBarningTurnGage*>(element) != nullptr, slot == c.gageSlot)
+                << c.type << " slot " << slot;
+            EXPECT_EQ(dynamic_cast<const clConsoleBurningTurnStart*>(element) != nullptr, slot == c.promptSlot)
+                << c.type << " slot " << slot;
+            EXPECT_EQ(dynamic_cast<const clConsoleCaution*>(element) != nullptr, slot == c.cautionSlot)
+                << c.type << " slot " << slot;
             EXPECT_FALSE(FlagsOf(console, slot).visible) << c.type << " slot " << slot;
         }
     }

@@ -7,9 +7,9 @@
 
 #include "audio/SndInterface.h"
 #include "race/clWorkSpace.h"
-#include "tests/race/sound/LapRecords.h"
 #include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/LapRecords.h"
 
 using nsAudio::emOneshotType;
 

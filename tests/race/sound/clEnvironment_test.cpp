@@ -7,11 +7,11 @@
 
 #include "audio/SndInterface.h"
 #include "race/clWorkSpace.h"
-#include "tests/race/sound/LapRecords.h"
 #include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/GroundGridWriter.h"
+#include "tests/support/race/LapRecords.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/ScopedGround.h"
 

@@ -21,6 +21,17 @@ public:
     float getWord(int index) const;
     int32_t getWordInt(int index) const;
 
+    // The burning-turn levels and the charge points of levels 1..3 (0 for a level beyond
+    // `levelMax`, as the records hold it).
+    clCarStatusBuilder& boost(int levelMax, int t1, int t2 = 0, int t3 = 0)
+    {
+        m_record.bt_level = levelMax;
+        m_record.tpoint_1 = t1;
+        m_record.tpoint_2 = t2;
+        m_record.tpoint_3 = t3;
+        return *this;
+    }
+
     // The record itself, for fields set by name.
     _st_car_status_& record() { return m_record; }
 

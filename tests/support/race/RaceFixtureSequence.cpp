@@ -159,6 +159,9 @@ void clRaceFixtureSequence::step_()
     }
     clLap::setPos(m_runner, &m_player->getMatrix());
     m_rivals->revise(playerView_());
+    if (m_hud != nullptr) {
+        m_hud->reviseRivals(*this);
+    }
     clLap::update(LAP_WINDOW, LAP_START);
     if (const clLap::_stlap* lap = clLap::getStLap(m_runner)) {
         clWorkSpace::getInstance()->setLap(lap->lap);

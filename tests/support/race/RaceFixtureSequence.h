@@ -42,6 +42,9 @@ public:
     virtual ~clRaceFixtureHud() = default;
     virtual void update(const clRaceFixtureSequence& race) = 0;
     virtual void draw(const clRaceFixtureSequence& race) = 0;
+    // Called in the frame's step once the rivals' hit corrections are applied, where the
+    // single race steps what reacts to them.
+    virtual void reviseRivals(const clRaceFixtureSequence&) {}
 };
 
 struct stRaceFixtureSetup {

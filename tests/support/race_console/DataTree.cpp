@@ -7,6 +7,7 @@
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/race/DataTree.h"
+#include "tests/support/race_console/CautionSheetWriter.h"
 
 namespace {
 
@@ -60,15 +61,42 @@ const std::vector<stHudAnimation>& HudAnimations()
         {64, {558, 557, 748, 463, 462, 397}, HUD_LONG_FIXTURE_FRAMES},
         {48, {}, 60},
         {47, {1533, 1536, 1537, 1538, 1539, 1540, 1541, 1542, 1543, 1544, 1545, 1546, 1547, 1548}, 60},
+        // The caution signs, the burning-turn gauge (lamps, dash, plate, fill) and the
+        // start prompt's level pairs.
+        {70, {1651}, 20},
+        {71, {1651}, 20},
+        {12, {457, 619}, HUD_GAUGE_FRAMES},
+        {13, {458, 620}, HUD_GAUGE_FRAMES},
+        {14, {459, 621}, HUD_GAUGE_FRAMES},
+        {15, {715}, HUD_GAUGE_FRAMES},
+        {16, {}, HUD_GAUGE_FRAMES},
+        {17, {625}, HUD_GAUGE_FRAMES},
+        {6, {}, 30},
+        {7, {}, 40},
+        {8, {}, 30},
+        {9, {}, 40},
+        {10, {}, 30},
+        {11, {}, 40},
     };
     return animations;
 }
 
 // Meter digits, needles and transmission marks; the time-up's and the goal's position
 // pictures; the battle win digits.
-constexpr int HudImageRanges[][2] = {{1152, 1161}, {1165, 1174}, {1176, 1185}, {1440, 1449}, {804, 813}, {730, 739},
-                                     {1439, 1439}, {1451, 1451}, {1453, 1453}, {1520, 1521}, {1524, 1525},
-                                     {1529, 1532}, {1163, 1164}, {740, 747},   {523, 531},   {68, 77}};
+// The gauge's pieces, lamp pictures, dash picture, fill and masks, the start prompt's
+// markers, the caution signs' picture; the cut-in's faces, line pictures and window.
+constexpr int HudImageRanges[][2] = {{1152, 1161}, {1165, 1174}, {1176, 1185}, {1440, 1449}, {804, 813},   {730, 739},
+                                     {1439, 1439}, {1451, 1451}, {1453, 1453}, {1520, 1521}, {1524, 1525}, {1529, 1532},
+                                     {1163, 1164}, {740, 747},   {523, 531},   {68, 77},     {711, 714},   {618, 618},
+                                     {1151, 1151}, {123, 123},   {625, 625},   {890, 891},   {716, 716},   {378, 378},
+                                     {382, 382},   {386, 386},   {1477, 1477}, {26, 44},     {131, 165},   {166, 265},
+                                     {303, 322},   {476, 485},   {645, 645}};
+// The UV entries the gauge's lamps and the caution signs show.
+constexpr int HudUVRanges[][2] = {{29, 61}, {2, 4}, {119, 121}, {223, 237}};
+
+// A few stretches of each course, an alerting and a plain sign among them.
+const std::vector<stCautionRecord> CourseCautions = {
+    {20, 60, "HAIRPIN_CURVE_L"}, {100, 140, "SOFT_CURVE_R"}, {200, 230, "CRANK_R"}, {300, 340, "S_CURVE_L"}};
 
 }  // namespace
 
@@ -90,8 +118,10 @@ void WriteRaceConsoleImages(const std::filesystem::path& root)
             images.push_back(id);
         }
     }
-    for (int row = 29; row <= 61; ++row) {
-        images.push_back(ImageUVList[row].image);
+    for (const auto& range : HudUVRanges) {
+        for (int row = range[0]; row <= range[1]; ++row) {
+            images.push_back(ImageUVList[row].image);
+        }
     }
     std::sort(images.begin(), images.end());
     images.erase(std::unique(images.begin(), images.end()), images.end());
@@ -105,4 +135,7 @@ void WriteRaceConsoleDataTree(const std::filesystem::path& root)
     WriteRaceDataTree(root);
     WriteRaceConsoleAnimations(root);
     WriteRaceConsoleImages(root);
+    for (int course = 0; course < 5; ++course) {
+        WriteCautionSheet(root, course, CourseCautions);
+    }
 }

@@ -19,6 +19,7 @@ void clRaceConsoleFixtureHud::update(const clRaceFixtureSequence& race)
     }
     if (race.getFrame() == m_schedule.startFrame) {
         m_console.setStart();
+        m_cut_in.setMessage(m_schedule.startLine, m_schedule.startLineFrames);
     }
     stConsoleUpdateParam param;
     param.setupPlayer(race.getPlayer());
@@ -31,9 +32,16 @@ void clRaceConsoleFixtureHud::update(const clRaceFixtureSequence& race)
     m_console.update(param);
 }
 
+void clRaceConsoleFixtureHud::reviseRivals(const clRaceFixtureSequence& race)
+{
+    const clRivalField* rivals = race.getRivals();
+    m_cut_in.update(race.getPlayerRunner(), rivals != nullptr && rivals->size() > 0 ? rivals->runner(0) : -1, -1);
+}
+
 void clRaceConsoleFixtureHud::draw(const clRaceFixtureSequence& race)
 {
     m_console.draw();
+    m_cut_in.draw();
     if (m_schedule.afterDraw) {
         m_schedule.afterDraw(m_console, race);
     }
