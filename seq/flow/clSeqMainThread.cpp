@@ -389,6 +389,18 @@ int clSeqMainThread::waitThread()
     return coinSeen ? RESULT_COIN : RESULT_END;
 }
 
+int clSeqMainThread::cabinetCause_()
+{
+    if (clSystemJ8::isError() && !BoardErrorAtStart()) {
+        return RESULT_BOARD_ERROR;
+    }
+    const clInputDevice* input = clInputDevice::getInstance();
+    if (input != nullptr && input->getButton(static_cast<int>(nsInputBit::TEST), clInputDevice::BACKEND_ALL)) {
+        return RESULT_TEST;
+    }
+    return RESULT_END;
+}
+
 bool clSeqMainThread::waitThreadCheckCoin(bool needStart)
 {
     clCoin* coin = teSingleton<clCoin>::getInstance();

@@ -100,6 +100,9 @@ private:
     // Opens (when join-ins are allowed) or closes the current play to join-ins.
     static void setIncursionFlag_(bool on);
     static void freeCache_();
+    // A new board error (7) or the TEST switch (1), for the flow's waits without a
+    // child; 0 when neither.
+    static int cabinetCause_();
 
     clFiberManager* m_manager = nullptr;
     clFiber* m_child = nullptr;

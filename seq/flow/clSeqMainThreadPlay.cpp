@@ -603,6 +603,9 @@ int clSeqMainThread::runIncursionSelect()
         return RESULT_END;
     }
     for (int frame = 0; frame < JOIN_WAIT_FRAMES; ++frame) {
+        if (const int cause = cabinetCause_()) {
+            return cause;
+        }
         yield();
     }
     if (BattleMembers() > 1) {
@@ -624,6 +627,9 @@ int clSeqMainThread::runIncursion()
         if (BattleMembers() > 1) {
             setupIncursion();
             return RESULT_JOIN_STARTED;
+        }
+        if (const int cause = cabinetCause_()) {
+            return cause;
         }
         yield();
     }

@@ -1,8 +1,12 @@
 #include "seq/flow/clSeqMainThread.h"
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "common/io/clBookKeeping.h"
+#include "race/clGhostManager.h"
+#include "race/ranking/clRankingDataManager.h"
 #include "tests/seq/flow/FlowTest.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeShell.h"
@@ -260,4 +264,72 @@ TEST_F(FlowTest, TheFrameCountRestartsWithEveryChild)
     EXPECT_LE(atLogoEnd, 52u);
     EXPECT_GE(atAttractEnd, 3u);
     EXPECT_LE(atAttractEnd, 5u);
+}
+
+namespace {
+
+// The longest run of disk syncs in a row among the shell's entries.
+int LongestSyncRun(const std::vector<std::string>& entries)
+{
+    int longest = 0;
+    int run = 0;
+    for (const std::string& entry : entries) {
+        run = entry == "sync()" ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+}  // namespace
+
+// Two time attacks on course 1 in one credit, each placing in the monthly ranking only
+// (the all-time ranking holds twenty faster times): the name is asked for once, each
+// ranking page shows the monthly ranking alone, and the month's best becomes the
+// course's ghost.
+TEST_F(FlowTest, AMonthlyOnlyPlacingShowsTheMonthlyPageAndKeepsTheGhost)
+{
+    FlowHarness& flow = make(1);
+    clRankingDataManager::create();
+    for (int i = 0; i < clRankingDataManager::RANKING_SIZE; ++i) {
+        tRankingRecordTA fast = tRankingRecordTA::makeDefault();
+        fast.setCourse(1);
+        fast.setTime(10.0f + static_cast<float>(i));
+        clRankingDataManager::getInstance()->insertTA(fast, clRankingDataManager::TYPE_ALL_TIME);
+    }
+    for (const char* folder : {"save0/ghost/", "save1/ghost/"}) {
+        std::ofstream(std::string(folder) + clGhostManager::WORK_FILE) << "ghost";
+    }
+    flow.script("seqAttract", Raising(200, {{2, stChildScript::CREDIT}}));
+    for (int run = 0; run < 2; ++run) {
+        flow.script("seqModeSelect", Writing([](clWorkSpace& work) { work.setGameMode(GAME_MODE_TIME_ATTACK); }));
+        flow.script("seqCourseSelect", Writing([](clWorkSpace& work) { work.setCourse(1); }));
+        flow.script("seqRaceTimeAttack", Writing([run](clWorkSpace& work) {
+                        work.setGoal(true);
+                        work.setGoalTime(run == 0 ? 100.0f : 90.0f);
+                    }));
+        flow.script("seqContinueTimeAttack",
+                    Writing([run](clWorkSpace& work) { work.setContinue(run == 0); }));
+    }
+    flow.script("seqNameEntryTA", Writing([](clWorkSpace& work) {
+                    work.setTimeAttackName(clEntryName(false, {'A', 'B', 'C', 'D', 'E'}));
+                }));
+    flow.start();
+    flow.runUntil([&] {
+        const tNames names = flow.createdNames();
+        return std::count(names.begin(), names.end(), "seqGameOver") == 1;
+    });
+    const tNames names = flow.createdNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "seqNameEntryTA"), 1);
+    std::vector<int> pages;
+    for (const FlowHarness::stCreated& entry : flow.created()) {
+        if (entry.name == "seqRankingTA") {
+            pages.push_back(entry.argument);
+        }
+    }
+    EXPECT_EQ(pages, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(std::filesystem::exists("save0/ghost/gh_yukimichi.bin"));
+    EXPECT_GE(LongestSyncRun(flow.shell().entries()), 5) << "the swap's two and the flow's three";
+    EXPECT_EQ(clRankingDataManager::getInstance()->getDataTA(1, 0, clRankingDataManager::TYPE_MONTHLY).getTime(), 90000);
+    m_harness.reset();
+    clRankingDataManager::destroy();
 }
