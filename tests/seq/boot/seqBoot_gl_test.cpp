@@ -17,7 +17,8 @@
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
-#include "tests/support/race/GhostFileWriter.h"
+#include "tests/support/race/DataTree.h"
+#include "tests/support/race/RankingWriter.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ protected:
         WriteDesktopConfig(m_dir.path());
         LinkProgramData(m_dir.path());
         MakeSaveArea(m_dir.path().string());
-        WriteDefaultGhosts(m_dir.path().string());
+        WriteRaceDataTree(m_dir.path());
         m_graphics = std::make_unique<GraphicFrameStack>();
         clAppSystem::create();
         l_now = NEW_YEAR_2000 + 86400;
@@ -85,8 +86,10 @@ protected:
         }
         return seen;
     }
+    // A boot as at a fresh start of the program: no rankings in memory yet.
     stBootScreens boot()
     {
+        clRankingDataManager::destroy();
         clSeqBoot seq;
         stBootScreens seen = boot(seq);
         m_fault = seq.isBackupFault();
@@ -167,5 +170,58 @@ TEST_F(BootTest, AClockBefore2000IsSetTo2000InOneShellCall)
             EXPECT_TRUE(calls.empty());
             EXPECT_FALSE(clErrorDisp::isClockError());
         }
+    }
+}
+
+namespace {
+
+int RecordTime(const std::string& root, int course, int id)
+{
+    stRankingFixture record;
+    return ReadRankingRecordTA(root, RankingNameTA(false, course, id), record) ? record.time : -1;
+}
+
+// A fast all-time record in place 0 of each course.
+void WriteFastRecords(const std::string& root)
+{
+    for (int course = 0; course < RANKING_COURSES; ++course) {
+        stRankingFixture fast;
+        fast.course = course;
+        fast.time = 1000;
+        WriteRankingRecordTA(root, false, fast);
+    }
+}
+
+}  // namespace
+
+TEST_F(BootTest, ABrokenRankingFileResetsItsCourseOnly)
+{
+    const std::string root = m_dir.path().string();
+    boot();
+    WriteFastRecords(root);
+    for (const char* copy : {"save0/", "save1/"}) {
+        WriteDataFile(root, copy + RankingNameTA(false, 2, 5), "not a save file");
+    }
+    boot();
+    EXPECT_TRUE(m_fault);
+    EXPECT_NE(RecordTime(root, 2, 0), 1000) << "course 2 back to its defaults";
+    EXPECT_GE(RecordTime(root, 2, 5), 0) << "its broken file rewritten";
+    for (int course : {0, 1, 3, 4}) {
+        EXPECT_EQ(RecordTime(root, course, 0), 1000) << course;
+    }
+}
+
+TEST_F(BootTest, ABaseFileOfAnotherVersionResetsEveryCourse)
+{
+    const std::string root = m_dir.path().string();
+    boot();
+    WriteFastRecords(root);
+    for (int copy : {0, 1}) {
+        WriteSaveCopy(root, copy, "ranking/base.dat", "DATE = \"010100002008\"\nVERSION = 101\n");
+    }
+    boot();
+    EXPECT_TRUE(m_fault);
+    for (int course = 0; course < RANKING_COURSES; ++course) {
+        EXPECT_NE(RecordTime(root, course, 0), 1000) << course;
     }
 }
