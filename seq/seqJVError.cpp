@@ -43,7 +43,8 @@ std::string DeletedCredits()
 }  // namespace
 
 clSeqJVErrorThread::clSeqJVErrorThread()
-    : m_caption(Font("JV I/O ", CENTRE_X, CAPTION_Y)), m_error(Font("ERROR", ERROR_X, CAPTION_Y)),
+    : m_caption(Font("JV I/O ", CENTRE_X, CAPTION_Y)),
+      m_error(Font("ERROR", ERROR_X, CAPTION_Y)),
       m_credits(Font(DeletedCredits(), CENTRE_X, CREDITS_Y))
 {
     m_error->setModulateColor(0.99609375f, 0.0f, 0.0f, 0.99609375f);

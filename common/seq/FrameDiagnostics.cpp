@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "common/system/clFlowService.h"
 #include "common/draw/ScreenShot.h"
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
@@ -13,6 +12,7 @@
 #include "common/io/clJVLamp.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/clSeqControl.h"
+#include "common/system/clFlowService.h"
 #include "common/system/clPerformanceMonitor.h"
 
 namespace {

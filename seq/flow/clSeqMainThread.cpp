@@ -178,7 +178,7 @@ void clSeqMainThread::run(void* manager)
     }
     freeCache_();
     if (control != nullptr) {
-        control->change(result == RESULT_TEST         ? SEQ_ID_TEST_MODE
+        control->change(result == RESULT_TEST          ? SEQ_ID_TEST_MODE
                         : result == RESULT_BOARD_ERROR ? SEQ_ID_JV_ERROR
                                                        : SEQ_ID_MAX);
     }
@@ -191,10 +191,7 @@ void clSeqMainThread::run(void* manager)
     freeCache_();
 }
 
-int clSeqMainThread::runBoot()
-{
-    return m_linked ? child_(CHILD_NETWORK_CHECK) : RESULT_END;
-}
+int clSeqMainThread::runBoot() { return m_linked ? child_(CHILD_NETWORK_CHECK) : RESULT_END; }
 
 int clSeqMainThread::runLoop()
 {

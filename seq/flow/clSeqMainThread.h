@@ -16,9 +16,9 @@ class clSeqMainThread : public clFiber {
 public:
     // Results of a wait and of the flow's steps.
     enum emResult {
-        RESULT_END = 0,          // the child ended by itself (or none could be made)
-        RESULT_TEST = 1,         // the TEST switch
-        RESULT_JOIN = 2,         // a linked cabinet wants to join, or a game to join was found
+        RESULT_END = 0,   // the child ended by itself (or none could be made)
+        RESULT_TEST = 1,  // the TEST switch
+        RESULT_JOIN = 2,  // a linked cabinet wants to join, or a game to join was found
         RESULT_JOIN_STARTED = 3,
         RESULT_CALLED_OFF = 4,   // the linked battle was called off
         RESULT_CREDIT = 5,       // a credit was taken in the attract loop

@@ -274,7 +274,9 @@ int clSeqMainThread::runSingleMode(bool skipModeSelect)
         } else if (work.isTimeAttack()) {
             result = runTimeAttack();
         } else {
-            std::cout << "Error Mode!! " << "seq/seq_main" << " - " << __LINE__ << std::endl;
+            std::cout << "Error Mode!! "
+                      << "seq/seq_main"
+                      << " - " << __LINE__ << std::endl;
             return RESULT_BAD_MODE;
         }
         if (result == RESULT_JOIN) {
@@ -325,8 +327,10 @@ int clSeqMainThread::timeAttackRanking_()
     clWorkSpace& work = Work();
     clRankingDataManager* rankings = teSingleton<clRankingDataManager>::getInstance();
     if (work.isGoal() && rankings != nullptr) {
-        work.setTARanking(rankings->getRankingTA(work.getCourse(), work.getGoalTime(), clRankingDataManager::TYPE_ALL_TIME));
-        work.setTAMonthRanking(rankings->getRankingTA(work.getCourse(), work.getGoalTime(), clRankingDataManager::TYPE_MONTHLY));
+        work.setTARanking(
+            rankings->getRankingTA(work.getCourse(), work.getGoalTime(), clRankingDataManager::TYPE_ALL_TIME));
+        work.setTAMonthRanking(
+            rankings->getRankingTA(work.getCourse(), work.getGoalTime(), clRankingDataManager::TYPE_MONTHLY));
     }
     if (work.getTAMonthRanking() < 0) {
         return RESULT_END;

@@ -11,8 +11,7 @@ namespace {
 bool StartPressed()
 {
     const clInputDevice* input = clInputDevice::getInstance();
-    return input != nullptr &&
-           input->getTrigger(static_cast<int>(nsInputBit::VIEW_CHANGE), clInputDevice::BACKEND_ALL);
+    return input != nullptr && input->getTrigger(static_cast<int>(nsInputBit::VIEW_CHANGE), clInputDevice::BACKEND_ALL);
 }
 
 void Fade(float from, float to)

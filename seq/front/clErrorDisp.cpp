@@ -9,8 +9,13 @@
 #include "common/sprite/clSpriteFont.h"
 
 const char* const clErrorDisp::DebugString[CODE_NUM] = {
-    "LINK ERROR\nPCB ID CORRUPTED", "LINK ERROR\nNETWORK TIMED OUT", "COIN ERROR 1", "COIN ERROR 3",
-    "COIN ERROR 2", "BACKUP ERROR\nSOME BACKUP DATA INITIALIZED", "CLOCK ERROR",
+    "LINK ERROR\nPCB ID CORRUPTED",
+    "LINK ERROR\nNETWORK TIMED OUT",
+    "COIN ERROR 1",
+    "COIN ERROR 3",
+    "COIN ERROR 2",
+    "BACKUP ERROR\nSOME BACKUP DATA INITIALIZED",
+    "CLOCK ERROR",
 };
 
 const int clErrorDisp::ReplaceID[2] = {399, 486};

@@ -33,13 +33,13 @@ public:
 
     // What the list is made from in one frame.
     struct stSources {
-        bool link = false;          // the cabinet link exists
-        bool conflict = false;      // another cabinet uses this one's address
-        int connected = 0;          // cabinets connected
-        bool settings = false;      // the operator settings exist
-        bool linkedSetting = false; // linked operation is set
-        int coinError = 0;          // the coin mechanism's error
-        bool serviceError = false;  // the I/O board's service error
+        bool link = false;           // the cabinet link exists
+        bool conflict = false;       // another cabinet uses this one's address
+        int connected = 0;           // cabinets connected
+        bool settings = false;       // the operator settings exist
+        bool linkedSetting = false;  // linked operation is set
+        int coinError = 0;           // the coin mechanism's error
+        bool serviceError = false;   // the I/O board's service error
     };
     // This frame's sources, read from the coin counter, the board and the settings.
     static stSources readSources();

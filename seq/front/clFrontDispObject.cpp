@@ -53,8 +53,10 @@ bool IsFreePlay()
 }  // namespace
 
 clFrontDispObject::clFrontDispObject()
-    : m_errors(std::make_unique<clErrorDisp>()), m_prompt(std::make_unique<clSpriteAnime>()),
-      m_players(std::make_unique<clSpriteAnime>()), m_title(std::make_unique<clTitleBattleMessage>())
+    : m_errors(std::make_unique<clErrorDisp>()),
+      m_prompt(std::make_unique<clSpriteAnime>()),
+      m_players(std::make_unique<clSpriteAnime>()),
+      m_title(std::make_unique<clTitleBattleMessage>())
 {
     const int files[2] = {NOTICE_ANIME, NOTICE_ONE_WIN_ANIME};
     for (std::size_t i = 0; i < m_notice.size(); ++i) {

@@ -60,8 +60,7 @@ TEST(GameOnDataTree, TheGameShowsItsFirstScreensPlaceholderAndTheCreditDisplay)
     EXPECT_EQ(LitPixels(screen, 0, 0, 900, top - 10), 0) << "nothing else above the text";
     EXPECT_GT(LitPixels(screen, 900, 120, 1360, 200), 0) << "the backup error";
 
-    EXPECT_GT(LitPixels(screen, TREE_CREDIT_X, TREE_CREDIT_Y, TREE_CREDIT_X + TREE_CREDIT_WIDTH, TREE_CREDIT_Y + 28),
-              0)
+    EXPECT_GT(LitPixels(screen, TREE_CREDIT_X, TREE_CREDIT_Y, TREE_CREDIT_X + TREE_CREDIT_WIDTH, TREE_CREDIT_Y + 28), 0)
         << "the credit display is on";
 }
 

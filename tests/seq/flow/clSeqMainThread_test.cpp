@@ -56,11 +56,11 @@ TEST_F(FlowTest, OneCreditWalksTheAttractLoopAndASingleRace)
     flow.runToChildren(21);
     const std::string out = testing::internal::GetCapturedStdout();
 
-    const tNames walk = {"seqMakerLogo",   "seqAttract",     "seqTitle",       "seqTutorial",
-                         "seqSyncTitle",   "seqPlayDemoSingle", "seqAttractRanking", "seqLogo",
-                         "seqAttract",     "seqModeSelect",  "seqBikeSelect",  "seqTransmissionSelect",
-                         "seqCourseSelect", "seqTips",       "seqRaceSingle",  "seqGoalDemoSingle",
-                         "seqContinue",    "seqGameOver",    "seqWarning",     "seqLogo"};
+    const tNames walk = {"seqMakerLogo",    "seqAttract",        "seqTitle",          "seqTutorial",
+                         "seqSyncTitle",    "seqPlayDemoSingle", "seqAttractRanking", "seqLogo",
+                         "seqAttract",      "seqModeSelect",     "seqBikeSelect",     "seqTransmissionSelect",
+                         "seqCourseSelect", "seqTips",           "seqRaceSingle",     "seqGoalDemoSingle",
+                         "seqContinue",     "seqGameOver",       "seqWarning",        "seqLogo"};
     tNames names = flow.createdNames();
     names.resize(walk.size());
     EXPECT_EQ(names, walk);
@@ -72,8 +72,7 @@ TEST_F(FlowTest, OneCreditWalksTheAttractLoopAndASingleRace)
     EXPECT_EQ(flow.coin().getCoin(0, false), 0);  // the price paid once
     EXPECT_EQ(flow.book().getPlayModeCnt(0), 1);
     const std::vector<std::string> commands = flow.shell().entries();
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), DROP_CACHES),
-              static_cast<long>(flow.created().size()));
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), DROP_CACHES), static_cast<long>(flow.created().size()));
     EXPECT_EQ(flow.created()[6].argument, 1);  // row 0: course 2's monthly ranking
 }
 
@@ -307,8 +306,7 @@ TEST_F(FlowTest, AMonthlyOnlyPlacingShowsTheMonthlyPageAndKeepsTheGhost)
                         work.setGoal(true);
                         work.setGoalTime(run == 0 ? 100.0f : 90.0f);
                     }));
-        flow.script("seqContinueTimeAttack",
-                    Writing([run](clWorkSpace& work) { work.setContinue(run == 0); }));
+        flow.script("seqContinueTimeAttack", Writing([run](clWorkSpace& work) { work.setContinue(run == 0); }));
     }
     flow.script("seqNameEntryTA", Writing([](clWorkSpace& work) {
                     work.setTimeAttackName(clEntryName(false, {'A', 'B', 'C', 'D', 'E'}));
@@ -329,7 +327,8 @@ TEST_F(FlowTest, AMonthlyOnlyPlacingShowsTheMonthlyPageAndKeepsTheGhost)
     EXPECT_EQ(pages, (std::vector<int>{1, 1}));
     EXPECT_TRUE(std::filesystem::exists("save0/ghost/gh_yukimichi.bin"));
     EXPECT_GE(LongestSyncRun(flow.shell().entries()), 5) << "the swap's two and the flow's three";
-    EXPECT_EQ(clRankingDataManager::getInstance()->getDataTA(1, 0, clRankingDataManager::TYPE_MONTHLY).getTime(), 90000);
+    EXPECT_EQ(clRankingDataManager::getInstance()->getDataTA(1, 0, clRankingDataManager::TYPE_MONTHLY).getTime(),
+              90000);
     m_harness.reset();
     clRankingDataManager::destroy();
 }

@@ -35,4 +35,3 @@ void WriteDesktopConfig(const std::filesystem::path& root)
                            "HANDLE_VALUE = 0.9\n"
                            "function GetIP(seat) return \"\" end\n";
 }
-
