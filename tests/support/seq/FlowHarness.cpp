@@ -48,15 +48,15 @@ public:
 };
 
 template <int CHILD>
-clFiber* Scripted(clFiberManager&)
+clFiber* Scripted(clFiberManager& manager)
 {
-    return FlowHarness::makeChild(static_cast<emFlowChild>(CHILD), 0);
+    return FlowHarness::makeChild(manager, static_cast<emFlowChild>(CHILD), 0);
 }
 
 template <int CHILD>
-clFiber* ScriptedWith(clFiberManager&, int argument)
+clFiber* ScriptedWith(clFiberManager& manager, int argument)
 {
-    return FlowHarness::makeChild(static_cast<emFlowChild>(CHILD), argument);
+    return FlowHarness::makeChild(manager, static_cast<emFlowChild>(CHILD), argument);
 }
 
 template <std::size_t... CHILD>
@@ -107,7 +107,7 @@ void FlowHarness::script(const std::string& name, const stChildScript& script) {
 
 clSeqMainThread* FlowHarness::start() { return seqMainWith(*m_manager, children()); }
 
-clFiber* FlowHarness::makeChild(emFlowChild child, int argument)
+clFiber* FlowHarness::makeChild(clFiberManager& manager, emFlowChild child, int argument)
 {
     FlowHarness& harness = *l_harness;
     const std::string name = FlowChildren.child[child].name;
@@ -119,11 +119,11 @@ clFiber* FlowHarness::makeChild(emFlowChild child, int argument)
     }
     harness.m_created.push_back({name, argument, harness.m_frame, harness.m_work->getCourse().getIndex()});
     clScriptedChildThread* fiber = nullptr;
-    if (script.refuse || !harness.m_manager->createFiber(&fiber, nullptr)) {
+    if (script.refuse || !manager.createFiber(&fiber, nullptr)) {
         return nullptr;
     }
     fiber->m_script = script;
-    harness.m_manager->appendDrawList(fiber);
+    manager.appendDrawList(fiber);
     return fiber;
 }
 

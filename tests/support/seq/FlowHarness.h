@@ -86,8 +86,9 @@ public:
 
     // The scripted children's table.
     static const stFlowChildTable& children();
-    // Made by the table's factories on the main thread.
-    static clFiber* makeChild(emFlowChild child, int argument);
+    // Made by the table's factories on the main thread, in the manager they are given
+    // (the harness's own, or a frame loop's).
+    static clFiber* makeChild(clFiberManager& manager, emFlowChild child, int argument);
 
     // Raises a cause now, as a child does.
     void raise(stChildScript::emCause cause);
