@@ -10,6 +10,7 @@
 #include "tests/seq/flow/FlowTest.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeShell.h"
+#include "tests/support/common/SaveDataWriter.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ TEST_F(FlowTest, OneCreditWalksTheAttractLoopAndASingleRace)
     EXPECT_EQ(flow.book().getCounter(clBookKeeping::PLAY_COUNT), playsBefore + 1);
     EXPECT_EQ(flow.coin().getCoin(0, false), 0);  // the price paid once
     EXPECT_EQ(flow.book().getPlayModeCnt(0), 1);
+    const std::string saved = ReadSavePayload(m_dir.path().string(), 0, clBookKeeping::FILE_NAME);
+    EXPECT_NE(saved.find("PLAY_COUNT = " + std::to_string(playsBefore + 1) + "\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("MODE_COUNT_0 = 1\n"), std::string::npos) << saved;
     const std::vector<std::string> commands = flow.shell().entries();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), DROP_CACHES), static_cast<long>(flow.created().size()));
     EXPECT_EQ(flow.created()[6].argument, 1);  // row 0: course 2's monthly ranking
