@@ -1,10 +1,13 @@
 #include "seq/flow/FlowChildren.h"
 
 #include "seq/flow/seqFlowPlaceholder.h"
+#include "seq/race/clSeqRaceSingleThread.h"
 #include "seq/seqGameOver.h"
 #include "seq/seqGhostSelect.h"
 #include "seq/seqIncursionSelect.h"
 #include "seq/seqModeSelect.h"
+#include "seq/seqNameEntry.h"
+#include "seq/seqRanking.h"
 #include "seq/seqTransmissionSelect.h"
 
 namespace {
@@ -41,7 +44,7 @@ const stFlowChildTable FlowChildren = {{
     {"seqTutorial", &FlowPlaceholder<CHILD_TUTORIAL>, nullptr},
     {"seqSyncTitle", &FlowPlaceholder<CHILD_SYNC_TITLE>, nullptr},
     {"seqPlayDemoSingle", &FlowPlaceholder<CHILD_PLAY_DEMO_SINGLE>, nullptr},
-    {"seqAttractRanking", nullptr, &FlowPlaceholderWith<CHILD_ATTRACT_RANKING>},
+    {"seqAttractRanking", nullptr, &ScreenWith<seqAttractRanking>},
     {"seqCreditTitle", &FlowPlaceholder<CHILD_CREDIT_TITLE>, nullptr},
     {"seqBattleInformation", &FlowPlaceholder<CHILD_BATTLE_INFORMATION>, nullptr},
     {"seqIncursionSelect", &Screen<seqIncursionSelect>, nullptr},
@@ -53,7 +56,7 @@ const stFlowChildTable FlowChildren = {{
     {"seqCourseSelect", &FlowPlaceholder<CHILD_COURSE_SELECT>, nullptr},
     {"seqGhostSelect", &Screen<seqGhostSelect>, nullptr},
     {"seqTips", &FlowPlaceholder<CHILD_TIPS>, nullptr},
-    {"seqRaceSingle", &FlowPlaceholder<CHILD_RACE_SINGLE>, nullptr},
+    {"seqRaceSingle", &Screen<seqRaceSingle>, nullptr},
     {"seqRaceTimeAttack", &FlowPlaceholder<CHILD_RACE_TIME_ATTACK>, nullptr},
     {"seqRaceBattle", &FlowPlaceholder<CHILD_RACE_BATTLE>, nullptr},
     {"seqGoalDemoSingle", &FlowPlaceholder<CHILD_GOAL_DEMO_SINGLE>, nullptr},
@@ -64,8 +67,8 @@ const stFlowChildTable FlowChildren = {{
     {"seqContinueTimeAttack", &FlowPlaceholder<CHILD_CONTINUE_TIME_ATTACK>, nullptr},
     {"seqContinueBattle", &FlowPlaceholder<CHILD_CONTINUE_BATTLE>, nullptr},
     {"seqContinueTimeUp", &FlowPlaceholder<CHILD_CONTINUE_TIME_UP>, nullptr},
-    {"seqNameEntryTA", &FlowPlaceholder<CHILD_NAME_ENTRY_TA>, nullptr},
-    {"seqRankingTA", nullptr, &FlowPlaceholderWith<CHILD_RANKING_TA>},
+    {"seqNameEntryTA", &Screen<seqNameEntryTA>, nullptr},
+    {"seqRankingTA", nullptr, &ScreenWith<seqRankingTA>},
     {"seqDispBattlePlayer", &FlowPlaceholder<CHILD_DISP_BATTLE_PLAYER>, nullptr},
     {"seqGameOver", &Screen<seqGameOver>, nullptr},
     {"seqWarning", &FlowPlaceholder<CHILD_WARNING>, nullptr},
