@@ -2,6 +2,8 @@
 
 #include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/race/clSeqRaceSingleThread.h"
+#include "seq/seqBikeSelect.h"
+#include "seq/seqCourseSelect.h"
 #include "seq/seqGameOver.h"
 #include "seq/seqGhostSelect.h"
 #include "seq/seqIncursionSelect.h"
@@ -51,9 +53,9 @@ const stFlowChildTable FlowChildren = {{
     {"seqIncursionEntry", &FlowPlaceholder<CHILD_INCURSION_ENTRY>, nullptr},
     {"seqIncursion", &FlowPlaceholder<CHILD_INCURSION>, nullptr},
     {"seqModeSelect", &Screen<seqModeSelect>, nullptr},
-    {"seqBikeSelect", &FlowPlaceholder<CHILD_BIKE_SELECT>, nullptr},
+    {"seqBikeSelect", &Screen<seqBikeSelect>, nullptr},
     {"seqTransmissionSelect", &Screen<seqTransmissionSelect>, nullptr},
-    {"seqCourseSelect", &FlowPlaceholder<CHILD_COURSE_SELECT>, nullptr},
+    {"seqCourseSelect", &Screen<seqCourseSelect>, nullptr},
     {"seqGhostSelect", &Screen<seqGhostSelect>, nullptr},
     {"seqTips", &FlowPlaceholder<CHILD_TIPS>, nullptr},
     {"seqRaceSingle", &Screen<seqRaceSingle>, nullptr},
