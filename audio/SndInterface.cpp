@@ -22,6 +22,13 @@ clAudioControl* FoundControl()
     return audio != nullptr ? &audio->control() : nullptr;
 }
 
+// The streamer, null while no facade exists.
+clAudioStreamManage* FoundStream()
+{
+    clAudio* audio = clAudio::getInstance();
+    return audio != nullptr ? &audio->stream() : nullptr;
+}
+
 clSndRecorder* l_recorder = nullptr;
 
 void Record(const stSndCall& call)
@@ -82,7 +89,12 @@ void SNDStreamSetLoop(bool on)
     }
 }
 
-void SNDStreamSetVolPer(float volume) { Stream().setVolume(volume); }
+void SNDStreamSetVolPer(float volume)
+{
+    if (clAudioStreamManage* stream = FoundStream()) {
+        stream->setVolume(volume);
+    }
+}
 float SNDStreamGetVolPer() { return Stream().getVolume(); }
 void SNDStreamSetVolumeTypeFromCard(emBgmVolumeType step) { Stream().setVolumeType(step); }
 bool SNDStreamIsPlaying()
@@ -172,7 +184,12 @@ void SNDOneshotSetVelocity(emOneshotType id, float x, float y, float z)
     clAudioManage::setOneshotVelocity(id, x, y, z);
 }
 
-void SNDRaceSetVolPer(float factor) { Control().setRaceSoundVolPer(factor); }
+void SNDRaceSetVolPer(float factor)
+{
+    if (clAudioControl* control = FoundControl()) {
+        control->setRaceSoundVolPer(factor);
+    }
+}
 
 // --- listener ------------------------------------------------------------------------
 
@@ -254,7 +271,9 @@ void SNDSwitchVolumeType(emVolumeType type)
     } else if (type == VOLUME_TYPE_ATTRACT) {
         clAudioManage::ms_fUseVolumePer = clAudioManage::ms_fAttractVolumePer;
     }
-    Stream().switchVolumeType(type);
+    if (clAudioStreamManage* stream = FoundStream()) {
+        stream->switchVolumeType(type);
+    }
 }
 
 float SNDGetMasterVolume() { return clAudioManage::ms_fMasterVolumePer; }

@@ -52,6 +52,7 @@ void SNDStreamFadeIn(int updates);
 void SNDStreamFadeOut(int updates);
 void SNDStreamCrossFade(int outUpdates, int inUpdates);
 void SNDStreamSetLoop(bool on);
+// Without the audio facade (a headless run) these three do nothing.
 void SNDStreamSetVolPer(float volume);
 float SNDStreamGetVolPer();
 void SNDStreamSetVolumeTypeFromCard(emBgmVolumeType step);

@@ -158,9 +158,21 @@ void WriteMenuScreenImages(const std::filesystem::path& root)
     }
 }
 
+void WriteFrontOverlayAnimations(const std::filesystem::path& root)
+{
+    // Every frame shows the digit places and the pictures the overlays replace, so that
+    // each element draws in any of its rows.
+    const std::vector<int> replaced = {58, 59, 399, 462, 463, 557, 558, 615, 748};
+    const std::string bytes = BuildAnm(NumberedFrames(FRONT_OVERLAY_FRAMES, 2, replaced));
+    for (int id : {2, 4, 5, 63, 64, 77}) {
+        WriteAnmFile(root.string(), id, bytes);
+    }
+}
+
 void WriteSeqDataTree(const std::filesystem::path& root)
 {
     WriteRaceConsoleDataTree(root);
     WriteMenuScreenAnimations(root);
     WriteMenuScreenImages(root);
+    WriteFrontOverlayAnimations(root);
 }

@@ -13,3 +13,8 @@ void WriteSeqDataTree(const std::filesystem::path& root);
 void WriteMenuScreenAnimations(const std::filesystem::path& root);
 // The pictures those animations and the screens' replacements show.
 void WriteMenuScreenImages(const std::filesystem::path& root);
+
+// The front overlays' animation files (credit prompt, linked players, invitation, join-in
+// notices, link pop-up), each FRONT_OVERLAY_FRAMES frames long.
+constexpr int FRONT_OVERLAY_FRAMES = 601;
+void WriteFrontOverlayAnimations(const std::filesystem::path& root);

@@ -1,0 +1,72 @@
+#include "seq/flow/FlowChildren.h"
+
+#include "seq/flow/seqFlowPlaceholder.h"
+#include "seq/seqGameOver.h"
+#include "seq/seqGhostSelect.h"
+#include "seq/seqIncursionSelect.h"
+#include "seq/seqModeSelect.h"
+#include "seq/seqTransmissionSelect.h"
+
+namespace {
+
+// A screen's own factory in the table's form.
+template <auto FACTORY>
+clFiber* Screen(clFiberManager& manager)
+{
+    return FACTORY(manager);
+}
+template <auto FACTORY>
+clFiber* ScreenWith(clFiberManager& manager, int argument)
+{
+    return FACTORY(manager, argument);
+}
+
+}  // namespace
+
+template <emFlowChild CHILD>
+clFiber* FlowPlaceholder(clFiberManager& manager)
+{
+    return seqFlowPlaceholder(manager, FlowChildren.child[CHILD].name);
+}
+
+// In the order of emFlowChild. A screen built later replaces its placeholder here:
+// `&Screen<seqX>` for a factory of the manager alone, `&ScreenWith<seqX>` in the
+// second place for one that takes an int.
+const stFlowChildTable FlowChildren = {{
+    {"seqNetworkCheck", &FlowPlaceholder<CHILD_NETWORK_CHECK>, nullptr},
+    {"seqMakerLogo", &FlowPlaceholder<CHILD_MAKER_LOGO>, nullptr},
+    {"seqLogo", &FlowPlaceholder<CHILD_LOGO>, nullptr},
+    {"seqAttract", &FlowPlaceholder<CHILD_ATTRACT>, nullptr},
+    {"seqTitle", &FlowPlaceholder<CHILD_TITLE>, nullptr},
+    {"seqTutorial", &FlowPlaceholder<CHILD_TUTORIAL>, nullptr},
+    {"seqSyncTitle", &FlowPlaceholder<CHILD_SYNC_TITLE>, nullptr},
+    {"seqPlayDemoSingle", &FlowPlaceholder<CHILD_PLAY_DEMO_SINGLE>, nullptr},
+    {"seqAttractRanking", nullptr, &FlowPlaceholderWith<CHILD_ATTRACT_RANKING>},
+    {"seqCreditTitle", &FlowPlaceholder<CHILD_CREDIT_TITLE>, nullptr},
+    {"seqBattleInformation", &FlowPlaceholder<CHILD_BATTLE_INFORMATION>, nullptr},
+    {"seqIncursionSelect", &Screen<seqIncursionSelect>, nullptr},
+    {"seqIncursionEntry", &FlowPlaceholder<CHILD_INCURSION_ENTRY>, nullptr},
+    {"seqIncursion", &FlowPlaceholder<CHILD_INCURSION>, nullptr},
+    {"seqModeSelect", &Screen<seqModeSelect>, nullptr},
+    {"seqBikeSelect", &FlowPlaceholder<CHILD_BIKE_SELECT>, nullptr},
+    {"seqTransmissionSelect", &Screen<seqTransmissionSelect>, nullptr},
+    {"seqCourseSelect", &FlowPlaceholder<CHILD_COURSE_SELECT>, nullptr},
+    {"seqGhostSelect", &Screen<seqGhostSelect>, nullptr},
+    {"seqTips", &FlowPlaceholder<CHILD_TIPS>, nullptr},
+    {"seqRaceSingle", &FlowPlaceholder<CHILD_RACE_SINGLE>, nullptr},
+    {"seqRaceTimeAttack", &FlowPlaceholder<CHILD_RACE_TIME_ATTACK>, nullptr},
+    {"seqRaceBattle", &FlowPlaceholder<CHILD_RACE_BATTLE>, nullptr},
+    {"seqGoalDemoSingle", &FlowPlaceholder<CHILD_GOAL_DEMO_SINGLE>, nullptr},
+    {"seqGoalDemoIntrude", &FlowPlaceholder<CHILD_GOAL_DEMO_INTRUDE>, nullptr},
+    {"seqEnding", &FlowPlaceholder<CHILD_ENDING>, nullptr},
+    {"seqStaffRoll", &FlowPlaceholder<CHILD_STAFF_ROLL>, nullptr},
+    {"seqContinue", &FlowPlaceholder<CHILD_CONTINUE>, nullptr},
+    {"seqContinueTimeAttack", &FlowPlaceholder<CHILD_CONTINUE_TIME_ATTACK>, nullptr},
+    {"seqContinueBattle", &FlowPlaceholder<CHILD_CONTINUE_BATTLE>, nullptr},
+    {"seqContinueTimeUp", &FlowPlaceholder<CHILD_CONTINUE_TIME_UP>, nullptr},
+    {"seqNameEntryTA", &FlowPlaceholder<CHILD_NAME_ENTRY_TA>, nullptr},
+    {"seqRankingTA", nullptr, &FlowPlaceholderWith<CHILD_RANKING_TA>},
+    {"seqDispBattlePlayer", &FlowPlaceholder<CHILD_DISP_BATTLE_PLAYER>, nullptr},
+    {"seqGameOver", &Screen<seqGameOver>, nullptr},
+    {"seqWarning", &FlowPlaceholder<CHILD_WARNING>, nullptr},
+}};
