@@ -1,11 +1,17 @@
 #include "seq/flow/FlowChildren.h"
 
+#include "seq/continue/seqContinue.h"
+#include "seq/continue/seqContinueTimeAttack.h"
+#include "seq/continue/seqContinueTimeUp.h"
+#include "seq/ending/seqEnding.h"
+#include "seq/ending/seqStaffRoll.h"
 #include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/seqGameOver.h"
 #include "seq/seqGhostSelect.h"
 #include "seq/seqIncursionSelect.h"
 #include "seq/seqModeSelect.h"
 #include "seq/seqTransmissionSelect.h"
+#include "seq/title/seqTitle.h"
 
 namespace {
 
@@ -37,12 +43,12 @@ const stFlowChildTable FlowChildren = {{
     {"seqMakerLogo", &FlowPlaceholder<CHILD_MAKER_LOGO>, nullptr},
     {"seqLogo", &FlowPlaceholder<CHILD_LOGO>, nullptr},
     {"seqAttract", &FlowPlaceholder<CHILD_ATTRACT>, nullptr},
-    {"seqTitle", &FlowPlaceholder<CHILD_TITLE>, nullptr},
+    {"seqTitle", &Screen<seqTitle>, nullptr},
     {"seqTutorial", &FlowPlaceholder<CHILD_TUTORIAL>, nullptr},
-    {"seqSyncTitle", &FlowPlaceholder<CHILD_SYNC_TITLE>, nullptr},
+    {"seqSyncTitle", &Screen<seqSyncTitle>, nullptr},
     {"seqPlayDemoSingle", &FlowPlaceholder<CHILD_PLAY_DEMO_SINGLE>, nullptr},
     {"seqAttractRanking", nullptr, &FlowPlaceholderWith<CHILD_ATTRACT_RANKING>},
-    {"seqCreditTitle", &FlowPlaceholder<CHILD_CREDIT_TITLE>, nullptr},
+    {"seqCreditTitle", &Screen<seqCreditTitle>, nullptr},
     {"seqBattleInformation", &FlowPlaceholder<CHILD_BATTLE_INFORMATION>, nullptr},
     {"seqIncursionSelect", &Screen<seqIncursionSelect>, nullptr},
     {"seqIncursionEntry", &FlowPlaceholder<CHILD_INCURSION_ENTRY>, nullptr},
@@ -58,12 +64,12 @@ const stFlowChildTable FlowChildren = {{
     {"seqRaceBattle", &FlowPlaceholder<CHILD_RACE_BATTLE>, nullptr},
     {"seqGoalDemoSingle", &FlowPlaceholder<CHILD_GOAL_DEMO_SINGLE>, nullptr},
     {"seqGoalDemoIntrude", &FlowPlaceholder<CHILD_GOAL_DEMO_INTRUDE>, nullptr},
-    {"seqEnding", &FlowPlaceholder<CHILD_ENDING>, nullptr},
-    {"seqStaffRoll", &FlowPlaceholder<CHILD_STAFF_ROLL>, nullptr},
-    {"seqContinue", &FlowPlaceholder<CHILD_CONTINUE>, nullptr},
-    {"seqContinueTimeAttack", &FlowPlaceholder<CHILD_CONTINUE_TIME_ATTACK>, nullptr},
+    {"seqEnding", &Screen<seqEnding>, nullptr},
+    {"seqStaffRoll", &Screen<seqStaffRoll>, nullptr},
+    {"seqContinue", &Screen<seqContinue>, nullptr},
+    {"seqContinueTimeAttack", &Screen<seqContinueTimeAttack>, nullptr},
     {"seqContinueBattle", &FlowPlaceholder<CHILD_CONTINUE_BATTLE>, nullptr},
-    {"seqContinueTimeUp", &FlowPlaceholder<CHILD_CONTINUE_TIME_UP>, nullptr},
+    {"seqContinueTimeUp", &Screen<seqContinueTimeUp>, nullptr},
     {"seqNameEntryTA", &FlowPlaceholder<CHILD_NAME_ENTRY_TA>, nullptr},
     {"seqRankingTA", nullptr, &FlowPlaceholderWith<CHILD_RANKING_TA>},
     {"seqDispBattlePlayer", &FlowPlaceholder<CHILD_DISP_BATTLE_PLAYER>, nullptr},

@@ -53,6 +53,15 @@ void StartLamp(bool on)
     }
 }
 
+// The front overlays' linked-battle message and coin prompt stay on over the title.
+void ShowTitleOverlays()
+{
+    if (clSeqControl* control = clSeqControl::getInstance()) {
+        control->setDispTitleBattleMessage(true);
+        control->setDispAtrCoinFlag(true);
+    }
+}
+
 bool FilesWaiting()
 {
     const clFileCacheManager* cache = clFileCacheManager::getInstance();
@@ -132,6 +141,7 @@ void clSeqTitleThread::run(void* arg)
     sceneMain_(entry);
     FadeScreen(1.0f, 0.0f, FADE_SECONDS);
     frames_(FADE_FRAMES);
+    ShowTitleOverlays();
 }
 
 void clSeqTitleThread::sceneMain_(emArgID arg)
@@ -211,6 +221,7 @@ void clSeqTitleThread::yield_()
     p.logo.update();
     p.notice.update();
     p.overlay.update();
+    ShowTitleOverlays();
     clFiber::yield();
 }
 

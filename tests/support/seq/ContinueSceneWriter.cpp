@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "seq/continue/ContinueStage.h"
+#include "tests/support/common/ImageWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/FrameKeyWriter.h"
+#include "tests/support/seq/StillAnimation.h"
 
 void WriteContinuePose(const std::filesystem::path& root, int row, bool win, float end)
 {
@@ -26,5 +28,23 @@ void WriteContinueScene(const std::filesystem::path& root)
     for (int row = 0; row < 5; ++row) {
         WriteContinuePose(root, row, true, CONTINUE_WIN_END + static_cast<float>(row));
         WriteContinuePose(root, row, false, CONTINUE_LOSE_END + static_cast<float>(row));
+    }
+}
+
+void WriteContinueConsole(const std::filesystem::path& root)
+{
+    using namespace nsContinueUtil;
+    WriteStillAnimation(root, nsWindow::FRAME_ANIME, 500, {1213});
+    WriteStillAnimation(root, nsWindow::MASK_PICTURE_ANIME, 500, {1214});
+    WriteStillAnimation(root, nsWindow::MASK_ANIME, 500, {1215});
+    WriteStillAnimation(root, nsText::ANIME, 330, {nsText::CAPTION_IMAGE, nsText::TENS_PART, nsText::ONES_PART});
+    WriteStillAnimation(root, nsRestCoin::ANIME, 600, {nsRestCoin::TENS_PART, nsRestCoin::ONES_PART});
+    std::vector<int> replacements = {nsText::ADDED_IMAGE, nsText::NO_CREDIT_IMAGE};
+    for (int digit = 0; digit < 10; ++digit) {
+        replacements.push_back(nsText::DIGIT_IMAGE + digit);
+        replacements.push_back(nsRestCoin::DIGIT_IMAGE + digit);
+    }
+    for (int image : replacements) {
+        WriteImagePicture(root.string(), image, LabelledPicture(image));
     }
 }

@@ -12,3 +12,8 @@ inline constexpr float CONTINUE_LOSE_END = 260.0f;
 void WriteContinueScene(const std::filesystem::path& root);
 // A pose of motion row 0..4 ending at `end` instead (a short pose).
 void WriteContinuePose(const std::filesystem::path& root, int row, bool win, float end);
+
+// The continue console's animations: the window's frame and mask (500 frames, so that
+// every row of the window plays), the text with its caption and digit places (330
+// frames) and the missing-credit display with its digit places (600 frames).
+void WriteContinueConsole(const std::filesystem::path& root);

@@ -16,6 +16,9 @@
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/ContinueSceneWriter.h"
+#include "tests/support/seq/EndingWriter.h"
+#include "tests/support/seq/TitleTrackWriter.h"
 
 namespace {
 
@@ -175,4 +178,9 @@ void WriteSeqDataTree(const std::filesystem::path& root)
     WriteMenuScreenAnimations(root);
     WriteMenuScreenImages(root);
     WriteFrontOverlayAnimations(root);
+    WriteTreeTitleTracks(root);
+    WriteTitleAnimations(root);
+    WriteContinueScene(root);
+    WriteContinueConsole(root);
+    WriteStaffRoll(root, 1800, 120);
 }

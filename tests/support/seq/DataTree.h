@@ -6,7 +6,9 @@
 // (see WriteRaceConsoleDataTree): the animations of the menu screens built so far (the choice
 // screens, the linked-cabinet panels and the game-over screen) with their parts laid
 // out on the screen, and a labelled picture of every image those animations show or
-// the screens put into them.
+// the screens put into them; the title's camera track over each course's race start
+// and its animations, the continue scene's camera and poses with the console, and the
+// staff roll (a roll of 1800 frames over a background of 120).
 void WriteSeqDataTree(const std::filesystem::path& root);
 
 // The menu screens' animation files alone, which their tests read.

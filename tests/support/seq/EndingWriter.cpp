@@ -5,28 +5,11 @@
 
 #include "seq/ending/seqEnding.h"
 #include "seq/ending/seqStaffRoll.h"
-#include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/race/AttractScriptWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/FrameKeyWriter.h"
-
-namespace {
-
-std::vector<tAnmFixtureFrame> Showing(int count, const std::vector<int>& images)
-{
-    tAnmFixtureFrame parts;
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        stAnmFixturePart part;
-        part.image = images[i];
-        part.tx = 100.0f + 150.0f * static_cast<float>(i);
-        part.ty = 300.0f;
-        parts.push_back(part);
-    }
-    return std::vector<tAnmFixtureFrame>(static_cast<std::size_t>(count), parts);
-}
-
-}  // namespace
+#include "tests/support/seq/StillAnimation.h"
 
 void WriteEndingScenes(const std::filesystem::path& root, int frames, int bikes, int message)
 {
@@ -62,16 +45,15 @@ void WriteEndingScenes(const std::filesystem::path& root, int frames, int bikes,
 
 void WriteStaffRoll(const std::filesystem::path& root, int rollFrames, int backgroundFrames)
 {
-    std::vector<int> roll(std::begin(clSeqStaffRollThread::StaffRollImageID),
-                          std::end(clSeqStaffRollThread::StaffRollImageID));
-    WriteAnmFile(root.string(), clSeqStaffRollThread::OVERLAY_ANIME, BuildAnm(Showing(30, {1000})));
-    WriteAnmFile(root.string(), clSeqStaffRollThread::ROLL_ANIME, BuildAnm(Showing(rollFrames, roll)));
-    WriteAnmFile(root.string(), clSeqStaffRollThread::BACKGROUND_ANIME, BuildAnm(Showing(backgroundFrames, {331})));
-    roll.push_back(1000);
-    roll.insert(roll.end(), std::begin(clSeqStaffRollThread::ReplaceImageID), std::end(clSeqStaffRollThread::ReplaceImageID));
-    roll.insert(roll.end(), std::begin(clSeqStaffRollThread::ReplaceBikeImageID),
-                std::end(clSeqStaffRollThread::ReplaceBikeImageID));
-    for (int id : roll) {
+    const std::vector<int> roll(std::begin(clSeqStaffRollThread::StaffRollImageID),
+                                std::end(clSeqStaffRollThread::StaffRollImageID));
+    WriteStillAnimation(root, clSeqStaffRollThread::OVERLAY_ANIME, 30, {1000});
+    WriteStillAnimation(root, clSeqStaffRollThread::ROLL_ANIME, rollFrames, roll);
+    WriteStillAnimation(root, clSeqStaffRollThread::BACKGROUND_ANIME, backgroundFrames, {331});
+    std::vector<int> pictures(std::begin(clSeqStaffRollThread::ReplaceImageID), std::end(clSeqStaffRollThread::ReplaceImageID));
+    pictures.insert(pictures.end(), std::begin(clSeqStaffRollThread::ReplaceBikeImageID),
+                    std::end(clSeqStaffRollThread::ReplaceBikeImageID));
+    for (int id : pictures) {
         WriteImagePicture(root.string(), id, LabelledPicture(id));
     }
 }

@@ -5,7 +5,9 @@
 #include <fstream>
 
 #include "common/util/ByteStream.h"
+#include "seq/title/seqTitle.h"
 #include "tests/support/race/DataTree.h"
+#include "tests/support/seq/StillAnimation.h"
 
 namespace {
 
@@ -51,4 +53,11 @@ void WriteTreeTitleTracks(const std::filesystem::path& root, int records)
         const stTreeStart start = TreeCourseStarts(course)[0];
         WriteTitleCameraTrack(root, course, CirclingTrack(start.x, start.z, 300.0f, records));
     }
+}
+
+void WriteTitleAnimations(const std::filesystem::path& root)
+{
+    WriteStillAnimation(root, clSeqTitleThread::NOTICE_ANIME, 60, {1210});
+    WriteStillAnimation(root, clSeqTitleThread::LOGO_ANIME, 60, {1211});
+    WriteStillAnimation(root, clSeqTitleThread::OVERLAY_ANIME, 60, {1212});
 }

@@ -18,3 +18,7 @@ std::vector<stLookAtData> CirclingTrack(float x, float z, float radius, int reco
 // For every course, a track of `records` poses circling its race start (the data tree's
 // road lies there).
 void WriteTreeTitleTracks(const std::filesystem::path& root, int records = 600);
+
+// The title's three animations (the rights notice, the logo, the overlay), one still
+// part each.
+void WriteTitleAnimations(const std::filesystem::path& root);
