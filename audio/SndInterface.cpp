@@ -80,7 +80,12 @@ void SNDStreamStop()
 void SNDStreamPause() { Stream().pause(); }
 void SNDStreamResume() { Stream().resume(); }
 void SNDStreamFadeIn(int updates) { Stream().fadeIn(updates); }
-void SNDStreamFadeOut(int updates) { Stream().fadeOut(updates); }
+void SNDStreamFadeOut(int updates)
+{
+    if (clAudio::getInstance() != nullptr) {
+        Stream().fadeOut(updates);
+    }
+}
 void SNDStreamCrossFade(int outUpdates, int inUpdates) { Stream().fadeCross(outUpdates, inUpdates); }
 void SNDStreamSetLoop(bool on)
 {

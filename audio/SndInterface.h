@@ -8,8 +8,8 @@ class clSimpleTimer;
 
 // The sound interface: every other part of the program reaches sound through these
 // functions. They use the audio facade, which main creates before any sequence runs;
-// the one-shot requests (play, stop, looping, the playing question) and the listener
-// settings do nothing while there is none, so that race code runs in tests without a
+// the one-shot requests (play, stop, looping, the playing question), the race volume,
+// the music fade-out and the listener settings do nothing while there is none, so that race code runs in tests without a
 // sound device. The music requests the screens make (play, stop, looping, whether one plays) and the listener
 // reset go through the registered sound service (common/system/clSoundService.h), so
 // that they are silent while none is registered and a test's stand-in hears them.

@@ -80,6 +80,44 @@ static_assert(offsetof(_battleenemy, burningDashWait) == 160);
 static_assert(offsetof(_battleenemy, burningLevelBits) == 161);
 static_assert(sizeof(_battleenemy) == 164);
 
+// The linked battle's master record, 848 bytes, which the group master sends each frame:
+// the race-over and member-lost bits, the seats' ranks, the twenty traffic entries as
+// parallel arrays (entry n uses element n of each), the two CPU rivals, the master's
+// packet counter and the frames since the race start. The traffic entries are the
+// master's cars: a receiving cabinet applies entry n to its car of the same generation
+// entry (clOtherCar::synchro3).
+struct _battlemaster {
+    static constexpr int TRAFFIC_NUM = 20;
+    static constexpr int ENEMY_NUM = 2;
+
+    uint8_t header[8] = {};
+    uint8_t flags = 0;  // bit 0 member lost, bit 1 race over
+    int8_t rank[4] = {-1, -1, -1, -1};
+    uint8_t spare0[3] = {};
+    float trafficPos[TRAFFIC_NUM][2] = {};     // x, z
+    float trafficTarget[TRAFFIC_NUM][2] = {};  // x, z of the point the car steers to
+    uint8_t trafficId[TRAFFIC_NUM] = {};       // the car's generation entry
+    int16_t trafficPoint[TRAFFIC_NUM] = {};    // the car's point on its traffic line
+    int16_t trafficSlot[TRAFFIC_NUM] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // -1 no car
+    float trafficSpeed[TRAFFIC_NUM] = {};  // units per frame
+    _battleenemy enemy[ENEMY_NUM];
+    uint8_t counter = 0;
+    uint8_t spare1 = 0;
+    uint16_t frames = 0;
+};
+static_assert(offsetof(_battlemaster, flags) == 8);
+static_assert(offsetof(_battlemaster, trafficPos) == 16);
+static_assert(offsetof(_battlemaster, trafficTarget) == 176);
+static_assert(offsetof(_battlemaster, trafficId) == 336);
+static_assert(offsetof(_battlemaster, trafficPoint) == 356);
+static_assert(offsetof(_battlemaster, trafficSlot) == 396);
+static_assert(offsetof(_battlemaster, trafficSpeed) == 436);
+static_assert(offsetof(_battlemaster, enemy) == 516);
+static_assert(offsetof(_battlemaster, counter) == 844);
+static_assert(offsetof(_battlemaster, frames) == 846);
+static_assert(sizeof(_battlemaster) == 848);
+
 namespace nsBattlePlayer {
 
 constexpr std::size_t BURNING_TURN_SIZE = sizeof(_battleplayer::burningTurn);

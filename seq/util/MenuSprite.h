@@ -39,3 +39,7 @@ inline void RestoreParts(clSpriteAnime& sprite, std::span<const int> parts)
 // A bike type or course taken from a linked cabinet's 3-bit field, kept to the five
 // entries of the tables it indexes.
 inline int MenuTableIndex(int value) { return value < 0 ? 0 : (value > 4 ? 4 : value); }
+
+// Whether the sprite's segment has run to its end. A file that did not load counts as
+// ended, so a screen missing a picture file goes on rather than waiting for ever.
+inline bool SegmentEnded(const clSpriteAnime& sprite) { return sprite.isBound() || !sprite; }

@@ -36,6 +36,8 @@ public:
     // Layout 0..3 picks the file and the block of segments; the items wait `delay`
     // frames before they appear. Loads the file's pictures.
     void setup(int layout, int delay = START_DELAY);
+    // The items still waiting appear `delay` frames from now.
+    void setDelay(int delay) { m_delay = delay; }
     // The cursor moved (−1 left, +1 right): the steering item plays that side.
     void steer(int move);
     // true: every item leaves; false: the button item flashes and returns to steady.

@@ -15,12 +15,14 @@
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/MapScriptWriter.h"
+#include "tests/support/race/ObstacleMapWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/RaceCameraScriptWriter.h"
 #include "tests/support/race/RaceConfigScriptWriter.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/RankingWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
+#include "tests/support/race/TrafficScriptWriter.h"
 
 namespace {
 
@@ -156,4 +158,6 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     // The attract scene on course 3, its bike and camera keys.
     WriteTreeBikeModels(root);
     WriteAttractDataTree(root);
+    WriteTreeObstacleMaps(root);
+    WriteTreeTraffic(root);
 }

@@ -25,7 +25,8 @@
 // map's models, course objects, light scripts and ferris wheel (WriteTreeCourseModels,
 // WriteTreeMapScripts, WriteTreeFerrisWheel), the bike, rider and traffic-car models
 // of the model table with the riders' motions (WriteTreeBikeModels), and the attract
-// scene (WriteAttractDataTree).
+// scene (WriteAttractDataTree), the obstacle maps (WriteTreeObstacleMaps) and the
+// traffic scripts and files (WriteTreeTraffic).
 void WriteRaceDataTree(const std::filesystem::path& root);
 
 // The steering exponents of bikes 0..4 in the tree's handle script.

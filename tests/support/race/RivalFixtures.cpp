@@ -1,7 +1,9 @@
 #include "tests/support/race/RivalFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "race/clGenerator.h"
 #include "race/clLap.h"
 #include "race/setup/clCPUSetUp.h"
 #include "race/setup/nsSetUp.h"
@@ -123,6 +125,52 @@ void WriteJumpRoadLines(const std::filesystem::path& root)
 
 }  // namespace
 
+std::vector<tLineFileLine> TrafficOvalLines()
+{
+    return {OvalLoop(TRAFFIC_OVAL_SIDE[0], 100.0f), OvalLoop(TRAFFIC_OVAL_SIDE[1], 100.0f)};
+}
+
+std::vector<stTrafficEntryFixture> OvalTrafficEntries(int step, int ahead)
+{
+    const std::vector<stVector3> oval = RideOvalPoints();
+    const int n = static_cast<int>(oval.size());
+    // The set-up's centre line starts where the oval crosses the goal line, 100 units
+    // behind the ride's start.
+    const stRidePose start = RideStartPose();
+    const float heading = start.heading * 0.017453292f;
+    const int goal = NearestPoint(oval, start.x - 100.0f * std::sin(heading), start.z - 100.0f * std::cos(heading));
+    const std::vector<tLineFileLine> lines = TrafficOvalLines();
+    std::vector<stTrafficEntryFixture> entries;
+    int index = 0;
+    for (int lap = 0; lap < 4; ++lap) {
+        for (int point = step; point < n; point += step) {
+            const int line = index % 2;
+            const stVector3& at = oval[static_cast<size_t>((goal + point + ahead) % n)];
+            std::vector<stVector3> points;
+            for (const stLineFilePoint& p : lines[static_cast<size_t>(line)]) {
+                points.push_back({p.x, 0.0f, p.z});
+            }
+            // Within the lap, past the lead-in, so that both neighbours lie on the loop.
+            const int k = std::max(NearestPoint(points, at.x, at.z), RIVAL_LEAD_IN + 1);
+            const stVector3& a = points[static_cast<size_t>(k)];
+            const stVector3& b = points[static_cast<size_t>(k + 1)];
+            entries.push_back({lap, point, (a.x + b.x) / 2.0f, (a.z + b.z) / 2.0f, line, index % 4, index % 3});
+            ++index;
+        }
+    }
+    return entries;
+}
+
+void WriteOvalTraffic(const std::filesystem::path& root, int step, int ahead)
+{
+    WriteLineFile(root, HIGHWAY, nsSetUp::LINE_FILE_OTHER, TrafficOvalLines());
+    WriteGenerateInfoScript(root);
+    WriteOtherCarDataScripts(root);
+    for (bool single : {true, false}) {
+        WriteTrafficFile(root, clGenerator::getFilePath(HIGHWAY, single), OvalTrafficEntries(step, ahead));
+    }
+}
+
 float RivalLineSide(int line) { return line >= 0 && line < RIVAL_LINE_NUM ? LINE_SIDE[line] : 0.0f; }
 
 float RivalLineSpeed(int line) { return line == RIVAL_START_LINE ? START_LINE_SPEED : 190.0f + 2.0f * line; }
@@ -174,6 +222,7 @@ clRivalWorld::clRivalWorld(const std::filesystem::path& root, enTrack track)
     WriteRivalBikeDataScripts(root);
     if (track == TRACK_OVAL) {
         WriteRivalOvalLines(root);
+        WriteLineFile(root, HIGHWAY, nsSetUp::LINE_FILE_OTHER, TrafficOvalLines());
         WriteLineFile(root, HIGHWAY, nsSetUp::LINE_FILE_CENTER, {CentreFileLine(RideOvalPoints())});
         const stRidePose pose = RideStartPose();
         const float heading = pose.heading * 0.017453292f;

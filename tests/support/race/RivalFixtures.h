@@ -10,6 +10,7 @@
 #include "race/setup/LineFile.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/ScopedGround.h"
+#include "tests/support/race/TrafficScriptWriter.h"
 
 class clCPUSetUp;
 
@@ -37,6 +38,19 @@ float RivalLineSide(int line);
 // The speed value (km/h) of every point of line k: 190 + 2k, the start line 120.
 float RivalLineSpeed(int line);
 
+// The traffic lines round the oval: line k at side TRAFFIC_OVAL_SIDE[k], built as the
+// rival loops (lead-in, a whole lap, a last point between the first two of the lap).
+constexpr float TRAFFIC_OVAL_SIDE[2] = {-40.0f, 40.0f};
+std::vector<tLineFileLine> TrafficOvalLines();
+// The oval's traffic as HIGHWAY's traffic files give it (generate_info's format): on each
+// of laps 0..3, every `step` centre-line points (of the set-up's centre line, which starts
+// at the goal line) from `step`, a car `ahead` centre points further on, midway between
+// two points of traffic line (index mod 2), of type (index mod 4), colour (index mod 3).
+std::vector<stTrafficEntryFixture> OvalTrafficEntries(int step, int ahead);
+// The traffic lines of the oval, the traffic scripts and both of HIGHWAY's traffic files
+// with OvalTrafficEntries(step, ahead).
+void WriteOvalTraffic(const std::filesystem::path& root, int step = 30, int ahead = 25);
+
 struct stRivalLineFiles {
     std::vector<tLineFileLine> rival;
     std::vector<tLineFileLine> bonus;
@@ -62,7 +76,7 @@ std::vector<stVector3> JumpRoadCentreLine();
 // A world for rivals, set up in `root`, which must be the working folder for its life:
 // the work space on HIGHWAY, the track's ground installed, the synthetic gap files, the
 // set-up's scripts with the rival bike data of real proportions, the character files of
-// the full tree, the track's lines, the race set-up, and the lap tracker on its centre
+// the full tree, the track's lines (on the oval also the traffic lines), the race set-up, and the lap tracker on its centre
 // line with the player's runner entered at the start. Tests may rewrite character files
 // before they make rivals: a rival reads its file when it is made.
 class clRivalWorld {

@@ -60,6 +60,8 @@ void WriteCpuConfigScripts(const std::filesystem::path& root, const stCpuConfigF
          << "\nC_BIKE_RUBBER_DISTANCE1 = " << config.rubberDistance1
          << "\nC_BIKE_RUBBER_DISTANCE2 = " << config.rubberDistance2
          << "\nENEMY_CRASH_REVISE = " << config.enemyCrashRevise
+         << "\nOTHERCAR_GENERATE_RADIUS = " << config.generateRadius
+         << "\nGENERATE_TRANSTER_POINT = " << config.transferPoint
          << "\nfunction getSpdRevise(level) return 1 + level / 20 end"
             "\nfunction getOtherCarCrashRevise(course) return (course + 1) / 1000 end\n";
     WriteDataFile(root.string(), "data/lua/cpu/cpu_config.lua", main.str());

@@ -25,6 +25,10 @@ struct stCpuConfigFixture {
     float rubberDistance2 = 200.0f;
     float bumpedRevise = 2.5f;
     float enemyCrashRevise = 0.01f;
+    // The traffic generator's: the free-spot test's reach in line points and the battle
+    // follow's transfer distance in centre-line points.
+    int generateRadius = 3;
+    int transferPoint = 30;
 };
 void WriteCpuConfigScripts(const std::filesystem::path& root, const stCpuConfigFixture& config = {});
 // getSpdRevise(level) and getOtherCarCrashRevise(course) of those scripts.

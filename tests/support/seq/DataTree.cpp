@@ -18,6 +18,8 @@
 #include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/ContinueSceneWriter.h"
 #include "tests/support/seq/EndingWriter.h"
+#include "tests/support/seq/NameEntryDataTree.h"
+#include "tests/support/seq/RankingDataTree.h"
 #include "tests/support/seq/TitleTrackWriter.h"
 
 namespace {
@@ -123,6 +125,11 @@ std::vector<stAnimation> Animations()
     files.push_back({clMenuAllBattleInfo::ANIME, PanelFrames(nsMenuBattleAllInfo::BaseReplaceID)});
     files.push_back({clSeqGameOverThread::BACKGROUND_ANIME, Still(60, {Part(593, 616.0f, 320.0f)})});
     files.push_back({clSeqGameOverThread::TITLE_ANIME, Still(380, {Part(766, 616.0f, 200.0f)})});
+    for (auto* screen : {&NameEntryAnimations, &RankingAnimations}) {
+        for (stMenuAnimationFixture& file : screen()) {
+            files.push_back({file.id, std::move(file.frames)});
+        }
+    }
     return files;
 }
 
@@ -148,6 +155,11 @@ void WriteMenuScreenAnimations(const std::filesystem::path& root)
 void WriteMenuScreenImages(const std::filesystem::path& root)
 {
     std::set<int> images(ReplacementImages.begin(), ReplacementImages.end());
+    for (auto* screen : {&NameEntryReplacementImages, &RankingReplacementImages}) {
+        for (int id : screen()) {
+            images.insert(id);
+        }
+    }
     for (const stAnimation& file : Animations()) {
         for (const tAnmFixtureFrame& frame : file.frames) {
             for (const stAnmFixturePart& part : frame) {
@@ -156,6 +168,7 @@ void WriteMenuScreenImages(const std::filesystem::path& root)
         }
     }
     images.erase(clChoiceScreenThread::TIMER_ANCHOR_PART);  // stands in for a box, never drawn
+    images.erase(MENU_EMPTY_IMAGE);                         // the blank, a picture of the program's own
     for (int id : images) {
         WriteImagePicture(root.string(), id, LabelledPicture(id));
     }
@@ -183,4 +196,5 @@ void WriteSeqDataTree(const std::filesystem::path& root)
     WriteContinueScene(root);
     WriteContinueConsole(root);
     WriteStaffRoll(root, 1800, 120);
+    WriteRankingScript(root);
 }

@@ -99,7 +99,9 @@ void ScreenHarness::frame()
     clGraphicFrame* graphics = clGraphicFrame::getInstance();
     graphics->beginSprite();
     m_manager->run();
-    m_manager->drawList();
+    if (m_frame % m_draw_every == 0) {
+        m_manager->drawList();
+    }
     m_menus->draw();
     graphics->drawFader();
     graphics->endSprite();

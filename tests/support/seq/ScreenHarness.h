@@ -82,6 +82,9 @@ public:
     // fader) into the sprite lists; then the frame is recorded.
     void frame();
     void frames(int count);
+    // Draws the sequences only every `every` frames from now on (1: every frame), as
+    // the frame loop's catch-up frames do, so that long runs stay quick.
+    void setDrawEvery(int every) { m_draw_every = every; }
     // Frames until no sequence holds a slot, at most `limit`; the frames run.
     int runToEnd(int limit = 3000);
     // Frames until `done` holds after a frame, at most `limit`; the frames run.
@@ -110,6 +113,7 @@ private:
     void syncSoundLog_() const;
 
     int m_frame = 0;
+    int m_draw_every = 1;
     uint32_t m_tapped = 0;
     bool m_leaning = false;
     std::vector<stScreenFrame> m_records;

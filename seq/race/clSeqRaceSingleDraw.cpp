@@ -1,0 +1,188 @@
+// The drawing of a single-race frame, on the main thread between two turns of the race.
+#include "common/draw/clDrawManager.h"
+#include "common/draw/clGraphicFrame.h"
+#include "common/gl/clLightControl.h"
+#include "common/gl/glpack.h"
+#include "race/clWorkSpace.h"
+#include "seq/race/RaceSinglePimpl.h"
+#include "seq/util/nsSeqUtil.h"
+
+namespace {
+
+// Makes light group `group` current and hands it to GL under the render matrix.
+void SetupGroup(int group)
+{
+    clLightControl* lights = clLightControl::getInstance();
+    if (lights == nullptr) {
+        return;
+    }
+    lights->selectGroup(group);
+    GLSetRenderMatrix();
+    lights->setup();
+}
+
+void ClearAlpha()
+{
+    if (clDrawManager* manager = clDrawManager::getInstance()) {
+        manager->clrAlphaMesh();
+    }
+}
+
+void DrawAlpha()
+{
+    if (clDrawManager* manager = clDrawManager::getInstance()) {
+        manager->drawAlphaMesh();
+    }
+}
+
+}  // namespace
+
+// The obstacles type by type, each model bound once, then the safety figures.
+void clSeqRaceSingleThread::drawObstacle()
+{
+    stPimpl& p = *m_pimpl;
+    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
+        clObstacleModel& model = *p.obstacleModels[static_cast<std::size_t>(type)];
+        model.bind();
+        for (const std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
+            if (obstacle->isEnabled() && obstacle->getType() == type) {
+                model.draw(DrawScaled(obstacle->getPostureMatrixRef()));
+            }
+        }
+        model.unbind();
+    }
+    for (const std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
+        if (obstacle->isEnabled() && obstacle->getType() == nsObs::TYPE_ANZEN) {
+            p.obstacleFigure->setMatrix(DrawScaled(obstacle->getPostureMatrixRef()));
+            p.obstacleFigure->draw();
+        }
+    }
+}
+
+// The traffic cars grouped by car type and colour, so that each pooled car mesh is
+// bound once; a mesh the pool cannot bind is drawn with the car's bike model.
+void clSeqRaceSingleThread::drawOtherCar()
+{
+    stPimpl& p = *m_pimpl;
+    for (int type = 0; type < stPimpl::TRAFFIC_TYPES; ++type) {
+        for (int colour = 0; colour < stPimpl::TRAFFIC_COLORS; ++colour) {
+            const bool bound = p.trafficPool->bind(type, colour);
+            for (int k = 0; k < p.trafficCount(); ++k) {
+                const clOtherCar& car = *p.traffic[static_cast<std::size_t>(k)].car;
+                if (car.getType() != type || car.getColor() != colour || !drawOtherCarModel(k)) {
+                    continue;
+                }
+                clBikeModel& model = *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
+                if (bound) {
+                    p.trafficPool->draw(model.m_matrix);
+                } else {
+                    model.draw(true);
+                }
+            }
+            p.trafficPool->unbind();
+        }
+    }
+}
+
+// Poses the car's model; false when it is not to be drawn (giving way, or outside the
+// displayed road sectors).
+bool clSeqRaceSingleThread::drawOtherCarModel(int slot)
+{
+    stPimpl& p = *m_pimpl;
+    const stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(slot)];
+    if (t.avoiding()) {
+        return false;
+    }
+    const int type = t.car->getType();
+    const int colour = t.car->getColor();
+    if (type < 0 || type >= stPimpl::TRAFFIC_TYPES || colour < 0 || colour >= stPimpl::TRAFFIC_COLORS) {
+        return false;
+    }
+    p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)]->m_matrix =
+        DrawScaled(t.car->getPostureMatrix());
+    return t.displayed;
+}
+
+void clSeqRaceSingleThread::drawRivals_()
+{
+    stPimpl& p = *m_pimpl;
+    const clWorkSpace& work = *clWorkSpace::getInstance();
+    const clCPUSetUp* setUp = p.setUp();
+    const int type = setUp != nullptr ? setUp->getBikeType() : 0;
+    for (stPimpl::stEnemy& r : p.rivals) {
+        if (!r.displayed || !r.enemy->canDraw()) {
+            continue;
+        }
+        if (work.isStart()) {
+            ScaleAxes(r.model->m_matrix, nsSeqUtil::GetEnemyScale(type, r.model->m_matrix, p.cameraPos));
+        }
+        r.model->draw(true);
+    }
+}
+
+// The player's bike: hidden in the rider's-seat view except while it crashes and after
+// the goal.
+void clSeqRaceSingleThread::drawPlayer_()
+{
+    stPimpl& p = *m_pimpl;
+    if (p.view == 1 && p.model->getWipe() == 0 && !clWorkSpace::getInstance()->isGoal()) {
+        return;
+    }
+    const float alpha = p.player->getWipeAlpha();
+    p.model->setAlpha(alpha);
+    p.model->draw(alpha >= 1.0f);
+}
+
+void clSeqRaceSingleThread::draw()
+{
+    stPimpl& p = *m_pimpl;
+    const clWorkSpace& work = *clWorkSpace::getInstance();
+    const bool racing = work.isStart() && !work.isGoal();
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_COLOR_MATERIAL);
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackPushMatrix();
+    if (racing) {
+        p.camera->setupView();
+        p.player->setViewMatrix(p.view, true, p.model->getForkOffset(), p.model->getForkOffset());
+        p.camera->setFrustum();
+    } else {
+        p.demoCamera->setView();
+    }
+    ClearAlpha();
+    p.map->setupLight();
+    SetupGroup(LIGHT_GROUP_2);
+    p.map->draw(clMap::MAP_OBJECT);
+    p.map->draw(clMap::MAP_ROAD);
+    ClearAlpha();
+    p.map->draw(clMap::MAP_ROAD_ALPHA);
+    p.map->draw(clMap::MAP_OTHER_OBJECT);
+    SetupGroup(LIGHT_GROUP_0);
+    drawObstacle();
+    if (racing) {
+        clVector3d eye, gaze, up;
+        p.player->getLookAt(&eye, &gaze, &up);
+        p.cameraPos = {eye.x, eye.y, eye.z};
+    } else {
+        stVector3 gaze{};
+        p.demoCamera->getPos(&p.cameraPos, &gaze);
+    }
+    SetupGroup(LIGHT_GROUP_1);
+    drawRivals_();
+    drawOtherCar();
+    drawPlayer_();
+    SetupGroup(LIGHT_GROUP_2);
+    p.map->draw(clMap::MAP_OBJECT_ALPHA);
+    p.map->draw(clMap::MAP_LIGHT_WALL);
+    SetupGroup(LIGHT_GROUP_0);
+    DrawAlpha();
+    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
+        frame->unbindSequence();
+        frame->bindMainScreen();
+        frame->flipSequence(true);
+    }
+    p.fader->draw();
+    p.hud->draw();
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackPopMatrix();
+}

@@ -1,0 +1,344 @@
+// The frame of the single race: the controls, the vehicles' steps, laps, rank, rest time,
+// the guest's join-in, goal and time-up, the view switch and the per-frame scene update.
+#include <cmath>
+
+#include "audio/SndInterface.h"
+#include "common/draw/clConsole.h"
+#include "common/io/clInputDevice.h"
+#include "common/io/clLampSwitch.h"
+#include "common/lua/clConfig.h"
+#include "race/clLap.h"
+#include "race/clWorkSpace.h"
+#include "race_console/stConsoleUpdateParam.h"
+#include "seq/race/RaceSinglePimpl.h"
+
+namespace {
+
+constexpr unsigned char ALL = clInputDevice::BACKEND_ALL;
+constexpr int TOGGLE_BIT = 1;
+constexpr int VIEW_BIT = 2;
+constexpr int JOYPAD_BRAKE_BIT = 4;
+constexpr int B_BIT = 128;
+constexpr int C_BIT = 64;
+constexpr int LAP_WINDOW = 4;
+constexpr int LAP_START = -2;
+constexpr int GUEST_FADE_FRAMES = 120;
+constexpr float GUEST_EXTRA_KMH = 40.0f;
+constexpr int GUEST_MESSAGE_FRAMES = 300;
+constexpr float WARNING_SECONDS = 20.0f;
+constexpr int WARNING_FRAMES = 59;
+constexpr int WARNING_VOICE = 123;
+constexpr int GOAL_VOICE = 140;
+constexpr float GOAL_CAMERA_RESIST = 0.9f;
+constexpr float RIDER_CRASH_LIFT = 30.0f;
+constexpr int FIRST_SHIFTED_LAP = 4;
+
+bool Trigger(int bit)
+{
+    const clInputDevice* input = clInputDevice::getInstance();
+    return input != nullptr && input->getTrigger(bit, ALL);
+}
+
+stVector3 Vec(const clVector3d& v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+void clSeqRaceSingleThread::updatePlayer(float steer, float accel, float brake, bool toggle, bool b, bool c)
+{
+    stPimpl& p = *m_pimpl;
+    clConsole::Print(8, 1, 18, "HANDLE[%.5f]", static_cast<double>(steer));
+    p.player->update(steer, accel, brake, true, toggle, b, c, 0.0f, 0, false, false);
+    if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
+        lamps->setBrake(brake != 0.0f);
+    }
+}
+
+void clSeqRaceSingleThread::updateEnemy()
+{
+    stPimpl& p = *m_pimpl;
+    for (stPimpl::stEnemy& r : p.rivals) {
+        r.enemy->update(r.runner, p.runner);
+    }
+}
+
+// The traffic: the generator follows the player and fills free slots (only with `run`),
+// the cars drive on, cars out of play are taken off, and every car learns where the
+// player is; the generator's vehicle list is emptied for the next frame.
+void clSeqRaceSingleThread::updateOtherCar(bool run)
+{
+    stPimpl& p = *m_pimpl;
+    const clMatrix player = p.player->getPostureMatrix();
+    const stVector3& force = p.player->getForce();
+    if (run) {
+        p.generator->update(p.runner, -1, false);
+    }
+    for (stPimpl::stOtherCar& t : p.traffic) {
+        clOtherCar& car = *t.car;
+        if (!t.placed()) {
+            if (run) {
+                if (!p.generator->createOtherCar(&car)) {
+                    continue;
+                }
+                car.update(true);
+                p.generator->addMatrixList(car.getPostureMatrix(), 1.0f);
+                p.generator->update(p.runner, -1, false);
+                t.displayed = true;
+            }
+        } else if (run) {
+            car.update(true);
+        }
+        if (!car.isInPlay()) {
+            car.erase();
+        }
+        car.setPlayerPosture(&player, {force.x, force.y, force.z}, p.player->getSpeed());
+    }
+    p.generator->clearMatrixList();
+}
+
+void clSeqRaceSingleThread::updateObstacle()
+{
+    for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
+        obstacle->update();
+    }
+}
+
+// The controls of a race frame and the player's step on them.
+void clSeqRaceSingleThread::controls_()
+{
+    const clInputDevice* input = clInputDevice::getInstance();
+    float steer = 0.0f, accel = 0.0f, brake = 0.0f;
+    if (input != nullptr) {
+        steer = input->getHandle();
+        accel = input->getAccel();
+        brake = input->getBrake();
+        if (input->isJoypad() && input->getButton(JOYPAD_BRAKE_BIT, ALL)) {
+            brake = 1.0f;
+        }
+    }
+    const bool toggle = Trigger(TOGGLE_BIT);
+    if (toggle) {
+        clWorkSpace& work = *clWorkSpace::getInstance();
+        work.setTransmission(work.getTransmission() == TRANSMISSION_AUTOMATIC ? TRANSMISSION_MANUAL
+                                                                               : TRANSMISSION_AUTOMATIC);
+    }
+    updatePlayer(steer, std::max(accel, 0.0f), std::max(brake, 0.0f), toggle, Trigger(B_BIT), Trigger(C_BIT));
+}
+
+void clSeqRaceSingleThread::race()
+{
+    stPimpl& p = *m_pimpl;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    clCPUSetUp* setUp = p.setUp();
+    bool guestDone = setUp == nullptr || !setUp->isGuest() || !p.hasGuest;
+    p.announce->setActive(true);
+    float guestFade = 0.0f;
+    int warning = 0;
+    for (;;) {
+        while (cameraAjust()) {
+        }
+        controls_();
+        updateEnemy();
+        updateOtherCar(true);
+        checkHitAll();
+        hitRevisePlayer();
+        hitReviseEnemy();
+        hitReviseOtherCar();
+        updateObstacle();
+        const nsSystem::nsMath::clMatrix44f bike = p.playerMatrix();
+        p.demoCamera->update(&bike);
+        p.announce->update(p.runner);
+        const int previousLap = work.getLap();
+        if (const clLap::_stlap* lap = clLap::getStLap(p.runner)) {
+            work.setLap(lap->lap);
+            work.setRank(lap->rank);
+            if (!guestDone) {
+                guestJoin_(lap->lap, guestDone, guestFade);
+            }
+        }
+        if (work.getLap() != previousLap) {
+            lapChange_(previousLap);
+        }
+        restWarning_(warning);
+        if (clConfig::isGameSingleFinish() && work.getLap() > work.getMaxLap()) {
+            goal_();
+            return;
+        }
+        if (work.isTimeUp()) {
+            return;
+        }
+        yield();
+    }
+}
+
+// The guest rival's join-in from lap 2 on: its engine fades in over 120 frames while it
+// keeps up with the player, then it races.
+void clSeqRaceSingleThread::guestJoin_(int lap, bool& done, float& fadeFrames)
+{
+    stPimpl& p = *m_pimpl;
+    if (lap <= 1 || p.singleLoop || p.guest() < 0) {
+        return;
+    }
+    stPimpl::stEnemy& g = p.rivals[static_cast<std::size_t>(p.guest())];
+    clBikeSoundManager* sounds = clBikeSoundManager::getInstance();
+    if (fadeFrames == 0.0f) {
+        if (sounds != nullptr) {
+            sounds->setEngineVolume(g.voice, 0.0f);
+            sounds->play(g.voice);
+        }
+    } else {
+        if (sounds != nullptr) {
+            sounds->setEngineVolume(g.voice, fadeFrames / GUEST_FADE_FRAMES);
+        }
+        g.enemy->setSpeed(p.player->getSpeed() + GUEST_EXTRA_KMH);
+    }
+    fadeFrames += 1.0f;
+    if (fadeFrames >= GUEST_FADE_FRAMES) {
+        if (clCPUSetUp* setUp = p.setUp()) {
+            setUp->setEnemyMovable(p.guest());
+        }
+        done = true;
+        p.hud->setGuestIncursion();
+        clLap::setState(g.runner, clLap::LAP_STATE_RACE);
+    }
+}
+
+// A new lap: its voice, and from the second crossing on the time of the lap left; the
+// last three lap slots shift from lap 5 on; a lap within the count adds rest time.
+void clSeqRaceSingleThread::lapChange_(int previousLap)
+{
+    stPimpl& p = *m_pimpl;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    p.announce->playLapVoice(true);
+    if (previousLap <= 0) {
+        return;
+    }
+    const float lapTime = work.getTotalTime() - p.lapStartTime;
+    work.setLapTime(previousLap, lapTime);
+    p.lapStartTime = work.getTotalTime();
+    if (work.getLap() > FIRST_SHIFTED_LAP) {
+        work.setLapTime(2, work.getLapTime(3));
+        work.setLapTime(3, work.getLapTime(4));
+        work.setLapTime(4, lapTime);
+    }
+    if (clConfig::isGameSingleFinish() && work.getLap() <= work.getMaxLap()) {
+        work.setRestTime(work.getRestTime() + work.getAddRestTime());
+    }
+}
+
+// A beep every 60 frames while 20 s or less are left.
+void clSeqRaceSingleThread::restWarning_(int& frames)
+{
+    if (clWorkSpace::getInstance()->getRestTime() > WARNING_SECONDS) {
+        return;
+    }
+    frames += 1;
+    if (frames > WARNING_FRAMES) {
+        nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(WARNING_VOICE));
+        frames = 0;
+    }
+}
+
+// The goal: the time taken, the bike shown, the demo camera moving on with the bike.
+void clSeqRaceSingleThread::goal_()
+{
+    stPimpl& p = *m_pimpl;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    p.announce->setActive(false);
+    nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(GOAL_VOICE));
+    work.setGoal(true);
+    work.setGoalTime(work.getTotalTime());
+    p.model->setViewMode(true);
+    const stVector3& force = p.player->getForce();
+    const float length = std::sqrt(force.x * force.x + force.y * force.y + force.z * force.z);
+    const float share = length > 0.0f ? p.player->getSpeed() * clEnemy::KMH_TO_UNIT / length : 0.0f;
+    const stVector3 v = {force.x * share, force.y * share, force.z * share};
+    p.demoCamera->init(GOAL_CAMERA_RESIST, 0, nullptr, nullptr);
+    clVector3d eye, gaze, up;
+    p.player->getLookAt(&eye, &gaze, &up);
+    const stVector3 e = Vec(eye);
+    const stVector3 g = Vec(gaze);
+    p.demoCamera->setPosData(&e, &g);
+    p.demoCamera->setSpeedData(&v, &v);
+    p.demoCamera->setMoveMode(0, true);
+}
+
+void clSeqRaceSingleThread::yield()
+{
+    stPimpl& p = *m_pimpl;
+    clLap::update(LAP_WINDOW, LAP_START);
+    p.camera->update();
+    p.map->update(clMap::MAP_ALL);
+    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+        sounds->update(p.player->getPostureMatrix());
+    }
+    p.obstacleFigure->update();
+    for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
+        model->update();
+    }
+    stConsoleUpdateParam param;
+    param.setupPlayer(p.player.get());
+    for (int i = 0; i < p.rivalCount(); ++i) {
+        param.setupOtherPlayer(i + 1, p.rivals[static_cast<std::size_t>(i)].enemy.get());
+    }
+    p.fader->update();
+    p.hud->update(param);
+    if (!p.rivals.empty()) {
+        clConsole::Print(5, 58, 6, "Boss Length:%f",
+                         static_cast<double>(clLap::getLineLength(p.runner, p.rivals[0].runner)));
+    }
+    clWorkSpace::getInstance()->updateRace();
+    clFiber::yield();
+}
+
+// Camera record `view` handed to the player's bike, model and shadow.
+void clSeqRaceSingleThread::applyView_()
+{
+    stPimpl& p = *m_pimpl;
+    const stBikeCameraData& d = p.cameraData[p.view];
+    p.player->cameraAjust(d.adjustHeight, d.adjustBack, d.adjustForward);
+    p.player->cameraYOffs(d.gazeOffsetY, d.heightOffsetY);
+    p.player->cameraZLength(d.zoomScale);
+    p.player->camera_yang(d.pitchSpeed, d.pitchMin, d.pitchDown, d.pitchUp);
+    p.player->camera_zang(d.upTilt, d.zangSecond);
+    p.model->setViewMode(d.viewMode != 0);
+}
+
+void clSeqRaceSingleThread::rebuildView_(bool forced)
+{
+    stPimpl& p = *m_pimpl;
+    if (!forced) {
+        clWorkSpace::getInstance()->setViewMode(p.view);
+    }
+    p.hud->changeView(p.view == 1);
+    // The camera does not use its bike type.
+    p.camera = std::make_unique<clRaceCamera>(0, 0, nsRaceSingle::SCREEN_WIDTH, nsRaceSingle::SCREEN_HEIGHT,
+                                              p.cameraData[p.view].angle, nsRaceSingle::NEAR_CLIP,
+                                              nsRaceSingle::FAR_CLIP, 0);
+    applyView_();
+}
+
+bool clSeqRaceSingleThread::cameraAjust()
+{
+    stPimpl& p = *m_pimpl;
+    if (clWorkSpace::getInstance()->isTimeUp() && p.view != 0) {
+        p.view = 0;
+        rebuildView_(true);
+        return false;
+    }
+    const bool wipe = p.model->getWipe() != 0;
+    if (p.view == 1 && wipe) {
+        const stBikeCameraData& d = p.cameraData[1];
+        p.player->cameraAjust(d.adjustHeight, d.adjustBack + RIDER_CRASH_LIFT, d.adjustForward);
+        p.reapplyView = true;
+        return false;
+    }
+    if (p.reapplyView) {
+        p.reapplyView = false;
+    } else if (!wipe && Trigger(VIEW_BIT)) {
+        p.view = 1 - p.view;
+    } else {
+        return false;
+    }
+    rebuildView_(false);
+    return false;
+}

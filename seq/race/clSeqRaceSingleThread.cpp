@@ -1,0 +1,478 @@
+#include "seq/race/clSeqRaceSingleThread.h"
+
+#include <algorithm>
+
+#include "audio/SndInterface.h"
+#include "audio/clAudio.h"
+#include "common/draw/clGraphicFrame.h"
+#include "common/file/clFileCacheManager.h"
+#include "common/io/clBookKeeping.h"
+#include "common/io/clLampSwitch.h"
+#include "common/lua/clConfig.h"
+#include "common/seq/clFiberManager.h"
+#include "common/seq/clSeqControl.h"
+#include "common/util/clLine.h"
+#include "race/clLap.h"
+#include "race/clWorkSpace.h"
+#include "race/coll/clGroundColl.h"
+#include "race/coll/clPlaneHitManager.h"
+#include "seq/race/RaceSinglePimpl.h"
+#include "seq/util/nsSeqUtil.h"
+
+namespace {
+
+using namespace nsRaceSingle;
+
+constexpr int WALL_MORE = 128;
+constexpr int NO_FINISH_LAPS = 99;
+// Where the rivals' lap runners are entered; their own step places them.
+constexpr float RIVAL_ENTRY_X = -1243.0f;
+constexpr float RIVAL_ENTRY_Z = 5002.0f;
+constexpr float LEAD_ENGINE_VOLUME = 0.1f;
+constexpr int BOSS_COLOR = 2;
+constexpr int RIVAL_COLOR = 3;
+constexpr float DEMO_RESIST = 0.95f;
+// The bike models of the traffic cars start at this model type.
+constexpr int TRAFFIC_MODEL_TYPE = 5;
+constexpr stVector3 CAM_POS_BONUS = {0.0f, 25.0f, -300.0f};
+
+// Music and one-shots of the result.
+constexpr int WIN_TUNE = 10;
+constexpr int LOST_TUNE = 8;
+constexpr int START_TUNE = 6;
+constexpr int GOAL_VOICE = 215;
+constexpr int TIME_UP_VOICE = 216;
+constexpr int HOLD_WIN = 170;
+constexpr int HOLD_LOST = 360;
+constexpr int HOLD_TIME_UP = 320;
+constexpr int RESULT_VOICE_FRAME = 40;
+constexpr int INCURSION_OFF_FRAME = 120;
+constexpr int LOST_FADE_UPDATES = 180;
+constexpr int BLACK_FRAMES = 20;
+constexpr float RESULT_DIM = 0.6f;
+constexpr float RESULT_DIM_SECONDS = 1.0f / 6.0f;
+constexpr float SLOW_KMH = 40.0f;
+constexpr clLine::LINE_TYPE GOAL_LINE = clLine::LINE_DIRECT_LAP;
+
+void PlayOneshot(int id) { nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(id)); }
+
+void PlayTune(int tune, bool loop)
+{
+    nsAudio::SNDStreamPlay(static_cast<nsAudio::emBgmType>(tune), static_cast<nsAudio::emSndCtlType>(0));
+    nsAudio::SNDStreamSetLoop(loop);
+}
+
+}  // namespace
+
+float RivalKmh(const clEnemy& rival) { return rival.m_abs_spd * clEnemy::UNIT_TO_KMH; }
+
+clVector3d RivalVelocity(const clEnemy& rival)
+{
+    const stVector3& v = rival.getVelocity();
+    return {v.x, v.y, v.z};
+}
+
+void ScaleAxes(nsSystem::nsMath::clMatrix44f& matrix, float scale)
+{
+    for (int i = 0; i < 12; ++i) {
+        if (i % 4 != 3) {
+            matrix.m[i] *= scale;
+        }
+    }
+}
+
+nsSystem::nsMath::clMatrix44f DrawScaled(const clMatrix& posture)
+{
+    constexpr float DRAW_SCALE = 0.9f;
+    nsSystem::nsMath::clMatrix44f m = nsSystem::nsMath::clMatrix44f::from(posture.m);
+    ScaleAxes(m, DRAW_SCALE);
+    return m;
+}
+
+clFiber* seqRaceSingle(clFiberManager& manager)
+{
+    if (clWorkSpace* work = clWorkSpace::getInstance()) {
+        work->initRace();
+    }
+    clSeqRaceSingleThread* race = nullptr;
+    if (!manager.createFiber(&race, nullptr)) {
+        return nullptr;
+    }
+    manager.appendDrawList(race);
+    return race;
+}
+
+float clSeqRaceSingleThread::getDemoAccel() const { return getDemoAccel(m_pimpl->bikeType); }
+
+float clSeqRaceSingleThread::getDemoAccel(int bikeType)
+{
+    switch (bikeType) {
+    case 1:
+        return 0.55f;
+    case 2:
+        return 0.2f;
+    default:
+        return 0.9f;
+    }
+}
+
+clSeqRaceSingleThread::clSeqRaceSingleThread() : m_pimpl(std::make_unique<stPimpl>())
+{
+    stPimpl& p = *m_pimpl;
+    if (clBikeSoundManager::getInstance() == nullptr) {
+        p.ownSounds = std::make_unique<clBikeSoundManager>();
+    }
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    const clEffCourseType course = work.getCourse();
+    p.course = course.getIndex();
+    p.bikeType = std::clamp(work.getBikeType().getIndex(), 0, clEffBikeType::NUM - 1);
+    p.singleLoop = work.getSingleLoop() > 0;
+    work.initRace();
+    work.setActivePlayer(0);
+    p.lineCreated = clLine::create(p.course);
+
+    p.cameraData = clBikeCamera::getCameraData(p.bikeType);
+    p.camera = std::make_unique<clRaceCamera>(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, p.cameraData[0].angle, NEAR_CLIP,
+                                              FAR_CLIP, p.bikeType);
+    clGroundColl::setGround(course.getGrd(), nullptr);
+    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
+        clPlaneHitManager::create(*walls, WALL_MORE);
+        clGroundColl::createWall();
+        p.wallCreated = true;
+    }
+    if (clCPUSetUp::getInstance() == nullptr) {
+        p.ownSetUp = std::make_unique<clCPUSetUp>(
+            p.course, p.singleLoop ? clCPUSetUp::MODE_BONUS : clCPUSetUp::MODE_NORMAL, !p.singleLoop);
+    }
+    const int laps = clConfig::isGameSingleFinish() ? work.getMaxLap() : NO_FINISH_LAPS;
+    p.lapCreated = clLap::create(p.course, laps, false);
+
+    p.map = std::make_unique<clMap>(course, false);
+    p.announce = std::make_unique<clAnnounce>(true);
+    buildPlayer_();
+    buildRivals_();
+    buildTraffic_();
+    buildObstacles_();
+    nsSeqUtil::SetupRaceLighting(p.course);
+    p.hud = std::make_unique<clRaceConsole>(clRaceConsole::TYPE_SINGLE, static_cast<emBikeID>(p.bikeType));
+    p.fader = std::make_unique<clFader>(nullptr);
+    p.fader->setFade(1.0f, 1.0f, 0.0f, true);
+    p.environment = std::make_unique<clEnvironment>();
+    startEngines_();
+
+    updateObstacle();
+    updateEnemy();
+    updateOtherCar(false);
+    hitReviseEnemy();
+    hitReviseOtherCar();
+
+    nsAudio::SNDRaceSetVolPer(1.0f);
+    if (p.singleLoop) {
+        p.demoCamera = std::make_unique<clDemoCamera>(DEMO_RESIST, 0, &CAM_POS_BONUS, nullptr);
+        p.demoCamera->setProjection(p.cameraData[0].angle);
+    } else {
+        clVector3d eye, gaze, up;
+        p.player->getLookAt(&eye, &gaze, &up);
+        const stVector3 e = {eye.x, eye.y, eye.z};
+        const stVector3 g = {gaze.x, gaze.y, gaze.z};
+        p.demoCamera = std::make_unique<clDemoCamera>(DEMO_RESIST, 0, &e, &g);
+    }
+    if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
+        lamps->startRace(false);
+    }
+    if (clFileCacheManager* cache = clFileCacheManager::getInstance()) {
+        cache->freeConvert(255);
+        cache->freeAll();
+    }
+    if (nsAudio::clAudio* audio = nsAudio::clAudio::getInstance()) {
+        for (int tune : {p.course, WIN_TUNE, LOST_TUNE, START_TUNE}) {
+            audio->addCache(static_cast<nsAudio::emBgmType>(tune));
+        }
+    }
+}
+
+// The player's model, bike, lap runner, goal-run steering, first still step, view and
+// engine voice.
+void clSeqRaceSingleThread::buildPlayer_()
+{
+    stPimpl& p = *m_pimpl;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    const clEffCourseType course = p.course;
+    const clEffBikeType bike = p.bikeType;
+    p.model = std::make_unique<clBikeModel>(bike.getModelType(), work.getBikeColor(), true, true, 0, false, false);
+    if (p.singleLoop) {
+        p.player = std::make_unique<clPlayerBike>(course.getExpertX(), course.getExpertZ(), course.getExpertR(),
+                                                  p.bikeType);
+    } else {
+        p.player = std::make_unique<clPlayerBike>(course.getX(), course.getZ(), course.getR(), p.bikeType);
+    }
+    p.runner = clLap::entry(0, course.getX(), 0.0f, course.getZ(), true, clLap::OWNER_PLAYER, false);
+    p.autoRun = std::make_unique<clAutoRun>(clAutoRun::LINE_DEMO_PLAYER, course.getX(), course.getZ());
+    p.player->setLapNumber(p.runner);
+    p.player->update(0.0f, 0.0f, 0.0f, true, work.getTransmission() == TRANSMISSION_AUTOMATIC, false, false, 0.0f, 0,
+                     false, false);
+    applyView_();
+    p.model->setPlayerFlg(true);
+    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+        p.voice = sounds->entry(p.bikeType, p.player->getPostureMatrix(), 0, true);
+    }
+    work.setPlayer(p.player.get());
+}
+
+// The rivals of the set-up, the lead first; the last one of a normal race is the guest,
+// entered in the lap table as not racing. The lap table holds at most RIVAL_MAX rivals
+// besides the player.
+void clSeqRaceSingleThread::buildRivals_()
+{
+    stPimpl& p = *m_pimpl;
+    clCPUSetUp* setUp = p.setUp();
+    const int count = setUp != nullptr ? std::clamp(setUp->getEnemyMax(), 0, RIVAL_MAX) : 0;
+    p.hasGuest = !p.singleLoop && count > 0;
+    p.rivals.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        stPimpl::stEnemy& r = p.rivals[static_cast<std::size_t>(i)];
+        const bool guest = i == p.guest();
+        // The lead rival is the boss of the single race.
+        const bool boss = i == 0;
+        const int colour = p.singleLoop || guest || boss ? BOSS_COLOR : RIVAL_COLOR;
+        r.enemy = std::make_unique<clEnemy>(i, p.player->getPostureMatrix(), setUp);
+        const clEffBikeType bike = std::clamp(r.enemy->getBikeType(), 0, clEffBikeType::NUM - 1);
+        r.model = std::make_unique<clBikeModel>(bike.getModelType(), colour, false, true, 0, false, false);
+        r.runner = clLap::entry(i + 1, RIVAL_ENTRY_X, 0.0f, RIVAL_ENTRY_Z, true,
+                                boss ? clLap::OWNER_ENEMY : clLap::OWNER_ENEMY_SUB, guest);
+        p.announce->entry(r.runner, false);
+        if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+            r.voice = sounds->entry(bike, r.enemy->getPostureMatrix(), i, false);
+        }
+        if (boss) {
+            clWorkSpace::getInstance()->setBossNo(i);
+        }
+        r.enemy->changeBikeDataToDemo(true);
+    }
+}
+
+// The traffic generator, the slots of the set-up's traffic count and the traffic-car
+// models of every car type and colour.
+void clSeqRaceSingleThread::buildTraffic_()
+{
+    stPimpl& p = *m_pimpl;
+    p.trafficPool = std::make_unique<clDrawOtherCarManager>();
+    p.generator = std::make_unique<clGenerator>(p.course, false);
+    const clCPUSetUp* setUp = p.setUp();
+    const int count = setUp != nullptr ? std::max(setUp->getOtherCarMax(), 0) : 0;
+    for (int type = 0; type < stPimpl::TRAFFIC_TYPES; ++type) {
+        for (int colour = 1; colour <= stPimpl::TRAFFIC_COLORS; ++colour) {
+            p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour - 1)] =
+                std::make_unique<clBikeModel>(TRAFFIC_MODEL_TYPE + type, colour, false, true, 0, false, false);
+        }
+    }
+    p.traffic.resize(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        p.traffic[static_cast<std::size_t>(k)].car = std::make_unique<clOtherCar>(k);
+    }
+}
+
+// One obstacle per entry of the course's obstacle map, a model per obstacle type and the
+// figure that draws the safety figures.
+void clSeqRaceSingleThread::buildObstacles_()
+{
+    stPimpl& p = *m_pimpl;
+    if (clObstacleManager::getInstance() == nullptr) {
+        p.ownObstacles = std::make_unique<clObstacleManager>(false);
+    }
+    const clObstacleManager& manager = *clObstacleManager::getInstance();
+    for (int k = 0; k < manager.getCount(); ++k) {
+        if (std::unique_ptr<clObstacle> obstacle = manager.newObstacle(k)) {
+            p.obstacles.push_back(std::move(obstacle));
+        }
+    }
+    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
+        p.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type);
+    }
+    p.obstacleFigure = std::make_unique<clFrameDrawObjectEf>();
+}
+
+// Every engine silent, then the player's and the racing rivals' started: the lead's at a
+// murmur, the guest's not at all.
+void clSeqRaceSingleThread::startEngines_()
+{
+    stPimpl& p = *m_pimpl;
+    clBikeSoundManager* sounds = clBikeSoundManager::getInstance();
+    if (sounds == nullptr) {
+        return;
+    }
+    sounds->setEngineVolume(0.0f);
+    sounds->play(p.voice);
+    for (int i = 0; i < p.rivalCount() && i != p.guest(); ++i) {
+        const int voice = p.rivals[static_cast<std::size_t>(i)].voice;
+        sounds->setEngineVolume(voice, i == 0 ? LEAD_ENGINE_VOLUME : 0.0f);
+        sounds->play(voice);
+    }
+}
+
+void clSeqRaceSingleThread::run(void*)
+{
+    stPimpl& p = *m_pimpl;
+    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
+        frame->getFader()->setFade(0.0f, 1.0f, 0.0f, true);
+    }
+    if (clSeqControl* control = clSeqControl::getInstance()) {
+        control->setFrameSkip(true);
+    }
+    if (p.singleLoop) {
+        p.demoCamera->setProjection(p.camera->getProjection());
+        runStartBonus();
+    } else {
+        runStart();
+    }
+    clWorkSpace::getInstance()->setStart(true);
+    clLampSwitch* lamps = clLampSwitch::getInstance();
+    if (lamps != nullptr) {
+        lamps->startViewLamp();
+    }
+    race();
+    if (lamps != nullptr) {
+        lamps->endViewLamp();
+    }
+    result();
+}
+
+// One frame of the result phase: the bike on the goal line, everyone else stepped
+// without new contacts, the demo camera on the bike.
+void clSeqRaceSingleThread::resultFrame_(bool timeUp, float throttle, float brake)
+{
+    stPimpl& p = *m_pimpl;
+    p.autoRun->update(1.0f, p.player->getPostureMatrix());
+    if (timeUp) {
+        updatePlayer(0.0f, throttle, brake, false, false, false);
+    } else {
+        updatePlayer(p.autoRun->getSteer(), 1.0f, 0.0f, false, false, false);
+    }
+    updateEnemy();
+    updateOtherCar(true);
+    hitRevisePlayer();
+    hitReviseEnemy();
+    hitReviseOtherCar();
+    updateObstacle();
+}
+
+void clSeqRaceSingleThread::result()
+{
+    stPimpl& p = *m_pimpl;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    const bool timeUp = work.isTimeUp();
+    const bool goal = work.isGoal();
+    const bool won = work.getRank() == 0;
+    if (goal || timeUp) {
+        if (clBookKeeping* book = clBookKeeping::getInstance()) {
+            book->incSingleRankCnt();
+            book->incBikeSelectCnt();
+            book->incCourseSelectCnt();
+        }
+    }
+    nsAudio::SNDStreamStop();
+    PlayTune(won ? WIN_TUNE : LOST_TUNE, !won);
+    p.lostFadeArmed = !won;
+    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+        sounds->stop();
+    }
+    nsAudio::SNDRaceSetVolPer(0.0f);
+    if (timeUp) {
+        p.hud->setTimeup();
+    } else {
+        p.hud->setGoal();
+    }
+    p.fader->setFade(1.0f, RESULT_DIM, RESULT_DIM_SECONDS, true);
+    p.autoRun->changeLine(GOAL_LINE);
+    const clMatrix& at = p.player->getPostureMatrix();
+    p.autoRun->research(at.m[12], at.m[13], at.m[14]);
+    if (goal && !timeUp && won && !p.singleLoop) {
+        work.setClear(p.course, true);
+    }
+    int hold = timeUp ? HOLD_TIME_UP : (won ? HOLD_WIN : HOLD_LOST);
+    if (timeUp) {
+        p.player->setSystemBrake(1.0f);
+    }
+    p.demoCamera->setMoveMode(1, true);
+    for (int f = 1; hold > 0;) {
+        resultFrame_(timeUp, -1.0f, 1.0f);
+        const nsSystem::nsMath::clMatrix44f bike = p.playerMatrix();
+        p.demoCamera->update(&bike);
+        if (f == INCURSION_OFF_FRAME && (timeUp || !won)) {
+            work.setIncursionSwitch(false);
+        }
+        if (!timeUp || (p.model->getWipe() == 0 && p.player->getSpeed() < SLOW_KMH)) {
+            hold -= 1;
+        }
+        if (p.lostFadeArmed && p.hud->isFinish()) {
+            nsAudio::SNDStreamFadeOut(LOST_FADE_UPDATES);
+            p.lostFadeArmed = false;
+        }
+        f += 1;
+        yield();
+        if (f == RESULT_VOICE_FRAME) {
+            PlayOneshot(timeUp ? TIME_UP_VOICE : GOAL_VOICE);
+        }
+    }
+    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
+        frame->getFader()->setFade(RESULT_DIM, 0.0f, 0.0f, true);
+    }
+    for (int i = 0; i < BLACK_FRAMES; ++i) {
+        resultFrame_(timeUp, 0.0f, 0.01f);
+        p.demoCamera->setMoveMode(1, true);
+        const nsSystem::nsMath::clMatrix44f bike = p.playerMatrix();
+        p.demoCamera->update(&bike);
+        yield();
+    }
+    p.player->stopSound();
+}
+
+clSeqRaceSingleThread::~clSeqRaceSingleThread()
+{
+    stPimpl& p = *m_pimpl;
+    nsAudio::SNDStreamStop();
+    if (nsAudio::clAudio* audio = nsAudio::clAudio::getInstance()) {
+        audio->freeAllCache();
+    }
+    if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
+        lamps->endRace(true);
+    }
+    if (clWorkSpace* work = clWorkSpace::getInstance()) {
+        work->endRace();
+    }
+    p.demoCamera.reset();
+    for (std::unique_ptr<clBikeModel>& model : p.trafficModels) {
+        model.reset();
+    }
+    p.traffic.clear();
+    p.rivals.clear();
+    p.obstacles.clear();
+    for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
+        model.reset();
+    }
+    p.obstacleFigure.reset();
+    p.ownObstacles.reset();
+    if (p.wallCreated) {
+        clPlaneHitManager::destroy();
+    }
+    if (p.lapCreated) {
+        clLap::destroy();
+    }
+    if (p.lineCreated) {
+        clLine::destroy();
+    }
+    p.ownSetUp.reset();
+    p.fader.reset();
+    p.hud.reset();
+    p.autoRun.reset();
+    p.player.reset();
+    p.model.reset();
+    p.generator.reset();
+    p.map.reset();
+    p.camera.reset();
+    p.environment.reset();
+    p.announce.reset();
+    p.ownSounds.reset();
+    p.trafficPool.reset();
+    clGroundColl::setGround(nullptr, nullptr);
+}

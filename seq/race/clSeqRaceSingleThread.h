@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+
+#include "common/seq/clFiber.h"
+
+class clEnemy;
+class clFiberManager;
+
+// The single race: the player against the CPU rivals of the rival set-up on the work
+// space's course, from the start to the result. The game flow creates it through
+// `seqRaceSingle` and waits until the fiber ends; what the flow needs afterwards (goal
+// or time-up, rank, lap and goal times, the cleared course, the join-in switch) is left
+// in the work space and the bookkeeping counters. With the work space's single-loop
+// count above 0 the same race is the single loop: the expert start, the short standing
+// start, every rival racing, no guest and no course mark.
+//
+// The constructor and destructor run on the main thread and own every GL resource of
+// the race; `run` runs on the fiber's thread; `draw` on the main thread between two
+// turns. The scene singletons that are missing (bike sounds, rival set-up) are created
+// here and deleted at the end; scene services that are not part of the program yet are
+// skipped while absent.
+class clSeqRaceSingleThread : public clFiber {
+public:
+    // The start tables, by the rival set-up's bike type (0..4) and by follower.
+    static constexpr int DemoAction[5] = {1, 3, 3, 3, 3};
+    static constexpr int ProbFrame[5] = {80, 100, 100, 100, 100};
+    static constexpr int followerPermitTime[6] = {60, 80, 100, 120, 140, 160};
+    static constexpr float edgeTime[3] = {37.5f, 75.0f, 112.5f};
+    // The lap table holds the player and at most this many rivals.
+    static constexpr int RIVAL_MAX = 8;
+
+    clSeqRaceSingleThread();
+    ~clSeqRaceSingleThread() override;
+
+    void run(void*);
+    void draw() override;
+
+    // The throttle of the automatic start by the player's bike type: 0.9 for types 0, 3
+    // and 4, 0.55 for type 1, 0.2 for type 2.
+    float getDemoAccel() const;
+    static float getDemoAccel(int bikeType);
+    // The bonus start's easing rate at frame `t`, 0..1.
+    static float getBonusRate(float t);
+
+private:
+    struct stPimpl;
+
+    void buildPlayer_();
+    void buildRivals_();
+    void buildTraffic_();
+    void buildObstacles_();
+    void startEngines_();
+    // The lead rival's state in the rolling start.
+    struct stLead {
+        int release = 0;
+        int sprint = 0;
+        float top = 0.0f;  // the frame of its sprint; 0 before
+        bool released = false;
+        bool timed = false;
+    };
+
+    void runStart();
+    void leadControl_(clEnemy& lead, float t, stLead& state);
+    void runStartBonus();
+    void startHandOver_(bool rolling);
+    void result();
+    void resultFrame_(bool timeUp, float throttle, float brake);
+
+    void race();
+    void yield();
+    bool cameraAjust();
+    void rebuildView_(bool forced);
+    void applyView_();
+    void updatePlayer(float steer, float accel, float brake, bool toggle, bool b, bool c);
+    void updateEnemy();
+    void updateOtherCar(bool run);
+    void updateObstacle();
+    void controls_();
+    void lapChange_(int previousLap);
+    void guestJoin_(int lap, bool& done, float& fadeFrames);
+    void restWarning_(int& frames);
+    void goal_();
+
+    void checkHitAll();
+    void hitRevisePlayer();
+    void hitReviseEnemy();
+    void hitReviseOtherCar();
+    void rivalObstacles_(clEnemy& rival, int runner);
+    void playerTraffic_();
+    void rivalTraffic_(clEnemy& rival);
+    void trafficTraffic_();
+
+    void drawRivals_();
+    void drawPlayer_();
+    void drawOtherCar();
+    bool drawOtherCarModel(int slot);
+    void drawObstacle();
+
+    std::unique_ptr<stPimpl> m_pimpl;
+};
+
+// The single race's factory, a child step of the game flow: the race fiber in a free
+// slot, entered into the draw list. Null when no slot is free; the work space then holds
+// a fresh race (no goal, no time-up, rank 0), so that nothing of an earlier race is read
+// as this one's.
+clFiber* seqRaceSingle(clFiberManager& manager);

@@ -1,0 +1,359 @@
+// The single race through the fiber manager on the synthetic data tree's loop round
+// HIGHWAY's goal line, ridden by a scripted rider that follows the course's demo line.
+#include "seq/race/clSeqRaceSingleThread.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/io/clInputBits.h"
+#include "common/lua/clConfig.h"
+#include "common/seq/clFiberManager.h"
+#include "race/clAutoRun.h"
+#include "race/clLap.h"
+#include "race/clPlayerBike.h"
+#include "race/clWorkSpace.h"
+#include "race/coll/clPlaneHitManager.h"
+#include "race/setup/clCPUSetUp.h"
+#include "race/sound/clBikeSoundManager.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/race/SetUpScriptWriter.h"
+#include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/ScreenHarness.h"
+
+namespace {
+
+constexpr int FRAME_LIMIT = 12000;
+
+// What a run saw: the frame of the goal or time-up (the last race frame) and the frame
+// in which the fiber had ended.
+struct stRun {
+    int last = 0;
+    int end = 0;
+    int started = 0;
+};
+
+class SeqRaceSingleTest : public GLTestContext {
+protected:
+    void SetUp() override
+    {
+        GLTestContext::SetUp();
+        WriteRaceConsoleDataTree(m_dir.path());
+        PrepareScreenFolder(m_dir.path());
+    }
+    void TearDown() override
+    {
+        m_driver.reset();
+        m_harness.reset();
+        clConfig::init();
+    }
+
+    // The harness on HIGHWAY with `rivals` rivals in the set-up's configuration.
+    ScreenHarness& start(int rivals)
+    {
+        stCpuConfigFixture config;
+        config.enemyMax = rivals;
+        WriteCpuConfigScripts(m_dir.path(), config);
+        m_harness = std::make_unique<ScreenHarness>();
+        m_harness->setDrawEvery(30);
+        m_harness->work().setCourse(0);
+        m_harness->work().setBikeType(0);
+        return *m_harness;
+    }
+
+    // The scripted rider for the next frame: full throttle, steering along the demo line.
+    void drive()
+    {
+        const clPlayerBike* bike = clWorkSpace::getInstance()->getPlayer();
+        if (bike == nullptr) {
+            return;
+        }
+        const clMatrix& at = bike->getPostureMatrix();
+        if (m_driver == nullptr) {
+            m_driver = std::make_unique<clAutoRun>(clAutoRun::LINE_DEMO_PLAYER, at.m[12], at.m[14]);
+        }
+        m_driver->update(1.0f, at);
+        m_harness->input().setHandle(m_driver->getSteer());
+        m_harness->input().setAccel(1.0f);
+    }
+
+    // The race from the factory to the fiber's end; `everyFrame` runs before each frame.
+    stRun race(const std::function<void(int)>& everyFrame = {})
+    {
+        stRun run;
+        ScreenHarness& h = *m_harness;
+        EXPECT_NE(seqRaceSingle(h.manager()), nullptr);
+        const clWorkSpace& work = h.work();
+        while (h.manager().getMember() && h.frameNumber() < FRAME_LIMIT) {
+            drive();
+            if (everyFrame) {
+                everyFrame(h.frameNumber() + 1);
+            }
+            h.frame();
+            if (run.started == 0 && work.isStart()) {
+                run.started = h.frameNumber();
+            }
+            if (run.last == 0 && (work.isGoal() || work.isTimeUp())) {
+                run.last = h.frameNumber();
+            }
+        }
+        run.end = h.frameNumber();
+        return run;
+    }
+
+    std::vector<int> framesOf(const std::string& request) const
+    {
+        std::vector<int> frames;
+        for (const std::string& entry : m_harness->soundLog()) {
+            const std::size_t colon = entry.find(": ");
+            if (entry.substr(colon + 2) == request) {
+                frames.push_back(std::stoi(entry.substr(0, colon)));
+            }
+        }
+        return frames;
+    }
+
+    TempWorkDir m_dir;
+    std::unique_ptr<ScreenHarness> m_harness;
+    std::unique_ptr<clAutoRun> m_driver;
+};
+
+TEST(SeqRaceSingleTables, TheStartThrottleAndTheBonusCameraEaseFollowTheirTables)
+{
+    struct Case {
+        int bike;
+        float throttle;
+    };
+    for (const Case& c : {Case{0, 0.9f}, Case{1, 0.55f}, Case{2, 0.2f}, Case{3, 0.9f}, Case{4, 0.9f}}) {
+        EXPECT_FLOAT_EQ(clSeqRaceSingleThread::getDemoAccel(c.bike), c.throttle) << c.bike;
+    }
+    struct Rate {
+        float t;
+        float rate;
+    };
+    for (const Rate& r : {Rate{0.0f, 0.0f}, Rate{37.5f, 0.00001f}, Rate{75.0f, 0.5f}, Rate{112.5f, 0.99999f},
+                          Rate{150.0f, 1.0f}, Rate{400.0f, 1.0f}}) {
+        EXPECT_NEAR(clSeqRaceSingleThread::getBonusRate(r.t), r.rate, 1e-6f) << r.t;
+    }
+    EXPECT_LT(clSeqRaceSingleThread::getBonusRate(74.9f), 0.5f);
+    EXPECT_GT(clSeqRaceSingleThread::getBonusRate(75.1f), 0.5f);
+}
+
+TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStartToTheResultAndTearDown)
+{
+    // The one rival of a normal race is the guest, held back: the player leads.
+    ScreenHarness& h = start(1);
+    std::vector<int> movable;
+    int secondLap = 0;
+    int guestJoined = 0;
+    const stRun run = race([&](int frame) {
+        if (const clCPUSetUp* setUp = clCPUSetUp::getInstance(); setUp != nullptr && frame <= 40) {
+            movable.push_back(setUp->getEnemyMovable());
+        }
+        if (secondLap == 0 && h.work().getLap() == 2) {
+            secondLap = frame - 1;
+        }
+        const clLap::_stlap* guest = clLap::searchStLap(1);
+        if (guestJoined == 0 && guest != nullptr && guest->state == clLap::LAP_STATE_RACE) {
+            guestJoined = frame - 1;
+        }
+    });
+    const clWorkSpace& work = h.work();
+    EXPECT_FALSE(h.manager().getMember());
+    EXPECT_TRUE(work.isGoal());
+    EXPECT_FALSE(work.isTimeUp());
+    EXPECT_EQ(work.getRank(), 0);
+    EXPECT_EQ(work.getLap(), 4);
+    EXPECT_TRUE(work.isClear(0));
+    for (int lap = 1; lap <= 3; ++lap) {
+        EXPECT_GT(work.getLapTime(lap), 10.0f) << lap;
+        EXPECT_LT(work.getLapTime(lap), clWorkSpace::NO_TIME) << lap;
+    }
+    EXPECT_EQ(work.getLapTime(4), clWorkSpace::NO_TIME);
+    EXPECT_GE(work.getGoalTime(), work.getLapTime(1) + work.getLapTime(2) + work.getLapTime(3));
+    EXPECT_EQ(work.getPlayer(), nullptr);
+    // The guest is entered but neither moves nor races while the set-up plans no join-in.
+    ASSERT_GE(movable.size(), 32u);
+    EXPECT_EQ(movable[31], -1);
+    EXPECT_GT(secondLap, 0);
+    EXPECT_EQ(guestJoined, 0);
+    // With no racing rival to pass the player, the start ends on its 30th frame without a
+    // count-down.
+    EXPECT_TRUE(framesOf("play 143").empty());
+    EXPECT_TRUE(framesOf("play 144").empty());
+    EXPECT_EQ(run.started, 31);
+    // Goal, its voice on the 40th result frame, the win music once, 170 frames held,
+    // then 20 black ones.
+    ASSERT_EQ(framesOf("play 140"), std::vector<int>{run.last});
+    EXPECT_EQ(framesOf("play 215"), std::vector<int>{run.last + 39});
+    EXPECT_EQ(framesOf("music 10 0"), std::vector<int>{run.last});
+    // The manager frees an ended slot two turns after its last.
+    EXPECT_EQ(run.end - run.last, 170 + 20 + 2);
+    // The scene singletons the race made are gone.
+    EXPECT_EQ(clCPUSetUp::getInstance(), nullptr);
+    EXPECT_EQ(clBikeSoundManager::getInstance(), nullptr);
+    EXPECT_EQ(clPlaneHitManager::getInstance(), nullptr);
+}
+
+TEST_F(SeqRaceSingleTest, ALossHoldsLongerPlaysTheLostMusicMarksNoCourseAndClearsTheJoinInSwitch)
+{
+    ScreenHarness& h = start(7);
+    h.work().setIncursionSwitch(true);
+    std::vector<int> movable;
+    const stRun run = race([&](int frame) {
+        if (const clCPUSetUp* setUp = clCPUSetUp::getInstance(); setUp != nullptr && frame <= 40) {
+            movable.push_back(setUp->getEnemyMovable());
+        }
+    });
+    const clWorkSpace& work = h.work();
+    // No rival moves before the start's 30th frame; then the lead.
+    ASSERT_GE(movable.size(), 32u);
+    EXPECT_EQ(movable[29], -1);
+    EXPECT_EQ(movable[31], 0);
+    // The rolling start's go comes when its frame count reaches the count-down's end, 125
+    // counts on; the count-down sounded before its frame was counted, the go after, so
+    // they lie 124 frames apart. The race starts once every racing rival has passed the
+    // player, and not before the go.
+    const std::vector<int> countDown = framesOf("play 143");
+    const std::vector<int> go = framesOf("play 144");
+    ASSERT_EQ(countDown.size(), 1u);
+    ASSERT_EQ(go.size(), 1u);
+    EXPECT_EQ(go[0] - countDown[0], 124);
+    EXPECT_GE(run.started, go[0]);
+    EXPECT_TRUE(work.isGoal());
+    EXPECT_GT(work.getRank(), 0);
+    EXPECT_FALSE(work.isClear(0));
+    EXPECT_FALSE(work.isIncursionSwitch());
+    EXPECT_EQ(framesOf("music 8 0"), std::vector<int>{run.last});
+    EXPECT_EQ(run.end - run.last, 360 + 20 + 2);
+}
+
+TEST_F(SeqRaceSingleTest, ATimeUpEndsTheRaceAndHoldsTheResultOnlyWhileTheBikeIsSlow)
+{
+    ScreenHarness& h = start(7);
+    h.work().setIncursionSwitch(true);
+    bool cut = false;
+    int viewTapped = 0;
+    const stRun run = race([&](int frame) {
+        if (!cut && h.work().isStart()) {
+            h.work().setRestTime(2.0f);
+            cut = true;
+        }
+        // The rider's-seat view chosen during the race.
+        if (cut && viewTapped == 0) {
+            h.tap(nsInputBit::VIEW_CHANGE);
+            viewTapped = frame;
+        }
+    });
+    // The time-up takes the race back to the chase view but leaves the rider's choice for
+    // the next race.
+    EXPECT_EQ(h.work().getViewMode(), 1);
+    const clWorkSpace& work = h.work();
+    EXPECT_TRUE(work.isTimeUp());
+    EXPECT_FALSE(work.isGoal());
+    EXPECT_FALSE(work.isIncursionSwitch());
+    EXPECT_FALSE(work.isClear(0));
+    // The time runs out at the end of a frame; the race sees it in the next one.
+    EXPECT_EQ(framesOf("play 216"), std::vector<int>{run.last + 1 + 39});
+    EXPECT_TRUE(framesOf("play 215").empty());
+    // The bike brakes from its race speed before the 320 frames count down.
+    EXPECT_GT(run.end - run.last, 320 + 20);
+    EXPECT_FALSE(h.manager().getMember());
+}
+
+TEST_F(SeqRaceSingleTest, WithoutTheSingleFinishTenLapsRunOnAndTheLastThreeLapSlotsKeepShifting)
+{
+    WriteDataFile(m_dir.path().string(), "data/lua/config.lua", "GAME_SINGLE_FINISH = 0\n");
+    ScreenHarness& h = start(1);
+    clConfig::init();
+    ASSERT_FALSE(clConfig::isGameSingleFinish());
+    clWorkSpace& work = h.work();
+    ASSERT_NE(seqRaceSingle(h.manager()), nullptr);
+    // The slots 2, 3 and 4 as each lap began.
+    std::vector<std::vector<float>> slots(12);
+    int lap = 0;
+    while (lap < 11 && h.frameNumber() < 30000) {
+        drive();
+        h.frame();
+        if (work.getLap() != lap) {
+            lap = work.getLap();
+            slots[static_cast<std::size_t>(lap)] = {work.getLapTime(2), work.getLapTime(3), work.getLapTime(4)};
+        }
+    }
+    ASSERT_EQ(lap, 11);
+    EXPECT_FALSE(work.isGoal());
+    EXPECT_FALSE(work.isTimeUp());
+    EXPECT_TRUE(h.manager().getMember());
+    // Entering lap 5: laps 3, 4 and 4; from then on slot 3 moves to 2, 4 to 3, and the
+    // lap just ended goes to 4.
+    const float lap3 = slots[4][1];
+    const float lap4 = slots[5][2];
+    EXPECT_EQ(slots[5], (std::vector<float>{lap3, lap4, lap4}));
+    EXPECT_EQ(slots[6], (std::vector<float>{lap4, lap4, slots[6][2]}));
+    for (int n = 7; n <= 11; ++n) {
+        const std::vector<float>& before = slots[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(slots[static_cast<std::size_t>(n)][0], before[1]) << n;
+        EXPECT_EQ(slots[static_cast<std::size_t>(n)][1], before[2]) << n;
+    }
+    // Lap 9's own slot holds it; lap 10 has no slot of its own.
+    EXPECT_EQ(work.getLapTime(9), slots[10][2]);
+    EXPECT_LT(slots[11][2], clWorkSpace::NO_TIME);
+    h.manager().killAll();
+    h.frames(2);
+    EXPECT_FALSE(h.manager().getMember());
+    EXPECT_EQ(clCPUSetUp::getInstance(), nullptr);
+    EXPECT_EQ(work.getPlayer(), nullptr);
+}
+
+TEST_F(SeqRaceSingleTest, TheSingleLoopStartsAtOnceAndEveryRivalRaces)
+{
+    ScreenHarness& h = start(5);
+    h.work().setSingleLoop(1);
+    const stRun run = race();
+    const std::vector<int> countDown = framesOf("play 143");
+    const std::vector<int> go = framesOf("play 144");
+    ASSERT_EQ(countDown.size(), 1u);
+    ASSERT_EQ(go.size(), 1u);
+    EXPECT_EQ(go[0] - countDown[0], 125);
+    EXPECT_EQ(run.started - countDown[0], 150);
+    EXPECT_TRUE(h.work().isGoal());
+    EXPECT_FALSE(h.work().isClear(0));
+}
+
+// A sequence that only waits, to fill the slots.
+class clIdleFiber : public clFiber {
+public:
+    void run(void*)
+    {
+        for (;;) {
+            yield();
+        }
+    }
+};
+
+TEST_F(SeqRaceSingleTest, WithNoFreeSlotTheFactoryGivesNothingAndLeavesAFreshRace)
+{
+    ScreenHarness& h = start(1);
+    for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+        clIdleFiber* fiber = nullptr;
+        ASSERT_TRUE(h.manager().createFiber(&fiber, nullptr));
+    }
+    h.frame();
+    clWorkSpace& work = h.work();
+    work.setGoal(true);
+    work.setTimeUp(true);
+    work.setRank(5);
+    EXPECT_EQ(seqRaceSingle(h.manager()), nullptr);
+    EXPECT_FALSE(work.isGoal());
+    EXPECT_FALSE(work.isTimeUp());
+    EXPECT_EQ(work.getRank(), 0);
+    h.manager().killAll();
+}
+
+}  // namespace
