@@ -104,10 +104,7 @@ void clSeqStaffRollThread::run(void*)
             break;
         }
         if (!musicFading && Ended(p.roll)) {
-            // The stream's fade needs the audio facade; a program without one runs silent.
-            if (nsAudio::clAudio::getInstance() != nullptr) {
-                nsAudio::SNDStreamFadeOut(END_FRAMES);
-            }
+            nsAudio::SNDStreamFadeOut(END_FRAMES);
             musicFading = true;
         }
         yield_();
