@@ -69,7 +69,10 @@ int PlayerBikeColor()
     return work != nullptr ? work->getBikeColor() : 1;
 }
 
-const char* PoseFile(int bikeType, bool win) { return PATH_DATA[FROM_BIKE_TYPE[std::clamp(bikeType, 0, 4)]][win ? 0 : 1]; }
+const char* PoseFile(int bikeType, bool win)
+{
+    return PATH_DATA[FROM_BIKE_TYPE[std::clamp(bikeType, 0, 4)]][win ? 0 : 1];
+}
 
 void Fade(float from, float to) { FadeScreen(from, to, FADE_SECONDS); }
 

@@ -186,7 +186,8 @@ void clMaker::draw() const
         if (maker.own) {
             h *= OWN_LABEL_RISE;
         }
-        glpackBindTexture(GL_TEXTURE_2D, images != nullptr ? static_cast<GLuint>(images->getTextureHandle(maker.image)) : 0);
+        glpackBindTexture(GL_TEXTURE_2D,
+                          images != nullptr ? static_cast<GLuint>(images->getTextureHandle(maker.image)) : 0);
         glpackPushMatrix();
         glpackTranslatef(maker.x, maker.y + m_up[maker.bikeType] + h, maker.z);
         glpackMultMatrixf(billboard);

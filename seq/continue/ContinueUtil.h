@@ -18,7 +18,7 @@ struct stAnimRow {
 
 namespace nsWindow {
 // 0 closed, 1 opening, 2 calm, 3 hurry (5 or 4 seconds), 4 last seconds, 5 closing, 6 closed.
-inline constexpr stAnimRow AnimData[] = {{2, 0, 0},   {4, 1, 29},   {6, 101, 59}, {6, 201, 59},
+inline constexpr stAnimRow AnimData[] = {{2, 0, 0},    {4, 1, 29},   {6, 101, 59}, {6, 201, 59},
                                          {6, 301, 59}, {4, 401, 19}, {2, 0, 0}};
 inline constexpr int FRAME_ANIME = 94;
 inline constexpr int MASK_PICTURE_ANIME = 95;

@@ -50,9 +50,8 @@ clSeqContinueThread::clSeqContinueThread() : m_pimpl(std::make_unique<stPimpl>()
     clContinueStage& stage = m_pimpl->stage;
     const clWorkSpace* work = clWorkSpace::getInstance();
     const clEffCourseType course = work != nullptr ? work->getCourse() : clEffCourseType(0);
-    const clEffBikeType* rival = course.getIndex() >= 0 && course.getIndex() < clEffCourseType::NUM
-                                     ? course.getRivalBike()
-                                     : nullptr;
+    const clEffBikeType* rival =
+        course.getIndex() >= 0 && course.getIndex() < clEffCourseType::NUM ? course.getRivalBike() : nullptr;
     const clMatrix winner = clContinueStage::ContinueFrame();
     stage.addBike(winner, rival != nullptr ? rival->getIndex() : 0, BattleMode() ? 1 : 2, true);
     stage.addBike(clContinueStage::Offset(winner, PLAYER_OFFSET), PlayerBikeType(), PlayerBikeColor(), false);

@@ -124,7 +124,10 @@ clSeqEndingThread::~clSeqEndingThread()
 int clSeqEndingThread::getCourse() const { return m_pimpl->course; }
 int clSeqEndingThread::getSceneIndex() const { return m_pimpl->scene; }
 int clSeqEndingThread::getSceneNumber(int index) const { return SceneNumber(index, m_pimpl->course); }
-int clSeqEndingThread::getBikeColor(int bike) const { return m_pimpl->bikes[static_cast<std::size_t>(bike)]->getColor(); }
+int clSeqEndingThread::getBikeColor(int bike) const
+{
+    return m_pimpl->bikes[static_cast<std::size_t>(bike)]->getColor();
+}
 bool clSeqEndingThread::isDrawn(int bike) const { return m_pimpl->drawn[static_cast<std::size_t>(bike)]; }
 
 void clSeqEndingThread::run(void*)

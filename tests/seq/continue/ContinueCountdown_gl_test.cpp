@@ -79,7 +79,10 @@ protected:
         return h;
     }
     // Frames until the countdown returned; the frame it returned in.
-    int runToAnswer() { return m_harness->runUntil([this] { return m_fiber->m_returned; }); }
+    int runToAnswer()
+    {
+        return m_harness->runUntil([this] { return m_fiber->m_returned; });
+    }
 
     clMenuConsole& console() { return *m_fiber->m_console; }
     CountdownFiber* m_fiber = nullptr;

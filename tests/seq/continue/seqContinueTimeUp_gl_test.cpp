@@ -69,8 +69,9 @@ TEST_F(TimeUpContinueTest, TheOwnSeatStandsInFrontAndTheOthersInSeatOrderBehind)
         stVector3 offset;
         float turn;
     };
-    for (const Case& c : {Case{2, {-25.0f, 0.0f, -63.0f}, 0.0f}, Case{0, {10.0f, 0.0f, -20.0f}, -1.0471976f},
-                          Case{1, {-10.0f, 0.0f, -55.0f}, -0.17453292f}, Case{3, {-50.0f, 0.0f, -40.0f}, 0.52359879f}}) {
+    for (const Case& c :
+         {Case{2, {-25.0f, 0.0f, -63.0f}, 0.0f}, Case{0, {10.0f, 0.0f, -20.0f}, -1.0471976f},
+          Case{1, {-10.0f, 0.0f, -55.0f}, -0.17453292f}, Case{3, {-50.0f, 0.0f, -40.0f}, 0.52359879f}}) {
         stVector3 at{};
         reference.calcVector(&at, &c.offset);
         EXPECT_NEAR(slot(c.seat).matrix.m[12], at.x, 1e-3f) << c.seat;

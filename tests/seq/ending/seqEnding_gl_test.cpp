@@ -66,6 +66,14 @@ TEST_F(EndingTest, AColourOfZeroGivesTheFirstBikeColourOneAndTheTunePlaysOn)
     EXPECT_FALSE(heard("music stop"));
 }
 
+TEST_F(EndingTest, AScenesNinthBikeIsLeftOut)
+{
+    WriteEndingScenes(m_dir.path(), 10, 9);
+    ScreenHarness& h = open(3, 1);
+    EXPECT_TRUE(m_ending->isDrawn(7));
+    EXPECT_GT(h.runToEnd(), 10 + 3 * 9);
+}
+
 TEST_F(EndingTest, AMessageCutInHoldsTheSceneChange)
 {
     WriteEndingScenes(m_dir.path(), 20, 1);

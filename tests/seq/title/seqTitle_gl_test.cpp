@@ -42,7 +42,8 @@ protected:
     int runToFadeOut()
     {
         m_harness->runToEnd();
-        const int end = m_harness->firstFrame([](const stScreenFrame& f) { return f.frame > 1 && f.fadeTarget == 0.0f; });
+        const int end =
+            m_harness->firstFrame([](const stScreenFrame& f) { return f.frame > 1 && f.fadeTarget == 0.0f; });
         EXPECT_EQ(m_harness->last().frame, end + FADE + 2) << "20 fade-out frames, then the slot is freed";
         return end;
     }

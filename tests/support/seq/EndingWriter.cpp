@@ -23,8 +23,8 @@ void WriteEndingScenes(const std::filesystem::path& root, int frames, int bikes,
         scene.activeFlag = 1;
         for (int i = 0; i < bikes; ++i) {
             const std::string file = "data/demo/ending_bike" + std::to_string(i) + ".bin";
-            WriteFrameBikeFile(root, file, StraightKeys(1, frames, {1, 10.0f * static_cast<float>(i), 0.0f, 0.0f}, 0.0f, 1.0f),
-                               {});
+            WriteFrameBikeFile(root, file,
+                               StraightKeys(1, frames, {1, 10.0f * static_cast<float>(i), 0.0f, 0.0f}, 0.0f, 1.0f), {});
             scene.bikes.push_back({0, true, file});
         }
         if (bikes > 0) {
@@ -36,7 +36,8 @@ void WriteEndingScenes(const std::filesystem::path& root, int frames, int bikes,
         script.scenes[number] = scene;
     }
     WriteAttractScript(root, script);
-    WriteCameraKeyFile(root, "data/demo/ending_eye.bin", StraightKeys(1, frames, {1, 0.0f, 30.0f, -100.0f}, 0.0f, 1.0f));
+    WriteCameraKeyFile(root, "data/demo/ending_eye.bin",
+                       StraightKeys(1, frames, {1, 0.0f, 30.0f, -100.0f}, 0.0f, 1.0f));
     WriteCameraKeyFile(root, "data/demo/ending_gaze.bin", StraightKeys(1, frames, {1, 0.0f, 5.0f, 0.0f}, 0.0f, 1.0f));
     for (const char* motion : clSeqEndingThread::motionFilePath) {
         WriteMotionFile(root, motion, RiderFixtureMotion(120.0f));
@@ -50,7 +51,8 @@ void WriteStaffRoll(const std::filesystem::path& root, int rollFrames, int backg
     WriteStillAnimation(root, clSeqStaffRollThread::OVERLAY_ANIME, 30, {1000});
     WriteStillAnimation(root, clSeqStaffRollThread::ROLL_ANIME, rollFrames, roll);
     WriteStillAnimation(root, clSeqStaffRollThread::BACKGROUND_ANIME, backgroundFrames, {331});
-    std::vector<int> pictures(std::begin(clSeqStaffRollThread::ReplaceImageID), std::end(clSeqStaffRollThread::ReplaceImageID));
+    std::vector<int> pictures(std::begin(clSeqStaffRollThread::ReplaceImageID),
+                              std::end(clSeqStaffRollThread::ReplaceImageID));
     pictures.insert(pictures.end(), std::begin(clSeqStaffRollThread::ReplaceBikeImageID),
                     std::end(clSeqStaffRollThread::ReplaceBikeImageID));
     for (int id : pictures) {

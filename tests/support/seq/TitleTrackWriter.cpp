@@ -40,9 +40,8 @@ std::vector<stLookAtData> CirclingTrack(float x, float z, float radius, int reco
     std::vector<stLookAtData> poses;
     for (int i = 0; i < records; ++i) {
         const float angle = 6.2831855f * static_cast<float>(i) / static_cast<float>(records);
-        poses.push_back({{x + radius * std::cos(angle), 80.0f, z + radius * std::sin(angle)},
-                         {x, 10.0f, z},
-                         {0.0f, 1.0f, 0.0f}});
+        poses.push_back(
+            {{x + radius * std::cos(angle), 80.0f, z + radius * std::sin(angle)}, {x, 10.0f, z}, {0.0f, 1.0f, 0.0f}});
     }
     return poses;
 }
