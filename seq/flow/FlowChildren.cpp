@@ -1,5 +1,10 @@
 #include "seq/flow/FlowChildren.h"
 
+#include "seq/continue/seqContinue.h"
+#include "seq/continue/seqContinueTimeAttack.h"
+#include "seq/continue/seqContinueTimeUp.h"
+#include "seq/ending/seqEnding.h"
+#include "seq/ending/seqStaffRoll.h"
 #include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "seq/seqBikeSelect.h"
@@ -11,6 +16,7 @@
 #include "seq/seqNameEntry.h"
 #include "seq/seqRanking.h"
 #include "seq/seqTransmissionSelect.h"
+#include "seq/title/seqTitle.h"
 
 namespace {
 
@@ -42,12 +48,12 @@ const stFlowChildTable FlowChildren = {{
     {"seqMakerLogo", &FlowPlaceholder<CHILD_MAKER_LOGO>, nullptr},
     {"seqLogo", &FlowPlaceholder<CHILD_LOGO>, nullptr},
     {"seqAttract", &FlowPlaceholder<CHILD_ATTRACT>, nullptr},
-    {"seqTitle", &FlowPlaceholder<CHILD_TITLE>, nullptr},
+    {"seqTitle", &Screen<seqTitle>, nullptr},
     {"seqTutorial", &FlowPlaceholder<CHILD_TUTORIAL>, nullptr},
-    {"seqSyncTitle", &FlowPlaceholder<CHILD_SYNC_TITLE>, nullptr},
+    {"seqSyncTitle", &Screen<seqSyncTitle>, nullptr},
     {"seqPlayDemoSingle", &FlowPlaceholder<CHILD_PLAY_DEMO_SINGLE>, nullptr},
     {"seqAttractRanking", nullptr, &ScreenWith<seqAttractRanking>},
-    {"seqCreditTitle", &FlowPlaceholder<CHILD_CREDIT_TITLE>, nullptr},
+    {"seqCreditTitle", &Screen<seqCreditTitle>, nullptr},
     {"seqBattleInformation", &FlowPlaceholder<CHILD_BATTLE_INFORMATION>, nullptr},
     {"seqIncursionSelect", &Screen<seqIncursionSelect>, nullptr},
     {"seqIncursionEntry", &FlowPlaceholder<CHILD_INCURSION_ENTRY>, nullptr},
@@ -63,12 +69,12 @@ const stFlowChildTable FlowChildren = {{
     {"seqRaceBattle", &FlowPlaceholder<CHILD_RACE_BATTLE>, nullptr},
     {"seqGoalDemoSingle", &FlowPlaceholder<CHILD_GOAL_DEMO_SINGLE>, nullptr},
     {"seqGoalDemoIntrude", &FlowPlaceholder<CHILD_GOAL_DEMO_INTRUDE>, nullptr},
-    {"seqEnding", &FlowPlaceholder<CHILD_ENDING>, nullptr},
-    {"seqStaffRoll", &FlowPlaceholder<CHILD_STAFF_ROLL>, nullptr},
-    {"seqContinue", &FlowPlaceholder<CHILD_CONTINUE>, nullptr},
-    {"seqContinueTimeAttack", &FlowPlaceholder<CHILD_CONTINUE_TIME_ATTACK>, nullptr},
+    {"seqEnding", &Screen<seqEnding>, nullptr},
+    {"seqStaffRoll", &Screen<seqStaffRoll>, nullptr},
+    {"seqContinue", &Screen<seqContinue>, nullptr},
+    {"seqContinueTimeAttack", &Screen<seqContinueTimeAttack>, nullptr},
     {"seqContinueBattle", &FlowPlaceholder<CHILD_CONTINUE_BATTLE>, nullptr},
-    {"seqContinueTimeUp", &FlowPlaceholder<CHILD_CONTINUE_TIME_UP>, nullptr},
+    {"seqContinueTimeUp", &Screen<seqContinueTimeUp>, nullptr},
     {"seqNameEntryTA", &Screen<seqNameEntryTA>, nullptr},
     {"seqRankingTA", nullptr, &ScreenWith<seqRankingTA>},
     {"seqDispBattlePlayer", &FlowPlaceholder<CHILD_DISP_BATTLE_PLAYER>, nullptr},

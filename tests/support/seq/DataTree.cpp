@@ -16,10 +16,13 @@
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/ContinueSceneWriter.h"
+#include "tests/support/seq/EndingWriter.h"
 #include "tests/support/seq/MenuSceneWriter.h"
 #include "tests/support/seq/NameEntryDataTree.h"
 #include "tests/support/seq/RankingDataTree.h"
 #include "tests/support/seq/SelectScreenFiles.h"
+#include "tests/support/seq/TitleTrackWriter.h"
 
 namespace {
 
@@ -193,4 +196,9 @@ void WriteSeqDataTree(const std::filesystem::path& root)
     WriteMenuScripts(root);
     WriteCoursePreviewModels(root);
     WriteFrontOverlayAnimations(root);
+    WriteTreeTitleTracks(root);
+    WriteTitleAnimations(root);
+    WriteContinueScene(root);
+    WriteContinueConsole(root);
+    WriteStaffRoll(root, 1800, 120);
 }
