@@ -5,11 +5,14 @@
 
 // The slots that the race events address by number.
 namespace nsConsoleSlot {
+inline constexpr int RIVAL_MAKER = 0;
+inline constexpr int BACK_RIVAL_MAKER = 1;
 inline constexpr int INCURSION = 2;
 inline constexpr int RANK = 3;
 inline constexpr int SPEED_METER = 4;
 inline constexpr int REST_TIME = 5;
 inline constexpr int TIME = 6;
+inline constexpr int MAP = 7;
 inline constexpr int LAP = 8;
 inline constexpr int CHANGE_LAP = 9;
 inline constexpr int GAGE = 10;
@@ -21,6 +24,11 @@ inline constexpr int TIMEUP = 15;
 inline constexpr int RACE_SLOT_COUNT = 16;
 inline constexpr int TUTORIAL_SLOT_COUNT = 3;
 }  // namespace nsConsoleSlot
+
+// The element the race variants build in `slot` (an empty one where the race shows none
+// yet); the rest-time element counts in `mode`.
+std::unique_ptr<clConsoleBase> BuildRaceConsoleElement(int slot, emBikeID bikeID, clSpriteManager* spriteManager,
+                                                       emGameModeID mode);
 
 // What the three race variants share: sixteen slots, the goal and time-up switches and
 // the countdown.
