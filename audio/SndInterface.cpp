@@ -110,7 +110,12 @@ bool SNDStreamIsPlaying()
 
 int SNDStreamGetProgress() { return Stream().getProgress(); }
 void SNDStreamSetNextBgm(emBgmType tune) { Stream().setNextBgm(tune); }
-void SNDStreamAddSeamlessPlayList(emBgmType tune) { Stream().addSeamlessPlayList(tune); }
+void SNDStreamAddSeamlessPlayList(emBgmType tune)
+{
+    if (clAudio::getInstance() != nullptr) {
+        Stream().addSeamlessPlayList(tune);
+    }
+}
 std::string getStreamFileName(emBgmType tune) { return Stream().getFileNameFromBgmType(tune); }
 
 // --- one-shot sounds -----------------------------------------------------------------
