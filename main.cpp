@@ -1,6 +1,7 @@
 #include "audio/clAudioService.h"
 #include "common/app/AppMain.h"
 #include "race/clWorkSpaceService.h"
+#include "seq/flow/clSeqFlowService.h"
 #include "seq/util/clMenuManagerService.h"
 #include "seq/util/clSeqUtilService.h"
 #include "seqCreatorList.h"
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     clWorkSpaceService race;
     clMenuManagerService menus;
     clSeqUtilService sequences;
+    clSeqFlowService flow;
     return AppMain(argc, argv, seqCreatorList);
 }

@@ -1,6 +1,8 @@
 #include "seqCreatorList.h"
 
 #include "common/seq/seqDummy.h"
+#include "seq/flow/clSeqMainThread.h"
+#include "seq/seqJVError.h"
 
 namespace {
 
@@ -15,16 +17,21 @@ constexpr char kTop[] = "seqTop";
 constexpr char kView[] = "seqView";
 constexpr char kRun[] = "seqRun";
 constexpr char kTestRace[] = "seqTestRace";
-constexpr char kMain[] = "seqMain";
 constexpr char kInitialize[] = "seqInitialize";
 constexpr char kTestMode[] = "seqTestMode";
-constexpr char kJVError[] = "seqJVError";
 constexpr char kVosk[] = "seqDebugVosk";
 constexpr char kDelgano[] = "seqDebugDelgano";
 constexpr char kCalvetti[] = "seqDebugCalvetti";
 constexpr char kPernova[] = "seqDebugPernova";
 constexpr char kOrbisten[] = "seqDebugOrbisten";
 constexpr char kGostel[] = "seqDebugGostel";
+
+// A screen's own factory as an entry function.
+template <auto FACTORY>
+void Entry(clFiberManager& manager)
+{
+    FACTORY(manager);
+}
 
 }  // namespace
 
@@ -33,10 +40,10 @@ const stSeqCreatorTable seqCreatorList = {{
     &Placeholder<kView>,
     &Placeholder<kRun>,
     &Placeholder<kTestRace>,
-    &Placeholder<kMain>,
+    &Entry<seqMain>,
     &Placeholder<kInitialize>,
     &Placeholder<kTestMode>,
-    &Placeholder<kJVError>,
+    &Entry<seqJVError>,
     &Placeholder<kVosk>,
     &Placeholder<kDelgano>,
     &Placeholder<kCalvetti>,

@@ -22,6 +22,13 @@ clAudioControl* FoundControl()
     return audio != nullptr ? &audio->control() : nullptr;
 }
 
+// The streamer, null while no facade exists.
+clAudioStreamManage* FoundStream()
+{
+    clAudio* audio = clAudio::getInstance();
+    return audio != nullptr ? &audio->stream() : nullptr;
+}
+
 clSndRecorder* l_recorder = nullptr;
 
 void Record(const stSndCall& call)
@@ -87,7 +94,12 @@ void SNDStreamSetLoop(bool on)
     }
 }
 
-void SNDStreamSetVolPer(float volume) { Stream().setVolume(volume); }
+void SNDStreamSetVolPer(float volume)
+{
+    if (clAudioStreamManage* stream = FoundStream()) {
+        stream->setVolume(volume);
+    }
+}
 float SNDStreamGetVolPer() { return Stream().getVolume(); }
 void SNDStreamSetVolumeTypeFromCard(emBgmVolumeType step) { Stream().setVolumeType(step); }
 bool SNDStreamIsPlaying()
@@ -98,7 +110,12 @@ bool SNDStreamIsPlaying()
 
 int SNDStreamGetProgress() { return Stream().getProgress(); }
 void SNDStreamSetNextBgm(emBgmType tune) { Stream().setNextBgm(tune); }
-void SNDStreamAddSeamlessPlayList(emBgmType tune) { Stream().addSeamlessPlayList(tune); }
+void SNDStreamAddSeamlessPlayList(emBgmType tune)
+{
+    if (clAudio::getInstance() != nullptr) {
+        Stream().addSeamlessPlayList(tune);
+    }
+}
 std::string getStreamFileName(emBgmType tune) { return Stream().getFileNameFromBgmType(tune); }
 
 // --- one-shot sounds -----------------------------------------------------------------
@@ -179,10 +196,9 @@ void SNDOneshotSetVelocity(emOneshotType id, float x, float y, float z)
 
 void SNDRaceSetVolPer(float factor)
 {
-    if (clAudio::getInstance() == nullptr) {
-        return;
+    if (clAudioControl* control = FoundControl()) {
+        control->setRaceSoundVolPer(factor);
     }
-    Control().setRaceSoundVolPer(factor);
 }
 
 // --- listener ------------------------------------------------------------------------
@@ -265,7 +281,9 @@ void SNDSwitchVolumeType(emVolumeType type)
     } else if (type == VOLUME_TYPE_ATTRACT) {
         clAudioManage::ms_fUseVolumePer = clAudioManage::ms_fAttractVolumePer;
     }
-    Stream().switchVolumeType(type);
+    if (clAudioStreamManage* stream = FoundStream()) {
+        stream->switchVolumeType(type);
+    }
 }
 
 float SNDGetMasterVolume() { return clAudioManage::ms_fMasterVolumePer; }

@@ -389,8 +389,8 @@ void clGenerator::createOtherCarGroup(clOtherCar** slots, int count)
 bool clGenerator::createOtherCar(clOtherCar* slot, int entry)
 {
     const stGenerateEntry* e = entry_(entry);
-    if (e == nullptr || slot == nullptr || e->line < 0 || e->line >= static_cast<int>(m_lines->size()) ||
-        e->type < 0 || e->type >= CAR_TYPE_NUM) {
+    if (e == nullptr || slot == nullptr || e->line < 0 || e->line >= static_cast<int>(m_lines->size()) || e->type < 0 ||
+        e->type >= CAR_TYPE_NUM) {
         return false;
     }
     return renew_(slot, entry, startPoint_((*m_lines)[static_cast<size_t>(e->line)], e->x, e->z), false);

@@ -544,8 +544,8 @@ void clOtherCar::setPlayerPosture(const clMatrix* player, clVector3d playerVeloc
     if (sound != nullptr && setUp != nullptr) {
         const stVector3 F = Add(m_pos, Scale(Row(m_posture, 2), setUp->getCarEffectOffset()));
         const stVector3 half = Scale(Row(m_posture, 0), setUp->getObsEffectRange());
-        const stVector3 step = Sub(P, Scale(Unit({playerVelocity.x, playerVelocity.y, playerVelocity.z}),
-                                            playerSpeed * KMH_TO_UNIT));
+        const stVector3 step =
+            Sub(P, Scale(Unit({playerVelocity.x, playerVelocity.y, playerVelocity.z}), playerSpeed * KMH_TO_UNIT));
         if (StrictCross(P, step, Sub(F, half), F) || StrictCross(P, step, F, Add(F, half))) {
             sound->passSoundPlay(m_pos.x, m_pos.y, m_pos.z, true);
         }
@@ -669,8 +669,8 @@ void clOtherCar::erase()
 void clOtherCar::setOtherCarData(const clMatrix* other, float otherSpeed, clVector3d otherVelocity, int otherIndex,
                                  const cchc::stHitData* otherHit)
 {
-    m_hit.set_CheckEnemyMat(other, getSpeed(), ToCl(m_velocity), otherSpeed, otherVelocity, otherHit, otherIndex,
-                            false, false);
+    m_hit.set_CheckEnemyMat(other, getSpeed(), ToCl(m_velocity), otherSpeed, otherVelocity, otherHit, otherIndex, false,
+                            false);
 }
 
 void clOtherCar::setClashedPower(stVector3* force, const cchc::stHitData* striker)
@@ -681,8 +681,8 @@ void clOtherCar::setClashedPower(stVector3* force, const cchc::stHitData* strike
     if (striker != nullptr) {
         const stVector3 travel = HorizontalUnit(m_velocity);
         const float p = travel.x * force->x + travel.z * force->z;
-        const float k = p >= 0.0f ? striker->engineResist[cchc::HIT_PART_FRONT]
-                                  : striker->engineResist[cchc::HIT_PART_REAR];
+        const float k =
+            p >= 0.0f ? striker->engineResist[cchc::HIT_PART_FRONT] : striker->engineResist[cchc::HIT_PART_REAR];
         s.alongTrack = p;
         s.engineResist = p * k + 1.0f;
     }

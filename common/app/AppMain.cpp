@@ -23,7 +23,6 @@
 #include "common/io/clTestDrive.h"
 #include "common/io/clTestModeManager.h"
 #include "common/jvs/clSignalSystemJ8.h"
-#include "common/jvs/clSystemJ8.h"
 #include "common/lua/clConfig.h"
 #include "common/model/clModel.h"
 #include "common/model/clMotion.h"
@@ -32,6 +31,7 @@
 #include "common/sprite/ImageTables.h"
 #include "common/sprite/clImageResourceManager.h"
 #include "common/system/clAppSystem.h"
+#include "common/system/clFlowService.h"
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clRaceService.h"
@@ -142,6 +142,7 @@ void CreateProcessObjects(stProcessObjects& objects)
         clImageResourceManager::getInstance()->loadScene(scene, false);
     }
     fastmath_init();
+    nsLifecycle::note('+', "fastmath");
 }
 
 // Starts the sound system with the operator's volume levels.
@@ -289,13 +290,22 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     }
     PinMainThread();
     CreateProcessObjects(objects);
-    // The boot check of the I/O board: connects it when the configuration uses it.
-    clSystemJ8::init(clConfig::isUseSystem());
+    // The boot screen: it repairs the save files, connects the I/O board when the
+    // configuration uses it and checks the clock.
+    clFlowService* flow = clFlowService::getInstance();
+    if (flow != nullptr) {
+        flow->boot();
+    }
     clSignalSystemJ8::start();
     // The default ghosts are in the save area before any sequence may replay one.
     RaceStep(&clRaceService::loadDefaultGhosts);
     CreateIfAbsent(objects.bookKeeping);
-    const clTestModeManager* settings = clTestModeManager::create();
+    clTestModeManager* settings = clTestModeManager::create();
+    if (flow != nullptr && flow->isClockError()) {
+        // The boot set the clock back to 2000: the operator's offset no longer applies.
+        settings->m_clock_offset = 0;
+        settings->dataDump(clTestModeManager::SCREEN_CLOCK);
+    }
     StartSoundSystem(*settings);
 
     auto sequences = std::make_unique<clSeqControl>(creators);

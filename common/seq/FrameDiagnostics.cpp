@@ -12,6 +12,7 @@
 #include "common/io/clJVLamp.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/clSeqControl.h"
+#include "common/system/clFlowService.h"
 #include "common/system/clPerformanceMonitor.h"
 
 namespace {
@@ -91,6 +92,8 @@ void PrintFrameStatistics(const clPerformanceMonitor& monitor)
     clConsole::Print(STATISTICS_PAGE, 40, 2, "ALL      :%0.4f", all);
     clConsole::Print(STATISTICS_PAGE, 40, 3, "NET      :%0.4f", Frames(t[14].average));
     clConsole::Print(STATISTICS_PAGE, 40, 4, "ANIM     :%0.4f", Frames(t[31].average));
+    const clFlowService* flow = clFlowService::getInstance();
+    clConsole::Print(STATISTICS_PAGE, 40, 5, "FRAME    :%05u", flow != nullptr ? flow->getSeqCount() : 0u);
     for (const stModuleLine& line : ModuleLines) {
         clConsole::Print(MODULES_PAGE, 5, line.row, line.format, Frames(t[line.slot].last));
     }

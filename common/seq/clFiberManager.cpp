@@ -52,6 +52,16 @@ bool clFiberManager::getMember() const
     return false;
 }
 
+bool clFiberManager::isAlive(const clFiber* fiber) const
+{
+    for (const stFiberControl& slot : m_slots) {
+        if (fiber != nullptr && slot.object == fiber) {
+            return slot.state == 'W' || slot.state == 'R';
+        }
+    }
+    return false;
+}
+
 bool clFiberManager::startThread_(int index, void* (*entry)(void*))
 {
     stFiberControl& slot = m_slots[index];

@@ -21,6 +21,9 @@ public:
     int searchFiberControl() const;
     // True when any slot is in use.
     bool getMember() const;
+    // True while `fiber` holds a slot and is waiting or running (neither ended nor
+    // killed); false for a sequence already destroyed.
+    bool isAlive(const clFiber* fiber) const;
 
     // Builds a T in a free slot and starts its thread; false when no slot is free or the
     // thread cannot be created (the slot is then free again).

@@ -23,6 +23,7 @@
 #include "common/seq/PreLoad.h"
 #include "common/sprite/clSpriteManager.h"
 #include "common/system/clAppSystem.h"
+#include "common/system/clFlowService.h"
 #include "common/system/clMenuService.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clRaceService.h"
@@ -88,6 +89,9 @@ clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clo
     if (clConfig::isTexturePreLoad() || NetworkMode != 0) {
         PreLoad();
     }
+    if (clFlowService* flow = clFlowService::getInstance()) {
+        m_front_disp = flow->createFrontDisp();
+    }
     if (clSequenceSetUpService* sequences = clSequenceSetUpService::getInstance()) {
         sequences->setUp();
     }
@@ -97,6 +101,7 @@ clSeqControl::clSeqControl(const stSeqCreatorTable& creators, clClockSource& clo
 
 clSeqControl::~clSeqControl()
 {
+    m_front_disp.reset();
     m_lamps.reset();
     clCoin::destroy();
     if (clRaceService* race = clRaceService::getInstance()) {
@@ -117,6 +122,50 @@ void clSeqControl::setUpCoin_()
     coin->setTestMode(false, 0);
     m_credit_disp->freePlay = settings->m_free_play;
 }
+
+void clSeqControl::setDispNetworkPopErrorFlag(bool on)
+{
+    if (m_front_disp != nullptr) {
+        m_front_disp->setDispErrorNetworkPopFlag(on);
+    }
+}
+
+void clSeqControl::setDispNetworkErrorFlag(bool on)
+{
+    if (m_front_disp != nullptr) {
+        m_front_disp->setDispErrorNetworkFlag(on);
+    }
+}
+
+void clSeqControl::setDispCoinErrorFlag(bool on)
+{
+    if (m_front_disp != nullptr) {
+        m_front_disp->setDispErrorCoinFlag(on);
+    }
+}
+
+void clSeqControl::setDispAtrCoinFlag(bool on)
+{
+    if (m_front_disp != nullptr) {
+        m_front_disp->setDispAtrCoinFlag(on);
+    }
+}
+
+void clSeqControl::setDispIncursionFlag(bool on)
+{
+    if (m_front_disp != nullptr) {
+        m_front_disp->setDispIncursionFlag(on);
+    }
+}
+
+void clSeqControl::setDispTitleBattleMessage(bool on)
+{
+    if (m_front_disp != nullptr) {
+        m_front_disp->setTitleBattleMessage(on);
+    }
+}
+
+bool clSeqControl::isDispIncursion() const { return m_front_disp != nullptr && m_front_disp->isDispIncursion(); }
 
 void clSeqControl::change(enSeqId id)
 {
@@ -324,6 +373,9 @@ void clSeqControl::updateSequence_()
     m_credit_disp->showNumbers(coin->getCoin(0, false), CreditCost());
     m_credit_disp->selectRow(IsFreePlay());
     m_credit_disp->anime.update();
+    if (m_front_disp != nullptr) {
+        m_front_disp->update();
+    }
 }
 
 // Draws one frame: the sequences into the sequence buffer (a 3D scene composes itself
@@ -342,6 +394,9 @@ void clSeqControl::draw_()
     drawList();
     if (clMenuService* menu = clMenuService::getInstance()) {
         menu->draw();
+    }
+    if (m_front_disp != nullptr) {
+        m_front_disp->draw();
     }
     frame->drawFader();
     if (IsCreditShown()) {

@@ -8,6 +8,7 @@
 #include "common/system/clClock.h"
 #include "common/system/teSingleton.h"
 
+class clFrontDisp;
 class clLampSwitch;
 class clLightControl;
 
@@ -36,6 +37,17 @@ public:
     // Requests a switch: the next frame kills every running sequence.
     void change(enSeqId id);
     void setFrameSkip(bool on) { m_frame_skip = on; }
+    bool isFrameSkip() const { return m_frame_skip; }
+
+    // The front overlays' switches; dropped while there are no overlays.
+    void setDispNetworkPopErrorFlag(bool on);
+    void setDispNetworkErrorFlag(bool on);
+    void setDispCoinErrorFlag(bool on);
+    void setDispAtrCoinFlag(bool on);
+    void setDispIncursionFlag(bool on);
+    void setDispTitleBattleMessage(bool on);
+    bool isDispIncursion() const;
+    clFrontDisp* getFrontDisp() const { return m_front_disp.get(); }
 
     enSeqId getSeqId() const { return m_seq_id; }
     int getSkipCount() const { return m_skip_count; }
@@ -74,5 +86,6 @@ private:
     std::unique_ptr<stCreditDisplay> m_credit_disp;
     std::unique_ptr<clLightControl> m_lights;
     std::unique_ptr<clLampSwitch> m_lamps;
+    std::unique_ptr<clFrontDisp> m_front_disp;
     teSingletonRegistration<clSeqControl> m_registration{this};
 };

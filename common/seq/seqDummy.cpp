@@ -43,6 +43,12 @@ clSeqDummyThread::~clSeqDummyThread() = default;
 
 void clSeqDummyThread::draw() { m_font->draw(); }
 
+void clSeqDummyThread::setText(const std::string& text)
+{
+    m_text = text;
+    m_font->setString(m_text);
+}
+
 void clSeqDummyThread::yield()
 {
     m_font->update();
@@ -51,7 +57,6 @@ void clSeqDummyThread::yield()
 
 void clSeqDummyThread::run(void*)
 {
-    m_font->setString(m_text);
     Fade(0.0f, 1.0f);
     for (int i = 0; i < SETTLE_FRAMES; ++i) {
         yield();

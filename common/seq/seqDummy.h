@@ -24,7 +24,8 @@ public:
     void draw() override;
     // Updates the text, then gives the turn back.
     void yield();
-    void setText(const std::string& text) { m_text = text; }
+    // Sets the text shown; before the sequence's first turn or on its own thread.
+    void setText(const std::string& text);
     const std::string& getText() const { return m_text; }
     const clSpriteFont& getFont() const { return *m_font; }
 

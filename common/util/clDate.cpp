@@ -120,12 +120,22 @@ bool clDate::setStringTime(const std::string& text)
     return true;
 }
 
-void clDate::setSystemTime()
+namespace {
+
+long long RealSystemClock()
 {
     struct timeval now;
     gettimeofday(&now, nullptr);
-    setDate(static_cast<unsigned long long>(now.tv_sec) + NINE_HOURS);
+    return now.tv_sec;
 }
+
+long long (*l_system_clock)() = &RealSystemClock;
+
+}  // namespace
+
+void clDate::setSystemClock(long long (*now)()) { l_system_clock = now != nullptr ? now : &RealSystemClock; }
+
+void clDate::setSystemTime() { setDate(static_cast<unsigned long long>(l_system_clock()) + NINE_HOURS); }
 
 std::string clDate::toDateString() const
 {

@@ -37,6 +37,9 @@ public:
     bool setStringTime(const std::string& text);
     // The system clock plus nine hours.
     void setSystemTime();
+    // Replaces the system clock that setSystemTime reads (seconds since the epoch); null
+    // restores the real one. For tests.
+    static void setSystemClock(long long (*now)());
     std::string toDateString() const;
     std::string toString() const;
     stData getPackingData() const;

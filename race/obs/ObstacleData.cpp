@@ -14,10 +14,13 @@ constexpr stFaces Slanted(float y, float h)
 
 constexpr stFaces CONE_FACES = Slanted(0.1803278f, 0.9836066f);
 constexpr stFaces POLE_FACES = Slanted(0.03996803f, 0.9992009f);
-constexpr stFaces BOX6_FACES = {
-    {{0.0f, 0.0f, 1.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f},
-     {0.0f, 1.0f, 0.0f}},
-    6};
+constexpr stFaces BOX6_FACES = {{{0.0f, 0.0f, 1.0f},
+                                 {-1.0f, 0.0f, 0.0f},
+                                 {0.0f, 0.0f, -1.0f},
+                                 {1.0f, 0.0f, 0.0f},
+                                 {0.0f, -1.0f, 0.0f},
+                                 {0.0f, 1.0f, 0.0f}},
+                                6};
 constexpr stFaces SIGN_FACES = {{{0.0f, 0.0f, 1.0f},
                                  {-0.8944272f, 0.4472136f, 0.0f},
                                  {0.0f, 0.0f, -1.0f},
@@ -53,7 +56,7 @@ struct stShape {
     int kind;
     float a, b;  // footprint half sizes
     float halfHeight, inertia, radius;
-    float c, d;           // bottom box half sizes
+    float c, d;            // bottom box half sizes
     float ct, height, dt;  // top box half sizes and height
     stFaces faces;
     float kick, lift, maxSpin;
@@ -109,37 +112,50 @@ constexpr stObstacleData anzen = Make({0, 4.2f, 1.0f, 15.0f, 500.0f, 10.0f, 4.2f
 namespace nsObs {
 
 const stObstacleData* const dataTable[OBS_DATA_NUM] = {
-    &cone,      &paul,    &cushionDrumS, &cushionDrumL, &signBoard,    &dustBox,      &kanban1,      &kanban2,    &barricade,
-    &drumcan,   &card_board_a, &card_board_b, &card_board_c, &card_board_d, &ittocan, &bright_cone, &anzen,
+    &cone,    &paul,         &cushionDrumS, &cushionDrumL, &signBoard,    &dustBox, &kanban1,     &kanban2, &barricade,
+    &drumcan, &card_board_a, &card_board_b, &card_board_c, &card_board_d, &ittocan, &bright_cone, &anzen,
 };
 
 const int dataID[TYPE_NUM] = {0, 1, 2, 3, 4, 5, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
 const stAdjust ADJ_TABLE[ADJ_TABLE_NUM] = {
-    {-0.729046f, 0.6294473f},   {0.6700171f, 0.8115839f},   {0.9377356f, -0.7460264f},  {-0.5579319f, 0.8267517f},
-    {-0.3836659f, 0.2647185f},  {0.0944412f, -0.8049192f},  {-0.6232361f, -0.4430035f}, {0.9857626f, 0.093763f},
-    {0.9929227f, 0.9150137f},   {0.9353899f, 0.929777f},    {0.4516779f, -0.6847738f},  {0.9622194f, 0.9411856f},
-    {-0.7802765f, 0.9143339f},  {0.5962117f, -0.0292487f},  {-0.4059411f, 0.6005609f},  {-0.990433f, -0.7162273f},
-    {-0.775071f, -0.1564775f},  {0.2795267f, 0.8314711f},   {0.7568613f, 0.5844146f},   {0.0073254f, 0.9189849f},
-    {0.5958573f, 0.3114814f},   {-0.277412f, -0.9285766f},  {-0.5761513f, 0.6982586f},  {0.3627191f, 0.8679864f},
-    {-0.2025229f, 0.3574703f},  {0.4812945f, 0.5154803f},   {-0.0504826f, 0.4862649f},  {-0.1558247f, -0.215546f},
-    {-0.6522697f, 0.3109558f},  {-0.3961738f, -0.6576266f},
+    {-0.729046f, 0.6294473f},  {0.6700171f, 0.8115839f},   {0.9377356f, -0.7460264f},  {-0.5579319f, 0.8267517f},
+    {-0.3836659f, 0.2647185f}, {0.0944412f, -0.8049192f},  {-0.6232361f, -0.4430035f}, {0.9857626f, 0.093763f},
+    {0.9929227f, 0.9150137f},  {0.9353899f, 0.929777f},    {0.4516779f, -0.6847738f},  {0.9622194f, 0.9411856f},
+    {-0.7802765f, 0.9143339f}, {0.5962117f, -0.0292487f},  {-0.4059411f, 0.6005609f},  {-0.990433f, -0.7162273f},
+    {-0.775071f, -0.1564775f}, {0.2795267f, 0.8314711f},   {0.7568613f, 0.5844146f},   {0.0073254f, 0.9189849f},
+    {0.5958573f, 0.3114814f},  {-0.277412f, -0.9285766f},  {-0.5761513f, 0.6982586f},  {0.3627191f, 0.8679864f},
+    {-0.2025229f, 0.3574703f}, {0.4812945f, 0.5154803f},   {-0.0504826f, 0.4862649f},  {-0.1558247f, -0.215546f},
+    {-0.6522697f, 0.3109558f}, {-0.3961738f, -0.6576266f},
 };
 
 const stModelFiles dataList[MODEL_NUM] = {
-    {"Cone_org.bin", nullptr, nullptr},      {"Paul_org.bin", nullptr, nullptr},
-    {"Cushion_drum_1.bin", nullptr, nullptr}, {"Cushion_drum_2.bin", nullptr, nullptr},
-    {"sankaku_kanban.bin", nullptr, nullptr}, {"dust_box.bin", nullptr, nullptr},
-    {"kanban_1_1.bin", nullptr, nullptr},    {"kanban_1_2.bin", nullptr, nullptr},
-    {"kanban_1_3.bin", nullptr, nullptr},    {"kanban_1_4.bin", nullptr, nullptr},
-    {"kanban_1_5.bin", nullptr, nullptr},    {"kanban_2_1.bin", nullptr, nullptr},
-    {"kanban_2_2.bin", nullptr, nullptr},    {"kanban_2_3.bin", nullptr, nullptr},
-    {"kanban_2_4.bin", nullptr, nullptr},    {"kanban_2_5.bin", nullptr, nullptr},
-    {"kanban_2_6.bin", nullptr, nullptr},    {"kanban_2_7.bin", nullptr, nullptr},
-    {"barricade.bin", nullptr, nullptr},     {"drumcan.bin", nullptr, nullptr},
-    {"cardboard_A.bin", nullptr, nullptr},   {"cardboard_B.bin", nullptr, nullptr},
-    {"cardboard_C.bin", nullptr, nullptr},   {"cardboard_D.bin", nullptr, nullptr},
-    {"can.bin", nullptr, nullptr},           {"cone.bin", "cone_glow.bin", "cone_"},
+    {"Cone_org.bin", nullptr, nullptr},
+    {"Paul_org.bin", nullptr, nullptr},
+    {"Cushion_drum_1.bin", nullptr, nullptr},
+    {"Cushion_drum_2.bin", nullptr, nullptr},
+    {"sankaku_kanban.bin", nullptr, nullptr},
+    {"dust_box.bin", nullptr, nullptr},
+    {"kanban_1_1.bin", nullptr, nullptr},
+    {"kanban_1_2.bin", nullptr, nullptr},
+    {"kanban_1_3.bin", nullptr, nullptr},
+    {"kanban_1_4.bin", nullptr, nullptr},
+    {"kanban_1_5.bin", nullptr, nullptr},
+    {"kanban_2_1.bin", nullptr, nullptr},
+    {"kanban_2_2.bin", nullptr, nullptr},
+    {"kanban_2_3.bin", nullptr, nullptr},
+    {"kanban_2_4.bin", nullptr, nullptr},
+    {"kanban_2_5.bin", nullptr, nullptr},
+    {"kanban_2_6.bin", nullptr, nullptr},
+    {"kanban_2_7.bin", nullptr, nullptr},
+    {"barricade.bin", nullptr, nullptr},
+    {"drumcan.bin", nullptr, nullptr},
+    {"cardboard_A.bin", nullptr, nullptr},
+    {"cardboard_B.bin", nullptr, nullptr},
+    {"cardboard_C.bin", nullptr, nullptr},
+    {"cardboard_D.bin", nullptr, nullptr},
+    {"can.bin", nullptr, nullptr},
+    {"cone.bin", "cone_glow.bin", "cone_"},
 };
 
 const int HitSound[TYPE_NUM] = {23, 26, 24, 25, 22, 27, 28, 28, 28, 28, 28, 29, 29, 29,

@@ -87,8 +87,8 @@ private:
     void knock_(const clMatrix* car, const stVector3* carCorners, const stVector3* boxPoints, const clVector3d& dir,
                 float ground, clVector3d velocity, float impulseScale, bool isPlayer);
     void passBy_(const stVector3& centre, float dx, float dz, float speed, const clVector3d& velocity);
-    void slide_(const clMatrix* car, const cchc::stHitData* area, float speed, const clVector3d& scaled,
-                int linePoint, float impulseScale, bool isPlayer, int depth);
+    void slide_(const clMatrix* car, const cchc::stHitData* area, float speed, const clVector3d& scaled, int linePoint,
+                float impulseScale, bool isPlayer, int depth);
     stVector3 toWorld_(const stVector3& local) const;
     stVector3 turn_(const stVector3& local) const;
 

@@ -28,7 +28,11 @@ constexpr int SLIDE_MAX_DEPTH = 12;
 // The hit area of a vehicle that brings none: bike-sized.
 const cchc::stHitData DEFAULT_AREA = {
     {{2.0f, 0.0f, 12.0f}, {-2.0f, 0.0f, 12.0f}, {-2.0f, 0.0f, -7.0f}, {2.0f, 0.0f, -7.0f}},
-    10.0f, 0.0f, 0.0f, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    10.0f,
+    0.0f,
+    0.0f,
+    {0.0f, 0.0f, 0.0f},
+    {0.0f, 0.0f, 0.0f}};
 
 float ObsSetting(bool speed)
 {
@@ -44,8 +48,8 @@ stVector3 EdgeNormal(const stVector3& a, const stVector3& b) { return Unit({-(b.
 
 }  // namespace
 
-bool clObstacle::chkCollisionWithCar(const clMatrix* car, const cchc::stHitData* area, float speed,
-                                     clVector3d velocity, int linePoint, float impulseScale, bool isPlayer, int depth)
+bool clObstacle::chkCollisionWithCar(const clMatrix* car, const cchc::stHitData* area, float speed, clVector3d velocity,
+                                     int linePoint, float impulseScale, bool isPlayer, int depth)
 {
     if (area == nullptr) {
         area = &DEFAULT_AREA;
@@ -209,8 +213,7 @@ void clObstacle::slide_(const clMatrix* car, const cchc::stHitData* area, float 
         const int next = linePoint + 1 < count ? linePoint + 1 : linePoint + 1 - count;
         const stVector3& P = line.point[linePoint];
         const stVector3 s = Unit({line.point[next].x - P.x, 0.0f, line.point[next].z - P.z});
-        if (std::fabs(n.x * s.z - s.x * n.z) < 0.25f &&
-            (P.x - m_pos.x) * t.x + (P.z - m_pos.z) * t.z < 0.0f) {
+        if (std::fabs(n.x * s.z - s.x * n.z) < 0.25f && (P.x - m_pos.x) * t.x + (P.z - m_pos.z) * t.z < 0.0f) {
             t = Scale(t, -1.0f);
         }
     }
@@ -287,8 +290,8 @@ void clObstacle::shiftRevise_(const clMatrix* car, const stVector3* carCorners, 
                 const stVector3& R = inside == 4 ? m[(k + 2) % 4] : m[j];
                 const stVector3 nu = EdgeNormal(a, b);
                 const stVector3 delta = Scale(nu, Dot(Sub(X, R), nu));
-                clConsole::Print(8, 1, 11, "REV VECTOR(o->b)[ %.5f, %.5f, %.5f ]point[%d]", delta.x, delta.y,
-                                 delta.z, j);
+                clConsole::Print(8, 1, 11, "REV VECTOR(o->b)[ %.5f, %.5f, %.5f ]point[%d]", delta.x, delta.y, delta.z,
+                                 j);
                 if (move) {
                     moveBy_(delta, true);
                 }
@@ -298,8 +301,7 @@ void clObstacle::shiftRevise_(const clMatrix* car, const stVector3* carCorners, 
     }
 }
 
-bool clObstacle::chkCollisionWithObs(const clMatrix* other, const stObstacleData* otherRecord,
-                                     clVector3d otherVelocity)
+bool clObstacle::chkCollisionWithObs(const clMatrix* other, const stObstacleData* otherRecord, clVector3d otherVelocity)
 {
     if (m_data == nullptr || otherRecord == nullptr) {
         return false;

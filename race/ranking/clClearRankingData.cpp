@@ -37,8 +37,8 @@ bool clClearRankingData::start()
     } catch (const std::system_error& error) {
         const int code = error.code().value();
         std::cout << "pthread_create Error!! : " << code << "(" << std::strerror(code) << ")" << std::endl;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_done = true;
+        // The courses are still reset, here on the calling thread.
+        run_(courses);
         return false;
     }
     return true;

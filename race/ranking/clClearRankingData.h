@@ -27,8 +27,8 @@ public:
     tCourses getCourses();
     // Waits for a worker started earlier, then starts one on the flags set now (later
     // changes count from the next start). When no
-    // thread can be made it says so on standard output, counts as done having cleared
-    // nothing and returns false.
+    // thread can be made it says so on standard output, clears the courses on the
+    // calling thread and returns false.
     bool start();
     // True once the last worker has finished and been joined (at once when none ran).
     bool isDone();

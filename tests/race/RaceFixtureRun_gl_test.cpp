@@ -1,5 +1,5 @@
 // The race through the real frame loop: AppMain runs the race fixture sequence, the
-// player's bike with seven rivals, as its game entry, under Xvfb, with the sound and race
+// player's bike with seven rivals, the traffic and the obstacles, as its game entry, under Xvfb, with the sound and race
 // services wired as main.cpp does.
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -27,7 +27,9 @@
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/PlayerCarFixtures.h"
 #include "tests/support/race/RaceFixtureSequence.h"
+#include "tests/support/race/ObstacleMapWriter.h"
 #include "tests/support/race/RivalField.h"
+#include "tests/support/race/TrafficField.h"
 
 namespace {
 
@@ -366,4 +368,87 @@ TEST_F(RaceFixtureRun, RiddenIntoTheWallTheBikeCrashesAndTumblesApartFromItsRide
     EXPECT_EQ(clWorkSpace::getInstance(), nullptr);
     EXPECT_EQ(clSeqControl::getInstance(), nullptr);
     EXPECT_EQ(clLap::getCenterMax(), 0);
+}
+
+TEST_F(RaceFixtureRun, TrafficComesAndGoesAndThePlayerKnocksACone)
+{
+    constexpr int FRAMES = 1800;
+    constexpr float STEER_GAIN = 3.0f;
+    int frames = 0;
+    int appearedAhead = 0;
+    int appearedBehind = 0;
+    int leftBehind = 0;
+    bool finite = true;
+    std::vector<int> lastType;
+    std::vector<int> lastPoint;
+    std::vector<stVector3> coneStart;
+    std::vector<bool> coneMoved;
+    int obstacles = 0;
+    int conesAtRest = 0;
+    stRaceFixtureSetup setup;
+    setup.frames = FRAMES;
+    setup.onFrame = [&](const clRaceFixtureSequence& race) {
+        const clTrafficField& traffic = *race.getTraffic();
+        const clMatrix& player = race.getPlayer()->getPostureMatrix();
+        // The rider steers for the centre line a few points ahead, so that it rides on
+        // round the oval past the traffic.
+        const std::vector<stVector3>& centre = race.getCentreLine();
+        const stVector3& aim =
+            centre[static_cast<size_t>((clLap::getPoint(race.getPlayerRunner()) + 6) % static_cast<int>(centre.size()))];
+        const float tx = aim.x - player.m[12];
+        const float tz = aim.z - player.m[14];
+        const float cross = (player.m[8] * tz - player.m[10] * tx) / std::max(1.0f, std::hypot(tx, tz));
+        m_input.setHandle(std::clamp(STEER_GAIN * cross, -1.0f, 1.0f));
+        finite = finite && Finite(player.getTranslation());
+        // Ahead or behind along the course: by centre-line points, within half a lap.
+        const int count = clLap::getCenterMax();
+        const int playerPoint = clLap::getPoint(race.getPlayerRunner());
+        const auto ahead = [&](int point) { return (point - playerPoint + count) % count < count / 2; };
+        if (lastType.empty()) {
+            lastType.assign(static_cast<size_t>(traffic.size()), -1);
+            lastPoint.resize(static_cast<size_t>(traffic.size()));
+            for (int i = 0; i < traffic.obstacleCount(); ++i) {
+                coneStart.push_back(traffic.obstacle(i).getPosition());
+                coneMoved.push_back(false);
+            }
+            obstacles = traffic.obstacleCount();
+        }
+        for (int i = 0; i < traffic.size(); ++i) {
+            const clOtherCar& car = traffic.car(i);
+            const size_t k = static_cast<size_t>(i);
+            if (car.getType() != -1) {
+                finite = finite && Finite(car.getPosition());
+                if (lastType[k] == -1) {
+                    (ahead(car.getCenterPoint()) ? appearedAhead : appearedBehind) += 1;
+                }
+                lastPoint[k] = car.getCenterPoint();
+            } else if (lastType[k] != -1 && !ahead(lastPoint[k])) {
+                leftBehind += 1;
+            }
+            lastType[k] = car.getType();
+        }
+        conesAtRest = 0;
+        for (int i = 0; i < traffic.obstacleCount(); ++i) {
+            const clObstacle& o = traffic.obstacle(i);
+            const size_t k = static_cast<size_t>(i);
+            finite = finite && Finite(o.getPosition()) && Finite(o.getPostureMatrixRef().getTranslation());
+            const stVector3& p = o.getPosition();
+            coneMoved[k] = coneMoved[k] || std::hypot(p.x - coneStart[k].x, p.z - coneStart[k].z) > 5.0f;
+            if (o.getType() == 0 && coneMoved[k] && o.isEnabled() && !o.isMoving() && std::fabs(p.y) < 3.0f) {
+                conesAtRest += 1;
+            }
+        }
+        frames += 1;
+    };
+
+    EXPECT_EQ(run(setup), 0);
+    EXPECT_EQ(frames, FRAMES);
+    EXPECT_TRUE(finite);
+    EXPECT_EQ(obstacles, OVAL_CONE_ROW + 4);
+    EXPECT_GT(appearedAhead, 3);
+    EXPECT_EQ(appearedBehind, 0);
+    EXPECT_GT(leftBehind, 3);
+    EXPECT_GT(conesAtRest, 0) << "a cone the player knocked came to rest on the ground";
+    EXPECT_EQ(clWorkSpace::getInstance(), nullptr);
+    EXPECT_EQ(clSeqControl::getInstance(), nullptr);
 }

@@ -4,11 +4,13 @@
 // ranking records, the ranking base file and the default ghosts, and ends cleanly.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/common/OperatorSettingsWriter.h"
 #include "tests/support/common/ProgramProcess.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/race/DataTree.h"
@@ -30,8 +32,11 @@ void ExpectDefaultRankings(const std::string& root)
             }
         }
     }
+    // The month check stored the game's date, a day of January 2008.
     for (int copy = 0; copy < 2; ++copy) {
-        EXPECT_EQ(ReadSavePayload(root, copy, "ranking/base.dat"), "DATE = \"010100002008\"\nVERSION = 102\n");
+        const std::string base = ReadSavePayload(root, copy, "ranking/base.dat");
+        EXPECT_EQ(base.substr(0, 10), "DATE = \"01") << base;
+        EXPECT_NE(base.find("2008\"\nVERSION = 102\n"), std::string::npos) << base;
     }
 }
 
@@ -48,9 +53,26 @@ void ExpectDefaultGhosts(const std::string& root)
     }
 }
 
+// The operator's clock set so that the game's date lies in January 2008, the month of the
+// fresh ranking base file: the game's month check in its attract loop then keeps the
+// monthly records.
+void SetGameDateToJanuary2008(const std::filesystem::path& folder)
+{
+    const long long target = 1200369600;  // 2008-01-15 03:00 UTC
+    const long long offset = target - static_cast<long long>(std::time(nullptr));
+    stOperatorSettings settings;
+    settings.hour = static_cast<int>(offset / 3600);
+    settings.minute = static_cast<int>(offset % 3600 / 60);
+    settings.second = static_cast<int>(offset % 60);
+    WriteOperatorSettings(folder.string(), settings);
+}
+
 TEST(RaceRecordsProgram, AFirstStartLeavesTheDefaultRankingsAndGhostsInBothSaveFolders)
 {
-    ProgramProcess program([](const std::filesystem::path& folder) { WriteRaceDataTree(folder); });
+    ProgramProcess program([](const std::filesystem::path& folder) {
+        WriteRaceDataTree(folder);
+        SetGameDateToJanuary2008(folder);
+    });
     ASSERT_GT(program.pid(), 0);
     ASSERT_EQ(program.playThenTerminate(), std::optional<int>(0));
     const std::string root = program.folder().string();

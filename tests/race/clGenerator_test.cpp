@@ -127,7 +127,8 @@ TEST_F(GeneratorTest, EntriesTheRiderJumpedPastAreSkippedWithoutACar)
 {
     // The rider stands on lap 0 past the table's first two points (as after a respawn).
     const int now = runnerPoint();
-    writeEntries({entryAt(0, now - 50, 20), entryAt(0, now - 10, 21), entryAt(0, now + 40, 60), entryAt(1, now + 5, 61)});
+    writeEntries(
+        {entryAt(0, now - 50, 20), entryAt(0, now - 10, 21), entryAt(0, now + 40, 60), entryAt(1, now + 5, 61)});
     clGenerator generator(HIGHWAY, false);
     generator.update(m_world.playerRunner(), -1, false);
     EXPECT_FALSE(generator.isRequest());

@@ -227,8 +227,13 @@ TEST(OtherCarFactory, OnTheFactoryCourseTheSecondToLastPointTakesACarOutOfPlay)
     const clCPUSetUp setUp(FACTORY, clCPUSetUp::MODE_NORMAL, false);
     const int count = setUp.getCPULineData(false)[0].num;
     ASSERT_EQ(count, 40);
-    const cchc::stHitData hit = {{{8.0f, 0.0f, 20.0f}, {-8.0f, 0.0f, 20.0f}, {-8.0f, 0.0f, -20.0f}, {8.0f, 0.0f, -20.0f}},
-                                 15.0f, 10.0f, 1.0f, {}, {}};
+    const cchc::stHitData hit = {
+        {{8.0f, 0.0f, 20.0f}, {-8.0f, 0.0f, 20.0f}, {-8.0f, 0.0f, -20.0f}, {8.0f, 0.0f, -20.0f}},
+        15.0f,
+        10.0f,
+        1.0f,
+        {},
+        {}};
     const stOtherCarData data = {5.0f, 5.0f, 0.1f, 0.2f, 0.0f, &hit};
     clOtherCar car(0);
     car.renew(20.0f, 1650.0f, 0, 33, 0, 0, 0, &data, false);

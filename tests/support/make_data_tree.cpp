@@ -22,6 +22,8 @@ int main(int argc, char** argv)
             std::filesystem::remove(root / "data");
         }
         WriteSeqDataTree(root);
+        // A desktop has no I/O board: without this the boot screen would wait for START.
+        WriteDesktopConfig(root);
         LinkProgramData(root);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());

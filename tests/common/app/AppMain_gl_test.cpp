@@ -36,6 +36,7 @@
 #include "common/system/clSignalService.h"
 #include "common/system/nsThreadConf.h"
 #include "tests/support/common/AnmWriter.h"
+#include "tests/support/common/FakeFlowService.h"
 #include "tests/support/common/FakeRaceService.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/FakeSoundService.h"
@@ -122,6 +123,9 @@ public:
             g_cost_shown[g_turns] = clSeqControl::getInstance()->getCreditDisplay()->cost;
             g_sprite_vertices[g_turns] = clGraphicFrame::getInstance()->getSpriteManager()->getDrawStats().vertices;
             PlayRaceState(g_turns);
+            if (g_turns == 2) {
+                clSeqControl::getInstance()->setDispCoinErrorFlag(true);
+            }
             if (g_turns == 5) {
                 SDL_Event quit{};
                 quit.type = SDL_QUIT;
@@ -200,6 +204,7 @@ public:
     FakeShell& recorder() { return m_recorder; }
     const FakeSoundService& sound() const { return m_sound; }
     const FakeRaceService& race() const { return m_race; }
+    FakeFlowService& flow() { return m_flow; }
     // The CPUs the calling thread could run on before the run.
     const cpu_set_t& givenCpus() const { return m_cpus; }
 
@@ -209,6 +214,7 @@ private:
     FakeShell m_recorder;
     FakeSoundService m_sound;
     FakeRaceService m_race;
+    FakeFlowService m_flow;
     cpu_set_t m_cpus{};
 };
 
@@ -258,6 +264,8 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clFileSizeManager",
         "clGraphicFrame",
         "clLap",
+        "fastmath",
+        "seqBoot",
         "clSignalSystemJ8",
         "default ghosts",
         "clBookKeeping",
@@ -307,6 +315,12 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         expected.push_back("-" + name);
     }
     EXPECT_EQ(lifecycle, expected);
+    // The boot took over the board check; the overlays got the switch set through the
+    // controller and were updated and drawn every frame.
+    EXPECT_EQ(app.flow().boots, 1);
+    EXPECT_EQ(app.flow().overlays.switches, std::vector<std::string>{"coin error on"});
+    EXPECT_GE(app.flow().overlays.updates, g_turns);
+    EXPECT_GE(app.flow().overlays.draws, g_turns);
     // The disk syncs of the save files (the calibration and the operator's counts are
     // written at start-up and at the end) come between and after these.
     std::vector<std::string> commands;
@@ -374,6 +388,29 @@ TEST(AppMainRun, TheFramesShowTheRaceStatesCreditDisplayAndCorrectionRow)
     ASSERT_GE(g_correction_rows.size(), 2u);
     EXPECT_EQ(g_correction_rows[0], clGraphicFrame::clScreenCorrection::ATTRACT_ROW) << "attract play on course 2";
     EXPECT_EQ(g_correction_rows[1], 2) << "a race on course 2";
+}
+
+// A clock the boot had to set back makes the operator's clock offset 0, written into
+// both save folders at once.
+TEST(AppMainRun, ABootClockErrorClearsTheOperatorsClockOffset)
+{
+    AppMainRun app;
+    stOperatorSettings settings;
+    settings.hour = 5;
+    settings.minute = 7;
+    WriteOperatorSettings(app.folder().string(), settings, {0});
+    app.flow().clockError = true;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(app.run(), 0);
+    testing::internal::GetCapturedStdout();
+    stOperatorSettings cleared = settings;
+    cleared.hour = 0;
+    cleared.minute = 0;
+    for (int backup : {0, 1}) {
+        EXPECT_EQ(ReadSavePayload(app.folder().string(), backup, OperatorSettingsName(3)),
+                  OperatorSettingsText(3, cleared))
+            << backup;
+    }
 }
 
 // A software renderer (Mesa's llvmpipe under Xvfb) sizes its pool of drawing threads from

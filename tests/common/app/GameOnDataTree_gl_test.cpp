@@ -1,6 +1,6 @@
 // The built game started on the synthetic data tree, looked at as a player would: the
-// placeholder screen's name is on the screen, and no credit display until a race state
-// switches it on.
+// game flow's first screen (a placeholder showing its name) is on the screen, with the
+// credit display that the flow switches on for the attract loop.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,15 +32,15 @@ int LitPixels(const stPicture& picture, int x0, int y0, int x1, int y1)
     return lit;
 }
 
-TEST(GameOnDataTree, TheGameShowsThePlaceholderNameAndNoCreditDisplay)
+TEST(GameOnDataTree, TheGameShowsItsFirstScreensPlaceholderAndTheCreditDisplay)
 {
     ProgramProcess program([](const std::filesystem::path& folder) { WriteCommonDataTree(folder); });
     ASSERT_GT(program.pid(), 0);
     ASSERT_TRUE(program.waitForTheGame());
-    // "seqMain" in FONT_16, centred on the placeholder's text position: seven narrow
-    // characters, each a letter of about 6 × 14 pixels.
+    // "seqMakerLogo" in FONT_16, centred on the placeholder's text position: twelve
+    // narrow characters, each a letter of about 6 × 14 pixels.
     const stFontData& font = font_table[FONT_16];
-    const int textWidth = 7 * font.narrow;
+    const int textWidth = 12 * font.narrow;
     const int left = static_cast<int>(clSeqDummyThread::TEXT_X) - textWidth / 2;
     const int top = static_cast<int>(clSeqDummyThread::TEXT_Y) - font.line / 2;
     // The placeholder fades in over its first frames, which a loaded machine may draw late.
@@ -55,12 +55,13 @@ TEST(GameOnDataTree, TheGameShowsThePlaceholderNameAndNoCreditDisplay)
     }
     EXPECT_GT(textLit, 100) << "the letters are drawn";
     EXPECT_LT(textLit, textWidth * font.line / 2) << "as letters, not as filled cells";
-    EXPECT_EQ(LitPixels(screen, 0, 0, 1360, top - 10), 0) << "nothing else above the text";
+    // A fresh cabinet's save folders are empty: the boot restored them from the factory
+    // copies, and the error list at the right edge says so.
+    EXPECT_EQ(LitPixels(screen, 0, 0, 900, top - 10), 0) << "nothing else above the text";
+    EXPECT_GT(LitPixels(screen, 900, 120, 1360, 200), 0) << "the backup error";
 
-    // The placeholder screens leave the credit display off: neither its label nor its
-    // digits are drawn.
-    EXPECT_EQ(LitPixels(screen, TREE_CREDIT_X, TREE_CREDIT_Y, TREE_CREDIT_X + TREE_CREDIT_WIDTH, TREE_CREDIT_Y + 28),
-              0);
+    EXPECT_GT(LitPixels(screen, TREE_CREDIT_X, TREE_CREDIT_Y, TREE_CREDIT_X + TREE_CREDIT_WIDTH, TREE_CREDIT_Y + 28), 0)
+        << "the credit display is on";
 }
 
 }  // namespace

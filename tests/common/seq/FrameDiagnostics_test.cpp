@@ -9,6 +9,7 @@
 #include "common/io/clJVLamp.h"
 #include "common/jvs/j8jvio.h"
 #include "common/system/clPerformanceMonitor.h"
+#include "tests/support/common/FakeFlowService.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ TEST_F(FrameDiagnosticsTest, TheSummaryAndThePageOneLinesShowSharesOfAFrame)
     EXPECT_EQ(Text(2, 40), "ALL      :1.0000");  // four last values of a quarter frame
     EXPECT_EQ(Text(3, 40), "NET      :0.5000");
     EXPECT_EQ(Text(4, 40), "ANIM     :0.5000");
+    EXPECT_EQ(Text(5, 40), "FRAME    :00000");  // no game flow
     EXPECT_EQ(Text(8, 5), "");  // page 5 is not selected
 }
 
@@ -97,3 +99,12 @@ TEST_F(FrameDiagnosticsTest, PageOneShowsTheLampsAsTheBoardIsToldThem)
 }
 
 }  // namespace
+
+TEST_F(FrameDiagnosticsTest, TheFrameLineCountsTheFlowsFramesSinceItsChildWasMade)
+{
+    FakeFlowService flow;
+    flow.seqCount = 417;
+    clConsole::SetTarget(1);
+    PrintFrameStatistics(m_monitor);
+    EXPECT_EQ(Text(5, 40), "FRAME    :00417");
+}

@@ -54,9 +54,9 @@ TEST_F(ObstacleManagerTest, TheMapOfEachCourseAndTheAttractMapAreRead)
         bool attract;
         const char* path;
     };
-    for (const Case& c : {Case{0, false, "data/obs_map/sy_obs_data.bin"}, Case{4, false, "data/obs_map/fc_obs_data.bin"},
-                          Case{7, false, "data/obs_map/sy_obs_data.bin"},
-                          Case{2, true, "data/obs_map/attract_obs_map.bin"}}) {
+    for (const Case& c :
+         {Case{0, false, "data/obs_map/sy_obs_data.bin"}, Case{4, false, "data/obs_map/fc_obs_data.bin"},
+          Case{7, false, "data/obs_map/sy_obs_data.bin"}, Case{2, true, "data/obs_map/attract_obs_map.bin"}}) {
         EXPECT_STREQ(clObstacleManager::getMapPath(c.course, c.attract), c.path) << c.course;
     }
     m_work.setCourse(clEffCourseType(3));
@@ -106,8 +106,11 @@ TEST_F(ObstacleManagerTest, TypesOutsideTheTableBecomePoles)
 
 TEST_F(ObstacleManagerTest, StackBasesUnderALaterEntryAddTheirHeights)
 {
-    writeMap({{10.0f, 10.0f, 0.0f, 20}, {10.0f, 10.0f, 0.0f, 20}, {10.0f, 10.0f, 30.0f, 20},
-              {100.0f, 100.0f, 0.0f, 0}, {100.0f, 100.0f, 0.0f, 0}});
+    writeMap({{10.0f, 10.0f, 0.0f, 20},
+              {10.0f, 10.0f, 0.0f, 20},
+              {10.0f, 10.0f, 30.0f, 20},
+              {100.0f, 100.0f, 0.0f, 0},
+              {100.0f, 100.0f, 0.0f, 0}});
     const clObstacleManager manager(false);
     const float heights[] = {0.0f, 9.04f, 18.08f, 0.0f, 0.0f};
     for (int i = 0; i < 5; ++i) {

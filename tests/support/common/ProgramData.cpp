@@ -1,5 +1,7 @@
 #include "tests/support/common/ProgramData.h"
 
+#include <fstream>
+
 const char* SourceRoot() { return TEST_SOURCE_ROOT; }
 
 void LinkProgramData(const std::filesystem::path& root)
@@ -12,4 +14,24 @@ void LinkProgramData(const std::filesystem::path& root)
             std::filesystem::create_directory_symlink(entry.path(), link);
         }
     }
+}
+
+void WriteDesktopConfig(const std::filesystem::path& root)
+{
+    const std::filesystem::path path = root / "data/lua/config.lua";
+    if (std::filesystem::exists(path)) {
+        return;
+    }
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "USE_SYSTEM = false\n"
+                           "ERASE_ATTRACT_2D = false\n"
+                           "CONSOLE_DRAW = true\n"
+                           "USE_SCREEN_SHOT = false\n"
+                           "SCREEN_SHOT_RATE = 1\n"
+                           "GAME_SINGLE_FINISH = true\n"
+                           "LIGHT_MODE = false\n"
+                           "ADJUSTMENT = false\n"
+                           "FRAME_SKIP_COUNT = 30\n"
+                           "HANDLE_VALUE = 0.9\n"
+                           "function GetIP(seat) return \"\" end\n";
 }

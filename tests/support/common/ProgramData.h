@@ -10,3 +10,8 @@ const char* SourceRoot();
 // in a fixture folder finds it beside the fixture's own files. A folder the fixture
 // already wrote there is left as it is.
 void LinkProgramData(const std::filesystem::path& root);
+
+// Writes "data/lua/config.lua" below `root` unless one is there: a desktop without the
+// I/O board ("USE_SYSTEM" off), the other settings at their built-in defaults. With the
+// board in use and none present the boot screen would wait for START.
+void WriteDesktopConfig(const std::filesystem::path& root);

@@ -17,6 +17,7 @@ ProgramProcess::ProgramProcess(const tPrepare& prepare)
     if (prepare) {
         prepare(m_folder.path());
     }
+    WriteDesktopConfig(m_folder.path());
     LinkProgramData(m_folder.path());
     std::filesystem::create_directory(m_folder.path() / "save0");
     std::filesystem::create_directory(m_folder.path() / "save1");

@@ -12,7 +12,8 @@
 // The built program run as a child process in a fixture folder holding the program's
 // data, save0/ and save1/, with its standard output in out.txt there. `prepare` writes
 // the fixture's own files into the folder before the program's data is linked beside
-// them and the program starts.
+// them and the program starts; without a "data/lua/config.lua" of its own the program
+// runs without the I/O board.
 class ProgramProcess {
 public:
     using tPrepare = std::function<void(const std::filesystem::path& folder)>;

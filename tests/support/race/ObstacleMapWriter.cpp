@@ -6,6 +6,7 @@
 
 #include "race/obs/clObstacleManager.h"
 #include "tests/support/race/DataTree.h"
+#include "tests/support/race/PlayerCarFixtures.h"
 
 namespace {
 
@@ -86,4 +87,29 @@ void WriteTreeObstacleMaps(const std::filesystem::path& root)
         WriteObstacleMap(root, course, false, TreeObstacleMap(course));
     }
     WriteObstacleMap(root, 0, true, TreeObstacleMap(0));
+}
+
+std::vector<stObstacleMapFixtureEntry> OvalObstacleMap()
+{
+    const stRidePose start = RideStartPose();
+    const float h = start.heading * 3.14159265f / 180.0f;
+    const float ax = std::sin(h);
+    const float az = std::cos(h);
+    // To the right of travel.
+    const float rx = az;
+    const float rz = -ax;
+    const auto at = [&](float ahead, float right, int type) {
+        return stObstacleMapFixtureEntry{start.x + ax * ahead + rx * right, start.z + az * ahead + rz * right,
+                                         start.heading, type};
+    };
+    std::vector<stObstacleMapFixtureEntry> entries;
+    for (int i = 0; i < OVAL_CONE_ROW; ++i) {
+        const float right = (static_cast<float>(i) - (OVAL_CONE_ROW - 1) / 2.0f) * OVAL_CONE_SPACING;
+        entries.push_back(at(OVAL_CONE_AHEAD, right, 0));
+    }
+    for (int i = 0; i < 3; ++i) {
+        entries.push_back(at(OVAL_CONE_AHEAD + 200.0f, -60.0f, 20));
+    }
+    entries.push_back(at(OVAL_CONE_AHEAD + 200.0f, 60.0f, 1));
+    return entries;
 }

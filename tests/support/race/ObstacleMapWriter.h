@@ -32,3 +32,12 @@ constexpr int TREE_OBSTACLE_CONES = 12;
 constexpr float TREE_OBSTACLE_FIRST = 3.0f;
 constexpr float TREE_OBSTACLE_STEP = 6.0f;
 void WriteTreeObstacleMaps(const std::filesystem::path& root);
+
+// The ride oval's obstacles (HIGHWAY's map): a row of OVAL_CONE_ROW cones across the
+// first straight, OVAL_CONE_SPACING apart, OVAL_CONE_AHEAD units ahead of the ride's
+// start pose; then, 200 units further on and 60 units to the left of the road's middle,
+// three cardboard boxes stacked, and a pole 60 units to the right.
+std::vector<stObstacleMapFixtureEntry> OvalObstacleMap();
+constexpr int OVAL_CONE_ROW = 11;
+constexpr float OVAL_CONE_SPACING = 6.0f;
+constexpr float OVAL_CONE_AHEAD = 300.0f;

@@ -18,12 +18,14 @@
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/DataTree.h"
 #include "tests/support/race/GapWriter.h"
+#include "tests/support/race/ObstacleMapWriter.h"
 #include "tests/support/race/PlayerCarFixtures.h"
 #include "tests/support/race/RaceCameraScriptWriter.h"
 #include "tests/support/race/RivalField.h"
 #include "tests/support/race/RivalFixtures.h"
 #include "tests/support/race/ScopedGround.h"
 #include "tests/support/race/SetUpScriptWriter.h"
+#include "tests/support/race/TrafficField.h"
 
 namespace {
 
@@ -120,6 +122,7 @@ void clRaceFixtureSequence::build_()
     m_lap_created = clLap::create(HIGHWAY, work->getMaxLap(), false);
     const stRidePose start = RideStartPose();
     m_runner = clLap::entry(0, start.x, 0.0f, start.z, true, clLap::OWNER_PLAYER, false);
+    CountFromGoalLine(m_runner);
     clLap::setState(m_runner, clLap::LAP_STATE_RACE);
     m_player = std::make_unique<clPlayerBike>(start.x, start.z, start.heading, m_setup->bike);
     m_player->setLapNumber(m_runner);
@@ -128,6 +131,7 @@ void clRaceFixtureSequence::build_()
     // The bike's copies of its posture are refreshed by its first step: the body's own
     // posture is the start frame.
     m_rivals = std::make_unique<clRivalField>(*m_set_up, m_player->getCar().getMotion().postureMatrix, m_setup->rivals);
+    m_traffic = std::make_unique<clTrafficField>(HIGHWAY, m_setup->traffic);
     work->setStart(true);
     clSeqControl::getInstance()->setFrameSkip(m_setup->frameSkip);
     if (m_setup->makeHud) {
@@ -142,8 +146,9 @@ stFieldPlayer clRaceFixtureSequence::playerView_() const
 }
 
 // One race frame in the single race's order: the player's bike from the controls, every
-// rival's step, the hit tests, the player's hit movement and slipstream tests, the
-// rivals' hit movement and registrations, then the lap tracker and the clocks.
+// rival's step, the traffic's, the hit tests, the player's hit movement and slipstream
+// tests, the rivals' and the traffic's hit movement and registrations, the obstacles,
+// then the lap tracker and the clocks.
 void clRaceFixtureSequence::step_()
 {
     const clInputDevice* input = clInputDevice::getInstance();
@@ -153,7 +158,9 @@ void clRaceFixtureSequence::step_()
     m_player->update(steer, accel, brake, true, m_setup->automatic, Button(nsInputBit::SHIFT_UP),
                      Button(nsInputBit::SHIFT_DOWN), 0.0f, clLap::getPoint(m_runner), false, false);
     m_rivals->update(m_runner);
+    m_traffic->update(m_runner, playerView_(), m_rivals.get());
     m_rivals->checkHits(playerView_());
+    m_traffic->checkHits(playerView_(), m_rivals.get());
     m_player->hitMove();
     for (int i = 0; i < m_rivals->size(); ++i) {
         const stVector3& at = m_rivals->rival(i).getPos();
@@ -164,6 +171,8 @@ void clRaceFixtureSequence::step_()
     if (m_hud != nullptr) {
         m_hud->reviseRivals(*this);
     }
+    m_traffic->revise(m_rivals.get());
+    m_traffic->stepObstacles(playerView_(), clLap::getPoint(m_runner), m_rivals.get());
     clLap::update(LAP_WINDOW, LAP_START);
     if (const clLap::_stlap* lap = clLap::getStLap(m_runner)) {
         clWorkSpace::getInstance()->setLap(lap->lap);
@@ -211,6 +220,10 @@ void clRaceFixtureSequence::draw()
     glpackMatrixMode(GL_MODELVIEW);
     glpackLoadIdentity();
     m_player->setViewMatrix(CHASE_CAMERA, true, REST_SUSPENSION, REST_SUSPENSION);
+    clVector3d eye;
+    clVector3d gaze;
+    m_player->getLookAt(&eye, &gaze, nullptr);
+    m_traffic->checkSight(eye, gaze, view.angle);
     for (const auto& model : m_models) {
         model->draw(false);
     }
@@ -231,6 +244,7 @@ void clRaceFixtureSequence::end_()
     }
     m_hud.reset();
     m_models.clear();
+    m_traffic.reset();
     m_rivals.reset();
     m_player.reset();
     if (m_lap_created) {
@@ -252,6 +266,12 @@ void WriteRaceFixtureFolder(const std::filesystem::path& root)
     WriteRaceCameraScript(root);
     WriteRivalBikeDataScripts(root);
     WriteRivalOvalLines(root);
+    // Slow traffic (20 to 60 km/h by type), so that the player rides past it.
+    stOtherCarFixture car;
+    car.startSpeed = 20.0f;
+    car.maxSpeed = 30.0f;
+    WriteOvalTraffic(root, 10, 25, car);
+    WriteObstacleMap(root, HIGHWAY, false, OvalObstacleMap());
     for (int type = 0; type < 5; ++type) {
         WriteBikeModelFiles(root, type, PLAYER_COLOR);
         WriteBikeModelFiles(root, type, RIVAL_COLOR);

@@ -14,6 +14,7 @@
 class clBikeModel;
 class clCPUSetUp;
 class clPlayerBike;
+class clTrafficField;
 class ScopedGround;
 
 // A race on the fixtures, run by the real frame loop as its game entry: the ride course
@@ -27,8 +28,10 @@ class ScopedGround;
 // The race holds the player's bike (bike type `bike` at the ride's start pose, the race
 // started, the chase view of camera 0 set in each draw), `rivals` CPU rivals made from its
 // start posture on the rival lines round the oval (RivalFixtures), stepped, hit-tested and
-// registered in the single race's order (RivalField), every runner taking the lap
-// tracker's rider-action cues, the bike models (the player's in colour 1, the rivals' in
+// registered in the single race's order (RivalField), `traffic` traffic slots fed by the
+// course's traffic generator and the obstacles of the course's map, stepped, hit-tested
+// and moved in the single race's order around them (TrafficField), every runner taking the
+// lap tracker's rider-action cues, the bike models (the player's in colour 1, the rivals' in
 // colour 3: made at the first draw, posed after each frame's steps as a single race poses
 // them (BikeModelPosing) and drawn in the view before `onDraw`) and the HUD the setup
 // builds; later race objects join it here. After `frames` frames it ends the frame loop, and the program
@@ -63,6 +66,8 @@ struct stRaceFixtureSetup {
     // Called on the main thread when the sequence is made, before its race is built: where
     // a game flow loads the race's pictures.
     std::function<void()> onCreate;
+    // Traffic slots; the cars come from the oval's traffic files.
+    int traffic = 20;
     // Builds the HUD, when the race has one.
     std::function<std::unique_ptr<clRaceFixtureHud>(const clRaceFixtureSequence&)> makeHud;
     int frames = 600;
@@ -90,6 +95,8 @@ public:
     const clPlayerBike* getPlayer() const { return m_player.get(); }
     // Null before the race is built.
     const clRivalField* getRivals() const { return m_rivals.get(); }
+    // The traffic and the obstacles; null before the race is built.
+    const clTrafficField* getTraffic() const { return m_traffic.get(); }
     int getPlayerRunner() const { return m_runner; }
     const std::vector<stVector3>& getCentreLine() const;
     // The models: the player's first, then one per rival; empty before the first draw.
@@ -110,6 +117,7 @@ private:
     std::unique_ptr<clCPUSetUp> m_set_up;
     std::unique_ptr<clPlayerBike> m_player;
     std::unique_ptr<clRivalField> m_rivals;
+    std::unique_ptr<clTrafficField> m_traffic;
     std::vector<std::unique_ptr<clBikeModel>> m_models;
     // The models' burning-turn memories, in the models' order.
     std::vector<stModelPoseMemory> m_pose_memory;
@@ -122,6 +130,8 @@ private:
 // The race fixtures under `root`: the program's own data linked, the two save folders,
 // the synthetic gap files, the set-up's scripts with the ride's oval as HIGHWAY's centre
 // line, the handle script (the data tree's steering curves), the race camera script, the
-// rival lines round the oval and the rival bike data of real proportions, and the bike
-// and rider models of the five bikes in the player's and the rivals' colours.
+// rival lines round the oval and the rival bike data of real proportions, the oval's
+// traffic (WriteOvalTraffic, a car every 10 centre-line points, slow cars) and obstacle
+// map (OvalObstacleMap), and the bike and rider
+// models of the five bikes in the player's and the rivals' colours.
 void WriteRaceFixtureFolder(const std::filesystem::path& root);

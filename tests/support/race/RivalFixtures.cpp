@@ -161,11 +161,11 @@ std::vector<stTrafficEntryFixture> OvalTrafficEntries(int step, int ahead)
     return entries;
 }
 
-void WriteOvalTraffic(const std::filesystem::path& root, int step, int ahead)
+void WriteOvalTraffic(const std::filesystem::path& root, int step, int ahead, const stOtherCarFixture& car)
 {
     WriteLineFile(root, HIGHWAY, nsSetUp::LINE_FILE_OTHER, TrafficOvalLines());
     WriteGenerateInfoScript(root);
-    WriteOtherCarDataScripts(root);
+    WriteOtherCarDataScripts(root, car);
     for (bool single : {true, false}) {
         WriteTrafficFile(root, clGenerator::getFilePath(HIGHWAY, single), OvalTrafficEntries(step, ahead));
     }

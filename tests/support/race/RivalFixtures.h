@@ -47,9 +47,10 @@ std::vector<tLineFileLine> TrafficOvalLines();
 // at the goal line) from `step`, a car `ahead` centre points further on, midway between
 // two points of traffic line (index mod 2), of type (index mod 4), colour (index mod 3).
 std::vector<stTrafficEntryFixture> OvalTrafficEntries(int step, int ahead);
-// The traffic lines of the oval, the traffic scripts and both of HIGHWAY's traffic files
-// with OvalTrafficEntries(step, ahead).
-void WriteOvalTraffic(const std::filesystem::path& root, int step = 30, int ahead = 25);
+// The traffic lines of the oval, the traffic scripts (with `car`) and both of HIGHWAY's
+// traffic files with OvalTrafficEntries(step, ahead).
+void WriteOvalTraffic(const std::filesystem::path& root, int step = 30, int ahead = 25,
+                      const stOtherCarFixture& car = {});
 
 struct stRivalLineFiles {
     std::vector<tLineFileLine> rival;

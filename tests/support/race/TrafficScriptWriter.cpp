@@ -44,8 +44,8 @@ void WriteTrafficFile(const std::filesystem::path& root, const std::string& path
     std::ostringstream text;
     text << std::setprecision(9);
     for (const stTrafficEntryFixture& e : entries) {
-        text << e.lap << ' ' << e.point << ' ' << e.x << ' ' << e.z << ' ' << e.line << ' ' << e.type << ' '
-             << e.color << '\n';
+        text << e.lap << ' ' << e.point << ' ' << e.x << ' ' << e.z << ' ' << e.line << ' ' << e.type << ' ' << e.color
+             << '\n';
     }
     WriteDataFile(root.string(), path, text.str());
 }

@@ -16,10 +16,13 @@
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/ContinueSceneWriter.h"
+#include "tests/support/seq/EndingWriter.h"
 #include "tests/support/seq/MenuSceneWriter.h"
 #include "tests/support/seq/NameEntryDataTree.h"
 #include "tests/support/seq/RankingDataTree.h"
 #include "tests/support/seq/SelectScreenFiles.h"
+#include "tests/support/seq/TitleTrackWriter.h"
 
 namespace {
 
@@ -173,6 +176,17 @@ void WriteMenuScreenImages(const std::filesystem::path& root)
     }
 }
 
+void WriteFrontOverlayAnimations(const std::filesystem::path& root)
+{
+    // Every frame shows the digit places and the pictures the overlays replace, so that
+    // each element draws in any of its rows.
+    const std::vector<int> replaced = {58, 59, 399, 462, 463, 557, 558, 615, 748};
+    const std::string bytes = BuildAnm(NumberedFrames(FRONT_OVERLAY_FRAMES, 2, replaced));
+    for (int id : {2, 4, 5, 63, 64, 77}) {
+        WriteAnmFile(root.string(), id, bytes);
+    }
+}
+
 void WriteSeqDataTree(const std::filesystem::path& root)
 {
     WriteRaceConsoleDataTree(root);
@@ -181,4 +195,10 @@ void WriteSeqDataTree(const std::filesystem::path& root)
     WriteRankingScript(root);
     WriteMenuScripts(root);
     WriteCoursePreviewModels(root);
+    WriteFrontOverlayAnimations(root);
+    WriteTreeTitleTracks(root);
+    WriteTitleAnimations(root);
+    WriteContinueScene(root);
+    WriteContinueConsole(root);
+    WriteStaffRoll(root, 1800, 120);
 }

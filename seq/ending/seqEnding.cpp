@@ -1,0 +1,236 @@
+#include "seq/ending/seqEnding.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/draw/clDrawMotion.h"
+#include "common/draw/clDrawObject.h"
+#include "common/gl/clLightControl.h"
+#include "common/gl/clMMVIEW.h"
+#include "race/clBikeModel.h"
+#include "race/clEffBikeType.h"
+#include "race/clWorkSpace.h"
+#include "race/coll/clGroundColl.h"
+#include "race/map/clMap.h"
+#include "race/scene/clFrameBike.h"
+#include "race/scene/clScene.h"
+#include "race_console/clCutIn.h"
+#include "seq/scene/SceneDraw.h"
+#include "seq/util/MenuSound.h"
+#include "seq/util/ScreenFactory.h"
+#include "seq/util/ScreenSteps.h"
+#include "seq/util/nsSeqUtil.h"
+
+namespace {
+
+constexpr stVector3 DEF_POS[5] = {
+    {-2287.0f, 100.0f, 2945.0f}, {7204.0f, -122.0f, 3047.0f}, {1556.0f, 0.0f, 0.0f},
+    {-6295.0f, 0.0f, -4296.0f},  {-5189.0f, 0.0f, 2672.0f},
+};
+constexpr float DEF_ROT[5] = {27.0f, -74.5f, 90.0f, -88.0f, -39.0f};
+constexpr float BIKE_SCALE = 0.9f;
+constexpr float TYRE_TURN = 0.003f;
+constexpr float RIDER_TOP_SPEED = 214.21487f;
+constexpr float FADE_SECONDS = 0.16666667f;
+
+int SceneNumber(int index, int course)
+{
+    if (index == 1) {
+        return course == 2 || course == 3 ? 15 : 13;
+    }
+    return index == 0 ? 12 : 14;
+}
+
+void SetSceneLight(const clScene& scene)
+{
+    clLightControl* lights = clLightControl::getInstance();
+    if (lights == nullptr) {
+        return;
+    }
+    lights->selectGroup(LIGHT_GROUP_1);
+    clLight& light = lights->m_light[LIGHT_GROUP_1][0];
+    stVector3 eye{};
+    scene.getCameraPos(&eye);
+    const float grey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+    const float specular[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+    const float position[4] = {eye.x, eye.y + 10.0f, eye.z, 1.0f};
+    std::copy(grey, grey + 4, light.ambient);
+    std::copy(grey, grey + 4, light.diffuse);
+    std::copy(specular, specular + 4, light.specular);
+    std::copy(position, position + 4, light.position);
+    light.constantAttenuation = 1.0f;
+    light.linearAttenuation = 0.0f;
+    light.quadraticAttenuation = 0.0f;
+}
+
+}  // namespace
+
+struct clSeqEndingThread::stPimpl {
+    int bikeType = 0;
+    int course = 0;
+    std::unique_ptr<clMMVIEW> view;
+    std::unique_ptr<clMap> map;
+    clDrawMotion* motion = nullptr;
+    std::array<std::unique_ptr<clBikeModel>, BIKE_NUM> bikes;
+    std::array<bool, BIKE_NUM> drawn{};
+    std::array<std::unique_ptr<clScene>, SCENE_NUM> scenes;
+    int scene = 0;
+    std::unique_ptr<clCutIn> cutIn;
+};
+
+clSeqEndingThread::clSeqEndingThread() : m_pimpl(std::make_unique<stPimpl>())
+{
+    stPimpl& p = *m_pimpl;
+    clWorkSpace* work = clWorkSpace::getInstance();
+    p.bikeType = PlayerBike();
+    p.course = std::clamp(COURSE_BY_BIKE[p.bikeType], 0, 4);
+    int colour = 1;
+    if (work != nullptr) {
+        work->setCourse(p.course);
+        work->initRace();
+        work->setActivePlayer(0);
+        colour = work->getBikeColor() == 0 ? 1 : work->getBikeColor();
+    }
+    for (int i = 0; i < SCENE_NUM; ++i) {
+        p.scenes[static_cast<std::size_t>(i)] = std::make_unique<clScene>(SceneNumber(i, p.course), nullptr);
+    }
+    const clEffCourseType course(p.course);
+    p.map = std::make_unique<clMap>(course, false);
+    clGroundColl::setGround(course.getGrd(), nullptr);
+    const int modelType = std::clamp(course.getRivalBike()->getModelType(), 0, 4);
+    for (int i = 0; i < BIKE_NUM; ++i) {
+        const int bikeColour = i == 0 ? colour : (i == 1 ? 2 : 3);
+        auto model = std::make_unique<clBikeModel>(modelType, bikeColour, false, true, 0, false, false);
+        model->initRider(i == 0);
+        p.bikes[static_cast<std::size_t>(i)] = std::move(model);
+    }
+    if (clDrawObject* rider = p.bikes[0]->getRider()) {
+        p.motion = rider->createMotion(motionFilePath[p.course], 0.0f, 0.0f);
+    }
+    nsSeqUtil::SetupRaceLighting(p.course);
+    p.view = p.scenes[0]->createMMVIEW();
+    p.cutIn = std::make_unique<clCutIn>(clCutIn::DATUM_BOTTOM, nullptr);
+    update_();
+}
+
+clSeqEndingThread::~clSeqEndingThread()
+{
+    stPimpl& p = *m_pimpl;
+    if (p.motion != nullptr) {
+        p.bikes[0]->getRider()->destroyMotion(p.motion);
+    }
+}
+
+int clSeqEndingThread::getCourse() const { return m_pimpl->course; }
+int clSeqEndingThread::getSceneIndex() const { return m_pimpl->scene; }
+int clSeqEndingThread::getSceneNumber(int index) const { return SceneNumber(index, m_pimpl->course); }
+int clSeqEndingThread::getBikeColor(int bike) const
+{
+    return m_pimpl->bikes[static_cast<std::size_t>(bike)]->getColor();
+}
+bool clSeqEndingThread::isDrawn(int bike) const { return m_pimpl->drawn[static_cast<std::size_t>(bike)]; }
+
+void clSeqEndingThread::run(void*)
+{
+    stPimpl& p = *m_pimpl;
+    nsAudio::SNDStreamSetLoop(true);
+    PlayMusic(ENDING_MUSIC);
+    FadeScreen(0.0f, 1.0f, FADE_SECONDS);
+    for (int i = 0; i < FADE_FRAMES; ++i) {
+        yield_();
+    }
+    for (;;) {
+        update_();
+        const clScene& last = *p.scenes[SCENE_NUM - 1];
+        if (p.scene == SCENE_NUM - 1 && last.getFrame() >= last.getEndFrame()) {
+            break;
+        }
+        yield_();
+    }
+    FadeScreen(1.0f, 0.0f, FADE_SECONDS);
+    for (int i = 0; i < FADE_FRAMES; ++i) {
+        yield_();
+    }
+}
+
+void clSeqEndingThread::update_()
+{
+    stPimpl& p = *m_pimpl;
+    const clScene* current = p.scenes[static_cast<std::size_t>(p.scene)].get();
+    if (p.scene < SCENE_NUM - 1 && current->getFrame() >= current->getEndFrame() && !p.cutIn->isShowing()) {
+        ++p.scene;
+        p.drawn.fill(false);
+    }
+    clScene& scene = *p.scenes[static_cast<std::size_t>(p.scene)];
+    scene.setupMMVIEW(p.view.get());
+    scene.update(0.0f);
+    scene.setDatum(&DEF_POS[p.bikeType], DEF_ROT[p.bikeType]);
+    if (scene.getMessageID() != -1) {
+        p.cutIn->setMessage(scene.getMessageID() + MESSAGE_BASE, MESSAGE_FRAMES);
+        p.cutIn->setDatum(static_cast<clCutIn::enDatum>(scene.getMessageDatum()));
+    } else {
+        p.cutIn->update();
+    }
+    // A scene with more bikes than models poses the first eight.
+    const int count = std::min(scene.getBikeNum(), BIKE_NUM);
+    for (int i = 0; i < count; ++i) {
+        clFrameBike* bike = scene.getBike(i);
+        clBikeModel& model = *p.bikes[static_cast<std::size_t>(i)];
+        p.drawn[static_cast<std::size_t>(i)] = true;
+        if (bike->getMotionID() != -1 && p.motion != nullptr) {
+            bike->setRiderMotion(p.motion);
+            p.motion->setFrameToStart();
+        }
+        nsSystem::nsMath::clMatrix44f posture = nsSystem::nsMath::clMatrix44f::from(bike->getPostureMatrix().m);
+        for (int axis = 0; axis < 12; ++axis) {
+            if (axis % 4 != 3) {
+                posture.m[axis] *= BIKE_SCALE;
+            }
+        }
+        model.m_matrix = posture;
+        const float speed = bike->getSpeed();
+        model.rotateFrontTire(-(speed * TYRE_TURN));
+        model.rotateRearTire(-(speed * TYRE_TURN));
+        model.setHandleAngle(0.0f);
+        if (!scene.isActive()) {
+            model.setupRider(50.0f, RIDER_TOP_SPEED, 0, 0, 0, 0.0f, 1.0f);
+        } else {
+            model.setupRider(speed, RIDER_TOP_SPEED, 0, 0, 0, bike->getTiltRad(), 0.0f);
+        }
+        bike->updateMotion(&model);
+    }
+    SetSceneLight(scene);
+}
+
+void clSeqEndingThread::yield_()
+{
+    m_pimpl->map->update(clMap::MAP_ALL);
+    clFiber::yield();
+}
+
+void clSeqEndingThread::draw()
+{
+    stPimpl& p = *m_pimpl;
+    if (clWorkSpace* work = clWorkSpace::getInstance()) {
+        work->updateRace();
+    }
+    clScene& scene = *p.scenes[static_cast<std::size_t>(p.scene)];
+    nsSceneDraw::BeginScene();
+    p.view->setupView();
+    scene.setView();
+    p.view->setFrustum();
+    nsSceneDraw::DrawCourse(p.map.get(), [&p] {
+        nsSceneDraw::UseLights(LIGHT_GROUP_1);
+        for (int i = 0; i < BIKE_NUM; ++i) {
+            if (p.drawn[static_cast<std::size_t>(i)]) {
+                p.bikes[static_cast<std::size_t>(i)]->draw(true);
+            }
+        }
+    });
+    nsSceneDraw::PresentSequence();
+    scene.cutinDraw();
+    p.cutIn->draw();
+    nsSceneDraw::PopScene();
+}
+
+clFiber* seqEnding(clFiberManager& manager) { return CreateScreen<clSeqEndingThread>(manager); }

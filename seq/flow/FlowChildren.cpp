@@ -1,0 +1,83 @@
+#include "seq/flow/FlowChildren.h"
+
+#include "seq/continue/seqContinue.h"
+#include "seq/continue/seqContinueTimeAttack.h"
+#include "seq/continue/seqContinueTimeUp.h"
+#include "seq/ending/seqEnding.h"
+#include "seq/ending/seqStaffRoll.h"
+#include "seq/flow/seqFlowPlaceholder.h"
+#include "seq/race/clSeqRaceSingleThread.h"
+#include "seq/seqBikeSelect.h"
+#include "seq/seqCourseSelect.h"
+#include "seq/seqGameOver.h"
+#include "seq/seqGhostSelect.h"
+#include "seq/seqIncursionSelect.h"
+#include "seq/seqModeSelect.h"
+#include "seq/seqNameEntry.h"
+#include "seq/seqRanking.h"
+#include "seq/seqTransmissionSelect.h"
+#include "seq/title/seqTitle.h"
+
+namespace {
+
+// A screen's own factory in the table's form.
+template <auto FACTORY>
+clFiber* Screen(clFiberManager& manager)
+{
+    return FACTORY(manager);
+}
+template <auto FACTORY>
+clFiber* ScreenWith(clFiberManager& manager, int argument)
+{
+    return FACTORY(manager, argument);
+}
+
+}  // namespace
+
+template <emFlowChild CHILD>
+clFiber* FlowPlaceholder(clFiberManager& manager)
+{
+    return seqFlowPlaceholder(manager, FlowChildren.child[CHILD].name);
+}
+
+// In the order of emFlowChild. A screen built later replaces its placeholder here:
+// `&Screen<seqX>` for a factory of the manager alone, `&ScreenWith<seqX>` in the
+// second place for one that takes an int.
+const stFlowChildTable FlowChildren = {{
+    {"seqNetworkCheck", &FlowPlaceholder<CHILD_NETWORK_CHECK>, nullptr},
+    {"seqMakerLogo", &FlowPlaceholder<CHILD_MAKER_LOGO>, nullptr},
+    {"seqLogo", &FlowPlaceholder<CHILD_LOGO>, nullptr},
+    {"seqAttract", &FlowPlaceholder<CHILD_ATTRACT>, nullptr},
+    {"seqTitle", &Screen<seqTitle>, nullptr},
+    {"seqTutorial", &FlowPlaceholder<CHILD_TUTORIAL>, nullptr},
+    {"seqSyncTitle", &Screen<seqSyncTitle>, nullptr},
+    {"seqPlayDemoSingle", &FlowPlaceholder<CHILD_PLAY_DEMO_SINGLE>, nullptr},
+    {"seqAttractRanking", nullptr, &ScreenWith<seqAttractRanking>},
+    {"seqCreditTitle", &Screen<seqCreditTitle>, nullptr},
+    {"seqBattleInformation", &FlowPlaceholder<CHILD_BATTLE_INFORMATION>, nullptr},
+    {"seqIncursionSelect", &Screen<seqIncursionSelect>, nullptr},
+    {"seqIncursionEntry", &FlowPlaceholder<CHILD_INCURSION_ENTRY>, nullptr},
+    {"seqIncursion", &FlowPlaceholder<CHILD_INCURSION>, nullptr},
+    {"seqModeSelect", &Screen<seqModeSelect>, nullptr},
+    {"seqBikeSelect", &Screen<seqBikeSelect>, nullptr},
+    {"seqTransmissionSelect", &Screen<seqTransmissionSelect>, nullptr},
+    {"seqCourseSelect", &Screen<seqCourseSelect>, nullptr},
+    {"seqGhostSelect", &Screen<seqGhostSelect>, nullptr},
+    {"seqTips", &FlowPlaceholder<CHILD_TIPS>, nullptr},
+    {"seqRaceSingle", &Screen<seqRaceSingle>, nullptr},
+    {"seqRaceTimeAttack", &FlowPlaceholder<CHILD_RACE_TIME_ATTACK>, nullptr},
+    {"seqRaceBattle", &FlowPlaceholder<CHILD_RACE_BATTLE>, nullptr},
+    {"seqGoalDemoSingle", &FlowPlaceholder<CHILD_GOAL_DEMO_SINGLE>, nullptr},
+    {"seqGoalDemoIntrude", &FlowPlaceholder<CHILD_GOAL_DEMO_INTRUDE>, nullptr},
+    {"seqEnding", &Screen<seqEnding>, nullptr},
+    {"seqStaffRoll", &Screen<seqStaffRoll>, nullptr},
+    {"seqContinue", &Screen<seqContinue>, nullptr},
+    {"seqContinueTimeAttack", &Screen<seqContinueTimeAttack>, nullptr},
+    {"seqContinueBattle", &FlowPlaceholder<CHILD_CONTINUE_BATTLE>, nullptr},
+    {"seqContinueTimeUp", &Screen<seqContinueTimeUp>, nullptr},
+    {"seqNameEntryTA", &Screen<seqNameEntryTA>, nullptr},
+    {"seqRankingTA", nullptr, &ScreenWith<seqRankingTA>},
+    {"seqDispBattlePlayer", &FlowPlaceholder<CHILD_DISP_BATTLE_PLAYER>, nullptr},
+    {"seqGameOver", &Screen<seqGameOver>, nullptr},
+    {"seqWarning", &FlowPlaceholder<CHILD_WARNING>, nullptr},
+}};

@@ -1,0 +1,408 @@
+// The frame of the time attack: the start, the controls, the player's step with its
+// recording, laps, rest time, goal and time-up, the view switch and the per-frame scene
+// update.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "audio/SndInterface.h"
+#include "common/draw/clConsole.h"
+#include "common/gl/clLightControl.h"
+#include "common/io/clInputDevice.h"
+#include "common/io/clLampSwitch.h"
+#include "race/clEnemy.h"
+#include "race/clLap.h"
+#include "race/clWorkSpace.h"
+#include "race_console/stConsoleUpdateParam.h"
+#include "seq/race/RaceSinglePimpl.h"
+#include "seq/race/RaceTimeAttackPimpl.h"
+
+namespace {
+
+constexpr unsigned char ALL = clInputDevice::BACKEND_ALL;
+constexpr int TOGGLE_BIT = 1;
+constexpr int VIEW_BIT = 2;
+constexpr int JOYPAD_BRAKE_BIT = 4;
+constexpr int B_BIT = 128;
+constexpr int C_BIT = 64;
+constexpr int LAP_WINDOW = 4;
+constexpr int LAP_START = -2;
+constexpr int START_FRAMES = 150;
+constexpr int GO_FRAME = 124;
+constexpr int COUNT_DOWN_VOICE = 143;
+constexpr int GO_VOICE = 144;
+constexpr float STEER_WEIGHT = 0.99f;
+constexpr float WARNING_SECONDS = 20.0f;
+constexpr int WARNING_FRAMES = 59;
+constexpr int WARNING_VOICE = 123;
+constexpr int GOAL_VOICE = 140;
+constexpr float GOAL_CAMERA_RESIST = 0.9f;
+constexpr float RIDER_CRASH_LIFT = 30.0f;
+constexpr float TIRE_PER_KMH = 0.003f;
+constexpr float HANDLE_SHARE = 0.5f;
+constexpr float CRASH_ANGLE_LIMIT = 75.0f;
+constexpr float SLOW_KMH = 40.0f;
+constexpr int TIME_UP_ACTION = 14;
+constexpr int WIPE_KIND = 9999;
+constexpr float OBSTACLE_SHARE = 0.2f;
+constexpr float HIT_MARK_SCALE = 4.0f;
+constexpr float HIT_MARK_LIFT = 8.0f;
+constexpr float LIGHT_BACK = 15.0f;
+constexpr float LIGHT_LIFT = 15.0f;
+
+bool Trigger(int bit)
+{
+    const clInputDevice* input = clInputDevice::getInstance();
+    return input != nullptr && input->getTrigger(bit, ALL);
+}
+
+float Handle()
+{
+    const clInputDevice* input = clInputDevice::getInstance();
+    return input != nullptr ? input->getHandle() : 0.0f;
+}
+
+stVector3 Vec(const clVector3d& v) { return {v.x, v.y, v.z}; }
+clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
+
+void PlayOneshot(int id) { nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(id)); }
+
+// The player's light: light 0 of group 1, behind and above the bike along its drawn
+// heading.
+void PlayerLight(const nsSystem::nsMath::clMatrix44f& m)
+{
+    clLightControl* lights = clLightControl::getInstance();
+    if (lights == nullptr) {
+        return;
+    }
+    lights->selectGroup(LIGHT_GROUP_1);
+    clLight& light = lights->m_light[LIGHT_GROUP_1][LIGHT_0];
+    light = clLight{};
+    std::fill_n(light.ambient, 3, 0.2f);
+    std::fill_n(light.diffuse, 3, 0.3f);
+    std::fill_n(light.specular, 3, 0.1f);
+    light.position[0] = m.m[12] - m.m[8] * LIGHT_BACK;
+    light.position[1] = m.m[13] - m.m[9] * LIGHT_BACK + LIGHT_LIFT;
+    light.position[2] = m.m[14] - m.m[10] * LIGHT_BACK;
+    light.position[3] = 1.0f;
+}
+
+}  // namespace
+
+// The count-down start: 150 frames at full throttle, the demo camera easing from its
+// start place onto the bike camera; the rider steers once the ease is all but done.
+void clSeqRaceTimeAttackThread::runStart()
+{
+    stPimpl& p = *m_pimpl;
+    p.hud->startCountDown();
+    PlayOneshot(COUNT_DOWN_VOICE);
+    p.player->changeTimeAttackData(true);
+    for (int i = 1; i < p.ghostCount(); ++i) {
+        p.ghost(i).bike->changeTimeAttackData(true);
+    }
+    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+        sounds->play(p.voice);
+    }
+    for (int n = 0; n < START_FRAMES; ++n) {
+        const float w = clSeqRaceSingleThread::getBonusRate(static_cast<float>(n));
+        updatePlayer(w >= STEER_WEIGHT ? Handle() : 0.0f, 1.0f, 0.0f, false, false, false);
+        updateGhost(false);
+        const nsSystem::nsMath::clMatrix44f m = nsSystem::nsMath::clMatrix44f::from(p.player->getPostureMatrix().m);
+        p.demoCamera->update(&m);
+        p.player->setViewMatrix(0, false, 0.0f, 0.0f);
+        clVector3d eye, gaze, up;
+        p.player->getLookAt(&eye, &gaze, &up);
+        p.demoCamera->setInterpolateData(0, Vec(eye), w);
+        const stVector3 g = Vec(gaze);
+        p.demoCamera->setPosData(nullptr, &g);
+        if (n == GO_FRAME) {
+            PlayOneshot(GO_VOICE);
+        }
+        yield();
+    }
+    p.player->changeTimeAttackData(false);
+    for (int i = 1; i < p.ghostCount(); ++i) {
+        p.ghost(i).bike->changeTimeAttackData(false);
+    }
+    nsAudio::SNDStreamPlay(static_cast<nsAudio::emBgmType>(p.course), static_cast<nsAudio::emSndCtlType>(0));
+    nsAudio::SNDStreamSetLoop(true);
+    p.hud->setStart();
+    p.view = clWorkSpace::getInstance()->getViewMode() == 1 ? 1 : 0;
+    p.reapplyView = true;
+}
+
+void clSeqRaceTimeAttackThread::controls_()
+{
+    const clInputDevice* input = clInputDevice::getInstance();
+    float steer = 0.0f, accel = 0.0f, brake = 0.0f;
+    if (input != nullptr) {
+        steer = input->getHandle();
+        accel = input->getAccel();
+        brake = input->getBrake();
+        if (input->isJoypad() && input->getButton(JOYPAD_BRAKE_BIT, ALL)) {
+            brake = 1.0f;
+        }
+    }
+    const bool toggle = Trigger(TOGGLE_BIT);
+    if (toggle) {
+        clWorkSpace& work = *clWorkSpace::getInstance();
+        work.setTransmission(work.getTransmission() == TRANSMISSION_AUTOMATIC ? TRANSMISSION_MANUAL
+                                                                              : TRANSMISSION_AUTOMATIC);
+    }
+    updatePlayer(steer, std::max(accel, 0.0f), std::max(brake, 0.0f), toggle, Trigger(B_BIT), Trigger(C_BIT));
+}
+
+void clSeqRaceTimeAttackThread::race()
+{
+    stPimpl& p = *m_pimpl;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    p.announce->setActive(true);
+    int warning = 0;
+    for (;;) {
+        cameraAjust();
+        controls_();
+        p.announce->update(p.runner);
+        const int previousLap = work.getLap();
+        if (const clLap::_stlap* lap = clLap::getStLap(p.runner)) {
+            work.setLap(lap->lap);
+        }
+        if (work.getLap() != previousLap) {
+            lapChange_(previousLap);
+        }
+        if (work.getRestTime() <= WARNING_SECONDS && ++warning > WARNING_FRAMES) {
+            PlayOneshot(WARNING_VOICE);
+            warning = 0;
+        }
+        updateGhost(false);
+        updateObstacle();
+        if (work.getLap() > work.getMaxLap()) {
+            goal_();
+            return;
+        }
+        if (work.isTimeUp()) {
+            return;
+        }
+        yield();
+    }
+}
+
+// A new lap: its voice; from the second crossing on the time of the lap left, the lap
+// ghosts' voices, and rest time for a lap within the count.
+void clSeqRaceTimeAttackThread::lapChange_(int previousLap)
+{
+    stPimpl& p = *m_pimpl;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    p.announce->playLapVoice(false);
+    if (previousLap <= 0) {
+        return;
+    }
+    work.setLapTime(previousLap, work.getTotalTime() - p.lapStartTime);
+    p.lapStartTime = work.getTotalTime();
+    const int lap = work.getLap();
+    const bool within = lap <= work.getMaxLap();
+    if (!p.ghosts.empty() && lap >= 2) {
+        if (within) {
+            setGhostVoice_(lap - 1, true);
+        }
+        if (lap != 2) {
+            setGhostVoice_(lap - 2, false);
+        }
+    }
+    if (within) {
+        work.setRestTime(work.getRestTime() + work.getAddRestTime());
+    }
+}
+
+// The goal: the time cut to whole milliseconds, the bike shown, the demo camera moving
+// on with the bike.
+void clSeqRaceTimeAttackThread::goal_()
+{
+    stPimpl& p = *m_pimpl;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    const auto millis = static_cast<std::uint32_t>(static_cast<std::int64_t>(work.getTotalTime() * 1000.0f));
+    work.setTotalTime(static_cast<float>(millis) / 1000.0f);
+    p.announce->setActive(false);
+    PlayOneshot(GOAL_VOICE);
+    work.setGoal(true);
+    work.setGoalTime(work.getTotalTime());
+    const stVector3& force = p.player->getForce();
+    const float length = std::sqrt(force.x * force.x + force.y * force.y + force.z * force.z);
+    const float share = length > 0.0f ? p.player->getSpeed() * clEnemy::KMH_TO_UNIT / length : 0.0f;
+    const stVector3 v = {force.x * share, force.y * share, force.z * share};
+    p.demoCamera->init(GOAL_CAMERA_RESIST, 0, nullptr, nullptr);
+    clVector3d eye, gaze, up;
+    p.player->getLookAt(&eye, &gaze, &up);
+    const stVector3 e = Vec(eye);
+    const stVector3 g = Vec(gaze);
+    p.demoCamera->setPosData(&e, &g);
+    p.demoCamera->setSpeedData(&v, &v);
+    p.demoCamera->setMoveMode(0, true);
+    p.model->setViewMode(true);
+}
+
+void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float brake, bool a, bool b, bool c)
+{
+    stPimpl& p = *m_pimpl;
+    clPlayerBike& bike = *p.player;
+    clBikeModel& model = *p.model;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    bike.update(steer, accel, brake, true, a, b, c, 0.0f, 0, false, false);
+    if (clGhostManager* ghosts = clGhostManager::getInstance()) {
+        ghosts->record(steer, accel, brake, a, b, c);
+    }
+    model.m_matrix = DrawScaled(bike.getPostureMatrix());
+    const float kmh = bike.getSpeed();
+    model.setSpeed(kmh);
+    const bool wipe = model.getWipe() != 0;
+    if (!wipe) {
+        model.rotateFrontTire(-(TIRE_PER_KMH * kmh));
+        model.rotateRearTire(-(TIRE_PER_KMH * kmh));
+        model.setSus(&bike);
+        model.setHandleAngle(-HANDLE_SHARE * steer);
+    }
+    const bool timeUp = work.isTimeUp();
+    if (timeUp && !wipe && kmh < SLOW_KMH) {
+        model.setRiderAction(TIME_UP_ACTION);
+    }
+    const bool crash = bike.checkCrash();
+    p.announce->setCrash(crash);
+    const bool hit = !crash && bike.checkHit() && bike.getCrashAngle() < CRASH_ANGLE_LIMIT;
+    bike.setWipe(wipe, static_cast<float>(model.getWipeCount()), WIPE_KIND);
+    model.setHit(hit, bike.checkHitLeft(), bike.checkHitMotion());
+    const bool airborne = bike.checkJump();
+    model.setBurningTurn(airborne || bike.getBurningturnCount() > p.burningCount, !airborne && p.airborne, airborne,
+                         bike.getBurningturnDash() != 0);
+    p.airborne = airborne;
+    p.burningCount = bike.getBurningturnCount();
+    model.setWipe(crash, Vec3d(bike.getCrashVector()), Vec3d(bike.getForce()));
+    model.m_straight = !bike.checkCurve();
+    model.setupRider(kmh, bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
+                     bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
+    const clMatrix& at = bike.getPostureMatrix();
+    clLap::setPos(p.runner, at.m[12], at.m[13], at.m[14]);
+    p.environment->setPlayerPoint(p.runner, at.m[12], at.m[14], kmh);
+    clConsole::Print(8, 1, 10, "PLAYER POS{X:%.5f Y:%.5f Z:%.5f} POINT[%d]", static_cast<double>(at.m[12]),
+                     static_cast<double>(at.m[13]), static_cast<double>(at.m[14]), clLap::getPoint(p.runner));
+    PlayerLight(model.m_matrix);
+    if (!bike.getHitCheck()) {
+        for (std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
+            if (obstacle->isEnabled()) {
+                obstacle->chkCollisionWithCar(&at, bike.getHitData(), kmh, Vec3d(bike.getForce()),
+                                              clLap::getPoint(p.runner), OBSTACLE_SHARE, true, 0);
+            }
+        }
+    }
+    unsigned long plusX = 0, minusX = 0;
+    bike.getGroundAttribute(&plusX, &minusX);
+    p.environment->setGroundAttribute(plusX | minusX, kmh, bike.getDrawRPM2(), airborne);
+    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+        sounds->setData(&bike, p.voice);
+    }
+    const bool still = timeUp || work.isGoal();
+    const bool dashStart = !still && bike.getBurningturnStart();
+    p.camera->setBurningDash(dashStart, still ? 0 : bike.getBurningturnCount(), still ? 0 : bike.getBurningtrunLevel());
+    p.camera->setSpeed(still ? 0.0f : kmh);
+    if (dashStart) {
+        const int level = bike.getBurningtrunLevel() - 1;
+        work.setUseBuningDash(level, work.getUseBuningDash(level) + 1);
+    }
+    if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
+        if (work.isGoal()) {
+            lamps->endBoost();
+            lamps->setBrake(false);
+        } else {
+            lamps->setBrake(brake != 0.0f);
+            const int count = bike.getBurningturnCount();
+            if (count > 1) {
+                lamps->setBoost(bike.getBurningtrunLevel());
+            } else if (count == 0) {
+                lamps->endBoost();
+            }
+            lamps->setChargeBoost(bike.getBurningtrunChargeLevel());
+        }
+    }
+}
+
+void clSeqRaceTimeAttackThread::updateObstacle()
+{
+    for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
+        obstacle->update();
+    }
+}
+
+void clSeqRaceTimeAttackThread::yield()
+{
+    stPimpl& p = *m_pimpl;
+    clLap::update(LAP_WINDOW, LAP_START);
+    p.camera->update();
+    p.map->update(clMap::MAP_ALL);
+    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+        sounds->update(p.player->getPostureMatrix());
+    }
+    p.obstacleFigure->update();
+    for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
+        model->update();
+    }
+    stConsoleUpdateParam param;
+    param.setupPlayer(p.player.get());
+    for (int k = 0; k < p.ghostCount(); ++k) {
+        param.setupOtherPlayer(k + 1, p.ghost(k).bike.get());
+    }
+    p.fader->update();
+    p.hud->update(param);
+    clWorkSpace::getInstance()->updateRace();
+    clFiber::yield();
+}
+
+// Camera record of the view index handed to the player's bike and model.
+void clSeqRaceTimeAttackThread::applyView_()
+{
+    stPimpl& p = *m_pimpl;
+    const stBikeCameraData& d = p.cameraData[p.view];
+    p.player->cameraAjust(d.adjustHeight, d.adjustBack, d.adjustForward);
+    p.player->cameraYOffs(d.gazeOffsetY, d.heightOffsetY);
+    p.player->cameraZLength(d.zoomScale);
+    p.player->camera_yang(d.pitchSpeed, d.pitchMin, d.pitchDown, d.pitchUp);
+    p.player->camera_zang(d.upTilt, d.zangSecond);
+    p.model->setViewMode(d.viewMode != 0);
+}
+
+void clSeqRaceTimeAttackThread::rebuildView_(bool forced)
+{
+    stPimpl& p = *m_pimpl;
+    if (!forced) {
+        clWorkSpace::getInstance()->setViewMode(p.view);
+    }
+    p.hud->changeView(p.view == 1);
+    // The camera does not use its bike type.
+    p.camera =
+        std::make_unique<clRaceCamera>(0, 0, nsRaceSingle::SCREEN_WIDTH, nsRaceSingle::SCREEN_HEIGHT,
+                                       p.cameraData[p.view].angle, nsRaceSingle::NEAR_CLIP, nsRaceSingle::FAR_CLIP, 0);
+    applyView_();
+}
+
+bool clSeqRaceTimeAttackThread::cameraAjust()
+{
+    stPimpl& p = *m_pimpl;
+    if (clWorkSpace::getInstance()->isTimeUp() && p.view != 0) {
+        p.view = 0;
+        rebuildView_(true);
+        return false;
+    }
+    const bool wipe = p.model->getWipe() != 0;
+    if (p.view == 1 && wipe) {
+        const stBikeCameraData& d = p.cameraData[1];
+        p.player->cameraAjust(d.adjustHeight, d.adjustBack + RIDER_CRASH_LIFT, d.adjustForward);
+        p.reapplyView = true;
+        return false;
+    }
+    if (p.reapplyView) {
+        p.reapplyView = false;
+    } else if (!wipe && Trigger(VIEW_BIT)) {
+        p.view = 1 - p.view;
+    } else {
+        return false;
+    }
+    rebuildView_(false);
+    return false;
+}

@@ -1,0 +1,81 @@
+#include "seq/scene/SceneDraw.h"
+
+#include "common/draw/clDrawManager.h"
+#include "common/draw/clGraphicFrame.h"
+#include "common/gl/GLInclude.h"
+#include "common/gl/clLightControl.h"
+#include "common/gl/glpack.h"
+#include "race/map/clMap.h"
+
+namespace nsSceneDraw {
+
+void UseLights(int group)
+{
+    if (clLightControl* lights = clLightControl::getInstance()) {
+        lights->selectGroup(group);
+        lights->setup();
+    }
+}
+
+void BeginScene()
+{
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_COLOR_MATERIAL);
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackPushMatrix();
+}
+
+void PopScene()
+{
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackPopMatrix();
+}
+
+void DrawCourseOpaque(clMap* map)
+{
+    clDrawManager* manager = clDrawManager::getInstance();
+    if (manager != nullptr) {
+        manager->clrAlphaMesh();
+    }
+    if (map == nullptr) {
+        return;
+    }
+    map->setupLight();
+    UseLights(LIGHT_GROUP_2);
+    map->draw(clMap::MAP_OBJECT);
+    map->draw(clMap::MAP_ROAD);
+    if (manager != nullptr) {
+        manager->clrAlphaMesh();
+    }
+    map->draw(clMap::MAP_ROAD_ALPHA);
+    map->draw(clMap::MAP_OTHER_OBJECT);
+}
+
+void DrawCourseTranslucent(clMap* map)
+{
+    if (map != nullptr) {
+        UseLights(LIGHT_GROUP_2);
+        map->draw(clMap::MAP_OBJECT_ALPHA);
+        map->draw(clMap::MAP_LIGHT_WALL);
+    }
+    UseLights(LIGHT_GROUP_0);
+    FlushTranslucent();
+}
+
+void FlushTranslucent()
+{
+    if (clDrawManager* manager = clDrawManager::getInstance()) {
+        manager->drawAlphaMesh();
+    }
+}
+
+void PresentSequence()
+{
+    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
+        frame->unbindSequence();
+        frame->bindMainScreen();
+        frame->flipSequence(true);
+    }
+}
+
+}  // namespace nsSceneDraw

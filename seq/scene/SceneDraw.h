@@ -1,0 +1,35 @@
+#pragma once
+
+class clMap;
+
+// The drawing steps the scene sequences (title, continues, ending) share; each does
+// nothing for an object that does not exist.
+namespace nsSceneDraw {
+
+// Light group 0..2 becomes current and is handed to the GL lights.
+void UseLights(int group);
+// Smooth shading, colour material, the model-view stack pushed; PopScene undoes the push.
+void BeginScene();
+void PopScene();
+// The course's opaque and translucent passes in the race's order: lights of group 2,
+// objects and road, road translucent and other objects, objects translucent and light
+// walls; `between` runs after the opaque passes (the bikes of a scene), then lights of
+// group 0 and the translucent queue.
+template <class tBetween>
+void DrawCourse(clMap* map, tBetween between);
+void DrawCourseOpaque(clMap* map);
+void DrawCourseTranslucent(clMap* map);
+// The translucent queue drawn and emptied.
+void FlushTranslucent();
+// The sequence picture copied onto the screen, under the 2D that follows.
+void PresentSequence();
+
+template <class tBetween>
+void DrawCourse(clMap* map, tBetween between)
+{
+    DrawCourseOpaque(map);
+    between();
+    DrawCourseTranslucent(map);
+}
+
+}  // namespace nsSceneDraw

@@ -1,0 +1,50 @@
+#include "seq/title/TitleCameraTrack.h"
+
+#include <cstdint>
+
+#include "common/file/FileUtil.h"
+#include "common/util/ByteStream.h"
+
+namespace {
+
+constexpr const char* COURSE_CODE[] = {"sy", "ym", "hm", "wg", "fc"};
+
+bool ReadVector(clByteReader& reader, stVector3& out)
+{
+    return reader.read(out.x) && reader.read(out.y) && reader.read(out.z);
+}
+
+}  // namespace
+
+namespace nsTitleCameraTrack {
+
+std::string path(int course)
+{
+    if (course < 0 || course > 4) {
+        return {};
+    }
+    return std::string("data/camera/") + COURSE_CODE[course] + "_title_camera.bin";
+}
+
+std::vector<stLookAtData> read(int course)
+{
+    const std::string file = path(course);
+    std::string bytes;
+    if (file.empty() || !ReadWholeFile(file, bytes)) {
+        return {};
+    }
+    clByteReader reader(bytes);
+    uint32_t count = 0;
+    if (!reader.read(count) || count > reader.remaining() / RECORD_BYTES) {
+        return {};
+    }
+    std::vector<stLookAtData> track(count);
+    for (stLookAtData& pose : track) {
+        if (!ReadVector(reader, pose.eye) || !ReadVector(reader, pose.gaze) || !ReadVector(reader, pose.up)) {
+            return {};
+        }
+    }
+    return track;
+}
+
+}  // namespace nsTitleCameraTrack

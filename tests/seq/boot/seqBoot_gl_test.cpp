@@ -1,0 +1,227 @@
+#include "seq/boot/seqBoot.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/file/clFileSaveSystem.h"
+#include "common/system/clAppSystem.h"
+#include "common/util/clDate.h"
+#include "race/ranking/clRankingDataManager.h"
+#include "seq/front/clErrorDisp.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/race/DataTree.h"
+#include "tests/support/race/RankingWriter.h"
+
+namespace {
+
+long long l_now = 0;
+long long FixedClock() { return l_now; }
+
+// 2000-01-01 00:00:00 in the game's time zone (UTC + 9), in seconds since the epoch.
+constexpr long long NEW_YEAR_2000 = 946652400;
+
+// What a boot showed, each line's texts in order without repeats or dots.
+struct stBootScreens {
+    std::vector<std::string> backup;
+    std::vector<std::string> jvio;
+    std::vector<std::string> clock;
+};
+
+void Note(std::vector<std::string>& texts, std::string text)
+{
+    while (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    if (texts.empty() || texts.back() != text) {
+        texts.push_back(text);
+    }
+}
+
+class BootTest : public GLTestContext {
+protected:
+    void SetUp() override
+    {
+        GLTestContext::SetUp();
+        WriteDesktopConfig(m_dir.path());
+        LinkProgramData(m_dir.path());
+        MakeSaveArea(m_dir.path().string());
+        WriteRaceDataTree(m_dir.path());
+        m_graphics = std::make_unique<GraphicFrameStack>();
+        clAppSystem::create();
+        l_now = NEW_YEAR_2000 + 86400;
+        clDate::setSystemClock(&FixedClock);
+    }
+    void TearDown() override
+    {
+        // The ghost-age test made the rankings on first use, in this test's folder.
+        clRankingDataManager::destroy();
+        clDate::setSystemClock(nullptr);
+        clAppSystem::destroy();
+        m_graphics.reset();
+        clErrorDisp::setBackupError(false);
+        clErrorDisp::setClockError(false);
+    }
+
+    // Runs one boot to its end, noting the lines of every frame.
+    stBootScreens boot(clSeqBoot& seq)
+    {
+        stBootScreens seen;
+        for (int frame = 0; frame < 2000; ++frame) {
+            const bool done = seq.update();
+            seq.drawFrame(false);
+            Note(seen.backup, seq.getResult(0));
+            Note(seen.jvio, seq.getLabel(1) + seq.getResult(1));
+            Note(seen.clock, seq.getLabel(2) + seq.getResult(2));
+            if (done) {
+                break;
+            }
+        }
+        return seen;
+    }
+    // A boot as at a fresh start of the program: no rankings in memory yet.
+    stBootScreens boot()
+    {
+        clRankingDataManager::destroy();
+        clSeqBoot seq;
+        stBootScreens seen = boot(seq);
+        m_fault = seq.isBackupFault();
+        return seen;
+    }
+
+    TempWorkDir m_dir;
+    std::unique_ptr<GraphicFrameStack> m_graphics;
+    FakeShell m_shell;
+    bool m_fault = false;
+};
+
+const char* const COIN_FILE = "testmode/testmode_coin.lua";
+
+}  // namespace
+
+TEST_F(BootTest, AFreshCabinetIsRepairedAndThenBootsClean)
+{
+    boot();
+    EXPECT_TRUE(m_fault) << "the empty save folders were filled from the factory copies";
+    EXPECT_FALSE(clFileSaveSystem::isBreak(COIN_FILE));
+
+    const stBootScreens seen = boot();
+    EXPECT_FALSE(m_fault);
+    EXPECT_EQ(seen.backup, (std::vector<std::string>{"CHECKING", "OK"}));
+    EXPECT_EQ(seen.jvio, (std::vector<std::string>{"JV I/O WAIT", "JV I/O INIT", "JV I/O OK"}));
+    EXPECT_EQ(seen.clock, (std::vector<std::string>{"CLOCK WAIT", "CLOCK CHECKING", "CLOCK OK"}));
+}
+
+TEST_F(BootTest, AFileLostInBothMirrorsComesFromTheFactoryCopy)
+{
+    boot();
+    for (const char* copy : {"save0/", "save1/"}) {
+        std::filesystem::remove(std::string(copy) + COIN_FILE);
+    }
+    boot();
+    EXPECT_TRUE(m_fault);
+    EXPECT_TRUE(clErrorDisp::isBackupError());
+    EXPECT_FALSE(clFileSaveSystem::isBreak(COIN_FILE));
+}
+
+TEST_F(BootTest, OneBadMirrorIsMendedFromTheOtherWithoutAFault)
+{
+    boot();
+    std::filesystem::remove(std::string("save1/") + COIN_FILE);
+    boot();
+    EXPECT_FALSE(m_fault);
+    EXPECT_TRUE(std::filesystem::exists(std::string("save1/") + COIN_FILE));
+}
+
+TEST_F(BootTest, StrayTemporaryFilesGo)
+{
+    boot();
+    std::filesystem::create_directories("save0/ranking/ta");
+    std::ofstream("save0/ranking/ta/2-5.tmp") << "x";
+    boot();
+    EXPECT_FALSE(std::filesystem::exists("save0/ranking/ta/2-5.tmp"));
+}
+
+TEST_F(BootTest, AClockBefore2000IsSetTo2000InOneShellCall)
+{
+    for (const long long now : {NEW_YEAR_2000 - 1, NEW_YEAR_2000}) {
+        l_now = now;
+        m_shell.clear();
+        clErrorDisp::setClockError(false);
+        const stBootScreens seen = boot();
+        std::vector<std::string> calls;
+        for (const std::string& entry : m_shell.entries()) {
+            if (entry.find("date") != std::string::npos || entry.find("hwclock") != std::string::npos) {
+                calls.push_back(entry);
+            }
+        }
+        if (now < NEW_YEAR_2000) {
+            EXPECT_EQ(calls, std::vector<std::string>{"su -c 'date 010100002000'\nsu -c 'hwclock --systohc'\n"});
+            EXPECT_TRUE(clErrorDisp::isClockError());
+            EXPECT_EQ(seen.clock.back(), "CLOCK ERROR");
+        } else {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_FALSE(clErrorDisp::isClockError());
+        }
+    }
+}
+
+namespace {
+
+int RecordTime(const std::string& root, int course, int id)
+{
+    stRankingFixture record;
+    return ReadRankingRecordTA(root, RankingNameTA(false, course, id), record) ? record.time : -1;
+}
+
+// A fast all-time record in place 0 of each course.
+void WriteFastRecords(const std::string& root)
+{
+    for (int course = 0; course < RANKING_COURSES; ++course) {
+        stRankingFixture fast;
+        fast.course = course;
+        fast.time = 1000;
+        WriteRankingRecordTA(root, false, fast);
+    }
+}
+
+}  // namespace
+
+TEST_F(BootTest, ABrokenRankingFileResetsItsCourseOnly)
+{
+    const std::string root = m_dir.path().string();
+    boot();
+    WriteFastRecords(root);
+    for (const char* copy : {"save0/", "save1/"}) {
+        WriteDataFile(root, copy + RankingNameTA(false, 2, 5), "not a save file");
+    }
+    boot();
+    EXPECT_TRUE(m_fault);
+    EXPECT_NE(RecordTime(root, 2, 0), 1000) << "course 2 back to its defaults";
+    EXPECT_GE(RecordTime(root, 2, 5), 0) << "its broken file rewritten";
+    for (int course : {0, 1, 3, 4}) {
+        EXPECT_EQ(RecordTime(root, course, 0), 1000) << course;
+    }
+}
+
+TEST_F(BootTest, ABaseFileOfAnotherVersionResetsEveryCourse)
+{
+    const std::string root = m_dir.path().string();
+    boot();
+    WriteFastRecords(root);
+    for (int copy : {0, 1}) {
+        WriteSaveCopy(root, copy, "ranking/base.dat", "DATE = \"010100002008\"\nVERSION = 101\n");
+    }
+    boot();
+    EXPECT_TRUE(m_fault);
+    for (int course = 0; course < RANKING_COURSES; ++course) {
+        EXPECT_NE(RecordTime(root, course, 0), 1000) << course;
+    }
+}

@@ -1,0 +1,88 @@
+#include "seq/ending/seqEnding.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/seq/ScreenTest.h"
+#include "tests/support/race/BikeModelWriter.h"
+#include "tests/support/seq/EndingWriter.h"
+
+namespace {
+
+class EndingTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        for (int type = 0; type < 5; ++type) {
+            for (int colour = 1; colour <= 3; ++colour) {
+                WriteBikeModelFiles(m_dir.path(), type, colour);
+            }
+        }
+    }
+    ScreenHarness& open(int bike, int colour)
+    {
+        ScreenHarness& h = start({});
+        h.work().setBikeType(bike);
+        h.work().setBikeColor(colour);
+        m_ending = static_cast<clSeqEndingThread*>(seqEnding(h.manager()));
+        return h;
+    }
+    clSeqEndingThread* m_ending = nullptr;
+};
+
+TEST_F(EndingTest, TheBikeTypeChoosesTheCourseAndTheMiddleScene)
+{
+    WriteEndingScenes(m_dir.path(), 30, 2);
+    struct Case {
+        int bike;
+        int course;
+        int middle;
+    };
+    for (const Case& c : {Case{2, 2, 15}, Case{0, 0, 13}, Case{1, 3, 15}, Case{4, 1, 13}}) {
+        ScreenHarness& h = open(c.bike, 2);
+        EXPECT_EQ(m_ending->getCourse(), c.course) << c.bike;
+        EXPECT_EQ(h.work().getCourse().getIndex(), c.course) << c.bike;
+        EXPECT_EQ(m_ending->getSceneNumber(0), 12);
+        EXPECT_EQ(m_ending->getSceneNumber(1), c.middle) << c.bike;
+        EXPECT_EQ(m_ending->getSceneNumber(2), 14);
+        m_harness.reset();
+    }
+}
+
+TEST_F(EndingTest, AColourOfZeroGivesTheFirstBikeColourOneAndTheTunePlaysOn)
+{
+    WriteEndingScenes(m_dir.path(), 20, 3);
+    ScreenHarness& h = open(0, 0);
+    EXPECT_EQ(m_ending->getBikeColor(0), 1);
+    EXPECT_EQ(m_ending->getBikeColor(1), 2);
+    EXPECT_EQ(m_ending->getBikeColor(7), 3);
+    EXPECT_TRUE(m_ending->isDrawn(2));
+    EXPECT_FALSE(m_ending->isDrawn(3));
+    const int frames = h.runToEnd();
+    // Ten fade frames, three scenes of 20 frames, ten more.
+    EXPECT_GE(frames, 10 + 3 * 19 + 10);
+    EXPECT_LE(frames, 10 + 3 * 21 + 10 + 2);
+    EXPECT_TRUE(heard("music 14 0"));
+    EXPECT_FALSE(heard("music stop"));
+}
+
+TEST_F(EndingTest, AScenesNinthBikeIsLeftOut)
+{
+    WriteEndingScenes(m_dir.path(), 10, 9);
+    ScreenHarness& h = open(3, 1);
+    EXPECT_TRUE(m_ending->isDrawn(7));
+    EXPECT_GT(h.runToEnd(), 10 + 3 * 9);
+}
+
+TEST_F(EndingTest, AMessageCutInHoldsTheSceneChange)
+{
+    WriteEndingScenes(m_dir.path(), 20, 1);
+    ScreenHarness& plain = open(0, 1);
+    const int plainFrames = plain.runToEnd();
+    m_harness.reset();
+    WriteEndingScenes(m_dir.path(), 20, 1, 0);
+    ScreenHarness& h = open(0, 1);
+    EXPECT_GT(h.runToEnd(), plainFrames + 100) << "the 180-frame message held the first scene";
+}
+
+}  // namespace

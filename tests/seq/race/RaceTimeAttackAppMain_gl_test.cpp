@@ -1,0 +1,148 @@
+// The time attack in the running program: AppMain, whose game entry starts the race on
+// the synthetic data tree's loop with a best ghost in the save folders, plays it with its
+// ghosts in the real frame loop with its pacing and frame skipping, to its time-up and
+// result; then the window is closed.
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <sched.h>
+
+#include <memory>
+
+#include "audio/clAudioService.h"
+#include "common/app/AppMain.h"
+#include "common/seq/clFiberManager.h"
+#include "race/clAutoRun.h"
+#include "race/clPlayerBike.h"
+#include "race/clWorkSpace.h"
+#include "race/clWorkSpaceService.h"
+#include "race/coll/clPlaneHitManager.h"
+#include "race/setup/clCPUSetUp.h"
+#include "race/sound/clBikeSoundManager.h"
+#include "race/clGhostManager.h"
+#include "seq/race/clSeqRaceTimeAttackThread.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/race/GhostFileWriter.h"
+#include "tests/support/race/SetUpScriptWriter.h"
+#include "tests/support/race_console/DataTree.h"
+
+namespace {
+
+// The race's rest time once it has started: a short race.
+constexpr float REST_SECONDS = 2.0f;
+
+struct stSeen {
+    bool created = false;
+    bool started = false;
+    bool timeUp = false;
+    bool ended = false;
+    bool scenesGone = false;
+    int turns = 0;
+};
+stSeen g_seen;
+FakeInputDevice* g_input = nullptr;
+
+// Rides the race as a player would (full throttle along the demo line), shortens its
+// time once it has started, and closes the window once the race fiber has gone.
+class RaceWatcher : public clFiber {
+public:
+    void run(void*)
+    {
+        for (;;) {
+            ++g_seen.turns;
+            watch_();
+            yield();
+        }
+    }
+
+private:
+    void watch_()
+    {
+        clWorkSpace& work = *clWorkSpace::getInstance();
+        if (const clPlayerBike* bike = work.getPlayer()) {
+            const clMatrix& at = bike->getPostureMatrix();
+            if (m_driver == nullptr) {
+                m_driver = std::make_unique<clAutoRun>(clAutoRun::LINE_DEMO_PLAYER, at.m[12], at.m[14]);
+            }
+            m_driver->update(1.0f, at);
+            g_input->setHandle(m_driver->getSteer());
+            g_input->setAccel(1.0f);
+            if (work.isStart() && !g_seen.started) {
+                g_seen.started = true;
+                work.setRestTime(REST_SECONDS);
+            }
+            g_seen.timeUp = g_seen.timeUp || work.isTimeUp();
+            return;
+        }
+        if (g_seen.started && !g_seen.ended) {
+            g_seen.ended = true;
+            g_seen.scenesGone = clCPUSetUp::getInstance() == nullptr && clBikeSoundManager::getInstance() == nullptr &&
+                                clPlaneHitManager::getInstance() == nullptr &&
+                                clGhostManager::getInstance() == nullptr;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
+
+    std::unique_ptr<clAutoRun> m_driver;
+};
+
+void GameEntry(clFiberManager& manager)
+{
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    work.setGameMode(GAME_MODE_TIME_ATTACK);
+    work.setCourse(0);
+    work.setUseGhost(true);
+    g_seen.created = seqRaceTimeAttack(manager) != nullptr;
+    RaceWatcher* watcher = nullptr;
+    if (manager.createFiber(&watcher, nullptr)) {
+        manager.appendDrawList(watcher);
+    }
+}
+
+}  // namespace
+
+TEST(RaceTimeAttackAppMain, TheGameEntryPlaysATimeAttackWithGhostsToItsResultInTheFrameLoopAndTheProgramEndsInOrder)
+{
+    TempFolder folder;
+    WriteRaceConsoleDataTree(folder.path());
+    stCpuConfigFixture config;
+    config.enemyMax = 0;
+    WriteCpuConfigScripts(folder.path(), config);
+    LinkProgramData(folder.path());
+    MakeSaveArea(folder.path().string());
+    WriteDataFile(folder.path().string(), "data/lua/cpu/ghost_config.lua", "DUMP_TYPE = 0\n");
+    WriteSavedGhost(folder.path().string(), BestGhostNames[0], SampleGhost(40, 5));
+    ScopedChdir chdir(folder.path());
+    FakeShell shell;
+    FakeInputDevice input;
+    g_input = &input;
+    g_seen = {};
+    cpu_set_t cpus;
+    sched_getaffinity(0, sizeof(cpus), &cpus);
+    int status = -1;
+    {
+        nsAudio::clAudioService sound;
+        clWorkSpaceService race;
+        stSeqCreatorTable table{};
+        for (tSeqCreator& entry : table.entry) {
+            entry = &GameEntry;
+        }
+        const char* argv[] = {"a.elf", "-window"};
+        testing::internal::CaptureStdout();
+        status = AppMain(2, argv, table);
+        testing::internal::GetCapturedStdout();
+    }
+    sched_setaffinity(0, sizeof(cpus), &cpus);
+    g_input = nullptr;
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(g_seen.created);
+    EXPECT_TRUE(g_seen.started);
+    EXPECT_TRUE(g_seen.timeUp);
+    EXPECT_TRUE(g_seen.ended);
+    EXPECT_TRUE(g_seen.scenesGone);
+}

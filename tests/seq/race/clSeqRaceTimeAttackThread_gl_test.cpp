@@ -1,0 +1,369 @@
+// The time attack through the fiber manager on the synthetic data tree's loop round
+// HIGHWAY's goal line, ridden by a scripted rider that follows the course's demo line:
+// first a run of the test factory that becomes the course's best ghost, then races with
+// that ghost and the lap ghosts.
+#include "seq/race/clSeqRaceTimeAttackThread.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/seq/clFiberManager.h"
+#include "race/clAutoRun.h"
+#include "race/clGhostManager.h"
+#include "race/clLap.h"
+#include "race/clPlayerBike.h"
+#include "race/clWorkSpace.h"
+#include "race/ranking/clRankingDataManager.h"
+#include "race/setup/clCPUSetUp.h"
+#include "race/sound/clBikeSoundManager.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/race/GhostFileWriter.h"
+#include "tests/support/race/RankingWriter.h"
+#include "tests/support/race/SetUpScriptWriter.h"
+#include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/ScreenHarness.h"
+
+namespace {
+
+constexpr int FRAME_LIMIT = 12000;
+using tMatrix = std::array<float, 16>;
+
+tMatrix Of(const float* m)
+{
+    tMatrix out;
+    std::memcpy(out.data(), m, sizeof out);
+    return out;
+}
+
+struct stRun {
+    int last = 0;     // the frame of the goal or time-up
+    int end = 0;      // the frame in which the fiber had ended
+    int started = 0;  // the first frame with the work space started
+};
+
+class SeqRaceTimeAttackTest : public GLTestContext {
+protected:
+    void SetUp() override
+    {
+        GLTestContext::SetUp();
+        WriteRaceConsoleDataTree(m_dir.path());
+        PrepareScreenFolder(m_dir.path());
+        WriteDataFile(root(), "data/lua/cpu/ghost_config.lua", "DUMP_TYPE = 0\n");
+        stCpuConfigFixture config;
+        config.enemyMax = 0;
+        WriteCpuConfigScripts(m_dir.path(), config);
+        m_harness = std::make_unique<ScreenHarness>();
+        m_harness->setDrawEvery(30);
+        clWorkSpace& work = m_harness->work();
+        work.setGameMode(GAME_MODE_TIME_ATTACK);
+        work.setCourse(0);
+        work.setBikeType(0);
+        work.setUseGhost(false);
+    }
+    void TearDown() override
+    {
+        m_driver.reset();
+        m_harness.reset();
+        clRankingDataManager::destroy();
+    }
+
+    std::string root() const { return m_dir.path().string(); }
+    bool saved(const std::string& name) const
+    {
+        return std::filesystem::exists(m_dir.path() / "save0/ghost" / name) &&
+               std::filesystem::exists(m_dir.path() / "save1/ghost" / name);
+    }
+
+    void drive()
+    {
+        const clPlayerBike* bike = clWorkSpace::getInstance()->getPlayer();
+        if (bike == nullptr) {
+            m_driver.reset();
+            return;
+        }
+        const clMatrix& at = bike->getPostureMatrix();
+        if (m_driver == nullptr) {
+            m_driver = std::make_unique<clAutoRun>(clAutoRun::LINE_DEMO_PLAYER, at.m[12], at.m[14]);
+        }
+        m_driver->update(1.0f, at);
+        // Steering in steps of 1/64, so that every change of input is a recorded key.
+        m_harness->input().setHandle(std::round(m_driver->getSteer() * 64.0f) / 64.0f);
+        m_harness->input().setAccel(1.0f);
+    }
+
+    // A race from `factory` to the fiber's end; `everyFrame` runs after each frame with
+    // the race (null once it has ended).
+    stRun race(clFiber* (*factory)(clFiberManager&),
+               const std::function<void(int, const clSeqRaceTimeAttackThread*)>& everyFrame = {})
+    {
+        stRun run;
+        ScreenHarness& h = *m_harness;
+        m_driver.reset();
+        const int limit = h.frameNumber() + FRAME_LIMIT;
+        const auto* fiber = dynamic_cast<clSeqRaceTimeAttackThread*>(factory(h.manager()));
+        EXPECT_NE(fiber, nullptr);
+        const clWorkSpace& work = h.work();
+        while (h.manager().getMember() && h.frameNumber() < limit) {
+            drive();
+            h.frame();
+            if (run.started == 0 && work.isStart()) {
+                run.started = h.frameNumber();
+            }
+            if (run.last == 0 && (work.isGoal() || work.isTimeUp())) {
+                run.last = h.frameNumber();
+            }
+            if (everyFrame) {
+                everyFrame(h.frameNumber(), h.manager().getMember() ? fiber : nullptr);
+            }
+        }
+        run.end = h.frameNumber();
+        return run;
+    }
+
+    std::vector<int> framesOf(const std::string& request) const
+    {
+        std::vector<int> frames;
+        for (const std::string& entry : m_harness->soundLog()) {
+            const std::size_t colon = entry.find(": ");
+            if (entry.substr(colon + 2) == request) {
+                frames.push_back(std::stoi(entry.substr(0, colon)));
+            }
+        }
+        return frames;
+    }
+
+    // The test factory's run without ghosts, installed as HIGHWAY's best ghost.
+    void recordBestGhost()
+    {
+        race(seqRaceTimeAttackTest);
+        ASSERT_TRUE(m_harness->work().isGoal());
+        ASSERT_TRUE(saved(BestGhostNames[0]));
+        ghost_dump = false;
+    }
+
+    TempWorkDir m_dir;
+    std::unique_ptr<ScreenHarness> m_harness;
+    std::unique_ptr<clAutoRun> m_driver;
+};
+
+TEST_F(SeqRaceTimeAttackTest, AThreeLapRunWithGhostsRunsFromConstructionToTheResultAndLeavesItsTimes)
+{
+    // This month's defaults are all slow: any goal is its best.
+    tRankingSheet month = DefaultRankingSheet(true);
+    for (std::vector<stRankingSheetRow>& course : month) {
+        for (stRankingSheetRow& row : course) {
+            row.time = "9'59\"999";
+        }
+    }
+    WriteDataFile(root(), RankingSheetPath(true), RankingSheetText(month));
+    recordBestGhost();
+    ScreenHarness& h = *m_harness;
+    clWorkSpace& work = h.work();
+    work.setUseGhost(true);
+    // Per frame: the player's lap and posture, each slot's posture and visibility.
+    struct stFrame {
+        int lap = 0;
+        tMatrix player{};
+        std::vector<tMatrix> ghosts;
+        std::vector<bool> visible;
+        int bestLap = 0;
+    };
+    std::map<int, stFrame> frames;
+    int slots = -1;
+    const stRun run = race(seqRaceTimeAttack, [&](int frame, const clSeqRaceTimeAttackThread* ta) {
+        if (ta == nullptr || work.isGoal()) {
+            return;
+        }
+        slots = ta->getGhostCount();
+        stFrame& f = frames[frame];
+        f.lap = work.getLap();
+        f.player = Of(ta->getPlayerMatrix());
+        for (int k = 0; k < slots; ++k) {
+            f.ghosts.push_back(Of(ta->getGhostMatrix(k)));
+            f.visible.push_back(ta->isGhostVisible(k));
+        }
+        if (const clLap::_stlap* best = clLap::searchStLap(1)) {
+            f.bestLap = best->lap;
+        }
+    });
+    EXPECT_FALSE(h.manager().getMember());
+    ASSERT_EQ(slots, 3);
+    ASSERT_TRUE(work.isGoal());
+    EXPECT_FALSE(work.isTimeUp());
+    // The goal time is cut to whole milliseconds; the lap times are not.
+    const float goal = work.getGoalTime();
+    EXPECT_EQ(goal, static_cast<float>(static_cast<int>(goal * 1000.0f)) / 1000.0f);
+    for (int lap = 1; lap <= 3; ++lap) {
+        EXPECT_GT(work.getLapTime(lap), 5.0f) << lap;
+        EXPECT_LT(work.getLapTime(lap), clWorkSpace::NO_TIME) << lap;
+    }
+    EXPECT_EQ(work.getPlayer(), nullptr);
+
+    // The start (the log holds the recorded run's too): the count-down at once, the go
+    // 124 frames on, 150 frames to the race.
+    const int countDown = framesOf("play 143").back();
+    EXPECT_EQ(framesOf("play 144").back() - countDown, 124);
+    EXPECT_EQ(run.started - countDown, 150);
+
+    // Visibility: the best ghost only from lap 1, slot 1 only in lap 2 while its own
+    // runner is on lap 1, slot 2 only in lap 3.
+    std::map<int, std::vector<int>> lapFrames;
+    for (const auto& [frame, f] : frames) {
+        lapFrames[f.lap].push_back(frame);
+        // The best ghost's own lap is read before the frame's lap update.
+        if (f.lap == 0 || (f.bestLap > 3 && frames[frame - 1].bestLap > 3)) {
+            EXPECT_FALSE(f.visible[0]) << frame;
+        } else if (f.bestLap <= 3) {
+            EXPECT_TRUE(f.visible[0]) << frame;
+        }
+        if (f.visible[1]) {
+            EXPECT_EQ(f.lap, 2) << frame;
+        }
+        if (f.visible[2]) {
+            EXPECT_EQ(f.lap, 3) << frame;
+        }
+    }
+    ASSERT_FALSE(lapFrames[2].empty());
+    EXPECT_TRUE(frames[lapFrames[2].front()].visible[1]);
+    EXPECT_TRUE(frames[lapFrames[3].front()].visible[2]);
+
+    // Replay: in lap 0 every lap ghost is the player, bit for bit; in lap 2 slot 1 repeats
+    // the player's lap 1 frame for frame.
+    for (int frame : lapFrames[0]) {
+        for (int k = 1; k < slots; ++k) {
+            EXPECT_EQ(frames[frame].ghosts[k], frames[frame].player) << frame << " slot " << k;
+        }
+    }
+    const std::vector<int>& lap1 = lapFrames[1];
+    const std::vector<int>& lap2 = lapFrames[2];
+    const std::size_t common = std::min(lap1.size(), lap2.size());
+    ASSERT_GT(common, 100u);
+    for (std::size_t m = 0; m < common; ++m) {
+        ASSERT_EQ(frames[lap2[m]].ghosts[1], frames[lap1[m]].player) << m;
+    }
+
+    // The result: a new record plays the time-attack tune; the goal voice 30 frames on.
+    EXPECT_EQ(framesOf("music 9 0").back(), run.last);
+    EXPECT_TRUE(framesOf("music 5 0").empty());
+    EXPECT_EQ(framesOf("play 215").back(), run.last + 30);
+    // A monthly best leaves the ghost work file for the flow to install.
+    EXPECT_EQ(clRankingDataManager::getInstance()->getRankingTA(0, goal, clRankingDataManager::TYPE_MONTHLY), 0);
+    EXPECT_TRUE(saved(clGhostManager::WORK_FILE));
+    EXPECT_EQ(clGhostManager::getInstance(), nullptr);
+    EXPECT_EQ(clCPUSetUp::getInstance(), nullptr);
+    EXPECT_EQ(clBikeSoundManager::getInstance(), nullptr);
+}
+
+TEST_F(SeqRaceTimeAttackTest, ATimeUpPlaysItsMusicAndTheTestFactoryStillWritesAndInstallsTheGhost)
+{
+    ScreenHarness& h = *m_harness;
+    clWorkSpace& work = h.work();
+    h.work().setIncursionSwitch(true);
+    bool cut = false;
+    const stRun run = race(seqRaceTimeAttackTest, [&](int, const clSeqRaceTimeAttackThread*) {
+        if (!cut && work.isStart()) {
+            work.setRestTime(2.0f);
+            cut = true;
+        }
+    });
+    EXPECT_TRUE(work.isTimeUp());
+    EXPECT_FALSE(work.isGoal());
+    EXPECT_FALSE(work.isIncursionSwitch());
+    EXPECT_EQ(framesOf("music 8 0"), std::vector<int>{run.last + 1});
+    // The music at the result's start, the voice after its 30th frame.
+    EXPECT_EQ(framesOf("play 216"), std::vector<int>{run.last + 1 + 30});
+    EXPECT_TRUE(framesOf("play 215").empty());
+    // At least 200 result frames, then 20 black ones.
+    EXPECT_GT(run.end - run.last, 200 + 20);
+    // Written and at once installed: the work file became the best ghost.
+    EXPECT_FALSE(saved(clGhostManager::WORK_FILE));
+    EXPECT_TRUE(saved(BestGhostNames[0]));
+}
+
+TEST_F(SeqRaceTimeAttackTest, AGoalOutsideTheTopTenHearsOnlyTheResultMusicAndWritesNoGhostWithoutAMonthlyBest)
+{
+    for (int id = 0; id < 10; ++id) {
+        stRankingFixture record;
+        record.id = id;
+        record.time = 1000 + id;
+        WriteRankingRecordTA(root(), false, record);
+        WriteRankingRecordTA(root(), true, record);
+    }
+    const stRun run = race(seqRaceTimeAttack);
+    ASSERT_TRUE(m_harness->work().isGoal());
+    EXPECT_EQ(framesOf("music 5 0"), std::vector<int>{run.last});
+    EXPECT_TRUE(framesOf("music 9 0").empty());
+    EXPECT_FALSE(saved(clGhostManager::WORK_FILE));
+}
+
+// Best ghosts that give the pre-roll nothing to run on: no keys at all (as after a car
+// status version mismatch), or keys that never carry the bike over the start line.
+TEST_F(SeqRaceTimeAttackTest, ABestGhostWithoutKeysOrThatNeverReachesTheLineStillLetsTheRaceBuildAndRun)
+{
+    stGhostFixture standing;
+    standing.keys = {stKeyData{0, 0.0f, 0.0f, 1.0f, 0, 0, 0}};
+    stGhostFixture wrongVersion = SampleGhost(20, 3);
+    wrongVersion.version += 1;
+    for (const stGhostFixture& ghost : {standing, wrongVersion}) {
+        WriteSavedGhost(root(), BestGhostNames[0], ghost);
+        m_harness->work().setUseGhost(true);
+        clFiber* fiber = seqRaceTimeAttack(m_harness->manager());
+        ASSERT_NE(fiber, nullptr);
+        for (int i = 0; i < 400; ++i) {
+            drive();
+            m_harness->frame();
+        }
+        EXPECT_TRUE(m_harness->work().isStart()) << ghost.version;
+        EXPECT_FALSE(static_cast<clSeqRaceTimeAttackThread*>(fiber)->isGhostVisible(0)) << ghost.version;
+        m_harness->manager().killAll();
+        m_harness->frames(2);
+        EXPECT_FALSE(m_harness->manager().getMember());
+    }
+}
+
+// A sequence that only waits, to fill the slots.
+class clIdleFiber : public clFiber {
+public:
+    void run(void*)
+    {
+        for (;;) {
+            yield();
+        }
+    }
+};
+
+TEST_F(SeqRaceTimeAttackTest, WithNoFreeSlotTheFactoriesGiveNothingAndLeaveAFreshRace)
+{
+    ScreenHarness& h = *m_harness;
+    for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+        clIdleFiber* fiber = nullptr;
+        ASSERT_TRUE(h.manager().createFiber(&fiber, nullptr));
+    }
+    h.frame();
+    clWorkSpace& work = h.work();
+    for (auto factory : {seqRaceTimeAttack, seqRaceTimeAttackTest}) {
+        work.setGoal(true);
+        work.setTimeUp(true);
+        work.setGoalTime(63.0f);
+        EXPECT_EQ(factory(h.manager()), nullptr);
+        EXPECT_FALSE(work.isGoal());
+        EXPECT_FALSE(work.isTimeUp());
+        EXPECT_NE(work.getGoalTime(), 63.0f);
+    }
+    ghost_dump = false;
+    h.manager().killAll();
+}
+
+}  // namespace
