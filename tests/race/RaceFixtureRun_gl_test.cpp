@@ -387,6 +387,7 @@ TEST_F(RaceFixtureRun, TrafficComesAndGoesAndThePlayerKnocksACone)
     int conesAtRest = 0;
     stRaceFixtureSetup setup;
     setup.frames = FRAMES;
+    setup.frameSkip = true;
     setup.onFrame = [&](const clRaceFixtureSequence& race) {
         const clTrafficField& traffic = *race.getTraffic();
         const clMatrix& player = race.getPlayer()->getPostureMatrix();
