@@ -300,6 +300,11 @@ TEST_F(CourseSelectTest, TheCourseModelTurnsAtTheCentrePointThroughCourseChanges
     ScreenHarness& h = prepare(GAME_MODE_TIME_ATTACK);
     h.work().setCourse(2);
     open();
+    // The turn goes on in the screen's updates: the preview is drawn now and then until
+    // the frames read back, and every frame from there.
+    h.setDrawEvery(30);
+    runTo(119);
+    h.setDrawEvery(1);
     runTo(120);
     auto centre = [] {
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
