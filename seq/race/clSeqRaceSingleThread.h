@@ -85,6 +85,7 @@ private:
     void checkHitAll();
     void hitRevisePlayer();
     void hitReviseEnemy();
+    void updateCutIn_();
     void hitReviseOtherCar();
     void rivalObstacles_(clEnemy& rival, int runner);
     void playerTraffic_();
