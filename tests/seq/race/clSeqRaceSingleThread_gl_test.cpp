@@ -15,7 +15,9 @@
 #include "common/seq/clFiberManager.h"
 #include "race/clAutoRun.h"
 #include "race/clLap.h"
+#include "race/clOtherCar.h"
 #include "race/clPlayerBike.h"
+#include "race/clPlayerCar.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race/setup/clCPUSetUp.h"
@@ -24,11 +26,14 @@
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/EnemyProbe.h"
 #include "tests/support/race/ObstacleMapWriter.h"
+#include "tests/support/race/PlayerBikeProbe.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/RaceDrawProbe.h"
 #include "tests/support/seq/ScreenHarness.h"
+#include "tests/support/seq/SeqRaceSingleProbe.h"
 
 namespace {
 
@@ -516,6 +521,87 @@ TEST_F(SeqRaceSingleTest, APlannedGuestJoinsFromTheSecondLapInOneHundredTwentyFr
     EXPECT_NEAR(after[join].volume, std::min(1.0f, 119.0f / 120.0f + share), 1e-5f);
     EXPECT_TRUE(after[join].cutIn);
     EXPECT_TRUE(h.work().isGoal());
+}
+
+TEST_F(SeqRaceSingleTest, ThePlayersFirstRivalContactAloneCountsAndAWipedOutPlayerHandsNothingOver)
+{
+    ScreenHarness& h = start(5);
+    clFiber* fiber = seqRaceSingle(h.manager());
+    ASSERT_NE(fiber, nullptr);
+    int raced = 0;
+    while (raced < 300 && h.frameNumber() < 3000) {
+        drive();
+        h.frame();
+        raced += h.work().isStart() ? 1 : 0;
+    }
+    ASSERT_EQ(raced, 300);
+    // Between two turns: rivals 1 and 2 touch the player at the same spot, the others
+    // far off; the two carry a contact of their own already, so that only the player's
+    // tests hand anything to them.
+    clSeqRaceSingleProbe race(*fiber);
+    clPlayerBike& player = race.player();
+    cchc::clCar_HitCheck::stState& contact = player.getCar().getHitCheck()->getState();
+    const clMatrix at = player.getPostureMatrix();
+    for (const bool wiped : {false, true}) {
+        SCOPED_TRACE(wiped);
+        for (int i = 0; i < race.rivalCount(); ++i) {
+            clEnemyProbe rival(race.rival(i));
+            const bool touching = i == 1 || i == 2;
+            clMatrix m = at;
+            m.m[12] += touching ? -1.0f : 2000.0f * static_cast<float>(i + 1);
+            rival.setPostureMatrix(m);
+            rival.crashedId() = -1;
+            rival.hitCheck().getState().hitFlag = touching;
+        }
+        clPlayerBikeProbe(player).setWipeGuard(wiped);
+        ASSERT_EQ(player.checkWipe(), wiped);
+        contact.hitFlag = false;
+        contact.otherId = -1;
+        race.checkHitAll();
+        // The player's tests stop at rival 1 (id 11); unless wiped out it hands its share
+        // to that rival alone.
+        EXPECT_TRUE(contact.hitFlag);
+        EXPECT_EQ(contact.otherId, 11);
+        EXPECT_EQ(clEnemyProbe(race.rival(1)).crashedId(), wiped ? -1 : 0);
+        EXPECT_EQ(clEnemyProbe(race.rival(2)).crashedId(), -1);
+    }
+    // Rivals 0 and 3 meet away from the player: each tests the other. Two traffic cars
+    // meet elsewhere: only the earlier tests the later.
+    clPlayerBikeProbe(player).setWipeGuard(false);
+    for (int i = 0; i < race.rivalCount(); ++i) {
+        clEnemyProbe rival(race.rival(i));
+        clMatrix m = at;
+        m.m[12] += i == 0 || i == 3 ? 0.0f : 2000.0f * static_cast<float>(i + 1);
+        m.m[14] += i == 0 || i == 3 ? 3000.0f : 0.0f;
+        rival.setPostureMatrix(m);
+        rival.crashedId() = -1;
+        rival.hitCheck().getState().hitFlag = false;
+    }
+    std::vector<int> cars;
+    for (int k = 0; k < race.trafficCount(); ++k) {
+        if (race.traffic(k).getType() != -1 && !race.traffic(k).isBehind()) {
+            cars.push_back(k);
+        }
+    }
+    ASSERT_GE(cars.size(), 2u);
+    for (int n = 0; n < 2; ++n) {
+        clOtherCar& car = race.traffic(cars[static_cast<std::size_t>(n)]);
+        clMatrix m = at;
+        m.m[14] -= 3000.0f;
+        car.setPostureMatrix(m);
+        car.getHitCheck().getState().hitFlag = false;
+        car.getHitCheck().getState().otherId = -1;
+    }
+    race.checkHitAll();
+    EXPECT_EQ(clEnemyProbe(race.rival(3)).crashedId(), 10);
+    EXPECT_EQ(clEnemyProbe(race.rival(0)).crashedId(), 13);
+    const cchc::clCar_HitCheck::stState& earlier = race.traffic(cars[0]).getHitCheck().getState();
+    const cchc::clCar_HitCheck::stState& later = race.traffic(cars[1]).getHitCheck().getState();
+    EXPECT_TRUE(earlier.hitFlag);
+    EXPECT_EQ(earlier.otherId, 20 + cars[1]);
+    EXPECT_FALSE(later.hitFlag);
+    h.manager().killAll();
+    h.frames(2);
 }
 
 // A sequence that only waits, to fill the slots.
