@@ -14,6 +14,7 @@
 #include "common/lua/clConfig.h"
 #include "common/seq/clFiberManager.h"
 #include "race/clAutoRun.h"
+#include "race/clBikeModel.h"
 #include "race/clLap.h"
 #include "race/clOtherCar.h"
 #include "race/clPlayerBike.h"
@@ -28,6 +29,7 @@
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/EnemyProbe.h"
 #include "tests/support/race/ObstacleMapWriter.h"
+#include "tests/support/race/ObstacleProbe.h"
 #include "tests/support/race/PlayerBikeProbe.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
@@ -232,11 +234,24 @@ TEST_F(SeqRaceSingleTest, ALossHoldsLongerPlaysTheLostMusicMarksNoCourseAndClear
     ScreenHarness& h = start(7);
     h.work().setIncursionSwitch(true);
     std::vector<int> movable;
+    // The engines in the start's first frame: the lead's (voice 1) at 0.1, the followers'
+    // silent; the guest's (voice 7) not started.
+    std::vector<float> volumes;
+    bool guestPlaying = true;
     const stRun run = race([&](int frame) {
         if (const clCPUSetUp* setUp = clCPUSetUp::getInstance(); setUp != nullptr && frame <= 40) {
             movable.push_back(setUp->getEnemyMovable());
         }
+        const clBikeSoundManager* sounds = clBikeSoundManager::getInstance();
+        if (frame == 2 && sounds != nullptr) {
+            for (int voice = 1; voice <= 6; ++voice) {
+                volumes.push_back(sounds->getEngineVolume(voice));
+            }
+            guestPlaying = sounds->isEngPlaying(7);
+        }
     });
+    EXPECT_EQ(volumes, (std::vector<float>{0.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(guestPlaying);
     const clWorkSpace& work = h.work();
     // No rival moves before the start's 30th frame; then the lead.
     ASSERT_GE(movable.size(), 32u);
@@ -265,11 +280,13 @@ TEST_F(SeqRaceSingleTest, ATimeUpEndsTheRaceAndHoldsTheResultOnlyWhileTheBikeIsS
     ScreenHarness& h = start(7);
     h.work().setIncursionSwitch(true);
     bool cut = false;
+    int cutFrame = 0;
     int viewTapped = 0;
     const stRun run = race([&](int frame) {
         if (!cut && h.work().isStart()) {
             h.work().setRestTime(2.0f);
             cut = true;
+            cutFrame = frame;
         }
         // The rider's-seat view chosen during the race.
         if (cut && viewTapped == 0) {
@@ -288,6 +305,8 @@ TEST_F(SeqRaceSingleTest, ATimeUpEndsTheRaceAndHoldsTheResultOnlyWhileTheBikeIsS
     // The time runs out at the end of a frame; the race sees it in the next one.
     EXPECT_EQ(framesOf("play 216"), std::vector<int>{run.last + 1 + 39});
     EXPECT_TRUE(framesOf("play 215").empty());
+    // With 20 s or less left the warning sounds on the 60th frame and every 60 after.
+    EXPECT_EQ(framesOf("play 123"), (std::vector<int>{cutFrame + 59, cutFrame + 119}));
     // The bike brakes from its race speed before the 320 frames count down.
     EXPECT_GT(run.end - run.last, 320 + 20);
     EXPECT_FALSE(h.manager().getMember());
@@ -523,7 +542,7 @@ TEST_F(SeqRaceSingleTest, APlannedGuestJoinsFromTheSecondLapInOneHundredTwentyFr
     EXPECT_TRUE(h.work().isGoal());
 }
 
-TEST_F(SeqRaceSingleTest, ThePlayersFirstRivalContactAloneCountsAndAWipedOutPlayerHandsNothingOver)
+TEST_F(SeqRaceSingleTest, TheContactsHandOverAsTestedAndTheRevisesPassFixedObstaclesAndTheTimeUpPose)
 {
     ScreenHarness& h = start(5);
     clFiber* fiber = seqRaceSingle(h.manager());
@@ -600,6 +619,37 @@ TEST_F(SeqRaceSingleTest, ThePlayersFirstRivalContactAloneCountsAndAWipedOutPlay
     EXPECT_TRUE(earlier.hitFlag);
     EXPECT_EQ(earlier.otherId, 20 + cars[1]);
     EXPECT_FALSE(later.hitFlag);
+
+    // A fixed obstacle (data kind 2) is handed to each entered rival without a contact
+    // as a vehicle of kind 3 to steer round, near it or not; a rival in contact skips it.
+    int fixed = -1;
+    for (int i = 0; i < race.obstacleCount() && fixed < 0; ++i) {
+        fixed = race.obstacle(i).isEnabled() ? i : -1;
+    }
+    ASSERT_GE(fixed, 0);
+    stObstacleData fixedData = *race.obstacle(fixed).getData();
+    fixedData.kind = 2;
+    clObstacleProbe(race.obstacle(fixed)).setData(&fixedData);
+    for (int i = 0; i < race.rivalCount(); ++i) {
+        clEnemyProbe rival(race.rival(i));
+        rival.hitCheck().getState().hitFlag = i == 1;
+        rival.hitCheck().getState().impactFlag = false;
+    }
+    race.hitReviseEnemy();
+    for (int i = 0; i < race.rivalCount(); ++i) {
+        const bool handed = clEnemyProbe(race.rival(i)).nearCar(3) == &race.obstacle(fixed).getPostureMatrixRef();
+        EXPECT_EQ(handed, i != 1) << i;
+    }
+
+    // Time up: the rider's action 14 while the bike is below 40 km/h, not at 40.
+    constexpr uint32_t TIME_UP_ACTION = 1u << 14;
+    h.work().setTimeUp(true);
+    clPlayerBikeProbe(player).setSpeed(40.0f);
+    race.hitRevisePlayer();
+    EXPECT_EQ(race.playerModel().getRiderFlags() & TIME_UP_ACTION, 0u);
+    clPlayerBikeProbe(player).setSpeed(39.0f);
+    race.hitRevisePlayer();
+    EXPECT_NE(race.playerModel().getRiderFlags() & TIME_UP_ACTION, 0u);
     h.manager().killAll();
     h.frames(2);
 }
