@@ -55,4 +55,8 @@ public:
     // Queues `model`, placed by `matrix`, for this frame's glow pass while room remains.
     // Both must stay valid until the frame is drawn.
     virtual void pushGlow(clDrawObject* model, const nsSystem::nsMath::clMatrix44f* matrix) = 0;
+    // The GL textures of the course's depth and of the frame's half-size depth, which
+    // the rival markers test against; 0 while the manager has none.
+    virtual unsigned int getMapDepthTexture() const { return 0; }
+    virtual unsigned int getHalfDepthTexture() const { return 0; }
 };

@@ -28,4 +28,8 @@ public:
         const clRaceLink* link = getInstance();
         return link != nullptr && link->hasBattle();
     }
+    // Whether seat 0..3 takes part in this cabinet's battle; true for every seat while no
+    // linked battle state exists (stand-alone, or before the battle is set up), so that
+    // each cabinet keeps its own colours.
+    static bool isBattleMember(int seat) { return !battleExists() || getInstance()->isFieldMember(seat); }
 };

@@ -1,13 +1,16 @@
 #include "race_console/clRaceConsoleVariants.h"
 
+#include "race_console/clConsoleBackRivalMaker.h"
 #include "race_console/clConsoleBarningTurnGage.h"
 #include "race_console/clConsoleBurningTurnStart.h"
 #include "race_console/clConsoleCaution.h"
 #include "race_console/clConsoleGoalResult.h"
 #include "race_console/clConsoleIncursion.h"
 #include "race_console/clConsoleLapElements.h"
+#include "race_console/clConsoleMap.h"
 #include "race_console/clConsoleMonthlyRanking.h"
 #include "race_console/clConsoleRank.h"
+#include "race_console/clConsoleRivalMaker.h"
 #include "race_console/clConsoleSpeedMeter.h"
 #include "race_console/clConsoleStartCount.h"
 #include "race_console/clConsoleTime.h"
@@ -21,6 +24,12 @@ std::unique_ptr<clConsoleBase> BuildElement(int slot, emBikeID bikeID, clSpriteM
                                             emGameModeID mode)
 {
     switch (slot) {
+    case nsConsoleSlot::RIVAL_MAKER:
+        return std::make_unique<clConsoleRivalMaker>(bikeID, spriteManager);
+    case nsConsoleSlot::BACK_RIVAL_MAKER:
+        return std::make_unique<clConsoleBackRivalMaker>(bikeID, spriteManager);
+    case nsConsoleSlot::MAP:
+        return std::make_unique<clConsoleMap>(bikeID, spriteManager);
     case nsConsoleSlot::INCURSION:
         return std::make_unique<clConsoleIncursion>(bikeID, spriteManager);
     case nsConsoleSlot::RANK:

@@ -5,11 +5,14 @@
 
 // The slots that the race events address by number.
 namespace nsConsoleSlot {
+inline constexpr int RIVAL_MAKER = 0;
+inline constexpr int BACK_RIVAL_MAKER = 1;
 inline constexpr int INCURSION = 2;
 inline constexpr int RANK = 3;
 inline constexpr int SPEED_METER = 4;
 inline constexpr int REST_TIME = 5;
 inline constexpr int TIME = 6;
+inline constexpr int MAP = 7;
 inline constexpr int LAP = 8;
 inline constexpr int CHANGE_LAP = 9;
 inline constexpr int GAGE = 10;

@@ -8,6 +8,7 @@
 #include "common/gl/glpack.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -52,9 +53,9 @@ protected:
     // True when the flat view's pixel at (x, y) units is not black.
     static bool covered(float x, float y)
     {
-        unsigned char pixel[3] = {};
-        glReadPixels(680 + static_cast<int>(std::lround(x * PIXELS_PER_UNIT)),
-                     384 + static_cast<int>(std::lround(y * PIXELS_PER_UNIT)), 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+        const int up = 384 + static_cast<int>(std::lround(y * PIXELS_PER_UNIT));
+        const stPicture::tRGBA pixel =
+            ReadScreenRegion(680 + static_cast<int>(std::lround(x * PIXELS_PER_UNIT)), 767 - up, 1, 1).at(0, 0);
         return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
     }
 

@@ -36,7 +36,18 @@ std::string RaceConfigScriptText(const stRaceConfigFixture& config)
         text << clip << ", ";
     }
     text << "}\n"
-         << "function GetMapClip(course) return MAP_CLIP[course + 1] end\n";
+         << "function GetMapClip(course) return MAP_CLIP[course + 1] end\n"
+         << "local MAKER_UP = {";
+    for (float up : config.rivalMakerUpOffset) {
+        text << up << ", ";
+    }
+    text << "}\n"
+         << "function GetRivalMakerUpOffset(bike) return MAKER_UP[bike + 1] end\n"
+         << "RIVAL_MAKER_DISP_LENGTH = " << config.rivalMakerDispLength << '\n'
+         << "RIVAL_MAKER_SCALE_MIN_LENGTH = " << config.rivalMakerScaleMinLength << '\n'
+         << "RIVAL_MAKER_SCALE_MIN = " << config.rivalMakerScaleMin << '\n'
+         << "RIVAL_MAKER_SCALE_MAX_LENGTH = " << config.rivalMakerScaleMaxLength << '\n'
+         << "RIVAL_MAKER_SCALE_MAX = " << config.rivalMakerScaleMax << '\n';
     int kind = 0;
     for (const char* function : LIGHT_FUNCTIONS) {
         text << "function " << function << "(course, component) return " << kind + 1

@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <string>
 
-// "data/lua/race/race_config.lua": the course lighting and the rival scale. The defaults
+// "data/lua/race/race_config.lua": the course lighting, the rival scale and the rival
+// markers. The defaults
 // are the data tree's (the rival scale as the program's own defaults).
 struct stRaceConfigFixture {
     float useMapLighting = 1.0f;
@@ -14,6 +15,13 @@ struct stRaceConfigFixture {
     std::array<float, 5> enemyScaleMax{3.0f, 3.0f, 3.0f, 3.0f, 3.0f};
     // GetMapClip(course): the course map's road clip; 0 leaves the road to the view's clip.
     std::array<float, 5> mapClip{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    // The rival markers: GetRivalMakerUpOffset(bike type) and the five globals.
+    std::array<float, 5> rivalMakerUpOffset{15.0f, 15.0f, 15.0f, 15.0f, 15.0f};
+    float rivalMakerDispLength = 2000.0f;
+    float rivalMakerScaleMinLength = 0.0f;
+    float rivalMakerScaleMin = 3.5f;
+    float rivalMakerScaleMaxLength = 700.0f;
+    float rivalMakerScaleMax = 17.0f;
 };
 
 // The colour functions of the script, all of (course, component): the map's ambient,

@@ -30,7 +30,7 @@ struct stFieldPlayer {
 // the lap tracker once all runners have moved.
 class clRivalField {
 public:
-    // `count` rivals, all movable, each entered in the lap tracker (owner 10 + index) where
+    // `count` rivals, all movable, each entered in the lap tracker (owner index + 1, the race's runner) where
     // it stands.
     clRivalField(clCPUSetUp& setUp, const clMatrix& start, int count);
     ~clRivalField();

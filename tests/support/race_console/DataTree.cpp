@@ -6,6 +6,7 @@
 #include "common/sprite/ImageTables.h"
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/ModelFileWriter.h"
 #include "tests/support/race/DataTree.h"
 #include "tests/support/race_console/CautionSheetWriter.h"
 
@@ -77,6 +78,10 @@ const std::vector<stHudAnimation>& HudAnimations()
         {9, {}, 40},
         {10, {}, 30},
         {11, {}, 40},
+        {80, {400}},
+        {78, {400, 323, 324, 325, 326, 327}},
+        {79, {400, 323, 324, 325, 326, 327}},
+        {32, {398, 750, 565, 566, 567, 568, 642, 569}, 480},
     };
     return animations;
 }
@@ -98,7 +103,69 @@ constexpr int HudUVRanges[][2] = {{29, 61}, {2, 4}, {119, 121}, {223, 237}};
 const std::vector<stCautionRecord> CourseCautions = {
     {20, 60, "HAIRPIN_CURVE_L"}, {100, 140, "SOFT_CURVE_R"}, {200, 230, "CRANK_R"}, {300, 340, "S_CURVE_L"}};
 
+// Frames of the map's framing and window animations: room for the running row (61 + 59).
+constexpr int MAP_FRAMES = 120;
+
+struct stMapPart {
+    int image;
+    float dx;
+    float dy;
+};
+
+// Every frame: the parts placed from the map centre.
+std::string MapAnimation(std::initializer_list<stMapPart> parts)
+{
+    std::vector<tAnmFixtureFrame> frames(MAP_FRAMES);
+    for (tAnmFixtureFrame& frame : frames) {
+        for (const stMapPart& placed : parts) {
+            stAnmFixturePart part;
+            part.image = placed.image;
+            part.tx = MAP_FIXTURE_CENTRE_X + placed.dx;
+            part.ty = MAP_FIXTURE_CENTRE_Y + placed.dy;
+            frame.push_back(part);
+        }
+    }
+    return BuildAnm(frames);
+}
+
+stPicture WindowMask()
+{
+    stPicture mask(MAP_WINDOW_SIZE, MAP_WINDOW_SIZE);
+    mask.fillRect(0, 0, MAP_WINDOW_SIZE / 2, MAP_WINDOW_SIZE, {255, 255, 255, 255});
+    return mask;
+}
+
+ModelDesc MapSquareModel(float h)
+{
+    ModelMeshDesc mesh;
+    mesh.positions = {{-h, 0.0f, -h}, {h, 0.0f, -h}, {h, 0.0f, h}, {-h, 0.0f, h}};
+    mesh.normals.assign(4, {0.0f, 1.0f, 0.0f});
+    mesh.texCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    mesh.sphereRadius = 2.0f * h;
+    ModelMaterialDesc material;
+    material.lighting = 0;
+    material.cullEnable = 0;
+    material.ambient = {0.0f, 0.0f, 0.0f, 1.0f};
+    material.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    ModelNodeDesc square;
+    square.id = "map";
+    square.sphereRadius = 2.0f * h;
+    square.meshes.push_back(mesh);
+    ModelDesc model;
+    model.materials.push_back(material);
+    model.topNodes.push_back(square);
+    return model;
+}
+
 }  // namespace
+
+void WriteCourseMapModels(const std::filesystem::path& root, float half)
+{
+    for (const char* name : {"cs_navi.bin", "ym_navi.bin", "hm_navi.bin", "wg_navi.bin", "fc_navi.bin"}) {
+        WriteModelFile(root, name, MapSquareModel(half));
+    }
+}
 
 void WriteRaceConsoleAnimations(const std::filesystem::path& root)
 {
@@ -106,6 +173,11 @@ void WriteRaceConsoleAnimations(const std::filesystem::path& root)
         WriteAnmFile(root.string(), animation.file,
                      BuildAnm(NumberedFrames(animation.frames, 2, animation.replaced)));
     }
+    // The anchor part sits exactly at the centre and the frame's picture well clear of
+    // the window; the mask image is centred on it.
+    WriteAnmFile(root.string(), 31, MapAnimation({{266, 0.0f, 0.0f}, {643, -700.0f, -500.0f}}));
+    constexpr float half = MAP_WINDOW_SIZE / 2.0f;
+    WriteAnmFile(root.string(), 34, MapAnimation({{MAP_WINDOW_IMAGE, -half, -half}}));
 }
 
 void WriteRaceConsoleImages(const std::filesystem::path& root)
@@ -123,11 +195,28 @@ void WriteRaceConsoleImages(const std::filesystem::path& root)
             images.push_back(ImageUVList[row].image);
         }
     }
+    // The map's UV entries and the ghost marker's image.
+    for (int row : {77, 108, 109, 110, 111, 112, 113, 114, 115, 116}) {
+        images.push_back(ImageUVList[row].image);
+    }
+    images.push_back(400);
     std::sort(images.begin(), images.end());
     images.erase(std::unique(images.begin(), images.end()), images.end());
     for (int id : images) {
         WriteImagePicture(root.string(), id, LabelledPicture(id));
     }
+    WriteMapWindowMask(root);
+    for (int row = 214; row <= 221; ++row) {
+        const int id = ImageUVList[row].image;
+        const float* size = ImageFileList[id].size;
+        WriteImagePicture(root.string(), id,
+                          stPicture(static_cast<int>(size[0]), static_cast<int>(size[1]), MARKER_FIXTURE_COLOUR));
+    }
+}
+
+void WriteMapWindowMask(const std::filesystem::path& root)
+{
+    WriteImagePicture(root.string(), MAP_WINDOW_IMAGE, WindowMask());
 }
 
 void WriteRaceConsoleDataTree(const std::filesystem::path& root)
@@ -138,4 +227,5 @@ void WriteRaceConsoleDataTree(const std::filesystem::path& root)
     for (int course = 0; course < 5; ++course) {
         WriteCautionSheet(root, course, CourseCautions);
     }
+    WriteCourseMapModels(root);
 }

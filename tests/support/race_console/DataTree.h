@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "tests/support/common/Picture.h"
+
 // The synthetic data tree of the race HUD on top of the race one (see
 // WriteRaceDataTree): the animations of the HUD elements built so far (speed meters,
 // rank, start count, times, laps, time-up, goal results, join-in notice, monthly
@@ -29,3 +31,23 @@ inline constexpr int HUD_LAP_ROW_FRAMES = 520;
 inline constexpr int HUD_GAUGE_FRAMES = 600;
 // The rank's (the guest's rows end at frame 579).
 inline constexpr int HUD_RANK_FRAMES = 580;
+
+// The course map's fixtures. The framing animation (31) puts the map centre (its part
+// 266) at MAP_FIXTURE_CENTRE on every frame and its picture far up and left of it; the
+// window animation (34) centres the mask image MAP_WINDOW_IMAGE there, a 256 × 256
+// picture opaque in its left half and clear in its right; the dot animation (32) is
+// numbered with the dots' replaced parts.
+inline constexpr float MAP_FIXTURE_CENTRE_X = 1100.0f;
+inline constexpr float MAP_FIXTURE_CENTRE_Y = 560.0f;
+// An image no numbered animation frame shows.
+inline constexpr int MAP_WINDOW_IMAGE = 1206;
+inline constexpr int MAP_WINDOW_SIZE = 256;
+// The map model of every course: one white, unlit square in the ground plane, centred
+// on the world's origin, MAP_SQUARE_HALF units to each side.
+inline constexpr float MAP_SQUARE_HALF = 200.0f;
+void WriteCourseMapModels(const std::filesystem::path& root, float half = MAP_SQUARE_HALF);
+// The rival markers' pictures (the images of UV entries 214..221) are solid in this
+// colour, which no other fixture uses.
+inline constexpr stPicture::tRGBA MARKER_FIXTURE_COLOUR{255, 0, 255, 255};
+// The window's mask alone (WriteRaceConsoleImages writes it with the rest).
+void WriteMapWindowMask(const std::filesystem::path& root);

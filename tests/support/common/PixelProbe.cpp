@@ -1,0 +1,45 @@
+#include "tests/support/common/PixelProbe.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/fbo.h"
+#include "common/gl/GLInclude.h"
+#include "common/gl/ScreenSize.h"
+
+namespace {
+
+// Reads from the framebuffer `name` (0 the window), `surfaceHeight` pixels high.
+stPicture ReadRegion(GLuint name, int surfaceHeight, int x, int y, int width, int height)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, name);
+    stPicture picture(width, height);
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, surfaceHeight - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(bound));
+    // GL's rows run from the bottom up.
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int row = 0; row < height; ++row) {
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(stride * (height - 1 - row)), stride,
+                    picture.rgba.begin() + static_cast<std::ptrdiff_t>(stride * row));
+    }
+    return picture;
+}
+
+}  // namespace
+
+stPicture ReadScreenRegion(int x, int y, int width, int height) { return ReadRegion(0, SCREEN_H, x, y, width, height); }
+
+stPicture ReadTargetRegion(const clFrameBufferObject& target, int x, int y, int width, int height)
+{
+    return ReadRegion(target.getFrameBuffer(), target.getHeight(), x, y, width, height);
+}
+
+stPicture ReadDrawnRegion(int x, int y, int width, int height)
+{
+    const clFrameBufferObject* current = clFrameBufferObject::getCurrent();
+    return current != nullptr ? ReadTargetRegion(*current, x, y, width, height) : ReadScreenRegion(x, y, width, height);
+}
