@@ -159,6 +159,7 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
 {
     // The one rival of a normal race is the guest, held back: the player leads.
     ScreenHarness& h = start(1);
+    h.work().setIncursionSwitch(true);
     std::vector<int> movable;
     int secondLap = 0;
     int guestJoined = 0;
@@ -193,6 +194,8 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
     EXPECT_EQ(work.getRank(), 0);
     EXPECT_EQ(work.getLap(), 4);
     EXPECT_TRUE(work.isClear(0));
+    // A win leaves the join-in switch alone.
+    EXPECT_TRUE(work.isIncursionSwitch());
     for (int lap = 1; lap <= 3; ++lap) {
         EXPECT_GT(work.getLapTime(lap), 10.0f) << lap;
         EXPECT_LT(work.getLapTime(lap), clWorkSpace::NO_TIME) << lap;
