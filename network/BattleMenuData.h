@@ -28,6 +28,9 @@ struct _battlemenudata {
     // The bike type and the course vote are 3-bit fields: 0..7, of which 0..4 name one.
     int getBikeType() const { return field_(14, 3); }
     void setBikeType(int bike) { setField_(14, 3, bike); }
+    // The bike colour, 1..3.
+    int getBikeColor() const { return field_(17, 2); }
+    void setBikeColor(int color) { setField_(17, 2, color); }
     int getCourse() const { return field_(19, 3); }
     void setCourse(int course) { setField_(19, 3, course); }
 

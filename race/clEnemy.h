@@ -162,6 +162,8 @@ public:
     int getBurningTurnDash() const { return getBurningTurnCount(); }
     int getBurningTurnPoint() const { return m_burning_turn.getBtData().point; }
     int getSripStreamLevel() const { return m_sripstream.getState().level; }
+    // Airborne: off the ground over a jump.
+    bool checkJump() const { return m_jump; }
     bool isEntry() const;
     bool canDraw() const;
     // Whether `m` lies behind the rival, against the way it aims.

@@ -67,6 +67,12 @@ std::unique_ptr<clConsoleBase> BuildElement(int slot, emBikeID bikeID, clSpriteM
 
 }  // namespace
 
+std::unique_ptr<clConsoleBase> BuildRaceConsoleElement(int slot, emBikeID bikeID, clSpriteManager* spriteManager,
+                                                       emGameModeID mode)
+{
+    return BuildElement(slot, bikeID, spriteManager, mode);
+}
+
 void clRaceConsoleRaceBase::buildRace_(emBikeID bikeID, emGameModeID mode, std::initializer_list<int> order)
 {
     build_(nsConsoleSlot::RACE_SLOT_COUNT, order,

@@ -25,6 +25,11 @@ inline constexpr int RACE_SLOT_COUNT = 16;
 inline constexpr int TUTORIAL_SLOT_COUNT = 3;
 }  // namespace nsConsoleSlot
 
+// The element the race variants build in `slot` (an empty one where the race shows none
+// yet); the rest-time element counts in `mode`.
+std::unique_ptr<clConsoleBase> BuildRaceConsoleElement(int slot, emBikeID bikeID, clSpriteManager* spriteManager,
+                                                       emGameModeID mode);
+
 // What the three race variants share: sixteen slots, the goal and time-up switches and
 // the countdown.
 class clRaceConsoleRaceBase : public clRaceConsoleInterface {

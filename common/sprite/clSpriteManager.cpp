@@ -102,16 +102,20 @@ void clSpriteEnvironmentManager::reset()
 }  // namespace nsSpriteManager
 
 // One batch of up to eight quads of equal state, with two vertex buffers: A for
-// batches without a mask, B with the mask coordinates too.
+// batches without a mask, B with the mask coordinates too. The buffers are made at the
+// first draw, on the drawing thread: a list may be built on a sequence's thread, which
+// has no GL context, and buffers asked for there would never exist.
 class clSpriteManager::clDrawBuffer {
 public:
     enum emAdd { ADD_ROOM, ADD_FULL, ADD_REFUSED };
 
-    clDrawBuffer() : m_plain(MakeVertexBuffer(PLAIN_BUFFER_BYTES)), m_masked(MakeVertexBuffer(MASK_BUFFER_BYTES)) {}
+    clDrawBuffer() = default;
     ~clDrawBuffer()
     {
-        glDeleteBuffers(1, &m_plain);
-        glDeleteBuffers(1, &m_masked);
+        if (m_plain != 0) {
+            glDeleteBuffers(1, &m_plain);
+            glDeleteBuffers(1, &m_masked);
+        }
     }
     clDrawBuffer(const clDrawBuffer&) = delete;
     clDrawBuffer& operator=(const clDrawBuffer&) = delete;
@@ -148,6 +152,10 @@ public:
     int upload(bool masked)
     {
         const int n = m_count;
+        if (m_plain == 0) {
+            m_plain = MakeVertexBuffer(PLAIN_BUFFER_BYTES);
+            m_masked = MakeVertexBuffer(MASK_BUFFER_BYTES);
+        }
         glBindBuffer(GL_ARRAY_BUFFER, masked ? m_masked : m_plain);
         glBufferSubData(GL_ARRAY_BUFFER, 0, POSITION_BYTES * n, m_position);
         glBufferSubData(GL_ARRAY_BUFFER, POSITION_BYTES * n, UV_BYTES * n, m_uv);
@@ -192,8 +200,8 @@ private:
     float m_mask_uv[BATCH_QUADS * 4][2] = {};
     clPacket_ m_state;
     int m_count = 0;
-    GLuint m_plain;
-    GLuint m_masked;
+    GLuint m_plain = 0;
+    GLuint m_masked = 0;
 };
 
 bool clSpriteManager::sm_neg = false;

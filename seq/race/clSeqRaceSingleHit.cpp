@@ -299,8 +299,8 @@ void clSeqRaceSingleThread::hitReviseEnemy()
             const bool hit = rival.m_wall_hit && rival.m_wall_angle < CRASH_ANGLE_LIMIT;
             rival.setWipe(model.getWipe() != 0);
             model.setHit(hit, true, true);
-            PoseBurningTurn(model, false, rival.getBurningTurnCount(), rival.getBurningTurnDash(), r.burningCount,
-                            r.airborne);
+            PoseBurningTurn(model, rival.checkJump(), rival.getBurningTurnCount(), rival.getBurningTurnDash(),
+                            r.burningCount, r.airborne);
             const stVector3& v = rival.getVelocity();
             model.setWipe(crash, Vec3d(rival.m_crash_vec),
                           {RIVAL_CRASH_FORCE * v.x, RIVAL_CRASH_FORCE * v.y, RIVAL_CRASH_FORCE * v.z});

@@ -23,6 +23,13 @@ void clMenuInformation::setup(int layout, int delay)
     }
 }
 
+void clMenuInformation::setSpriteManager(clSpriteManager* manager)
+{
+    for (clSpriteAnime& item : m_items) {
+        item.setSpriteManager(manager);
+    }
+}
+
 void clMenuInformation::steer(int move) { setState_(ITEM_HANDLE, STATE_STEERING, move < 0 ? ROW_LEFT : ROW_RIGHT); }
 
 void clMenuInformation::select(bool all)

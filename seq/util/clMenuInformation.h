@@ -42,6 +42,12 @@ public:
     void steer(int move);
     // true: every item leaves; false: the button item flashes and returns to steady.
     void select(bool all);
+    // An item enters `state` and plays segment `row` (a button item flashing its press).
+    void setItem(int item, int state, int row) { setState_(item, state, row); }
+    // Part `part` of an item shows `image`.
+    void setImageReplace(int item, int part, int image) { m_items[item].setImageReplace(part, image); }
+    // The items draw into `manager` (null: the frame's normal list).
+    void setSpriteManager(clSpriteManager* manager);
     // Starts segment `row` on an item without changing its state.
     void setAnime_(int item, int row);
     // One frame of the items' states, then their sprites step.

@@ -24,6 +24,8 @@ public:
     void set(float rest);
     // One frame of the roll, then the digits step.
     void update();
+    // The digits draw into `manager` (null: the frame's normal list).
+    void setSpriteManager(clSpriteManager* manager) { m_digits.setSpriteManager(manager); }
     // Draws the digits at (x, y).
     void draw(float x, float y);
 

@@ -24,6 +24,8 @@
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/BikeModelWriter.h"
+#include "tests/support/race/PlayerCarFixtures.h"
 #include "tests/support/race/RaceFixtureSequence.h"
 #include "tests/support/race/RivalField.h"
 
@@ -41,10 +43,13 @@ struct stSeen {
     clVector3d gaze;
     float modelView[16] = {};
     stVector3 drawnAt{};
-    // The player's bike model in a read-back frame: its body's pixels and their middle.
+    // The player's bike model in a read-back frame: its body's pixels and their middle,
+    // and where the view puts the middle of the body's box.
     int bikePixels = 0;
     float bikeX = 0.0f;
     float bikeY = 0.0f;
+    float viewX = 0.0f;
+    float viewY = 0.0f;
     // The rival's model as last drawn, and where the rival was.
     int rivalModelType = -1;
     float rivalModelX = 0.0f;
@@ -72,6 +77,33 @@ void FindBike(stSeen& seen)
         seen.bikeX = static_cast<float>(sx / seen.bikePixels);
         seen.bikeY = static_cast<float>(sy / seen.bikePixels);
     }
+}
+
+// Where the loaded projection and model-view put the middle of the body's box of a model
+// placed at `model`, in window pixels.
+void ProjectBody(const clBikeModel& model, stSeen& seen)
+{
+    float projection[16];
+    float view[16];
+    glpackGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glpackGetFloatv(GL_MODELVIEW_MATRIX, view);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float* m = model.m_matrix.m;
+    const float local[4] = {0.0f, BIKE_ROOT_Y, 0.0f, 1.0f};
+    float world[4] = {};
+    float eye[4] = {};
+    float clip[4] = {};
+    const auto apply = [](const float* a, const float* v, float* out) {
+        for (int row = 0; row < 4; ++row) {
+            out[row] = a[row] * v[0] + a[4 + row] * v[1] + a[8 + row] * v[2] + a[12 + row] * v[3];
+        }
+    };
+    apply(m, local, world);
+    apply(view, world, eye);
+    apply(projection, eye, clip);
+    seen.viewX = static_cast<float>(viewport[0]) + (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(viewport[2]);
+    seen.viewY = static_cast<float>(viewport[1]) + (clip[1] / clip[3] + 1.0f) * 0.5f * static_cast<float>(viewport[3]);
 }
 
 bool Finite(const stVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
@@ -140,6 +172,7 @@ TEST_F(RaceFixtureRun, ThePlayersBikeRidesAlongTheOvalFromTheInputAndTheProgramE
         seen.rivalX = race.getRivals()->rival(0).getPostureMatrix().m[12];
         if (race.getFrame() % 100 == 50) {
             FindBike(seen);
+            ProjectBody(*race.getModels().at(0), seen);
         }
     };
 
@@ -167,6 +200,8 @@ TEST_F(RaceFixtureRun, ThePlayersBikeRidesAlongTheOvalFromTheInputAndTheProgramE
     EXPECT_GT(seen.bikeX, SCREEN_W / 3.0f);
     EXPECT_LT(seen.bikeX, SCREEN_W * 2.0f / 3.0f);
     EXPECT_LT(seen.bikeY, SCREEN_H / 2.0f);
+    EXPECT_NEAR(seen.bikeX, seen.viewX, 10.0f);
+    EXPECT_NEAR(seen.bikeY, seen.viewY, 10.0f);
     // The rival's model posed where the rival rides.
     EXPECT_GE(seen.rivalModelType, 0);
     EXPECT_FLOAT_EQ(seen.rivalModelX, seen.rivalX);
@@ -226,6 +261,107 @@ TEST_F(RaceFixtureRun, SevenRivalsRaceWithThePlayerAlongTheirLinesAndTheProgramE
         const int advanced = (lastPoint[i] - firstPoint[i] + lapCount) % lapCount;
         EXPECT_GT(advanced, 100) << "rival " << i;
     }
+    EXPECT_EQ(clWorkSpace::getInstance(), nullptr);
+    EXPECT_EQ(clSeqControl::getInstance(), nullptr);
+    EXPECT_EQ(clLap::getCenterMax(), 0);
+}
+
+namespace {
+
+struct stColourSpot {
+    int pixels = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// The pixels of the bike body's colour and of the rider's in the frame drawn so far.
+void FindBikeAndRider(stColourSpot& bike, stColourSpot& rider)
+{
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(SCREEN_W) * SCREEN_H * 3);
+    glReadPixels(0, 0, SCREEN_W, SCREEN_H, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    double sum[2][2] = {};
+    int count[2] = {};
+    for (int y = 0; y < SCREEN_H; ++y) {
+        for (int x = 0; x < SCREEN_W; ++x) {
+            const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * SCREEN_W + x) * 3];
+            const int which = p[0] > 128 && p[1] < 64 && p[2] < 64 ? 0 : p[2] > 128 && p[0] < 64 && p[1] < 64 ? 1 : -1;
+            if (which >= 0) {
+                count[which] += 1;
+                sum[which][0] += x;
+                sum[which][1] += y;
+            }
+        }
+    }
+    stColourSpot* spots[2] = {&bike, &rider};
+    for (int i = 0; i < 2; ++i) {
+        spots[i]->pixels = count[i];
+        spots[i]->x = count[i] > 0 ? static_cast<float>(sum[i][0] / count[i]) : 0.0f;
+        spots[i]->y = count[i] > 0 ? static_cast<float>(sum[i][1] / count[i]) : 0.0f;
+    }
+}
+
+}  // namespace
+
+TEST_F(RaceFixtureRun, RiddenIntoTheWallTheBikeCrashesAndTumblesApartFromItsRider)
+{
+    // Round the oval by the ride's driver, in automatic gears, into the wall across the
+    // second straight at full speed; the run ends well before the crash would.
+    constexpr int FRAMES = 1150;
+    // The crash starts at the physics body's wall limit, 250 km/h.
+    constexpr float CRASH_WALL_KMH = 250.0f;
+    int crashFrame = -1;
+    float speedBefore = 0.0f;
+    float lastSpeed = 0.0f;
+    // The farthest the bike's pixels lay from the rider's while he rode it, and while the
+    // crash ran with both in the picture; the crash's drawn frames with the rider alone.
+    float ridingApart = 0.0f;
+    float crashApart = 0.0f;
+    int crashDraws = 0;
+    int riderAlone = 0;
+    stRaceFixtureSetup setup;
+    setup.frames = FRAMES;
+    setup.rivals = 1;
+    setup.wall = true;
+    setup.automatic = true;
+    setup.onFrame = [&](const clRaceFixtureSequence& race) {
+        const clPlayerBike& bike = *race.getPlayer();
+        const stRideInput in = RideControl(bike.getCar(), race.getCentreLine());
+        m_input.setHandle(in.steer);
+        m_input.setAccel(in.accel);
+        if (crashFrame < 0 && !race.getModels().empty() && race.getModels()[0]->getWipe() != 0) {
+            crashFrame = race.getFrame();
+            speedBefore = lastSpeed;
+        }
+        lastSpeed = bike.getSpeed();
+    };
+    setup.onDraw = [&](const clRaceFixtureSequence& race) {
+        const bool crashing = race.getModels()[0]->getWipe() != 0;
+        if (!crashing && race.getFrame() % 10 != 0) {
+            return;
+        }
+        stColourSpot bike;
+        stColourSpot rider;
+        FindBikeAndRider(bike, rider);
+        const float apart = std::hypot(bike.x - rider.x, bike.y - rider.y);
+        if (!crashing && bike.pixels > 50 && rider.pixels > 50) {
+            ridingApart = std::max(ridingApart, apart);
+        } else if (crashing) {
+            crashDraws += 1;
+            if (bike.pixels > 50 && rider.pixels > 50) {
+                crashApart = std::max(crashApart, apart);
+            }
+            riderAlone += bike.pixels == 0 && rider.pixels > 50 ? 1 : 0;
+        }
+    };
+
+    EXPECT_EQ(run(setup), 0);
+    ASSERT_GT(crashFrame, 0) << "the bike crashed into the wall";
+    EXPECT_GT(speedBefore, CRASH_WALL_KMH);
+    ASSERT_GT(crashDraws, 0);
+    ASSERT_GT(ridingApart, 0.0f);
+    // The tumbling bike leaves the rider, who stays where the body is, and then the view.
+    EXPECT_GT(crashApart, ridingApart + 100.0f);
+    EXPECT_GT(riderAlone, 0);
     EXPECT_EQ(clWorkSpace::getInstance(), nullptr);
     EXPECT_EQ(clSeqControl::getInstance(), nullptr);
     EXPECT_EQ(clLap::getCenterMax(), 0);

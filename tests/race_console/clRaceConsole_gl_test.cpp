@@ -65,14 +65,15 @@ protected:
 TEST_F(RaceConsoleTest, TheConsoleTakesOneReferenceOnEachSharedImage)
 {
     // The fixtures' numbered frames show these images too: the facade takes what its
-    // variant takes, and one more.
+    // variant takes, and one more of its four images, none of their neighbours.
     const clImageResourceManager& images = *clImageResourceManager::getInstance();
-    for (int image = 472; image <= 475; ++image) {
+    for (int image = 471; image <= 476; ++image) {
+        const int own = image >= 472 && image <= 475 ? 1 : 0;
         const int before = images.getReferences(image);
         const clRaceSingleConsole variant(BIKE_NAKED, nullptr);
         const int variantOwn = images.getReferences(image) - before;
         const clRaceConsole console(clRaceConsole::TYPE_SINGLE, BIKE_NAKED);
-        EXPECT_EQ(images.getReferences(image) - before - variantOwn, variantOwn + 1) << image;
+        EXPECT_EQ(images.getReferences(image) - before - variantOwn, variantOwn + own) << image;
     }
 }
 

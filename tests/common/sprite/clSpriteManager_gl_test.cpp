@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "common/gl/clMMTEXCTRL.h"
@@ -124,6 +126,24 @@ TEST_F(SpriteManagerTest, EightEqualSpritesAreOneCallOfThirtyTwoVerticesAndANint
     EXPECT_EQ(manager.getDrawStats().firstBatchVertices, 32);
     EXPECT_EQ(manager.getDrawStats().vertices, 36);
     EXPECT_EQ(Pixel(8 * 30 + 10, 50), (std::array<int, 3>{0, 255, 0}));
+}
+
+TEST_F(SpriteManagerTest, AListMadeOnAThreadWithoutGLDrawsOnTheDrawingThread)
+{
+    // A sequence's thread has no GL context: what the list needs of GL comes at its draw.
+    std::unique_ptr<clSpriteManager> manager;
+    std::thread([&] { manager = std::make_unique<clSpriteManager>(32); }).join();
+    manager->begin();
+    clSpriteEntry plain = Sprite(GREEN, 0.0f, 0.0f);
+    clSpriteEntry masked = Sprite(RED, 30.0f, 0.0f);
+    masked.m_mask_image_id = SOLID_MASK;
+    manager->entry(plain);
+    manager->entry(masked);
+    manager->end();
+    manager->draw();
+    EXPECT_EQ(manager->getDrawStats().vertices, 8);
+    EXPECT_EQ(Pixel(10, 10), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(Pixel(40, 10), (std::array<int, 3>{255, 0, 0}));
 }
 
 TEST_F(SpriteManagerTest, AnyDifferenceOfStateStartsANewBatch)

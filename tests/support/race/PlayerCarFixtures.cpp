@@ -130,6 +130,46 @@ std::vector<stVector3> RideOvalPoints(int count)
     return points;
 }
 
+namespace {
+
+// The ramp over the first straight, rising to the jump line and falling after it.
+void AddRamp(stGridFixture& grid, const stOval& o)
+{
+    // The ramp lies over the flat ground; the collision takes the higher surface.
+    const stPlane2 j = JumpMiddle();
+    const double half = 300.0;
+    const stPlane2 rise = Plus(j, o.along, -RIDE_RAMP_RUN);
+    const stPlane2 fall = Plus(j, o.along, RIDE_RAMP_RUN);
+    const auto left = [&](stPlane2 p) { return Plus(p, o.right, -half); };
+    const auto right = [&](stPlane2 p) { return Plus(p, o.right, half); };
+    const double h = RIDE_RAMP_HEIGHT;
+    grid.triangles.push_back(Triangle(left(rise), 0.0, right(rise), 0.0, right(j), h));
+    grid.triangles.push_back(Triangle(left(rise), 0.0, right(j), h, left(j), h));
+    grid.triangles.push_back(Triangle(left(j), h, right(j), h, right(fall), 0.0));
+    grid.triangles.push_back(Triangle(left(j), h, right(fall), 0.0, left(fall), 0.0));
+}
+
+// A point `a` along the oval's first straight from its start and `r` to its right.
+stPlane2 InOval(const stOval& o, double a, double r) { return Plus(Plus(o.start, o.along, a), o.right, r); }
+
+// Flat ground over a rectangle of the oval's frame.
+void AddOvalRect(stGridFixture& grid, const stOval& o, double a0, double a1, double r0, double r1)
+{
+    const stPlane2 p00 = InOval(o, a0, r0);
+    const stPlane2 p10 = InOval(o, a1, r0);
+    const stPlane2 p11 = InOval(o, a1, r1);
+    const stPlane2 p01 = InOval(o, a0, r1);
+    grid.triangles.push_back(Triangle(p00, 0.0, p10, 0.0, p11, 0.0));
+    grid.triangles.push_back(Triangle(p00, 0.0, p11, 0.0, p01, 0.0));
+}
+
+// Where the wall stands along the first straight's direction; the ground ends there for
+// a strip of WALL_GAP beyond it, as a wall only stops what would leave the ground.
+double WallAlong(const stOval& o) { return o.straight - RIDE_WALL_RUN; }
+constexpr double WALL_GAP = 100.0;
+
+}  // namespace
+
 stGridFixture RideGrid()
 {
     const stOval o = Oval();
@@ -146,19 +186,36 @@ stGridFixture RideGrid()
     stGridFixture grid;
     AddQuad(grid, static_cast<float>(minX - GROUND_MARGIN), static_cast<float>(minZ - GROUND_MARGIN),
             static_cast<float>(maxX + GROUND_MARGIN), static_cast<float>(maxZ + GROUND_MARGIN), 0.0f, 0.0f, 0.0f, 0.0f);
-    // The ramp lies over the flat ground; the collision takes the higher surface.
-    const stPlane2 j = JumpMiddle();
-    const double half = 300.0;
-    const stPlane2 rise = Plus(j, o.along, -RIDE_RAMP_RUN);
-    const stPlane2 fall = Plus(j, o.along, RIDE_RAMP_RUN);
-    const auto left = [&](stPlane2 p) { return Plus(p, o.right, -half); };
-    const auto right = [&](stPlane2 p) { return Plus(p, o.right, half); };
-    const double h = RIDE_RAMP_HEIGHT;
-    grid.triangles.push_back(Triangle(left(rise), 0.0, right(rise), 0.0, right(j), h));
-    grid.triangles.push_back(Triangle(left(rise), 0.0, right(j), h, left(j), h));
-    grid.triangles.push_back(Triangle(left(j), h, right(j), h, right(fall), 0.0));
-    grid.triangles.push_back(Triangle(left(j), h, right(fall), 0.0, left(fall), 0.0));
+    AddRamp(grid, o);
     return grid;
+}
+
+stGridFixture RideWallGrid()
+{
+    const stOval o = Oval();
+    const double a0 = -TURN_RADIUS - GROUND_MARGIN;
+    const double a1 = o.straight + TURN_RADIUS + GROUND_MARGIN;
+    const double r0 = -GROUND_MARGIN;
+    const double r1 = 2.0 * TURN_RADIUS + GROUND_MARGIN;
+    const double wallInner = 2.0 * TURN_RADIUS - RIDE_WALL_REACH;
+    const double wall = WallAlong(o);
+    stGridFixture grid;
+    AddOvalRect(grid, o, a0, a1, r0, wallInner);
+    AddOvalRect(grid, o, a0, wall - WALL_GAP, wallInner, r1);
+    AddOvalRect(grid, o, wall, a1, wallInner, r1);
+    AddRamp(grid, o);
+    // Its normal, (-(z2 - z1), 0, x2 - x1), points along the bike's way round.
+    const stPlane2 outer = InOval(o, wall, r1);
+    const stPlane2 inner = InOval(o, wall, wallInner);
+    grid.walls.push_back({static_cast<float>(outer.x), static_cast<float>(outer.z), static_cast<float>(inner.x),
+                          static_cast<float>(inner.z)});
+    return grid;
+}
+
+stVector3 RideWallMiddle()
+{
+    const stOval o = Oval();
+    return Point(InOval(o, WallAlong(o), 2.0 * TURN_RADIUS));
 }
 
 stRidePose RideStartPose() { return PoseOnStraight(Oval().straight - STRAIGHT_REACH + 100.0); }

@@ -43,6 +43,16 @@ constexpr float RIDE_RAMP_RUN = 400.0f;
 std::vector<stVector3> RideOvalPoints(int count = RIDE_OVAL_POINTS);
 stGridFixture RideGrid();
 
+// The ride's world with a wall across the oval's second straight, RIDE_WALL_RUN units
+// along it, from RIDE_WALL_REACH inside the straight out to the ground's edge, facing
+// away from a bike that rides round the oval: such a bike meets it head on at full speed.
+// Beyond the wall a strip has no ground (a wall stops only what would leave the ground).
+constexpr float RIDE_WALL_RUN = 1500.0f;
+constexpr float RIDE_WALL_REACH = 1000.0f;
+stGridFixture RideWallGrid();
+// The middle of that wall, on the ground.
+stVector3 RideWallMiddle();
+
 // A start pose in plan view, heading in degrees.
 struct stRidePose {
     float x;

@@ -38,8 +38,6 @@ constexpr float FAR_CLIP = 100000.0f;
 constexpr float REST_SUSPENSION = 0.3f;
 constexpr int PLAYER_COLOR = 1;
 constexpr int RIVAL_COLOR = 3;
-constexpr float TIRE_PER_KMH = 0.003f;
-constexpr float HANDLE_SHARE = 0.5f;
 
 bool Button(uint32_t bit)
 {
@@ -74,6 +72,9 @@ stSeqCreatorTable clRaceFixtureSequence::creatorTable(const stRaceFixtureSetup& 
 
 void clRaceFixtureSequence::entry_(clFiberManager& manager)
 {
+    if (sm_setup->onCreate) {
+        sm_setup->onCreate();
+    }
     clRaceFixtureSequence* sequence = nullptr;
     if (manager.createFiber(&sequence, nullptr)) {
         manager.appendDrawList(sequence);
@@ -114,11 +115,11 @@ void clRaceFixtureSequence::build_()
     work->setCourse(HIGHWAY);
     work->setBikeType(m_setup->bike);
     work->initRace();
-    m_ground = std::make_unique<ScopedGround>(RideGrid());
+    m_ground = std::make_unique<ScopedGround>(m_setup->wall ? RideWallGrid() : RideGrid());
     m_set_up = std::make_unique<clCPUSetUp>(HIGHWAY, clCPUSetUp::MODE_NORMAL, false);
     m_lap_created = clLap::create(HIGHWAY, work->getMaxLap(), false);
     const stRidePose start = RideStartPose();
-    m_runner = clLap::entry(0, start.x, 0.0f, start.z, false, clLap::OWNER_PLAYER, false);
+    m_runner = clLap::entry(0, start.x, 0.0f, start.z, true, clLap::OWNER_PLAYER, false);
     clLap::setState(m_runner, clLap::LAP_STATE_RACE);
     m_player = std::make_unique<clPlayerBike>(start.x, start.z, start.heading, m_setup->bike);
     m_player->setLapNumber(m_runner);
@@ -148,8 +149,8 @@ void clRaceFixtureSequence::step_()
     const float steer = input != nullptr ? input->getHandle() : 0.0f;
     const float accel = input != nullptr ? input->getAccel() : 0.0f;
     const float brake = input != nullptr ? input->getBrake() : 0.0f;
-    m_player->update(steer, accel, brake, true, false, Button(nsInputBit::SHIFT_UP), Button(nsInputBit::SHIFT_DOWN),
-                     0.0f, clLap::getPoint(m_runner), false, false);
+    m_player->update(steer, accel, brake, true, m_setup->automatic, Button(nsInputBit::SHIFT_UP),
+                     Button(nsInputBit::SHIFT_DOWN), 0.0f, clLap::getPoint(m_runner), false, false);
     m_rivals->update(m_runner);
     m_rivals->checkHits(playerView_());
     m_player->hitMove();
@@ -171,40 +172,17 @@ void clRaceFixtureSequence::step_()
     m_frame += 1;
 }
 
-// The models posed in the race's order, the player's first: world matrix, tyres,
-// suspension and handlebar (not while the crash tumbles), then the rider's action, the
-// wheelie, the crash and the rider's layers.
+// The models posed in the race's order, the player's first.
 void clRaceFixtureSequence::poseModels_()
 {
     if (m_models.empty()) {
         return;
     }
-    clBikeModel& model = *m_models[0];
-    const clPlayerBike& bike = *m_player;
-    model.m_matrix = nsSystem::nsMath::clMatrix44f::from(bike.getMatrix().m);
-    model.m_straight = !bike.checkCurve();
-    if (model.getWipe() == 0) {
-        model.rotateFrontTire(-(bike.getSpeed() * TIRE_PER_KMH));
-        model.rotateRearTire(-(bike.getSpeed() * TIRE_PER_KMH));
-        model.setSus(&bike);
-        model.setHandleAngle(-bike.getSteer() * HANDLE_SHARE);
-    }
-    model.setBurningTurn(bike.getBurningturnStart(), false, false, bike.getBurningturnDash() != 0);
-    const stVector3& crash = bike.getCrashVector();
-    const stVector3& force = bike.getForce();
-    model.setWipe(bike.checkCrash(), {crash.x, crash.y, crash.z}, {force.x, force.y, force.z});
-    model.setupRider(bike.getSpeed(), bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
-                     bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
+    PosePlayerModel(*m_models[0], *m_player, m_runner, m_pose_memory[0]);
+    const bool playerCurve = m_player->checkCurve();
     for (int i = 0; i < m_rivals->size(); ++i) {
-        const clEnemy& rival = m_rivals->rival(i);
-        clBikeModel& rm = *m_models[static_cast<std::size_t>(i) + 1];
-        const float kmh = RivalSpeedKmh(rival);
-        rm.m_matrix = nsSystem::nsMath::clMatrix44f::from(rival.getPostureMatrix().m);
-        rm.rotateFrontTire(-(kmh * TIRE_PER_KMH));
-        rm.rotateRearTire(-(kmh * TIRE_PER_KMH));
-        rm.setSus(&rival);
-        rm.setHandleAngle(-rival.m_handle * HANDLE_SHARE);
-        rm.setupRider(kmh, 0.0f, 0, 0, 0, rival.getTiltRad(), 1.0f);
+        const auto model = static_cast<std::size_t>(i) + 1;
+        PoseRivalModel(*m_models[model], m_rivals->rival(i), m_rivals->runner(i), playerCurve, m_pose_memory[model]);
     }
 }
 
@@ -221,8 +199,9 @@ void clRaceFixtureSequence::draw()
         m_models[0]->setViewMode(true);
         for (int i = 0; i < m_rivals->size(); ++i) {
             const int type = m_rivals->rival(i).getBikeType();
-            m_models.push_back(std::make_unique<clBikeModel>(type, RIVAL_COLOR, false, false, type, false, true));
+            m_models.push_back(std::make_unique<clBikeModel>(type, RIVAL_COLOR, false, false, type, false, false));
         }
+        m_pose_memory.assign(m_models.size(), stModelPoseMemory{});
     }
     glpackMatrixMode(GL_PROJECTION);
     glpackLoadIdentity();

@@ -8,6 +8,7 @@
 #include "common/math/stVector3.h"
 #include "common/seq/clFiber.h"
 #include "common/seq/enSeqId.h"
+#include "tests/support/race/BikeModelPosing.h"
 #include "tests/support/race/RivalField.h"
 
 class clBikeModel;
@@ -26,10 +27,11 @@ class ScopedGround;
 // The race holds the player's bike (bike type `bike` at the ride's start pose, the race
 // started, the chase view of camera 0 set in each draw), `rivals` CPU rivals made from its
 // start posture on the rival lines round the oval (RivalFixtures), stepped, hit-tested and
-// registered in the single race's order (RivalField), the bike models (the player's in
-// colour 1, the rivals' in colour 3: made at the first draw, posed after each frame's
-// steps and drawn in the view before `onDraw`) and the HUD the setup builds; later race
-// objects join it here. After `frames` frames it ends the frame loop, and the program
+// registered in the single race's order (RivalField), every runner taking the lap
+// tracker's rider-action cues, the bike models (the player's in colour 1, the rivals' in
+// colour 3: made at the first draw, posed after each frame's steps as a single race poses
+// them (BikeModelPosing) and drawn in the view before `onDraw`) and the HUD the setup
+// builds; later race objects join it here. After `frames` frames it ends the frame loop, and the program
 // shuts down.
 class clRaceFixtureSequence;
 
@@ -51,6 +53,13 @@ struct stRaceFixtureSetup {
     int bike = 0;
     // CPU rivals on the oval's rival lines, started around the player.
     int rivals = 7;
+    // A wall across the oval's second straight (RideWallGrid).
+    bool wall = false;
+    // The player's gears shift by themselves; else by the shift buttons.
+    bool automatic = false;
+    // Called on the main thread when the sequence is made, before its race is built: where
+    // a game flow loads the race's pictures.
+    std::function<void()> onCreate;
     // Builds the HUD, when the race has one.
     std::function<std::unique_ptr<clRaceFixtureHud>(const clRaceFixtureSequence&)> makeHud;
     int frames = 600;
@@ -99,6 +108,8 @@ private:
     std::unique_ptr<clPlayerBike> m_player;
     std::unique_ptr<clRivalField> m_rivals;
     std::vector<std::unique_ptr<clBikeModel>> m_models;
+    // The models' burning-turn memories, in the models' order.
+    std::vector<stModelPoseMemory> m_pose_memory;
     std::unique_ptr<clRaceFixtureHud> m_hud;
     bool m_lap_created = false;
     int m_runner = -1;

@@ -19,7 +19,7 @@ clRivalField::clRivalField(clCPUSetUp& setUp, const clMatrix& start, int count)
     for (int i = 0; i < count; ++i) {
         m_rivals.push_back(std::make_unique<clEnemy>(i, start, &setUp));
         const stVector3 at = m_rivals.back()->getPostureMatrix().getTranslation();
-        m_runners.push_back(clLap::entry(i + 1, at.x, at.y, at.z, false, clLap::OWNER_ENEMY, false));
+        m_runners.push_back(clLap::entry(i + 1, at.x, at.y, at.z, true, clLap::OWNER_ENEMY, false));
     }
 }
 

@@ -30,8 +30,8 @@ struct stFieldPlayer {
 // the lap tracker once all runners have moved.
 class clRivalField {
 public:
-    // `count` rivals, all movable, each entered in the lap tracker (owner index + 1, the race's runner) where
-    // it stands.
+    // `count` rivals, all movable, each entered in the lap tracker (owner index + 1, the
+    // race's runner) where it stands, taking the tracker's rider-action cues.
     clRivalField(clCPUSetUp& setUp, const clMatrix& start, int count);
     ~clRivalField();
     clRivalField(const clRivalField&) = delete;

@@ -2,9 +2,17 @@
 
 #include <utility>
 
+#include "common/sprite/clImageResourceManager.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "tests/support/race/RivalField.h"
+
+namespace {
+
+// The image scene of the race HUD's pictures.
+constexpr int HUD_IMAGE_SCENE = 54;
+
+}  // namespace
 
 clRaceConsoleFixtureHud::clRaceConsoleFixtureHud(stSchedule schedule)
     : m_schedule(std::move(schedule)),
@@ -46,6 +54,8 @@ void clRaceConsoleFixtureHud::draw(const clRaceFixtureSequence& race)
         m_schedule.afterDraw(m_console, race);
     }
 }
+
+void clRaceConsoleFixtureHud::loadImages() { clImageResourceManager::getInstance()->loadScene(HUD_IMAGE_SCENE, false); }
 
 std::function<std::unique_ptr<clRaceFixtureHud>(const clRaceFixtureSequence&)>
 clRaceConsoleFixtureHud::maker(stSchedule schedule)

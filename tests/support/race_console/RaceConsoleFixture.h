@@ -35,6 +35,10 @@ public:
     const clRaceConsole& getConsole() const { return m_console; }
     const clCutIn& getCutIn() const { return m_cut_in; }
 
+    // Loads the HUD's pictures (their image scene) for the program's run, on the main
+    // thread before the race is built, as the game flow loads them for a race: the
+    // elements built on the race's thread then find them loaded.
+    static void loadImages();
     // A setup hook that builds this HUD with `schedule`.
     static std::function<std::unique_ptr<clRaceFixtureHud>(const clRaceFixtureSequence&)> maker(stSchedule schedule);
 

@@ -16,8 +16,10 @@
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/MenuSceneWriter.h"
 #include "tests/support/seq/NameEntryDataTree.h"
 #include "tests/support/seq/RankingDataTree.h"
+#include "tests/support/seq/SelectScreenFiles.h"
 
 namespace {
 
@@ -122,7 +124,7 @@ std::vector<stAnimation> Animations()
     files.push_back({clMenuAllBattleInfo::ANIME, PanelFrames(nsMenuBattleAllInfo::BaseReplaceID)});
     files.push_back({clSeqGameOverThread::BACKGROUND_ANIME, Still(60, {Part(593, 616.0f, 320.0f)})});
     files.push_back({clSeqGameOverThread::TITLE_ANIME, Still(380, {Part(766, 616.0f, 200.0f)})});
-    for (auto* screen : {&NameEntryAnimations, &RankingAnimations}) {
+    for (auto* screen : {&NameEntryAnimations, &RankingAnimations, &SelectScreenAnimations}) {
         for (stMenuAnimationFixture& file : screen()) {
             files.push_back({file.id, std::move(file.frames)});
         }
@@ -152,7 +154,7 @@ void WriteMenuScreenAnimations(const std::filesystem::path& root)
 void WriteMenuScreenImages(const std::filesystem::path& root)
 {
     std::set<int> images(ReplacementImages.begin(), ReplacementImages.end());
-    for (auto* screen : {&NameEntryReplacementImages, &RankingReplacementImages}) {
+    for (auto* screen : {&NameEntryReplacementImages, &RankingReplacementImages, &SelectScreenImages}) {
         for (int id : screen()) {
             images.insert(id);
         }
@@ -177,4 +179,6 @@ void WriteSeqDataTree(const std::filesystem::path& root)
     WriteMenuScreenAnimations(root);
     WriteMenuScreenImages(root);
     WriteRankingScript(root);
+    WriteMenuScripts(root);
+    WriteCoursePreviewModels(root);
 }
