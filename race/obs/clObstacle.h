@@ -93,6 +93,8 @@ private:
     stVector3 turn_(const stVector3& local) const;
 
     const stObstacleData* m_data = nullptr;
+
+    friend class clObstacleProbe;  // tests give an obstacle other data
     stVector3 m_pos{};
     stVector3 m_prev{};
     stVector3 m_axis{};

@@ -243,6 +243,16 @@ void clCPUSetUp::resetGuest_()
     }
 }
 
+void clCPUSetUp::planGuest(int bike)
+{
+    m_guest = true;
+    m_guest_bike_type = bike;
+    if (clWorkSpace* ws = clWorkSpace::getInstance()) {
+        ws->setGuestIncursion(true);
+        ws->setGuestType(bike);
+    }
+}
+
 int clCPUSetUp::playCourse_() const
 {
     const clWorkSpace* ws = clWorkSpace::getInstance();

@@ -135,6 +135,9 @@ public:
     float getSpdRevise() const { return m_spd_revise; }
     int getGuestBikeType() const { return m_guest_bike_type; }
     bool isGuest() const { return m_guest; }
+    // Plans a guest of bike type `bike` (0..4) for the coming race, here and in the work
+    // space; the set-up's own draw never plans one.
+    void planGuest(int bike);
     int getFixedCount() const { return FIXED_COUNT; }
 
     // Developer drawings, main thread only. drawCPULine draws each line of a set 10

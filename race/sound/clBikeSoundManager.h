@@ -86,6 +86,8 @@ public:
     void bikeRoundPlay(float px, float py, float pz, float vx, float vy, float vz);
 
     int getEntryNum() const { return m_entry_num; }
+    // One entry's level; 0 for an invalid index.
+    float getEngineVolume(int index) const { return isValid_(index) ? m_entries[index].volume : 0.0f; }
     // The voice of an entry; null for an invalid index.
     const clBikeEngineSound* getEngineSound(int index) const;
     // The frame count of obstacle-hit group 0..7 as read from the scripts.

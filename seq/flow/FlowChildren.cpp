@@ -7,6 +7,7 @@
 #include "seq/ending/seqStaffRoll.h"
 #include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/race/clSeqRaceSingleThread.h"
+#include "seq/race/clSeqRaceTimeAttackThread.h"
 #include "seq/seqBikeSelect.h"
 #include "seq/seqCourseSelect.h"
 #include "seq/seqGameOver.h"
@@ -65,7 +66,7 @@ const stFlowChildTable FlowChildren = {{
     {"seqGhostSelect", &Screen<seqGhostSelect>, nullptr},
     {"seqTips", &FlowPlaceholder<CHILD_TIPS>, nullptr},
     {"seqRaceSingle", &Screen<seqRaceSingle>, nullptr},
-    {"seqRaceTimeAttack", &FlowPlaceholder<CHILD_RACE_TIME_ATTACK>, nullptr},
+    {"seqRaceTimeAttack", &Screen<seqRaceTimeAttack>, nullptr},
     {"seqRaceBattle", &FlowPlaceholder<CHILD_RACE_BATTLE>, nullptr},
     {"seqGoalDemoSingle", &FlowPlaceholder<CHILD_GOAL_DEMO_SINGLE>, nullptr},
     {"seqGoalDemoIntrude", &FlowPlaceholder<CHILD_GOAL_DEMO_INTRUDE>, nullptr},

@@ -25,6 +25,7 @@
 #include "race/sound/clAnnounce.h"
 #include "race/sound/clBikeSoundManager.h"
 #include "race/sound/clEnvironment.h"
+#include "race_console/clCutIn.h"
 #include "race_console/clRaceConsole.h"
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "seq/util/clDrawOtherCarManager.h"
@@ -84,6 +85,7 @@ struct clSeqRaceSingleThread::stPimpl {
     std::unique_ptr<clFrameDrawObjectEf> obstacleFigure;
     std::array<std::unique_ptr<clObstacleModel>, nsObs::MODEL_NUM> obstacleModels;
     std::unique_ptr<clRaceConsole> hud;
+    std::unique_ptr<clCutIn> cutIn;
     std::unique_ptr<clFader> fader;
     bool reapplyView = false;
     int burningCount = 0;

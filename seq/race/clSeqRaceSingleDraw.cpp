@@ -4,6 +4,7 @@
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
 #include "race/clWorkSpace.h"
+#include "seq/race/RaceDrawTrace.h"
 #include "seq/race/RaceSinglePimpl.h"
 #include "seq/util/nsSeqUtil.h"
 
@@ -19,6 +20,12 @@ void SetupGroup(int group)
     lights->selectGroup(group);
     GLSetRenderMatrix();
     lights->setup();
+}
+
+void DrawMap(clMap& map, clMap::emMapID mask)
+{
+    map.draw(mask);
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_MAP, mask);
 }
 
 void ClearAlpha()
@@ -44,6 +51,7 @@ void clSeqRaceSingleThread::drawObstacle()
     for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
         clObstacleModel& model = *p.obstacleModels[static_cast<std::size_t>(type)];
         model.bind();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_OBSTACLE, type);
         for (const std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
             if (obstacle->isEnabled() && obstacle->getType() == type) {
                 model.draw(DrawScaled(obstacle->getPostureMatrixRef()));
@@ -55,6 +63,7 @@ void clSeqRaceSingleThread::drawObstacle()
         if (obstacle->isEnabled() && obstacle->getType() == nsObs::TYPE_ANZEN) {
             p.obstacleFigure->setMatrix(DrawScaled(obstacle->getPostureMatrixRef()));
             p.obstacleFigure->draw();
+            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FIGURE);
         }
     }
 }
@@ -67,11 +76,13 @@ void clSeqRaceSingleThread::drawOtherCar()
     for (int type = 0; type < stPimpl::TRAFFIC_TYPES; ++type) {
         for (int colour = 0; colour < stPimpl::TRAFFIC_COLORS; ++colour) {
             const bool bound = p.trafficPool->bind(type, colour);
+            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_TRAFFIC_BIND, type, colour, bound ? 1 : 0);
             for (int k = 0; k < p.trafficCount(); ++k) {
                 const clOtherCar& car = *p.traffic[static_cast<std::size_t>(k)].car;
                 if (car.getType() != type || car.getColor() != colour || !drawOtherCarModel(k)) {
                     continue;
                 }
+                nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_TRAFFIC, k, type, colour);
                 clBikeModel& model = *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
                 if (bound) {
                     p.trafficPool->draw(model.m_matrix);
@@ -109,7 +120,8 @@ void clSeqRaceSingleThread::drawRivals_()
     const clWorkSpace& work = *clWorkSpace::getInstance();
     const clCPUSetUp* setUp = p.setUp();
     const int type = setUp != nullptr ? setUp->getBikeType() : 0;
-    for (stPimpl::stEnemy& r : p.rivals) {
+    for (int i = 0; i < p.rivalCount(); ++i) {
+        stPimpl::stEnemy& r = p.rivals[static_cast<std::size_t>(i)];
         if (!r.displayed || !r.enemy->canDraw()) {
             continue;
         }
@@ -117,6 +129,7 @@ void clSeqRaceSingleThread::drawRivals_()
             ScaleAxes(r.model->m_matrix, nsSeqUtil::GetEnemyScale(type, r.model->m_matrix, p.cameraPos));
         }
         r.model->draw(true);
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_RIVAL, i);
     }
 }
 
@@ -131,6 +144,7 @@ void clSeqRaceSingleThread::drawPlayer_()
     const float alpha = p.player->getWipeAlpha();
     p.model->setAlpha(alpha);
     p.model->draw(alpha >= 1.0f);
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
 }
 
 void clSeqRaceSingleThread::draw()
@@ -152,11 +166,11 @@ void clSeqRaceSingleThread::draw()
     ClearAlpha();
     p.map->setupLight();
     SetupGroup(LIGHT_GROUP_2);
-    p.map->draw(clMap::MAP_OBJECT);
-    p.map->draw(clMap::MAP_ROAD);
+    DrawMap(*p.map, clMap::MAP_OBJECT);
+    DrawMap(*p.map, clMap::MAP_ROAD);
     ClearAlpha();
-    p.map->draw(clMap::MAP_ROAD_ALPHA);
-    p.map->draw(clMap::MAP_OTHER_OBJECT);
+    DrawMap(*p.map, clMap::MAP_ROAD_ALPHA);
+    DrawMap(*p.map, clMap::MAP_OTHER_OBJECT);
     SetupGroup(LIGHT_GROUP_0);
     drawObstacle();
     if (racing) {
@@ -172,17 +186,22 @@ void clSeqRaceSingleThread::draw()
     drawOtherCar();
     drawPlayer_();
     SetupGroup(LIGHT_GROUP_2);
-    p.map->draw(clMap::MAP_OBJECT_ALPHA);
-    p.map->draw(clMap::MAP_LIGHT_WALL);
+    DrawMap(*p.map, clMap::MAP_OBJECT_ALPHA);
+    DrawMap(*p.map, clMap::MAP_LIGHT_WALL);
     SetupGroup(LIGHT_GROUP_0);
     DrawAlpha();
     if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
         frame->unbindSequence();
         frame->bindMainScreen();
         frame->flipSequence(true);
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FLIP);
     }
     p.fader->draw();
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FADER);
     p.hud->draw();
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_HUD);
+    p.cutIn->draw();
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_CUT_IN);
     glpackMatrixMode(GL_MODELVIEW);
     glpackPopMatrix();
 }

@@ -151,7 +151,7 @@ void clSeqRaceSingleThread::race()
         if (const clLap::_stlap* lap = clLap::getStLap(p.runner)) {
             work.setLap(lap->lap);
             work.setRank(lap->rank);
-            if (!guestDone) {
+            if (!guestDone && !p.cutIn->isShowing()) {
                 guestJoin_(lap->lap, guestDone, guestFade);
             }
         }
@@ -195,6 +195,7 @@ void clSeqRaceSingleThread::guestJoin_(int lap, bool& done, float& fadeFrames)
     if (fadeFrames >= GUEST_FADE_FRAMES) {
         if (clCPUSetUp* setUp = p.setUp()) {
             setUp->setEnemyMovable(p.guest());
+            p.cutIn->setIntrudeMessage(setUp->getGuestBikeType(), GUEST_MESSAGE_FRAMES);
         }
         done = true;
         p.hud->setGuestIncursion();
@@ -309,6 +310,7 @@ void clSeqRaceSingleThread::rebuildView_(bool forced)
     if (!forced) {
         clWorkSpace::getInstance()->setViewMode(p.view);
     }
+    p.cutIn->setDatum(p.view == 1 ? clCutIn::DATUM_TOP : clCutIn::DATUM_BOTTOM);
     p.hud->changeView(p.view == 1);
     // The camera does not use its bike type.
     p.camera = std::make_unique<clRaceCamera>(0, 0, nsRaceSingle::SCREEN_WIDTH, nsRaceSingle::SCREEN_HEIGHT,

@@ -78,6 +78,7 @@ void clSeqRaceSingleThread::checkHitAll()
             rival.setCrashedSpeed(player.getSpeed());
             rival.setCrashedID(0);
             rival.setClashedCarType(cchc::CAR_TYPE_PLAYER);
+            p.cutIn->setCrash(i);
         }
         break;
     }
@@ -342,6 +343,21 @@ void clSeqRaceSingleThread::hitReviseEnemy()
             }
         }
     }
+    updateCutIn_();
+}
+
+// The cut-in's step with the player, the boss (rival 0) and the guest while it may move.
+void clSeqRaceSingleThread::updateCutIn_()
+{
+    stPimpl& p = *m_pimpl;
+    if (p.rivals.empty()) {
+        p.cutIn->update();
+        return;
+    }
+    const clCPUSetUp* setUp = p.setUp();
+    const int last = p.rivalCount() - 1;
+    const bool lastMoves = setUp != nullptr && setUp->checkEnemyMovable(last);
+    p.cutIn->update(p.runner, p.rivals[0].runner, lastMoves ? p.rivals.back().runner : -1);
 }
 
 // A rival without a contact this frame against every enabled obstacle; the fixed ones are

@@ -18,6 +18,9 @@ constexpr float LEAD_HOLD_KMH = 90.0f;
 constexpr float LEAD_BEHIND_KMH = 20.0f;
 constexpr float LEAD_TOP_KMH = 260.0f;
 constexpr int SPRINT_POSE_DELAY = 10;
+constexpr int LEAD_MESSAGE = 22;
+constexpr int LEAD_MESSAGE_GUEST = 31;
+constexpr int LEAD_MESSAGE_FRAMES = 200;
 constexpr float PROJECTION_FRAMES = 220.0f;
 constexpr float STEER_SHARE = 0.6f;
 constexpr int START_TUNE = 6;
@@ -181,9 +184,11 @@ void clSeqRaceSingleThread::leadControl_(clEnemy& lead, float t, stLead& state)
             lead.setMaxSpeed(LEAD_HOLD_KMH);
             return;
         }
-        // The lead's cut-in message (22, or 31 when the guest rides its bike type) joins
-        // with the HUD's cut-ins.
         state.released = true;
+        const clWorkSpace& work = *clWorkSpace::getInstance();
+        const bool guestLead = work.getGuestIncursion() && work.getGuestType() == lead.getBikeType();
+        p.cutIn->setDatum(clCutIn::DATUM_BOTTOM);
+        p.cutIn->setMessage(guestLead ? LEAD_MESSAGE_GUEST : LEAD_MESSAGE, LEAD_MESSAGE_FRAMES);
     }
     const clCPUSetUp* setUp = p.setUp();
     const int type = setUp != nullptr ? std::clamp(setUp->getBikeType(), 0, 4) : 0;
@@ -262,6 +267,9 @@ void clSeqRaceSingleThread::startHandOver_(bool rolling)
         r.enemy->changeBikeDataToDemo(false);
     }
     p.hud->setStart();
+    if (rolling) {
+        p.cutIn->setRaceDatum();
+    }
     p.view = clWorkSpace::getInstance()->getViewMode() == 1 ? 1 : 0;
     p.reapplyView = true;
 }

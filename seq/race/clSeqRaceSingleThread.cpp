@@ -155,6 +155,8 @@ clSeqRaceSingleThread::clSeqRaceSingleThread() : m_pimpl(std::make_unique<stPimp
     buildObstacles_();
     nsSeqUtil::SetupRaceLighting(p.course);
     p.hud = std::make_unique<clRaceConsole>(clRaceConsole::TYPE_SINGLE, static_cast<emBikeID>(p.bikeType));
+    p.cutIn = std::make_unique<clCutIn>(clCutIn::DATUM_BOTTOM, nullptr);
+    p.cutIn->m_enabled = !p.singleLoop;
     p.fader = std::make_unique<clFader>(nullptr);
     p.fader->setFade(1.0f, 1.0f, 0.0f, true);
     p.environment = std::make_unique<clEnvironment>();
@@ -446,6 +448,7 @@ clSeqRaceSingleThread::~clSeqRaceSingleThread()
     }
     p.traffic.clear();
     p.rivals.clear();
+    p.cutIn.reset();
     p.obstacles.clear();
     for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
         model.reset();

@@ -85,6 +85,7 @@ private:
     void checkHitAll();
     void hitRevisePlayer();
     void hitReviseEnemy();
+    void updateCutIn_();
     void hitReviseOtherCar();
     void rivalObstacles_(clEnemy& rival, int runner);
     void playerTraffic_();
@@ -98,6 +99,8 @@ private:
     void drawObstacle();
 
     std::unique_ptr<stPimpl> m_pimpl;
+
+    friend class clSeqRaceSingleProbe;  // tests place the vehicles and run one step
 };
 
 // The single race's factory, a child step of the game flow: the race fiber in a free

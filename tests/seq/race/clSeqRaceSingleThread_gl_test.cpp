@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,8 +14,11 @@
 #include "common/lua/clConfig.h"
 #include "common/seq/clFiberManager.h"
 #include "race/clAutoRun.h"
+#include "race/clBikeModel.h"
 #include "race/clLap.h"
+#include "race/clOtherCar.h"
 #include "race/clPlayerBike.h"
+#include "race/clPlayerCar.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race/setup/clCPUSetUp.h"
@@ -23,9 +27,15 @@
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/EnemyProbe.h"
+#include "tests/support/race/ObstacleMapWriter.h"
+#include "tests/support/race/ObstacleProbe.h"
+#include "tests/support/race/PlayerBikeProbe.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/RaceDrawProbe.h"
 #include "tests/support/seq/ScreenHarness.h"
+#include "tests/support/seq/SeqRaceSingleProbe.h"
 
 namespace {
 
@@ -149,10 +159,23 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
 {
     // The one rival of a normal race is the guest, held back: the player leads.
     ScreenHarness& h = start(1);
+    h.work().setIncursionSwitch(true);
     std::vector<int> movable;
     int secondLap = 0;
     int guestJoined = 0;
+    bool firstLapSeen = false;
+    bool firstLapUntimed = false;
+    float goalTotal = 0.0f;
     const stRun run = race([&](int frame) {
+        const clWorkSpace& w = h.work();
+        // The first crossing (lap 0 to 1) stores no time.
+        if (!firstLapSeen && w.getLap() == 1) {
+            firstLapSeen = true;
+            firstLapUntimed = w.getLapTime(0) == clWorkSpace::NO_TIME && w.getLapTime(1) == clWorkSpace::NO_TIME;
+        }
+        if (goalTotal == 0.0f && w.isGoal()) {
+            goalTotal = w.getTotalTime();
+        }
         if (const clCPUSetUp* setUp = clCPUSetUp::getInstance(); setUp != nullptr && frame <= 40) {
             movable.push_back(setUp->getEnemyMovable());
         }
@@ -171,12 +194,20 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
     EXPECT_EQ(work.getRank(), 0);
     EXPECT_EQ(work.getLap(), 4);
     EXPECT_TRUE(work.isClear(0));
+    // A win leaves the join-in switch alone.
+    EXPECT_TRUE(work.isIncursionSwitch());
     for (int lap = 1; lap <= 3; ++lap) {
         EXPECT_GT(work.getLapTime(lap), 10.0f) << lap;
         EXPECT_LT(work.getLapTime(lap), clWorkSpace::NO_TIME) << lap;
     }
     EXPECT_EQ(work.getLapTime(4), clWorkSpace::NO_TIME);
-    EXPECT_GE(work.getGoalTime(), work.getLapTime(1) + work.getLapTime(2) + work.getLapTime(3));
+    EXPECT_TRUE(firstLapSeen);
+    EXPECT_TRUE(firstLapUntimed);
+    // The goal time is the race's total time at the goal, not a lap's; the three laps add
+    // up to it, the lap of the goal frame untimed by the race.
+    EXPECT_EQ(work.getGoalTime(), goalTotal);
+    EXPECT_GT(work.getGoalTime(), work.getLapTime(1) + work.getLapTime(2));
+    EXPECT_NEAR(work.getGoalTime(), work.getLapTime(1) + work.getLapTime(2) + work.getLapTime(3), 0.05f);
     EXPECT_EQ(work.getPlayer(), nullptr);
     // The guest is entered but neither moves nor races while the set-up plans no join-in.
     ASSERT_GE(movable.size(), 32u);
@@ -206,11 +237,24 @@ TEST_F(SeqRaceSingleTest, ALossHoldsLongerPlaysTheLostMusicMarksNoCourseAndClear
     ScreenHarness& h = start(7);
     h.work().setIncursionSwitch(true);
     std::vector<int> movable;
+    // The engines in the start's first frame: the lead's (voice 1) at 0.1, the followers'
+    // silent; the guest's (voice 7) not started.
+    std::vector<float> volumes;
+    bool guestPlaying = true;
     const stRun run = race([&](int frame) {
         if (const clCPUSetUp* setUp = clCPUSetUp::getInstance(); setUp != nullptr && frame <= 40) {
             movable.push_back(setUp->getEnemyMovable());
         }
+        const clBikeSoundManager* sounds = clBikeSoundManager::getInstance();
+        if (frame == 2 && sounds != nullptr) {
+            for (int voice = 1; voice <= 6; ++voice) {
+                volumes.push_back(sounds->getEngineVolume(voice));
+            }
+            guestPlaying = sounds->isEngPlaying(7);
+        }
     });
+    EXPECT_EQ(volumes, (std::vector<float>{0.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(guestPlaying);
     const clWorkSpace& work = h.work();
     // No rival moves before the start's 30th frame; then the lead.
     ASSERT_GE(movable.size(), 32u);
@@ -239,11 +283,13 @@ TEST_F(SeqRaceSingleTest, ATimeUpEndsTheRaceAndHoldsTheResultOnlyWhileTheBikeIsS
     ScreenHarness& h = start(7);
     h.work().setIncursionSwitch(true);
     bool cut = false;
+    int cutFrame = 0;
     int viewTapped = 0;
     const stRun run = race([&](int frame) {
         if (!cut && h.work().isStart()) {
             h.work().setRestTime(2.0f);
             cut = true;
+            cutFrame = frame;
         }
         // The rider's-seat view chosen during the race.
         if (cut && viewTapped == 0) {
@@ -262,6 +308,8 @@ TEST_F(SeqRaceSingleTest, ATimeUpEndsTheRaceAndHoldsTheResultOnlyWhileTheBikeIsS
     // The time runs out at the end of a frame; the race sees it in the next one.
     EXPECT_EQ(framesOf("play 216"), std::vector<int>{run.last + 1 + 39});
     EXPECT_TRUE(framesOf("play 215").empty());
+    // With 20 s or less left the warning sounds on the 60th frame and every 60 after.
+    EXPECT_EQ(framesOf("play 123"), (std::vector<int>{cutFrame + 59, cutFrame + 119}));
     // The bike brakes from its race speed before the 320 frames count down.
     EXPECT_GT(run.end - run.last, 320 + 20);
     EXPECT_FALSE(h.manager().getMember());
@@ -324,6 +372,289 @@ TEST_F(SeqRaceSingleTest, TheSingleLoopStartsAtOnceAndEveryRivalRaces)
     EXPECT_EQ(run.started - countDown[0], 150);
     EXPECT_TRUE(h.work().isGoal());
     EXPECT_FALSE(h.work().isClear(0));
+}
+
+// One drawn frame of the race with the state it was drawn in.
+struct stDrawn {
+    std::vector<std::string> steps;
+    bool started = false;
+    bool goal = false;
+    int view = 0;
+};
+
+// The fixed steps of every drawn frame: the scenery masks 2, 1, 4 and 32, the obstacle
+// types 0..25, the twelve pooled traffic meshes each bound once in type and colour
+// order, the masks 8 and 16, the flip, the fader, the HUD and the cut-in.
+std::vector<std::string> FixedSteps()
+{
+    std::vector<std::string> steps = {"map 2", "map 1", "map 4", "map 32"};
+    for (int type = 0; type < 26; ++type) {
+        steps.push_back("obstacle " + std::to_string(type));
+    }
+    for (int type = 0; type < 4; ++type) {
+        for (int colour = 0; colour < 3; ++colour) {
+            steps.push_back("bind " + std::to_string(type) + " " + std::to_string(colour));
+        }
+    }
+    for (const char* step : {"map 8", "map 16", "flip", "fader", "hud", "cut-in"}) {
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+std::size_t IndexOf(const std::vector<std::string>& steps, const std::string& step)
+{
+    return static_cast<std::size_t>(std::find(steps.begin(), steps.end(), step) - steps.begin());
+}
+
+TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
+{
+    ScreenHarness& h = start(5);
+    // A safety figure beside the first cone.
+    std::vector<stObstacleMapFixtureEntry> obstacles = TreeObstacleMap(0);
+    obstacles.push_back({obstacles[0].x + 30.0f, obstacles[0].z, 0.0f, 26});
+    WriteObstacleMap(m_dir.path(), 0, false, obstacles);
+    RaceDrawProbe probe;
+    std::vector<stDrawn> drawn;
+    bool tapped = false;
+    race([&](int) {
+        const clWorkSpace& work = h.work();
+        if (!probe.steps().empty()) {
+            drawn.push_back({probe.steps(), work.isStart(), work.isGoal(), work.getViewMode()});
+            probe.clear();
+        }
+        // The rider's-seat view from the second lap on.
+        if (!tapped && work.getLap() == 2) {
+            h.tap(nsInputBit::VIEW_CHANGE);
+            tapped = true;
+        }
+    });
+    ASSERT_TRUE(tapped);
+    const std::vector<std::string> fixed = FixedSteps();
+    std::size_t mostRivals = 0;
+    int withCars = 0;
+    int withFigures = 0;
+    int goalFrames = 0;
+    int seatFrames = 0;
+    for (const stDrawn& d : drawn) {
+        std::vector<std::string> rest;
+        std::copy_if(d.steps.begin(), d.steps.end(), std::back_inserter(rest), [](const std::string& s) {
+            return s.rfind("rival", 0) != 0 && s.rfind("car", 0) != 0 && s != "figure" && s != "player";
+        });
+        ASSERT_EQ(rest, fixed);
+        // The figures after the obstacles, the rivals in index order, each car under the
+        // bind of its type and colour, the player after the traffic.
+        const std::size_t obstaclesEnd = IndexOf(d.steps, "obstacle 25");
+        const std::size_t trafficBegin = IndexOf(d.steps, "bind 0 0");
+        const std::size_t trafficEnd = IndexOf(d.steps, "bind 3 2");
+        int lastRival = -1;
+        std::string bound;
+        for (std::size_t i = 0; i < d.steps.size(); ++i) {
+            const std::string& s = d.steps[i];
+            if (s == "figure" || s.rfind("rival", 0) == 0) {
+                EXPECT_GT(i, obstaclesEnd) << s;
+                EXPECT_LT(i, trafficBegin) << s;
+            }
+            if (s.rfind("rival", 0) == 0) {
+                const int index = std::stoi(s.substr(6));
+                EXPECT_GT(index, lastRival);
+                lastRival = index;
+            }
+            if (s.rfind("bind", 0) == 0) {
+                bound = s.substr(5);
+            }
+            if (s.rfind("car", 0) == 0) {
+                EXPECT_EQ(s.substr(4), bound);
+            }
+            if (s == "player") {
+                EXPECT_GT(i, trafficEnd);
+            }
+        }
+        mostRivals = std::max(mostRivals, StepsOf(d.steps, "rival").size());
+        withCars += StepsOf(d.steps, "car").empty() ? 0 : 1;
+        withFigures += StepsOf(d.steps, "figure").empty() ? 0 : 1;
+        // The player's bike: always in the chase view; in the rider's seat only after the
+        // goal (the scripted rider does not crash).
+        const bool player = !StepsOf(d.steps, "player").empty();
+        if (d.view == 0 || d.goal) {
+            EXPECT_TRUE(player);
+        } else if (d.started) {
+            EXPECT_FALSE(player);
+            ++seatFrames;
+        }
+        goalFrames += d.goal && d.view == 1 ? 1 : 0;
+    }
+    EXPECT_GE(mostRivals, 4u);
+    EXPECT_GT(withCars, 0);
+    EXPECT_GT(withFigures, 0);
+    EXPECT_GT(seatFrames, 0);
+    EXPECT_GT(goalFrames, 0);
+}
+
+TEST_F(SeqRaceSingleTest, APlannedGuestJoinsFromTheSecondLapInOneHundredTwentyFramesWithoutACutInShowing)
+{
+    ScreenHarness& h = start(5);
+    // The guest is the fifth rival: lap runner 5, engine voice 5 after the player's.
+    constexpr int GUEST = 5;
+    constexpr int WINDOW_IMAGE = 645;
+    clCPUSetUp setUp(0, clCPUSetUp::MODE_NORMAL, false);
+    setUp.planGuest(1);
+    struct stAfter {
+        int lap = 0;
+        float volume = 0.0f;
+        bool racing = false;
+        bool cutIn = false;
+    };
+    std::vector<stAfter> after(1);
+    race([&](int frame) {
+        if (frame > 1) {
+            const clLap::_stlap* guest = clLap::searchStLap(GUEST);
+            const clBikeSoundManager* sounds = clBikeSoundManager::getInstance();
+            after.push_back({h.work().getLap(), sounds != nullptr ? sounds->getEngineVolume(GUEST) : 0.0f,
+                             guest != nullptr && guest->state == clLap::LAP_STATE_RACE,
+                             h.last().shows(WINDOW_IMAGE)});
+            // Every frame drawn while the guest may join.
+            h.setDrawEvery(after.back().lap >= 2 && !after.back().racing ? 1 : 30);
+        }
+    });
+    const auto joined = std::find_if(after.begin(), after.end(), [](const stAfter& a) { return a.racing; });
+    ASSERT_NE(joined, after.end());
+    const std::size_t join = static_cast<std::size_t>(joined - after.begin());
+    // The fade's first frame silences the voice, on lap 2 at the earliest; the engine
+    // sounds' own step toward the heard level adds its share after the race's setting in
+    // each frame, so that a frame's level is the race's plus that share, up to 1.
+    std::size_t begin = 1;
+    while (begin < join && !(after[begin].lap >= 2 && after[begin].volume < after[begin - 1].volume)) {
+        ++begin;
+    }
+    ASSERT_LT(begin, join);
+    EXPECT_EQ(after[begin].lap, 2);
+    EXPECT_EQ(after[begin - 1].lap, 1);
+    const float share = after[begin].volume;
+    // 120 frames without a cut-in message, the race's level k/120 on the k-th, 119/120 on
+    // the last; the guest then races and announces itself.
+    EXPECT_EQ(join - begin, 119u);
+    for (std::size_t k = begin; k < join; ++k) {
+        EXPECT_FALSE(after[k].cutIn) << k - begin;
+        const float level = static_cast<float>(k - begin) / 120.0f;
+        EXPECT_NEAR(after[k].volume, std::min(1.0f, level + share), 1e-5f) << k - begin;
+        EXPECT_FALSE(after[k].racing);
+    }
+    EXPECT_NEAR(after[join].volume, std::min(1.0f, 119.0f / 120.0f + share), 1e-5f);
+    EXPECT_TRUE(after[join].cutIn);
+    EXPECT_TRUE(h.work().isGoal());
+}
+
+TEST_F(SeqRaceSingleTest, TheContactsHandOverAsTestedAndTheRevisesPassFixedObstaclesAndTheTimeUpPose)
+{
+    ScreenHarness& h = start(5);
+    clFiber* fiber = seqRaceSingle(h.manager());
+    ASSERT_NE(fiber, nullptr);
+    int raced = 0;
+    while (raced < 300 && h.frameNumber() < 3000) {
+        drive();
+        h.frame();
+        raced += h.work().isStart() ? 1 : 0;
+    }
+    ASSERT_EQ(raced, 300);
+    // Between two turns: rivals 1 and 2 touch the player at the same spot, the others
+    // far off; the two carry a contact of their own already, so that only the player's
+    // tests hand anything to them.
+    clSeqRaceSingleProbe race(*fiber);
+    clPlayerBike& player = race.player();
+    cchc::clCar_HitCheck::stState& contact = player.getCar().getHitCheck()->getState();
+    const clMatrix at = player.getPostureMatrix();
+    for (const bool wiped : {false, true}) {
+        SCOPED_TRACE(wiped);
+        for (int i = 0; i < race.rivalCount(); ++i) {
+            clEnemyProbe rival(race.rival(i));
+            const bool touching = i == 1 || i == 2;
+            clMatrix m = at;
+            m.m[12] += touching ? -1.0f : 2000.0f * static_cast<float>(i + 1);
+            rival.setPostureMatrix(m);
+            rival.crashedId() = -1;
+            rival.hitCheck().getState().hitFlag = touching;
+        }
+        clPlayerBikeProbe(player).setWipeGuard(wiped);
+        ASSERT_EQ(player.checkWipe(), wiped);
+        contact.hitFlag = false;
+        contact.otherId = -1;
+        race.checkHitAll();
+        // The player's tests stop at rival 1 (id 11); unless wiped out it hands its share
+        // to that rival alone.
+        EXPECT_TRUE(contact.hitFlag);
+        EXPECT_EQ(contact.otherId, 11);
+        EXPECT_EQ(clEnemyProbe(race.rival(1)).crashedId(), wiped ? -1 : 0);
+        EXPECT_EQ(clEnemyProbe(race.rival(2)).crashedId(), -1);
+    }
+    // Rivals 0 and 3 meet away from the player: each tests the other. Two traffic cars
+    // meet elsewhere: only the earlier tests the later.
+    clPlayerBikeProbe(player).setWipeGuard(false);
+    for (int i = 0; i < race.rivalCount(); ++i) {
+        clEnemyProbe rival(race.rival(i));
+        clMatrix m = at;
+        m.m[12] += i == 0 || i == 3 ? 0.0f : 2000.0f * static_cast<float>(i + 1);
+        m.m[14] += i == 0 || i == 3 ? 3000.0f : 0.0f;
+        rival.setPostureMatrix(m);
+        rival.crashedId() = -1;
+        rival.hitCheck().getState().hitFlag = false;
+    }
+    std::vector<int> cars;
+    for (int k = 0; k < race.trafficCount(); ++k) {
+        if (race.traffic(k).getType() != -1 && !race.traffic(k).isBehind()) {
+            cars.push_back(k);
+        }
+    }
+    ASSERT_GE(cars.size(), 2u);
+    for (int n = 0; n < 2; ++n) {
+        clOtherCar& car = race.traffic(cars[static_cast<std::size_t>(n)]);
+        clMatrix m = at;
+        m.m[14] -= 3000.0f;
+        car.setPostureMatrix(m);
+        car.getHitCheck().getState().hitFlag = false;
+        car.getHitCheck().getState().otherId = -1;
+    }
+    race.checkHitAll();
+    EXPECT_EQ(clEnemyProbe(race.rival(3)).crashedId(), 10);
+    EXPECT_EQ(clEnemyProbe(race.rival(0)).crashedId(), 13);
+    const cchc::clCar_HitCheck::stState& earlier = race.traffic(cars[0]).getHitCheck().getState();
+    const cchc::clCar_HitCheck::stState& later = race.traffic(cars[1]).getHitCheck().getState();
+    EXPECT_TRUE(earlier.hitFlag);
+    EXPECT_EQ(earlier.otherId, 20 + cars[1]);
+    EXPECT_FALSE(later.hitFlag);
+
+    // A fixed obstacle (data kind 2) is handed to each entered rival without a contact
+    // as a vehicle of kind 3 to steer round, near it or not; a rival in contact skips it.
+    int fixed = -1;
+    for (int i = 0; i < race.obstacleCount() && fixed < 0; ++i) {
+        fixed = race.obstacle(i).isEnabled() ? i : -1;
+    }
+    ASSERT_GE(fixed, 0);
+    stObstacleData fixedData = *race.obstacle(fixed).getData();
+    fixedData.kind = 2;
+    clObstacleProbe(race.obstacle(fixed)).setData(&fixedData);
+    for (int i = 0; i < race.rivalCount(); ++i) {
+        clEnemyProbe rival(race.rival(i));
+        rival.hitCheck().getState().hitFlag = i == 1;
+        rival.hitCheck().getState().impactFlag = false;
+    }
+    race.hitReviseEnemy();
+    for (int i = 0; i < race.rivalCount(); ++i) {
+        const bool handed = clEnemyProbe(race.rival(i)).nearCar(3) == &race.obstacle(fixed).getPostureMatrixRef();
+        EXPECT_EQ(handed, i != 1) << i;
+    }
+
+    // Time up: the rider's action 14 while the bike is below 40 km/h, not at 40.
+    constexpr uint32_t TIME_UP_ACTION = 1u << 14;
+    h.work().setTimeUp(true);
+    clPlayerBikeProbe(player).setSpeed(40.0f);
+    race.hitRevisePlayer();
+    EXPECT_EQ(race.playerModel().getRiderFlags() & TIME_UP_ACTION, 0u);
+    clPlayerBikeProbe(player).setSpeed(39.0f);
+    race.hitRevisePlayer();
+    EXPECT_NE(race.playerModel().getRiderFlags() & TIME_UP_ACTION, 0u);
+    h.manager().killAll();
+    h.frames(2);
 }
 
 // A sequence that only waits, to fill the slots.

@@ -85,6 +85,8 @@ public:
     int& aimLimit() { return m_rival.m_aim_limit; }
     int& clashLimit() { return m_rival.m_clash_limit; }
     int& crashedId() { return m_rival.m_crashed_id; }
+    // The nearest vehicle of `kind` registered with it since its last step; null for none.
+    const clMatrix* nearCar(int kind) const { return m_rival.m_near_car[static_cast<size_t>(kind)]; }
     cchc::clCar_HitCheck& hitCheck() { return m_rival.m_hit_check; }
     brn::clBurningTurn& burningTurn() { return m_rival.m_burning_turn; }
     srps::clSripStream& sripStream() { return m_rival.m_sripstream; }

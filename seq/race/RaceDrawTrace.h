@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+// The race's drawing told step by step to one listener (a developer view or a test that
+// follows the draw order), main thread only. Without a listener nothing is told.
+namespace nsRaceDrawTrace {
+
+enum enStep {
+    STEP_MAP,           // a: the map's draw mask
+    STEP_OBSTACLE,      // a: the obstacle model type bound
+    STEP_FIGURE,        // a safety figure drawn
+    STEP_RIVAL,         // a: the rival's index
+    STEP_TRAFFIC_BIND,  // a, b: car type and colour; c: 1 when the pool bound a mesh
+    STEP_TRAFFIC,       // a: the traffic slot drawn; b, c: its car type and colour
+    STEP_PLAYER,
+    STEP_FLIP,
+    STEP_FADER,
+    STEP_HUD,
+    STEP_CUT_IN,
+};
+
+using tListener = std::function<void(enStep step, int a, int b, int c)>;
+
+// Replaces the listener; an empty one ends the telling.
+void SetListener(tListener listener);
+void Tell(enStep step, int a = 0, int b = 0, int c = 0);
+
+}  // namespace nsRaceDrawTrace

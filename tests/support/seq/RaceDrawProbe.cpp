@@ -1,0 +1,60 @@
+#include "tests/support/seq/RaceDrawProbe.h"
+
+#include "seq/race/RaceDrawTrace.h"
+
+namespace {
+
+std::string Word(nsRaceDrawTrace::enStep step, int a, int b, int c)
+{
+    using namespace nsRaceDrawTrace;
+    switch (step) {
+    case STEP_MAP:
+        return "map " + std::to_string(a);
+    case STEP_OBSTACLE:
+        return "obstacle " + std::to_string(a);
+    case STEP_FIGURE:
+        return "figure";
+    case STEP_RIVAL:
+        return "rival " + std::to_string(a);
+    case STEP_TRAFFIC_BIND:
+        return "bind " + std::to_string(a) + " " + std::to_string(b);
+    case STEP_TRAFFIC:
+        return "car " + std::to_string(b) + " " + std::to_string(c);
+    case STEP_PLAYER:
+        return "player";
+    case STEP_FLIP:
+        return "flip";
+    case STEP_FADER:
+        return "fader";
+    case STEP_HUD:
+        return "hud";
+    case STEP_CUT_IN:
+        return "cut-in";
+    }
+    return "?";
+}
+
+}  // namespace
+
+RaceDrawProbe::RaceDrawProbe()
+{
+    nsRaceDrawTrace::SetListener([this](nsRaceDrawTrace::enStep step, int a, int b, int c) {
+        m_steps.push_back(Word(step, a, b, c));
+        if (step == nsRaceDrawTrace::STEP_TRAFFIC_BIND && c != 0) {
+            ++m_bound;
+        }
+    });
+}
+
+RaceDrawProbe::~RaceDrawProbe() { nsRaceDrawTrace::SetListener({}); }
+
+std::vector<std::string> StepsOf(const std::vector<std::string>& steps, const std::string& word)
+{
+    std::vector<std::string> found;
+    for (const std::string& step : steps) {
+        if (step.compare(0, word.size(), word) == 0) {
+            found.push_back(step);
+        }
+    }
+    return found;
+}

@@ -1,0 +1,17 @@
+#include "tests/support/seq/SeqRaceSingleProbe.h"
+
+#include "seq/race/RaceSinglePimpl.h"
+
+clSeqRaceSingleProbe::clSeqRaceSingleProbe(clFiber& race) : m_race(dynamic_cast<clSeqRaceSingleThread&>(race)) {}
+
+clPlayerBike& clSeqRaceSingleProbe::player() { return *m_race.m_pimpl->player; }
+clBikeModel& clSeqRaceSingleProbe::playerModel() { return *m_race.m_pimpl->model; }
+int clSeqRaceSingleProbe::rivalCount() const { return m_race.m_pimpl->rivalCount(); }
+clEnemy& clSeqRaceSingleProbe::rival(int i) { return *m_race.m_pimpl->rivals.at(static_cast<std::size_t>(i)).enemy; }
+int clSeqRaceSingleProbe::trafficCount() const { return m_race.m_pimpl->trafficCount(); }
+clOtherCar& clSeqRaceSingleProbe::traffic(int k) { return *m_race.m_pimpl->traffic.at(static_cast<std::size_t>(k)).car; }
+int clSeqRaceSingleProbe::obstacleCount() const { return static_cast<int>(m_race.m_pimpl->obstacles.size()); }
+clObstacle& clSeqRaceSingleProbe::obstacle(int i) { return *m_race.m_pimpl->obstacles.at(static_cast<std::size_t>(i)); }
+void clSeqRaceSingleProbe::checkHitAll() { m_race.checkHitAll(); }
+void clSeqRaceSingleProbe::hitRevisePlayer() { m_race.hitRevisePlayer(); }
+void clSeqRaceSingleProbe::hitReviseEnemy() { m_race.hitReviseEnemy(); }
