@@ -1,8 +1,8 @@
 // The single-race console's rival markers and course map through the real frame loop:
 // AppMain runs the race fixture sequence with its console under Xvfb, and the picture
-// being drawn is read back right after the console drew. The fixture builds the console
-// on the race's thread, where the pictures it asks for get no textures, so the markers
-// are checked by where they stood; their pixels are read back in the markers' own test.
+// being drawn is read back right after the console drew. The console is built on the
+// race's thread, so the HUD's pictures are loaded on the main thread before the race is
+// built, as the game flow loads them, and the markers' pictures come out of the frame.
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -40,9 +40,13 @@ struct stSeen {
     int maskedOutside = 0;
     int markerFrames = 0;
     int markerFound = 0;
+    int markerPixels = 0;
 };
 
 bool IsWhite(const stPicture::tRGBA& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
+
+// The markers' fixture colour, however the marker's alpha blends it over the race.
+bool IsMarker(const stPicture::tRGBA& c) { return c[0] > c[1] + 100 && c[2] > c[1] + 100; }
 
 // Where the marker of `runner` stands on the screen (y from the top), through the
 // matrices current now.
@@ -95,6 +99,10 @@ void Look(const clRaceConsole& console, stSeen& seen)
         ++seen.markerFrames;
         // Above the rival ahead: higher on the screen than the rival's own place.
         seen.markerFound += y < RivalOnScreenY(runner) ? 1 : 0;
+        // The marker's own picture where it stands.
+        const int px = static_cast<int>(x);
+        const int py = static_cast<int>(y);
+        seen.markerPixels += CountPixels(ReadDrawnRegion(px - 4, py - 4, 8, 8), IsMarker) > 0 ? 1 : 0;
         break;
     }
     const auto& map = *static_cast<const clConsoleMap*>(console.getConsole().getSlot(nsConsoleSlot::MAP));
@@ -117,8 +125,10 @@ TEST(RaceConsoleMarkersRun, TheMapShowsThroughItsWindowAndMarkersStandAboveTheRi
     ScopedChdir chdir(folder.path());
     WriteRaceFixtureFolder(folder.path());
     WriteRaceConsoleAnimations(folder.path());
-    // Only the map window's mask: the other elements stay without their pictures.
+    // Only the map window's mask and the markers' pictures: the other elements stay
+    // without theirs.
     WriteMapWindowMask(folder.path());
+    WriteRivalMarkerPictures(folder.path());
     WriteCourseMapModels(folder.path(), HUGE_MAP);
     cpu_set_t cpus;
     sched_getaffinity(0, sizeof(cpus), &cpus);
@@ -133,6 +143,7 @@ TEST(RaceConsoleMarkersRun, TheMapShowsThroughItsWindowAndMarkersStandAboveTheRi
     schedule.afterDraw = [&](const clRaceConsole& console, const clRaceFixtureSequence&) { Look(console, seen); };
     stRaceFixtureSetup setup;
     setup.frames = FRAMES;
+    setup.onCreate = &clRaceConsoleFixtureHud::loadImages;
     setup.makeHud = clRaceConsoleFixtureHud::maker(schedule);
 
     int status = -1;
@@ -152,5 +163,6 @@ TEST(RaceConsoleMarkersRun, TheMapShowsThroughItsWindowAndMarkersStandAboveTheRi
     EXPECT_EQ(seen.maskedOutside, 0);
     ASSERT_GT(seen.markerFrames, 0);
     EXPECT_EQ(seen.markerFound, seen.markerFrames);
+    EXPECT_EQ(seen.markerPixels, seen.markerFrames);
     EXPECT_EQ(clWorkSpace::getInstance(), nullptr);
 }

@@ -7,10 +7,15 @@
 #include <memory>
 
 #include "race/clWorkSpace.h"
+#include "race/coll/clPlaneHitManager.h"
 #include "race/obs/clObstacleManager.h"
+#include "race/setup/clCPUSetUp.h"
+#include "race/setup/nsSetUp.h"
 #include "race/sound/clBikeSoundManager.h"
 #include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/GroundGridWriter.h"
+#include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/ObstacleMapWriter.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
 #include "tests/support/race/ScopedGround.h"
@@ -350,4 +355,72 @@ TEST_F(ObstacleHitTest, ObstaclesTouchingOneAnotherPushApart)
     EXPECT_TRUE(a.chkCollisionWithObs(&b.getPostureMatrixRef(), b.getData(), {-1.0f, 0.0f, 0.0f}));
     EXPECT_LT(a.getVelocity().x, -0.9f);
     EXPECT_FALSE(a.isMoving());
+}
+
+
+namespace {
+
+// A flat road with a wall across it at z = 12, facing back down the road, and a race
+// set-up (the slide along a wall needs one).
+class ObstacleWallSlideTest : public testing::Test {
+protected:
+    static constexpr int COURSE = 4;
+
+    ObstacleWallSlideTest()
+    {
+        WriteSetUpScripts(m_root.path());
+        WriteLineFile(m_root.path(), COURSE, nsSetUp::LINE_FILE_CENTER,
+                      {StraightLine(0.0f, 0.0f, 0.0f, 2000.0f, 50, 0.0f)});
+        m_set_up = std::make_unique<clCPUSetUp>(COURSE, clCPUSetUp::MODE_NORMAL, false);
+        const clPlaneHitManager::stPlaneHeader none = {nullptr, 0};
+        clPlaneHitManager::create(none, 8);
+        for (const clPlaneHitManager::stPlane& plane : UprightWall(300.0f, 12.0f, -300.0f, 12.0f, -500.0f, 500.0f)) {
+            clPlaneHitManager::getInstance()->addPlane(plane);
+        }
+    }
+    ~ObstacleWallSlideTest() override { clPlaneHitManager::destroy(); }
+
+    // A cone `stack` above the road, thrown against the wall for one frame so that its
+    // last wall test found the wall, then hit by a rival from behind that drifts to +x.
+    // Answers how far along the wall (x) the hit at `depth` moved it.
+    static float SlideAlongWall(float stack, int depth)
+    {
+        clObstacle cone(0.0f, 8.0f, 0.0f, stack, 0, 0);
+        Launch(cone, {0.0f, 0.0f, 3.0f});
+        cone.update();
+        EXPECT_TRUE(cone.isWallTouch());
+        const float x0 = cone.getPosition().x;
+        const clMatrix rival = CarAt(0.0f, 0.0f);
+        EXPECT_TRUE(cone.chkCollisionWithCar(&rival, nullptr, 100.0f, {1.0f, 0.0f, 3.0f}, -1, 1.0f, false, depth));
+        return cone.getPosition().x - x0;
+    }
+
+    TempWorkDir m_root;
+    ScopedGround m_ground{FlatGrid(-300.0f, -300.0f, 300.0f, 300.0f, 0.0f)};
+    std::unique_ptr<clCPUSetUp> m_set_up;
+};
+
+}  // namespace
+
+TEST_F(ObstacleWallSlideTest, TheSlideTurnsBackAfterTheSixth)
+{
+    // 20 above the road the touched cone is out of the rival's reach after the first
+    // slide: each hit slides it exactly once, in the direction its depth gives.
+    const float sixth = SlideAlongWall(20.0f, 5);
+    const float seventh = SlideAlongWall(20.0f, 6);
+    EXPECT_GT(sixth, 0.1f);
+    EXPECT_FLOAT_EQ(seventh, -sixth);
+    EXPECT_FLOAT_EQ(SlideAlongWall(20.0f, 0), sixth);
+    EXPECT_FLOAT_EQ(SlideAlongWall(20.0f, 12), seventh);
+}
+
+TEST_F(ObstacleWallSlideTest, APinnedObstacleIsSlidAtMost12MoreTimes)
+{
+    // On the road the cone stays in reach and every slide tests the rival again. The
+    // test at depth 11 slides again after its own slide; the one at depth 12 is the last
+    // and ends like a test past the limit, which slides once.
+    const float last = SlideAlongWall(0.0f, 12);
+    EXPECT_NE(SlideAlongWall(0.0f, 11), last);
+    EXPECT_FLOAT_EQ(SlideAlongWall(0.0f, 13), last);
+    EXPECT_NE(SlideAlongWall(0.0f, 0), last);
 }

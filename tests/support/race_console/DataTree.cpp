@@ -206,6 +206,11 @@ void WriteRaceConsoleImages(const std::filesystem::path& root)
         WriteImagePicture(root.string(), id, LabelledPicture(id));
     }
     WriteMapWindowMask(root);
+    WriteRivalMarkerPictures(root);
+}
+
+void WriteRivalMarkerPictures(const std::filesystem::path& root)
+{
     for (int row = 214; row <= 221; ++row) {
         const int id = ImageUVList[row].image;
         const float* size = ImageFileList[id].size;

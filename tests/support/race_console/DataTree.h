@@ -49,5 +49,7 @@ void WriteCourseMapModels(const std::filesystem::path& root, float half = MAP_SQ
 // The rival markers' pictures (the images of UV entries 214..221) are solid in this
 // colour, which no other fixture uses.
 inline constexpr stPicture::tRGBA MARKER_FIXTURE_COLOUR{255, 0, 255, 255};
+// Those pictures alone (WriteRaceConsoleImages writes them with the rest).
+void WriteRivalMarkerPictures(const std::filesystem::path& root);
 // The window's mask alone (WriteRaceConsoleImages writes it with the rest).
 void WriteMapWindowMask(const std::filesystem::path& root);
