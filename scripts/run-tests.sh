@@ -32,13 +32,20 @@ run_suite() {
 "$root/scripts/build.sh" "$root/build" -DWARNINGS_AS_ERRORS=ON
 run_suite "$root/build"
 
+# The feature runs play a screen or a race through the whole program in real time:
+# thousands of frames drawn by the software renderer, minutes each under a sanitizer.
+# What they reach runs under the sanitizers in its own tests, and the whole-program runs
+# of start-up, game flow and shut-down stay in every suite; the feature runs themselves
+# run in the plain suite only, which keeps the three suites within CI's budget.
+feature_runs='^(RaceFixtureRun|RaceConsoleFixtureRun|RaceGaugesRun|RaceConsoleMarkersRun|NameEntryRankingProgram|SelectScreensProgram|RaceSingleAppMain|RaceTimeAttackAppMain|TitleProgram)\.'
+
 echo "== the same suite under AddressSanitizer =="
 "$root/scripts/build.sh" "$root/build-asan" -DSANITIZE=address -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
 # Leaks are checked where our code alone allocates; Mesa's JIT and SDL keep memory to
 # the end in ways the fast unwinder cannot attribute, so GL and sound tests skip it.
 ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   run_suite "$root/build-asan" -LE "gl|al"
-ASAN_OPTIONS="detect_leaks=0" run_suite "$root/build-asan" -L "gl|al"
+ASAN_OPTIONS="detect_leaks=0" run_suite "$root/build-asan" -L "gl|al" -E "$feature_runs"
 
 echo "== the same suite under ThreadSanitizer =="
 "$root/scripts/build.sh" "$root/build-tsan" -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
@@ -49,7 +56,7 @@ echo "== the same suite under ThreadSanitizer =="
 # A test that starts the built program holds it and itself under the sanitizer, about
 # 5 GB together: no more run at once than the memory holds.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
-  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 5)" run_suite "$root/build-tsan"
+  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 5)" run_suite "$root/build-tsan" -E "$feature_runs"
 
 if command -v clang++ >/dev/null; then
   echo "== every reader fuzzed for a short while =="
