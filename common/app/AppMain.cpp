@@ -37,6 +37,7 @@
 #include "common/system/clRaceService.h"
 #include "common/system/clSignalService.h"
 #include "common/system/clSoundService.h"
+#include "common/system/clTerminationSignal.h"
 #include "common/system/nsThreadConf.h"
 #include "common/util/FastMath.h"
 #include "common/util/nsRand.h"
@@ -289,6 +290,10 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
         return 1;
     }
     PinMainThread();
+    // After the window, whose library installs handlers of its own while it starts, and
+    // gone before it ends, when that library puts back what it replaced.
+    clTerminationSignal::clear();
+    auto termination = std::make_unique<clTerminationSignal>();
     CreateProcessObjects(objects);
     // The boot screen: it repairs the save files, connects the I/O board when the
     // configuration uses it and checks the clock.
@@ -318,6 +323,7 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     DestroyProcessObjects(objects);
     // Last of all: its destructor writes the operator's counts.
     objects.bookKeeping.reset();
+    termination.reset();
     SDL_ShowCursor(1);
     SDL_Quit();
     return 0;

@@ -27,6 +27,10 @@ std::atomic<bool> l_save_flag{false};
 
 const char* SaveFolder(int backupNo) { return backupNo == 0 ? Save0Path : Save1Path; }
 
+// The folder holding a save path ("save0/ghost/" for "save0/ghost/gh.bin"): flushing it
+// makes a new or renamed entry in it last.
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
 uint16_t PayloadCheckSum(const std::string& payload)
 {
     // The length is handed over as a 16-bit count: a payload of 64 KiB or more is
@@ -155,8 +159,9 @@ void clFileSaveSystem::stPimpl::openOutput(const std::string& saveName, std::ios
     }
 }
 
-// Writes the temporary file, copies it over save1 and renames it over save0, with a disk
-// sync after each step: save0 keeps its old contents until the rename replaces it whole.
+// Writes the temporary file, copies it over save1 and renames it over save0, each step
+// on the disk before the next: save0 keeps its old contents until the rename replaces
+// it whole, and save1 is whole on disk before that rename.
 bool clFileSaveSystem::stPimpl::finalOutput(const std::stringstream& stream) const
 {
     const std::string temporary = SaveFolder(backup_no) + name + TmpExt;
@@ -164,19 +169,23 @@ bool clFileSaveSystem::stPimpl::finalOutput(const std::stringstream& stream) con
     const std::string save1 = Save1Path + name;
 
     const std::string container = MakeContainer(stream.str());
+    // Written through to the disk (O_SYNC) unless the caller asked otherwise.
     if (!WriteWholeFile(temporary, container.data(), container.size(), sync)) {
         return false;
     }
-    clAppSystem::syncDisks();
 
+    // The copy is written through as well; its folder entry may be new.
     const bool copied = Copy(temporary, save1, true);
-    clAppSystem::syncDisks();
+    clAppSystem::syncPath(FolderOf(save1));
     if (!copied) {
         std::cout << "Copy failed save1 : " << save1 << std::endl;
     }
 
     const bool renamed = Rename(temporary, save0);
-    clAppSystem::syncDisks();
+    clAppSystem::syncPath(FolderOf(save0));
+    if (FolderOf(temporary) != FolderOf(save0)) {
+        clAppSystem::syncPath(FolderOf(temporary));
+    }
     if (!renamed) {
         std::cout << "Copy failed save0 : " << save0 << std::endl;
     }

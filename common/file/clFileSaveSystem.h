@@ -18,8 +18,9 @@ uint16_t GenerateCheckSum(const char* data, unsigned short length);
 //   checksum (2 bytes, little-endian) | payload | checksum again
 // Reading takes the first copy whose checksums hold, save0 before save1. Writing
 // collects the payload in `m_stream` and, at close, writes a temporary file, copies it
-// over the save1 copy and renames it over the save0 copy, syncing the disks between the
-// steps, so that a power cut at any moment leaves at least one valid copy.
+// over the save1 copy and renames it over the save0 copy, flushing the files and their
+// folders to disk between the steps, so that a power cut at any moment leaves at least
+// one valid copy.
 class clFileSaveSystem {
 public:
     clFileSaveSystem();

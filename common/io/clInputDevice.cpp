@@ -5,6 +5,7 @@
 #include "common/io/clInputDeviceJamma.h"
 #include "common/io/clInputDeviceJoypad.h"
 #include "common/io/clTestDrive.h"
+#include "common/system/clTerminationSignal.h"
 
 clInputDevice* clInputDevice::create() { return teSingletonStore<clInputDevice>::create(); }
 
@@ -37,6 +38,9 @@ void clInputDevice::update()
 
 void clInputDevice::pollEvents_()
 {
+    if (clTerminationSignal::isRequested()) {
+        requestExit();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {

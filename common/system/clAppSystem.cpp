@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "common/system/clScopedMutexLock.h"
@@ -28,9 +29,23 @@ clAppSystem::tExecutor& Executor()
     return executor;
 }
 
-std::function<void()>& Syncer()
+// A path that cannot be opened has nothing of ours to flush.
+void DefaultSyncer(const std::string& path)
 {
-    static std::function<void()> syncer = [] { ::sync(); };
+    if (path.empty()) {
+        ::sync();
+        return;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+clAppSystem::tSyncer& Syncer()
+{
+    static clAppSystem::tSyncer syncer = DefaultSyncer;
     return syncer;
 }
 
@@ -86,11 +101,18 @@ bool clAppSystem::isHostChangingCommand(const std::string& command)
     return false;
 }
 
-void clAppSystem::syncDisks() { Syncer()(); }
+void clAppSystem::syncDisks() { Syncer()(std::string()); }
 
-std::function<void()> clAppSystem::setSyncer(std::function<void()> syncer)
+void clAppSystem::syncPath(const std::string& path)
 {
-    std::function<void()> previous = Syncer();
-    Syncer() = syncer ? std::move(syncer) : std::function<void()>([] { ::sync(); });
+    if (!path.empty()) {
+        Syncer()(path);
+    }
+}
+
+clAppSystem::tSyncer clAppSystem::setSyncer(tSyncer syncer)
+{
+    tSyncer previous = Syncer();
+    Syncer() = syncer ? std::move(syncer) : tSyncer(DefaultSyncer);
     return previous;
 }

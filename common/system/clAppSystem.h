@@ -34,9 +34,14 @@ public:
     // default.
     static tExecutor setExecutor(tExecutor executor);
 
-    // Flushes the file systems (sync()). Tests replace it to see when it happens.
+    // Flushes to disk: with an empty path every file system (sync()), with a path only
+    // that file or folder (fsync()). A save flushes its own files and folders, so that it
+    // never waits for what every other writer on the machine has pending. Tests replace
+    // the syncer to see when and what it flushes.
+    using tSyncer = std::function<void(const std::string& path)>;
     static void syncDisks();
-    static std::function<void()> setSyncer(std::function<void()> syncer);
+    static void syncPath(const std::string& path);
+    static tSyncer setSyncer(tSyncer syncer);
 
     // True for commands that change the machine rather than read it.
     static bool isHostChangingCommand(const std::string& command);

@@ -74,7 +74,7 @@ TEST(RaceRecordsProgram, AFirstStartLeavesTheDefaultRankingsAndGhostsInBothSaveF
         SetGameDateToJanuary2008(folder);
     });
     ASSERT_GT(program.pid(), 0);
-    ASSERT_EQ(program.playThenTerminate(), std::optional<int>(0));
+    ASSERT_EQ(program.playThenTerminate(), std::optional<int>(0)) << program.describe();
     const std::string root = program.folder().string();
     ExpectDefaultRankings(root);
     ExpectDefaultGhosts(root);

@@ -98,6 +98,7 @@ FakeRaceService* g_race = nullptr;
 std::map<int, int> g_cost_shown;
 std::map<int, int> g_sprite_vertices;
 std::vector<int> g_correction_rows;
+bool g_close_by_signal = false;
 
 // The race state the run's sequence sets at each turn, for that turn's frame: attract play
 // on course 2, then a race on course 2 whose credit display shows a cost of 3, then the
@@ -110,7 +111,26 @@ void PlayRaceState(int turn)
     g_race->dispCredit = turn == 2;
 }
 
-// Closes the window after a few frames, as a player at a desktop would; meanwhile plays the
+void CloseTheWindow()
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+// As an operator's shell would end the program while its window's event queue has no
+// room left for a quit event.
+void TerminateWithTheEventQueueFull()
+{
+    SDL_Event filler{};
+    filler.type = SDL_USEREVENT;
+    while (SDL_PushEvent(&filler) == 0) {
+    }
+    kill(getpid(), SIGTERM);
+}
+
+// Closes the window (or, with `g_close_by_signal`, sends the process SIGTERM) after a
+// few frames, as a player at a desktop would; meanwhile plays the
 // race state and draws a 3D scene that composes itself through the corrected flip.
 class WindowClosingFiber : public clFiber {
 public:
@@ -127,9 +147,7 @@ public:
                 clSeqControl::getInstance()->setDispCoinErrorFlag(true);
             }
             if (g_turns == 5) {
-                SDL_Event quit{};
-                quit.type = SDL_QUIT;
-                SDL_PushEvent(&quit);
+                g_close_by_signal ? TerminateWithTheEventQueueFull() : CloseTheWindow();
             }
             yield();
         }
@@ -177,6 +195,7 @@ public:
         g_cost_shown.clear();
         g_sprite_vertices.clear();
         g_correction_rows.clear();
+        g_close_by_signal = false;
         LinkProgramData(m_folder.path());
         WriteCreditAnimation(m_folder.path());
         std::filesystem::create_directory("save0");
@@ -447,12 +466,29 @@ TEST(AppMainRun, TheRenderersThreadsKeepEveryCpuWhileTheMainThreadIsBoundToItsOw
     EXPECT_GE(renderers, 2) << "the renderer draws on fewer threads than the CPUs it was given";
 }
 
+// SIGTERM ends the run through its whole shut-down, even when the window's event queue
+// is too full to take the quit event the window library would make of it.
+TEST(AppMainRun, ATerminationSignalEndsTheRunInOrderWithTheEventQueueFull)
+{
+    AppMainRun app;
+    g_close_by_signal = true;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(app.run(), 0);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_turns, 5) << "the frame after the signal ends the run";
+    EXPECT_NE(output.find("delete\n"), std::string::npos) << "the whole shut-down ran";
+    struct sigaction after {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_DFL) << "the handler before the run is back";
+}
+
 // Lets the built program start its game, then asks it to end and expects its whole
 // shut-down to run (status 0).
 void PlayThenEndOnSigterm(ProgramProcess& program)
 {
     ASSERT_GT(program.pid(), 0);
-    EXPECT_EQ(program.playThenTerminate(), std::optional<int>(0)) << "the game did not start, or the program did not end cleanly";
+    EXPECT_EQ(program.playThenTerminate(), std::optional<int>(0))
+        << "the game did not start, or the program did not end cleanly\n" << program.describe();
 }
 
 // The built program, started from a folder holding save0/ and save1/, makes its save
@@ -497,7 +533,7 @@ TEST(AppProcess, PressingAndReleasingQEndsTheProgramAfterItsFullShutDown)
     EXPECT_TRUE(program.waitForTheGame());
     EXPECT_TRUE(PressAndReleaseKey(program.pid(), "q"));
     const std::optional<int> status = program.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "the program did not end on Q";
+    ASSERT_TRUE(status.has_value()) << "the program did not end on Q\n" << program.describe();
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
     EXPECT_TRUE(program.outputHas("delete\n"));

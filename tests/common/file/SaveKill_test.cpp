@@ -43,7 +43,7 @@ long ReadRecordNumber()
 
 [[noreturn]] void WriteForever(long last)
 {
-    clAppSystem::setSyncer([] {});
+    clAppSystem::setSyncer([](const std::string&) {});
     for (long n = last + 1;; ++n) {
         clFileSaveSystem file(Name, "wb", true);
         const std::string payload = Record(n);

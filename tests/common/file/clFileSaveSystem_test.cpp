@@ -68,10 +68,21 @@ TEST_F(FileSaveSystemTest, StoresTheContainerInBothCopies)
     EXPECT_EQ(backupNo, 0);
 }
 
-TEST_F(FileSaveSystemTest, WriteSyncsAfterEachStepAndLeavesNoTemporaryFile)
+// Each step reaches the disk before the next: the save1 copy (written through) and its
+// folder entry before the rename replaces save0, then the rename itself. Only the save's
+// folders are flushed, never the whole machine's disks.
+TEST_F(FileSaveSystemTest, WriteFlushesEachStepBeforeTheNextAndLeavesNoTemporaryFile)
 {
-    save("record");
-    EXPECT_THAT(m_recorder.entries(), ::testing::ElementsAre("sync()", "sync()", "sync()"));
+    save("old");
+    std::vector<std::string> loadedAtFlush;
+    const clAppSystem::tSyncer recorder = clAppSystem::setSyncer([&](const std::string& path) {
+        EXPECT_FALSE(path.empty()) << "a save syncs the whole disks";
+        loadedAtFlush.push_back(path + " " + load() + " " + copy(1).substr(2, 3));
+    });
+    save("new");
+    clAppSystem::setSyncer(recorder);
+    EXPECT_THAT(loadedAtFlush, ::testing::ElementsAre("save1/testmode/ old new", "save0/testmode/ new new"));
+    EXPECT_EQ(copy(1), copy(0));
     EXPECT_FALSE(std::filesystem::exists(std::string("save0/") + Name + ".tmp"));
     EXPECT_FALSE(std::filesystem::exists(std::string("save1/") + Name + ".tmp"));
     for (const std::string& path : {std::string("save0/") + Name, std::string("save1/") + Name}) {

@@ -23,6 +23,10 @@ TEST(clAppSystem, CommandsAndSyncsGoThroughTheReplaceableExecutorInOrder)
     clAppSystem::syncDisks();
     EXPECT_EQ(clAppSystem::runCommand("echo two"), 7);
     EXPECT_EQ(recorder.entries(), (std::vector<std::string>{"echo one", "sync()", "echo two"}));
+    clAppSystem::syncPath("save0/a.lua");
+    clAppSystem::syncPath("");
+    EXPECT_EQ(recorder.flushedPaths(), std::vector<std::string>{"save0/a.lua"}) << "an empty path flushes nothing";
+    EXPECT_EQ(recorder.entries().size(), 3u) << "a path's flush is not a sync of the whole disks";
     clAppSystem::destroy();
 }
 

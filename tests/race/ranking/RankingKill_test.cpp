@@ -30,7 +30,7 @@ tRankingRecordTA Result(int ms)
 // A start, then results inserted one after the other until the process is killed.
 [[noreturn]] void InsertForever()
 {
-    clAppSystem::setSyncer([] {});
+    clAppSystem::setSyncer([](const std::string&) {});
     clRankingDataManager ranking;
     for (int time = std::min(ranking.getRecordTA(0, ALL_TIME), FIRST_TIME) - 1;; --time) {
         ranking.insertTA(Result(time), ALL_TIME);
@@ -76,7 +76,9 @@ TEST(RankingKillTest, KilledWhileInsertingLeavesEveryRecordOldOrNew)
         if (writer == 0) {
             InsertForever();
         }
-        const int lifeUs = kill % 25 == 24 ? 100000 : delayUs(random);
+        // Now and then a life long enough for whole inserts even on a disk kept busy by
+        // other processes: their writes go through to it.
+        const int lifeUs = kill % 25 == 24 ? 1000000 : delayUs(random);
         usleep(static_cast<useconds_t>(lifeUs));
         ::kill(writer, SIGKILL);
         int status = 0;

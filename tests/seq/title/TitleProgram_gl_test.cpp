@@ -51,7 +51,7 @@ TEST(TitleProgram, TheTitleShowsItsTimeInTheAttractLoopAndTheFlowGoesOn)
 
     kill(program.pid(), SIGTERM);
     const std::optional<int> status = program.waitForExit();
-    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(status.has_value()) << program.describe();
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 }

@@ -7,9 +7,13 @@ FakeShell::FakeShell(int status)
         m_entries.emplace_back(command);
         return status;
     });
-    m_previous_syncer = clAppSystem::setSyncer([this] {
+    m_previous_syncer = clAppSystem::setSyncer([this](const std::string& path) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_entries.emplace_back("sync()");
+        if (path.empty()) {
+            m_entries.emplace_back("sync()");
+        } else {
+            m_flushed_paths.push_back(path);
+        }
     });
 }
 
@@ -25,8 +29,15 @@ std::vector<std::string> FakeShell::entries()
     return m_entries;
 }
 
+std::vector<std::string> FakeShell::flushedPaths()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_flushed_paths;
+}
+
 void FakeShell::clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_entries.clear();
+    m_flushed_paths.clear();
 }

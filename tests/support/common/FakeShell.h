@@ -7,8 +7,9 @@
 #include "common/system/clAppSystem.h"
 
 // Replaces the shell service's executor and the disk sync for the life of the object:
-// every command text and every sync is recorded in order ("sync()" for a sync), and
-// nothing reaches the machine.
+// every command text and every sync of the whole disks is recorded in order ("sync()"
+// for a sync), every flush of one file or folder in its own list, and nothing reaches
+// the machine.
 class FakeShell {
 public:
     explicit FakeShell(int status = 0);
@@ -17,11 +18,13 @@ public:
     FakeShell& operator=(const FakeShell&) = delete;
 
     std::vector<std::string> entries();
+    std::vector<std::string> flushedPaths();
     void clear();
 
 private:
     std::mutex m_mutex;
     std::vector<std::string> m_entries;
+    std::vector<std::string> m_flushed_paths;
     clAppSystem::tExecutor m_previous_executor;
-    std::function<void()> m_previous_syncer;
+    clAppSystem::tSyncer m_previous_syncer;
 };

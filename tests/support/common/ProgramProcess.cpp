@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -61,7 +62,7 @@ bool ProgramProcess::waitForTheGame() const
 std::optional<int> ProgramProcess::waitForExit()
 {
     int status = 0;
-    for (int i = 0; i < 1200; ++i) {
+    for (int i = 0; i < 3600; ++i) {
         if (waitpid(m_child, &status, WNOHANG) == m_child) {
             m_child = 0;
             return status;
@@ -77,4 +78,33 @@ std::optional<int> ProgramProcess::playThenTerminate()
     kill(m_child, SIGTERM);
     const std::optional<int> status = waitForExit();
     return started ? status : std::nullopt;
+}
+
+std::string ProgramProcess::describe() const
+{
+    std::ifstream in(m_output);
+    std::deque<std::string> tail;
+    for (std::string line; std::getline(in, line);) {
+        tail.push_back(line);
+        if (tail.size() > 30) {
+            tail.pop_front();
+        }
+    }
+    std::string text = "last output:\n";
+    for (const std::string& line : tail) {
+        text += "  " + line + "\n";
+    }
+    if (m_child <= 0 || kill(m_child, 0) != 0) {
+        return text;
+    }
+    const std::string command = "gdb -batch -p " + std::to_string(m_child) + " -ex 'thread apply all bt' 2>/dev/null";
+    if (FILE* gdb = popen(command.c_str(), "r")) {
+        text += "threads:\n";
+        char buffer[4096];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, gdb)) > 0;) {
+            text.append(buffer, read);
+        }
+        pclose(gdb);
+    }
+    return text;
 }

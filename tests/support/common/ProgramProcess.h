@@ -29,11 +29,15 @@ public:
     // Waits (bounded) until the sequence loop has started the game, whose creation writes
     // the empty line that follows the page-cache drop, then lets it play a few frames.
     bool waitForTheGame() const;
-    // Waits at most a minute for the program to end; its wait status, or nothing.
+    // Waits at most three minutes for the program to end (its last saves flush to a disk
+    // that a loaded machine may keep busy); its wait status, or nothing.
     std::optional<int> waitForExit();
     // Lets the game start, then asks the program to end (SIGTERM) and waits for it: its
     // wait status, or nothing when the game never started or the program did not end.
     std::optional<int> playThenTerminate();
+    // For the message of a failed wait: the last lines the program printed and, while it
+    // still runs, where each of its threads is.
+    std::string describe() const;
 
 private:
     TempFolder m_folder;
