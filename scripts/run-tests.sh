@@ -38,6 +38,11 @@ run_suite "$root/build"
 # of start-up, game flow and shut-down stay in every suite; the feature runs themselves
 # run in the plain suite only, which keeps the three suites within CI's budget.
 feature_runs='^(RaceFixtureRun|RaceConsoleFixtureRun|RaceGaugesRun|RaceConsoleMarkersRun|NameEntryRankingProgram|SelectScreensProgram|RaceSingleAppMain|RaceTimeAttackAppMain|TitleProgram)\.'
+# The end-to-end credit (a whole credit through the program, a few minutes) runs in the
+# plain suite and under AddressSanitizer, which it must pass clean; the ThreadSanitizer
+# suite leaves it out with the feature runs: the threads it meets there run in their own
+# whole-program tests.
+whole_credit='^OneCredit\.'
 
 echo "== the same suite under AddressSanitizer =="
 "$root/scripts/build.sh" "$root/build-asan" -DSANITIZE=address -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
@@ -56,7 +61,7 @@ echo "== the same suite under ThreadSanitizer =="
 # A test that starts the built program holds it and itself under the sanitizer, about
 # 5 GB together: no more run at once than the memory holds.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
-  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 5)" run_suite "$root/build-tsan" -E "$feature_runs"
+  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 5)" run_suite "$root/build-tsan" -E "$feature_runs|$whole_credit"
 
 if command -v clang++ >/dev/null; then
   echo "== every reader fuzzed for a short while =="

@@ -5,8 +5,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "tests/support/common/ProgramData.h"
-#include "tests/support/seq/DataTree.h"
+#include "tests/support/seq/GameDataTree.h"
 
 int main(int argc, char** argv)
 {
@@ -21,10 +20,7 @@ int main(int argc, char** argv)
         if (std::filesystem::is_symlink(root / "data")) {
             std::filesystem::remove(root / "data");
         }
-        WriteSeqDataTree(root);
-        // A desktop has no I/O board: without this the boot screen would wait for START.
-        WriteDesktopConfig(root);
-        LinkProgramData(root);
+        WriteGameDataTree(root);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;

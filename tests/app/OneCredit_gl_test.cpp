@@ -1,0 +1,310 @@
+// One credit played through the whole program on a fresh copy of the generated data tree,
+// as a player at the cabinet would play it: the program's own sequence table and game
+// flow in the real frame loop, the player's hands scripted. Coins go in during the maker
+// logo; time attack is chosen at the mode select by leaning right; the bike, transmission,
+// course and ghost select run out; the race is ridden along the course's demo line to
+// the goal; nothing is pressed at the name entry nor at the continue offer. The credit
+// must go through each of its screens in order back to the attract loop, and leave its
+// records in both save folders.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio/clAudioService.h"
+#include "common/app/AppMain.h"
+#include "common/file/clFileSaveSystem.h"
+#include "common/io/clBookKeeping.h"
+#include "common/io/clCoin.h"
+#include "common/io/clTestModeManager.h"
+#include "common/seq/clFiberManager.h"
+#include "common/seq/clSeqControl.h"
+#include "race/GhostFile.h"
+#include "race/clAutoRun.h"
+#include "race/clGhostManager.h"
+#include "race/clPlayerBike.h"
+#include "race/clWorkSpace.h"
+#include "race/clWorkSpaceService.h"
+#include "seq/flow/clSeqFlowService.h"
+#include "seq/flow/clSeqMainThread.h"
+#include "seq/util/clMenuManagerService.h"
+#include "seq/util/clSeqUtilService.h"
+#include "seqCreatorList.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/race/RankingWriter.h"
+#include "tests/support/seq/GameDataTree.h"
+
+namespace {
+
+// The children of one time-attack credit, from the attract loop's first screen (during
+// which the coins go in) to its first screen of the next pass.
+// clang-format off
+const std::vector<std::string> CreditChildren = {
+    "seqMakerLogo",
+    "seqModeSelect", "seqBikeSelect", "seqTransmissionSelect", "seqCourseSelect", "seqGhostSelect",
+    "seqTips", "seqRaceTimeAttack", "seqNameEntryTA", "seqRankingTA",
+    "seqContinueTimeAttack", "seqGameOver", "seqWarning",
+    "seqLogo"};
+// clang-format on
+
+// Turns of a screen before the player acts on it: its fade-in is over.
+constexpr int HANDS_OFF_TURNS = 30;
+// A credit takes a few thousand turns; a flow stuck on a screen is ended after this many.
+constexpr int TURN_LIMIT = 40000;
+
+struct stSeen {
+    bool goal = false;
+    float goalTime = 0.0f;
+    int course = -1;
+    int monthRank = -1;
+    int turns = 0;
+};
+stSeen g_seen;
+FakeInputDevice* g_input = nullptr;
+
+void Quit()
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+// The player's hands, turn by turn, after what the flow shows.
+class clCreditPlayer : public clFiber {
+public:
+    void run(void*)
+    {
+        for (;;) {
+            ++g_seen.turns;
+            play_();
+            yield();
+        }
+    }
+
+private:
+    void play_()
+    {
+        const std::string child = GetSeqMainSeqName();
+        m_child_turns = child == m_child ? m_child_turns + 1 : 1;
+        m_child = child;
+        const bool acting = m_child_turns > HANDS_OFF_TURNS;
+        // The software renderer draws a frame in several frame times: the frames it
+        // misses are run without drawing, so that each screen's limit runs out in its own
+        // seconds.
+        clSeqControl::getInstance()->setFrameSkip(true);
+        g_input->setHandle(child == "seqModeSelect" && acting ? 1.0f : 0.0f);
+        g_input->setAccel(0.0f);
+        if (child == "seqMakerLogo" && acting && !m_coins_in) {
+            m_coins_in = true;
+            clCoin* coin = clCoin::getInstance();
+            while (!coin->checkCoin(0, clCoin::COST_START)) {
+                coin->addCoin(0, 1);
+            }
+        }
+        if (child == "seqRaceTimeAttack") {
+            ride_();
+        }
+        if (child == "seqRankingTA") {
+            g_seen.monthRank = clWorkSpace::getInstance()->getTAMonthRanking();
+        }
+        // The attract loop again: its first screen was made.
+        if (!m_quit && ((child == "seqLogo" && acting) || g_seen.turns > TURN_LIMIT)) {
+            m_quit = true;
+            Quit();
+        }
+    }
+
+    // Full throttle along the course's demo line, as the attract play rides it.
+    void ride_()
+    {
+        clWorkSpace& work = *clWorkSpace::getInstance();
+        const clPlayerBike* bike = work.getPlayer();
+        if (bike == nullptr) {
+            return;
+        }
+        const clMatrix& at = bike->getPostureMatrix();
+        if (m_driver == nullptr) {
+            m_driver = std::make_unique<clAutoRun>(clAutoRun::LINE_DEMO_PLAYER, at.m[12], at.m[14]);
+        }
+        m_driver->update(1.0f, at);
+        g_input->setHandle(m_driver->getSteer());
+        g_input->setAccel(1.0f);
+        if (work.isGoal() && !g_seen.goal) {
+            g_seen.goal = true;
+            g_seen.goalTime = work.getGoalTime();
+            g_seen.course = work.getCourse().getIndex();
+        }
+    }
+
+    std::string m_child;
+    int m_child_turns = 0;
+    bool m_coins_in = false;
+    bool m_quit = false;
+    std::unique_ptr<clAutoRun> m_driver;
+};
+
+// The game's own main sequence, and the player beside it.
+void CreditEntry(clFiberManager& manager)
+{
+    seqCreatorList.entry[SEQ_ID_MAIN](manager);
+    clCreditPlayer* player = nullptr;
+    if (manager.createFiber(&player, nullptr)) {
+        manager.appendDrawList(player);
+    }
+}
+
+std::vector<std::string> CreatedChildren(const std::string& output)
+{
+    const std::string mark = "[Create Thread : ";
+    std::vector<std::string> names;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(mark, 0) == 0 && line.back() == ']') {
+            names.push_back(line.substr(mark.size(), line.size() - mark.size() - 1));
+        }
+    }
+    return names;
+}
+
+// Both copies of a save hold the same bytes, a whole container whose checksums hold.
+::testing::AssertionResult ValidInBothFolders(const std::string& root, const std::string& name)
+{
+    const std::string copy0 = ReadDataFile(root, "save0/" + name);
+    const std::string copy1 = ReadDataFile(root, "save1/" + name);
+    if (copy0.size() < 4) {
+        return ::testing::AssertionFailure() << name << ": no whole copy in save0";
+    }
+    if (copy0 != copy1) {
+        return ::testing::AssertionFailure() << name << ": the copies differ";
+    }
+    const std::string payload = copy0.substr(2, copy0.size() - 4);
+    const uint16_t sum = GenerateCheckSum(payload.data(), static_cast<unsigned short>(payload.size()));
+    for (std::size_t at : {std::size_t{0}, copy0.size() - 2}) {
+        const auto stored = static_cast<uint16_t>(static_cast<unsigned char>(copy0[at]) |
+                                                  static_cast<unsigned char>(copy0[at + 1]) << 8);
+        if (stored != sum) {
+            return ::testing::AssertionFailure() << name << ": a checksum does not hold";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The course's monthly record file that holds `timeMs`; empty when none does.
+std::string MonthlyRecordWithTime(const std::string& root, int course, int timeMs)
+{
+    for (int id = 0; id < RANKING_RECORDS + 1; ++id) {
+        const std::string name = RankingNameTA(true, course, id);
+        stRankingFixture record;
+        if (ReadRankingRecordTA(root, name, record) && record.time == timeMs && record.course == course) {
+            return name;
+        }
+    }
+    return {};
+}
+
+// The save names of every file in a save folder (its temporary folder aside).
+std::set<std::string> SaveNames(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(entry.path(), folder).generic_string();
+        if (entry.is_regular_file() && name.rfind("tmp/", 0) != 0) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+int AppMainOnTree()
+{
+    FakeShell shell;
+    FakeInputDevice input;
+    g_input = &input;
+    cpu_set_t cpus;
+    sched_getaffinity(0, sizeof(cpus), &cpus);
+    int status = -1;
+    {
+        nsAudio::clAudioService sound;
+        clWorkSpaceService race;
+        clMenuManagerService menus;
+        clSeqUtilService sequences;
+        clSeqFlowService flow;
+        stSeqCreatorTable table = seqCreatorList;
+        table.entry[SEQ_ID_MAIN] = &CreditEntry;
+        const char* argv[] = {"a.elf", "-window"};
+        status = AppMain(2, argv, table);
+    }
+    sched_setaffinity(0, sizeof(cpus), &cpus);
+    g_input = nullptr;
+    return status;
+}
+
+TEST(OneCredit, ATimeAttackCreditGoesFromTheCoinThroughEveryScreenBackToTheAttractLoopAndIsSaved)
+{
+    TempFolder folder;
+    WriteGameDataTree(folder.path());
+    // The save folders the boot's shell commands would make (the shell is recorded).
+    MakeSaveArea(folder.path().string());
+    ScopedChdir chdir(folder.path());
+    const std::string root = folder.path().string();
+    g_seen = {};
+    testing::internal::CaptureStdout();
+    const int status = AppMainOnTree();
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(CreatedChildren(output), CreditChildren) << "after " << g_seen.turns << " turns";
+    ASSERT_TRUE(g_seen.goal) << "the race reached its goal";
+    ASSERT_GT(g_seen.goalTime, 0.0f);
+
+    // The tree's monthly records are slower than a clean ride: the run is the month's best.
+    EXPECT_EQ(g_seen.monthRank, 0);
+    const int goalMs = static_cast<int>(std::trunc(static_cast<double>(g_seen.goalTime) * 1000.0));
+    const std::string monthly = MonthlyRecordWithTime(root, g_seen.course, goalMs);
+    ASSERT_FALSE(monthly.empty()) << "a monthly record of the course holds the goal time";
+    stRankingFixture record;
+    ASSERT_TRUE(ReadRankingRecordTA(root, monthly, record));
+    EXPECT_EQ(record.name, stRankingFixture().name) << "the name entry's time-out gives ＶＡＲＬＯ";
+
+    // The month's best replaced the course's ghost with the run's.
+    const std::string ghostName = std::string("ghost/") + clGhostManager::ghostFilePath[g_seen.course];
+    const std::string ghost = ReadSavePayload(root, 0, ghostName);
+    nsGhostFile::clReader reader(ghost);
+    nsGhostFile::stHeader header;
+    int32_t version = 0;
+    std::vector<stKeyData> keys;
+    ASSERT_TRUE(reader.readHead(header, version));
+    EXPECT_TRUE(reader.readKeys(keys));
+    EXPECT_FLOAT_EQ(header.goalTime, g_seen.goalTime);
+    EXPECT_FALSE(keys.empty());
+
+    // Every save the run left is whole and mirrored; among them the bookkeeping, the
+    // course's rankings and ghost and the operator's settings.
+    const std::set<std::string> saves = SaveNames(folder.path() / "save0");
+    EXPECT_EQ(SaveNames(folder.path() / "save1"), saves);
+    std::vector<std::string> expected = {clBookKeeping::FILE_NAME, ghostName, monthly};
+    for (const char* settings : clTestModeManager::FILE_NAME) {
+        expected.push_back(std::string(clTestModeManager::SAVE_FOLDER) + settings);
+    }
+    for (const std::string& name : expected) {
+        EXPECT_EQ(saves.count(name), 1u) << name;
+    }
+    for (const std::string& name : saves) {
+        EXPECT_TRUE(ValidInBothFolders(root, name));
+    }
+    // One play counted.
+    clBookKeeping book;
+    EXPECT_EQ(book.getCounter(clBookKeeping::PLAY_COUNT), 1);
+}
+
+}  // namespace

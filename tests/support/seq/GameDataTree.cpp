@@ -1,0 +1,15 @@
+#include "tests/support/seq/GameDataTree.h"
+
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/seq/CreditPlayFiles.h"
+#include "tests/support/seq/DataTree.h"
+
+void WriteGameDataTree(const std::filesystem::path& root)
+{
+    WriteSeqDataTree(root);
+    WriteTreeTimeLimits(root);
+    WriteTreeSettingScripts(root);
+    // A desktop has no I/O board: without this the boot screen would wait for START.
+    WriteDesktopConfig(root);
+    LinkProgramData(root);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <filesystem>
+
+// The whole generated tree the game runs on, as the run command writes it: every
+// layer's synthetic data (WriteSeqDataTree), the tree's time limits
+// (WriteTreeTimeLimits) and the settings scripts a credit reads
+// (WriteTreeSettingScripts), a desktop configuration without the I/O board, and the
+// program's own data linked beside them.
+void WriteGameDataTree(const std::filesystem::path& root);
