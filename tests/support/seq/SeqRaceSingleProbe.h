@@ -1,11 +1,13 @@
 #pragma once
 
 class clBikeModel;
+class clCutIn;
 class clEnemy;
 class clFiber;
 class clObstacle;
 class clOtherCar;
 class clPlayerBike;
+class clRaceConsole;
 class clSeqRaceSingleThread;
 
 // Reaches into a single race between two of its turns (its fiber suspended, main
@@ -23,6 +25,16 @@ public:
     clOtherCar& traffic(int k);
     int obstacleCount() const;
     clObstacle& obstacle(int i);
+    clBikeModel& rivalModel(int i);
+    // The lap runners of the player and of rival i.
+    int runner() const;
+    int rivalRunner(int i) const;
+    // The camera record in use: 0 the chase view, 1 the rider's seat.
+    int view() const;
+    clRaceConsole& hud();
+    clCutIn& cutIn();
+    // The result's lost music waits for the HUD's result to finish before it fades.
+    bool lostMusicFadeArmed() const;
 
     void checkHitAll();
     void hitRevisePlayer();
