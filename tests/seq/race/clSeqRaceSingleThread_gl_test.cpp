@@ -158,6 +158,17 @@ TEST(SeqRaceSingleTables, TheStartThrottleAndTheBonusCameraEaseFollowTheirTables
                           Rate{150.0f, 1.0f}, Rate{400.0f, 1.0f}}) {
         EXPECT_NEAR(clSeqRaceSingleThread::getBonusRate(r.t), r.rate, 1e-6f) << r.t;
     }
+    // The lead's rider action and frames to its sprint by the set-up's bike type, the
+    // followers' frames after the sprint.
+    EXPECT_EQ(
+        std::vector<int>(std::begin(clSeqRaceSingleThread::DemoAction), std::end(clSeqRaceSingleThread::DemoAction)),
+        (std::vector<int>{1, 3, 3, 3, 3}));
+    EXPECT_EQ(
+        std::vector<int>(std::begin(clSeqRaceSingleThread::ProbFrame), std::end(clSeqRaceSingleThread::ProbFrame)),
+        (std::vector<int>{80, 100, 100, 100, 100}));
+    EXPECT_EQ(std::vector<int>(std::begin(clSeqRaceSingleThread::followerPermitTime),
+                               std::end(clSeqRaceSingleThread::followerPermitTime)),
+              (std::vector<int>{60, 80, 100, 120, 140, 160}));
     EXPECT_LT(clSeqRaceSingleThread::getBonusRate(74.9f), 0.5f);
     EXPECT_GT(clSeqRaceSingleThread::getBonusRate(75.1f), 0.5f);
 }
@@ -880,6 +891,21 @@ TEST_F(SeqRaceSingleTest, TheContactsHandOverAsTestedAndTheRevisesPassFixedObsta
         const bool handed = clEnemyProbe(race.rival(i)).nearCar(3) == &race.obstacle(fixed).getPostureMatrixRef();
         EXPECT_EQ(handed, i != 1) << i;
     }
+
+    // The rolling start's lead: held at 90 km/h while the player is ahead of it; once it
+    // runs ahead, released with its rider action and 20 km/h behind the player.
+    clEnemyProbe lead(race.rival(0));
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead);
+        clMatrix m = at;
+        m.m[14] += ahead ? 50.0f : -50.0f;
+        lead.setPostureMatrix(m);
+        lead.direct() = {at.m[12], at.m[13], at.m[14] + 1000.0f};
+        EXPECT_EQ(race.releaseLead(40.0f), ahead);
+        const float kmh = ahead ? player.getSpeed() - 20.0f : 90.0f;
+        EXPECT_FLOAT_EQ(lead.targetSpd(), kmh * clEnemy::KMH_TO_UNIT);
+    }
+    EXPECT_EQ(clLap::getStLap(race.rivalRunner(0))->action, clSeqRaceSingleThread::DemoAction[0]);
 
     // Time up: the rider's action 14 while the bike is below 40 km/h, not at 40.
     constexpr uint32_t TIME_UP_ACTION = 1u << 14;

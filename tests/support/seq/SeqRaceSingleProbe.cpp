@@ -28,6 +28,12 @@ int clSeqRaceSingleProbe::view() const { return m_race.m_pimpl->view; }
 clRaceConsole& clSeqRaceSingleProbe::hud() { return *m_race.m_pimpl->hud; }
 clCutIn& clSeqRaceSingleProbe::cutIn() { return *m_race.m_pimpl->cutIn; }
 bool clSeqRaceSingleProbe::lostMusicFadeArmed() const { return m_race.m_pimpl->lostFadeArmed; }
+bool clSeqRaceSingleProbe::releaseLead(float t)
+{
+    clSeqRaceSingleThread::stLead lead;
+    m_race.leadControl_(rival(0), t, lead);
+    return lead.released;
+}
 void clSeqRaceSingleProbe::checkHitAll() { m_race.checkHitAll(); }
 void clSeqRaceSingleProbe::hitRevisePlayer() { m_race.hitRevisePlayer(); }
 void clSeqRaceSingleProbe::hitReviseEnemy() { m_race.hitReviseEnemy(); }

@@ -37,6 +37,9 @@ public:
     bool lostMusicFadeArmed() const;
 
     void checkHitAll();
+    // One step of the rolling start's lead control on rival 0, not yet released, at the
+    // start's frame `t`; true when the step released it.
+    bool releaseLead(float t);
     void hitRevisePlayer();
     void hitReviseEnemy();
 
