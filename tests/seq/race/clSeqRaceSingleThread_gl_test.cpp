@@ -27,6 +27,7 @@
 #include "race/sound/clBikeSoundManager.h"
 #include "race_console/clCutIn.h"
 #include "race_console/clRaceConsole.h"
+#include "race_console/stConsoleUpdateParam.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
@@ -184,8 +185,15 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
     bool firstLapSeen = false;
     bool firstLapUntimed = false;
     float goalTotal = 0.0f;
+    std::unique_ptr<clSeqRaceSingleProbe> probe;
+    bool lostFade = false;
     const stRun run = race([&](int frame) {
         const clWorkSpace& w = h.work();
+        if (frame == 1) {
+            probe = std::make_unique<clSeqRaceSingleProbe>(*m_fiber);
+        } else if (h.last().running) {
+            lostFade = lostFade || probe->lostMusicFadeArmed();
+        }
         // The first crossing (lap 0 to 1) stores no time.
         if (!firstLapSeen && w.getLap() == 1) {
             firstLapSeen = true;
@@ -242,8 +250,14 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
     ASSERT_EQ(framesOf("play 140"), std::vector<int>{run.last});
     EXPECT_EQ(framesOf("play 215"), std::vector<int>{run.last + 39});
     EXPECT_EQ(framesOf("music 10 0"), std::vector<int>{run.last});
+    EXPECT_FALSE(lostFade);
     // The manager frees an ended slot two turns after its last.
     EXPECT_EQ(run.end - run.last, 170 + 20 + 2);
+    // The picture is clear through the hold and black at once for the last 20 frames.
+    EXPECT_EQ(h.firstFrame([&](const stScreenFrame& f) { return f.frame >= run.last && f.fade != 1.0f; }),
+              run.last + 170);
+    EXPECT_EQ(h.firstFrame([&](const stScreenFrame& f) { return f.frame >= run.last && f.fade == 0.0f; }),
+              run.last + 170);
     // The scene singletons the race made are gone.
     EXPECT_EQ(clCPUSetUp::getInstance(), nullptr);
     EXPECT_EQ(clBikeSoundManager::getInstance(), nullptr);
@@ -890,6 +904,19 @@ TEST_F(SeqRaceSingleTest, TheContactsHandOverAsTestedAndTheRevisesPassFixedObsta
     for (int i = 0; i < race.rivalCount(); ++i) {
         const bool handed = clEnemyProbe(race.rival(i)).nearCar(3) == &race.obstacle(fixed).getPostureMatrixRef();
         EXPECT_EQ(handed, i != 1) << i;
+    }
+
+    // The HUD numbers the other riders from 1: rival i is rider i + 1.
+    for (int i = 0; i < race.rivalCount(); ++i) {
+        brn::btData& bt = clEnemyProbe(race.rival(i)).burningTurn().getBtData();
+        bt.dash = static_cast<float>(10 + i);
+        bt.levelState = static_cast<brn::enBurningLevelState>(i % 4);
+    }
+    const stConsoleUpdateParam hud = race.hudInput();
+    EXPECT_EQ(hud.otherPlayer[0].burningTurnCount, 0);
+    for (int i = 0; i < race.rivalCount(); ++i) {
+        EXPECT_EQ(hud.otherPlayer[i + 1].burningTurnCount, 10 + i) << i;
+        EXPECT_EQ(hud.otherPlayer[i + 1].burningTurnLevel, i % 4) << i;
     }
 
     // The rolling start's lead: held at 90 km/h while the player is ahead of it; once it

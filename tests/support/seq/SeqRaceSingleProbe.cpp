@@ -1,5 +1,6 @@
 #include "tests/support/seq/SeqRaceSingleProbe.h"
 
+#include "race_console/stConsoleUpdateParam.h"
 #include "seq/race/RaceSinglePimpl.h"
 
 clSeqRaceSingleProbe::clSeqRaceSingleProbe(clFiber& race) : m_race(dynamic_cast<clSeqRaceSingleThread&>(race)) {}
@@ -34,6 +35,7 @@ bool clSeqRaceSingleProbe::releaseLead(float t)
     m_race.leadControl_(rival(0), t, lead);
     return lead.released;
 }
+stConsoleUpdateParam clSeqRaceSingleProbe::hudInput() const { return m_race.hudInput_(); }
 void clSeqRaceSingleProbe::checkHitAll() { m_race.checkHitAll(); }
 void clSeqRaceSingleProbe::hitRevisePlayer() { m_race.hitRevisePlayer(); }
 void clSeqRaceSingleProbe::hitReviseEnemy() { m_race.hitReviseEnemy(); }

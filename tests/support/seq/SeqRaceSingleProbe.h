@@ -9,6 +9,7 @@ class clOtherCar;
 class clPlayerBike;
 class clRaceConsole;
 class clSeqRaceSingleThread;
+struct stConsoleUpdateParam;
 
 // Reaches into a single race between two of its turns (its fiber suspended, main
 // thread): its vehicles, to be placed, and its contact and revise steps, run once.
@@ -36,6 +37,8 @@ public:
     // The result's lost music waits for the HUD's result to finish before it fades.
     bool lostMusicFadeArmed() const;
 
+    // What the race's next turn would hand the HUD.
+    stConsoleUpdateParam hudInput() const;
     void checkHitAll();
     // One step of the rolling start's lead control on rival 0, not yet released, at the
     // start's frame `t`; true when the step released it.
