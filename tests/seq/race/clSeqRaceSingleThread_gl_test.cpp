@@ -218,6 +218,8 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
     EXPECT_TRUE(work.isGoal());
     EXPECT_FALSE(work.isTimeUp());
     EXPECT_EQ(work.getRank(), 0);
+    // The goal comes on passing the work space's lap count.
+    EXPECT_EQ(work.getMaxLap(), 3);
     EXPECT_EQ(work.getLap(), 4);
     EXPECT_TRUE(work.isClear(0));
     // A win leaves the join-in switch alone.
