@@ -119,7 +119,7 @@ void clSeqRaceSingleThread::controls_()
     if (toggle) {
         clWorkSpace& work = *clWorkSpace::getInstance();
         work.setTransmission(work.getTransmission() == TRANSMISSION_AUTOMATIC ? TRANSMISSION_MANUAL
-                                                                               : TRANSMISSION_AUTOMATIC);
+                                                                              : TRANSMISSION_AUTOMATIC);
     }
     updatePlayer(steer, std::max(accel, 0.0f), std::max(brake, 0.0f), toggle, Trigger(B_BIT), Trigger(C_BIT));
 }
@@ -263,6 +263,18 @@ void clSeqRaceSingleThread::goal_()
     p.demoCamera->setMoveMode(0, true);
 }
 
+// The HUD's input of a frame: the player, then rival i as other rider i + 1.
+stConsoleUpdateParam clSeqRaceSingleThread::hudInput_() const
+{
+    const stPimpl& p = *m_pimpl;
+    stConsoleUpdateParam param;
+    param.setupPlayer(p.player.get());
+    for (int i = 0; i < p.rivalCount(); ++i) {
+        param.setupOtherPlayer(i + 1, p.rivals[static_cast<std::size_t>(i)].enemy.get());
+    }
+    return param;
+}
+
 void clSeqRaceSingleThread::yield()
 {
     stPimpl& p = *m_pimpl;
@@ -276,11 +288,7 @@ void clSeqRaceSingleThread::yield()
     for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
         model->update();
     }
-    stConsoleUpdateParam param;
-    param.setupPlayer(p.player.get());
-    for (int i = 0; i < p.rivalCount(); ++i) {
-        param.setupOtherPlayer(i + 1, p.rivals[static_cast<std::size_t>(i)].enemy.get());
-    }
+    const stConsoleUpdateParam param = hudInput_();
     p.fader->update();
     p.hud->update(param);
     if (!p.rivals.empty()) {
@@ -313,9 +321,9 @@ void clSeqRaceSingleThread::rebuildView_(bool forced)
     p.cutIn->setDatum(p.view == 1 ? clCutIn::DATUM_TOP : clCutIn::DATUM_BOTTOM);
     p.hud->changeView(p.view == 1);
     // The camera does not use its bike type.
-    p.camera = std::make_unique<clRaceCamera>(0, 0, nsRaceSingle::SCREEN_WIDTH, nsRaceSingle::SCREEN_HEIGHT,
-                                              p.cameraData[p.view].angle, nsRaceSingle::NEAR_CLIP,
-                                              nsRaceSingle::FAR_CLIP, 0);
+    p.camera =
+        std::make_unique<clRaceCamera>(0, 0, nsRaceSingle::SCREEN_WIDTH, nsRaceSingle::SCREEN_HEIGHT,
+                                       p.cameraData[p.view].angle, nsRaceSingle::NEAR_CLIP, nsRaceSingle::FAR_CLIP, 0);
     applyView_();
 }
 

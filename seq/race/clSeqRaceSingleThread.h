@@ -6,6 +6,7 @@
 
 class clEnemy;
 class clFiberManager;
+struct stConsoleUpdateParam;
 
 // The single race: the player against the CPU rivals of the rival set-up on the work
 // space's course, from the start to the result. The game flow creates it through
@@ -69,6 +70,7 @@ private:
 
     void race();
     void yield();
+    stConsoleUpdateParam hudInput_() const;
     bool cameraAjust();
     void rebuildView_(bool forced);
     void applyView_();

@@ -15,6 +15,8 @@
 #include "common/seq/clFiberManager.h"
 #include "race/clAutoRun.h"
 #include "race/clBikeModel.h"
+#include "race/clEffCourseType.h"
+#include "race/clEnemy.h"
 #include "race/clLap.h"
 #include "race/clOtherCar.h"
 #include "race/clPlayerBike.h"
@@ -23,9 +25,12 @@
 #include "race/coll/clPlaneHitManager.h"
 #include "race/setup/clCPUSetUp.h"
 #include "race/sound/clBikeSoundManager.h"
-#include "tests/support/common/SaveDataWriter.h"
+#include "race_console/clCutIn.h"
+#include "race_console/clRaceConsole.h"
+#include "race_console/stConsoleUpdateParam.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/EnemyProbe.h"
 #include "tests/support/race/ObstacleMapWriter.h"
@@ -98,7 +103,8 @@ protected:
     {
         stRun run;
         ScreenHarness& h = *m_harness;
-        EXPECT_NE(seqRaceSingle(h.manager()), nullptr);
+        m_fiber = seqRaceSingle(h.manager());
+        EXPECT_NE(m_fiber, nullptr);
         const clWorkSpace& work = h.work();
         while (h.manager().getMember() && h.frameNumber() < FRAME_LIMIT) {
             drive();
@@ -132,6 +138,8 @@ protected:
     TempWorkDir m_dir;
     std::unique_ptr<ScreenHarness> m_harness;
     std::unique_ptr<clAutoRun> m_driver;
+    // The race of the last `race`, until it ends.
+    clFiber* m_fiber = nullptr;
 };
 
 TEST(SeqRaceSingleTables, TheStartThrottleAndTheBonusCameraEaseFollowTheirTables)
@@ -151,6 +159,17 @@ TEST(SeqRaceSingleTables, TheStartThrottleAndTheBonusCameraEaseFollowTheirTables
                           Rate{150.0f, 1.0f}, Rate{400.0f, 1.0f}}) {
         EXPECT_NEAR(clSeqRaceSingleThread::getBonusRate(r.t), r.rate, 1e-6f) << r.t;
     }
+    // The lead's rider action and frames to its sprint by the set-up's bike type, the
+    // followers' frames after the sprint.
+    EXPECT_EQ(
+        std::vector<int>(std::begin(clSeqRaceSingleThread::DemoAction), std::end(clSeqRaceSingleThread::DemoAction)),
+        (std::vector<int>{1, 3, 3, 3, 3}));
+    EXPECT_EQ(
+        std::vector<int>(std::begin(clSeqRaceSingleThread::ProbFrame), std::end(clSeqRaceSingleThread::ProbFrame)),
+        (std::vector<int>{80, 100, 100, 100, 100}));
+    EXPECT_EQ(std::vector<int>(std::begin(clSeqRaceSingleThread::followerPermitTime),
+                               std::end(clSeqRaceSingleThread::followerPermitTime)),
+              (std::vector<int>{60, 80, 100, 120, 140, 160}));
     EXPECT_LT(clSeqRaceSingleThread::getBonusRate(74.9f), 0.5f);
     EXPECT_GT(clSeqRaceSingleThread::getBonusRate(75.1f), 0.5f);
 }
@@ -166,8 +185,15 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
     bool firstLapSeen = false;
     bool firstLapUntimed = false;
     float goalTotal = 0.0f;
+    std::unique_ptr<clSeqRaceSingleProbe> probe;
+    bool lostFade = false;
     const stRun run = race([&](int frame) {
         const clWorkSpace& w = h.work();
+        if (frame == 1) {
+            probe = std::make_unique<clSeqRaceSingleProbe>(*m_fiber);
+        } else if (h.last().running) {
+            lostFade = lostFade || probe->lostMusicFadeArmed();
+        }
         // The first crossing (lap 0 to 1) stores no time.
         if (!firstLapSeen && w.getLap() == 1) {
             firstLapSeen = true;
@@ -192,6 +218,8 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
     EXPECT_TRUE(work.isGoal());
     EXPECT_FALSE(work.isTimeUp());
     EXPECT_EQ(work.getRank(), 0);
+    // The goal comes on passing the work space's lap count.
+    EXPECT_EQ(work.getMaxLap(), 3);
     EXPECT_EQ(work.getLap(), 4);
     EXPECT_TRUE(work.isClear(0));
     // A win leaves the join-in switch alone.
@@ -224,8 +252,14 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
     ASSERT_EQ(framesOf("play 140"), std::vector<int>{run.last});
     EXPECT_EQ(framesOf("play 215"), std::vector<int>{run.last + 39});
     EXPECT_EQ(framesOf("music 10 0"), std::vector<int>{run.last});
+    EXPECT_FALSE(lostFade);
     // The manager frees an ended slot two turns after its last.
     EXPECT_EQ(run.end - run.last, 170 + 20 + 2);
+    // The picture is clear through the hold and black at once for the last 20 frames.
+    EXPECT_EQ(h.firstFrame([&](const stScreenFrame& f) { return f.frame >= run.last && f.fade != 1.0f; }),
+              run.last + 170);
+    EXPECT_EQ(h.firstFrame([&](const stScreenFrame& f) { return f.frame >= run.last && f.fade == 0.0f; }),
+              run.last + 170);
     // The scene singletons the race made are gone.
     EXPECT_EQ(clCPUSetUp::getInstance(), nullptr);
     EXPECT_EQ(clBikeSoundManager::getInstance(), nullptr);
@@ -241,7 +275,28 @@ TEST_F(SeqRaceSingleTest, ALossHoldsLongerPlaysTheLostMusicMarksNoCourseAndClear
     // silent; the guest's (voice 7) not started.
     std::vector<float> volumes;
     bool guestPlaying = true;
+    std::unique_ptr<clSeqRaceSingleProbe> probe;
+    int finished = 0;
+    int disarmed = 0;
+    bool armed = false;
+    int incursionOff = 0;
     const stRun run = race([&](int frame) {
+        if (incursionOff == 0 && !h.work().isIncursionSwitch()) {
+            incursionOff = frame - 1;
+        }
+        if (frame == 1) {
+            probe = std::make_unique<clSeqRaceSingleProbe>(*m_fiber);
+        } else if (h.last().running) {
+            // The lost music is armed with the result and fades in the frame after the
+            // one in which the HUD's result finished.
+            armed = armed || probe->lostMusicFadeArmed();
+            if (armed && disarmed == 0 && !probe->lostMusicFadeArmed()) {
+                disarmed = frame - 1;
+            }
+            if (finished == 0 && probe->hud().isFinish()) {
+                finished = frame - 1;
+            }
+        }
         if (const clCPUSetUp* setUp = clCPUSetUp::getInstance(); setUp != nullptr && frame <= 40) {
             movable.push_back(setUp->getEnemyMovable());
         }
@@ -276,6 +331,133 @@ TEST_F(SeqRaceSingleTest, ALossHoldsLongerPlaysTheLostMusicMarksNoCourseAndClear
     EXPECT_FALSE(work.isIncursionSwitch());
     EXPECT_EQ(framesOf("music 8 0"), std::vector<int>{run.last});
     EXPECT_EQ(run.end - run.last, 360 + 20 + 2);
+    // The goal's frame is the result's first: the join-in switch goes off on its 120th.
+    EXPECT_EQ(incursionOff, run.last + 119);
+    EXPECT_TRUE(armed);
+    ASSERT_GT(finished, run.last);
+    EXPECT_EQ(disarmed, finished + 1);
+}
+
+// One frame of the rolling start, seen between two turns.
+struct stStartFrame {
+    float lead = 0.0f;  // the lead's asked speed, in the rivals' units per frame
+    float player = 0.0f;
+    bool sprintPose = false;  // the lead's model in its burning-turn pose
+    int movable = -1;
+    int message = -1;  // the cut-in's message while one shows
+};
+
+TEST_F(SeqRaceSingleTest, TheRollingStartHoldsTheLeadUntilAheadKeepsItBehindThePlayerThenSprintsItAndTheFollowers)
+{
+    ScreenHarness& h = start(7);
+    clFiber* fiber = seqRaceSingle(h.manager());
+    ASSERT_NE(fiber, nullptr);
+    clSeqRaceSingleProbe race(*fiber);
+    // Every rival's runner was entered at one spot; the still step before the first frame
+    // has moved it on to its rival. The guest's runner does not race.
+    constexpr int GUEST = 6;
+    ASSERT_EQ(race.rivalCount(), 7);
+    for (int i = 0; i < race.rivalCount(); ++i) {
+        const clLap::_stlap* lap = clLap::getStLap(race.rivalRunner(i));
+        ASSERT_NE(lap, nullptr);
+        EXPECT_EQ(lap->prevPos.x, -1243.0f) << i;
+        EXPECT_EQ(lap->prevPos.y, 0.0f) << i;
+        EXPECT_EQ(lap->prevPos.z, 5002.0f) << i;
+        EXPECT_EQ(lap->state == clLap::LAP_STATE_RACE, i != GUEST) << i;
+    }
+    const clCPUSetUp& setUp = *clCPUSetUp::getInstance();
+    ASSERT_EQ(setUp.getBikeType(), 0);
+    // By the start's frame count t: the harness's frame t + 1.
+    std::vector<stStartFrame> frames;
+    while (!h.work().isStart() && h.frameNumber() < 3000) {
+        drive();
+        h.frame();
+        clEnemyProbe lead(race.rival(0));
+        const clCutIn& cutIn = race.cutIn();
+        frames.push_back({lead.targetSpd(), race.player().getSpeed(), race.rivalModel(0).getBurningTurn(),
+                          setUp.getEnemyMovable(), cutIn.isShowing() ? cutIn.getMessage() : -1});
+    }
+    ASSERT_TRUE(h.work().isStart());
+    // The last frame began the race.
+    frames.pop_back();
+    const int count = static_cast<int>(frames.size());
+    const auto at = [&](int t) { return frames[static_cast<std::size_t>(t)]; };
+    // From frame 30 the lead is held at 90 km/h until it gets ahead of the player (on this
+    // oval it starts ahead), which its message tells (22, or its variant when the boss
+    // rides the player's bike).
+    constexpr int MOVE = 30;
+    int ahead = MOVE;
+    const auto units = [](float kmh) { return kmh * clEnemy::KMH_TO_UNIT; };
+    while (ahead < count && at(ahead).lead == units(90.0f)) {
+        EXPECT_EQ(at(ahead).message, -1) << ahead;
+        ++ahead;
+    }
+    const int sprint = ahead + clSeqRaceSingleThread::ProbFrame[0];
+    ASSERT_LT(sprint + 10, count);
+    EXPECT_TRUE(at(ahead).message == 22 || at(ahead).message == 23) << at(ahead).message;
+    // Then 20 km/h behind the player for 80 frames (the set-up's bike type 0), then 260
+    // km/h; the burning-turn pose on the sprint's tenth frame.
+    for (int t = ahead; t < sprint; ++t) {
+        EXPECT_FLOAT_EQ(at(t).lead, units(at(t).player - 20.0f)) << t;
+    }
+    for (int t = sprint; t < count; ++t) {
+        EXPECT_FLOAT_EQ(at(t).lead, units(260.0f)) << t;
+    }
+    for (int t = 0; t < sprint + 10; ++t) {
+        EXPECT_FALSE(at(t).sprintPose) << t;
+    }
+    EXPECT_TRUE(at(sprint + 10).sprintPose);
+    // Follower k moves 60, 80, 100 ... frames after the lead's sprint, never the guest;
+    // the second one's release starts the count-down, whose go sounds 125 frames on.
+    for (int t = MOVE; t < sprint + clSeqRaceSingleThread::followerPermitTime[0]; ++t) {
+        EXPECT_EQ(at(t).movable, 0) << t;
+    }
+    int released = 0;
+    for (int t = MOVE; t < count; ++t) {
+        if (at(t).movable > released) {
+            released += 1;
+            EXPECT_EQ(at(t).movable, released) << t;
+            EXPECT_EQ(t, sprint + clSeqRaceSingleThread::followerPermitTime[released - 1]) << released;
+        }
+    }
+    EXPECT_GE(released, 2);
+    EXPECT_LT(released, GUEST);
+    const int countDown = sprint + clSeqRaceSingleThread::followerPermitTime[1];
+    EXPECT_EQ(framesOf("play 143"), std::vector<int>{countDown + 1});
+    EXPECT_EQ(framesOf("play 144"), std::vector<int>{countDown + 125});
+    h.manager().killAll();
+    h.frames(2);
+}
+
+TEST_F(SeqRaceSingleTest, TheLeadsMessageIs31OnlyWhenThisRacesGuestRidesTheLeadsBike)
+{
+    struct Case {
+        bool guest;
+        int typeShift;  // the guest's bike type against the lead's
+        bool guestMessage;
+    };
+    for (const Case& c : {Case{false, 0, false}, Case{true, 0, true}, Case{true, 1, false}}) {
+        SCOPED_TRACE(c.guest);
+        SCOPED_TRACE(c.typeShift);
+        m_driver.reset();
+        m_harness.reset();
+        ScreenHarness& h = start(7);
+        clFiber* fiber = seqRaceSingle(h.manager());
+        ASSERT_NE(fiber, nullptr);
+        clSeqRaceSingleProbe race(*fiber);
+        h.work().setGuestIncursion(c.guest);
+        h.work().setGuestType((race.rival(0).getBikeType() + c.typeShift) % clEffBikeType::NUM);
+        h.runUntil([&] { return race.cutIn().isShowing(); });
+        ASSERT_TRUE(race.cutIn().isShowing());
+        const int message = race.cutIn().getMessage();
+        if (c.guestMessage) {
+            EXPECT_EQ(message, 31);
+        } else {
+            EXPECT_TRUE(message == 22 || message == 23) << message;
+        }
+        h.manager().killAll();
+        h.frames(2);
+    }
 }
 
 TEST_F(SeqRaceSingleTest, ATimeUpEndsTheRaceAndHoldsTheResultOnlyWhileTheBikeIsSlow)
@@ -285,7 +467,25 @@ TEST_F(SeqRaceSingleTest, ATimeUpEndsTheRaceAndHoldsTheResultOnlyWhileTheBikeIsS
     bool cut = false;
     int cutFrame = 0;
     int viewTapped = 0;
+    std::unique_ptr<clSeqRaceSingleProbe> probe;
+    int viewAtTimeUp = -1;
+    int viewAfter = -1;
+    // By frame: whether the bike left the frame slower than 40 km/h and not crashing.
+    std::vector<bool> slow(1);
+    int incursionOff = 0;
     const stRun run = race([&](int frame) {
+        if (incursionOff == 0 && !h.work().isIncursionSwitch()) {
+            incursionOff = frame - 1;
+        }
+        if (frame == 1) {
+            probe = std::make_unique<clSeqRaceSingleProbe>(*m_fiber);
+        } else if (h.last().running) {
+            slow.push_back(probe->playerModel().getWipe() == 0 && probe->player().getSpeed() < 40.0f);
+            if (h.work().isTimeUp()) {
+                viewAfter = probe->view();
+                viewAtTimeUp = viewAtTimeUp < 0 ? viewAfter : viewAtTimeUp;
+            }
+        }
         if (!cut && h.work().isStart()) {
             h.work().setRestTime(2.0f);
             cut = true;
@@ -310,8 +510,19 @@ TEST_F(SeqRaceSingleTest, ATimeUpEndsTheRaceAndHoldsTheResultOnlyWhileTheBikeIsS
     EXPECT_TRUE(framesOf("play 215").empty());
     // With 20 s or less left the warning sounds on the 60th frame and every 60 after.
     EXPECT_EQ(framesOf("play 123"), (std::vector<int>{cutFrame + 59, cutFrame + 119}));
-    // The bike brakes from its race speed before the 320 frames count down.
-    EXPECT_GT(run.end - run.last, 320 + 20);
+    // The race goes back to the chase view on its last frame.
+    EXPECT_EQ(viewAtTimeUp, 1);
+    EXPECT_EQ(viewAfter, 0);
+    // The result's first frame follows the time-up's frame. The bike brakes from its race
+    // speed before the 320 frames count down: only its frames below 40 km/h without a
+    // crash count, the last of them ending the hold.
+    const int hold = run.end - 20 - 2 - (run.last + 1);
+    EXPECT_GT(hold, 320);
+    ASSERT_GE(slow.size(), static_cast<std::size_t>(run.last + hold + 1));
+    EXPECT_EQ(std::count(slow.begin() + run.last + 1, slow.begin() + run.last + hold + 1, true), 320);
+    EXPECT_TRUE(slow[static_cast<std::size_t>(run.last + hold)]);
+    // The join-in switch goes off on the result's 120th frame.
+    EXPECT_EQ(incursionOff, run.last + 120);
     EXPECT_FALSE(h.manager().getMember());
 }
 
@@ -322,19 +533,26 @@ TEST_F(SeqRaceSingleTest, WithoutTheSingleFinishTenLapsRunOnAndTheLastThreeLapSl
     clConfig::init();
     ASSERT_FALSE(clConfig::isGameSingleFinish());
     clWorkSpace& work = h.work();
-    ASSERT_NE(seqRaceSingle(h.manager()), nullptr);
+    clFiber* fiber = seqRaceSingle(h.manager());
+    ASSERT_NE(fiber, nullptr);
+    clSeqRaceSingleProbe race(*fiber);
+    const float restTime = work.getRestTime();
     // The slots 2, 3 and 4 as each lap began.
     std::vector<std::vector<float>> slots(12);
     int lap = 0;
     while (lap < 11 && h.frameNumber() < 30000) {
         drive();
         h.frame();
+        // The rest time is held: it neither runs down nor grows with the laps.
+        ASSERT_EQ(work.getRestTime(), restTime) << h.frameNumber();
         if (work.getLap() != lap) {
             lap = work.getLap();
             slots[static_cast<std::size_t>(lap)] = {work.getLapTime(2), work.getLapTime(3), work.getLapTime(4)};
         }
     }
     ASSERT_EQ(lap, 11);
+    // The lap table runs on past the work space's lap count.
+    EXPECT_FALSE(clLap::getStLap(race.runner())->goal);
     EXPECT_FALSE(work.isGoal());
     EXPECT_FALSE(work.isTimeUp());
     EXPECT_TRUE(h.manager().getMember());
@@ -363,7 +581,40 @@ TEST_F(SeqRaceSingleTest, TheSingleLoopStartsAtOnceAndEveryRivalRaces)
 {
     ScreenHarness& h = start(5);
     h.work().setSingleLoop(1);
-    const stRun run = race();
+    const clEffCourseType course = h.work().getCourse();
+    std::unique_ptr<clSeqRaceSingleProbe> probe;
+    std::vector<float> playerSpeeds;
+    const stRun run = race([&](int frame) {
+        if (frame == 1) {
+            probe = std::make_unique<clSeqRaceSingleProbe>(*m_fiber);
+            // The bike at the course's expert start, its lap runner at the normal one; the
+            // single race's HUD.
+            const clMatrix& at = probe->player().getPostureMatrix();
+            EXPECT_EQ(at.m[12], course.getExpertX());
+            EXPECT_EQ(at.m[14], course.getExpertZ());
+            const clLap::_stlap* lap = clLap::getStLap(probe->runner());
+            ASSERT_NE(lap, nullptr);
+            EXPECT_EQ(lap->pos.x, course.getX());
+            EXPECT_EQ(lap->pos.z, course.getZ());
+            EXPECT_EQ(probe->hud().getType(), clRaceConsole::TYPE_SINGLE);
+            return;
+        }
+        if (h.work().isStart()) {
+            return;
+        }
+        // Start frame t = frame - 2 done: each rival was set 13 km/h behind the player's
+        // speed of the frame before, and no traffic car is placed.
+        const int t = frame - 2;
+        for (int i = 0; i < probe->rivalCount() && t > 0; ++i) {
+            const float expected = std::max(playerSpeeds.back() - 13.0f, 0.0f);
+            EXPECT_NEAR(probe->rival(i).getMaxSpeed(), expected, 1e-3f + 1e-4f * expected) << t << " " << i;
+        }
+        for (int k = 0; k < probe->trafficCount(); ++k) {
+            EXPECT_EQ(probe->traffic(k).getType(), -1) << t;
+        }
+        playerSpeeds.push_back(probe->player().getSpeed());
+    });
+    EXPECT_EQ(playerSpeeds.size(), 150u);
     const std::vector<int> countDown = framesOf("play 143");
     const std::vector<int> go = framesOf("play 144");
     ASSERT_EQ(countDown.size(), 1u);
@@ -380,6 +631,7 @@ struct stDrawn {
     bool started = false;
     bool goal = false;
     int view = 0;
+    bool wipe = false;
 };
 
 // The fixed steps of every drawn frame: the scenery masks 2, 1, 4 and 32, the obstacle
@@ -417,25 +669,36 @@ TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
     RaceDrawProbe probe;
     std::vector<stDrawn> drawn;
     bool tapped = false;
-    race([&](int) {
+    std::unique_ptr<clSeqRaceSingleProbe> single;
+    bool crashed = false;
+    race([&](int frame) {
         const clWorkSpace& work = h.work();
+        if (frame == 1) {
+            single = std::make_unique<clSeqRaceSingleProbe>(*m_fiber);
+        }
         if (!probe.steps().empty()) {
-            drawn.push_back({probe.steps(), work.isStart(), work.isGoal(), work.getViewMode()});
+            drawn.push_back({probe.steps(), work.isStart(), work.isGoal(), work.getViewMode(),
+                             single->playerModel().getWipe() != 0});
             probe.clear();
         }
-        // The rider's-seat view from the second lap on.
+        // The rider's-seat view from the second lap on; a crash there.
         if (!tapped && work.getLap() == 2) {
             h.tap(nsInputBit::VIEW_CHANGE);
             tapped = true;
+        } else if (tapped && !crashed && single->view() == 1) {
+            single->playerModel().setWipe(true, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+            crashed = single->playerModel().getWipe() != 0;
         }
     });
     ASSERT_TRUE(tapped);
+    ASSERT_TRUE(crashed);
     const std::vector<std::string> fixed = FixedSteps();
     std::size_t mostRivals = 0;
     int withCars = 0;
     int withFigures = 0;
     int goalFrames = 0;
     int seatFrames = 0;
+    int crashFrames = 0;
     for (const stDrawn& d : drawn) {
         std::vector<std::string> rest;
         std::copy_if(d.steps.begin(), d.steps.end(), std::back_inserter(rest), [](const std::string& s) {
@@ -473,11 +736,12 @@ TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
         mostRivals = std::max(mostRivals, StepsOf(d.steps, "rival").size());
         withCars += StepsOf(d.steps, "car").empty() ? 0 : 1;
         withFigures += StepsOf(d.steps, "figure").empty() ? 0 : 1;
-        // The player's bike: always in the chase view; in the rider's seat only after the
-        // goal (the scripted rider does not crash).
+        // The player's bike: always in the chase view; in the rider's seat only while it
+        // crashes and after the goal.
         const bool player = !StepsOf(d.steps, "player").empty();
-        if (d.view == 0 || d.goal) {
+        if (d.view == 0 || d.goal || d.wipe) {
             EXPECT_TRUE(player);
+            crashFrames += d.view == 1 && d.wipe && !d.goal ? 1 : 0;
         } else if (d.started) {
             EXPECT_FALSE(player);
             ++seatFrames;
@@ -488,6 +752,7 @@ TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
     EXPECT_GT(withCars, 0);
     EXPECT_GT(withFigures, 0);
     EXPECT_GT(seatFrames, 0);
+    EXPECT_GT(crashFrames, 0);
     EXPECT_GT(goalFrames, 0);
 }
 
@@ -511,8 +776,7 @@ TEST_F(SeqRaceSingleTest, APlannedGuestJoinsFromTheSecondLapInOneHundredTwentyFr
             const clLap::_stlap* guest = clLap::searchStLap(GUEST);
             const clBikeSoundManager* sounds = clBikeSoundManager::getInstance();
             after.push_back({h.work().getLap(), sounds != nullptr ? sounds->getEngineVolume(GUEST) : 0.0f,
-                             guest != nullptr && guest->state == clLap::LAP_STATE_RACE,
-                             h.last().shows(WINDOW_IMAGE)});
+                             guest != nullptr && guest->state == clLap::LAP_STATE_RACE, h.last().shows(WINDOW_IMAGE)});
             // Every frame drawn while the guest may join.
             h.setDrawEvery(after.back().lap >= 2 && !after.back().racing ? 1 : 30);
         }
@@ -643,6 +907,34 @@ TEST_F(SeqRaceSingleTest, TheContactsHandOverAsTestedAndTheRevisesPassFixedObsta
         const bool handed = clEnemyProbe(race.rival(i)).nearCar(3) == &race.obstacle(fixed).getPostureMatrixRef();
         EXPECT_EQ(handed, i != 1) << i;
     }
+
+    // The HUD numbers the other riders from 1: rival i is rider i + 1.
+    for (int i = 0; i < race.rivalCount(); ++i) {
+        brn::btData& bt = clEnemyProbe(race.rival(i)).burningTurn().getBtData();
+        bt.dash = static_cast<float>(10 + i);
+        bt.levelState = static_cast<brn::enBurningLevelState>(i % 4);
+    }
+    const stConsoleUpdateParam hud = race.hudInput();
+    EXPECT_EQ(hud.otherPlayer[0].burningTurnCount, 0);
+    for (int i = 0; i < race.rivalCount(); ++i) {
+        EXPECT_EQ(hud.otherPlayer[i + 1].burningTurnCount, 10 + i) << i;
+        EXPECT_EQ(hud.otherPlayer[i + 1].burningTurnLevel, i % 4) << i;
+    }
+
+    // The rolling start's lead: held at 90 km/h while the player is ahead of it; once it
+    // runs ahead, released with its rider action and 20 km/h behind the player.
+    clEnemyProbe lead(race.rival(0));
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead);
+        clMatrix m = at;
+        m.m[14] += ahead ? 50.0f : -50.0f;
+        lead.setPostureMatrix(m);
+        lead.direct() = {at.m[12], at.m[13], at.m[14] + 1000.0f};
+        EXPECT_EQ(race.releaseLead(40.0f), ahead);
+        const float kmh = ahead ? player.getSpeed() - 20.0f : 90.0f;
+        EXPECT_FLOAT_EQ(lead.targetSpd(), kmh * clEnemy::KMH_TO_UNIT);
+    }
+    EXPECT_EQ(clLap::getStLap(race.rivalRunner(0))->action, clSeqRaceSingleThread::DemoAction[0]);
 
     // Time up: the rider's action 14 while the bike is below 40 km/h, not at 40.
     constexpr uint32_t TIME_UP_ACTION = 1u << 14;

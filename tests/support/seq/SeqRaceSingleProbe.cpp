@@ -1,5 +1,6 @@
 #include "tests/support/seq/SeqRaceSingleProbe.h"
 
+#include "race_console/stConsoleUpdateParam.h"
 #include "seq/race/RaceSinglePimpl.h"
 
 clSeqRaceSingleProbe::clSeqRaceSingleProbe(clFiber& race) : m_race(dynamic_cast<clSeqRaceSingleThread&>(race)) {}
@@ -9,9 +10,32 @@ clBikeModel& clSeqRaceSingleProbe::playerModel() { return *m_race.m_pimpl->model
 int clSeqRaceSingleProbe::rivalCount() const { return m_race.m_pimpl->rivalCount(); }
 clEnemy& clSeqRaceSingleProbe::rival(int i) { return *m_race.m_pimpl->rivals.at(static_cast<std::size_t>(i)).enemy; }
 int clSeqRaceSingleProbe::trafficCount() const { return m_race.m_pimpl->trafficCount(); }
-clOtherCar& clSeqRaceSingleProbe::traffic(int k) { return *m_race.m_pimpl->traffic.at(static_cast<std::size_t>(k)).car; }
+clOtherCar& clSeqRaceSingleProbe::traffic(int k)
+{
+    return *m_race.m_pimpl->traffic.at(static_cast<std::size_t>(k)).car;
+}
 int clSeqRaceSingleProbe::obstacleCount() const { return static_cast<int>(m_race.m_pimpl->obstacles.size()); }
 clObstacle& clSeqRaceSingleProbe::obstacle(int i) { return *m_race.m_pimpl->obstacles.at(static_cast<std::size_t>(i)); }
+clBikeModel& clSeqRaceSingleProbe::rivalModel(int i)
+{
+    return *m_race.m_pimpl->rivals.at(static_cast<std::size_t>(i)).model;
+}
+int clSeqRaceSingleProbe::runner() const { return m_race.m_pimpl->runner; }
+int clSeqRaceSingleProbe::rivalRunner(int i) const
+{
+    return m_race.m_pimpl->rivals.at(static_cast<std::size_t>(i)).runner;
+}
+int clSeqRaceSingleProbe::view() const { return m_race.m_pimpl->view; }
+clRaceConsole& clSeqRaceSingleProbe::hud() { return *m_race.m_pimpl->hud; }
+clCutIn& clSeqRaceSingleProbe::cutIn() { return *m_race.m_pimpl->cutIn; }
+bool clSeqRaceSingleProbe::lostMusicFadeArmed() const { return m_race.m_pimpl->lostFadeArmed; }
+bool clSeqRaceSingleProbe::releaseLead(float t)
+{
+    clSeqRaceSingleThread::stLead lead;
+    m_race.leadControl_(rival(0), t, lead);
+    return lead.released;
+}
+stConsoleUpdateParam clSeqRaceSingleProbe::hudInput() const { return m_race.hudInput_(); }
 void clSeqRaceSingleProbe::checkHitAll() { m_race.checkHitAll(); }
 void clSeqRaceSingleProbe::hitRevisePlayer() { m_race.hitRevisePlayer(); }
 void clSeqRaceSingleProbe::hitReviseEnemy() { m_race.hitReviseEnemy(); }

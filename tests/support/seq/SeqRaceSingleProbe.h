@@ -1,12 +1,15 @@
 #pragma once
 
 class clBikeModel;
+class clCutIn;
 class clEnemy;
 class clFiber;
 class clObstacle;
 class clOtherCar;
 class clPlayerBike;
+class clRaceConsole;
 class clSeqRaceSingleThread;
+struct stConsoleUpdateParam;
 
 // Reaches into a single race between two of its turns (its fiber suspended, main
 // thread): its vehicles, to be placed, and its contact and revise steps, run once.
@@ -23,8 +26,23 @@ public:
     clOtherCar& traffic(int k);
     int obstacleCount() const;
     clObstacle& obstacle(int i);
+    clBikeModel& rivalModel(int i);
+    // The lap runners of the player and of rival i.
+    int runner() const;
+    int rivalRunner(int i) const;
+    // The camera record in use: 0 the chase view, 1 the rider's seat.
+    int view() const;
+    clRaceConsole& hud();
+    clCutIn& cutIn();
+    // The result's lost music waits for the HUD's result to finish before it fades.
+    bool lostMusicFadeArmed() const;
 
+    // What the race's next turn would hand the HUD.
+    stConsoleUpdateParam hudInput() const;
     void checkHitAll();
+    // One step of the rolling start's lead control on rival 0, not yet released, at the
+    // start's frame `t`; true when the step released it.
+    bool releaseLead(float t);
     void hitRevisePlayer();
     void hitReviseEnemy();
 
