@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/draw/DebugDraw.h"
 #include "common/gl/glpack.h"
@@ -212,7 +213,9 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     // Opaque red over the left half of the bound target's view.
-    static void drawLeftHalf()
+    static void drawLeftHalf() { drawRed({0.0f, 0.0f, 0.5f, 1.0f}); }
+    // Opaque red over `part` of the bound target's view.
+    static void drawRed(const stMenu3DRegion& part)
     {
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_LIGHTING);
@@ -226,7 +229,21 @@ protected:
         glpackMatrixMode(GL_MODELVIEW);
         glpackLoadIdentity();
         glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
-        DrawQuad(0.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+        DrawQuad(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0, 0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    // The whole window after `part` of the view was drawn through `buffer`, laid with
+    // `region`.
+    static std::vector<unsigned char> laid(clMenu3DBuffer& buffer, const stMenu3DRegion& part,
+                                           const stMenu3DRegion& region)
+    {
+        clearScreen();
+        buffer.m_region = region;
+        buffer.bind();
+        drawRed(part);
+        buffer.unbind();
+        std::vector<unsigned char> window(1360 * 768 * 4);
+        glReadPixels(0, 0, 1360, 768, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+        return window;
     }
     static std::array<int, 4> pixel(int x, int y)
     {
@@ -272,6 +289,23 @@ TEST_F(MenuBufferTest, ASupersampledQuadOnTheLeftHalfOfTheViewLandsOnTheLeftHalf
     EXPECT_EQ(pixel(670, 700), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(pixel(700, 100), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_EQ(pixel(1300, 700), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+TEST_F(MenuBufferTest, KeptToTheRegionItsPictureCoversTheBufferLaysTheSamePixelsAsWhole)
+{
+    // Filtered edges included, and nothing left over from a frame before that filled
+    // the whole buffer.
+    const stMenu3DRegion right{0.6f, 0.5f, 0.61f, 0.9f};
+    for (const bool supersampled : {false, true}) {
+        SCOPED_TRACE(supersampled);
+        std::unique_ptr<clMenu3DBuffer> buffer = supersampled ? std::make_unique<clMenu3DBufferMS>(FBO_COURSE_SELECT)
+                                                              : std::make_unique<clMenu3DBuffer>(FBO_SELECT);
+        buffer->m_alpha = 0.75f;
+        const std::vector<unsigned char> whole = laid(*buffer, right, {});
+        laid(*buffer, {}, {});
+        EXPECT_TRUE(laid(*buffer, right, right) == whole);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 }  // namespace
