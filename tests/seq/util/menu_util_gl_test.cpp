@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "common/draw/DebugDraw.h"
+#include "common/draw/clDrawObject.h"
 #include "common/gl/glpack.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ModelFileWriter.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -191,6 +193,64 @@ TEST_F(MenuSetupTest, ThePreviewBaseClearsItsGroupWhenItGoes)
     { clMenu3DBase base(m_view, LIGHT_GROUP_2); }
     EXPECT_FALSE(m_lights->m_group_switch[LIGHT_GROUP_2]);
     EXPECT_FALSE(m_lights->m_light_switch[LIGHT_GROUP_2][3]);
+}
+
+TEST_F(MenuSetupTest, AModelsBoxHoldsTheVerticesOfEveryNodeWhereTheirNodesPlaceThem)
+{
+    // A box of half-size 1 placed at (10, 20, 30), and under it the same box 5 higher
+    // and scaled by 2.
+    ModelDesc model = BoxModel();
+    model.topNodes[0].transform.translate = {10.0f, 20.0f, 30.0f};
+    ModelNodeDesc child = model.topNodes[0];
+    child.id = "child";
+    child.transform = {};
+    child.transform.scale = {2.0f, 2.0f, 2.0f};
+    child.transform.translate = {0.0f, 5.0f, 0.0f};
+    model.topNodes[0].children.push_back(child);
+    TempWorkDir dir;
+    LinkProgramData(dir.path());
+    WriteModelFile(dir.path(), "two_boxes.bin", model);
+    const clDrawObject object("two_boxes.bin", false, true, false);
+    const stMenu3DBox box = nsMenuUtil::ModelBox(object);
+    ASSERT_FALSE(box.empty);
+    EXPECT_EQ((std::array<float, 3>{box.min[0], box.min[1], box.min[2]}), (std::array<float, 3>{8.0f, 19.0f, 28.0f}));
+    EXPECT_EQ((std::array<float, 3>{box.max[0], box.max[1], box.max[2]}), (std::array<float, 3>{12.0f, 27.0f, 32.0f}));
+    EXPECT_TRUE(nsMenuUtil::ModelBox(clDrawObject("missing.bin", false, true, false)).empty);
+}
+
+TEST_F(MenuSetupTest, ABoxCoversThePartOfTheViewportItsCornersProjectTo)
+{
+    struct Case {
+        const char* name;
+        bool perspective;
+        float shiftX;
+        stMenu3DBox box;
+        stMenu3DRegion region;
+    };
+    const Case cases[] = {
+        {"centred", false, 0.0f, {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, false}, {0.25f, 0.25f, 0.75f, 0.75f}},
+        {"moved right", false, 0.5f, {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, false}, {0.5f, 0.25f, 1.0f, 0.75f}},
+        {"in front", true, 0.0f, {{-1.0f, -1.0f, -3.0f}, {1.0f, 1.0f, -2.0f}, false}, {0.25f, 0.25f, 0.75f, 0.75f}},
+        {"round the eye", true, 0.0f, {{-1.0f, -1.0f, -3.0f}, {1.0f, 1.0f, 1.0f}, false}, {}},
+        {"empty", false, 0.0f, {}, {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glpackMatrixMode(GL_PROJECTION);
+        glpackLoadIdentity();
+        if (c.perspective) {
+            // 90° across: a point at depth d reaches the edge at d to the side.
+            glupackPerspective(90.0, 1.0, 0.5, 100.0);
+        }
+        glpackMatrixMode(GL_MODELVIEW);
+        glpackLoadIdentity();
+        glpackTranslatef(c.shiftX, 0.0f, 0.0f);
+        const stMenu3DRegion region = nsMenuUtil::ViewportRegion(c.box);
+        EXPECT_NEAR(region.x0, c.region.x0, 1e-5f);
+        EXPECT_NEAR(region.y0, c.region.y0, 1e-5f);
+        EXPECT_NEAR(region.x1, c.region.x1, 1e-5f);
+        EXPECT_NEAR(region.y1, c.region.y1, 1e-5f);
+    }
 }
 
 // The buffers laid over the window's own picture.
