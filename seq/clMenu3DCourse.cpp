@@ -14,6 +14,7 @@ clMenu3DCourse::clMenu3DCourse() : clMenu3DBase(clMMVIEW(0, 0, 1360, 768, 45.0f,
             material->m_alpha_func = GL_NOTEQUAL;
             material->m_alpha_ref = 0.0f;
         }
+        m_boxes[course] = nsMenuUtil::ModelBox(*m_models[course]);
     }
     nsMenuUtil::Setup3DParam(LuaFile, m_group, &m_view, &m_view_matrix);
     readScript_();
@@ -48,12 +49,8 @@ void clMenu3DCourse::update()
     m_models[m_course]->update();
 }
 
-void clMenu3DCourse::draw()
+void clMenu3DCourse::setupView_()
 {
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_COLOR_MATERIAL);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
     glpackMatrixMode(GL_PROJECTION);
     glpackPushMatrix();
     glpackMatrixMode(GL_MODELVIEW);
@@ -61,16 +58,51 @@ void clMenu3DCourse::draw()
     m_view.setupView();
     glpackMultMatrixf(m_view_matrix.m);
     m_view.setFrustum();
+}
+
+void clMenu3DCourse::turnModel_()
+{
+    const float* rotate = m_rotate[m_course];
+    glpackRotatef(rotate[1] + m_angle, 0.0f, 1.0f, 0.0f);
+    glpackRotatef(rotate[2], 0.0f, 0.0f, 1.0f);
+    glpackRotatef(rotate[0], 1.0f, 0.0f, 0.0f);
+}
+
+stMenu3DRegion clMenu3DCourse::getRegion()
+{
+    clDrawObject& model = *m_models[m_course];
+    if (model.m_billboard) {
+        // Turned to face the eye whatever the turn: it may be anywhere.
+        return {};
+    }
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    setupView_();
+    turnModel_();
+    glpackMultMatrixf(model.getMatrix()->m);
+    const stMenu3DRegion region = nsMenuUtil::ViewportRegion(m_boxes[m_course]);
+    glpackMatrixMode(GL_PROJECTION);
+    glpackPopMatrix();
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackPopMatrix();
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return region;
+}
+
+void clMenu3DCourse::draw()
+{
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_COLOR_MATERIAL);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    setupView_();
     if (clLightControl* lights = clLightControl::getInstance()) {
         lights->selectGroup(m_group);
         lights->setup();
     }
     glViewport(0, 0, m_width, m_height);
-    const float* rotate = m_rotate[m_course];
     glpackPushMatrix();
-    glpackRotatef(rotate[1] + m_angle, 0.0f, 1.0f, 0.0f);
-    glpackRotatef(rotate[2], 0.0f, 0.0f, 1.0f);
-    glpackRotatef(rotate[0], 1.0f, 0.0f, 0.0f);
+    turnModel_();
     m_models[m_course]->draw(true, true, 0.0f, 0.0f);
     glpackPopMatrix();
     if (clDrawManager* manager = clDrawManager::getInstance()) {

@@ -27,6 +27,8 @@ public:
     void update();
     // Draws the current model into the bound target, in a viewport of the drawing size.
     void draw();
+    // The part of the drawing size the current model can cover in this frame's turn.
+    stMenu3DRegion getRegion();
 
     int getCourse() const { return m_course; }
     float getAngle() const { return m_angle; }
@@ -37,11 +39,16 @@ public:
 
 private:
     void readScript_();
+    // Pushes both matrices and sets up the view on them.
+    void setupView_();
+    // Turns the current model as this frame's angle and its script say.
+    void turnModel_();
 
     int m_course = 0;
     float m_angle = 0.0f;
     float m_speed = 0.0f;
     std::array<std::unique_ptr<clDrawObject>, 5> m_models;
+    std::array<stMenu3DBox, 5> m_boxes;
     float m_rotate[5][3] = {};
     float m_eye[5][3] = {};
     float m_target[5][3] = {};

@@ -373,6 +373,7 @@ void clSeqCourseSelectThread::draw()
     // Until it fades in the preview would leave no trace.
     if (p.previewAlpha > 0.0f) {
         p.buffer->m_alpha = p.previewAlpha;
+        p.buffer->m_region = p.preview->getRegion();
         p.buffer->bind();
         p.preview->draw();
         p.buffer->unbind();

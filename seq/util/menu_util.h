@@ -7,7 +7,23 @@
 #include "common/gl/clMMVIEW.h"
 #include "common/math/clMatrix44f.h"
 
+class clDrawObject;
 class clShader;
+
+// A part of a target, in 0..1 of its width and height from its lower left corner.
+struct stMenu3DRegion {
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 1.0f;
+    float y1 = 1.0f;
+};
+
+// The bounds of a model's vertices in its object space, every node at rest.
+struct stMenu3DBox {
+    float min[3] = {};
+    float max[3] = {};
+    bool empty = true;
+};
 
 // The set-up shared by the menu screens that show a lit 3D object over their 2D layout.
 namespace nsMenuUtil {
@@ -29,6 +45,13 @@ void Clear3DParam(enLightGroupID group);
 // its target gives a matrix of zeros with element 15 at 1.
 nsSystem::nsMath::clMatrix44f LookAt(const float eye[3], const float target[3]);
 
+// The bounds of every mesh of `object` (an empty box for an empty object).
+stMenu3DBox ModelBox(const clDrawObject& object);
+// The part of the viewport `box` covers under the current projection and modelview: the
+// whole viewport when the box reaches behind the eye, none (a zero-size part) when the
+// box is empty.
+stMenu3DRegion ViewportRegion(const stMenu3DBox& box);
+
 }  // namespace nsMenuUtil
 
 // The base of a screen's 3D preview: its view, the view matrix multiplied on after the
@@ -49,7 +72,10 @@ public:
 // An off-screen target through which a preview is drawn: `bind` redirects drawing into
 // it, cleared; `unbind` returns to the target bound before and lays the picture over
 // it with the alpha `m_alpha` (parts of the picture with alpha 0 leave it untouched).
-// Main thread.
+// Drawing may only fall within `m_region` (of the target, and of the viewport it is laid
+// over): clearing, filtering and laying are kept to that part, widened by what the
+// filter reaches, so a small preview costs the pixels it covers, not the whole target;
+// outside it the picture would have alpha 0 anyway. Main thread.
 class clMenu3DBuffer {
 public:
     explicit clMenu3DBuffer(emFrameBufferID id) : m_frame_buffer(id) {}
@@ -62,6 +88,12 @@ public:
 
     clFrameBufferObject m_frame_buffer;
     float m_alpha = 0.0f;
+    stMenu3DRegion m_region;
+
+protected:
+    // Limits drawing to `m_region` of the bound viewport, widened by `margin` texels
+    // of this target on every side.
+    void scissor_(float margin) const;
 };
 
 // The supersampled target: the picture drawn at the buffer's size is filtered down

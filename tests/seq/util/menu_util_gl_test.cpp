@@ -8,11 +8,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/draw/DebugDraw.h"
+#include "common/draw/clDrawObject.h"
 #include "common/gl/glpack.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ModelFileWriter.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -192,6 +195,64 @@ TEST_F(MenuSetupTest, ThePreviewBaseClearsItsGroupWhenItGoes)
     EXPECT_FALSE(m_lights->m_light_switch[LIGHT_GROUP_2][3]);
 }
 
+TEST_F(MenuSetupTest, AModelsBoxHoldsTheVerticesOfEveryNodeWhereTheirNodesPlaceThem)
+{
+    // A box of half-size 1 placed at (10, 20, 30), and under it the same box 5 higher
+    // and scaled by 2.
+    ModelDesc model = BoxModel();
+    model.topNodes[0].transform.translate = {10.0f, 20.0f, 30.0f};
+    ModelNodeDesc child = model.topNodes[0];
+    child.id = "child";
+    child.transform = {};
+    child.transform.scale = {2.0f, 2.0f, 2.0f};
+    child.transform.translate = {0.0f, 5.0f, 0.0f};
+    model.topNodes[0].children.push_back(child);
+    TempWorkDir dir;
+    LinkProgramData(dir.path());
+    WriteModelFile(dir.path(), "two_boxes.bin", model);
+    const clDrawObject object("two_boxes.bin", false, true, false);
+    const stMenu3DBox box = nsMenuUtil::ModelBox(object);
+    ASSERT_FALSE(box.empty);
+    EXPECT_EQ((std::array<float, 3>{box.min[0], box.min[1], box.min[2]}), (std::array<float, 3>{8.0f, 19.0f, 28.0f}));
+    EXPECT_EQ((std::array<float, 3>{box.max[0], box.max[1], box.max[2]}), (std::array<float, 3>{12.0f, 27.0f, 32.0f}));
+    EXPECT_TRUE(nsMenuUtil::ModelBox(clDrawObject("missing.bin", false, true, false)).empty);
+}
+
+TEST_F(MenuSetupTest, ABoxCoversThePartOfTheViewportItsCornersProjectTo)
+{
+    struct Case {
+        const char* name;
+        bool perspective;
+        float shiftX;
+        stMenu3DBox box;
+        stMenu3DRegion region;
+    };
+    const Case cases[] = {
+        {"centred", false, 0.0f, {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, false}, {0.25f, 0.25f, 0.75f, 0.75f}},
+        {"moved right", false, 0.5f, {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, false}, {0.5f, 0.25f, 1.0f, 0.75f}},
+        {"in front", true, 0.0f, {{-1.0f, -1.0f, -3.0f}, {1.0f, 1.0f, -2.0f}, false}, {0.25f, 0.25f, 0.75f, 0.75f}},
+        {"round the eye", true, 0.0f, {{-1.0f, -1.0f, -3.0f}, {1.0f, 1.0f, 1.0f}, false}, {}},
+        {"empty", false, 0.0f, {}, {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glpackMatrixMode(GL_PROJECTION);
+        glpackLoadIdentity();
+        if (c.perspective) {
+            // 90° across: a point at depth d reaches the edge at d to the side.
+            glupackPerspective(90.0, 1.0, 0.5, 100.0);
+        }
+        glpackMatrixMode(GL_MODELVIEW);
+        glpackLoadIdentity();
+        glpackTranslatef(c.shiftX, 0.0f, 0.0f);
+        const stMenu3DRegion region = nsMenuUtil::ViewportRegion(c.box);
+        EXPECT_NEAR(region.x0, c.region.x0, 1e-5f);
+        EXPECT_NEAR(region.y0, c.region.y0, 1e-5f);
+        EXPECT_NEAR(region.x1, c.region.x1, 1e-5f);
+        EXPECT_NEAR(region.y1, c.region.y1, 1e-5f);
+    }
+}
+
 // The buffers laid over the window's own picture.
 class MenuBufferTest : public GLTestContext {
 protected:
@@ -212,7 +273,9 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     // Opaque red over the left half of the bound target's view.
-    static void drawLeftHalf()
+    static void drawLeftHalf() { drawRed({0.0f, 0.0f, 0.5f, 1.0f}); }
+    // Opaque red over `part` of the bound target's view.
+    static void drawRed(const stMenu3DRegion& part)
     {
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_LIGHTING);
@@ -226,7 +289,21 @@ protected:
         glpackMatrixMode(GL_MODELVIEW);
         glpackLoadIdentity();
         glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
-        DrawQuad(0.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+        DrawQuad(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0, 0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    // The whole window after `part` of the view was drawn through `buffer`, laid with
+    // `region`.
+    static std::vector<unsigned char> laid(clMenu3DBuffer& buffer, const stMenu3DRegion& part,
+                                           const stMenu3DRegion& region)
+    {
+        clearScreen();
+        buffer.m_region = region;
+        buffer.bind();
+        drawRed(part);
+        buffer.unbind();
+        std::vector<unsigned char> window(1360 * 768 * 4);
+        glReadPixels(0, 0, 1360, 768, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+        return window;
     }
     static std::array<int, 4> pixel(int x, int y)
     {
@@ -272,6 +349,23 @@ TEST_F(MenuBufferTest, ASupersampledQuadOnTheLeftHalfOfTheViewLandsOnTheLeftHalf
     EXPECT_EQ(pixel(670, 700), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(pixel(700, 100), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_EQ(pixel(1300, 700), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+TEST_F(MenuBufferTest, KeptToTheRegionItsPictureCoversTheBufferLaysTheSamePixelsAsWhole)
+{
+    // Filtered edges included, and nothing left over from a frame before that filled
+    // the whole buffer.
+    const stMenu3DRegion right{0.6f, 0.5f, 0.61f, 0.9f};
+    for (const bool supersampled : {false, true}) {
+        SCOPED_TRACE(supersampled);
+        std::unique_ptr<clMenu3DBuffer> buffer = supersampled ? std::make_unique<clMenu3DBufferMS>(FBO_COURSE_SELECT)
+                                                              : std::make_unique<clMenu3DBuffer>(FBO_SELECT);
+        buffer->m_alpha = 0.75f;
+        const std::vector<unsigned char> whole = laid(*buffer, right, {});
+        laid(*buffer, {}, {});
+        EXPECT_TRUE(laid(*buffer, right, right) == whole);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 }  // namespace
