@@ -243,7 +243,7 @@ void UseBoard()
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string off = "USE_SYSTEM = false";
-    const std::string used = "USE_SYSTEM = true";
+    const std::string used = "USE_SYSTEM = 1";  // the script's switches are numbers
     const std::size_t at = text.find(off);
     ASSERT_NE(at, std::string::npos) << text;
     text.replace(at, off.size(), used);
@@ -259,6 +259,7 @@ TEST_F(BootTest, WithoutTheBoardErrorBlinksUntilStart)
 {
     UseBoard();
     clSeqBoot::setBoardPort("/nonexistent/port");
+    ASSERT_TRUE(clConfig::isUseSystem());
     FakeInputDevice input;
     {
         clSeqBoot seq;
