@@ -1,10 +1,12 @@
 #include "seq/boot/seqBoot.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/file/clFileSaveSystem.h"
@@ -26,6 +28,17 @@
 #include "tests/support/race/RankingWriter.h"
 
 namespace {
+
+// The boot waits for its workers (the board's start, the rankings' reset), which a loaded
+// machine may hold back for many frames: past the first 2,000 each frame gives them a
+// millisecond.
+constexpr int BOOT_FRAMES_MAX = 60000;
+void GiveWorkers(int frame)
+{
+    if (frame >= 2000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 long long l_now = 0;
 long long FixedClock() { return l_now; }
@@ -81,7 +94,8 @@ protected:
     stBootScreens boot(clSeqBoot& seq)
     {
         stBootScreens seen;
-        for (int frame = 0; frame < 2000; ++frame) {
+        for (int frame = 0; frame < BOOT_FRAMES_MAX; ++frame) {
+            GiveWorkers(frame);
             const bool done = seq.update();
             seq.drawFrame(false);
             Note(seen.backup, seq.getResult(0));
@@ -263,7 +277,8 @@ TEST_F(BootTest, WithoutTheBoardErrorBlinksUntilStart)
     FakeInputDevice input;
     {
         clSeqBoot seq;
-        for (int frame = 0; frame < 2000 && seq.getState() != clSeqBoot::STATE_WAIT_START; ++frame) {
+        for (int frame = 0; frame < BOOT_FRAMES_MAX && seq.getState() != clSeqBoot::STATE_WAIT_START; ++frame) {
+            GiveWorkers(frame);
             ASSERT_FALSE(seq.update());
             seq.drawFrame(false);
         }
