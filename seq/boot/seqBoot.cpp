@@ -47,6 +47,7 @@ constexpr int BLINK_PHASES = 3;
 constexpr int DOT_FRAMES = 8;
 constexpr float LABEL_X = 500.0f;
 constexpr int START_BIT = 0x2;
+const char* l_board_port = J8JVIO_PORT;
 const float LineY[clSeqBoot::LINE_NUM] = {100.0f, 200.0f, 300.0f};
 const float ResultX[clSeqBoot::LINE_NUM] = {692.0f, 612.0f, 596.0f};
 
@@ -72,9 +73,9 @@ bool IsBreakPath(const std::string& folder, const std::string& pattern, std::siz
     return false;
 }
 
-void InitSystemThread(std::shared_ptr<stCheckJVIO> record)
+void InitSystemThread(std::shared_ptr<stCheckJVIO> record, const char* port)
 {
-    const bool started = clSystemJ8::init(clConfig::isUseSystem());
+    const bool started = clSystemJ8::init(clConfig::isUseSystem(), port);
     record->fault = !started;
     record->done = true;
 }
@@ -107,6 +108,8 @@ clSeqBoot::clSeqBoot() : m_jvio(std::make_shared<stCheckJVIO>())
 
 clSeqBoot::~clSeqBoot() { m_ranking.wait(); }
 
+void clSeqBoot::setBoardPort(const char* port) { l_board_port = port != nullptr ? port : J8JVIO_PORT; }
+
 void clSeqBoot::run()
 {
     if (clGraphicFrame::getInstance() == nullptr) {
@@ -116,18 +119,18 @@ void clSeqBoot::run()
         drawFrame(false);
     }
     if (m_jvio_fault) {
-        clInputDevice* input = clInputDevice::create();
-        for (;;) {
-            input->update();
-            // A closed window ends the wait too: the frame loop then ends the program.
-            if (input->getTrigger(START_BIT, clInputDevice::BACKEND_ALL) || input->isExit()) {
-                break;
-            }
-            drawFrame(false);
-        }
-        input->update();
+        // The press that ended the wait is not seen again by the first screen.
+        clInputDevice::getInstance()->update();
     }
     drawFrame(true);
+}
+
+bool clSeqBoot::waitStart_()
+{
+    clInputDevice* input = clInputDevice::create();
+    input->update();
+    // A closed window ends the wait too: the frame loop then ends the program.
+    return input->getTrigger(START_BIT, clInputDevice::BACKEND_ALL) || input->isExit();
 }
 
 void clSeqBoot::drawFrame(bool steady)
@@ -149,7 +152,7 @@ bool clSeqBoot::update()
         if (checkBackup_()) {
             if (!m_jvio->started) {
                 m_jvio->started = true;
-                std::thread(InitSystemThread, m_jvio).detach();
+                std::thread(InitSystemThread, m_jvio, l_board_port).detach();
             }
             m_state = STATE_JVIO;
         }
@@ -161,7 +164,12 @@ bool clSeqBoot::update()
         return false;
     case STATE_CLOCK:
         checkClock_();
-        m_state = STATE_DONE;
+        m_state = m_jvio_fault ? STATE_WAIT_START : STATE_DONE;
+        return false;
+    case STATE_WAIT_START:
+        if (waitStart_()) {
+            m_state = STATE_DONE;
+        }
         return false;
     default:
         return true;

@@ -13,11 +13,11 @@ struct stCheckJVIO;
 // the save files against their factory copies and repairs them, resets the time-attack
 // rankings and ghosts of damaged courses, starts the I/O board on a worker thread and
 // checks the clock, drawing its progress as three text lines frame by frame. When the
-// board does not start it waits for START. The backup and clock faults reach the rest of
-// the game through the error list's flags.
+// board does not start it waits for START with "ERROR" blinking on the board's line. The
+// backup and clock faults reach the rest of the game through the error list's flags.
 class clSeqBoot {
 public:
-    enum emState { STATE_BACKUP = 0, STATE_JVIO = 1, STATE_CLOCK = 2, STATE_DONE = 3 };
+    enum emState { STATE_BACKUP = 0, STATE_JVIO = 1, STATE_CLOCK = 2, STATE_WAIT_START = 3, STATE_DONE = 4 };
     static constexpr int LINE_NUM = 3;
     static constexpr const char* CLOCK_FILE = "testmode/testmode_clock.lua";
     static constexpr const char* CLOCK_FACTORY_FILE = "data/save/testmode/testmode_clock.lua";
@@ -29,9 +29,14 @@ public:
     clSeqBoot(const clSeqBoot&) = delete;
     clSeqBoot& operator=(const clSeqBoot&) = delete;
 
+    // The serial port the board worker opens (the cabinet's own unless replaced); null
+    // puts the cabinet's back. The name must outlive every boot.
+    static void setBoardPort(const char* port);
+
     // The boot's own frame loop; returns at once without the graphic frame.
     void run();
-    // One step of the state machine; true once the boot is finished.
+    // One step of the state machine; true once the boot is finished. After a board fault
+    // it updates the input device (made when missing) and waits for START on it.
     bool update();
     // One drawn frame of the three lines (the errors blink unless `steady`).
     void drawFrame(bool steady);
@@ -52,6 +57,7 @@ private:
     bool checkBackupRanking_();
     bool checkClock_();
     bool checkJVIO_();
+    bool waitStart_();
     void draw_(bool steady);
     void setLine_(int line, const std::string& label, const std::string& result, int colour, bool visible);
 

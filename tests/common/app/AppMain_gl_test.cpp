@@ -23,6 +23,7 @@
 #include "common/io/clLampSwitch.h"
 #include "common/io/clTestDrive.h"
 #include "common/io/clTestModeManager.h"
+#include "common/jvs/clSystemJ8.h"
 #include "common/model/clModel.h"
 #include "common/model/clMotion.h"
 #include "common/seq/clCreditDisplay.h"
@@ -245,6 +246,8 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     settings.attractVolume = 11;
     settings.lap = 6;
     WriteOperatorSettings(app.folder().string(), settings, {0});
+    // A board that failed before: any start of the board would clear its error state.
+    clSystemJ8::init(true, "/nonexistent/port");
     std::vector<std::string> lifecycle;
     nsLifecycle::setRecorder(&lifecycle);
 
@@ -252,6 +255,8 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     const int status = app.run();
     const std::string out = testing::internal::GetCapturedStdout();
     nsLifecycle::setRecorder(nullptr);
+    const bool boardLeftAlone = clSystemJ8::isError();
+    clSystemJ8::init(false);
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.rfind("main\n", 0), 0u);
@@ -337,6 +342,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     // The boot took over the board check; the overlays got the switch set through the
     // controller and were updated and drawn every frame.
     EXPECT_EQ(app.flow().boots, 1);
+    EXPECT_TRUE(boardLeftAlone) << "start-up left the board to the boot";
     EXPECT_EQ(app.flow().overlays.switches, std::vector<std::string>{"coin error on"});
     EXPECT_GE(app.flow().overlays.updates, g_turns);
     EXPECT_GE(app.flow().overlays.draws, g_turns);

@@ -1,16 +1,23 @@
 #include "seq/boot/seqBoot.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/file/clFileSaveSystem.h"
+#include "common/io/clInputBits.h"
+#include "common/jvs/clSystemJ8.h"
+#include "common/lua/clConfig.h"
 #include "common/system/clAppSystem.h"
 #include "common/util/clDate.h"
 #include "race/ranking/clRankingDataManager.h"
 #include "seq/front/clErrorDisp.h"
+#include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/GraphicFrameStack.h"
@@ -21,6 +28,17 @@
 #include "tests/support/race/RankingWriter.h"
 
 namespace {
+
+// The boot waits for its workers (the board's start, the rankings' reset), which a loaded
+// machine may hold back for many frames: past the first 2,000 each frame gives them a
+// millisecond.
+constexpr int BOOT_FRAMES_MAX = 60000;
+void GiveWorkers(int frame)
+{
+    if (frame >= 2000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 long long l_now = 0;
 long long FixedClock() { return l_now; }
@@ -68,13 +86,16 @@ protected:
         m_graphics.reset();
         clErrorDisp::setBackupError(false);
         clErrorDisp::setClockError(false);
+        clSeqBoot::setBoardPort(nullptr);
+        clSystemJ8::init(false);  // out of the error state a failed start leaves
     }
 
     // Runs one boot to its end, noting the lines of every frame.
     stBootScreens boot(clSeqBoot& seq)
     {
         stBootScreens seen;
-        for (int frame = 0; frame < 2000; ++frame) {
+        for (int frame = 0; frame < BOOT_FRAMES_MAX; ++frame) {
+            GiveWorkers(frame);
             const bool done = seq.update();
             seq.drawFrame(false);
             Note(seen.backup, seq.getResult(0));
@@ -223,5 +244,62 @@ TEST_F(BootTest, ABaseFileOfAnotherVersionResetsEveryCourse)
     EXPECT_TRUE(m_fault);
     for (int course = 0; course < RANKING_COURSES; ++course) {
         EXPECT_NE(RecordTime(root, course, 0), 1000) << course;
+    }
+}
+
+namespace {
+
+// Switches the board's use on in the cabinet's configuration and reads it again (the next
+// test's graphic frame reads its own).
+void UseBoard()
+{
+    const char* const path = "data/lua/config.lua";
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string off = "USE_SYSTEM = false";
+    const std::string used = "USE_SYSTEM = 1";  // the script's switches are numbers
+    const std::size_t at = text.find(off);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, off.size(), used);
+    std::ofstream(path) << text;
+    clConfig::init();
+}
+
+}  // namespace
+
+// With the board in use and none answering, the boot ends its checks, then blinks "ERROR"
+// on the board's line, 80 frames shown and 40 not, until START is pressed.
+TEST_F(BootTest, WithoutTheBoardErrorBlinksUntilStart)
+{
+    UseBoard();
+    clSeqBoot::setBoardPort("/nonexistent/port");
+    ASSERT_TRUE(clConfig::isUseSystem());
+    FakeInputDevice input;
+    {
+        clSeqBoot seq;
+        for (int frame = 0; frame < BOOT_FRAMES_MAX && seq.getState() != clSeqBoot::STATE_WAIT_START; ++frame) {
+            GiveWorkers(frame);
+            ASSERT_FALSE(seq.update());
+            seq.drawFrame(false);
+        }
+        ASSERT_EQ(seq.getState(), clSeqBoot::STATE_WAIT_START);
+        EXPECT_TRUE(seq.isJVIOFault());
+        int shown = 0;
+        int changes = 0;
+        bool last = seq.isResultVisible(1);
+        for (int frame = 0; frame < 360; ++frame) {
+            ASSERT_FALSE(seq.update()) << frame;
+            seq.drawFrame(false);
+            ASSERT_EQ(seq.getResult(1), "ERROR") << frame;
+            shown += seq.isResultVisible(1) ? 1 : 0;
+            changes += seq.isResultVisible(1) != last ? 1 : 0;
+            last = seq.isResultVisible(1);
+        }
+        EXPECT_EQ(shown, 240) << "three turns of 80 frames shown, 40 not";
+        EXPECT_GE(changes, 5);
+        EXPECT_EQ(seq.getLabel(2) + seq.getResult(2), "CLOCK OK");
+        input.press(nsInputBit::VIEW_CHANGE);
+        EXPECT_FALSE(seq.update());
+        EXPECT_TRUE(seq.update()) << "START ends the wait";
     }
 }

@@ -8,6 +8,7 @@
 #include "seq/continue/ContinueUtil.h"
 #include "seq/util/ScreenFactory.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/seq/ContinueSceneWriter.h"
 
 namespace {
 
@@ -187,6 +188,41 @@ TEST_F(CountdownTest, TheConsoleShowsSecondsCaptionAndMissingCredits)
     clCoin::getInstance()->addCoin(0, 10);
     h.frame();
     EXPECT_TRUE(m_fiber->m_taken);
+}
+
+// The window's row follows the whole seconds left (6 and more row 2, 4 and 5 row 3, below
+// row 4), each change waiting for the end of the row's cycle; with the credit there the
+// caption asks for START; after the time-up the closed window is held 300 frames.
+TEST_F(CountdownTest, TheWindowFollowsTheSecondsAtItsCyclesEndAndStaysClosedForItsHold)
+{
+    constexpr float SECONDS = 8.0f;
+    WriteContinueConsole(m_dir.path());
+    ScreenHarness& h = open(SECONDS, 1, 1);
+    std::vector<int> firstPass(3, 0);
+    int holding = 0;
+    h.runUntil([&] {
+        const int phase = console().m_window.m_phase;
+        if (phase >= 0 && firstPass[static_cast<std::size_t>(phase)] == 0) {
+            firstPass[static_cast<std::size_t>(phase)] = m_fiber->m_pass;
+        }
+        if (holding == 0 && console().m_state == clMenuConsole::HOLDING) {
+            holding = h.frameNumber();
+        }
+        return m_fiber->m_returned;
+    });
+    EXPECT_EQ(console().m_text.m_anime.getImageReplace(nsText::CAPTION_IMAGE), nsText::CAPTION_IMAGE);
+    // The pass whose time left falls below `seconds`, and the rows' cycle.
+    const auto below = [](float seconds) { return static_cast<int>((SECONDS - seconds) * 60.0f); };
+    const int cycle = nsWindow::AnimData[2].count + 1;
+    EXPECT_GT(firstPass[0], 0);
+    EXPECT_LT(firstPass[0], firstPass[1]);
+    EXPECT_GE(firstPass[1], below(6.0f));
+    EXPECT_LE(firstPass[1], below(6.0f) + cycle);
+    EXPECT_GE(firstPass[2], below(4.0f));
+    EXPECT_LE(firstPass[2], below(4.0f) + cycle);
+    ASSERT_GT(holding, 0);
+    h.runUntil([&] { return console().m_state == clMenuConsole::FINISHED; }, 400);
+    EXPECT_EQ(h.frameNumber() - holding, HOLD_FRAMES);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/draw/clGraphicFrame.h"
+#include "race/scene/clScene.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/race/AttractScriptWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
+#include "tests/support/seq/DataTree.h"
 #include "tests/support/seq/EndingWriter.h"
 
 namespace {
@@ -83,6 +87,24 @@ TEST_F(EndingTest, AMessageCutInHoldsTheSceneChange)
     WriteEndingScenes(m_dir.path(), 20, 1, 0);
     ScreenHarness& h = open(0, 1);
     EXPECT_GT(h.runToEnd(), plainFrames + 100) << "the 180-frame message held the first scene";
+}
+
+// The synthetic data tree's one attract script carries the ending's scenes beside the
+// attract scene, and the ending plays them through.
+TEST_F(EndingTest, TheDataTreeHoldsTheEndingBesideTheAttractScene)
+{
+    WriteSeqDataTree(m_dir.path());
+    ScreenHarness& h = open(0, 1);
+    clSpriteManager* sprites = clGraphicFrame::getInstance()->getSpriteManager();
+    EXPECT_EQ(clScene(TREE_ATTRACT_SCENE, sprites).getBikeNum(), 1);
+    for (int number = 12; number <= 15; ++number) {
+        EXPECT_EQ(clScene(number, sprites).getBikeNum(), TREE_ENDING_BIKES) << number;
+    }
+    EXPECT_TRUE(m_ending->isDrawn(TREE_ENDING_BIKES - 1));
+    EXPECT_FALSE(m_ending->isDrawn(TREE_ENDING_BIKES));
+    const int frames = h.runToEnd();
+    EXPECT_GE(frames, 10 + 3 * (TREE_ENDING_FRAMES - 1) + 10);
+    EXPECT_LE(frames, 10 + 3 * (TREE_ENDING_FRAMES + 1) + 10 + 2);
 }
 
 }  // namespace

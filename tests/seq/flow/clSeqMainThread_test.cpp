@@ -6,11 +6,13 @@
 
 #include "common/io/clBookKeeping.h"
 #include "race/clGhostManager.h"
+#include "race/clPlayDemoManager.h"
 #include "race/ranking/clRankingDataManager.h"
 #include "tests/seq/flow/FlowTest.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/race/PlayDemoWriter.h"
 
 namespace {
 
@@ -160,6 +162,27 @@ TEST_F(FlowTest, AfterTheCreditTitleTheNextPassBegins)
     flow.start();
     flow.runUntil([&] { return NamesAfter(flow, "seqCreditTitle", 2).size() == 2; });
     EXPECT_EQ(NamesAfter(flow, "seqCreditTitle", 2), (tNames{"seqLogo", "seqAttract"}));
+}
+
+// The demo race plays a single race's record (mode 0) only; a time-attack record goes
+// straight on to the ranking.
+TEST_F(FlowTest, TheDemoRaceRunsOnlyForASingleRaceRecord)
+{
+    for (const int mode : {0, 1}) {
+        for (int course = 0; course < 5; ++course) {
+            stPlayDemoFixture record;
+            record.mode = mode;
+            record.course = course;
+            WritePlayDemo(".", course, record);
+        }
+        FlowHarness& flow = make(1);
+        clPlayDemoManager demos;
+        flow.start();
+        flow.runUntil([&] { return !NamesAfter(flow, "seqSyncTitle", 1).empty(); });
+        EXPECT_EQ(NamesAfter(flow, "seqSyncTitle", 1), tNames{mode == 0 ? "seqPlayDemoSingle" : "seqAttractRanking"})
+            << mode;
+        m_harness.reset();
+    }
 }
 
 namespace {

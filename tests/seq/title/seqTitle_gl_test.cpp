@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "common/io/clCoin.h"
 #include "common/seq/clSeqControl.h"
 #include "race/clWorkSpace.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/common/HeldFileCache.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/seq/TitleTrackWriter.h"
 
@@ -85,6 +89,31 @@ TEST_F(TitleTest, EachCoinRestartsTheTimeAtTheCreditTitlesLimit)
     coin->addCoin(0, 1);
     // Pass 31 sees the coin and starts 2 s from there.
     EXPECT_EQ(runToFadeOut(), FADE + 30 + Passes(2.0f));
+}
+
+// Files the next screens still wait for keep the title on past its time, up to 1,200
+// passes of the title proper; once they are read it ends at its next pass.
+TEST_F(TitleTest, WaitingFilesHoldItAtMost1200FramesFromTheStartOfTheTitleProper)
+{
+    const std::string file = "data/title_hold.bin";
+    std::ofstream(file) << "next screen";
+    {
+        HeldFileCache files;
+        ASSERT_TRUE(files.hold(file, 7));
+        open(seqTitle, 1.0, 1.0).setDrawEvery(10);
+        EXPECT_EQ(runToFadeOut(), FADE + clSeqTitleThread::LOADING_ALLOWANCE);
+        m_harness.reset();
+    }
+    HeldFileCache files;
+    ASSERT_TRUE(files.hold(file, 7));
+    ScreenHarness& h = open(seqTitle, 1.0, 1.0);
+    h.setDrawEvery(10);
+    h.frames(FADE + 300);
+    EXPECT_TRUE(h.last().running);
+    EXPECT_NE(h.last().fadeTarget, 0.0f) << "held past its time";
+    files.release(1);
+    ASSERT_EQ(files.cache().getLoadWaitCount(), 0);
+    EXPECT_EQ(runToFadeOut(), FADE + 300 + 1);
 }
 
 TEST_F(TitleTest, TheCreditTitleTakesTheCoinLimit)

@@ -200,5 +200,8 @@ void WriteSeqDataTree(const std::filesystem::path& root)
     WriteTitleAnimations(root);
     WriteContinueScene(root);
     WriteContinueConsole(root);
+    // The attract script is written again, with the ending's scenes beside the attract
+    // scene the race layer's tree wrote it with.
+    WriteTreeAttractAndEndingScenes(root);
     WriteStaffRoll(root, 1800, 120);
 }

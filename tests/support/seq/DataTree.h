@@ -9,8 +9,9 @@
 // animations show or the screens put into them, and the 3D menu scenes (the menu
 // scripts and course preview models of WriteMenuScripts and WriteCoursePreviewModels);
 // the title's camera track over each course's race start and its animations, the
-// continue scene's camera and poses with the console, and the staff roll (a roll of
-// 1800 frames over a background of 120).
+// continue scene's camera and poses with the console, the ending's scenes in the attract
+// script beside the attract scene (WriteTreeAttractAndEndingScenes) and the staff roll (a
+// roll of 1800 frames over a background of 120).
 void WriteSeqDataTree(const std::filesystem::path& root);
 
 // The menu screens' animation files alone, which their tests read.

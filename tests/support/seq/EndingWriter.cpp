@@ -11,9 +11,9 @@
 #include "tests/support/race/FrameKeyWriter.h"
 #include "tests/support/seq/StillAnimation.h"
 
-void WriteEndingScenes(const std::filesystem::path& root, int frames, int bikes, int message)
+void AddEndingScenes(const std::filesystem::path& root, stAttractScriptFixture& script, int frames, int bikes,
+                     int message)
 {
-    stAttractScriptFixture script;
     for (int number = 12; number <= 15; ++number) {
         stAttractSceneFixture scene;
         scene.startFrame = 1;
@@ -35,13 +35,27 @@ void WriteEndingScenes(const std::filesystem::path& root, int frames, int bikes,
         }
         script.scenes[number] = scene;
     }
-    WriteAttractScript(root, script);
     WriteCameraKeyFile(root, "data/demo/ending_eye.bin",
                        StraightKeys(1, frames, {1, 0.0f, 30.0f, -100.0f}, 0.0f, 1.0f));
     WriteCameraKeyFile(root, "data/demo/ending_gaze.bin", StraightKeys(1, frames, {1, 0.0f, 5.0f, 0.0f}, 0.0f, 1.0f));
     for (const char* motion : clSeqEndingThread::motionFilePath) {
         WriteMotionFile(root, motion, RiderFixtureMotion(120.0f));
     }
+}
+
+void WriteEndingScenes(const std::filesystem::path& root, int frames, int bikes, int message)
+{
+    stAttractScriptFixture script;
+    AddEndingScenes(root, script, frames, bikes, message);
+    WriteAttractScript(root, script);
+}
+
+void WriteTreeAttractAndEndingScenes(const std::filesystem::path& root)
+{
+    stAttractScriptFixture script;
+    script.scenes[TREE_ATTRACT_SCENE] = TreeAttractScene();
+    AddEndingScenes(root, script, TREE_ENDING_FRAMES, TREE_ENDING_BIKES);
+    WriteAttractScript(root, script);
 }
 
 void WriteStaffRoll(const std::filesystem::path& root, int rollFrames, int backgroundFrames)
