@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "tests/support/race/RankingWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/RaceDrawProbe.h"
 #include "tests/support/seq/ScreenHarness.h"
 
 namespace {
@@ -331,6 +333,100 @@ TEST_F(SeqRaceTimeAttackTest, ABestGhostWithoutKeysOrThatNeverReachesTheLineStil
         m_harness->frames(2);
         EXPECT_FALSE(m_harness->manager().getMember());
     }
+}
+
+// What one drawn frame told, with the race's state as the drawing found it.
+struct stDrawn {
+    int frame = 0;
+    bool started = false;
+    bool goal = false;
+    bool racing = false;  // started and no goal yet
+    std::vector<bool> visible;
+    std::vector<std::string> steps;
+};
+
+// The steps a drawn frame must tell, from the race's state and the obstacle figures it
+// drew: in the rider's-seat view the player's bike only outside the race.
+std::vector<std::string> ExpectedSteps(const stDrawn& d, int figures)
+{
+    std::vector<std::string> steps;
+    for (std::size_t k = 0; k < d.visible.size(); ++k) {
+        steps.push_back("ghost view " + std::to_string(k));
+    }
+    steps.insert(steps.end(), {"view race", d.racing ? "view player" : "view demo", "frustum"});
+    steps.insert(steps.end(), {"map 2", "map 1", "map 4", "map 32"});
+    for (int type = 0; type < 26; ++type) {
+        steps.push_back("obstacle " + std::to_string(type));
+    }
+    steps.insert(steps.end(), static_cast<std::size_t>(figures), "figure");
+    if (!d.racing) {
+        steps.push_back("player");
+    }
+    steps.push_back("ghost pass");
+    bool any = false;
+    for (std::size_t k = 0; k < d.visible.size(); ++k) {
+        if (d.visible[k]) {
+            steps.push_back("ghost " + std::to_string(k));
+            any = true;
+        }
+    }
+    if (any) {
+        steps.push_back("ghost over");
+    }
+    steps.insert(steps.end(), {"map 8", "map 16", "flip", "fader", "hud"});
+    return steps;
+}
+
+// A three-lap race with ghosts in the rider's-seat view, every drawn frame told step by
+// step, with a best ghost that rides straight on at full throttle.
+TEST_F(SeqRaceTimeAttackTest, EachDrawnFrameSetsItsViewsAndDrawsTheScenePlayerAndGhostsInOrder)
+{
+    stGhostFixture straight;
+    straight.keys = {stKeyData{0, 0.0f, 1.0f, 0.0f, 0, 0, 0}};
+    WriteSavedGhost(root(), BestGhostNames[0], straight);
+    ScreenHarness& h = *m_harness;
+    clWorkSpace& work = h.work();
+    work.setUseGhost(true);
+    work.setViewMode(1);
+    RaceDrawProbe probe;
+    std::vector<stDrawn> drawn;
+    race(seqRaceTimeAttack, [&](int frame, const clSeqRaceTimeAttackThread* ta) {
+        if (probe.steps().empty()) {
+            return;
+        }
+        stDrawn d;
+        d.frame = frame;
+        d.started = work.isStart();
+        d.goal = work.isGoal();
+        d.racing = d.started && !d.goal;
+        for (int k = 0; ta != nullptr && k < ta->getGhostCount(); ++k) {
+            d.visible.push_back(ta->isGhostVisible(k));
+        }
+        d.steps = probe.steps();
+        probe.clear();
+        drawn.push_back(d);
+    });
+    ASSERT_TRUE(work.isGoal());
+    int starts = 0, races = 0, goals = 0;
+    for (const stDrawn& d : drawn) {
+        if (d.visible.empty()) {
+            continue;  // the frame in which the race ended
+        }
+        ASSERT_EQ(d.visible.size(), 3u) << d.frame;
+        const int figures = static_cast<int>(StepsOf(d.steps, "figure").size());
+        EXPECT_EQ(d.steps, ExpectedSteps(d, figures)) << d.frame;
+        const bool ghosts = std::find(d.visible.begin(), d.visible.end(), true) != d.visible.end();
+        starts += d.started ? 0 : 1;
+        races += d.racing && ghosts ? 1 : 0;
+        goals += d.goal ? 1 : 0;
+        // No ghost before the player's first crossing of the line nor after the goal.
+        if (!d.racing) {
+            EXPECT_FALSE(ghosts) << d.frame;
+        }
+    }
+    EXPECT_GT(starts, 0);
+    EXPECT_GT(races, 0);
+    EXPECT_GT(goals, 0);
 }
 
 // A sequence that only waits, to fill the slots.
