@@ -490,6 +490,13 @@ TEST_F(SeqRaceTimeAttackTest, EachDrawnFrameSetsItsViewsAndDrawsTheScenePlayerAn
     stGhostFixture straight;
     straight.keys = {stKeyData{0, 0.0f, 1.0f, 0.0f, 0, 0, 0}};
     WriteSavedGhost(root(), BestGhostNames[0], straight);
+    // A full all-time ranking of faster times: the goal would not enter it at all (-1).
+    for (int id = 0; id < clRankingDataManager::RANKING_SIZE; ++id) {
+        stRankingFixture record;
+        record.id = id;
+        record.time = 1000 + id;
+        WriteRankingRecordTA(root(), false, record);
+    }
     ScreenHarness& h = *m_harness;
     clWorkSpace& work = h.work();
     work.setUseGhost(true);
@@ -533,6 +540,12 @@ TEST_F(SeqRaceTimeAttackTest, EachDrawnFrameSetsItsViewsAndDrawsTheScenePlayerAn
     EXPECT_GT(starts, 0);
     EXPECT_GT(races, 0);
     EXPECT_GT(goals, 0);
+    // A goal outside the all-time ranking hears only the result's tune.
+    EXPECT_EQ(
+        clRankingDataManager::getInstance()->getRankingTA(0, work.getGoalTime(), clRankingDataManager::TYPE_ALL_TIME),
+        -1);
+    EXPECT_EQ(framesOf("music 5 0").size(), 1u);
+    EXPECT_TRUE(framesOf("music 9 0").empty());
 }
 
 // A sequence that only waits, to fill the slots.
