@@ -19,6 +19,7 @@
 
 #include "common/seq/clFiberManager.h"
 #include "race/clAutoRun.h"
+#include "race/clEffCourseType.h"
 #include "race/clGhostManager.h"
 #include "race/clLap.h"
 #include "race/clPlayerBike.h"
@@ -260,8 +261,12 @@ TEST_F(SeqRaceTimeAttackTest, AThreeLapRunWithGhostsRunsFromConstructionToTheRes
     EXPECT_TRUE(std::any_of(startKeys.begin(), startKeys.end(), [&](const stKeyData& k) {
         return k.frame > steerFrom && k.frame <= 150 && k.steer != 0.0f;
     }));
-    // The best ghost was pre-rolled over the line before the race began.
+    // The best ghost was pre-rolled over the line before the race began; the player
+    // set off from the course's time-attack start.
     EXPECT_EQ(frames.begin()->second.bestLap, 1);
+    const clEffCourseType course(0);
+    EXPECT_NEAR(frames.begin()->second.player[12], course.getTimeAttackX(), 3.0f);
+    EXPECT_NEAR(frames.begin()->second.player[14], course.getTimeAttackZ(), 3.0f);
 
     // Visibility: the best ghost only from lap 1, slot 1 only in lap 2 while its own
     // runner is on lap 1, slot 2 only in lap 3.
