@@ -18,6 +18,12 @@ enum enStep {
     STEP_FADER,
     STEP_HUD,
     STEP_CUT_IN,
+    STEP_GHOST_VIEW,  // a: the ghost slot whose bike's view matrix is set
+    STEP_VIEW,        // a: 0 the race camera's view, 1 the player bike's, 2 the demo camera's
+    STEP_FRUSTUM,
+    STEP_GHOST_PASS,  // the ghost pass begins, the sequence buffer still bound
+    STEP_GHOST,       // a: the ghost slot drawn into the ghost buffer
+    STEP_GHOST_OVER,  // the ghost buffer laid over the picture
 };
 
 using tListener = std::function<void(enStep step, int a, int b, int c)>;

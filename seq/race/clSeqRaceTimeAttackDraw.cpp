@@ -4,6 +4,7 @@
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
 #include "race/clWorkSpace.h"
+#include "seq/race/RaceDrawTrace.h"
 #include "seq/race/RaceSinglePimpl.h"
 #include "seq/race/RaceTimeAttackPimpl.h"
 
@@ -19,6 +20,12 @@ void SetupGroup(int group)
     lights->selectGroup(group);
     GLSetRenderMatrix();
     lights->setup();
+}
+
+void DrawMap(clMap& map, clMap::emMapID mask)
+{
+    map.draw(mask);
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_MAP, mask);
 }
 
 void ClearAlpha()
@@ -51,6 +58,7 @@ void clSeqRaceTimeAttackThread::drawObstacleNormal(int type)
     stPimpl& p = *m_pimpl;
     clObstacleModel& model = *p.obstacleModels[static_cast<std::size_t>(type)];
     model.bind();
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_OBSTACLE, type);
     for (const std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
         if (obstacle->isEnabled() && obstacle->getType() == type) {
             model.draw(DrawScaled(obstacle->getPostureMatrixRef()));
@@ -70,6 +78,7 @@ void clSeqRaceTimeAttackThread::drawObstacleEx(int type)
         if (obstacle->isEnabled() && obstacle->getType() == type) {
             p.obstacleFigure->setMatrix(DrawScaled(obstacle->getPostureMatrixRef()));
             p.obstacleFigure->draw();
+            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FIGURE);
         }
     }
 }
@@ -85,6 +94,7 @@ void clSeqRaceTimeAttackThread::drawPlayer_()
     const float alpha = p.player->getWipeAlpha();
     p.model->setAlpha(alpha);
     p.model->draw(alpha >= 1.0f);
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
 }
 
 void clSeqRaceTimeAttackThread::draw()
@@ -95,41 +105,51 @@ void clSeqRaceTimeAttackThread::draw()
     glEnable(GL_COLOR_MATERIAL);
     glpackMatrixMode(GL_MODELVIEW);
     glpackPushMatrix();
-    for (stPimpl::stGhost& g : p.ghosts) {
+    for (int k = 0; k < p.ghostCount(); ++k) {
+        stPimpl::stGhost& g = p.ghost(k);
         g.bike->setViewMatrix(p.view, false, g.model->getForkOffset(), g.model->getForkOffset());
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_GHOST_VIEW, k);
     }
+    // The race camera's view and frustum every frame, also under the demo camera.
     p.camera->setupView();
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VIEW, 0);
     if (work.isStart() && !work.isGoal()) {
         p.player->setViewMatrix(p.view, true, p.model->getForkOffset(), p.model->getForkOffset());
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VIEW, 1);
     } else {
         p.demoCamera->setView();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VIEW, 2);
     }
     p.camera->setFrustum();
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FRUSTUM);
     ClearAlpha();
     p.map->setupLight();
     SetupGroup(LIGHT_GROUP_2);
-    p.map->draw(clMap::MAP_OBJECT);
-    p.map->draw(clMap::MAP_ROAD);
+    DrawMap(*p.map, clMap::MAP_OBJECT);
+    DrawMap(*p.map, clMap::MAP_ROAD);
     ClearAlpha();
-    p.map->draw(clMap::MAP_ROAD_ALPHA);
-    p.map->draw(clMap::MAP_OTHER_OBJECT);
+    DrawMap(*p.map, clMap::MAP_ROAD_ALPHA);
+    DrawMap(*p.map, clMap::MAP_OTHER_OBJECT);
     SetupGroup(LIGHT_GROUP_0);
     drawObstacle();
     SetupGroup(LIGHT_GROUP_1);
     drawPlayer_();
     drawGhost();
     SetupGroup(LIGHT_GROUP_2);
-    p.map->draw(clMap::MAP_OBJECT_ALPHA);
-    p.map->draw(clMap::MAP_LIGHT_WALL);
+    DrawMap(*p.map, clMap::MAP_OBJECT_ALPHA);
+    DrawMap(*p.map, clMap::MAP_LIGHT_WALL);
     SetupGroup(LIGHT_GROUP_0);
     DrawAlpha();
     if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
         frame->unbindSequence();
         frame->bindMainScreen();
         frame->flipSequence(true);
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FLIP);
     }
     p.fader->draw();
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FADER);
     p.hud->draw();
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_HUD);
     glpackMatrixMode(GL_MODELVIEW);
     glpackPopMatrix();
 }

@@ -7,6 +7,7 @@
 #include "common/gl/glpack.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
+#include "seq/race/RaceDrawTrace.h"
 #include "seq/race/RaceSinglePimpl.h"
 #include "seq/race/RaceTimeAttackPimpl.h"
 
@@ -218,6 +219,7 @@ void clSeqRaceTimeAttackThread::endGhost_()
 void clSeqRaceTimeAttackThread::drawGhost()
 {
     stPimpl& p = *m_pimpl;
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_GHOST_PASS);
     const clGraphicFrame* frame = clGraphicFrame::getInstance();
     if (p.ghostBuffer == nullptr || frame == nullptr || frame->getBuffer() == nullptr ||
         std::none_of(p.ghosts.begin(), p.ghosts.end(), [](const stPimpl::stGhost& g) { return g.visible; })) {
@@ -227,9 +229,10 @@ void clSeqRaceTimeAttackThread::drawGhost()
     p.ghostBuffer->bind();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    for (stPimpl::stGhost& g : p.ghosts) {
-        if (g.visible) {
-            g.model->draw(false);
+    for (int k = 0; k < p.ghostCount(); ++k) {
+        if (p.ghost(k).visible) {
+            p.ghost(k).model->draw(false);
+            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_GHOST, k);
         }
     }
     p.ghostBuffer->unbind();
@@ -244,6 +247,7 @@ void clSeqRaceTimeAttackThread::drawGhost()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawScreen();
     glDisable(GL_TEXTURE_2D);
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_GHOST_OVER);
     // The full-screen pass leaves every depth test passing; the scene after it tests again.
     glpackDepthFunc(GL_LESS);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include "common/seq/clFiberManager.h"
 #include "race/clAutoRun.h"
+#include "race/clEffCourseType.h"
 #include "race/clGhostManager.h"
 #include "race/clLap.h"
 #include "race/clPlayerBike.h"
@@ -25,6 +27,7 @@
 #include "race/ranking/clRankingDataManager.h"
 #include "race/setup/clCPUSetUp.h"
 #include "race/sound/clBikeSoundManager.h"
+#include "seq/race/clSeqRaceSingleThread.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
@@ -33,6 +36,7 @@
 #include "tests/support/race/RankingWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/RaceDrawProbe.h"
 #include "tests/support/seq/ScreenHarness.h"
 
 namespace {
@@ -173,29 +177,44 @@ TEST_F(SeqRaceTimeAttackTest, AThreeLapRunWithGhostsRunsFromConstructionToTheRes
     clWorkSpace& work = h.work();
     work.setUseGhost(true);
     // Per frame: the player's lap and posture, each slot's posture and visibility.
+    // and whether each slot's engine voice plays (the player's voice is entry 0, slot
+    // k's entry k + 1); the rest time.
     struct stFrame {
         int lap = 0;
         tMatrix player{};
         std::vector<tMatrix> ghosts;
         std::vector<bool> visible;
+        std::vector<bool> voice;
         int bestLap = 0;
+        float rest = 0.0f;
     };
     std::map<int, stFrame> frames;
     int slots = -1;
+    std::vector<stKeyData> startKeys;  // the recording as the race began
+    int cleared = 0;                   // the frame in which the result cleared the join-in switch
     const stRun run = race(seqRaceTimeAttack, [&](int frame, const clSeqRaceTimeAttackThread* ta) {
+        if (cleared == 0 && work.isGoal() && !work.isIncursionSwitch()) {
+            cleared = frame;
+        }
         if (ta == nullptr || work.isGoal()) {
             return;
         }
+        work.setIncursionSwitch(true);
         slots = ta->getGhostCount();
         stFrame& f = frames[frame];
         f.lap = work.getLap();
+        f.rest = work.getRestTime();
         f.player = Of(ta->getPlayerMatrix());
         for (int k = 0; k < slots; ++k) {
             f.ghosts.push_back(Of(ta->getGhostMatrix(k)));
             f.visible.push_back(ta->isGhostVisible(k));
+            f.voice.push_back(clBikeSoundManager::getInstance()->isEngPlaying(k + 1));
         }
         if (const clLap::_stlap* best = clLap::searchStLap(1)) {
             f.bestLap = best->lap;
+        }
+        if (startKeys.empty() && work.isStart()) {
+            startKeys = clGhostManager::getInstance()->getRecordKeys();
         }
     });
     EXPECT_FALSE(h.manager().getMember());
@@ -216,6 +235,38 @@ TEST_F(SeqRaceTimeAttackTest, AThreeLapRunWithGhostsRunsFromConstructionToTheRes
     const int countDown = framesOf("play 143").back();
     EXPECT_EQ(framesOf("play 144").back() - countDown, 124);
     EXPECT_EQ(run.started - countDown, 150);
+    // The recording's first key is the still step of the construction, its first flag
+    // telling the automatic transmission; through the 150 start frames (recorded frames 1 to 150) the throttle
+    // is full, the brake off, and the steering 0 until the camera's ease reaches 0.99.
+    ASSERT_FALSE(startKeys.empty());
+    const stKeyData& first = startKeys.front();
+    EXPECT_EQ(first.frame, 0);
+    EXPECT_EQ(first.steer, 0.0f);
+    EXPECT_EQ(first.accel, 0.0f);
+    EXPECT_EQ(first.brake, 0.0f);
+    EXPECT_EQ(first.flag1, work.getTransmission() == TRANSMISSION_AUTOMATIC ? 1 : 0);
+    int steerFrom = 0;
+    while (clSeqRaceSingleThread::getBonusRate(static_cast<float>(steerFrom)) < 0.99f) {
+        ++steerFrom;
+    }
+    for (const stKeyData& key : startKeys) {
+        if (key.frame >= 1 && key.frame <= 150) {
+            EXPECT_EQ(key.accel, 1.0f) << key.frame;
+            EXPECT_EQ(key.brake, 0.0f) << key.frame;
+        }
+        if (key.frame >= 1 && key.frame <= steerFrom) {
+            EXPECT_EQ(key.steer, 0.0f) << key.frame;
+        }
+    }
+    EXPECT_TRUE(std::any_of(startKeys.begin(), startKeys.end(), [&](const stKeyData& k) {
+        return k.frame > steerFrom && k.frame <= 150 && k.steer != 0.0f;
+    }));
+    // The best ghost was pre-rolled over the line before the race began; the player
+    // set off from the course's time-attack start.
+    EXPECT_EQ(frames.begin()->second.bestLap, 1);
+    const clEffCourseType course(0);
+    EXPECT_NEAR(frames.begin()->second.player[12], course.getTimeAttackX(), 3.0f);
+    EXPECT_NEAR(frames.begin()->second.player[14], course.getTimeAttackZ(), 3.0f);
 
     // Visibility: the best ghost only from lap 1, slot 1 only in lap 2 while its own
     // runner is on lap 1, slot 2 only in lap 3.
@@ -239,6 +290,24 @@ TEST_F(SeqRaceTimeAttackTest, AThreeLapRunWithGhostsRunsFromConstructionToTheRes
     EXPECT_TRUE(frames[lapFrames[2].front()].visible[1]);
     EXPECT_TRUE(frames[lapFrames[3].front()].visible[2]);
 
+    // Voices: the best ghost's from the player's first crossing while its own runner is
+    // within the laps; entering lap 2 starts slot 1's, entering lap 3 starts slot 2's and
+    // stops slot 1's.
+    for (const auto& [frame, f] : frames) {
+        if (f.lap >= 1 && f.bestLap <= 3) {
+            EXPECT_TRUE(f.voice[0]) << frame;
+        }
+        EXPECT_EQ(f.voice[1], f.lap == 2) << frame;
+        EXPECT_EQ(f.voice[2], f.lap == 3) << frame;
+    }
+    // Rest time is added on entering laps 2 and 3, not on the first crossing.
+    for (int lap = 1; lap <= 3; ++lap) {
+        const int at = lapFrames[lap].front();
+        const float tick = frames[at - 2].rest - frames[at - 1].rest;
+        const float added = frames[at].rest - frames[at - 1].rest + tick;
+        EXPECT_NEAR(added, lap == 1 ? 0.0f : work.getAddRestTime(), 1e-3f) << lap;
+    }
+
     // Replay: in lap 0 every lap ghost is the player, bit for bit; in lap 2 slot 1 repeats
     // the player's lap 1 frame for frame.
     for (int frame : lapFrames[0]) {
@@ -258,6 +327,10 @@ TEST_F(SeqRaceTimeAttackTest, AThreeLapRunWithGhostsRunsFromConstructionToTheRes
     EXPECT_EQ(framesOf("music 9 0").back(), run.last);
     EXPECT_TRUE(framesOf("music 5 0").empty());
     EXPECT_EQ(framesOf("play 215").back(), run.last + 30);
+    // The join-in switch is cleared in the 30th result frame, the one before the voice.
+    EXPECT_EQ(cleared, run.last + 29);
+    // The first crossing of the line ends no lap.
+    EXPECT_EQ(work.getLapTime(0), clWorkSpace::NO_TIME);
     // A monthly best leaves the ghost work file for the flow to install.
     EXPECT_EQ(clRankingDataManager::getInstance()->getRankingTA(0, goal, clRankingDataManager::TYPE_MONTHLY), 0);
     EXPECT_TRUE(saved(clGhostManager::WORK_FILE));
@@ -270,23 +343,54 @@ TEST_F(SeqRaceTimeAttackTest, ATimeUpPlaysItsMusicAndTheTestFactoryStillWritesAn
 {
     ScreenHarness& h = *m_harness;
     clWorkSpace& work = h.work();
-    h.work().setIncursionSwitch(true);
     bool cut = false;
-    const stRun run = race(seqRaceTimeAttackTest, [&](int, const clSeqRaceTimeAttackThread*) {
+    int slots = -1;
+    int cleared = 0;             // the frame in which the result cleared the join-in switch
+    std::map<int, float> speed;  // of the result's frames
+    const stRun run = race(seqRaceTimeAttackTest, [&](int frame, const clSeqRaceTimeAttackThread* ta) {
+        if (ta != nullptr) {
+            slots = ta->getGhostCount();
+        }
         if (!cut && work.isStart()) {
-            work.setRestTime(2.0f);
+            work.setRestTime(4.0f);
             cut = true;
         }
+        if (!work.isTimeUp()) {
+            work.setIncursionSwitch(true);
+            return;
+        }
+        if (cleared == 0 && !work.isIncursionSwitch()) {
+            cleared = frame;
+        }
+        if (work.getPlayer() != nullptr) {
+            speed[frame] = work.getPlayer()->getSpeed();
+        }
     });
+    EXPECT_EQ(slots, 0);
     EXPECT_TRUE(work.isTimeUp());
     EXPECT_FALSE(work.isGoal());
-    EXPECT_FALSE(work.isIncursionSwitch());
+    // With 20 s or less left a beep every 60 frames, from the first such frame.
+    const std::vector<int> beeps = framesOf("play 123");
+    ASSERT_GE(beeps.size(), 3u);
+    EXPECT_EQ(beeps.front(), run.started + 60);
+    for (std::size_t i = 1; i < beeps.size(); ++i) {
+        EXPECT_EQ(beeps[i] - beeps[i - 1], 60) << i;
+    }
     EXPECT_EQ(framesOf("music 8 0"), std::vector<int>{run.last + 1});
-    // The music at the result's start, the voice after its 30th frame.
+    // The music at the result's start, the voice after its 30th frame, the join-in switch
+    // cleared in its 120th.
     EXPECT_EQ(framesOf("play 216"), std::vector<int>{run.last + 1 + 30});
     EXPECT_TRUE(framesOf("play 215").empty());
-    // At least 200 result frames, then 20 black ones.
-    EXPECT_GT(run.end - run.last, 200 + 20);
+    EXPECT_EQ(cleared, run.last + 120);
+    // The result holds for 340 frames below 40 km/h (and at least 200), then the picture
+    // goes black at once.
+    const int black = h.firstFrame([&](const stScreenFrame& f) { return f.frame > run.last && f.fadeTarget == 0.0f; });
+    ASSERT_GT(black, run.last + 200);
+    int slow = 0;
+    for (const auto& [frame, kmh] : speed) {
+        slow += frame > run.last && frame <= black && kmh < 40.0f ? 1 : 0;
+    }
+    EXPECT_EQ(slow, 340);
     // Written and at once installed: the work file became the best ghost.
     EXPECT_FALSE(saved(clGhostManager::WORK_FILE));
     EXPECT_TRUE(saved(BestGhostNames[0]));
@@ -301,8 +405,17 @@ TEST_F(SeqRaceTimeAttackTest, AGoalOutsideTheTopTenHearsOnlyTheResultMusicAndWri
         WriteRankingRecordTA(root(), false, record);
         WriteRankingRecordTA(root(), true, record);
     }
-    const stRun run = race(seqRaceTimeAttack);
-    ASSERT_TRUE(m_harness->work().isGoal());
+    // The clock stands at 63.4567891 s while the last lap is ridden.
+    clWorkSpace& work = m_harness->work();
+    const stRun run = race(seqRaceTimeAttack, [&](int, const clSeqRaceTimeAttackThread*) {
+        if (work.getLap() == work.getMaxLap() && !work.isGoal()) {
+            work.setTotalTime(63.4567891f);
+        }
+    });
+    ASSERT_TRUE(work.isGoal());
+    // The goal time is cut to whole milliseconds, the lap times are not.
+    EXPECT_EQ(work.getGoalTime(), 63.456f);
+    EXPECT_NEAR(work.getLapTime(1) + work.getLapTime(2) + work.getLapTime(3), 63.4567891f, 1e-4f);
     EXPECT_EQ(framesOf("music 5 0"), std::vector<int>{run.last});
     EXPECT_TRUE(framesOf("music 9 0").empty());
     EXPECT_FALSE(saved(clGhostManager::WORK_FILE));
@@ -331,6 +444,113 @@ TEST_F(SeqRaceTimeAttackTest, ABestGhostWithoutKeysOrThatNeverReachesTheLineStil
         m_harness->frames(2);
         EXPECT_FALSE(m_harness->manager().getMember());
     }
+}
+
+// What one drawn frame told, with the race's state as the drawing found it.
+struct stDrawn {
+    int frame = 0;
+    bool started = false;
+    bool goal = false;
+    bool racing = false;  // started and no goal yet
+    std::vector<bool> visible;
+    std::vector<std::string> steps;
+};
+
+// The steps a drawn frame must tell, from the race's state and the obstacle figures it
+// drew: in the rider's-seat view the player's bike only outside the race.
+std::vector<std::string> ExpectedSteps(const stDrawn& d, int figures)
+{
+    std::vector<std::string> steps;
+    for (std::size_t k = 0; k < d.visible.size(); ++k) {
+        steps.push_back("ghost view " + std::to_string(k));
+    }
+    steps.insert(steps.end(), {"view race", d.racing ? "view player" : "view demo", "frustum"});
+    steps.insert(steps.end(), {"map 2", "map 1", "map 4", "map 32"});
+    for (int type = 0; type < 26; ++type) {
+        steps.push_back("obstacle " + std::to_string(type));
+    }
+    steps.insert(steps.end(), static_cast<std::size_t>(figures), "figure");
+    if (!d.racing) {
+        steps.push_back("player");
+    }
+    steps.push_back("ghost pass");
+    bool any = false;
+    for (std::size_t k = 0; k < d.visible.size(); ++k) {
+        if (d.visible[k]) {
+            steps.push_back("ghost " + std::to_string(k));
+            any = true;
+        }
+    }
+    if (any) {
+        steps.push_back("ghost over");
+    }
+    steps.insert(steps.end(), {"map 8", "map 16", "flip", "fader", "hud"});
+    return steps;
+}
+
+// A three-lap race with ghosts in the rider's-seat view, every drawn frame told step by
+// step, with a best ghost that rides straight on at full throttle.
+TEST_F(SeqRaceTimeAttackTest, EachDrawnFrameSetsItsViewsAndDrawsTheScenePlayerAndGhostsInOrder)
+{
+    stGhostFixture straight;
+    straight.keys = {stKeyData{0, 0.0f, 1.0f, 0.0f, 0, 0, 0}};
+    WriteSavedGhost(root(), BestGhostNames[0], straight);
+    // A full all-time ranking of faster times: the goal would not enter it at all (-1).
+    for (int id = 0; id < clRankingDataManager::RANKING_SIZE; ++id) {
+        stRankingFixture record;
+        record.id = id;
+        record.time = 1000 + id;
+        WriteRankingRecordTA(root(), false, record);
+    }
+    ScreenHarness& h = *m_harness;
+    clWorkSpace& work = h.work();
+    work.setUseGhost(true);
+    work.setViewMode(1);
+    RaceDrawProbe probe;
+    std::vector<stDrawn> drawn;
+    race(seqRaceTimeAttack, [&](int frame, const clSeqRaceTimeAttackThread* ta) {
+        if (probe.steps().empty()) {
+            return;
+        }
+        stDrawn d;
+        d.frame = frame;
+        d.started = work.isStart();
+        d.goal = work.isGoal();
+        d.racing = d.started && !d.goal;
+        for (int k = 0; ta != nullptr && k < ta->getGhostCount(); ++k) {
+            d.visible.push_back(ta->isGhostVisible(k));
+        }
+        d.steps = probe.steps();
+        probe.clear();
+        drawn.push_back(d);
+    });
+    ASSERT_TRUE(work.isGoal());
+    int starts = 0, races = 0, goals = 0;
+    for (const stDrawn& d : drawn) {
+        if (d.visible.empty()) {
+            continue;  // the frame in which the race ended
+        }
+        ASSERT_EQ(d.visible.size(), 3u) << d.frame;
+        const int figures = static_cast<int>(StepsOf(d.steps, "figure").size());
+        EXPECT_EQ(d.steps, ExpectedSteps(d, figures)) << d.frame;
+        const bool ghosts = std::find(d.visible.begin(), d.visible.end(), true) != d.visible.end();
+        starts += d.started ? 0 : 1;
+        races += d.racing && ghosts ? 1 : 0;
+        goals += d.goal ? 1 : 0;
+        // No ghost before the player's first crossing of the line nor after the goal.
+        if (!d.racing) {
+            EXPECT_FALSE(ghosts) << d.frame;
+        }
+    }
+    EXPECT_GT(starts, 0);
+    EXPECT_GT(races, 0);
+    EXPECT_GT(goals, 0);
+    // A goal outside the all-time ranking hears only the result's tune.
+    EXPECT_EQ(
+        clRankingDataManager::getInstance()->getRankingTA(0, work.getGoalTime(), clRankingDataManager::TYPE_ALL_TIME),
+        -1);
+    EXPECT_EQ(framesOf("music 5 0").size(), 1u);
+    EXPECT_TRUE(framesOf("music 9 0").empty());
 }
 
 // A sequence that only waits, to fill the slots.

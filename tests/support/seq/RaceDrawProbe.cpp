@@ -30,6 +30,18 @@ std::string Word(nsRaceDrawTrace::enStep step, int a, int b, int c)
         return "hud";
     case STEP_CUT_IN:
         return "cut-in";
+    case STEP_GHOST_VIEW:
+        return "ghost view " + std::to_string(a);
+    case STEP_VIEW:
+        return a == 0 ? "view race" : a == 1 ? "view player" : "view demo";
+    case STEP_FRUSTUM:
+        return "frustum";
+    case STEP_GHOST_PASS:
+        return "ghost pass";
+    case STEP_GHOST:
+        return "ghost " + std::to_string(a);
+    case STEP_GHOST_OVER:
+        return "ghost over";
     }
     return "?";
 }
@@ -42,6 +54,9 @@ RaceDrawProbe::RaceDrawProbe()
         m_steps.push_back(Word(step, a, b, c));
         if (step == nsRaceDrawTrace::STEP_TRAFFIC_BIND && c != 0) {
             ++m_bound;
+        }
+        if (m_hook) {
+            m_hook(m_steps.back());
         }
     });
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-// Follows the single race's drawing while it lives: each step as a word, in draw order:
+// Follows a race's drawing while it lives: each step as a word, in draw order:
 // "map <mask>", "obstacle <type>", "figure", "rival <index>", "bind <type> <colour>",
-// "car <type> <colour>", "player", "flip", "fader", "hud", "cut-in". Main thread only; one probe
-// at a time.
+// "car <type> <colour>", "player", "flip", "fader", "hud", "cut-in"; the time attack's
+// also "ghost view <slot>", "view race", "view player", "view demo", "frustum",
+// "ghost pass", "ghost <slot>", "ghost over". Main thread only; one probe at a time.
 class RaceDrawProbe {
 public:
     RaceDrawProbe();
@@ -19,10 +22,14 @@ public:
     void clear() { m_steps.clear(); }
     // How many pool binds found a mesh.
     int boundMeshes() const { return m_bound; }
+    // Called with each step's word as it is told, inside the drawing (GL state as the
+    // race left it at that step).
+    void setHook(std::function<void(const std::string&)> hook) { m_hook = std::move(hook); }
 
 private:
     std::vector<std::string> m_steps;
     int m_bound = 0;
+    std::function<void(const std::string&)> m_hook;
 };
 
 // Those of `steps` that begin with `word`.
