@@ -12,7 +12,6 @@
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
 #include "common/seq/clFiberManager.h"
-#include "common/sprite/clSpriteManager.h"
 #include "race/clAutoRun.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
@@ -85,8 +84,7 @@ struct stRaceStage {
         frame->beginSprite();
         frame->bindSequence();
         manager.drawList();
-        frame->endSprite();
-        frame->getSpriteManager()->draw();
+        ComposeFrame();
         SDL_GL_SwapBuffers();
     }
 

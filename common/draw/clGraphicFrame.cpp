@@ -87,6 +87,12 @@ void clGraphicFrame::clScreenCorrection::overlayColour(float brightness, float c
     colour[3] = brightness > 0.0f ? OVERLAY_WHITE * brightness : OVERLAY_BLACK * brightness;
 }
 
+bool clGraphicFrame::clScreenCorrection::isNeutral() const
+{
+    const stRow& row = m_table[getRow()];
+    return row.brightness == 0.0f && row.contrast == 0.0f && row.gamma == 1.0f;
+}
+
 void clGraphicFrame::clScreenCorrection::begin()
 {
     const stRow& row = m_table[getRow()];
@@ -102,6 +108,9 @@ void clGraphicFrame::clScreenCorrection::end()
     m_shader.unbind();
     float colour[4];
     overlayColour(m_table[getRow()].brightness, colour);
+    if (colour[3] == 0.0f) {
+        return;
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(colour[0], colour[1], colour[2], colour[3]);
@@ -203,7 +212,11 @@ void clGraphicFrame::flipSequence(bool correct)
     if (correct) {
         takeRaceState_();
     }
-    drawFullScreen_(source, correct ? m_correction.get() : nullptr);
+    // A neutral row leaves the picture as it is: the plain copy clamps it into the
+    // 8-bit main screen just as the shader would, at a fraction of the cost. The
+    // screenshot target keeps floats, so it always takes the shader.
+    const bool shaded = correct && (m_screen_shot_mode || !m_correction->isNeutral());
+    drawFullScreen_(source, shaded ? m_correction.get() : nullptr);
     m_sequence->swap();
 }
 
@@ -212,7 +225,7 @@ void clGraphicFrame::flipMainScreen()
     if (m_stopped) {
         return;
     }
-    drawFullScreen_(m_main->getTexture(), nullptr);
+    copyMainScreen_();
     m_main->swap();
 }
 
@@ -222,6 +235,28 @@ void clGraphicFrame::takeRaceState_()
     if (const clRaceService* race = clRaceService::getInstance()) {
         m_correction->setRaceState(race->isAttract(), race->getCourse());
     }
+}
+
+// The finished picture is copied onto the bound target's viewport as it is, pixel for
+// pixel: a blit costs the software renderer far less than a textured full-screen quad.
+// The state is left as after a full-screen quad.
+void clGraphicFrame::copyMainScreen_()
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const clFrameBufferObject* bound = clFrameBufferObject::getCurrent();
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, m_main->getFrameBuffer());
+    glBlitFramebufferEXT(0, 0, m_main->getWidth(), m_main->getHeight(), viewport[0], viewport[1],
+                         viewport[0] + viewport[2], viewport[1] + viewport[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, bound != nullptr ? bound->getFrameBuffer() : 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_LIGHTING);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 GLuint clGraphicFrame::copyScreenShot_()

@@ -11,10 +11,12 @@ class clFrameBufferObject;
 class clSpriteManager;
 
 // Turns one frame's drawing into the picture on the screen: the scene is drawn into
-// the sequence buffer, composed through the colour correction into the main-screen
-// buffer, the two sprite lists (the fader's sprite in the normal one) are drawn over
-// it, and the result is put on the screen. An enlarged render target takes the whole
-// frame while a high-resolution screenshot is drawn. Main thread only.
+// the sequence buffer (half floats, read back as the next frame's environment),
+// composed through the colour correction into the main-screen buffer (8 bits a
+// channel, as the screen), the two sprite lists (the fader's sprite in the normal one)
+// are drawn over it, and the result is copied onto the screen. An enlarged render
+// target takes the whole frame while a high-resolution screenshot is drawn. Main
+// thread only.
 class clGraphicFrame {
 public:
     static constexpr int NORMAL_SPRITES = 255;
@@ -48,9 +50,12 @@ public:
         // The colour of the brightness overlay over the corrected picture.
         static void overlayColour(float brightness, float colour[4]);
 
+        // True when the current row changes nothing: no brightness, no contrast, gamma 1.
+        bool isNeutral() const;
         // Binds the program with the row's values.
         void begin();
-        // Unbinds the program and lays the brightness overlay over the bound target.
+        // Unbinds the program and lays the brightness overlay over the bound target
+        // (nothing to lay without brightness).
         void end();
 
     private:
@@ -94,6 +99,7 @@ public:
 private:
     void takeRaceState_();
     void drawFullScreen_(GLuint texture, clScreenCorrection* correction);
+    void copyMainScreen_();
     GLuint copyScreenShot_();
 
     bool m_stopped = false;

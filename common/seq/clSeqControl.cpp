@@ -275,7 +275,8 @@ bool clSeqControl::runBase_(bool skip)
     updateSystem_();
     if (!skip) {
         glClearDepth(1.0);
-        if (m_seq_id != SEQ_ID_MAIN) {
+        // A composed frame covers the whole window; draw_ clears it when it does not.
+        if (m_seq_id != SEQ_ID_MAIN && !composes_()) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
     }
@@ -415,4 +416,10 @@ void clSeqControl::draw_()
         frame->unbindSequence();
         frame->flipSequence(false);
     }
+    // A stopped frame puts nothing on the window, which shows black then.
+    if (frame->isStopped() && m_seq_id != SEQ_ID_MAIN) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 }
+
+bool clSeqControl::composes_() const { return m_use_frame_buffer && clGraphicFrame::getInstance() != nullptr; }

@@ -71,6 +71,9 @@ private:
     void updateSystem_();
     void updateSequence_();
     void draw_();
+    // True when the frame is drawn into the graphic frame's buffers and composed onto
+    // the window.
+    bool composes_() const;
     void updateDebug_();
     void updateScreenShot_();
 
