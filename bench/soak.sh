@@ -16,10 +16,12 @@
 # SAMPLE the seconds between resident-memory samples (default 30); SOAK_OUT the folder
 # that keeps the run (program output, frame times, samples, saves; default a new folder
 # under /tmp); SHOTS a folder to take a screenshot into every SHOT_SECONDS (default 20),
-# named by the time into the run and the child on screen. GAME_COST is the credits a
-# play and a continue cost (default 1; "factory" keeps the factory settings' 2): the
-# soak-test input counts frames, and on a software renderer, at a fraction of 60 frames
-# a second, a two-credit play every 60,000 frames would leave an hour one play or none.
+# named by the time into the run and the child on screen. COINS sets the operator's coin
+# settings: "1" (the default) a play and a continue cost one credit, "factory" keeps the
+# factory's two, "free" is free play. The soak-test input counts frames, and on a software
+# renderer, at a fraction of 60 frames a second, a two-credit play every 60,000 frames
+# leaves an hour one play or none; in free play each START (every 10,800 frames) starts
+# one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 span=${1:-3600}
@@ -36,10 +38,14 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -rf "$out/run" && mkdir -p "$out/run/save0" "$out/run/save1"
 "$maker" "$out/run" > "$out/make_data_tree.txt"
-cost=${GAME_COST:-1}
-if [ "$cost" != factory ]; then
-  printf -- '--define\nTRUE = 1\nFALSE = 0\nGAME_COST = %d\nCONTINUE_COST = %d\nFREE_PLAY = FALSE\nCHECK_SUM = %d\n' \
-    "$cost" "$cost" $(( 2 * cost )) | python3 "$root/bench/save_container.py" write "$out/run" testmode/testmode_coin.lua
+coins=${COINS:-1}
+if [ "$coins" != factory ]; then
+  cost=1 free=0
+  [ "$coins" = free ] && free=1
+  [ "$coins" = free ] || cost=$coins
+  printf -- '--define\nTRUE = 1\nFALSE = 0\nGAME_COST = %d\nCONTINUE_COST = %d\nFREE_PLAY = %s\nCHECK_SUM = %d\n' \
+    "$cost" "$cost" "$([ "$free" = 1 ] && echo TRUE || echo FALSE)" $(( 2 * cost + free )) |
+    python3 "$root/bench/save_container.py" write "$out/run" testmode/testmode_coin.lua
 fi
 cc -shared -fPIC -O2 -o "$out/swap_times.so" "$root/bench/swap_times.c" -ldl
 
@@ -84,7 +90,7 @@ current_child() {
 
 # Every output line is stamped with the moment it was written.
 start=$(date +%s.%N)
-echo "$start $span" > "$out/start.txt"
+echo "$start $span $coins" > "$out/start.txt"
 cd "$out/run"
 DISPLAY=$display ALSOFT_DRIVERS=null LP_NUM_THREADS=${LP_NUM_THREADS:-2} \
   SWAP_TIMES_FILE="$out/frames.txt" LD_PRELOAD="$out/swap_times.so" "$elf" -testdrive \

@@ -3,7 +3,7 @@
 
     bench/soak_report.py FOLDER
 
-FOLDER holds start.txt ("<start> <span>"), end.txt ("<end> <exit status> <asked to end>"),
+FOLDER holds start.txt ("<start> <span> <coin settings>"), end.txt ("<end> <exit status> <asked to end>"),
 out.txt (the program's output, each line stamped with its moment), frames.txt (the
 moment of every shown frame), rss.txt ("<moment> <VmRSS kB>" samples) and run/ (the
 program's working folder with save0/ and save1/). Prints the figures and exits non-zero
@@ -96,12 +96,13 @@ def steps_seen(names):
 
 
 def main(folder):
-    start, span = (float(v) for v in read_rows(os.path.join(folder, "start.txt"))[0])
+    start_row = read_rows(os.path.join(folder, "start.txt"))[0]
+    start, span, coins = float(start_row[0]), float(start_row[1]), start_row[2]
     end_row = read_rows(os.path.join(folder, "end.txt"))[0]
     end, status, asked = float(end_row[0]), int(end_row[1]), end_row[2] == "1"
     failed = []
 
-    print(f"soak run in {folder}: {span:.0f} s asked, {end - start:.0f} s run")
+    print(f"soak run in {folder}: {span:.0f} s asked, {end - start:.0f} s run, coin settings: {coins}")
     if status > 128:
         how = f"killed by signal {signal.Signals(status - 128).name}"
     else:
