@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "tests/support/common/CabinetTimerWriter.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/seq/DataTree.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
             std::filesystem::remove(root / "data");
         }
         WriteSeqDataTree(root);
+        WriteCabinetTimers(root);
         // A desktop has no I/O board: without this the boot screen would wait for START.
         WriteDesktopConfig(root);
         LinkProgramData(root);
