@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "common/io/clTestModeManager.h"
 #include "common/lua/clConfig.h"
+#include "tests/support/common/CreditPlayFiles.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -207,5 +209,40 @@ TEST(MacAddressTest, ParsesSixHexadecimalFields)
         EXPECT_EQ(address.m_text, c.valid ? c.text : "") << c.text;
         EXPECT_EQ(address.m_address[0], c.first) << c.text;
         EXPECT_EQ(address.m_address[5], c.last) << c.text;
+    }
+}
+
+// The generated data tree's time limits: every key spelled as the program reads it (a
+// misspelled one would read 0 and end its screen or race at once), the race's at the
+// built-in values.
+TEST_F(ConfigTest, TheGeneratedTreesTimerScriptsGiveEveryLimit)
+{
+    TempWorkDir dir;
+    WriteTreeTimeLimits(dir.path());
+    const std::string output = InitCapturingOutput();
+    EXPECT_EQ(output.find("timer"), std::string::npos) << output;
+    float stSeqTimer::* const limits[] = {
+        &stSeqTimer::m_network_check, &stSeqTimer::m_battle_information, &stSeqTimer::m_battle_player,
+        &stSeqTimer::m_bike_select, &stSeqTimer::m_continue_select, &stSeqTimer::m_course_select,
+        &stSeqTimer::m_entry, &stSeqTimer::m_ghost_select, &stSeqTimer::m_incursion_select,
+        &stSeqTimer::m_logo, &stSeqTimer::m_mode_select, &stSeqTimer::m_name_entry,
+        &stSeqTimer::m_notice, &stSeqTimer::m_ranking, &stSeqTimer::m_ranking_attract,
+        &stSeqTimer::m_tips, &stSeqTimer::m_title, &stSeqTimer::m_title_coin,
+        &stSeqTimer::m_transmission_select, &stSeqTimer::m_warning,
+    };
+    for (const clConfig::emSelectTimerID set :
+         {clConfig::SELECT_TIMER_SHORT, clConfig::SELECT_TIMER_MEDIUM, clConfig::SELECT_TIMER_LONG}) {
+        for (size_t i = 0; i < std::size(limits); ++i) {
+            EXPECT_GT(clConfig::getSeqTimer(set).*limits[i], 0.0f) << set << " " << i;
+        }
+    }
+    const stRaceTimer::stCourse race;
+    for (const stRaceTimer::stCourse& course : clConfig::getRaceTimer().m_course) {
+        EXPECT_EQ(course.m_start_single, race.m_start_single);
+        EXPECT_EQ(course.m_start_timeattack, race.m_start_timeattack);
+        EXPECT_EQ(course.m_start_battle, race.m_start_battle);
+        EXPECT_EQ(course.m_add_single, race.m_add_single);
+        EXPECT_EQ(course.m_add_timeattack, race.m_add_timeattack);
+        EXPECT_EQ(course.m_add_battle, race.m_add_battle);
     }
 }

@@ -1,7 +1,7 @@
 #include "tests/support/seq/GameDataTree.h"
 
 #include "tests/support/common/ProgramData.h"
-#include "tests/support/seq/CreditPlayFiles.h"
+#include "tests/support/common/CreditPlayFiles.h"
 #include "tests/support/seq/DataTree.h"
 
 void WriteGameDataTree(const std::filesystem::path& root)

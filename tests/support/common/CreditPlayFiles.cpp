@@ -1,4 +1,4 @@
-#include "tests/support/seq/CreditPlayFiles.h"
+#include "tests/support/common/CreditPlayFiles.h"
 
 #include <string>
 #include <utility>
