@@ -6,6 +6,7 @@
 #include "common/io/clTestModeManager.h"
 #include "common/lua/clConfig.h"
 #include "tests/support/common/CreditPlayFiles.h"
+#include "tests/support/common/ProgramData.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -105,6 +106,27 @@ TEST_F(ConfigTest, MissingAndWrongKindKeysReadAsOff)
     EXPECT_EQ(clConfig::getFrameSkipCount(), 0);
     EXPECT_EQ(clConfig::getHandleValue(), 0.5f);
     EXPECT_STREQ(clConfig::getIPString(0), "");
+}
+
+TEST_F(ConfigTest, LuaBooleansReadAsOffSoTheDesktopConfigWritesNumbers)
+{
+    TempWorkDir dir;
+    WriteDataFile(dir.path(), "data/lua/config.lua", "USE_SYSTEM = true\nGAME_SINGLE_FINISH = true\n");
+    InitCapturingOutput();
+    EXPECT_FALSE(clConfig::isUseSystem());
+    EXPECT_FALSE(clConfig::isGameSingleFinish());
+
+    TempWorkDir desktop;
+    WriteDesktopConfig(desktop.path());
+    InitCapturingOutput();
+    EXPECT_FALSE(clConfig::isUseSystem());
+    EXPECT_FALSE(clConfig::isEraseAttract2D());
+    EXPECT_FALSE(clConfig::isConsoleDraw());
+    EXPECT_FALSE(clConfig::isScreenShot());
+    EXPECT_TRUE(clConfig::isGameSingleFinish()) << "single races end";
+    EXPECT_FALSE(clConfig::isLightMode());
+    EXPECT_FALSE(clConfig::isAdjustment());
+    EXPECT_EQ(clConfig::getFrameSkipCount(), 30);
 }
 
 TEST_F(ConfigTest, ConfigWithSyntaxErrorKeepsDefaultsAndOtherFilesStillLoad)

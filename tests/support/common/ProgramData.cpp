@@ -23,14 +23,15 @@ void WriteDesktopConfig(const std::filesystem::path& root)
         return;
     }
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << "USE_SYSTEM = false\n"
-                           "ERASE_ATTRACT_2D = false\n"
-                           "CONSOLE_DRAW = true\n"
-                           "USE_SCREEN_SHOT = false\n"
+    // Switches are numbers: the configuration reads a Lua boolean as off.
+    std::ofstream(path) << "USE_SYSTEM = 0\n"
+                           "ERASE_ATTRACT_2D = 0\n"
+                           "CONSOLE_DRAW = 0\n"
+                           "USE_SCREEN_SHOT = 0\n"
                            "SCREEN_SHOT_RATE = 1\n"
-                           "GAME_SINGLE_FINISH = true\n"
-                           "LIGHT_MODE = false\n"
-                           "ADJUSTMENT = false\n"
+                           "GAME_SINGLE_FINISH = 1\n"
+                           "LIGHT_MODE = 0\n"
+                           "ADJUSTMENT = 0\n"
                            "FRAME_SKIP_COUNT = 30\n"
                            "HANDLE_VALUE = 0.9\n"
                            "function GetIP(seat) return \"\" end\n";

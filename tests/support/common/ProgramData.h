@@ -12,6 +12,7 @@ const char* SourceRoot();
 void LinkProgramData(const std::filesystem::path& root);
 
 // Writes "data/lua/config.lua" below `root` unless one is there: a desktop without the
-// I/O board ("USE_SYSTEM" off), the other settings at their built-in defaults. With the
+// I/O board ("USE_SYSTEM" off), single races that end ("GAME_SINGLE_FINISH" on), the
+// developers' console, screenshots, lighter drawing and sheet converter off. With the
 // board in use and none present the boot screen would wait for START.
 void WriteDesktopConfig(const std::filesystem::path& root);
