@@ -256,7 +256,7 @@ void UseBoard()
     const char* const path = "data/lua/config.lua";
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string off = "USE_SYSTEM = false";
+    const std::string off = "USE_SYSTEM = 0";
     const std::string used = "USE_SYSTEM = 1";  // the script's switches are numbers
     const std::size_t at = text.find(off);
     ASSERT_NE(at, std::string::npos) << text;
