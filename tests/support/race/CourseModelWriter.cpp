@@ -1,5 +1,6 @@
 #include "tests/support/race/CourseModelWriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <span>
@@ -240,14 +241,29 @@ void WriteTreeCourseModels(const std::filesystem::path& root)
 {
     for (int course = 0; course < clEffCourseType::NUM; ++course) {
         const stTreeStart start = TreeCourseStarts(course)[0];
-        std::vector<stRoadTile> road;
-        for (int i = -1; i <= 1; ++i) {
-            for (int j = -1; j <= 1; ++j) {
-                road.push_back({start.x + TREE_TILE_SIZE * static_cast<float>(i), 0.0f,
-                                start.z + TREE_TILE_SIZE * static_cast<float>(j)});
-            }
-        }
-        WriteCourseModels(root, course, road, TREE_TILE_SIZE);
+        WriteCourseModels(root, course, TreeRoadTiles(course), TREE_TILE_SIZE);
         WriteCourseObjectModels(root, course, start.x, start.z);
     }
+}
+
+std::vector<stRoadTile> TreeRoadTiles(int course)
+{
+    const stTreeStart start = TreeCourseStarts(course)[0];
+    const stTreeLoop loop = TreeLineLoop(course);
+    // Tiles on the grid of the start's own tile, on a band along the loop.
+    const int reach = static_cast<int>(std::ceil((std::hypot(loop.x - start.x, loop.z - start.z) + loop.radius +
+                                                  TREE_ROAD_HALF_WIDTH) /
+                                                 TREE_TILE_SIZE));
+    std::vector<stRoadTile> road;
+    for (int i = -reach; i <= reach; ++i) {
+        for (int j = -reach; j <= reach; ++j) {
+            const float x = start.x + TREE_TILE_SIZE * static_cast<float>(i);
+            const float z = start.z + TREE_TILE_SIZE * static_cast<float>(j);
+            const bool atStart = std::abs(i) <= 1 && std::abs(j) <= 1;
+            if (atStart || std::abs(std::hypot(x - loop.x, z - loop.z) - loop.radius) <= TREE_ROAD_HALF_WIDTH) {
+                road.push_back({x, 0.0f, z});
+            }
+        }
+    }
+    return road;
 }

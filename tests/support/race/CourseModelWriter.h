@@ -49,6 +49,10 @@ void WriteCourseModels(const std::filesystem::path& root, int course, const std:
 // and its places, the ferris wheel.
 void WriteCourseObjectModels(const std::filesystem::path& root, int course, float x, float z);
 
-// For every course: a road of 3 × 3 tiles of 200 around its race start and its course
-// objects there.
+// For every course: its road (TreeRoadTiles) and its course objects at its race start.
 void WriteTreeCourseModels(const std::filesystem::path& root);
+// A course's road in the tree: tiles of 200 on the grid of the race start's tile, the
+// 3 × 3 round the start and every one whose centre lies within TREE_ROAD_HALF_WIDTH of
+// the racing loop, so that the road runs all round the loop.
+constexpr float TREE_ROAD_HALF_WIDTH = 200.0f;
+std::vector<stRoadTile> TreeRoadTiles(int course);

@@ -1,5 +1,7 @@
 #include "tests/support/race/MapScriptWriter.h"
 
+#include <cmath>
+#include <numbers>
 #include <sstream>
 
 #include "tests/support/common/SaveDataWriter.h"
@@ -9,6 +11,8 @@ namespace {
 
 constexpr std::array<const char*, 5> COURSE_FILE{"metro", "mountain", "city", "coastal", "factory"};
 constexpr float TREE_LIGHT_HEIGHT = 60.0f;
+constexpr int LOOP_LIGHTS = 24;
+constexpr float LOOP_LIGHT_HEIGHT = 300.0f;
 
 std::string RelativePath(int course)
 {
@@ -20,6 +24,18 @@ void Triple(std::ostream& text, const float (&v)[3])
 {
     text << "{ " << static_cast<double>(v[0]) << ", " << static_cast<double>(v[1]) << ", " << static_cast<double>(v[2])
          << " }";
+}
+
+// Lamps high over the racing loop, near enough one another that the road between two
+// of them is lit as well as under them.
+void AddLoopLights(stMapLightFixture& set, const stTreeLoop& loop)
+{
+    for (int k = 0; k < LOOP_LIGHTS; ++k) {
+        const double angle = loop.startAngle + 2.0 * std::numbers::pi * (k + 0.5) / LOOP_LIGHTS;
+        const auto x = static_cast<float>(loop.x + loop.radius * std::cos(angle));
+        const auto z = static_cast<float>(loop.z + loop.radius * std::sin(angle));
+        set.lights.push_back({{x, LOOP_LIGHT_HEIGHT, z}, {1.0f, 1.0f, 1.0f}, 1.0f});
+    }
 }
 
 }  // namespace
@@ -67,6 +83,9 @@ void WriteTreeMapScripts(const std::filesystem::path& root)
         const stTreeStart start = TreeCourseStarts(course < 0 ? 0 : course)[0];
         stMapLightFixture set;
         set.lights.push_back({{start.x, TREE_LIGHT_HEIGHT, start.z}, {1.0f, 1.0f, 1.0f}, 1.0f});
+        if (course != MAP_LIGHT_ATTRACT) {
+            AddLoopLights(set, TreeLineLoop(course));
+        }
         WriteMapLightSet(root, course, set);
     }
 }
