@@ -4,7 +4,9 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/common/DdsWriter.h"
 #include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/common/PixelFont.h"
 
 namespace {
 
@@ -26,6 +28,18 @@ std::string Vector(const std::array<float, 3>& v)
 std::string Function(const std::string& name, const std::string& table, bool indexed)
 {
     return "function " + name + (indexed ? "(n, c)" : "(c)") + " return (" + table + ")[c + 1] end\n";
+}
+
+// White, so that the course's colour shows through, framed, with the model's name along
+// the top edge, clear of the middle.
+stPicture CoursePreviewPicture(const std::string& name)
+{
+    constexpr int SIZE = 128;
+    constexpr int SCALE = 4;
+    stPicture picture(SIZE, SIZE, {64, 64, 64, 255});
+    picture.fillRect(4, 4, SIZE - 8, SIZE - 8, {255, 255, 255, 255});
+    DrawPixelText(picture, (SIZE - PixelTextWidth(name, SCALE)) / 2, 10, name, SCALE, {32, 32, 32, 255});
+    return picture;
 }
 
 }  // namespace
@@ -68,11 +82,12 @@ void WriteMenuScripts(const std::filesystem::path& root)
 
 void WriteCoursePreviewModels(const std::filesystem::path& root)
 {
-    const char* const names[5] = {"cs.bin", "ym.bin", "hm.bin", "wg.bin", "fc.bin"};
+    const char* const names[5] = {"cs", "ym", "hm", "wg", "fc"};
     for (int course = 0; course < 5; ++course) {
+        const std::string texture = std::string("course_preview_") + names[course] + ".dds";
+        WriteFixtureFile(root.string(), "data/texture/" + texture, BuildSpriteDds(CoursePreviewPicture(names[course])));
         ModelDesc model = BoxModel();
-        model.textureNames.clear();
-        model.materials[0].textures[0] = -1;
+        model.textureNames = {texture};
         model.materials[0].diffuse = COURSE_PREVIEW_COLOR[course];
         model.materials[0].cullEnable = 0;
         ModelMeshDesc& mesh = model.topNodes[0].meshes[0];
@@ -85,6 +100,6 @@ void WriteCoursePreviewModels(const std::filesystem::path& root)
         mesh.colors.assign(mesh.positions.size(), COURSE_PREVIEW_COLOR[course]);
         model.topNodes[0].meshes[0].sphereRadius *= 8.0f;
         model.topNodes[0].sphereRadius *= 8.0f;
-        WriteModelFile(root, names[course], model);
+        WriteModelFile(root, std::string(names[course]) + ".bin", model);
     }
 }

@@ -25,7 +25,8 @@ inline constexpr float COURSE_TURN = 2.0f;
 void WriteMenuScripts(const std::filesystem::path& root);
 
 // "cs.bin", "ym.bin", "hm.bin", "wg.bin", "fc.bin": one unlit cube, 16 units a side,
-// in each course's solid colour (material and vertex colours).
+// in each course's colour (material and vertex colours), each face showing the texture
+// "course_preview_<name>.dds": white in the middle, the model's name along the top.
 inline constexpr std::array<std::array<float, 4>, 5> COURSE_PREVIEW_COLOR{{
     {1.0f, 0.0f, 1.0f, 1.0f},
     {0.0f, 1.0f, 1.0f, 1.0f},
