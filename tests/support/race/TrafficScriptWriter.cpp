@@ -88,17 +88,26 @@ std::vector<stTrafficEntryFixture> TreeTrafficEntries(int course)
     const stTreeLoop loop = TreeLineLoop(course);
     std::vector<stTrafficEntryFixture> entries;
     int index = 0;
+    // A car `ahead` centre points on from the goal line, midway between two points of its
+    // traffic line, so that it starts between them.
+    auto add = [&](int lap, int point, int ahead) {
+        const int line = index % 2;
+        const double along = 2.0 * M_PI * ahead / TREE_CENTER_POINTS;
+        const double step = 2.0 * M_PI / TRAFFIC_LINE_POINTS;
+        const double angle = loop.startAngle + (std::floor(along / step) + 0.5) * step;
+        const double radius = loop.radius + TRAFFIC_OFFSETS[line];
+        entries.push_back({lap, point, static_cast<float>(loop.x + radius * std::cos(angle)),
+                           static_cast<float>(loop.z + radius * std::sin(angle)), line, index % 4, index % 3});
+        ++index;
+    };
+    // Entries at point 0 come at once, wherever the rider is: cars on the road from the
+    // start even for a rider who leaves the loop.
+    for (int k = 0; k < TREE_TRAFFIC_AT_START; ++k) {
+        add(0, 0, TREE_TRAFFIC_AHEAD * (k + 1));
+    }
     for (int lap = 0; lap < 4; ++lap) {
         for (int point = TREE_TRAFFIC_FIRST; point < TREE_CENTER_POINTS; point += TREE_TRAFFIC_STEP) {
-            const int line = index % 2;
-            // Midway between two traffic line points, so that the car starts between them.
-            const double ahead = 2.0 * M_PI * (point + TREE_TRAFFIC_AHEAD) / TREE_CENTER_POINTS;
-            const double step = 2.0 * M_PI / TRAFFIC_LINE_POINTS;
-            const double angle = loop.startAngle + (std::floor(ahead / step) + 0.5) * step;
-            const double radius = loop.radius + TRAFFIC_OFFSETS[line];
-            entries.push_back({lap, point, static_cast<float>(loop.x + radius * std::cos(angle)),
-                               static_cast<float>(loop.z + radius * std::sin(angle)), line, index % 4, index % 3});
-            ++index;
+            add(lap, point, point + TREE_TRAFFIC_AHEAD);
         }
     }
     return entries;

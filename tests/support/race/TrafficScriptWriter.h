@@ -50,7 +50,9 @@ float FixtureTrafficSpeed(float base, int type, int course);
 // Every traffic script above, and for each course both traffic files of the tree
 // (TreeTrafficEntries).
 void WriteTreeTraffic(const std::filesystem::path& root);
-// The tree's traffic of a course: on each of laps 0..3, every TREE_TRAFFIC_STEP centre
+// The tree's traffic of a course: first TREE_TRAFFIC_AT_START entries at point 0 of lap
+// 0 (served at once), the k-th (from 1) k × TREE_TRAFFIC_AHEAD centre points on from the
+// goal line; then on each of laps 0..3, every TREE_TRAFFIC_STEP centre
 // points from TREE_TRAFFIC_FIRST, a car TREE_TRAFFIC_AHEAD centre points ahead of that
 // point, midway between two points of traffic line (entry index mod 2), of type
 // (index mod 4) and colour (index mod 3).
@@ -58,3 +60,4 @@ std::vector<stTrafficEntryFixture> TreeTrafficEntries(int course);
 constexpr int TREE_TRAFFIC_FIRST = 10;
 constexpr int TREE_TRAFFIC_STEP = 15;
 constexpr int TREE_TRAFFIC_AHEAD = 20;
+constexpr int TREE_TRAFFIC_AT_START = 3;
