@@ -8,9 +8,9 @@
 // seats; a field is set through its accessor, which keeps the neighbouring bits.
 //
 // The word: bits 0-1 sender seat, 2-4 entry state (0 none, entry number + 2 once in a
-// group), 5 entry request, 6-10 scene, 12 master, 13 winner (the battle-player flag: it
-// counts the cabinet as a player of the next battle), 14-16 bike type, 17-18 bike
-// colour, 19-21 course vote, 29-30 rank, 31 rubber band.
+// group), 5 entry request, 6-10 scene, 11 accepts join-ins, 12 master, 13 winner (the
+// battle-player flag: it counts the cabinet as a player of the next battle), 14-16 bike
+// type, 17-18 bike colour, 19-21 course vote, 29-30 rank, 31 rubber band.
 struct _battlemenudata {
     static constexpr uint8_t ID = 0x0B;
     // Seat 3, course vote 2, rubber band on, everything else 0.
@@ -23,6 +23,9 @@ struct _battlemenudata {
     void setEntryRequest(bool on) { setField_(5, 1, on ? 1 : 0); }
     int getScene() const { return field_(6, 5); }
     void setScene(int scene) { setField_(6, 5, scene); }
+    // Set while this cabinet's play is open to other cabinets joining in.
+    bool isAcceptIncursion() const { return field_(11, 1) != 0; }
+    void setAcceptIncursion(bool on) { setField_(11, 1, on ? 1 : 0); }
     bool isWinner() const { return field_(13, 1) != 0; }
     void setWinner(bool on) { setField_(13, 1, on ? 1 : 0); }
     // The bike type and the course vote are 3-bit fields: 0..7, of which 0..4 name one.

@@ -21,6 +21,8 @@ bool clBattle::isConnect(int) const { return false; }
 
 bool clBattle::isMember(int seat) const { return isSeat_(seat) && m_member[seat]; }
 
+bool clBattle::isFieldMember(int seat) const { return isSeat_(seat) && m_group[seat] == m_group[m_seat]; }
+
 int clBattle::getGroup(int seat) const { return isSeat_(seat) ? m_group[seat] : 0; }
 
 int clBattle::getBattlePlayer() const
@@ -38,7 +40,7 @@ int clBattle::getFieldMember() const
 {
     int members = 0;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        members += m_group[seat] == m_group[m_seat] ? 1 : 0;
+        members += isFieldMember(seat) ? 1 : 0;
     }
     return members;
 }

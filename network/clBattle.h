@@ -38,6 +38,17 @@ public:
     // connected); 0 for any other seat.
     int getGroup(int seat) const;
 
+    // Whether seat 0..3 is in this cabinet's group (this cabinet included); false for
+    // any other seat.
+    bool isFieldMember(int seat) const;
+    // Whether a record from the server cabinet is at hand, and the seats (bits 0..3) it
+    // lists as in its battle; none without one.
+    bool isServerRecord() const { return m_server_record; }
+    int getServerSeats() const { return m_server_record ? m_server_seats & 0x0f : 0; }
+    // The called-off bit of the current master record: the battle this cabinet was
+    // entered in will not be raced.
+    bool isCalledOff() const { return m_called_off; }
+
     // Connected seats whose record carries the winner bit or whose group is 1.
     int getBattlePlayer() const;
     // Seats whose group equals this cabinet's (this one included), connected or not.
@@ -65,6 +76,9 @@ protected:
     _battlemenudata m_recive_menu[SEAT_NUM];
     int8_t m_group[SEAT_NUM] = {};
     bool m_member[SEAT_NUM] = {};
+    bool m_server_record = false;
+    int m_server_seats = 0;
+    bool m_called_off = false;
 
 private:
     _battlemenudata m_menu;

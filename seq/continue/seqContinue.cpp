@@ -81,8 +81,10 @@ void clSeqContinueThread::run(void*)
     nsAudio::SNDStreamSetLoop(true);
     StartMusic();
     BookSelection();
-    stage.m_camera->setBikeMatrix(&stage.m_slots[PLAYER].matrix, PlayerBikeType());
+    // The keys are in the bike's frame: attached after the update, the fade-in already
+    // films the bikes and not the course's origin.
     stage.m_camera->update(0);
+    stage.m_camera->setBikeMatrix(&stage.m_slots[PLAYER].matrix, PlayerBikeType());
     Fade(0.0f, 1.0f);
     for (int i = 0; i < FADE_FRAMES; ++i) {
         step_();

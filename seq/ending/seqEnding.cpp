@@ -122,6 +122,7 @@ clSeqEndingThread::~clSeqEndingThread()
 }
 
 int clSeqEndingThread::getCourse() const { return m_pimpl->course; }
+const clDrawMotion* clSeqEndingThread::getMotion() const { return m_pimpl->motion; }
 int clSeqEndingThread::getSceneIndex() const { return m_pimpl->scene; }
 int clSeqEndingThread::getSceneNumber(int index) const { return SceneNumber(index, m_pimpl->course); }
 int clSeqEndingThread::getBikeColor(int bike) const

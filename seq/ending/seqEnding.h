@@ -4,6 +4,7 @@
 
 #include "common/seq/clFiber.h"
 
+class clDrawMotion;
 class clFiberManager;
 
 // The ending after all five courses of the single race are cleared: three keyframed
@@ -38,6 +39,8 @@ public:
     int getSceneNumber(int index) const;
     int getBikeColor(int bike) const;
     bool isDrawn(int bike) const;
+    // The course's ending motion the riders are posed by; null when it could not be read.
+    const clDrawMotion* getMotion() const;
 
 private:
     void update_();

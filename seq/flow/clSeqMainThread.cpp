@@ -31,6 +31,7 @@ namespace {
 const char* const DROP_CACHES = "su -c 'sysctl -w vm.drop_caches=2 > /dev/null'";
 constexpr int ONESHOT_LAST = 270;
 constexpr int CREDIT_TAKEN_VOICE = 122;
+constexpr int SCENE_RACE_END = 19;
 
 clSeqMainThread* l_fiber = nullptr;
 unsigned int l_count = 0;
@@ -75,6 +76,32 @@ bool BoardErrorAtStart()
 {
     const clSeqControl* control = clSeqControl::getInstance();
     return control != nullptr && control->m_io_error;
+}
+
+// Whether another cabinet joins this play, or this one found a battle to join: the
+// server's record lists a seat outside this cabinet's group while the play is open to
+// join-ins; without a server record, a seat outside the group that is connected asks to
+// enter while this cabinet accepts join-ins.
+bool CheckIncursion(const clBattle& battle)
+{
+    if (battle.isServerRecord()) {
+        const clWorkSpace* work = clWorkSpace::getInstance();
+        for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
+            if ((battle.getServerSeats() & (1 << seat)) != 0 && !battle.isFieldMember(seat)) {
+                return work != nullptr && work->isIncursionSwitch();
+            }
+        }
+        return false;
+    }
+    if (!battle.getMenuData().isAcceptIncursion()) {
+        return false;
+    }
+    for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
+        if (!battle.isFieldMember(seat) && battle.isConnect(seat) && battle.getReciveMenuData(seat).isEntryRequest()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int BookCounter(clBookKeeping::emCounter counter)
@@ -291,10 +318,13 @@ int clSeqMainThread::waitThread()
             menu->setEnable(true);
         }
     }
+    clBattle* battle = m_linked ? clBattle::getInstance() : nullptr;
     bool boardError = false;
     bool test = false;
     bool credit = false;
     bool coinSeen = false;
+    bool join = false;
+    bool calledOff = false;
     bool firstFrame = true;
     for (;;) {
         l_count += 1;
@@ -350,6 +380,20 @@ int clSeqMainThread::waitThread()
                 creditReady = creditReady && coin->checkCoin(0, clCoin::COST_START);
             }
         }
+        if (battle != nullptr) {
+            if (CheckIncursion(*battle)) {
+                battle->getMenuData().setEntryRequest(true);
+                m_child->kill();
+                setupIncursion();
+                join = true;
+            } else if (m_battle_watch && battle->getScene() == SCENE_RACE_END) {
+                m_battle_watch = false;
+            } else if (m_battle_watch && battle->isCalledOff()) {
+                m_child->kill();
+                battle->setScene(SCENE_CALLED_OFF);
+                calledOff = true;
+            }
+        }
         if (!m_manager->isAlive(m_child)) {
             l_change = true;
         }
@@ -382,6 +426,12 @@ int clSeqMainThread::waitThread()
     }
     if (test) {
         return RESULT_TEST;
+    }
+    if (join) {
+        return RESULT_JOIN;
+    }
+    if (calledOff) {
+        return RESULT_CALLED_OFF;
     }
     return coinSeen ? RESULT_COIN : RESULT_END;
 }
@@ -558,14 +608,14 @@ void clSeqMainThread::freeCache_()
 void clSeqMainThread::setIncursionFlag_(bool on)
 {
     clWorkSpace* work = clWorkSpace::getInstance();
-    if (!on) {
-        if (work != nullptr) {
-            work->setIncursionSwitch(false);
-        }
+    if (on && (work == nullptr || !work->isIncursion())) {
         return;
     }
-    if (work != nullptr && work->isIncursion()) {
-        work->setIncursionSwitch(true);
+    if (work != nullptr) {
+        work->setIncursionSwitch(on);
+    }
+    if (clBattle* battle = clBattle::getInstance()) {
+        battle->getMenuData().setAcceptIncursion(on);
     }
 }
 

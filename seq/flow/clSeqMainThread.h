@@ -26,6 +26,8 @@ public:
         RESULT_BOARD_ERROR = 7,  // a new I/O board error
         RESULT_BAD_MODE = 8,     // the mode step met a mode it does not play
     };
+    // The battle scene a cabinet reports once its battle is called off.
+    static constexpr int SCENE_CALLED_OFF = 24;
     static constexpr int IMAGE_SCENE_NUM = 67;
     static constexpr int KEPT_SCENE_NUM = 8;
     static const int NotDeleteImageSceneID[KEPT_SCENE_NUM];
@@ -74,6 +76,13 @@ public:
     const char* getChildName() const { return m_name; }
     int getPassIndex() const { return m_pass_index; }
     void setPassIndex(int index) { m_pass_index = index; }
+
+protected:
+    // Whether the cabinet plays linked, and whether a linked battle is being played
+    // (a called-off battle then ends the wait with 4); what the link's start-up and the
+    // battle steps set.
+    void setLinked(bool on) { m_linked = on; }
+    void setBattleWatch(bool on) { m_battle_watch = on; }
 
 private:
     // Names a child and waits for it.

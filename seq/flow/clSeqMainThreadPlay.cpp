@@ -22,7 +22,6 @@ namespace {
 
 constexpr int KEY_BIKE = 1;
 constexpr int KEY_COURSE = 2;
-constexpr int SCENE_CALLED_OFF = 24;
 constexpr int BURNING_DASH_MAX = 99;
 // How long a join-in wait may go without the link's records (ten seconds).
 constexpr int JOIN_WAIT_LIMIT_FRAMES = 600;

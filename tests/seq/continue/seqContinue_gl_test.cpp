@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/draw/clDrawMotion.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/io/clCoin.h"
 #include "race/clBikeModel.h"
+#include "race/scene/clFrameCamera.h"
 #include "seq/continue/ContinueStage.h"
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/race/BikeModelWriter.h"
@@ -78,6 +81,41 @@ TEST_F(ContinueTest, ThePlayerStandsBesideTheRivalInTheirPosesUntilTheCountdown)
     EXPECT_EQ(m_seq->getStage().m_console.m_state, clMenuConsole::COUNTING);
     EXPECT_EQ(h.soundLog().at(1), "1: loop on");
     EXPECT_EQ(h.soundLog().at(2), "1: music 13 0");
+}
+
+// The camera frame the continue camera shows: its eye taken back into the bike frame it
+// follows, where the fixture's eye keys go round the bike by 0.01 radian a frame.
+int CameraFrame(const clFrameCamera& camera)
+{
+    const clMatrix& frame = camera.getBikeMatrix();
+    const stVector3& eye = camera.getEye();
+    const float d[3] = {eye.x - frame.m[12], eye.y - frame.m[13], eye.z - frame.m[14]};
+    float local[3] = {};
+    for (int axis = 0; axis < 3; ++axis) {
+        local[axis] = frame.m[axis * 4] * d[0] + frame.m[axis * 4 + 1] * d[1] + frame.m[axis * 4 + 2] * d[2];
+    }
+    return static_cast<int>(std::lround(std::atan2(local[0], -local[2]) / 0.01f));
+}
+
+TEST_F(ContinueTest, TheCameraZoomsOverFrames0To99AndMovesOver100To159BeforeTheCountdown)
+{
+    ScreenHarness& h = open(0);
+    ASSERT_NE(m_seq, nullptr);
+    const clFrameCamera& camera = *m_seq->getStage().m_camera;
+    for (int frame = 1; frame < COUNTDOWN_FRAME; ++frame) {
+        h.frame();
+        // Ten fade frames held on the camera's first key (the fixture's keys start at
+        // frame 1), then one camera frame a frame: the zoom on the winner over 0..99,
+        // the move over 100..159.
+        const int expected = frame <= 10 ? 1 : frame - 11;
+        ASSERT_EQ(CameraFrame(camera), expected) << "frame " << frame;
+        ASSERT_EQ(m_seq->getStage().m_console.m_state, clMenuConsole::IDLE) << "frame " << frame;
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        h.frame();
+        EXPECT_EQ(CameraFrame(camera), 160 + pass) << "countdown pass " << pass;
+    }
+    EXPECT_EQ(m_seq->getStage().m_console.m_state, clMenuConsole::COUNTING);
 }
 
 TEST_F(ContinueTest, APaidContinueRidesOffWithTheEngineTheFadeAndTheEndAtItsFrames)

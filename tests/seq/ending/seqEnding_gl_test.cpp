@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/draw/clDrawMotion.h"
 #include "common/draw/clGraphicFrame.h"
 #include "race/scene/clScene.h"
 #include "tests/seq/ScreenTest.h"
@@ -34,21 +35,28 @@ protected:
     clSeqEndingThread* m_ending = nullptr;
 };
 
-TEST_F(EndingTest, TheBikeTypeChoosesTheCourseAndTheMiddleScene)
+TEST_F(EndingTest, TheBikeTypeChoosesTheCourseTheMiddleSceneAndTheMotion)
 {
     WriteEndingScenes(m_dir.path(), 30, 2);
     struct Case {
         int bike;
         int course;
         int middle;
+        const char* motion;
     };
-    for (const Case& c : {Case{2, 2, 15}, Case{0, 0, 13}, Case{1, 3, 15}, Case{4, 1, 13}}) {
+    // A big scooter on hm, a naked bike on sy; the motion is the course's.
+    for (const Case& c : {Case{2, 2, 15, "Bs_ending.bin"}, Case{0, 0, 13, "Nk_ending.bin"},
+                          Case{1, 3, 15, "Ss_ending.bin"}, Case{4, 1, 13, "Sm_ending.bin"}}) {
         ScreenHarness& h = open(c.bike, 2);
         EXPECT_EQ(m_ending->getCourse(), c.course) << c.bike;
         EXPECT_EQ(h.work().getCourse().getIndex(), c.course) << c.bike;
         EXPECT_EQ(m_ending->getSceneNumber(0), 12);
         EXPECT_EQ(m_ending->getSceneNumber(1), c.middle) << c.bike;
         EXPECT_EQ(m_ending->getSceneNumber(2), 14);
+        ASSERT_NE(m_ending->getMotion(), nullptr) << c.bike;
+        EXPECT_STREQ(clSeqEndingThread::motionFilePath[c.course], c.motion);
+        EXPECT_EQ(m_ending->getMotion()->m_end, ENDING_MOTION_END + static_cast<float>(c.course))
+            << c.bike << " poses by " << c.motion;
         m_harness.reset();
     }
 }

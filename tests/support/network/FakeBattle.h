@@ -29,6 +29,14 @@ public:
             m_member[seat] = on;
         }
     }
+    // A record from the server cabinet listing `seats` (bits 0..3) in its battle.
+    void setServerSeats(int seats)
+    {
+        m_server_record = true;
+        m_server_seats = seats;
+    }
+    // The current master record calls the battle off.
+    void callOff(bool on = true) { m_called_off = on; }
     // The record seat 0..3 sends (the received copy the screens read).
     _battlemenudata& seat(int index) { return m_recive_menu[index]; }
 

@@ -38,8 +38,9 @@ void AddEndingScenes(const std::filesystem::path& root, stAttractScriptFixture& 
     WriteCameraKeyFile(root, "data/demo/ending_eye.bin",
                        StraightKeys(1, frames, {1, 0.0f, 30.0f, -100.0f}, 0.0f, 1.0f));
     WriteCameraKeyFile(root, "data/demo/ending_gaze.bin", StraightKeys(1, frames, {1, 0.0f, 5.0f, 0.0f}, 0.0f, 1.0f));
-    for (const char* motion : clSeqEndingThread::motionFilePath) {
-        WriteMotionFile(root, motion, RiderFixtureMotion(120.0f));
+    for (int course = 0; course < 5; ++course) {
+        WriteMotionFile(root, clSeqEndingThread::motionFilePath[course],
+                        RiderFixtureMotion(ENDING_MOTION_END + static_cast<float>(course)));
     }
 }
 

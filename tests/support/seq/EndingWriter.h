@@ -8,9 +8,12 @@ struct stAttractScriptFixture;
 // `frames`, a camera standing behind the scene's datum, `bikes` naked bikes riding
 // their keys side by side, the first with the ending motion from frame 2, and, when
 // `message` is 0 or more, that message cut-in at frame 2 on the first scene), and the
-// five courses' ending motions of the rider fixture. `Write` makes them the whole
-// attract script; `Add` puts the scenes into `script` beside its others (the script is
-// one file for the attract loop and the ending) and writes their key files.
+// five courses' ending motions of the rider fixture, course c's ending at frame
+// ENDING_MOTION_END + c, so that the last frame tells which file it is. `Write` makes
+// them the whole attract script; `Add` puts the scenes into `script` beside its others
+// (the script is one file for the attract loop and the ending) and writes their key
+// files.
+inline constexpr float ENDING_MOTION_END = 120.0f;
 void WriteEndingScenes(const std::filesystem::path& root, int frames, int bikes, int message = -1);
 void AddEndingScenes(const std::filesystem::path& root, stAttractScriptFixture& script, int frames, int bikes,
                      int message = -1);

@@ -17,6 +17,7 @@
 #include "tests/support/common/FakeLampSwitch.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/network/FakeBattle.h"
 
 namespace nsSystemJ8 {
 extern std::atomic<bool> l_jvs_error;
@@ -25,6 +26,8 @@ extern std::atomic<bool> l_jvs_error;
 namespace {
 
 FlowHarness* l_harness = nullptr;
+// The seat of the cabinet that asks to join in.
+constexpr int JOIN_SEAT = 1;
 
 // A child that plays its script.
 class clScriptedChildThread : public clFiber {
@@ -148,7 +151,23 @@ void FlowHarness::raise(stChildScript::emCause cause)
         m_input->press(static_cast<int>(nsInputBit::VIEW_CHANGE));
         m_start_frame = m_frame;
         break;
+    case stChildScript::JOIN:
+        battle().connect(JOIN_SEAT);
+        battle().setGroup(JOIN_SEAT, battle().getGroup(battle().getPCBID()) + 1);
+        battle().seat(JOIN_SEAT).setEntryRequest(true);
+        break;
+    case stChildScript::CALLED_OFF:
+        battle().callOff();
+        break;
     }
+}
+
+FakeBattle& FlowHarness::battle()
+{
+    if (m_battle == nullptr) {
+        m_battle = std::make_unique<FakeBattle>();
+    }
+    return *m_battle;
 }
 
 void FlowHarness::frame()

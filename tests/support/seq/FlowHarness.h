@@ -16,6 +16,7 @@ class clFiberManager;
 class clRaceService;
 class clSeqMainThread;
 class clWorkSpace;
+class FakeBattle;
 class FakeInputDevice;
 class FakeLampSwitch;
 class FakeShell;
@@ -32,6 +33,8 @@ struct stChildScript {
         TEST,         // the TEST switch, held from then on
         BOARD_ERROR,  // the I/O board falls into its error state
         START,        // START pressed for one frame
+        JOIN,         // a linked cabinet outside this one's group asks to join in
+        CALLED_OFF,   // the linked battle's master calls it off
     };
 
     int frames = 3;
@@ -83,6 +86,9 @@ public:
     FakeShell& shell() { return *m_shell; }
     FakeLampSwitch& lamps() { return *m_lamps; }
     SndCallRecorder& sounds() { return *m_sounds; }
+    // The battle state, which the link would keep; made on first use (the flow runs
+    // without one until then).
+    FakeBattle& battle();
 
     // The scripted children's table.
     static const stFlowChildTable& children();
@@ -108,4 +114,5 @@ private:
     std::unique_ptr<clRaceService> m_race;
     std::unique_ptr<clBookKeeping> m_book;
     std::unique_ptr<clFiberManager> m_manager;
+    std::unique_ptr<FakeBattle> m_battle;
 };

@@ -1,0 +1,52 @@
+// The program's own sequence table: what each top-level id starts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/io/clCoin.h"
+#include "common/seq/clFiberManager.h"
+#include "common/seq/seqDummy.h"
+#include "seq/flow/clSeqMainThread.h"
+#include "seq/seqJVError.h"
+#include "seqCreatorList.h"
+
+namespace {
+
+struct stEntryCase {
+    enSeqId id;
+    const char* what;
+    std::function<bool(clFiber*)> made;
+};
+
+bool IsPlaceholder(clFiber* fiber, const std::string& name)
+{
+    const auto* placeholder = dynamic_cast<clSeqDummyThread*>(fiber);
+    return placeholder != nullptr && placeholder->getText() == name;
+}
+
+}  // namespace
+
+TEST(SequenceTable, TheGameAndTheBoardErrorScreenAreTheRealSequencesTheOthersStillPlaceholders)
+{
+    const stEntryCase cases[] = {
+        {SEQ_ID_MAIN, "the game flow", [](clFiber* f) { return dynamic_cast<clSeqMainThread*>(f) != nullptr; }},
+        {SEQ_ID_JV_ERROR, "the I/O board error screen",
+         [](clFiber* f) { return dynamic_cast<clSeqJVErrorThread*>(f) != nullptr; }},
+        {SEQ_ID_INITIALIZE, "the calibration placeholder",
+         [](clFiber* f) { return IsPlaceholder(f, "seqInitialize"); }},
+        {SEQ_ID_TEST_MODE, "the test-mode placeholder", [](clFiber* f) { return IsPlaceholder(f, "seqTestMode"); }},
+        {SEQ_ID_TOP, "the developer menu placeholder", [](clFiber* f) { return IsPlaceholder(f, "seqTop"); }},
+    };
+    clCoin::create();
+    for (const stEntryCase& c : cases) {
+        auto manager = std::make_unique<clFiberManager>();
+        seqCreatorList.entry[c.id](*manager);
+        // The draw list is filled from its second entry on.
+        clFiber* made = manager->getDrawListEntry(1);
+        EXPECT_TRUE(made != nullptr && c.made(made)) << c.what;
+        EXPECT_EQ(manager->getDrawListEntry(2), nullptr) << c.what;
+    }
+    clCoin::destroy();
+}
