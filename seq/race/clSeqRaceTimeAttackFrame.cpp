@@ -343,16 +343,25 @@ void clSeqRaceTimeAttackThread::yield()
     for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
         model->update();
     }
-    stConsoleUpdateParam param;
-    param.setupPlayer(p.player.get());
-    for (int k = 0; k < p.ghostCount(); ++k) {
-        param.setupOtherPlayer(k + 1, p.ghost(k).bike.get());
-    }
+    const stConsoleUpdateParam param = getHudInput();
     p.fader->update();
     p.hud->update(param);
     clWorkSpace::getInstance()->updateRace();
     clFiber::yield();
 }
+
+stConsoleUpdateParam clSeqRaceTimeAttackThread::getHudInput() const
+{
+    const stPimpl& p = *m_pimpl;
+    stConsoleUpdateParam param;
+    param.setupPlayer(p.player.get());
+    for (int k = 0; k < p.ghostCount(); ++k) {
+        param.setupOtherPlayer(k + 1, p.ghost(k).bike.get());
+    }
+    return param;
+}
+
+clRaceConsole& clSeqRaceTimeAttackThread::getHud() const { return *m_pimpl->hud; }
 
 // Camera record of the view index handed to the player's bike and model.
 void clSeqRaceTimeAttackThread::applyView_()

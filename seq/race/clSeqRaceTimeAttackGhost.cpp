@@ -262,3 +262,9 @@ const float* clSeqRaceTimeAttackThread::getGhostMatrix(int slot) const
 }
 
 const float* clSeqRaceTimeAttackThread::getPlayerMatrix() const { return m_pimpl->player->getPostureMatrix().m; }
+
+clPlayerBike& clSeqRaceTimeAttackThread::getGhostBike(int slot) const { return *m_pimpl->ghost(slot).bike; }
+
+const clBikeModel& clSeqRaceTimeAttackThread::getGhostModel(int slot) const { return *m_pimpl->ghost(slot).model; }
+
+int clSeqRaceTimeAttackThread::getGhostFrame(int slot) const { return m_pimpl->ghost(slot).frame; }

@@ -4,7 +4,11 @@
 
 #include "common/seq/clFiber.h"
 
+class clBikeModel;
 class clFiberManager;
+class clPlayerBike;
+class clRaceConsole;
+struct stConsoleUpdateParam;
 
 // The time attack: one rider alone against the clock on the work space's course, with
 // the course's obstacles and, when the player asked for them, ghosts: the course's best
@@ -42,6 +46,14 @@ public:
     // The posture matrices (16 floats) of a slot's bike and of the player's.
     const float* getGhostMatrix(int slot) const;
     const float* getPlayerMatrix() const;
+    // A slot's bike and model, and how many steps of its recording it has replayed.
+    clPlayerBike& getGhostBike(int slot) const;
+    const clBikeModel& getGhostModel(int slot) const;
+    int getGhostFrame(int slot) const;
+    // The HUD, and what the next turn hands it: the player, and slot k as other rider
+    // k + 1.
+    clRaceConsole& getHud() const;
+    stConsoleUpdateParam getHudInput() const;
 
 private:
     struct stPimpl;

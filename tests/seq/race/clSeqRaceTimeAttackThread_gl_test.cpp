@@ -19,14 +19,19 @@
 
 #include "common/seq/clFiberManager.h"
 #include "race/clAutoRun.h"
+#include "race/clBikeModel.h"
+#include "race/clBurningTurn.h"
 #include "race/clEffCourseType.h"
 #include "race/clGhostManager.h"
 #include "race/clLap.h"
 #include "race/clPlayerBike.h"
+#include "race/clPlayerCar.h"
 #include "race/clWorkSpace.h"
 #include "race/ranking/clRankingDataManager.h"
 #include "race/setup/clCPUSetUp.h"
 #include "race/sound/clBikeSoundManager.h"
+#include "race_console/clRaceConsole.h"
+#include "race_console/stConsoleUpdateParam.h"
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLTestContext.h"
@@ -50,6 +55,12 @@ tMatrix Of(const float* m)
     std::memcpy(out.data(), m, sizeof out);
     return out;
 }
+
+// The player after one step of a race: its posture and its runner's lap.
+struct stStep {
+    tMatrix posture{};
+    int lap = 0;
+};
 
 struct stRun {
     int last = 0;     // the frame of the goal or time-up
@@ -148,10 +159,19 @@ protected:
         return frames;
     }
 
-    // The test factory's run without ghosts, installed as HIGHWAY's best ghost.
-    void recordBestGhost()
+    // The test factory's run without ghosts, installed as HIGHWAY's best ghost; `steps`
+    // gets the player after each step, the construction's being step 0.
+    void recordBestGhost(std::vector<stStep>* steps = nullptr)
     {
-        race(seqRaceTimeAttackTest);
+        race(seqRaceTimeAttackTest, [&](int, const clSeqRaceTimeAttackThread* ta) {
+            const clLap::_stlap* lap = clLap::searchStLap(0);
+            if (steps == nullptr || ta == nullptr || lap == nullptr) {
+                return;
+            }
+            // One step in each turn.
+            steps->resize(std::max<std::size_t>(steps->size(), 1));
+            steps->push_back({Of(ta->getPlayerMatrix()), lap->lap});
+        });
         ASSERT_TRUE(m_harness->work().isGoal());
         ASSERT_TRUE(saved(BestGhostNames[0]));
         ghost_dump = false;
@@ -172,7 +192,8 @@ TEST_F(SeqRaceTimeAttackTest, AThreeLapRunWithGhostsRunsFromConstructionToTheRes
         }
     }
     WriteDataFile(root(), RankingSheetPath(true), RankingSheetText(month));
-    recordBestGhost();
+    std::vector<stStep> recorded;
+    recordBestGhost(&recorded);
     ScreenHarness& h = *m_harness;
     clWorkSpace& work = h.work();
     work.setUseGhost(true);
@@ -192,9 +213,20 @@ TEST_F(SeqRaceTimeAttackTest, AThreeLapRunWithGhostsRunsFromConstructionToTheRes
     int slots = -1;
     std::vector<stKeyData> startKeys;  // the recording as the race began
     int cleared = 0;                   // the frame in which the result cleared the join-in switch
+    int finished = 0;                  // the first frame after which the HUD's result was done
+    int preRolled = 0;                 // the best ghost's steps before the race's first turn
+    tMatrix bestAtStart{};
     const stRun run = race(seqRaceTimeAttack, [&](int frame, const clSeqRaceTimeAttackThread* ta) {
         if (cleared == 0 && work.isGoal() && !work.isIncursionSwitch()) {
             cleared = frame;
+        }
+        if (ta != nullptr && finished == 0 && ta->getHud().isFinish()) {
+            finished = frame;
+        }
+        if (ta != nullptr && preRolled == 0) {
+            // The first turn leaves the best ghost standing where the pre-roll ended.
+            preRolled = ta->getGhostFrame(0);
+            bestAtStart = Of(ta->getGhostMatrix(0));
         }
         if (ta == nullptr || work.isGoal()) {
             return;
@@ -268,6 +300,15 @@ TEST_F(SeqRaceTimeAttackTest, AThreeLapRunWithGhostsRunsFromConstructionToTheRes
     EXPECT_NEAR(frames.begin()->second.player[12], course.getTimeAttackX(), 3.0f);
     EXPECT_NEAR(frames.begin()->second.player[14], course.getTimeAttackZ(), 3.0f);
 
+    // The pre-roll replayed the recorded run step for step, its car status switched as
+    // the player's was through the start, and ended with the step that first put its
+    // runner on lap 1.
+    ASSERT_GT(preRolled, 151);
+    ASSERT_LT(static_cast<std::size_t>(preRolled), recorded.size());
+    EXPECT_EQ(bestAtStart, recorded[static_cast<std::size_t>(preRolled - 1)].posture);
+    EXPECT_EQ(recorded[static_cast<std::size_t>(preRolled - 1)].lap, 1);
+    EXPECT_EQ(recorded[static_cast<std::size_t>(preRolled - 2)].lap, 0);
+
     // Visibility: the best ghost only from lap 1, slot 1 only in lap 2 while its own
     // runner is on lap 1, slot 2 only in lap 3.
     std::map<int, std::vector<int>> lapFrames;
@@ -329,6 +370,10 @@ TEST_F(SeqRaceTimeAttackTest, AThreeLapRunWithGhostsRunsFromConstructionToTheRes
     EXPECT_EQ(framesOf("play 215").back(), run.last + 30);
     // The join-in switch is cleared in the 30th result frame, the one before the voice.
     EXPECT_EQ(cleared, run.last + 29);
+    // The result holds 30 frames once the HUD's result is done, then goes black.
+    ASSERT_GT(finished, run.last);
+    EXPECT_EQ(h.firstFrame([&](const stScreenFrame& f) { return f.frame > run.last && f.fadeTarget == 0.0f; }),
+              finished + 30);
     // The first crossing of the line ends no lap.
     EXPECT_EQ(work.getLapTime(0), clWorkSpace::NO_TIME);
     // A monthly best leaves the ghost work file for the flow to install.
@@ -584,6 +629,45 @@ TEST_F(SeqRaceTimeAttackTest, WithNoFreeSlotTheFactoriesGiveNothingAndLeaveAFres
     }
     ghost_dump = false;
     h.manager().killAll();
+}
+
+// The slots and the HUD a few frames into a race with ghosts: the best ghost on its
+// file's bike and colour, the lap ghosts on the player's, each slot k handed to the
+// time attack's HUD as other rider k + 1.
+TEST_F(SeqRaceTimeAttackTest, TheSlotsRideTheirBikesAndTheTimeAttackHudShowsSlotKAsOtherRiderKPlusOne)
+{
+    stGhostFixture best = SampleGhost(20, 3);
+    best.bikeType = 2;
+    best.bikeColor = 3;
+    WriteSavedGhost(root(), BestGhostNames[0], best);
+    ScreenHarness& h = *m_harness;
+    clWorkSpace& work = h.work();
+    work.setUseGhost(true);
+    work.setBikeColor(1);
+    auto* ta = dynamic_cast<clSeqRaceTimeAttackThread*>(seqRaceTimeAttack(h.manager()));
+    ASSERT_NE(ta, nullptr);
+    h.frames(2);
+    EXPECT_EQ(ta->getHud().getType(), clRaceConsole::TYPE_TIME_ATTACK);
+    ASSERT_EQ(ta->getGhostCount(), 3);
+    for (int k = 0; k < 3; ++k) {
+        const int type = k == 0 ? 2 : 0;
+        EXPECT_EQ(ta->getGhostBike(k).getCar().getBikeType(), type) << k;
+        EXPECT_EQ(ta->getGhostModel(k).getType(), clEffBikeType(type).getModelType()) << k;
+        EXPECT_EQ(ta->getGhostModel(k).getColor(), k == 0 ? 3 : 1) << k;
+        // A burning turn of its own on each slot's bike, told apart by slot.
+        brn::btData block = *ta->getGhostBike(k).getBtData();
+        block.dash = static_cast<float>(10 + k);
+        block.levelState = static_cast<brn::enBurningLevelState>(k + 1);
+        ta->getGhostBike(k).setBtData(&block);
+    }
+    const stConsoleUpdateParam param = ta->getHudInput();
+    for (int i = 0; i < stConsoleUpdateParam::OTHER_PLAYER_COUNT; ++i) {
+        const bool slot = i >= 1 && i <= 3;
+        EXPECT_EQ(param.otherPlayer[i].burningTurnCount, slot ? 10 + i - 1 : 0) << i;
+        EXPECT_EQ(param.otherPlayer[i].burningTurnLevel, slot ? i : 0) << i;
+    }
+    h.manager().killAll();
+    h.frames(2);
 }
 
 }  // namespace
