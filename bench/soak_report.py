@@ -30,6 +30,9 @@ STEPS = [
     ("game over", {"seqGameOver"}),
     ("attract loop again", {"seqMakerLogo", "seqLogo", "seqAttract", "seqTitle"}),
 ]
+# A single race that runs out of time shows its result inside the race and offers the
+# continue straight away: no child of its own stands for the result then.
+OPTIONAL_STEPS = {"result"}
 RACES = STEPS[2][1]
 ATTRACT_START = "seqMakerLogo"
 BOOKKEEPING = "testmode/book_keeping.lua"
@@ -86,6 +89,8 @@ def steps_seen(names):
     step = 0
     rounds = 0
     for name in names:
+        if STEPS[step][0] in OPTIONAL_STEPS and name in STEPS[step + 1][1]:
+            step += 1
         if name in STEPS[step][1]:
             step += 1
             if step == len(STEPS):
@@ -136,7 +141,7 @@ def main(folder):
 
     names = [name for _, name in children]
     step, rounds = steps_seen(names)
-    print(f"children started: {len(names)}; full rounds attract > credit > race > result > continue > "
+    print(f"children started: {len(names)}; full rounds attract > credit > race > (result) > continue > "
           f"game over > attract: {rounds}")
     counts = {}
     for name in names:
