@@ -38,6 +38,16 @@ void Record(const stSndCall& call)
     }
 }
 
+// A music call: no one-shot sound is named (ONESHOT_TYPE_MAX).
+void RecordMusic(stSndCall::emKind kind, int tune = BGM_NONE, int updates = 0, bool on = false)
+{
+    stSndCall call{kind, ONESHOT_TYPE_MAX};
+    call.tune = tune;
+    call.updates = updates;
+    call.on = on;
+    Record(call);
+}
+
 void RecordVector(stSndCall::emKind kind, emOneshotType id, float x, float y, float z)
 {
     stSndCall call{kind, id};
@@ -62,6 +72,7 @@ void SNDSetRecorder(clSndRecorder* recorder) { l_recorder = recorder; }
 
 void SNDStreamPlay(emBgmType tune, emSndCtlType control)
 {
+    RecordMusic(stSndCall::MUSIC_PLAY, tune);
     if (tune < BGM_NONE || tune == BGM_TYPE_MAX) {
         return;
     }
@@ -72,6 +83,7 @@ void SNDStreamPlay(emBgmType tune, emSndCtlType control)
 
 void SNDStreamStop()
 {
+    RecordMusic(stSndCall::MUSIC_STOP);
     if (clSoundService* service = Service()) {
         service->stopMusic();
     }
@@ -79,9 +91,14 @@ void SNDStreamStop()
 
 void SNDStreamPause() { Stream().pause(); }
 void SNDStreamResume() { Stream().resume(); }
-void SNDStreamFadeIn(int updates) { Stream().fadeIn(updates); }
+void SNDStreamFadeIn(int updates)
+{
+    RecordMusic(stSndCall::MUSIC_FADE_IN, BGM_NONE, updates);
+    Stream().fadeIn(updates);
+}
 void SNDStreamFadeOut(int updates)
 {
+    RecordMusic(stSndCall::MUSIC_FADE_OUT, BGM_NONE, updates);
     if (clAudio::getInstance() != nullptr) {
         Stream().fadeOut(updates);
     }
@@ -89,6 +106,7 @@ void SNDStreamFadeOut(int updates)
 void SNDStreamCrossFade(int outUpdates, int inUpdates) { Stream().fadeCross(outUpdates, inUpdates); }
 void SNDStreamSetLoop(bool on)
 {
+    RecordMusic(stSndCall::MUSIC_LOOPING, BGM_NONE, 0, on);
     if (clSoundService* service = Service()) {
         service->setMusicLoop(on);
     }
@@ -112,6 +130,7 @@ int SNDStreamGetProgress() { return Stream().getProgress(); }
 void SNDStreamSetNextBgm(emBgmType tune) { Stream().setNextBgm(tune); }
 void SNDStreamAddSeamlessPlayList(emBgmType tune)
 {
+    RecordMusic(stSndCall::MUSIC_NEXT, tune);
     if (clAudio::getInstance() != nullptr) {
         Stream().addSeamlessPlayList(tune);
     }

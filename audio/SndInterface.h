@@ -16,13 +16,31 @@ class clSimpleTimer;
 namespace nsAudio {
 
 // --- recording ---
-// One one-shot call as a recorder sees it: which sound and what was asked of it.
+// One call as a recorder sees it: which one-shot sound or tune and what was asked of it.
 struct stSndCall {
-    enum emKind { PLAY, STOP, LOOPING, VOLUME, FREQUENCY, POSITION, VELOCITY };
+    enum emKind {
+        PLAY,
+        STOP,
+        LOOPING,
+        VOLUME,
+        FREQUENCY,
+        POSITION,
+        VELOCITY,
+        // The music's: `tune` for MUSIC_PLAY and MUSIC_NEXT, `on` for MUSIC_LOOPING,
+        // `updates` for the fades.
+        MUSIC_PLAY,
+        MUSIC_STOP,
+        MUSIC_LOOPING,
+        MUSIC_FADE_IN,
+        MUSIC_FADE_OUT,
+        MUSIC_NEXT,
+    };
     emKind kind;
     emOneshotType id;
-    bool on = false;       // LOOPING
+    bool on = false;       // LOOPING, MUSIC_LOOPING
     int hz = 0;            // FREQUENCY
+    int tune = BGM_NONE;   // MUSIC_PLAY, MUSIC_NEXT
+    int updates = 0;       // MUSIC_FADE_IN, MUSIC_FADE_OUT
     float factor = 0.0f;   // VOLUME
     float x = 0.0f;        // POSITION, VELOCITY
     float y = 0.0f;
@@ -30,9 +48,11 @@ struct stSndCall {
 };
 
 // Sees every one-shot call of the SND functions (those of the traffic engine loops
-// included, which are built from them) before it reaches the sound system; while no
-// audio facade exists it also answers whether a sound plays. Tests install one to see
-// what the race sounds asked for; nothing is recorded while none is installed.
+// included, which are built from them) and the music's play, stop, looping, fades and
+// chained next tune before they reach the sound system, whether or not one exists; while
+// no audio facade exists it also answers whether a sound plays. Tests install one to see
+// what the race sounds and the music were asked for; nothing is recorded while none is
+// installed.
 class clSndRecorder {
 public:
     virtual ~clSndRecorder() = default;

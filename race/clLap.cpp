@@ -590,6 +590,8 @@ int clLap::getTopLap()
     return top != nullptr ? top->lap : 0;
 }
 
+int clLap::getFinalLap() { return IsCreated() ? l_table.finalLap : 0; }
+
 int clLap::getEntryNum() { return IsCreated() ? l_table.entryNum : 0; }
 
 int clLap::getCenterMax() { return IsCreated() ? PointCount() : 0; }

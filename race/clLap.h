@@ -113,6 +113,8 @@ public:
     static bool checkGoalAll();
     // The lap of the runner ranked first.
     static int getTopLap();
+    // The last lap a runner rides before it is finished, as `create` was given it.
+    static int getFinalLap();
     // The number of racing runners ranked at the last update.
     static int getEntryNum();
     // The number of centre-line points.

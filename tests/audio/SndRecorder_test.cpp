@@ -80,3 +80,27 @@ TEST(SndRecorder, NothingIsRecordedOnceTheRecorderIsGone)
     EXPECT_TRUE(first.calls().empty());
     EXPECT_FALSE(SNDOneshotIsPlaying(Id(3)));
 }
+
+TEST(SndRecorder, SeesTheMusicRequestsWhileNoFacadeExists)
+{
+    ASSERT_EQ(clAudio::getInstance(), nullptr);
+    SndCallRecorder recorder;
+    SNDStreamPlay(static_cast<emBgmType>(9), SND_CTL_FROM_SILENCE);
+    SNDStreamSetLoop(false);
+    SNDStreamAddSeamlessPlayList(static_cast<emBgmType>(5));
+    SNDStreamFadeOut(180);
+    SNDStreamStop();
+    using K = stSndCall;
+    const std::vector<stSndCall>& calls = recorder.calls();
+    ASSERT_EQ(calls.size(), 5u);
+    const K::emKind kinds[] = {K::MUSIC_PLAY, K::MUSIC_LOOPING, K::MUSIC_NEXT, K::MUSIC_FADE_OUT, K::MUSIC_STOP};
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].kind, kinds[i]) << i;
+        EXPECT_EQ(calls[i].id, ONESHOT_TYPE_MAX) << i;
+    }
+    EXPECT_EQ(calls[0].tune, 9);
+    EXPECT_FALSE(calls[1].on);
+    EXPECT_EQ(calls[2].tune, 5);
+    EXPECT_EQ(calls[3].updates, 180);
+    EXPECT_TRUE(recorder.played().empty());
+}

@@ -133,6 +133,7 @@ TEST_F(LapTest, WithoutACourseEveryOperationDoesNothing)
     EXPECT_FALSE(clLap::checkGoal());
     EXPECT_FALSE(clLap::checkGoalAll());
     EXPECT_EQ(clLap::getTopLap(), 0);
+    EXPECT_EQ(clLap::getFinalLap(), 0);
     EXPECT_EQ(clLap::getCenterMax(), 0);
     EXPECT_FALSE(clLap::checkGoalLine(-2234.5f, 3000.0f, -2234.5f, 3100.0f));
     clLap::update(WINDOW, START);
@@ -213,6 +214,7 @@ TEST_F(LapTest, CrossingTheGoalLineBackAndForthCountsOneLap)
 TEST_F(LapTest, WithFinalLap3TheFourthCrossingFinishes)
 {
     start(0, 3);
+    EXPECT_EQ(clLap::getFinalLap(), 3);
     const int runner = enter(-0.01);
     for (int lap = 1; lap <= 3; ++lap) {
         ride({{runner, 1.0}});

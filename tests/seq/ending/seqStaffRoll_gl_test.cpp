@@ -56,8 +56,10 @@ TEST_F(StaffRollTest, TheOverlayFadesFromFrameSixteenHundredAndTheMusicStopsAfte
     h.runToEnd();
     const std::vector<int> stops = framesOf("music stop");
     ASSERT_EQ(stops.size(), 1u);
-    // The roll ends about ROLL frames after its start; 90 frames later the 10-frame fade.
+    // The roll ends about ROLL frames after its start, and the music fades out over 90
+    // frames; 90 frames later the 10-frame fade, then the music stops.
     const int fadeOut = h.firstFrame([](const stScreenFrame& f) { return f.frame > 10 && f.fadeTarget == 0.0f; });
+    EXPECT_EQ(framesOf("music fade out 90"), std::vector<int>{fadeOut - 90});
     EXPECT_EQ(stops[0], fadeOut + 10);
     EXPECT_GE(fadeOut, 10 + 110 + ROLL + 90 - 2);
     EXPECT_LE(fadeOut, 10 + 110 + ROLL + 90 + 2);

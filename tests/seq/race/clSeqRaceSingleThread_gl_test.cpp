@@ -187,10 +187,12 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
     float goalTotal = 0.0f;
     std::unique_ptr<clSeqRaceSingleProbe> probe;
     bool lostFade = false;
+    int finalLap = -1;
     const stRun run = race([&](int frame) {
         const clWorkSpace& w = h.work();
         if (frame == 1) {
             probe = std::make_unique<clSeqRaceSingleProbe>(*m_fiber);
+            finalLap = clLap::getFinalLap();
         } else if (h.last().running) {
             lostFade = lostFade || probe->lostMusicFadeArmed();
         }
@@ -218,8 +220,10 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
     EXPECT_TRUE(work.isGoal());
     EXPECT_FALSE(work.isTimeUp());
     EXPECT_EQ(work.getRank(), 0);
-    // The goal comes on passing the work space's lap count.
+    // The goal comes on passing the work space's lap count, which the lap table was
+    // given with the single finish on.
     EXPECT_EQ(work.getMaxLap(), 3);
+    EXPECT_EQ(finalLap, 3);
     EXPECT_EQ(work.getLap(), 4);
     EXPECT_TRUE(work.isClear(0));
     // A win leaves the join-in switch alone.
@@ -253,6 +257,7 @@ TEST_F(SeqRaceSingleTest, AThreeLapWinRunsFromConstructionThroughTheRollingStart
     EXPECT_EQ(framesOf("play 215"), std::vector<int>{run.last + 39});
     EXPECT_EQ(framesOf("music 10 0"), std::vector<int>{run.last});
     EXPECT_FALSE(lostFade);
+    EXPECT_TRUE(framesOf("music fade out 180").empty());
     // The manager frees an ended slot two turns after its last.
     EXPECT_EQ(run.end - run.last, 170 + 20 + 2);
     // The picture is clear through the hold and black at once for the last 20 frames.
@@ -336,6 +341,7 @@ TEST_F(SeqRaceSingleTest, ALossHoldsLongerPlaysTheLostMusicMarksNoCourseAndClear
     EXPECT_TRUE(armed);
     ASSERT_GT(finished, run.last);
     EXPECT_EQ(disarmed, finished + 1);
+    EXPECT_EQ(framesOf("music fade out 180"), std::vector<int>{finished + 1});
 }
 
 // One frame of the rolling start, seen between two turns.
@@ -349,84 +355,96 @@ struct stStartFrame {
 
 TEST_F(SeqRaceSingleTest, TheRollingStartHoldsTheLeadUntilAheadKeepsItBehindThePlayerThenSprintsItAndTheFollowers)
 {
-    ScreenHarness& h = start(7);
-    clFiber* fiber = seqRaceSingle(h.manager());
-    ASSERT_NE(fiber, nullptr);
-    clSeqRaceSingleProbe race(*fiber);
-    // Every rival's runner was entered at one spot; the still step before the first frame
-    // has moved it on to its rival. The guest's runner does not race.
-    constexpr int GUEST = 6;
-    ASSERT_EQ(race.rivalCount(), 7);
-    for (int i = 0; i < race.rivalCount(); ++i) {
-        const clLap::_stlap* lap = clLap::getStLap(race.rivalRunner(i));
-        ASSERT_NE(lap, nullptr);
-        EXPECT_EQ(lap->prevPos.x, -1243.0f) << i;
-        EXPECT_EQ(lap->prevPos.y, 0.0f) << i;
-        EXPECT_EQ(lap->prevPos.z, 5002.0f) << i;
-        EXPECT_EQ(lap->state == clLap::LAP_STATE_RACE, i != GUEST) << i;
-    }
-    const clCPUSetUp& setUp = *clCPUSetUp::getInstance();
-    ASSERT_EQ(setUp.getBikeType(), 0);
-    // By the start's frame count t: the harness's frame t + 1.
-    std::vector<stStartFrame> frames;
-    while (!h.work().isStart() && h.frameNumber() < 3000) {
-        drive();
-        h.frame();
-        clEnemyProbe lead(race.rival(0));
-        const clCutIn& cutIn = race.cutIn();
-        frames.push_back({lead.targetSpd(), race.player().getSpeed(), race.rivalModel(0).getBurningTurn(),
-                          setUp.getEnemyMovable(), cutIn.isShowing() ? cutIn.getMessage() : -1});
-    }
-    ASSERT_TRUE(h.work().isStart());
-    // The last frame began the race.
-    frames.pop_back();
-    const int count = static_cast<int>(frames.size());
-    const auto at = [&](int t) { return frames[static_cast<std::size_t>(t)]; };
-    // From frame 30 the lead is held at 90 km/h until it gets ahead of the player (on this
-    // oval it starts ahead), which its message tells (22, or its variant when the boss
-    // rides the player's bike).
-    constexpr int MOVE = 30;
-    int ahead = MOVE;
-    const auto units = [](float kmh) { return kmh * clEnemy::KMH_TO_UNIT; };
-    while (ahead < count && at(ahead).lead == units(90.0f)) {
-        EXPECT_EQ(at(ahead).message, -1) << ahead;
-        ++ahead;
-    }
-    const int sprint = ahead + clSeqRaceSingleThread::ProbFrame[0];
-    ASSERT_LT(sprint + 10, count);
-    EXPECT_TRUE(at(ahead).message == 22 || at(ahead).message == 23) << at(ahead).message;
-    // Then 20 km/h behind the player for 80 frames (the set-up's bike type 0), then 260
-    // km/h; the burning-turn pose on the sprint's tenth frame.
-    for (int t = ahead; t < sprint; ++t) {
-        EXPECT_FLOAT_EQ(at(t).lead, units(at(t).player - 20.0f)) << t;
-    }
-    for (int t = sprint; t < count; ++t) {
-        EXPECT_FLOAT_EQ(at(t).lead, units(260.0f)) << t;
-    }
-    for (int t = 0; t < sprint + 10; ++t) {
-        EXPECT_FALSE(at(t).sprintPose) << t;
-    }
-    EXPECT_TRUE(at(sprint + 10).sprintPose);
-    // Follower k moves 60, 80, 100 ... frames after the lead's sprint, never the guest;
-    // the second one's release starts the count-down, whose go sounds 125 frames on.
-    for (int t = MOVE; t < sprint + clSeqRaceSingleThread::followerPermitTime[0]; ++t) {
-        EXPECT_EQ(at(t).movable, 0) << t;
-    }
-    int released = 0;
-    for (int t = MOVE; t < count; ++t) {
-        if (at(t).movable > released) {
-            released += 1;
-            EXPECT_EQ(at(t).movable, released) << t;
-            EXPECT_EQ(t, sprint + clSeqRaceSingleThread::followerPermitTime[released - 1]) << released;
+    // The set-up's bike type is the course's rival bike type.
+    struct Case {
+        int course;
+        int setUpType;
+        int behind;  // frames behind the player before the lead's sprint
+    };
+    for (const Case& c : {Case{0, 0, 80}, Case{3, 1, 100}}) {
+        SCOPED_TRACE(c.course);
+        m_driver.reset();
+        m_harness.reset();
+        ScreenHarness& h = start(7);
+        h.work().setCourse(c.course);
+        clFiber* fiber = seqRaceSingle(h.manager());
+        ASSERT_NE(fiber, nullptr);
+        clSeqRaceSingleProbe race(*fiber);
+        // Every rival's runner was entered at one spot; the still step before the first frame
+        // has moved it on to its rival. The guest's runner does not race.
+        constexpr int GUEST = 6;
+        ASSERT_EQ(race.rivalCount(), 7);
+        for (int i = 0; i < race.rivalCount(); ++i) {
+            const clLap::_stlap* lap = clLap::getStLap(race.rivalRunner(i));
+            ASSERT_NE(lap, nullptr);
+            EXPECT_EQ(lap->prevPos.x, -1243.0f) << i;
+            EXPECT_EQ(lap->prevPos.y, 0.0f) << i;
+            EXPECT_EQ(lap->prevPos.z, 5002.0f) << i;
+            EXPECT_EQ(lap->state == clLap::LAP_STATE_RACE, i != GUEST) << i;
         }
+        const clCPUSetUp& setUp = *clCPUSetUp::getInstance();
+        ASSERT_EQ(setUp.getBikeType(), c.setUpType);
+        // By the start's frame count t: the harness's frame t + 1.
+        std::vector<stStartFrame> frames;
+        while (!h.work().isStart() && h.frameNumber() < 3000) {
+            drive();
+            h.frame();
+            clEnemyProbe lead(race.rival(0));
+            const clCutIn& cutIn = race.cutIn();
+            frames.push_back({lead.targetSpd(), race.player().getSpeed(), race.rivalModel(0).getBurningTurn(),
+                              setUp.getEnemyMovable(), cutIn.isShowing() ? cutIn.getMessage() : -1});
+        }
+        ASSERT_TRUE(h.work().isStart());
+        // The last frame began the race.
+        frames.pop_back();
+        const int count = static_cast<int>(frames.size());
+        const auto at = [&](int t) { return frames[static_cast<std::size_t>(t)]; };
+        // From frame 30 the lead is held at 90 km/h until it gets ahead of the player (on this
+        // oval it starts ahead), which its message tells (22, or its variant when the boss
+        // rides the player's bike).
+        constexpr int MOVE = 30;
+        int ahead = MOVE;
+        const auto units = [](float kmh) { return kmh * clEnemy::KMH_TO_UNIT; };
+        while (ahead < count && at(ahead).lead == units(90.0f)) {
+            EXPECT_EQ(at(ahead).message, -1) << ahead;
+            ++ahead;
+        }
+        const int sprint = ahead + c.behind;
+        ASSERT_LT(sprint + 10, count);
+        EXPECT_TRUE(at(ahead).message == 22 || at(ahead).message == 23) << at(ahead).message;
+        // Then 20 km/h behind the player for 80 frames (the set-up's bike type 0; else 100),
+        // then 260 km/h; the burning-turn pose on the sprint's tenth frame.
+        for (int t = ahead; t < sprint; ++t) {
+            EXPECT_FLOAT_EQ(at(t).lead, units(at(t).player - 20.0f)) << t;
+        }
+        for (int t = sprint; t < count; ++t) {
+            EXPECT_FLOAT_EQ(at(t).lead, units(260.0f)) << t;
+        }
+        for (int t = 0; t < sprint + 10; ++t) {
+            EXPECT_FALSE(at(t).sprintPose) << t;
+        }
+        EXPECT_TRUE(at(sprint + 10).sprintPose);
+        // Follower k moves 60, 80, 100 ... frames after the lead's sprint, never the guest;
+        // the second one's release starts the count-down, whose go sounds 125 frames on.
+        for (int t = MOVE; t < sprint + clSeqRaceSingleThread::followerPermitTime[0]; ++t) {
+            EXPECT_EQ(at(t).movable, 0) << t;
+        }
+        int released = 0;
+        for (int t = MOVE; t < count; ++t) {
+            if (at(t).movable > released) {
+                released += 1;
+                EXPECT_EQ(at(t).movable, released) << t;
+                EXPECT_EQ(t, sprint + clSeqRaceSingleThread::followerPermitTime[released - 1]) << released;
+            }
+        }
+        EXPECT_GE(released, 2);
+        EXPECT_LT(released, GUEST);
+        const int countDown = sprint + clSeqRaceSingleThread::followerPermitTime[1];
+        EXPECT_EQ(framesOf("play 143"), std::vector<int>{countDown + 1});
+        EXPECT_EQ(framesOf("play 144"), std::vector<int>{countDown + 125});
+        h.manager().killAll();
+        h.frames(2);
     }
-    EXPECT_GE(released, 2);
-    EXPECT_LT(released, GUEST);
-    const int countDown = sprint + clSeqRaceSingleThread::followerPermitTime[1];
-    EXPECT_EQ(framesOf("play 143"), std::vector<int>{countDown + 1});
-    EXPECT_EQ(framesOf("play 144"), std::vector<int>{countDown + 125});
-    h.manager().killAll();
-    h.frames(2);
 }
 
 TEST_F(SeqRaceSingleTest, TheLeadsMessageIs31OnlyWhenThisRacesGuestRidesTheLeadsBike)
@@ -536,6 +554,8 @@ TEST_F(SeqRaceSingleTest, WithoutTheSingleFinishTenLapsRunOnAndTheLastThreeLapSl
     clFiber* fiber = seqRaceSingle(h.manager());
     ASSERT_NE(fiber, nullptr);
     clSeqRaceSingleProbe race(*fiber);
+    // The lap table never finishes anyone.
+    EXPECT_EQ(clLap::getFinalLap(), 99);
     const float restTime = work.getRestTime();
     // The slots 2, 3 and 4 as each lap began.
     std::vector<std::vector<float>> slots(12);

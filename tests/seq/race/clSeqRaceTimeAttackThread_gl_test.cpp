@@ -466,6 +466,68 @@ TEST_F(SeqRaceTimeAttackTest, AGoalOutsideTheTopTenHearsOnlyTheResultMusicAndWri
     EXPECT_FALSE(saved(clGhostManager::WORK_FILE));
 }
 
+// The music requests of the sound log's frame `frame`, in the order asked.
+std::vector<std::string> MusicAt(const std::vector<std::string>& log, int frame)
+{
+    const std::string at = std::to_string(frame) + ": ";
+    std::vector<std::string> music;
+    for (const std::string& entry : log) {
+        if (entry.rfind(at + "music", 0) == 0 || entry.rfind(at + "loop", 0) == 0) {
+            music.push_back(entry.substr(at.size()));
+        }
+    }
+    return music;
+}
+
+// A place in the all-time top ten hears the time-attack tune with the result tune
+// chained after it (outside it only the result tune, above).
+TEST_F(SeqRaceTimeAttackTest, ATopTenGoalPlaysTheTimeAttackTuneThenTheResultTune)
+{
+    const stRun run = race(seqRaceTimeAttack);
+    ASSERT_TRUE(m_harness->work().isGoal());
+    EXPECT_EQ(MusicAt(m_harness->soundLog(), run.last),
+              (std::vector<std::string>{"music stop", "music 9 0", "loop off", "music next 5"}));
+    EXPECT_EQ(framesOf("music next 5"), std::vector<int>{run.last});
+    EXPECT_TRUE(framesOf("music 5 0").empty());
+    EXPECT_TRUE(framesOf("music fade out 180").empty());
+}
+
+TEST_F(SeqRaceTimeAttackTest, ATimeUpFadesItsMusicOutOverItsLastOneHundredEightyHeldFrames)
+{
+    clWorkSpace& work = m_harness->work();
+    bool cut = false;
+    std::map<int, float> speed;  // of the result's frames
+    const stRun run = race(seqRaceTimeAttack, [&](int frame, const clSeqRaceTimeAttackThread*) {
+        if (!cut && work.isStart()) {
+            work.setRestTime(4.0f);
+            cut = true;
+        }
+        if (work.isTimeUp() && work.getPlayer() != nullptr) {
+            speed[frame] = work.getPlayer()->getSpeed();
+        }
+    });
+    ASSERT_TRUE(work.isTimeUp());
+    EXPECT_EQ(MusicAt(m_harness->soundLog(), run.last + 1),
+              (std::vector<std::string>{"music stop", "music 8 0", "loop on"}));
+    EXPECT_TRUE(framesOf("music next 5").empty());
+    const std::vector<int> fades = framesOf("music fade out 180");
+    ASSERT_EQ(fades.size(), 1u);
+    // Of the 340 held frames (those below 40 km/h) the fade begins with the 160th, so
+    // that the music is out when the picture goes black.
+    const int black =
+        m_harness->firstFrame([&](const stScreenFrame& f) { return f.frame > run.last && f.fadeTarget == 0.0f; });
+    int before = 0;
+    int after = 0;
+    for (const auto& [frame, kmh] : speed) {
+        if (frame > run.last && kmh < 40.0f) {
+            before += frame <= fades[0] ? 1 : 0;
+            after += frame > fades[0] && frame <= black ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(before, 160);
+    EXPECT_EQ(after, 180);
+}
+
 // Best ghosts that give the pre-roll nothing to run on: no keys at all (as after a car
 // status version mismatch), or keys that never carry the bike over the start line.
 TEST_F(SeqRaceTimeAttackTest, ABestGhostWithoutKeysOrThatNeverReachesTheLineStillLetsTheRaceBuildAndRun)

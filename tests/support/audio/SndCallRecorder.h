@@ -5,9 +5,10 @@
 
 #include "audio/SndInterface.h"
 
-// Installed as the sound interface's recorder for its lifetime: keeps every one-shot call
-// in order and, for the time no audio facade exists, a playing state of its own (a
-// sound plays from its request until it is stopped or `finish` ends it).
+// Installed as the sound interface's recorder for its lifetime: keeps every one-shot and
+// music call in order and, for the time no audio facade exists, a playing state of its
+// own for the one-shots (a sound plays from its request until it is stopped or `finish`
+// ends it).
 class SndCallRecorder final : public nsAudio::clSndRecorder {
 public:
     using stSndCall = nsAudio::stSndCall;

@@ -32,6 +32,28 @@ std::vector<stScreenFrame::stSprite> Sprites(const clSpriteManager* list)
     return sprites;
 }
 
+// The sound log's text for a call the sound library recorded ("play 125", "music fade out
+// 180", "music next 5"); empty for the music requests the sound service notes itself
+// (play, stop, looping) and for the one-shots' settings.
+std::string SoundLogEntry(const nsAudio::stSndCall& call)
+{
+    using K = nsAudio::stSndCall;
+    switch (call.kind) {
+    case K::PLAY:
+        return "play " + std::to_string(call.id);
+    case K::STOP:
+        return "stop " + std::to_string(call.id);
+    case K::MUSIC_FADE_IN:
+        return "music fade in " + std::to_string(call.updates);
+    case K::MUSIC_FADE_OUT:
+        return "music fade out " + std::to_string(call.updates);
+    case K::MUSIC_NEXT:
+        return "music next " + std::to_string(call.tune);
+    default:
+        return {};
+    }
+}
+
 }  // namespace
 
 bool stScreenFrame::shows(int image) const
@@ -189,10 +211,9 @@ void ScreenHarness::syncSoundLog_() const
     }
     const std::vector<nsAudio::stSndCall>& calls = m_calls->calls();
     for (; m_calls_seen < calls.size(); ++m_calls_seen) {
-        const nsAudio::stSndCall& call = calls[m_calls_seen];
-        if (call.kind == nsAudio::stSndCall::PLAY || call.kind == nsAudio::stSndCall::STOP) {
-            const char* what = call.kind == nsAudio::stSndCall::PLAY ? ": play " : ": stop ";
-            m_sound_log.push_back(std::to_string(m_frame) + what + std::to_string(call.id));
+        const std::string entry = SoundLogEntry(calls[m_calls_seen]);
+        if (!entry.empty()) {
+            m_sound_log.push_back(std::to_string(m_frame) + ": " + entry);
         }
     }
 }

@@ -53,8 +53,8 @@ struct stScreenFrame {
 // Runs screens (sequences on their fibers) as the frame loop does, one frame at a time,
 // with the objects they talk to made for the test: an input device whose buttons and
 // steering the test scripts, the menu input, a lamp switch and a sound service that note
-// what they are asked ("<frame>: <request>"; the one-shots through the sound library's
-// recorder), the work space with the race service that
+// what they are asked ("<frame>: <request>"; the one-shots, the music's fades and next
+// tunes through the sound library's recorder), the work space with the race service that
 // the bookkeeping counts by, the bookkeeping, the in-menu overlay's service and, when
 // asked for, a battle state whose linked seats the test scripts. Each frame is recorded.
 //
@@ -101,8 +101,10 @@ public:
     const stScreenFrame& last() const { return m_records.back(); }
     // The first recorded frame for which `test` holds; 0 when none.
     int firstFrame(const std::function<bool(const stScreenFrame&)>& test) const;
-    // The sound requests ("<frame>: play 125", "<frame>: music 11 0"; within a frame the
-    // sound service's before the one-shot calls) and the lamp events.
+    // The sound requests ("<frame>: play 125", "<frame>: music 11 0", "<frame>: music
+    // fade out 180", "<frame>: music next 5"; within a frame the sound service's before
+    // the one-shot calls and the music's fades and next tunes, which the sound library's
+    // recorder sees) and the lamp events.
     const std::vector<std::string>& soundLog() const;
     const std::vector<std::string>& lampLog() const;
 
