@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "common/draw/clDrawManager.h"
-#include "common/gl/clLightControl.h"
-#include "common/gl/glpack.h"
 #include "common/io/clInputDevice.h"
 #include "common/util/clLine.h"
 #include "race/clLap.h"
@@ -124,17 +122,6 @@ void StepView(stRaceScene& scene, clCutIn* cutIn)
         return;
     }
     RebuildView(scene, cutIn, false);
-}
-
-void SetupGroup(int group)
-{
-    clLightControl* lights = clLightControl::getInstance();
-    if (lights == nullptr) {
-        return;
-    }
-    lights->selectGroup(group);
-    GLSetRenderMatrix();
-    lights->setup();
 }
 
 void DrawMap(clMap& map, clMap::emMapID mask)

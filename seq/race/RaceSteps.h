@@ -24,6 +24,7 @@
 #include "race/sound/clBikeSoundManager.h"
 #include "race/sound/clEnvironment.h"
 #include "race_console/clRaceConsole.h"
+#include "seq/util/nsSeqUtil.h"
 
 class clCutIn;
 
@@ -112,8 +113,7 @@ void ApplyView(stRaceScene& scene);
 // in the work space for the next race.
 void StepView(stRaceScene& scene, clCutIn* cutIn);
 
-// Light group `group` made current and handed to GL under the render matrix.
-void SetupGroup(int group);
+using nsSeqUtil::SetupGroup;
 void DrawMap(clMap& map, clMap::emMapID mask);
 // The draw manager's deferred translucent meshes forgotten, or drawn.
 void ClearAlpha();
