@@ -1,5 +1,4 @@
 // The drawing of a single-race frame, on the main thread between two turns of the race.
-#include "common/draw/clDrawManager.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
@@ -8,41 +7,7 @@
 #include "seq/race/RaceSinglePimpl.h"
 #include "seq/util/nsSeqUtil.h"
 
-namespace {
-
-// Makes light group `group` current and hands it to GL under the render matrix.
-void SetupGroup(int group)
-{
-    clLightControl* lights = clLightControl::getInstance();
-    if (lights == nullptr) {
-        return;
-    }
-    lights->selectGroup(group);
-    GLSetRenderMatrix();
-    lights->setup();
-}
-
-void DrawMap(clMap& map, clMap::emMapID mask)
-{
-    map.draw(mask);
-    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_MAP, mask);
-}
-
-void ClearAlpha()
-{
-    if (clDrawManager* manager = clDrawManager::getInstance()) {
-        manager->clrAlphaMesh();
-    }
-}
-
-void DrawAlpha()
-{
-    if (clDrawManager* manager = clDrawManager::getInstance()) {
-        manager->drawAlphaMesh();
-    }
-}
-
-}  // namespace
+using namespace nsRaceSteps;
 
 // The obstacles type by type, each model bound once, then the safety figures.
 void clSeqRaceSingleThread::drawObstacle()
@@ -133,20 +98,6 @@ void clSeqRaceSingleThread::drawRivals_()
     }
 }
 
-// The player's bike: hidden in the rider's-seat view except while it crashes and after
-// the goal.
-void clSeqRaceSingleThread::drawPlayer_()
-{
-    stPimpl& p = *m_pimpl;
-    if (p.view == 1 && p.model->getWipe() == 0 && !clWorkSpace::getInstance()->isGoal()) {
-        return;
-    }
-    const float alpha = p.player->getWipeAlpha();
-    p.model->setAlpha(alpha);
-    p.model->draw(alpha >= 1.0f);
-    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
-}
-
 void clSeqRaceSingleThread::draw()
 {
     stPimpl& p = *m_pimpl;
@@ -184,7 +135,7 @@ void clSeqRaceSingleThread::draw()
     SetupGroup(LIGHT_GROUP_1);
     drawRivals_();
     drawOtherCar();
-    drawPlayer_();
+    DrawPlayer(p);
     SetupGroup(LIGHT_GROUP_2);
     DrawMap(*p.map, clMap::MAP_OBJECT_ALPHA);
     DrawMap(*p.map, clMap::MAP_LIGHT_WALL);

@@ -4,7 +4,6 @@
 
 #include "audio/SndInterface.h"
 #include "common/draw/clConsole.h"
-#include "common/io/clInputDevice.h"
 #include "common/io/clLampSwitch.h"
 #include "common/lua/clConfig.h"
 #include "race/clLap.h"
@@ -14,14 +13,6 @@
 
 namespace {
 
-constexpr unsigned char ALL = clInputDevice::BACKEND_ALL;
-constexpr int TOGGLE_BIT = 1;
-constexpr int VIEW_BIT = 2;
-constexpr int JOYPAD_BRAKE_BIT = 4;
-constexpr int B_BIT = 128;
-constexpr int C_BIT = 64;
-constexpr int LAP_WINDOW = 4;
-constexpr int LAP_START = -2;
 constexpr int GUEST_FADE_FRAMES = 120;
 constexpr float GUEST_EXTRA_KMH = 40.0f;
 constexpr int GUEST_MESSAGE_FRAMES = 300;
@@ -30,14 +21,7 @@ constexpr int WARNING_FRAMES = 59;
 constexpr int WARNING_VOICE = 123;
 constexpr int GOAL_VOICE = 140;
 constexpr float GOAL_CAMERA_RESIST = 0.9f;
-constexpr float RIDER_CRASH_LIFT = 30.0f;
 constexpr int FIRST_SHIFTED_LAP = 4;
-
-bool Trigger(int bit)
-{
-    const clInputDevice* input = clInputDevice::getInstance();
-    return input != nullptr && input->getTrigger(bit, ALL);
-}
 
 stVector3 Vec(const clVector3d& v) { return {v.x, v.y, v.z}; }
 
@@ -105,23 +89,8 @@ void clSeqRaceSingleThread::updateObstacle()
 // The controls of a race frame and the player's step on them.
 void clSeqRaceSingleThread::controls_()
 {
-    const clInputDevice* input = clInputDevice::getInstance();
-    float steer = 0.0f, accel = 0.0f, brake = 0.0f;
-    if (input != nullptr) {
-        steer = input->getHandle();
-        accel = input->getAccel();
-        brake = input->getBrake();
-        if (input->isJoypad() && input->getButton(JOYPAD_BRAKE_BIT, ALL)) {
-            brake = 1.0f;
-        }
-    }
-    const bool toggle = Trigger(TOGGLE_BIT);
-    if (toggle) {
-        clWorkSpace& work = *clWorkSpace::getInstance();
-        work.setTransmission(work.getTransmission() == TRANSMISSION_AUTOMATIC ? TRANSMISSION_MANUAL
-                                                                              : TRANSMISSION_AUTOMATIC);
-    }
-    updatePlayer(steer, std::max(accel, 0.0f), std::max(brake, 0.0f), toggle, Trigger(B_BIT), Trigger(C_BIT));
+    const nsRaceSteps::stControls c = nsRaceSteps::ReadControls();
+    updatePlayer(c.steer, c.accel, c.brake, c.toggle, c.b, c.c);
 }
 
 void clSeqRaceSingleThread::race()
@@ -278,7 +247,7 @@ stConsoleUpdateParam clSeqRaceSingleThread::hudInput_() const
 void clSeqRaceSingleThread::yield()
 {
     stPimpl& p = *m_pimpl;
-    clLap::update(LAP_WINDOW, LAP_START);
+    clLap::update(nsRaceSteps::LAP_WINDOW, nsRaceSteps::LAP_START);
     p.camera->update();
     p.map->update(clMap::MAP_ALL);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
@@ -299,56 +268,8 @@ void clSeqRaceSingleThread::yield()
     clFiber::yield();
 }
 
-// Camera record `view` handed to the player's bike, model and shadow.
-void clSeqRaceSingleThread::applyView_()
-{
-    stPimpl& p = *m_pimpl;
-    const stBikeCameraData& d = p.cameraData[p.view];
-    p.player->cameraAjust(d.adjustHeight, d.adjustBack, d.adjustForward);
-    p.player->cameraYOffs(d.gazeOffsetY, d.heightOffsetY);
-    p.player->cameraZLength(d.zoomScale);
-    p.player->camera_yang(d.pitchSpeed, d.pitchMin, d.pitchDown, d.pitchUp);
-    p.player->camera_zang(d.upTilt, d.zangSecond);
-    p.model->setViewMode(d.viewMode != 0);
-}
-
-void clSeqRaceSingleThread::rebuildView_(bool forced)
-{
-    stPimpl& p = *m_pimpl;
-    if (!forced) {
-        clWorkSpace::getInstance()->setViewMode(p.view);
-    }
-    p.cutIn->setDatum(p.view == 1 ? clCutIn::DATUM_TOP : clCutIn::DATUM_BOTTOM);
-    p.hud->changeView(p.view == 1);
-    // The camera does not use its bike type.
-    p.camera =
-        std::make_unique<clRaceCamera>(0, 0, nsRaceSingle::SCREEN_WIDTH, nsRaceSingle::SCREEN_HEIGHT,
-                                       p.cameraData[p.view].angle, nsRaceSingle::NEAR_CLIP, nsRaceSingle::FAR_CLIP, 0);
-    applyView_();
-}
-
 bool clSeqRaceSingleThread::cameraAjust()
 {
-    stPimpl& p = *m_pimpl;
-    if (clWorkSpace::getInstance()->isTimeUp() && p.view != 0) {
-        p.view = 0;
-        rebuildView_(true);
-        return false;
-    }
-    const bool wipe = p.model->getWipe() != 0;
-    if (p.view == 1 && wipe) {
-        const stBikeCameraData& d = p.cameraData[1];
-        p.player->cameraAjust(d.adjustHeight, d.adjustBack + RIDER_CRASH_LIFT, d.adjustForward);
-        p.reapplyView = true;
-        return false;
-    }
-    if (p.reapplyView) {
-        p.reapplyView = false;
-    } else if (!wipe && Trigger(VIEW_BIT)) {
-        p.view = 1 - p.view;
-    } else {
-        return false;
-    }
-    rebuildView_(false);
+    nsRaceSteps::StepView(*m_pimpl, m_pimpl->cutIn.get());
     return false;
 }

@@ -9,13 +9,11 @@
 
 namespace {
 
-constexpr float TIRE_PER_KMH = 0.003f;
-constexpr float HANDLE_SHARE = 0.5f;
-constexpr float CRASH_ANGLE_LIMIT = 75.0f;
+using namespace nsRaceSteps;
+
 constexpr float SLOW_KMH = 40.0f;
 constexpr int TIME_UP_ACTION = 14;
 constexpr int CRASH_VOICE = 12;
-constexpr int WIPE_KIND = 9999;
 constexpr float RIVAL_CRASH_FORCE = 6.0f;
 constexpr float PLAYER_OBSTACLE_SHARE = 0.2f;
 constexpr float PLAYER_SPAWN_WEIGHT = 0.7f;

@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace nsRaceSingle;
+using namespace nsRaceSteps;
 
 constexpr int WALL_MORE = 128;
 constexpr int NO_FINISH_LAPS = 99;
@@ -70,23 +70,6 @@ clVector3d RivalVelocity(const clEnemy& rival)
 {
     const stVector3& v = rival.getVelocity();
     return {v.x, v.y, v.z};
-}
-
-void ScaleAxes(nsSystem::nsMath::clMatrix44f& matrix, float scale)
-{
-    for (int i = 0; i < 12; ++i) {
-        if (i % 4 != 3) {
-            matrix.m[i] *= scale;
-        }
-    }
-}
-
-nsSystem::nsMath::clMatrix44f DrawScaled(const clMatrix& posture)
-{
-    constexpr float DRAW_SCALE = 0.9f;
-    nsSystem::nsMath::clMatrix44f m = nsSystem::nsMath::clMatrix44f::from(posture.m);
-    ScaleAxes(m, DRAW_SCALE);
-    return m;
 }
 
 clFiber* seqRaceSingle(clFiberManager& manager)
@@ -213,7 +196,7 @@ void clSeqRaceSingleThread::buildPlayer_()
     p.player->setLapNumber(p.runner);
     p.player->update(0.0f, 0.0f, 0.0f, true, work.getTransmission() == TRANSMISSION_AUTOMATIC, false, false, 0.0f, 0,
                      false, false);
-    applyView_();
+    ApplyView(p);
     p.model->setPlayerFlg(true);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
         p.voice = sounds->entry(p.bikeType, p.player->getPostureMatrix(), 0, true);
@@ -449,32 +432,9 @@ clSeqRaceSingleThread::~clSeqRaceSingleThread()
     p.traffic.clear();
     p.rivals.clear();
     p.cutIn.reset();
-    p.obstacles.clear();
-    for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
-        model.reset();
-    }
-    p.obstacleFigure.reset();
-    p.ownObstacles.reset();
-    if (p.wallCreated) {
-        clPlaneHitManager::destroy();
-    }
-    if (p.lapCreated) {
-        clLap::destroy();
-    }
-    if (p.lineCreated) {
-        clLine::destroy();
-    }
-    p.ownSetUp.reset();
-    p.fader.reset();
-    p.hud.reset();
-    p.autoRun.reset();
-    p.player.reset();
-    p.model.reset();
+    EndCourse(p);
     p.generator.reset();
-    p.map.reset();
-    p.camera.reset();
-    p.environment.reset();
-    p.announce.reset();
+    EndScene(p);
     p.ownSounds.reset();
     p.trafficPool.reset();
     clGroundColl::setGround(nullptr, nullptr);

@@ -72,8 +72,6 @@ private:
     void yield();
     stConsoleUpdateParam hudInput_() const;
     bool cameraAjust();
-    void rebuildView_(bool forced);
-    void applyView_();
     void updatePlayer(float steer, float accel, float brake, bool toggle, bool b, bool c);
     void updateEnemy();
     void updateOtherCar(bool run);
@@ -95,7 +93,6 @@ private:
     void trafficTraffic_();
 
     void drawRivals_();
-    void drawPlayer_();
     void drawOtherCar();
     bool drawOtherCarModel(int slot);
     void drawObstacle();

@@ -1,48 +1,12 @@
 // The drawing of a time-attack frame, on the main thread between two turns of the race.
-#include "common/draw/clDrawManager.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
 #include "race/clWorkSpace.h"
 #include "seq/race/RaceDrawTrace.h"
-#include "seq/race/RaceSinglePimpl.h"
 #include "seq/race/RaceTimeAttackPimpl.h"
 
-namespace {
-
-// Makes light group `group` current and hands it to GL under the render matrix.
-void SetupGroup(int group)
-{
-    clLightControl* lights = clLightControl::getInstance();
-    if (lights == nullptr) {
-        return;
-    }
-    lights->selectGroup(group);
-    GLSetRenderMatrix();
-    lights->setup();
-}
-
-void DrawMap(clMap& map, clMap::emMapID mask)
-{
-    map.draw(mask);
-    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_MAP, mask);
-}
-
-void ClearAlpha()
-{
-    if (clDrawManager* manager = clDrawManager::getInstance()) {
-        manager->clrAlphaMesh();
-    }
-}
-
-void DrawAlpha()
-{
-    if (clDrawManager* manager = clDrawManager::getInstance()) {
-        manager->drawAlphaMesh();
-    }
-}
-
-}  // namespace
+using namespace nsRaceSteps;
 
 void clSeqRaceTimeAttackThread::drawObstacle()
 {
@@ -83,20 +47,6 @@ void clSeqRaceTimeAttackThread::drawObstacleEx(int type)
     }
 }
 
-// The player's bike: hidden in the rider's-seat view except while it crashes and after
-// the goal.
-void clSeqRaceTimeAttackThread::drawPlayer_()
-{
-    stPimpl& p = *m_pimpl;
-    if (p.view == 1 && p.model->getWipe() == 0 && !clWorkSpace::getInstance()->isGoal()) {
-        return;
-    }
-    const float alpha = p.player->getWipeAlpha();
-    p.model->setAlpha(alpha);
-    p.model->draw(alpha >= 1.0f);
-    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
-}
-
 void clSeqRaceTimeAttackThread::draw()
 {
     stPimpl& p = *m_pimpl;
@@ -133,7 +83,7 @@ void clSeqRaceTimeAttackThread::draw()
     SetupGroup(LIGHT_GROUP_0);
     drawObstacle();
     SetupGroup(LIGHT_GROUP_1);
-    drawPlayer_();
+    DrawPlayer(p);
     drawGhost();
     SetupGroup(LIGHT_GROUP_2);
     DrawMap(*p.map, clMap::MAP_OBJECT_ALPHA);

@@ -14,19 +14,13 @@
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race_console/stConsoleUpdateParam.h"
-#include "seq/race/RaceSinglePimpl.h"
 #include "seq/race/RaceTimeAttackPimpl.h"
+#include "seq/race/clSeqRaceSingleThread.h"
 
 namespace {
 
-constexpr unsigned char ALL = clInputDevice::BACKEND_ALL;
-constexpr int TOGGLE_BIT = 1;
-constexpr int VIEW_BIT = 2;
-constexpr int JOYPAD_BRAKE_BIT = 4;
-constexpr int B_BIT = 128;
-constexpr int C_BIT = 64;
-constexpr int LAP_WINDOW = 4;
-constexpr int LAP_START = -2;
+using namespace nsRaceSteps;
+
 constexpr int START_FRAMES = 150;
 constexpr int GO_FRAME = 124;
 constexpr int COUNT_DOWN_VOICE = 143;
@@ -37,24 +31,13 @@ constexpr int WARNING_FRAMES = 59;
 constexpr int WARNING_VOICE = 123;
 constexpr int GOAL_VOICE = 140;
 constexpr float GOAL_CAMERA_RESIST = 0.9f;
-constexpr float RIDER_CRASH_LIFT = 30.0f;
-constexpr float TIRE_PER_KMH = 0.003f;
-constexpr float HANDLE_SHARE = 0.5f;
-constexpr float CRASH_ANGLE_LIMIT = 75.0f;
 constexpr float SLOW_KMH = 40.0f;
 constexpr int TIME_UP_ACTION = 14;
-constexpr int WIPE_KIND = 9999;
 constexpr float OBSTACLE_SHARE = 0.2f;
 constexpr float HIT_MARK_SCALE = 4.0f;
 constexpr float HIT_MARK_LIFT = 8.0f;
 constexpr float LIGHT_BACK = 15.0f;
 constexpr float LIGHT_LIFT = 15.0f;
-
-bool Trigger(int bit)
-{
-    const clInputDevice* input = clInputDevice::getInstance();
-    return input != nullptr && input->getTrigger(bit, ALL);
-}
 
 float Handle()
 {
@@ -133,23 +116,8 @@ void clSeqRaceTimeAttackThread::runStart()
 
 void clSeqRaceTimeAttackThread::controls_()
 {
-    const clInputDevice* input = clInputDevice::getInstance();
-    float steer = 0.0f, accel = 0.0f, brake = 0.0f;
-    if (input != nullptr) {
-        steer = input->getHandle();
-        accel = input->getAccel();
-        brake = input->getBrake();
-        if (input->isJoypad() && input->getButton(JOYPAD_BRAKE_BIT, ALL)) {
-            brake = 1.0f;
-        }
-    }
-    const bool toggle = Trigger(TOGGLE_BIT);
-    if (toggle) {
-        clWorkSpace& work = *clWorkSpace::getInstance();
-        work.setTransmission(work.getTransmission() == TRANSMISSION_AUTOMATIC ? TRANSMISSION_MANUAL
-                                                                              : TRANSMISSION_AUTOMATIC);
-    }
-    updatePlayer(steer, std::max(accel, 0.0f), std::max(brake, 0.0f), toggle, Trigger(B_BIT), Trigger(C_BIT));
+    const nsRaceSteps::stControls c = nsRaceSteps::ReadControls();
+    updatePlayer(c.steer, c.accel, c.brake, c.toggle, c.b, c.c);
 }
 
 void clSeqRaceTimeAttackThread::race()
@@ -363,55 +331,8 @@ stConsoleUpdateParam clSeqRaceTimeAttackThread::getHudInput() const
 
 clRaceConsole& clSeqRaceTimeAttackThread::getHud() const { return *m_pimpl->hud; }
 
-// Camera record of the view index handed to the player's bike and model.
-void clSeqRaceTimeAttackThread::applyView_()
-{
-    stPimpl& p = *m_pimpl;
-    const stBikeCameraData& d = p.cameraData[p.view];
-    p.player->cameraAjust(d.adjustHeight, d.adjustBack, d.adjustForward);
-    p.player->cameraYOffs(d.gazeOffsetY, d.heightOffsetY);
-    p.player->cameraZLength(d.zoomScale);
-    p.player->camera_yang(d.pitchSpeed, d.pitchMin, d.pitchDown, d.pitchUp);
-    p.player->camera_zang(d.upTilt, d.zangSecond);
-    p.model->setViewMode(d.viewMode != 0);
-}
-
-void clSeqRaceTimeAttackThread::rebuildView_(bool forced)
-{
-    stPimpl& p = *m_pimpl;
-    if (!forced) {
-        clWorkSpace::getInstance()->setViewMode(p.view);
-    }
-    p.hud->changeView(p.view == 1);
-    // The camera does not use its bike type.
-    p.camera =
-        std::make_unique<clRaceCamera>(0, 0, nsRaceSingle::SCREEN_WIDTH, nsRaceSingle::SCREEN_HEIGHT,
-                                       p.cameraData[p.view].angle, nsRaceSingle::NEAR_CLIP, nsRaceSingle::FAR_CLIP, 0);
-    applyView_();
-}
-
 bool clSeqRaceTimeAttackThread::cameraAjust()
 {
-    stPimpl& p = *m_pimpl;
-    if (clWorkSpace::getInstance()->isTimeUp() && p.view != 0) {
-        p.view = 0;
-        rebuildView_(true);
-        return false;
-    }
-    const bool wipe = p.model->getWipe() != 0;
-    if (p.view == 1 && wipe) {
-        const stBikeCameraData& d = p.cameraData[1];
-        p.player->cameraAjust(d.adjustHeight, d.adjustBack + RIDER_CRASH_LIFT, d.adjustForward);
-        p.reapplyView = true;
-        return false;
-    }
-    if (p.reapplyView) {
-        p.reapplyView = false;
-    } else if (!wipe && Trigger(VIEW_BIT)) {
-        p.view = 1 - p.view;
-    } else {
-        return false;
-    }
-    rebuildView_(false);
+    nsRaceSteps::StepView(*m_pimpl, nullptr);
     return false;
 }

@@ -8,10 +8,11 @@
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "seq/race/RaceDrawTrace.h"
-#include "seq/race/RaceSinglePimpl.h"
 #include "seq/race/RaceTimeAttackPimpl.h"
 
 namespace {
+
+using namespace nsRaceSteps;
 
 // A slot neither stepped nor posed: a best ghost without keys.
 constexpr int KIND_NONE = 2;
@@ -21,12 +22,6 @@ constexpr int TIME_ATTACK_OFF_FRAME = 151;
 // The pre-roll runs on the main thread inside the constructor: a recording that never
 // brings its bike over the start line must not hold the cabinet there.
 constexpr int PRE_ROLL_LIMIT = 60 * 60;
-constexpr int LAP_WINDOW = 4;
-constexpr int LAP_START = -2;
-constexpr float TIRE_PER_KMH = 0.003f;
-constexpr float HANDLE_SHARE = 0.5f;
-constexpr float CRASH_ANGLE_LIMIT = 75.0f;
-constexpr int WIPE_KIND = 9999;
 constexpr float GHOST_ALPHA = 0.6f;
 
 clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }

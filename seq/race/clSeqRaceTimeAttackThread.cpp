@@ -16,7 +16,6 @@
 #include "race/coll/clGroundColl.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race/ranking/clRankingDataManager.h"
-#include "seq/race/RaceSinglePimpl.h"
 #include "seq/race/RaceTimeAttackPimpl.h"
 #include "seq/util/nsSeqUtil.h"
 
@@ -24,7 +23,7 @@ bool ghost_dump = false;
 
 namespace {
 
-using namespace nsRaceSingle;
+using namespace nsRaceSteps;
 
 constexpr int WALL_MORE = 128;
 constexpr float DEMO_RESIST = 0.95f;
@@ -162,7 +161,7 @@ void clSeqRaceTimeAttackThread::buildPlayer_()
     p.player->setLapNumber(p.runner);
     const bool automatic = work.getTransmission() == TRANSMISSION_AUTOMATIC;
     p.player->update(0.0f, 0.0f, 0.0f, true, automatic, false, false, 0.0f, 0, false, false);
-    applyView_();
+    ApplyView(p);
     p.model->setPlayerFlg(true);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
         p.voice = sounds->entry(p.bikeType, p.player->getPostureMatrix(), 0, true);
@@ -342,33 +341,9 @@ clSeqRaceTimeAttackThread::~clSeqRaceTimeAttackThread()
     }
     endGhost_();
     p.ownGhosts.reset();
-    p.obstacles.clear();
-    for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
-        model.reset();
-    }
-    p.obstacleFigure.reset();
-    p.ownObstacles.reset();
-    if (p.wallCreated) {
-        clPlaneHitManager::destroy();
-    }
-    if (p.lapCreated) {
-        clLap::destroy();
-    }
-    if (p.lineCreated) {
-        clLine::destroy();
-    }
-    p.ownSetUp.reset();
+    EndCourse(p);
     p.ownSounds.reset();
     p.ghostBuffer.reset();
-    p.fader.reset();
-    p.hud.reset();
-    p.autoRun.reset();
-    p.player.reset();
-    p.model.reset();
-    p.map.reset();
-    p.camera.reset();
-    p.demoCamera.reset();
-    p.environment.reset();
-    p.announce.reset();
+    EndScene(p);
     clGroundColl::setGround(nullptr, nullptr);
 }

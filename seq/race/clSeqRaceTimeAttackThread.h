@@ -71,14 +71,11 @@ private:
     bool resultFrame_(int n, bool timeUp, int& hold, bool& fadeArmed);
     void yield();
     bool cameraAjust();
-    void rebuildView_(bool forced);
-    void applyView_();
     void updateObstacle();
     void poseGhost_(int slot, float steer);
     void setGhostVoice_(int slot, bool on);
     void endGhost_();
 
-    void drawPlayer_();
     void drawGhost();
     void drawObstacle();
     void drawObstacleNormal(int type);

@@ -10,6 +10,7 @@
 #include "effect/clScreenEffect.h"
 #include "race/camera/clLineCamera.h"
 #include "race/map/clMap.h"
+#include "seq/util/nsSeqUtil.h"
 
 namespace {
 
@@ -20,17 +21,6 @@ constexpr float VIEW_NEAR = 1.0f;
 constexpr float VIEW_FAR = 80000.0f;
 constexpr float CAMERA_ANGLE = 40.0f;
 constexpr float CAMERA_NEAR = 20.0f;
-
-void SetupGroup(int group)
-{
-    clLightControl* lights = clLightControl::getInstance();
-    if (lights == nullptr) {
-        return;
-    }
-    lights->selectGroup(group);
-    GLSetRenderMatrix();
-    lights->setup();
-}
 
 float Vector(const stVector3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 
@@ -101,10 +91,10 @@ void clMenu3DModel::draw()
     glpackMatrixMode(GL_MODELVIEW);
     glpackPushMatrix();
     m_view.setupView();
-    SetupGroup(m_group);
+    nsSeqUtil::SetupGroup(m_group);
     m_camera->setView();
     m_map->setupLight();
-    SetupGroup(LIGHT_GROUP_2);
+    nsSeqUtil::SetupGroup(LIGHT_GROUP_2);
     m_map->draw(clMap::MAP_OBJECT);
     m_map->draw(clMap::MAP_ROAD);
     clDrawManager* manager = clDrawManager::getInstance();

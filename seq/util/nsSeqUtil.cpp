@@ -5,6 +5,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "common/gl/glpack.h"
 #include "common/lua/clLuaObject.h"
 
 using nsSystem::nsMath::clMatrix44f;
@@ -169,4 +170,15 @@ void nsSeqUtil::GetPlayerLight(clLight* light, const clMatrix44f& matrix, float 
     }
     SetGrey(light->diffuse, PLAYER_LIGHT_GREY * brightness);
     SetLightPosition(*light, matrix);
+}
+
+void nsSeqUtil::SetupGroup(int group)
+{
+    clLightControl* lights = clLightControl::getInstance();
+    if (lights == nullptr) {
+        return;
+    }
+    lights->selectGroup(group);
+    GLSetRenderMatrix();
+    lights->setup();
 }

@@ -31,6 +31,9 @@ void Init();
 // ("Lua Open Error!! seq/util/seq_util 106") and changes no light; without a light set
 // nothing is changed either.
 void SetupRaceLighting(int course);
+// Light group `group` made current and handed to GL under the render matrix; nothing
+// without a light set.
+void SetupGroup(int group);
 
 // The scale of a rival of `bikeType` at `matrix` (translation in 12..14), by its
 // plan-view distance from `point`: 1 up to the base length, then growing by 1 every

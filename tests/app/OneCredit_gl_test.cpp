@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,9 +26,7 @@
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
 #include "race/GhostFile.h"
-#include "race/clAutoRun.h"
 #include "race/clGhostManager.h"
-#include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "race/clWorkSpaceService.h"
 #include "seq/flow/clSeqFlowService.h"
@@ -41,6 +38,7 @@
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/DemoLineRider.h"
 #include "tests/support/race/RankingWriter.h"
 #include "tests/support/seq/GameDataTree.h"
 
@@ -124,21 +122,13 @@ private:
         }
     }
 
-    // Full throttle along the course's demo line, as the attract play rides it.
+    // Rides the race and notes its goal.
     void ride_()
     {
-        clWorkSpace& work = *clWorkSpace::getInstance();
-        const clPlayerBike* bike = work.getPlayer();
-        if (bike == nullptr) {
+        if (!m_rider.ride(*g_input)) {
             return;
         }
-        const clMatrix& at = bike->getPostureMatrix();
-        if (m_driver == nullptr) {
-            m_driver = std::make_unique<clAutoRun>(clAutoRun::LINE_DEMO_PLAYER, at.m[12], at.m[14]);
-        }
-        m_driver->update(1.0f, at);
-        g_input->setHandle(m_driver->getSteer());
-        g_input->setAccel(1.0f);
+        const clWorkSpace& work = *clWorkSpace::getInstance();
         if (work.isGoal() && !g_seen.goal) {
             g_seen.goal = true;
             g_seen.goalTime = work.getGoalTime();
@@ -150,7 +140,7 @@ private:
     int m_child_turns = 0;
     bool m_coins_in = false;
     bool m_quit = false;
-    std::unique_ptr<clAutoRun> m_driver;
+    clDemoLineRider m_rider;
 };
 
 // The game's own main sequence, and the player beside it.

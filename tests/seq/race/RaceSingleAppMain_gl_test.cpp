@@ -5,13 +5,9 @@
 #include <SDL.h>
 #include <sched.h>
 
-#include <memory>
-
 #include "audio/clAudioService.h"
 #include "common/app/AppMain.h"
 #include "common/seq/clFiberManager.h"
-#include "race/clAutoRun.h"
-#include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "race/clWorkSpaceService.h"
 #include "race/coll/clPlaneHitManager.h"
@@ -22,6 +18,7 @@
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/DemoLineRider.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
 
@@ -58,14 +55,7 @@ private:
     void watch_()
     {
         clWorkSpace& work = *clWorkSpace::getInstance();
-        if (const clPlayerBike* bike = work.getPlayer()) {
-            const clMatrix& at = bike->getPostureMatrix();
-            if (m_driver == nullptr) {
-                m_driver = std::make_unique<clAutoRun>(clAutoRun::LINE_DEMO_PLAYER, at.m[12], at.m[14]);
-            }
-            m_driver->update(1.0f, at);
-            g_input->setHandle(m_driver->getSteer());
-            g_input->setAccel(1.0f);
+        if (m_rider.ride(*g_input)) {
             if (work.isStart() && !g_seen.started) {
                 g_seen.started = true;
                 work.setRestTime(REST_SECONDS);
@@ -83,7 +73,7 @@ private:
         }
     }
 
-    std::unique_ptr<clAutoRun> m_driver;
+    clDemoLineRider m_rider;
 };
 
 void GameEntry(clFiberManager& manager)

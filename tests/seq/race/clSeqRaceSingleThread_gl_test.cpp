@@ -13,7 +13,6 @@
 #include "common/io/clInputBits.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/clFiberManager.h"
-#include "race/clAutoRun.h"
 #include "race/clBikeModel.h"
 #include "race/clEffCourseType.h"
 #include "race/clEnemy.h"
@@ -32,6 +31,7 @@
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/DemoLineRider.h"
 #include "tests/support/race/EnemyProbe.h"
 #include "tests/support/race/ObstacleMapWriter.h"
 #include "tests/support/race/ObstacleProbe.h"
@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        m_driver.reset();
+        m_rider.restart();
         m_harness.reset();
         clConfig::init();
     }
@@ -82,22 +82,6 @@ protected:
         return *m_harness;
     }
 
-    // The scripted rider for the next frame: full throttle, steering along the demo line.
-    void drive()
-    {
-        const clPlayerBike* bike = clWorkSpace::getInstance()->getPlayer();
-        if (bike == nullptr) {
-            return;
-        }
-        const clMatrix& at = bike->getPostureMatrix();
-        if (m_driver == nullptr) {
-            m_driver = std::make_unique<clAutoRun>(clAutoRun::LINE_DEMO_PLAYER, at.m[12], at.m[14]);
-        }
-        m_driver->update(1.0f, at);
-        m_harness->input().setHandle(m_driver->getSteer());
-        m_harness->input().setAccel(1.0f);
-    }
-
     // The race from the factory to the fiber's end; `everyFrame` runs before each frame.
     stRun race(const std::function<void(int)>& everyFrame = {})
     {
@@ -107,7 +91,7 @@ protected:
         EXPECT_NE(m_fiber, nullptr);
         const clWorkSpace& work = h.work();
         while (h.manager().getMember() && h.frameNumber() < FRAME_LIMIT) {
-            drive();
+            m_rider.ride(h.input());
             if (everyFrame) {
                 everyFrame(h.frameNumber() + 1);
             }
@@ -137,7 +121,7 @@ protected:
 
     TempWorkDir m_dir;
     std::unique_ptr<ScreenHarness> m_harness;
-    std::unique_ptr<clAutoRun> m_driver;
+    clDemoLineRider m_rider;
     // The race of the last `race`, until it ends.
     clFiber* m_fiber = nullptr;
 };
@@ -363,7 +347,7 @@ TEST_F(SeqRaceSingleTest, TheRollingStartHoldsTheLeadUntilAheadKeepsItBehindTheP
     };
     for (const Case& c : {Case{0, 0, 80}, Case{3, 1, 100}}) {
         SCOPED_TRACE(c.course);
-        m_driver.reset();
+        m_rider.restart();
         m_harness.reset();
         ScreenHarness& h = start(7);
         h.work().setCourse(c.course);
@@ -387,7 +371,7 @@ TEST_F(SeqRaceSingleTest, TheRollingStartHoldsTheLeadUntilAheadKeepsItBehindTheP
         // By the start's frame count t: the harness's frame t + 1.
         std::vector<stStartFrame> frames;
         while (!h.work().isStart() && h.frameNumber() < 3000) {
-            drive();
+            m_rider.ride(h.input());
             h.frame();
             clEnemyProbe lead(race.rival(0));
             const clCutIn& cutIn = race.cutIn();
@@ -457,7 +441,7 @@ TEST_F(SeqRaceSingleTest, TheLeadsMessageIs31OnlyWhenThisRacesGuestRidesTheLeads
     for (const Case& c : {Case{false, 0, false}, Case{true, 0, true}, Case{true, 1, false}}) {
         SCOPED_TRACE(c.guest);
         SCOPED_TRACE(c.typeShift);
-        m_driver.reset();
+        m_rider.restart();
         m_harness.reset();
         ScreenHarness& h = start(7);
         clFiber* fiber = seqRaceSingle(h.manager());
@@ -561,7 +545,7 @@ TEST_F(SeqRaceSingleTest, WithoutTheSingleFinishTenLapsRunOnAndTheLastThreeLapSl
     std::vector<std::vector<float>> slots(12);
     int lap = 0;
     while (lap < 11 && h.frameNumber() < 30000) {
-        drive();
+        m_rider.ride(h.input());
         h.frame();
         // The rest time is held: it neither runs down nor grows with the laps.
         ASSERT_EQ(work.getRestTime(), restTime) << h.frameNumber();
@@ -836,7 +820,7 @@ TEST_F(SeqRaceSingleTest, TheContactsHandOverAsTestedAndTheRevisesPassFixedObsta
     ASSERT_NE(fiber, nullptr);
     int raced = 0;
     while (raced < 300 && h.frameNumber() < 3000) {
-        drive();
+        m_rider.ride(h.input());
         h.frame();
         raced += h.work().isStart() ? 1 : 0;
     }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,7 +17,6 @@
 #include <vector>
 
 #include "common/seq/clFiberManager.h"
-#include "race/clAutoRun.h"
 #include "race/clBikeModel.h"
 #include "race/clBurningTurn.h"
 #include "race/clEffCourseType.h"
@@ -37,6 +35,7 @@
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/DemoLineRider.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/RankingWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
@@ -89,7 +88,7 @@ protected:
     }
     void TearDown() override
     {
-        m_driver.reset();
+        m_rider.restart();
         m_harness.reset();
         clRankingDataManager::destroy();
     }
@@ -101,21 +100,12 @@ protected:
                std::filesystem::exists(m_dir.path() / "save1/ghost" / name);
     }
 
+    // The rider for the next frame; it takes up the line afresh in the next race.
     void drive()
     {
-        const clPlayerBike* bike = clWorkSpace::getInstance()->getPlayer();
-        if (bike == nullptr) {
-            m_driver.reset();
-            return;
+        if (!m_rider.ride(m_harness->input())) {
+            m_rider.restart();
         }
-        const clMatrix& at = bike->getPostureMatrix();
-        if (m_driver == nullptr) {
-            m_driver = std::make_unique<clAutoRun>(clAutoRun::LINE_DEMO_PLAYER, at.m[12], at.m[14]);
-        }
-        m_driver->update(1.0f, at);
-        // Steering in steps of 1/64, so that every change of input is a recorded key.
-        m_harness->input().setHandle(std::round(m_driver->getSteer() * 64.0f) / 64.0f);
-        m_harness->input().setAccel(1.0f);
     }
 
     // A race from `factory` to the fiber's end; `everyFrame` runs after each frame with
@@ -125,7 +115,7 @@ protected:
     {
         stRun run;
         ScreenHarness& h = *m_harness;
-        m_driver.reset();
+        m_rider.restart();
         const int limit = h.frameNumber() + FRAME_LIMIT;
         const auto* fiber = dynamic_cast<clSeqRaceTimeAttackThread*>(factory(h.manager()));
         EXPECT_NE(fiber, nullptr);
@@ -179,7 +169,8 @@ protected:
 
     TempWorkDir m_dir;
     std::unique_ptr<ScreenHarness> m_harness;
-    std::unique_ptr<clAutoRun> m_driver;
+    // Steering in steps of 1/64, so that every change of input is a recorded key.
+    clDemoLineRider m_rider{64};
 };
 
 TEST_F(SeqRaceTimeAttackTest, AThreeLapRunWithGhostsRunsFromConstructionToTheResultAndLeavesItsTimes)

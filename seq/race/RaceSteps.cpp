@@ -1,0 +1,192 @@
+#include "seq/race/RaceSteps.h"
+
+#include <algorithm>
+
+#include "common/draw/clDrawManager.h"
+#include "common/io/clInputDevice.h"
+#include "common/util/clLine.h"
+#include "race/clLap.h"
+#include "race/clWorkSpace.h"
+#include "race/coll/clPlaneHitManager.h"
+#include "race_console/clCutIn.h"
+#include "seq/race/RaceDrawTrace.h"
+
+namespace {
+
+constexpr unsigned char ALL = clInputDevice::BACKEND_ALL;
+constexpr int TOGGLE_BIT = 1;
+constexpr int VIEW_BIT = 2;
+constexpr int JOYPAD_BRAKE_BIT = 4;
+constexpr int B_BIT = 128;
+constexpr int C_BIT = 64;
+constexpr float RIDER_CRASH_LIFT = 30.0f;
+
+bool Trigger(int bit)
+{
+    const clInputDevice* input = clInputDevice::getInstance();
+    return input != nullptr && input->getTrigger(bit, ALL);
+}
+
+// The race camera rebuilt for the new view (the camera does not use its bike type), the
+// HUD and cut-ins turned, the view's record applied.
+void RebuildView(stRaceScene& scene, clCutIn* cutIn, bool forced)
+{
+    if (!forced) {
+        clWorkSpace::getInstance()->setViewMode(scene.view);
+    }
+    if (cutIn != nullptr) {
+        cutIn->setDatum(scene.view == 1 ? clCutIn::DATUM_TOP : clCutIn::DATUM_BOTTOM);
+    }
+    scene.hud->changeView(scene.view == 1);
+    scene.camera = std::make_unique<clRaceCamera>(0, 0, nsRaceSteps::SCREEN_WIDTH, nsRaceSteps::SCREEN_HEIGHT,
+                                                  scene.cameraData[scene.view].angle, nsRaceSteps::NEAR_CLIP,
+                                                  nsRaceSteps::FAR_CLIP, 0);
+    nsRaceSteps::ApplyView(scene);
+}
+
+}  // namespace
+
+namespace nsRaceSteps {
+
+void ScaleAxes(nsSystem::nsMath::clMatrix44f& matrix, float scale)
+{
+    for (int i = 0; i < 12; ++i) {
+        if (i % 4 != 3) {
+            matrix.m[i] *= scale;
+        }
+    }
+}
+
+nsSystem::nsMath::clMatrix44f DrawScaled(const clMatrix& posture)
+{
+    constexpr float DRAW_SCALE = 0.9f;
+    nsSystem::nsMath::clMatrix44f m = nsSystem::nsMath::clMatrix44f::from(posture.m);
+    ScaleAxes(m, DRAW_SCALE);
+    return m;
+}
+
+stControls ReadControls()
+{
+    stControls controls;
+    if (const clInputDevice* input = clInputDevice::getInstance()) {
+        controls.steer = input->getHandle();
+        controls.accel = input->getAccel();
+        controls.brake = input->getBrake();
+        if (input->isJoypad() && input->getButton(JOYPAD_BRAKE_BIT, ALL)) {
+            controls.brake = 1.0f;
+        }
+    }
+    controls.accel = std::max(controls.accel, 0.0f);
+    controls.brake = std::max(controls.brake, 0.0f);
+    controls.toggle = Trigger(TOGGLE_BIT);
+    if (controls.toggle) {
+        clWorkSpace& work = *clWorkSpace::getInstance();
+        work.setTransmission(work.getTransmission() == TRANSMISSION_AUTOMATIC ? TRANSMISSION_MANUAL
+                                                                              : TRANSMISSION_AUTOMATIC);
+    }
+    controls.b = Trigger(B_BIT);
+    controls.c = Trigger(C_BIT);
+    return controls;
+}
+
+void ApplyView(stRaceScene& scene)
+{
+    const stBikeCameraData& d = scene.cameraData[scene.view];
+    scene.player->cameraAjust(d.adjustHeight, d.adjustBack, d.adjustForward);
+    scene.player->cameraYOffs(d.gazeOffsetY, d.heightOffsetY);
+    scene.player->cameraZLength(d.zoomScale);
+    scene.player->camera_yang(d.pitchSpeed, d.pitchMin, d.pitchDown, d.pitchUp);
+    scene.player->camera_zang(d.upTilt, d.zangSecond);
+    scene.model->setViewMode(d.viewMode != 0);
+}
+
+void StepView(stRaceScene& scene, clCutIn* cutIn)
+{
+    if (clWorkSpace::getInstance()->isTimeUp() && scene.view != 0) {
+        scene.view = 0;
+        RebuildView(scene, cutIn, true);
+        return;
+    }
+    const bool wipe = scene.model->getWipe() != 0;
+    if (scene.view == 1 && wipe) {
+        const stBikeCameraData& d = scene.cameraData[1];
+        scene.player->cameraAjust(d.adjustHeight, d.adjustBack + RIDER_CRASH_LIFT, d.adjustForward);
+        scene.reapplyView = true;
+        return;
+    }
+    if (scene.reapplyView) {
+        scene.reapplyView = false;
+    } else if (!wipe && Trigger(VIEW_BIT)) {
+        scene.view = 1 - scene.view;
+    } else {
+        return;
+    }
+    RebuildView(scene, cutIn, false);
+}
+
+void DrawMap(clMap& map, clMap::emMapID mask)
+{
+    map.draw(mask);
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_MAP, mask);
+}
+
+void ClearAlpha()
+{
+    if (clDrawManager* manager = clDrawManager::getInstance()) {
+        manager->clrAlphaMesh();
+    }
+}
+
+void DrawAlpha()
+{
+    if (clDrawManager* manager = clDrawManager::getInstance()) {
+        manager->drawAlphaMesh();
+    }
+}
+
+void DrawPlayer(stRaceScene& scene)
+{
+    if (scene.view == 1 && scene.model->getWipe() == 0 && !clWorkSpace::getInstance()->isGoal()) {
+        return;
+    }
+    const float alpha = scene.player->getWipeAlpha();
+    scene.model->setAlpha(alpha);
+    scene.model->draw(alpha >= 1.0f);
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
+}
+
+void EndCourse(stRaceScene& scene)
+{
+    scene.obstacles.clear();
+    for (std::unique_ptr<clObstacleModel>& model : scene.obstacleModels) {
+        model.reset();
+    }
+    scene.obstacleFigure.reset();
+    scene.ownObstacles.reset();
+    if (scene.wallCreated) {
+        clPlaneHitManager::destroy();
+    }
+    if (scene.lapCreated) {
+        clLap::destroy();
+    }
+    if (scene.lineCreated) {
+        clLine::destroy();
+    }
+    scene.ownSetUp.reset();
+}
+
+void EndScene(stRaceScene& scene)
+{
+    scene.fader.reset();
+    scene.hud.reset();
+    scene.autoRun.reset();
+    scene.player.reset();
+    scene.model.reset();
+    scene.map.reset();
+    scene.camera.reset();
+    scene.demoCamera.reset();
+    scene.environment.reset();
+    scene.announce.reset();
+}
+
+}  // namespace nsRaceSteps

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "common/math/clMatrix.h"
+#include "common/math/clMatrix44f.h"
+#include "common/sprite/clFader.h"
+#include "race/camera/clDemoCamera.h"
+#include "race/camera/clRaceCamera.h"
+#include "race/clAutoRun.h"
+#include "race/clBikeCamera.h"
+#include "race/clBikeModel.h"
+#include "race/clPlayerBike.h"
+#include "race/map/clMap.h"
+#include "race/obs/ObstacleData.h"
+#include "race/obs/clObstacle.h"
+#include "race/obs/clObstacleManager.h"
+#include "race/obs/clObstacleModel.h"
+#include "race/scene/clFrameDrawObjectEf.h"
+#include "race/setup/clCPUSetUp.h"
+#include "race/sound/clAnnounce.h"
+#include "race/sound/clBikeSoundManager.h"
+#include "race/sound/clEnvironment.h"
+#include "race_console/clRaceConsole.h"
+#include "seq/util/nsSeqUtil.h"
+
+class clCutIn;
+
+// What the single race and the time attack both keep of their scene: the player with its
+// view, the course, the HUD, and the scene objects the race made and therefore ends. Each
+// mode's private record adds its own vehicles.
+struct stRaceScene {
+    float lapStartTime = 0.0f;
+    std::unique_ptr<clRaceCamera> camera;
+    std::unique_ptr<clMap> map;
+    std::unique_ptr<clBikeModel> model;
+    std::unique_ptr<clPlayerBike> player;
+    int runner = -1;
+    int voice = -1;
+    std::unique_ptr<clAutoRun> autoRun;
+    std::vector<std::unique_ptr<clObstacle>> obstacles;
+    std::array<std::unique_ptr<clObstacleModel>, nsObs::MODEL_NUM> obstacleModels;
+    std::unique_ptr<clFrameDrawObjectEf> obstacleFigure;
+    std::unique_ptr<clRaceConsole> hud;
+    std::unique_ptr<clFader> fader;
+    bool reapplyView = false;
+    int burningCount = 0;
+    bool airborne = false;
+    int view = 0;
+    const stBikeCameraData* cameraData = nullptr;
+    std::unique_ptr<clDemoCamera> demoCamera;
+    std::unique_ptr<clEnvironment> environment;
+    std::unique_ptr<clAnnounce> announce;
+
+    // Read once at construction.
+    int course = 0;
+    int bikeType = 0;
+
+    std::unique_ptr<clBikeSoundManager> ownSounds;
+    std::unique_ptr<clCPUSetUp> ownSetUp;
+    std::unique_ptr<clObstacleManager> ownObstacles;
+    bool lapCreated = false;
+    bool lineCreated = false;
+    bool wallCreated = false;
+};
+
+// The steps both race modes take alike on their scene.
+namespace nsRaceSteps {
+
+// The race camera's viewport and clip distances.
+constexpr int SCREEN_WIDTH = 1360;
+constexpr int SCREEN_HEIGHT = 768;
+constexpr float NEAR_CLIP = 1.0f;
+constexpr float FAR_CLIP = 80000.0f;
+// The lap table's update each frame: the points searched ahead and the start point.
+constexpr int LAP_WINDOW = 4;
+constexpr int LAP_START = -2;
+// How a bike's drawn model follows its bike.
+constexpr float TIRE_PER_KMH = 0.003f;
+constexpr float HANDLE_SHARE = 0.5f;
+constexpr float CRASH_ANGLE_LIMIT = 75.0f;
+constexpr int WIPE_KIND = 9999;
+
+// The three axes of `matrix` scaled by `scale`, its translation kept.
+void ScaleAxes(nsSystem::nsMath::clMatrix44f& matrix, float scale);
+// A posture with its axes scaled by 0.9 and its translation kept: the drawn size of
+// bikes and obstacles.
+nsSystem::nsMath::clMatrix44f DrawScaled(const clMatrix& posture);
+
+// The player's controls of one race frame; B and C are the triggers of input bits 128
+// and 64.
+struct stControls {
+    float steer = 0.0f;
+    float accel = 0.0f;
+    float brake = 0.0f;
+    bool toggle = false;
+    bool b = false;
+    bool c = false;
+};
+// This frame's controls (all released without an input device); the joypad's brake
+// button brakes fully, and the transmission toggle switches the work space's
+// transmission at once.
+stControls ReadControls();
+
+// The camera record of the scene's view handed to the player's bike and model.
+void ApplyView(stRaceScene& scene);
+// One frame of the view switch: at time-up the chase view comes back; in the rider's-seat
+// view a crashing bike's camera is lifted and the view re-applied afterwards; otherwise
+// the view button toggles the view. A new view rebuilds the race camera, turns the HUD
+// (and the cut-ins, where the mode has them) and, unless forced back at time-up, is kept
+// in the work space for the next race.
+void StepView(stRaceScene& scene, clCutIn* cutIn);
+
+using nsSeqUtil::SetupGroup;
+void DrawMap(clMap& map, clMap::emMapID mask);
+// The draw manager's deferred translucent meshes forgotten, or drawn.
+void ClearAlpha();
+void DrawAlpha();
+// The player's bike: hidden in the rider's-seat view except while it crashes and after
+// the goal.
+void DrawPlayer(stRaceScene& scene);
+
+// What the race made of the course ended: the obstacles with their models and figure,
+// then the obstacle manager, walls, lap table, lines and set-up where the race made them.
+void EndCourse(stRaceScene& scene);
+// The player's side of the scene ended, from the fader to the announcer.
+void EndScene(stRaceScene& scene);
+
+}  // namespace nsRaceSteps
