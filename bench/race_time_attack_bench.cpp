@@ -100,7 +100,7 @@ struct stRaceStage {
         frame->beginSprite();
         frame->bindSequence();
         manager.drawList();
-        ComposeFrame();
+        frame->endFrame(true);
         SDL_GL_SwapBuffers();
     }
 

@@ -66,7 +66,7 @@ const stShaderParam ShaderData[SHADER_MAX] = {
      {"texture", "map_depth_tex", "frame_depth_tex", "modulate", "offset", "uni6", "uni7", "uni8", "uni9", "uni10"}},
     {"0", "depth_copy.frag", {"texture", "uni2", "uni3", "uni4", "uni5", "uni6", "uni7", "uni8", "uni9", "uni10"}},
     {"0", "screen_correction.frag",
-     {"texture", "brightness", "contrast", "gamma", "uni5", "uni6", "uni7", "uni8", "uni9", "uni10"}},
+     {"texture", "brightness", "contrast", "gamma", "overlay", "uni6", "uni7", "uni8", "uni9", "uni10"}},
     {"0", "title.frag",
      {"frame_tex", "alpha1_tex", "alpha2_tex", "alpha1", "alpha2", "uni6", "uni7", "uni8", "uni9", "uni10"}},
 };

@@ -4,6 +4,7 @@
 #include "common/draw/ScreenShot.h"
 #include "common/fbo.h"
 #include "common/gl/ScreenSize.h"
+#include "common/gl/clPixelAlignedSampling.h"
 #include "common/gl/glpack.h"
 #include "common/lua/clLuaObject.h"
 #include "common/sprite/clFader.h"
@@ -15,14 +16,12 @@ namespace {
 const char* const SCREEN_EFFECT_SCRIPT = "data/lua/effect/screen_effect.lua";
 
 // The strip over the unit square, texture coordinates equal to positions.
-void DrawUnitStrip(bool textured)
+void DrawUnitStrip()
 {
     static const float corners[4][2] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
     glpackBegin(GL_TRIANGLE_STRIP);
     for (const float* c : corners) {
-        if (textured) {
-            glTexCoord2f(c[0], c[1]);
-        }
+        glTexCoord2f(c[0], c[1]);
         glVertex2f(c[0], c[1]);
     }
     glEnd();
@@ -101,22 +100,12 @@ void clGraphicFrame::clScreenCorrection::begin()
     m_shader.setUniform1f(1, row.brightness);
     m_shader.setUniform1f(3, row.gamma);
     m_shader.setUniform1f(2, shaderContrast(row.contrast));
+    float overlay[4];
+    overlayColour(row.brightness, overlay);
+    m_shader.setUniform4f(4, overlay[0], overlay[1], overlay[2], overlay[3]);
 }
 
-void clGraphicFrame::clScreenCorrection::end()
-{
-    m_shader.unbind();
-    float colour[4];
-    overlayColour(m_table[getRow()].brightness, colour);
-    if (colour[3] == 0.0f) {
-        return;
-    }
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(colour[0], colour[1], colour[2], colour[3]);
-    DrawUnitStrip(false);
-    glDisable(GL_BLEND);
-}
+void clGraphicFrame::clScreenCorrection::end() { m_shader.unbind(); }
 
 // ---- graphic frame ----
 
@@ -216,7 +205,8 @@ void clGraphicFrame::flipSequence(bool correct)
     // 8-bit main screen just as the shader would, at a fraction of the cost. The
     // screenshot target keeps floats, so it always takes the shader.
     const bool shaded = correct && (m_screen_shot_mode || !m_correction->isNeutral());
-    drawFullScreen_(source, shaded ? m_correction.get() : nullptr);
+    const clFrameBufferObject& from = m_screen_shot_mode ? *m_screen_shot : *m_sequence;
+    drawFullScreen_(source, from.getWidth(), from.getHeight(), shaded ? m_correction.get() : nullptr);
     m_sequence->swap();
 }
 
@@ -267,7 +257,7 @@ GLuint clGraphicFrame::copyScreenShot_()
     return m_screen_shot_copy;
 }
 
-void clGraphicFrame::drawFullScreen_(GLuint texture, clScreenCorrection* correction)
+void clGraphicFrame::drawFullScreen_(GLuint texture, int width, int height, clScreenCorrection* correction)
 {
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -289,7 +279,10 @@ void clGraphicFrame::drawFullScreen_(GLuint texture, clScreenCorrection* correct
         correction->begin();
     }
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawUnitStrip(true);
+    {
+        const clPixelAlignedSampling sampling(texture, width, height);
+        DrawUnitStrip();
+    }
     glDisable(GL_TEXTURE_2D);
     if (correction != nullptr) {
         correction->end();
@@ -312,6 +305,23 @@ void clGraphicFrame::endSprite()
 {
     m_normal->end();
     m_front->end();
+}
+
+void clGraphicFrame::endFrame(bool compose)
+{
+    endSprite();
+    m_normal->draw();
+    m_front->draw();
+    if (!compose) {
+        return;
+    }
+    if (m_main_screen) {
+        unbindMainScreen();
+        flipMainScreen();
+    } else {
+        unbindSequence();
+        flipSequence(false);
+    }
 }
 
 void clGraphicFrame::drawFader()

@@ -47,15 +47,14 @@ public:
         const stRow& getTableRow(int row) const { return m_table[row]; }
         // The contrast handed to the shader: × 1.1 when positive, × 0.6 when negative.
         static float shaderContrast(float contrast);
-        // The colour of the brightness overlay over the corrected picture.
+        // The colour the corrected picture is blended towards by its brightness (the
+        // overlay's alpha is the blend's weight).
         static void overlayColour(float brightness, float colour[4]);
 
         // True when the current row changes nothing: no brightness, no contrast, gamma 1.
         bool isNeutral() const;
-        // Binds the program with the row's values.
+        // Binds the program with the row's values, the brightness overlay among them.
         void begin();
-        // Unbinds the program and lays the brightness overlay over the bound target
-        // (nothing to lay without brightness).
         void end();
 
     private:
@@ -93,12 +92,17 @@ public:
     void flipMainScreen();
     void beginSprite();
     void endSprite();
+    // Ends a drawn frame: the sprite lists are closed and drawn over the picture, then,
+    // with `compose`, the picture (the main screen when one is bound, else the sequence
+    // buffer) is composed onto the bound target, the screen's back buffer. The buffer
+    // swap is the caller's.
+    void endFrame(bool compose);
     void drawFader();
     GLuint getEnvironmentTexture() const;
 
 private:
     void takeRaceState_();
-    void drawFullScreen_(GLuint texture, clScreenCorrection* correction);
+    void drawFullScreen_(GLuint texture, int width, int height, clScreenCorrection* correction);
     void copyMainScreen_();
     GLuint copyScreenShot_();
 

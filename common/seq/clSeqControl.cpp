@@ -403,21 +403,9 @@ void clSeqControl::draw_()
     if (IsCreditShown()) {
         m_credit_disp->anime.draw();
     }
-    frame->endSprite();
-    frame->getSpriteManager()->draw();
-    frame->getFrontSpriteManager()->draw();
-    if (!m_use_frame_buffer) {
-        return;
-    }
-    if (frame->isMainScreen()) {
-        frame->unbindMainScreen();
-        frame->flipMainScreen();
-    } else {
-        frame->unbindSequence();
-        frame->flipSequence(false);
-    }
+    frame->endFrame(m_use_frame_buffer);
     // A stopped frame puts nothing on the window, which shows black then.
-    if (frame->isStopped() && m_seq_id != SEQ_ID_MAIN) {
+    if (m_use_frame_buffer && frame->isStopped() && m_seq_id != SEQ_ID_MAIN) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "common/draw/DebugDraw.h"
 #include "common/draw/clGraphicFrame.h"
+#include "common/gl/clPixelAlignedSampling.h"
 #include "common/gl/glpack.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
@@ -240,7 +241,11 @@ void clSeqRaceTimeAttackThread::drawGhost()
     glColor4f(1.0f, 1.0f, 1.0f, GHOST_ALPHA);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    DrawScreen();
+    {
+        const clPixelAlignedSampling sampling(p.ghostBuffer->getTexture(), p.ghostBuffer->getWidth(),
+                                              p.ghostBuffer->getHeight());
+        DrawScreen();
+    }
     glDisable(GL_TEXTURE_2D);
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_GHOST_OVER);
     // The full-screen pass leaves every depth test passing; the scene after it tests again.

@@ -159,23 +159,35 @@ TEST_F(GraphicFrameTest, AStoppedFrameNeitherClearsNorFlips)
 
 TEST_F(GraphicFrameTest, TheCorrectedSceneFillsTheMainScreenWithTheBrightnessOverlay)
 {
+    const struct {
+        float brightness;
+        float grey;
+        int expected;
+    } cases[] = {
+        // The shader darkens white by 5 %, the black overlay by a further 20 %.
+        {-0.5f, 1.0f, static_cast<int>(255 * 0.95f * 0.8f)},
+        // Mid grey lightened by 5 %, then 17.5 % of the way to white.
+        {0.5f, 0.5f, static_cast<int>(255 * (0.5f * 1.05f * 0.825f + 0.175f))},
+    };
     stCorrectionRow rows[6];
-    rows[0] = {-0.5f, 0.0f, 1.0f};  // the shader darkens by 5 %, the overlay by a further 20 %
+    rows[0] = {cases[0].brightness, 0.0f, 1.0f};
+    rows[1] = {cases[1].brightness, 0.0f, 1.0f};
     WriteScreenEffectScript(m_dir.path(), rows);
     startUp();
-    m_frame->bindSequence();
-    Fill(1.0f, 1.0f, 1.0f);
-    m_frame->unbindSequence();
-    m_frame->bindMainScreen();
-    EXPECT_TRUE(m_frame->isMainScreen());
-    m_frame->flipSequence(true);
-    m_frame->unbindMainScreen();
-    EXPECT_FALSE(m_frame->isMainScreen());
-    m_frame->flipMainScreen();
-    const std::array<int, 3> pixel = ScreenPixel(100, 100);
-    const int expected = static_cast<int>(255 * 0.95f * 0.8f);
-    for (int channel : pixel) {
-        EXPECT_NEAR(channel, expected, 2);
+    for (int course = 0; course < 2; ++course) {
+        m_frame->getScreenCorrection()->setRaceState(false, course);
+        m_frame->bindSequence();
+        Fill(cases[course].grey, cases[course].grey, cases[course].grey);
+        m_frame->unbindSequence();
+        m_frame->bindMainScreen();
+        EXPECT_TRUE(m_frame->isMainScreen());
+        m_frame->flipSequence(true);
+        m_frame->unbindMainScreen();
+        EXPECT_FALSE(m_frame->isMainScreen());
+        m_frame->flipMainScreen();
+        for (int channel : ScreenPixel(100, 100)) {
+            EXPECT_NEAR(channel, cases[course].expected, 2) << "brightness " << cases[course].brightness;
+        }
     }
 }
 

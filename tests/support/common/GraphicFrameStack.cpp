@@ -8,7 +8,6 @@
 #include "common/shader.h"
 #include "common/sprite/ImageTables.h"
 #include "common/sprite/clImageResourceManager.h"
-#include "common/sprite/clSpriteManager.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -36,19 +35,4 @@ GraphicFrameStack::~GraphicFrameStack()
     // A read in an empty folder leaves every setting at its default for what runs next.
     TempWorkDir empty;
     clConfig::init();
-}
-
-void ComposeFrame()
-{
-    clGraphicFrame* frame = clGraphicFrame::getInstance();
-    frame->endSprite();
-    frame->getSpriteManager()->draw();
-    frame->getFrontSpriteManager()->draw();
-    if (frame->isMainScreen()) {
-        frame->unbindMainScreen();
-        frame->flipMainScreen();
-    } else {
-        frame->unbindSequence();
-        frame->flipSequence(false);
-    }
 }

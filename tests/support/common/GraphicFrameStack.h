@@ -26,8 +26,3 @@ private:
     std::unique_ptr<clFrameBufferObjectManager> m_frame_buffers;
     std::unique_ptr<clGraphicFrame> m_frame;
 };
-
-// Ends a drawn frame as the frame loop does: the sprite lists are closed and drawn over
-// the picture, and the picture (the main screen when one is bound, else the sequence
-// buffer) is composed onto the screen's back buffer. The buffer swap is the caller's.
-void ComposeFrame();
