@@ -29,6 +29,28 @@ run_suite() {
      ctest --output-on-failure --no-tests=error -j "${SUITE_JOBS:-$(nproc)}" "$@")
 }
 
+# The plain suite runs each test in a process of its own, so a failure names its test.
+# The sanitizer suites run each test executable in shards of many tests a process: there a
+# process and its GL context take seconds to start, most of a short test's time. A shard a
+# core keeps the cores busy; ctest starts the drawing ones first.
+shards=$(nproc)
+(( shards < 2 )) && shards=2
+sanitizer_build() {
+  "$root/scripts/build.sh" "$1" -DSANITIZE="$2" -DTEST_SHARDS="$shards" -DBUILD_BENCHMARKS=OFF \
+    -DWARNINGS_AS_ERRORS=ON
+}
+
+# A shard cannot be left out by test name: the names ctest would skip go to GoogleTest's
+# own filter instead. Turns '^(A|B)\.' and '^C\.' into '-A.*:B.*:C.*'.
+gtest_exclusion() {
+  local names="" re
+  for re in "$@"; do
+    re=${re#^}; re=${re#(}; re=${re%\\.}; re=${re%)}
+    names+="${names:+:}${re//|/.*:}.*"
+  done
+  echo "-$names"
+}
+
 "$root/scripts/build.sh" "$root/build" -DWARNINGS_AS_ERRORS=ON
 run_suite "$root/build"
 
@@ -45,15 +67,16 @@ feature_runs='^(RaceFixtureRun|RaceConsoleFixtureRun|RaceGaugesRun|RaceConsoleMa
 whole_credit='^OneCredit\.'
 
 echo "== the same suite under AddressSanitizer =="
-"$root/scripts/build.sh" "$root/build-asan" -DSANITIZE=address -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
+sanitizer_build "$root/build-asan" address
 # Leaks are checked where our code alone allocates; Mesa's JIT and SDL keep memory to
 # the end in ways the fast unwinder cannot attribute, so GL and sound tests skip it.
 ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   run_suite "$root/build-asan" -LE "gl|al"
-ASAN_OPTIONS="detect_leaks=0" run_suite "$root/build-asan" -L "gl|al" -E "$feature_runs"
+ASAN_OPTIONS="detect_leaks=0" GTEST_FILTER="$(gtest_exclusion "$feature_runs")" \
+  run_suite "$root/build-asan" -L "gl|al"
 
 echo "== the same suite under ThreadSanitizer =="
-"$root/scripts/build.sh" "$root/build-tsan" -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
+sanitizer_build "$root/build-tsan" thread
 # The system libraries under the program (Mesa, SDL, X, OpenAL, the unwinder) are not
 # built with the sanitizer and lock in their own ways: only calls from our code count.
 # Mesa's drawing threads are left out (the software renderer then draws on the calling
@@ -61,7 +84,8 @@ echo "== the same suite under ThreadSanitizer =="
 # A test that starts the built program holds it and itself under the sanitizer, about
 # 5 GB together: no more run at once than the memory holds.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
-  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 5)" run_suite "$root/build-tsan" -E "$feature_runs|$whole_credit"
+  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 5)" GTEST_FILTER="$(gtest_exclusion "$feature_runs" "$whole_credit")" \
+  run_suite "$root/build-tsan"
 
 if command -v clang++ >/dev/null; then
   echo "== every reader fuzzed for a short while =="
