@@ -30,25 +30,14 @@ run_suite() {
 }
 
 # The plain suite runs each test in a process of its own, so a failure names its test.
-# The sanitizer suites run each test executable in shards of many tests a process: there a
-# process and its GL context take seconds to start, most of a short test's time. A shard a
-# core keeps the cores busy; ctest starts the drawing ones first.
+# Under a sanitizer a process takes a good part of a second to start, most of a short
+# test's time: there the executables that neither draw nor play run in shards of many
+# tests a process (`TEST_SHARDS`), a shard a core to keep the cores busy.
 shards=$(nproc)
 (( shards < 2 )) && shards=2
 sanitizer_build() {
   "$root/scripts/build.sh" "$1" -DSANITIZE="$2" -DTEST_SHARDS="$shards" -DBUILD_BENCHMARKS=OFF \
     -DWARNINGS_AS_ERRORS=ON
-}
-
-# A shard cannot be left out by test name: the names ctest would skip go to GoogleTest's
-# own filter instead. Turns '^(A|B)\.' and '^C\.' into '-A.*:B.*:C.*'.
-gtest_exclusion() {
-  local names="" re
-  for re in "$@"; do
-    re=${re#^}; re=${re#(}; re=${re%\\.}; re=${re%)}
-    names+="${names:+:}${re//|/.*:}.*"
-  done
-  echo "-$names"
 }
 
 "$root/scripts/build.sh" "$root/build" -DWARNINGS_AS_ERRORS=ON
@@ -72,8 +61,7 @@ sanitizer_build "$root/build-asan" address
 # the end in ways the fast unwinder cannot attribute, so GL and sound tests skip it.
 ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   run_suite "$root/build-asan" -LE "gl|al"
-ASAN_OPTIONS="detect_leaks=0" GTEST_FILTER="$(gtest_exclusion "$feature_runs")" \
-  run_suite "$root/build-asan" -L "gl|al"
+ASAN_OPTIONS="detect_leaks=0" run_suite "$root/build-asan" -L "gl|al" -E "$feature_runs"
 
 echo "== the same suite under ThreadSanitizer =="
 sanitizer_build "$root/build-tsan" thread
@@ -84,8 +72,7 @@ sanitizer_build "$root/build-tsan" thread
 # A test that starts the built program holds it and itself under the sanitizer, about
 # 5 GB together: no more run at once than the memory holds.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
-  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 5)" GTEST_FILTER="$(gtest_exclusion "$feature_runs" "$whole_credit")" \
-  run_suite "$root/build-tsan"
+  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 5)" run_suite "$root/build-tsan" -E "$feature_runs|$whole_credit"
 
 if command -v clang++ >/dev/null; then
   echo "== every reader fuzzed for a short while =="
