@@ -78,8 +78,31 @@ function(project_tests folder)
     if(label STREQUAL "pty")
       list(APPEND props RESOURCE_LOCK signal_thread_cpu)
     endif()
+    project_register_tests(${exe} 300 ${props})
+  endforeach()
+endfunction()
+
+# Registers a test executable with ctest: one entry per test, for a failure report that
+# names the test, or with TEST_SHARDS set, that many entries each running a share of its
+# tests in one process (GoogleTest's own sharding), for the sanitizer builds, where a
+# process costs a good part of a second to start. The executables that draw or play keep
+# an entry per test there too until each passes run whole under both sanitizers: in one
+# process today, a GL error a test leaves pending fails the next suite's window check.
+set(TEST_SHARDS 0 CACHE STRING "ctest entries per test executable (0: one entry per test)")
+
+function(project_register_tests exe timeout)
+  if(NOT TEST_SHARDS OR "gl" IN_LIST ARGN OR "al" IN_LIST ARGN)
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ${props} TIMEOUT 300
+                         PROPERTIES ${ARGN} TIMEOUT ${timeout}
                          ENVIRONMENT "ALSOFT_DRIVERS=null")
+    return()
+  endif()
+  math(EXPR last "${TEST_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    set(name ${exe}/${index})
+    add_test(NAME ${name} COMMAND ${exe})
+    # A shard holds the tests of many entries: it gets their time together.
+    set_tests_properties(${name} PROPERTIES ${ARGN} TIMEOUT 3600
+      ENVIRONMENT "ALSOFT_DRIVERS=null;GTEST_TOTAL_SHARDS=${TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()

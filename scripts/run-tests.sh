@@ -29,6 +29,17 @@ run_suite() {
      ctest --output-on-failure --no-tests=error -j "${SUITE_JOBS:-$(nproc)}" "$@")
 }
 
+# The plain suite runs each test in a process of its own, so a failure names its test.
+# Under a sanitizer a process takes a good part of a second to start, most of a short
+# test's time: there the executables that neither draw nor play run in shards of many
+# tests a process (`TEST_SHARDS`), a shard a core to keep the cores busy.
+shards=$(nproc)
+(( shards < 2 )) && shards=2
+sanitizer_build() {
+  "$root/scripts/build.sh" "$1" -DSANITIZE="$2" -DTEST_SHARDS="$shards" -DBUILD_BENCHMARKS=OFF \
+    -DWARNINGS_AS_ERRORS=ON
+}
+
 "$root/scripts/build.sh" "$root/build" -DWARNINGS_AS_ERRORS=ON
 run_suite "$root/build"
 
@@ -45,7 +56,7 @@ feature_runs='^(RaceFixtureRun|RaceConsoleFixtureRun|RaceGaugesRun|RaceConsoleMa
 whole_credit='^OneCredit\.'
 
 echo "== the same suite under AddressSanitizer =="
-"$root/scripts/build.sh" "$root/build-asan" -DSANITIZE=address -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
+sanitizer_build "$root/build-asan" address
 # Leaks are checked where our code alone allocates; Mesa's JIT and SDL keep memory to
 # the end in ways the fast unwinder cannot attribute, so GL and sound tests skip it.
 ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
@@ -53,7 +64,7 @@ ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp
 ASAN_OPTIONS="detect_leaks=0" run_suite "$root/build-asan" -L "gl|al" -E "$feature_runs"
 
 echo "== the same suite under ThreadSanitizer =="
-"$root/scripts/build.sh" "$root/build-tsan" -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
+sanitizer_build "$root/build-tsan" thread
 # The system libraries under the program (Mesa, SDL, X, OpenAL, the unwinder) are not
 # built with the sanitizer and lock in their own ways: only calls from our code count.
 # Mesa's drawing threads are left out (the software renderer then draws on the calling
