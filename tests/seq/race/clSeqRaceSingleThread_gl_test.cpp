@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
+#include "common/draw/clConsole.h"
 #include "common/io/clInputBits.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/clFiberManager.h"
 #include "race/clBikeModel.h"
+#include "race/clEffBikeType.h"
 #include "race/clEffCourseType.h"
 #include "race/clEnemy.h"
 #include "race/clLap.h"
@@ -23,6 +26,7 @@
 #include "race/clWorkSpace.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race/setup/clCPUSetUp.h"
+#include "race/setup/nsSetUp.h"
 #include "race/sound/clBikeSoundManager.h"
 #include "race_console/clCutIn.h"
 #include "race_console/clRaceConsole.h"
@@ -67,6 +71,7 @@ protected:
         m_rider.restart();
         m_harness.reset();
         clConfig::init();
+        clConsole::Quit();
     }
 
     // The harness on HIGHWAY with `rivals` rivals in the set-up's configuration.
@@ -105,6 +110,24 @@ protected:
         }
         run.end = h.frameNumber();
         return run;
+    }
+
+    // A race whose time runs out as it starts: construction, the rolling start, a few race
+    // frames, the time-up's result and the fiber's end. `atFirstTurn` sees the race built.
+    stRun timeUpRace(const std::function<void(clSeqRaceSingleProbe&)>& atFirstTurn)
+    {
+        std::unique_ptr<clSeqRaceSingleProbe> probe;
+        bool cut = false;
+        return race([&](int frame) {
+            if (frame == 1) {
+                probe = std::make_unique<clSeqRaceSingleProbe>(*m_fiber);
+                atFirstTurn(*probe);
+            }
+            if (!cut && m_harness->work().isStart()) {
+                m_harness->work().setRestTime(0.05f);
+                cut = true;
+            }
+        });
     }
 
     std::vector<int> framesOf(const std::string& request) const
@@ -951,6 +974,99 @@ TEST_F(SeqRaceSingleTest, TheContactsHandOverAsTestedAndTheRevisesPassFixedObsta
     EXPECT_NE(race.playerModel().getRiderFlags() & TIME_UP_ACTION, 0u);
     h.manager().killAll();
     h.frames(2);
+}
+
+TEST_F(SeqRaceSingleTest, NoRivalsOrMoreThanTheLapTableHoldsRunFromConstructionToTheResult)
+{
+    // The set-up's rival count is held to 0..8: with the player at most the nine runners
+    // the lap table, the engine voices and the HUD hold.
+    struct Case {
+        int asked;
+        int rivals;
+    };
+    for (const Case& c : {Case{-3, 0}, Case{0, 0}, Case{12, 8}}) {
+        SCOPED_TRACE(c.asked);
+        m_rider.restart();
+        m_harness.reset();
+        ScreenHarness& h = start(c.asked);
+        // The boss distance line of the developers' page.
+        constexpr int BOSS_PAGE = 5;
+        constexpr int BOSS_COLUMN = 58;
+        constexpr int BOSS_ROW = 6;
+        clConsole::Init();
+        clConsole::SetTarget(BOSS_PAGE);
+        int rivals = -1;
+        std::vector<int> owners;
+        const stRun run = timeUpRace([&](clSeqRaceSingleProbe& race) {
+            rivals = race.rivalCount();
+            for (int owner = 0; owner <= clLap::ENTRY_MAX; ++owner) {
+                if (clLap::searchStLap(owner) != nullptr) {
+                    owners.push_back(owner);
+                }
+            }
+        });
+        EXPECT_EQ(rivals, c.rivals);
+        std::vector<int> expected(static_cast<std::size_t>(c.rivals + 1));
+        std::iota(expected.begin(), expected.end(), 0);
+        EXPECT_EQ(owners, expected);
+        // Without rivals there is no lead to hold: the start ends on its 30th frame without
+        // a count-down. Else every racing rival passes the player first.
+        EXPECT_EQ(framesOf("play 143").size(), c.rivals > 0 ? 1u : 0u);
+        if (c.rivals == 0) {
+            EXPECT_EQ(run.started, 31);
+        }
+        const std::string bossLine = clConsole::GetLine(BOSS_ROW) + BOSS_COLUMN;
+        EXPECT_EQ(bossLine.rfind("Boss Length:", 0) == 0, c.rivals > 0) << bossLine;
+        // The time-up's result holds 320 slow frames, then the race ends and cleans up.
+        EXPECT_TRUE(h.work().isTimeUp());
+        EXPECT_GT(run.end - run.last, 320);
+        EXPECT_FALSE(h.manager().getMember());
+        EXPECT_EQ(clCPUSetUp::getInstance(), nullptr);
+        EXPECT_EQ(h.work().getPlayer(), nullptr);
+    }
+}
+
+TEST_F(SeqRaceSingleTest, BikeTypesOutsideTheBikeTablesRideAKnownBikeFromConstructionToTheResult)
+{
+    // The player's type is held to 0..4. The rivals of a normal race ride the course's
+    // rival bike (type 1 on WANGAN); those of the single loop their character's, and one
+    // naming an unknown bike rides the course's, as the set-up has no data for it.
+    constexpr int COURSE = 3;
+    constexpr int ODD_RIVAL = 1;
+    constexpr int BONUS_MODE = 1;
+    stEnemyCharaFixture chara = FixtureEnemyChara(ODD_RIVAL);
+    chara.bikeType = 9;
+    WriteEnemyChara(m_dir.path(),
+                    std::string(nsSetUp::CHARA_FOLDER) + FixtureCharaNames(BONUS_MODE, COURSE, ODD_RIVAL + 1).back(),
+                    chara);
+    struct Case {
+        int player;
+        bool singleLoop;
+        int rides;
+    };
+    for (const Case& c : {Case{7, false, 4}, Case{-1, true, 0}}) {
+        SCOPED_TRACE(c.player);
+        m_rider.restart();
+        m_harness.reset();
+        ScreenHarness& h = start(3);
+        h.work().setCourse(COURSE);
+        h.work().setBikeType(c.player);
+        h.work().setSingleLoop(c.singleLoop ? 1 : 0);
+        int playerModel = -1;
+        int rivalType = -1;
+        int rivalModel = -1;
+        const stRun run = timeUpRace([&](clSeqRaceSingleProbe& race) {
+            playerModel = race.playerModel().getType();
+            rivalType = race.rival(ODD_RIVAL).getBikeType();
+            rivalModel = race.rivalModel(ODD_RIVAL).getType();
+        });
+        EXPECT_EQ(playerModel, clEffBikeType(c.rides).getModelType());
+        EXPECT_EQ(rivalType, 1);
+        EXPECT_EQ(rivalModel, clEffBikeType(1).getModelType());
+        EXPECT_TRUE(h.work().isTimeUp());
+        EXPECT_GT(run.end - run.last, 320);
+        EXPECT_FALSE(h.manager().getMember());
+    }
 }
 
 // A sequence that only waits, to fill the slots.
