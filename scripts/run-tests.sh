@@ -29,15 +29,13 @@ run_suite() {
      ctest --output-on-failure --no-tests=error -j "${SUITE_JOBS:-$(nproc)}" "$@")
 }
 
-# The plain suite runs each test in a process of its own, so a failure names its test.
-# Under a sanitizer a process takes a good part of a second to start, most of a short
-# test's time: there the executables that neither draw nor play run in shards of many
-# tests a process (`TEST_SHARDS`), a shard a core to keep the cores busy.
-shards=$(nproc)
-(( shards < 2 )) && shards=2
+# Every suite runs each test in a process of its own. The sanitizer builds can run the
+# executables that neither draw nor play as shards of many tests a process
+# (`-DTEST_SHARDS=N`), which cuts their start-up time by three quarters, but not until
+# every executable passes in any grouping: in eight shards under ASan a race test failed
+# on what an earlier test of its shard left behind.
 sanitizer_build() {
-  "$root/scripts/build.sh" "$1" -DSANITIZE="$2" -DTEST_SHARDS="$shards" -DBUILD_BENCHMARKS=OFF \
-    -DWARNINGS_AS_ERRORS=ON
+  "$root/scripts/build.sh" "$1" -DSANITIZE="$2" -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
 }
 
 "$root/scripts/build.sh" "$root/build" -DWARNINGS_AS_ERRORS=ON
