@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "common/draw/clDrawMotion.h"
 #include "common/draw/clGraphicFrame.h"
@@ -161,6 +162,25 @@ TEST_F(ContinueTest, AShortPoseEndsTheRideOffAtItsLastFrameAndStillFades)
     EXPECT_FALSE(heard("play 122"));
     const int fade = h.firstFrame([&](const stScreenFrame& f) { return f.frame > taken && f.fadeTarget == 0.0f; });
     EXPECT_GT(fade, taken + 10);
+    EXPECT_EQ(h.frameNumber(), fade + 10 + 2) << "ten fade frames, the end, then the slot freed";
+}
+
+// A missing pose file leaves the rider a motion without frames: nothing to ride off.
+TEST_F(ContinueTest, WithoutAPoseThereIsNoRideOffAndTheFadeFollowsAtOnce)
+{
+    // The motard's lose pose.
+    ASSERT_TRUE(std::filesystem::remove(m_dir.path() / "data/motion" / nsContinueUtil::PATH_DATA[1][1]));
+    ScreenHarness& h = open(1);
+    ASSERT_NE(slot(clSeqContinueThread::PLAYER).motion, nullptr);
+    ASSERT_EQ(slot(clSeqContinueThread::PLAYER).motion->m_end, 0.0f);
+    h.frames(COUNTDOWN_FRAME);
+    h.tapStart();
+    const int taken = h.frameNumber() + 1;
+    h.runToEnd();
+    EXPECT_TRUE(h.work().isContinue());
+    EXPECT_FALSE(heard("play 122"));
+    const int fade = h.firstFrame([&](const stScreenFrame& f) { return f.frame > taken && f.fadeTarget == 0.0f; });
+    EXPECT_LE(fade, taken + 10 + 2) << "only the camera's 10-frame shift before the fade";
     EXPECT_EQ(h.frameNumber(), fade + 10 + 2) << "ten fade frames, the end, then the slot freed";
 }
 
