@@ -1,5 +1,8 @@
 #include "seq/boot/seqBoot.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +28,7 @@
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/DataTree.h"
+#include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/RankingWriter.h"
 
 namespace {
@@ -245,6 +249,74 @@ TEST_F(BootTest, ABaseFileOfAnotherVersionResetsEveryCourse)
     for (int course = 0; course < RANKING_COURSES; ++course) {
         EXPECT_NE(RecordTime(root, course, 0), 1000) << course;
     }
+}
+
+namespace {
+
+// The earlier status-change time of a saved ghost's two copies.
+long long GhostChangeTime(const std::string& name)
+{
+    long long earliest = 0;
+    for (const char* copy : {"save0/ghost/", "save1/ghost/"}) {
+        struct stat status {};
+        EXPECT_EQ(stat((copy + name).c_str(), &status), 0) << copy << name;
+        if (earliest == 0 || status.st_ctim.tv_sec < earliest) {
+            earliest = status.st_ctim.tv_sec;
+        }
+    }
+    return earliest;
+}
+
+void SetModifyTime(const std::string& name, long long seconds)
+{
+    const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    for (const char* copy : {"save0/", "save1/"}) {
+        EXPECT_EQ(utimensat(AT_FDCWD, (copy + name).c_str(), times, 0), 0) << copy << name;
+    }
+}
+
+}  // namespace
+
+// A course's best ghost saved a minute or more away from its monthly record's time is
+// not that record's: the boot puts back that course's default ghost only, keeps the
+// rankings and reports a backup fault.
+TEST_F(BootTest, AGhostFarFromItsMonthlyRecordIsReplacedAndTheRankingsKept)
+{
+    const std::string root = m_dir.path().string();
+    const std::string ghost = "ghost/gh_yukimichi.bin";
+    const std::string record = RankingNameTA(true, 1, 0);
+    boot();
+    WriteFastRecords(root);
+    stRankingFixture monthly;
+    monthly.course = 1;
+    monthly.time = 1000;
+    WriteRankingRecordTA(root, true, monthly);
+    WriteSavedGhost(root, "gh_yukimichi.bin", SampleGhost(3, 5));
+    WriteSavedGhost(root, "gh_syutokou.bin", SampleGhost(3, 6));
+    const std::string saved = GhostPayload(SampleGhost(3, 5));
+    const long long changed = GhostChangeTime("gh_yukimichi.bin");
+
+    SetModifyTime(record, changed + 20);
+    boot();
+    EXPECT_FALSE(m_fault);
+    EXPECT_EQ(ReadSavePayload(root, 0, ghost), saved);
+
+    SetModifyTime(record, changed - 500);
+    boot();
+    EXPECT_TRUE(m_fault);
+    EXPECT_TRUE(clErrorDisp::isBackupError());
+    for (int copy : {0, 1}) {
+        EXPECT_EQ(ReadSavePayload(root, copy, ghost), ReadDataFile(root, "data/def_ghost/def_gh_yukimichi.bin"))
+            << copy;
+    }
+    EXPECT_EQ(ReadSavePayload(root, 0, "ghost/gh_syutokou.bin"), GhostPayload(SampleGhost(3, 6)))
+        << "course 0's ghost has no placed record to disagree with";
+    for (int course = 0; course < RANKING_COURSES; ++course) {
+        EXPECT_EQ(RecordTime(root, course, 0), 1000) << course;
+    }
+    stRankingFixture kept;
+    ASSERT_TRUE(ReadRankingRecordTA(root, record, kept));
+    EXPECT_EQ(kept.time, 1000);
 }
 
 namespace {

@@ -225,4 +225,24 @@ TEST_F(CountdownTest, TheWindowFollowsTheSecondsAtItsCyclesEndAndStaysClosedForI
     EXPECT_EQ(h.frameNumber() - holding, HOLD_FRAMES);
 }
 
+// Without the console's animation files the closing window has nothing to play: its wait
+// counts as ended, and only its closed wait comes before the hold.
+TEST_F(CountdownTest, AWindowWithoutItsAnimationClosesAtOnce)
+{
+    ScreenHarness& h = open(2.0, 1, 0);
+    h.frame();
+    ASSERT_FALSE(console().m_window.m_frame);
+    int holding = 0;
+    h.runUntil([&] {
+        if (console().m_state == clMenuConsole::HOLDING) {
+            holding = h.frameNumber();
+        }
+        return holding > 0;
+    });
+    const std::vector<int> timeUp = framesOf("play 133");
+    ASSERT_EQ(timeUp.size(), 1u);
+    EXPECT_GT(holding, timeUp[0] + CLOSED_WAIT_FRAMES);
+    EXPECT_LE(holding, timeUp[0] + CLOSED_WAIT_FRAMES + 3);
+}
+
 }  // namespace

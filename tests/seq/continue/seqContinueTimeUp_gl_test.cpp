@@ -119,4 +119,39 @@ TEST_F(TimeUpContinueTest, AloneThePaidContinueLetsTheThreeCpuBikesRideOffAfterT
     EXPECT_EQ(framesOf("play 122").size(), 1u);
 }
 
+// A pose shorter than the ride-off ends it at its own last frame; the fade then closes
+// the screen as after a full ride-off.
+TEST_F(TimeUpContinueTest, AShortOwnPoseEndsTheRideOffAtItsLastFrameBeforeTheFade)
+{
+    constexpr float SHORT_END = 200.0f;
+    for (int row = 0; row < 5; ++row) {
+        for (bool win : {true, false}) {
+            WriteContinuePose(m_dir.path(), row, win, SHORT_END);
+        }
+    }
+    ScreenHarness& h = open(0, {0}, 1);
+    h.frames(14);
+    h.tapStart();
+    h.frame();
+    const int taken = h.frameNumber();
+    ASSERT_TRUE(h.work().isContinue());
+    int reached = 0;
+    float highest = 0.0f;
+    h.runUntil([&] {
+        if (!h.last().running) {
+            return true;
+        }
+        highest = std::max(highest, slot(0).motion->m_frame);
+        if (reached == 0 && highest >= SHORT_END) {
+            reached = h.frameNumber();
+        }
+        return false;
+    });
+    ASSERT_GT(reached, taken);
+    EXPECT_EQ(highest, SHORT_END);
+    const int fade = h.firstFrame([&](const stScreenFrame& f) { return f.frame > taken && f.fadeTarget == 0.0f; });
+    EXPECT_EQ(fade, reached + 1) << "the fade begins as the pose ends";
+    EXPECT_EQ(h.frameNumber(), fade + 10 + 2) << "ten fade frames, the end, then the slot freed";
+}
+
 }  // namespace

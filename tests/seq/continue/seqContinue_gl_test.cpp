@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "common/draw/clDrawMotion.h"
 #include "common/draw/clGraphicFrame.h"
@@ -40,11 +41,11 @@ protected:
         ScreenTest::TearDown();
         clCoin::destroy();
     }
-    ScreenHarness& open(int credits)
+    ScreenHarness& open(int credits, int bike = MOTARD)
     {
         ScreenHarness& h = start({{"continue_select", 2.0}});
         h.work().setCourse(WANGAN);
-        h.work().setBikeType(MOTARD);
+        h.work().setBikeType(bike);
         h.work().setBikeColor(1);
         clCoin::getInstance()->setCost(clCoin::COST_CONTINUE, 1);
         clCoin::getInstance()->addCoin(0, credits);
@@ -162,6 +163,47 @@ TEST_F(ContinueTest, AShortPoseEndsTheRideOffAtItsLastFrameAndStillFades)
     const int fade = h.firstFrame([&](const stScreenFrame& f) { return f.frame > taken && f.fadeTarget == 0.0f; });
     EXPECT_GT(fade, taken + 10);
     EXPECT_EQ(h.frameNumber(), fade + 10 + 2) << "ten fade frames, the end, then the slot freed";
+}
+
+// A missing pose file leaves the rider a motion without frames: nothing to ride off.
+TEST_F(ContinueTest, WithoutAPoseThereIsNoRideOffAndTheFadeFollowsAtOnce)
+{
+    // The motard's lose pose.
+    ASSERT_TRUE(std::filesystem::remove(m_dir.path() / "data/motion" / nsContinueUtil::PATH_DATA[1][1]));
+    ScreenHarness& h = open(1);
+    ASSERT_NE(slot(clSeqContinueThread::PLAYER).motion, nullptr);
+    ASSERT_EQ(slot(clSeqContinueThread::PLAYER).motion->m_end, 0.0f);
+    h.frames(COUNTDOWN_FRAME);
+    h.tapStart();
+    const int taken = h.frameNumber() + 1;
+    h.runToEnd();
+    EXPECT_TRUE(h.work().isContinue());
+    EXPECT_FALSE(heard("play 122"));
+    const int fade = h.firstFrame([&](const stScreenFrame& f) { return f.frame > taken && f.fadeTarget == 0.0f; });
+    EXPECT_LE(fade, taken + 10 + 2) << "only the camera's 10-frame shift before the fade";
+    EXPECT_EQ(h.frameNumber(), fade + 10 + 2) << "ten fade frames, the end, then the slot freed";
+}
+
+// A bike type outside 0..4 stands and poses as the nearest type, through to the end.
+TEST_F(ContinueTest, ABikeTypeOutOfRangePosesAsTheNearestType)
+{
+    struct Case {
+        int bike;
+        int type;
+    };
+    for (const Case& c : {Case{-1, 0}, Case{9, MOTARD}}) {
+        ScreenHarness& h = open(0, c.bike);
+        ASSERT_NE(m_seq, nullptr);
+        EXPECT_EQ(slot(clSeqContinueThread::PLAYER).bikeType, c.type) << c.bike;
+        ASSERT_NE(slot(clSeqContinueThread::PLAYER).motion, nullptr) << c.bike;
+        EXPECT_EQ(slot(clSeqContinueThread::PLAYER).motion->m_end,
+                  CONTINUE_LOSE_END + static_cast<float>(FROM_BIKE_TYPE[c.type]))
+            << c.bike;
+        h.runToEnd();
+        EXPECT_FALSE(h.work().isContinue()) << c.bike;
+        m_harness.reset();
+        clCoin::destroy();
+    }
 }
 
 TEST_F(ContinueTest, ADeclinedContinueKeepsTheLastPictureOnceTheMusicEnds)

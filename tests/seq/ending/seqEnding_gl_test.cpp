@@ -61,6 +61,25 @@ TEST_F(EndingTest, TheBikeTypeChoosesTheCourseTheMiddleSceneAndTheMotion)
     }
 }
 
+// A bike type outside 0..4 plays as the nearest type, through to the end.
+TEST_F(EndingTest, ABikeTypeOutOfRangePlaysAsTheNearestType)
+{
+    WriteEndingScenes(m_dir.path(), 10, 2);
+    struct Case {
+        int bike;
+        int course;
+    };
+    for (const Case& c : {Case{-3, 0}, Case{9, 1}}) {
+        ScreenHarness& h = open(c.bike, 2);
+        EXPECT_EQ(m_ending->getCourse(), c.course) << c.bike;
+        EXPECT_EQ(m_ending->getSceneNumber(1), 13) << c.bike;
+        ASSERT_NE(m_ending->getMotion(), nullptr) << c.bike;
+        EXPECT_EQ(m_ending->getMotion()->m_end, ENDING_MOTION_END + static_cast<float>(c.course)) << c.bike;
+        EXPECT_GE(h.runToEnd(), 10 + 3 * 9 + 10) << c.bike;
+        m_harness.reset();
+    }
+}
+
 TEST_F(EndingTest, AColourOfZeroGivesTheFirstBikeColourOneAndTheTunePlaysOn)
 {
     WriteEndingScenes(m_dir.path(), 20, 3);

@@ -25,7 +25,9 @@ TEST_F(StaffRollTest, TheBackgroundShowsItsTenPicturesThenTheBikesThenNone)
         int bike;
         int picture;
     };
-    for (const Case& c : {Case{0, 341}, Case{1, 344}, Case{2, 343}, Case{3, 345}, Case{4, 342}}) {
+    // A type outside 0..4 shows the nearest type's bike.
+    for (const Case& c :
+         {Case{0, 341}, Case{1, 344}, Case{2, 343}, Case{3, 345}, Case{4, 342}, Case{-2, 341}, Case{7, 342}}) {
         WriteStaffRoll(m_dir.path(), 300, 10);
         ScreenHarness& h = open(c.bike);
         std::vector<int> shown{m_roll->getBackgroundPicture()};

@@ -55,6 +55,19 @@ protected:
 
     void TearDown() override { m_harness.reset(); }
 
+    // At most `count` names of the children made after the first `name`.
+    static std::vector<std::string> NamesAfter(const FlowHarness& flow, const std::string& name, std::size_t count)
+    {
+        const std::vector<std::string> names = flow.createdNames();
+        const auto at = std::find(names.begin(), names.end(), name);
+        if (at == names.end()) {
+            return {};
+        }
+        std::vector<std::string> after(at + 1, names.end());
+        after.resize(std::min(after.size(), count));
+        return after;
+    }
+
     TempWorkDir m_dir;
     std::unique_ptr<FlowHarness> m_harness;
 };

@@ -102,19 +102,6 @@ std::vector<std::pair<int, int>> RankingRows(const FlowHarness& flow)
     return rows;
 }
 
-// The names made after the first `name` made from `from` on.
-tNames NamesAfter(const FlowHarness& flow, const std::string& name, std::size_t count)
-{
-    const tNames names = flow.createdNames();
-    const auto at = std::find(names.begin(), names.end(), name);
-    if (at == names.end()) {
-        return {};
-    }
-    tNames after(at + 1, names.end());
-    after.resize(std::min(after.size(), count));
-    return after;
-}
-
 }  // namespace
 
 TEST_F(FlowTest, AttractPassesWalkTheRankingRowsAcrossCredits)
