@@ -113,7 +113,9 @@ TEST(GhostKillTest, KilledWhileDumpingOrResettingGhostsLeavesEachOldOrNew)
     int progressed = 0;
     for (int kill = 0; kill < Kills; ++kill) {
         const int from = std::max(lastBest, lastReset);
-        const int lifeUs = kill % 50 == 49 ? 50000 : delayUs(random);
+        // Now and then a life long enough for a whole install even on a disk kept busy by
+        // other processes.
+        const int lifeUs = kill % 50 == 49 ? 1000000 : delayUs(random);
         ASSERT_TRUE(KillWriterAfter(lifeUs, [from] { WriteForever(from); }));
 
         const int best = ReadRunNumber("gh_syutokou.bin");

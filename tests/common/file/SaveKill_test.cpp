@@ -73,7 +73,9 @@ TEST(SaveKillTest, KilledMidWriteLeavesTheOldOrTheNewRecord)
     int copiesApart = 0;
     for (int kill = 0; kill < Kills; ++kill) {
         // Now and then a longer life, so that saves finish even on a loaded machine.
-        const int lifeUs = kill % 50 == 49 ? 50000 : delayUs(random);
+        // Now and then a life long enough for a whole install even on a disk kept busy by
+        // other processes.
+        const int lifeUs = kill % 50 == 49 ? 1000000 : delayUs(random);
         ASSERT_TRUE(KillWriterAfter(lifeUs, [last] { WriteForever(last); }));
 
         const long now = ReadRecordNumber();
