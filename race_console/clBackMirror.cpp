@@ -1,13 +1,14 @@
 #include "race_console/clBackMirror.h"
 
 #include "common/fbo.h"
+#include "common/gl/ScreenSize.h"
 #include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
 
 namespace {
 
-constexpr float ScreenW = 1360.0f;
-constexpr float ScreenH = 768.0f;
+constexpr auto ScreenW = static_cast<float>(SCREEN_W);
+constexpr auto ScreenH = static_cast<float>(SCREEN_H);
 constexpr float Position[2] = {ScreenW / 2.0f, 40.0f};
 constexpr float Size[2] = {256.0f, 64.0f};
 constexpr float SizeW = Size[0] / 2.0f;
@@ -20,7 +21,7 @@ constexpr float TexCoordY = (Size[0] * ScreenH / ScreenW - Size[1]) / Size[0];
 
 clBackMirror::clBackMirror()
     : m_target(std::make_unique<clFrameBufferObject>(FBO_BACK_MIRROR)),
-      m_view(std::make_unique<clMMVIEW>(0, 0, 1360, 768, 45.0f, 1.0f, 1500.0f))
+      m_view(std::make_unique<clMMVIEW>(0, 0, SCREEN_W, SCREEN_H, 45.0f, 1.0f, 1500.0f))
 {
     m_view->setFrustum();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/gl/ScreenSize.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/setup/clCPUSetUp.h"
@@ -12,8 +13,8 @@ using namespace nsRivalMaker;
 using stData = clConsoleBackRivalMaker::stBackRivalMakerData;
 
 constexpr int IMAGE_NONE = 1;
-constexpr float HALF_SCREEN_W = 680.0f;
-constexpr float SCREEN_H = 768.0f;
+constexpr float HALF_SCREEN_W = SCREEN_W / 2.0f;
+constexpr auto SCREEN_HF = static_cast<float>(SCREEN_H);
 
 void SetUpNameMarker(stData& data)
 {
@@ -97,7 +98,7 @@ void clConsoleBackRivalMaker::update()
         const float x = std::clamp(HALF_SCREEN_W + HALF_SCREEN_W * g, 20.0f, 1340.0f);
         data.screenX = data.linger == 0 ? x : data.screenX + (x - data.screenX) * 0.3f;
         data.position[0] = data.screenX;
-        data.position[1] = SCREEN_H - 55.0f * s;
+        data.position[1] = SCREEN_HF - 55.0f * s;
         data.position[2] = 0.0f;
         data.pulse.update(data.anime, m_param.otherPlayer[runner]);
     }

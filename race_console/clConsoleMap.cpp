@@ -5,6 +5,7 @@
 
 #include "common/draw/clDrawObject.h"
 #include "common/fbo.h"
+#include "common/gl/ScreenSize.h"
 #include "common/gl/glpack.h"
 #include "common/shader.h"
 #include "common/sprite/ImageTables.h"
@@ -21,8 +22,8 @@ using nsSystem::nsMath::clVector2f;
 
 namespace {
 
-constexpr float SCREEN_W = 1360.0f;
-constexpr float SCREEN_H = 768.0f;
+constexpr auto SCREEN_WF = static_cast<float>(SCREEN_W);
+constexpr auto SCREEN_HF = static_cast<float>(SCREEN_H);
 constexpr float MAP_SCALE = 0.00005f;
 constexpr float RAD_TO_DEG = 57.29577951308232f;
 constexpr int SPRITES = 32;
@@ -107,8 +108,8 @@ void Project(const clMatrix44f& projection, const clMatrix44f& view, float x, fl
             clip[r] += p[c * 4 + r] * eye[c];
         }
     }
-    out[0] = (clip[0] / clip[3] * 0.5 + 0.5) * SCREEN_W;
-    out[1] = (clip[1] / clip[3] * 0.5 + 0.5) * SCREEN_H;
+    out[0] = (clip[0] / clip[3] * 0.5 + 0.5) * SCREEN_WF;
+    out[1] = (clip[1] / clip[3] * 0.5 + 0.5) * SCREEN_HF;
 }
 
 // The 2D info's scale: pixels per world unit of the map view.
@@ -116,7 +117,7 @@ float PixelScale()
 {
     clMatrix44f projection;
     clMatrix44f view;
-    CreateOrthoMatrix(&projection, 0.0f, SCREEN_W / SCREEN_H, 0.0f, 1.0f, 0.0f, 1000.0f);
+    CreateOrthoMatrix(&projection, 0.0f, SCREEN_WF / SCREEN_HF, 0.0f, 1.0f, 0.0f, 1000.0f);
     CreateLookAtMatrix(&view, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
     for (int i = 0; i < 12; ++i) {
         view.m[i] *= MAP_SCALE;
@@ -190,8 +191,8 @@ void clConsole3DMap::draw()
     glpackMatrixMode(GL_PROJECTION);
     glpackPushMatrix();
     glpackLoadIdentity();
-    glpackTranslatef(2.0f * m_centre.x / SCREEN_W, 2.0f * (SCREEN_H - m_centre.y) / SCREEN_H, 0.0f);
-    glpackOrtho(0.0, SCREEN_W / SCREEN_H, 0.0, 1.0, 0.0, 1000.0);
+    glpackTranslatef(2.0f * m_centre.x / SCREEN_WF, 2.0f * (SCREEN_HF - m_centre.y) / SCREEN_HF, 0.0f);
+    glpackOrtho(0.0, SCREEN_WF / SCREEN_HF, 0.0, 1.0, 0.0, 1000.0);
     glpackMatrixMode(GL_MODELVIEW);
     glpackPushMatrix();
     glpackLoadIdentity();

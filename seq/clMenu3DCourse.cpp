@@ -3,10 +3,11 @@
 #include "common/draw/clDrawManager.h"
 #include "common/draw/clDrawMaterial.h"
 #include "common/draw/clDrawObject.h"
+#include "common/gl/ScreenSize.h"
 #include "common/gl/glpack.h"
 #include "common/lua/clLuaObject.h"
 
-clMenu3DCourse::clMenu3DCourse() : clMenu3DBase(clMMVIEW(0, 0, 1360, 768, 45.0f, 1.0f, 80000.0f), LIGHT_GROUP_1)
+clMenu3DCourse::clMenu3DCourse() : clMenu3DBase(clMMVIEW(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, 45.0f, 1.0f, 80000.0f), LIGHT_GROUP_1)
 {
     for (int course = 0; course < 5; ++course) {
         m_models[course] = std::make_unique<clDrawObject>(ModelFile[course], false, true, false);

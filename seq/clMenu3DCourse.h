@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "common/gl/ScreenSize.h"
 #include "seq/util/menu_util.h"
 
 class clDrawObject;
@@ -34,8 +35,8 @@ public:
     float getAngle() const { return m_angle; }
     float getSpeed() const { return m_speed; }
 
-    int m_width = 1360;
-    int m_height = 768;
+    int m_width = DRAW_SCREEN_W;
+    int m_height = DRAW_SCREEN_H;
 
 private:
     void readScript_();

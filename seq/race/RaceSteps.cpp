@@ -38,7 +38,7 @@ void RebuildView(stRaceScene& scene, clCutIn* cutIn, bool forced)
         cutIn->setDatum(scene.view == 1 ? clCutIn::DATUM_TOP : clCutIn::DATUM_BOTTOM);
     }
     scene.hud->changeView(scene.view == 1);
-    scene.camera = std::make_unique<clRaceCamera>(0, 0, nsRaceSteps::SCREEN_WIDTH, nsRaceSteps::SCREEN_HEIGHT,
+    scene.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H,
                                                   scene.cameraData[scene.view].angle, nsRaceSteps::NEAR_CLIP,
                                                   nsRaceSteps::FAR_CLIP, 0);
     nsRaceSteps::ApplyView(scene);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/gl/ScreenSize.h"
 #include "common/math/clMatrix.h"
 #include "common/math/clMatrix44f.h"
 #include "common/sprite/clFader.h"
@@ -69,9 +70,7 @@ struct stRaceScene {
 // The steps both race modes take alike on their scene.
 namespace nsRaceSteps {
 
-// The race camera's viewport and clip distances.
-constexpr int SCREEN_WIDTH = 1360;
-constexpr int SCREEN_HEIGHT = 768;
+// The race camera's clip distances.
 constexpr float NEAR_CLIP = 1.0f;
 constexpr float FAR_CLIP = 80000.0f;
 // The lap table's update each frame: the points searched ahead and the start point.

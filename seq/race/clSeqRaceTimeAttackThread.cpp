@@ -102,7 +102,7 @@ clSeqRaceTimeAttackThread::clSeqRaceTimeAttackThread() : m_pimpl(std::make_uniqu
 
     p.demoCamera = std::make_unique<clDemoCamera>(DEMO_RESIST, 0, &CAM_POS_START, nullptr);
     p.cameraData = clBikeCamera::getCameraData(p.bikeType);
-    p.camera = std::make_unique<clRaceCamera>(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, p.cameraData[0].angle, NEAR_CLIP,
+    p.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, p.cameraData[0].angle, NEAR_CLIP,
                                               FAR_CLIP, p.bikeType);
     clGroundColl::setGround(course.getGrd(), nullptr);
     if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/draw/clDrawManager.h"
+#include "common/gl/ScreenSize.h"
 #include "common/gl/glpack.h"
 #include "common/lua/clLuaObject.h"
 #include "common/system/clSoundService.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int SCREEN_W = 1360;
-constexpr int SCREEN_H = 768;
 constexpr float VIEW_ANGLE = 45.0f;
 constexpr float VIEW_NEAR = 1.0f;
 constexpr float VIEW_FAR = 80000.0f;
