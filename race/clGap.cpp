@@ -82,3 +82,5 @@ std::span<const stLineSegment> clGap::getSegments(int course)
     }
     return *segments;
 }
+
+void clGap::forget() { l_segments = {}; }

@@ -23,4 +23,6 @@ public:
     // for a course without gaps, or when its file is missing or holds another number of
     // segments (reported once).
     static std::span<const stLineSegment> getSegments(int course);
+    // Drops the segments read so far: each course reads its file again at its next use.
+    static void forget();
 };

@@ -99,6 +99,11 @@ TEST(GapFileTest, AMissingOrWrongSizedFileLeavesTheCourseWithoutGaps)
                   "gap file error - data/coll/gap_highway.bin\n"
                   "gap file error - data/coll/gap_wangan.bin\n"
                   "gap file error - data/coll/gap_factory.bin\n");
+        // Once forgotten, each course reads its file again.
+        clGap::forget();
+        for (int course : {0, 3, 4}) {
+            EXPECT_EQ(clGap::getSegments(course).size(), static_cast<std::size_t>(clGap::getCount(course))) << course;
+        }
     });
 }
 

@@ -84,3 +84,11 @@ void WriteGapFiles(const std::string& root)
         }
     }
 }
+
+ScopedGapFiles::ScopedGapFiles(const std::string& root)
+{
+    WriteGapFiles(root);
+    clGap::forget();
+}
+
+ScopedGapFiles::~ScopedGapFiles() { clGap::forget(); }

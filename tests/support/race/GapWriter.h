@@ -21,3 +21,14 @@ std::string WriteGapFile(const std::string& root, int course, const std::vector<
 
 // Writes the synthetic gap file of every course that has gaps.
 void WriteGapFiles(const std::string& root);
+
+// The synthetic gap files written below the working folder `root` for the object's life,
+// read by the gap table at its next use whatever an earlier test of the process had it
+// read, and forgotten again afterwards, so that a later test reads its own (or none).
+class ScopedGapFiles {
+public:
+    explicit ScopedGapFiles(const std::string& root);
+    ~ScopedGapFiles();
+    ScopedGapFiles(const ScopedGapFiles&) = delete;
+    ScopedGapFiles& operator=(const ScopedGapFiles&) = delete;
+};

@@ -9,7 +9,6 @@
 #include "race/clPlayerCar.h"
 #include "race/setup/clCPUSetUp.h"
 #include "race/setup/nsSetUp.h"
-#include "tests/support/race/GapWriter.h"
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 
@@ -224,10 +223,9 @@ stRidePose RideJumpApproach(float before) { return PoseOnStraight(STRAIGHT_REACH
 
 stVector3 RideJumpMiddle() { return Point(JumpMiddle(), RIDE_RAMP_HEIGHT); }
 
-clPlayerCarScene::clPlayerCarScene(const stGridFixture& grid) : m_ground(grid)
+clPlayerCarScene::clPlayerCarScene(const stGridFixture& grid) : m_gaps(m_dir.path().string()), m_ground(grid)
 {
     m_work.setCourse(HIGHWAY);
-    WriteGapFiles(m_dir.path().string());
 }
 
 std::unique_ptr<clPlayerCar> MakePlayerCar(float x, float z, float heading, int bike)
@@ -268,10 +266,9 @@ std::vector<stVector3> StraightCentreLine(float x, float z0, float spacing, int 
     return points;
 }
 
-clRideWorld::clRideWorld(const std::filesystem::path& root) : m_ground(RideGrid())
+clRideWorld::clRideWorld(const std::filesystem::path& root) : m_gaps(root.string()), m_ground(RideGrid())
 {
     m_work.setCourse(HIGHWAY);
-    WriteGapFiles(root.string());
     m_set_up = MakeCentreLineSetUp(root, RideOvalPoints());
     clLap::create(HIGHWAY, 3, false);
     const stRidePose start = RideStartPose();

@@ -11,6 +11,7 @@
 #include "race/CarData.h"
 #include "race/clWorkSpace.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/GapWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/ScopedGround.h"
 
@@ -86,6 +87,7 @@ public:
     void track(const clMatrix& matrix) const;
 
 private:
+    ScopedGapFiles m_gaps;
     clWorkSpace m_work;
     ScopedGround m_ground;
     std::unique_ptr<clCPUSetUp> m_set_up;
@@ -93,7 +95,7 @@ private:
 };
 
 // What a test of the body stands on: a fresh working folder with the synthetic gap files
-// (the gap table reads them once per process, so every such test writes the same ones), a
+// (read afresh by the gap table, whatever an earlier test of the process had it read), a
 // work space on HIGHWAY and `grid` installed as the course ground.
 class clPlayerCarScene {
 public:
@@ -104,6 +106,7 @@ public:
 
 private:
     TempWorkDir m_dir;
+    ScopedGapFiles m_gaps;
     clWorkSpace m_work;
     ScopedGround m_ground;
 };

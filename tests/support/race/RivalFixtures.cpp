@@ -7,7 +7,6 @@
 #include "race/clLap.h"
 #include "race/setup/clCPUSetUp.h"
 #include "race/setup/nsSetUp.h"
-#include "tests/support/race/GapWriter.h"
 #include "tests/support/race/LineFileWriter.h"
 #include "tests/support/race/PlayerCarFixtures.h"
 #include "tests/support/race/SetUpScriptWriter.h"
@@ -214,10 +213,9 @@ std::vector<stVector3> JumpRoadCentreLine()
 }
 
 clRivalWorld::clRivalWorld(const std::filesystem::path& root, enTrack track)
-    : m_ground(track == TRACK_OVAL ? RideGrid() : JumpRoadGrid())
+    : m_gaps(root.string()), m_ground(track == TRACK_OVAL ? RideGrid() : JumpRoadGrid())
 {
     m_work.setCourse(HIGHWAY);
-    WriteGapFiles(root.string());
     WriteSetUpScripts(root);
     WriteRivalBikeDataScripts(root);
     if (track == TRACK_OVAL) {

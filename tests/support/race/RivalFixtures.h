@@ -8,6 +8,7 @@
 #include "common/math/stVector3.h"
 #include "race/clWorkSpace.h"
 #include "race/setup/LineFile.h"
+#include "tests/support/race/GapWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/ScopedGround.h"
 #include "tests/support/race/TrafficScriptWriter.h"
@@ -108,6 +109,7 @@ public:
     static void updateLaps();
 
 private:
+    ScopedGapFiles m_gaps;
     clWorkSpace m_work;
     ScopedGround m_ground;
     std::unique_ptr<clCPUSetUp> m_set_up;
