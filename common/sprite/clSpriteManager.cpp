@@ -389,7 +389,8 @@ bool clSpriteManager::sort()
 bool clSpriteManager::isOrdered_() const
 {
     for (const stNode* at = m_frame.head.next; at != &m_frame.tail && at->next != &m_frame.tail; at = at->next) {
-        if (at->next->packet->sortKey < at->packet->sortKey) {
+        // Written so that a key that is not a number counts as out of order.
+        if (!(at->next->packet->sortKey >= at->packet->sortKey)) {
             return false;
         }
     }

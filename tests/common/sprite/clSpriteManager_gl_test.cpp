@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -202,6 +203,36 @@ TEST_F(SpriteManagerTest, LowerKeysAreDrawnFirst)
     EXPECT_EQ(Pixel(5, 10), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(Pixel(15, 10), (std::array<int, 3>{0, 255, 0}));  // 2 over 1
     EXPECT_EQ(Pixel(25, 10), (std::array<int, 3>{0, 0, 255}));  // 3 over 2
+}
+
+// The sort's exchanges decide the order, also around a key that is not a number; a list
+// already in order is left as registered.
+TEST_F(SpriteManagerTest, KeysAroundANonNumberAndOrderedListsKeepTheExchangesOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::vector<float> keys;
+        std::vector<int> order;  // registration indices in drawing order
+    };
+    const Case cases[] = {
+        {{2.0f, nan, 1.0f}, {2, 1, 0}},
+        {{nan, 2.0f, 1.0f}, {0, 2, 1}},
+        {{0.0f, 0.0f, 1.0f, 1.0f}, {0, 1, 2, 3}},
+    };
+    clSpriteManager manager(32);
+    for (const Case& c : cases) {
+        manager.begin();
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            clSpriteEntry sprite = Sprite(RED, 10.0f * static_cast<float>(i), 0.0f, c.keys[i]);
+            manager.entry(sprite);
+        }
+        manager.end();
+        std::vector<int> order;
+        for (const clSpriteManager::clPacket_& packet : manager.getFramePackets()) {
+            order.push_back(static_cast<int>(packet.vertex[0][0] / 10.0f));
+        }
+        EXPECT_EQ(order, c.order);
+    }
 }
 
 TEST_F(SpriteManagerTest, EqualKeysKeepTheRegistrationOrderAndEntryAfterGoesFirst)
