@@ -61,6 +61,29 @@ int AutomaticBlendMode(int mode, bool alphaImage, bool negate)
     }
 }
 
+// Under the sprite shaders a fragment's alpha is texel x modulate + offset (times the
+// mask's alpha, never negative), and the alpha test keeps only alpha above zero, dropping
+// the fragment before colour or depth is written. A packet whose modulate and offset
+// alphas are both at most zero, or whose quad lies wholly beyond one edge of the 2D
+// screen, therefore leaves every pixel as it was.
+bool IsUnseen(const clSpriteManager::clPacket_& p)
+{
+    if (p.modulate[3] <= 0.0f && p.offset[3] <= 0.0f) {
+        return true;
+    }
+    bool left = true;
+    bool right = true;
+    bool above = true;
+    bool below = true;
+    for (const float* v : p.vertex) {
+        left = left && v[0] < 0.0f;
+        right = right && v[0] > static_cast<float>(DRAW_2D_SCREEN_W);
+        above = above && v[1] < 0.0f;
+        below = below && v[1] > static_cast<float>(DRAW_2D_SCREEN_H);
+    }
+    return left || right || above || below;
+}
+
 GLuint MakeVertexBuffer(int bytes)
 {
     GLuint buffer = 0;
@@ -334,11 +357,16 @@ bool clSpriteManager::end()
 }
 
 // A selection sort that exchanges packets between list positions: lower keys first,
-// and equal keys keep their order unless an exchange moves one of them.
+// and equal keys keep their order unless an exchange moves one of them. A list already
+// in order (a HUD's, all on one key) makes no exchange, so it is left as it is without
+// the quadratic scan.
 bool clSpriteManager::sort()
 {
     if (m_registering) {
         return false;
+    }
+    if (isOrdered_()) {
+        return true;
     }
     for (stNode* at = m_frame.head.next; at != &m_frame.tail && at->next != &m_frame.tail; at = at->next) {
         stNode* least = nullptr;
@@ -353,6 +381,17 @@ bool clSpriteManager::sort()
             clPacket_* packet = at->packet;
             at->packet = least->packet;
             least->packet = packet;
+        }
+    }
+    return true;
+}
+
+bool clSpriteManager::isOrdered_() const
+{
+    for (const stNode* at = m_frame.head.next; at != &m_frame.tail && at->next != &m_frame.tail; at = at->next) {
+        // Written so that a key that is not a number counts as out of order.
+        if (!(at->next->packet->sortKey >= at->packet->sortKey)) {
+            return false;
         }
     }
     return true;
@@ -394,7 +433,14 @@ int clSpriteManager::draw()
     l_environment->reset();
     l_environment->m_use_shaders = GetGLUseProgram() == 0 && l_environment->m_sprite_shader != nullptr;
     setupState_();
+    // Only the sprite shaders' alpha and transform are known; a program bound by the
+    // caller may draw anything.
+    const bool skipUnseen = m_skip_unseen && l_environment->m_use_shaders;
     for (stNode* node = m_frame.head.next; node != &m_frame.tail; node = node->next) {
+        if (skipUnseen && IsUnseen(*node->packet)) {
+            m_stats.skipped += 1;
+            continue;
+        }
         clDrawBuffer* buffer = m_draw_buffers[m_ring].get();
         const clDrawBuffer::emAdd added = buffer->add(*node->packet);
         if (added == clDrawBuffer::ADD_ROOM) {

@@ -70,6 +70,7 @@ public:
         int batches = 0;
         int vertices = 0;
         int firstBatchVertices = 0;
+        int skipped = 0;  // packets left out because they could not change a pixel
     };
 
     explicit clSpriteManager(int capacity);
@@ -85,6 +86,9 @@ public:
     // Draws the registered packets; 1 when there were none, otherwise 0.
     int draw();
     void freeDrawEntry();
+    // Packets that cannot change a pixel (clear under the alpha test, or wholly off the
+    // screen) are left out of the draw; off draws every one, to compare the two.
+    void setSkipUnseen(bool on) { m_skip_unseen = on; }
 
     static bool setNegate(bool on);
     static bool loadScene(int scene);
@@ -118,6 +122,7 @@ private:
     static void unlink_(stNode* node);
     static void insertBefore_(stNode* at, stNode* node);
     bool register_(clSpriteRootEntry& entry, bool atFront);
+    bool isOrdered_() const;
     void flush_(clDrawBuffer& buffer);
     static void setupState_();
     static void restoreState_();
@@ -131,6 +136,7 @@ private:
     unsigned m_ring = 0;
     bool m_registering = false;
     bool m_sort = true;
+    bool m_skip_unseen = true;
     stDrawStats m_stats;
 
     static bool sm_neg;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "common/sprite/clSpriteMask.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/common/ProgramData.h"
 
 namespace {
@@ -201,6 +203,36 @@ TEST_F(SpriteManagerTest, LowerKeysAreDrawnFirst)
     EXPECT_EQ(Pixel(5, 10), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(Pixel(15, 10), (std::array<int, 3>{0, 255, 0}));  // 2 over 1
     EXPECT_EQ(Pixel(25, 10), (std::array<int, 3>{0, 0, 255}));  // 3 over 2
+}
+
+// The sort's exchanges decide the order, also around a key that is not a number; a list
+// already in order is left as registered.
+TEST_F(SpriteManagerTest, KeysAroundANonNumberAndOrderedListsKeepTheExchangesOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::vector<float> keys;
+        std::vector<int> order;  // registration indices in drawing order
+    };
+    const Case cases[] = {
+        {{2.0f, nan, 1.0f}, {2, 1, 0}},
+        {{nan, 2.0f, 1.0f}, {0, 2, 1}},
+        {{0.0f, 0.0f, 1.0f, 1.0f}, {0, 1, 2, 3}},
+    };
+    clSpriteManager manager(32);
+    for (const Case& c : cases) {
+        manager.begin();
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            clSpriteEntry sprite = Sprite(RED, 10.0f * static_cast<float>(i), 0.0f, c.keys[i]);
+            manager.entry(sprite);
+        }
+        manager.end();
+        std::vector<int> order;
+        for (const clSpriteManager::clPacket_& packet : manager.getFramePackets()) {
+            order.push_back(static_cast<int>(packet.vertex[0][0] / 10.0f));
+        }
+        EXPECT_EQ(order, c.order);
+    }
 }
 
 TEST_F(SpriteManagerTest, EqualKeysKeepTheRegistrationOrderAndEntryAfterGoesFirst)
@@ -391,6 +423,78 @@ TEST_F(SpriteManagerTest, AFaderDrawsItsImageWithTheOppositeOfItsFade)
     EXPECT_EQ(manager.draw(), 0);
     for (int channel : Pixel(1000, 700)) {
         EXPECT_NEAR(channel, 191, 1);  // white at alpha 0.75 over black
+    }
+}
+
+// Every list is drawn twice over the same cleared screen, leaving out the packets that
+// cannot change a pixel and drawing them all; colour and depth must match to the bit.
+TEST_F(SpriteManagerTest, LeftOutPacketsChangeNoPixelOfColourOrDepth)
+{
+    struct Case {
+        const char* name;
+        std::vector<clSpriteEntry> sprites;
+        int skipped;
+        int batchesSaved;
+    };
+    auto alpha = [](clSpriteEntry sprite, float modulate, float offset) {
+        sprite.m_modulate[3] = modulate;
+        sprite.m_offset[3] = offset;
+        return sprite;
+    };
+    auto depth = [](clSpriteEntry sprite, bool test, bool write) {
+        sprite.m_depth_test = test;
+        sprite.m_depth_write = write;
+        return sprite;
+    };
+    auto masked = [](clSpriteEntry sprite, int mask) {
+        sprite.m_mask_image_id = mask;
+        return sprite;
+    };
+    const clSpriteEntry base = Sprite(GREEN, 5.0f, 5.0f);
+    const Case cases[] = {
+        {"clear between two equal sprites, which then share a batch",
+         {Sprite(RED, 0.0f, 0.0f), alpha(Sprite(BLUE, 10.0f, 0.0f), 0.0f, 0.0f), Sprite(RED, 20.0f, 0.0f)}, 1, 2},
+        {"negative modulate alpha", {base, alpha(Sprite(RED, 0.0f, 0.0f), -0.5f, 0.0f)}, 1, 1},
+        {"negative offset alpha", {base, alpha(Sprite(RED, 0.0f, 0.0f), 0.0f, -0.25f)}, 1, 1},
+        {"clear modulate, positive offset", {base, alpha(Sprite(RED, 0.0f, 0.0f), 0.0f, 0.5f)}, 0, 0},
+        {"faint but seen", {base, alpha(Sprite(RED, 0.0f, 0.0f), 0.01f, 0.0f)}, 0, 0},
+        {"clear depth writer before a depth-tested sprite",
+         {depth(alpha(Sprite(RED, 0.0f, 0.0f), 0.0f, 0.0f), true, true), depth(Sprite(BLUE, 5.0f, 5.0f), true, true)},
+         1, 1},
+        {"clear under a mask", {base, masked(alpha(Sprite(RED, 0.0f, 0.0f), 0.0f, 0.0f), SOLID_MASK)}, 1, 1},
+        {"wholly off each edge",
+         {base, Sprite(RED, -21.0f, 100.0f), Sprite(RED, 1361.0f, 100.0f), Sprite(RED, 100.0f, -21.0f),
+          Sprite(RED, 100.0f, 769.0f)},
+         4, 1},
+        {"partly off or touching an edge",
+         {base, Sprite(RED, -10.0f, 100.0f), Sprite(RED, 1350.0f, 100.0f), Sprite(RED, 100.0f, -20.0f),
+          Sprite(RED, 100.0f, 760.0f), Sprite(BLUE, 1360.0f, 300.0f)},
+         0, 0},
+    };
+    clSpriteManager manager(64);
+    for (const Case& c : cases) {
+        stPicture colour[2];
+        std::vector<float> depths[2];
+        int batches[2] = {};
+        for (int skip = 0; skip < 2; ++skip) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            manager.setSkipUnseen(skip == 1);
+            manager.begin();
+            for (clSpriteEntry sprite : c.sprites) {
+                manager.entry(sprite);
+            }
+            manager.end();
+            manager.draw();
+            EXPECT_EQ(manager.getDrawStats().skipped, skip == 1 ? c.skipped : 0) << c.name;
+            batches[skip] = manager.getDrawStats().batches;
+            colour[skip] = ReadScreenRegion(0, 0, 1360, 768);
+            depths[skip].resize(1360 * 768);
+            glReadPixels(0, 0, 1360, 768, GL_DEPTH_COMPONENT, GL_FLOAT, depths[skip].data());
+        }
+        EXPECT_EQ(batches[0] - batches[1], c.batchesSaved) << c.name;
+        EXPECT_TRUE(colour[0].rgba == colour[1].rgba) << c.name;
+        EXPECT_TRUE(depths[0] == depths[1]) << c.name;
+        EXPECT_GT(CountPixels(colour[0], [](stPicture::tRGBA p) { return p[0] + p[1] + p[2] > 0; }), 0) << c.name;
     }
 }
 
