@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -16,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "common/draw/clDrawManager.h"
+#include "common/draw/clGraphicFrame.h"
+#include "common/fbo.h"
+#include "common/gl/glpack.h"
 #include "common/seq/clFiberManager.h"
 #include "race/clBikeModel.h"
 #include "race/clBurningTurn.h"
@@ -35,6 +41,8 @@
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/BikeModelWriter.h"
+#include "tests/support/race/CourseModelWriter.h"
 #include "tests/support/race/DemoLineRider.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/RankingWriter.h"
@@ -719,6 +727,149 @@ TEST_F(SeqRaceTimeAttackTest, TheSlotsRideTheirBikesAndTheTimeAttackHudShowsSlot
         EXPECT_EQ(param.otherPlayer[i].burningTurnCount, slot ? 10 + i - 1 : 0) << i;
         EXPECT_EQ(param.otherPlayer[i].burningTurnLevel, slot ? i : 0) << i;
     }
+    h.manager().killAll();
+    h.frames(2);
+}
+
+// The colours of the read-back race: each model painted in one colour, so that a pixel
+// tells what was drawn there and how it was mixed.
+using tRGBA = std::array<std::uint8_t, 4>;
+constexpr std::array<std::uint8_t, 3> ROAD_RGB{90, 120, 90};
+constexpr std::array<std::uint8_t, 3> PLAYER_RGB{200, 60, 200};
+constexpr std::array<std::uint8_t, 3> GHOST_RGB{40, 200, 40};
+constexpr int PLAYER_COLOUR = 1;
+constexpr int GHOST_COLOUR = 3;
+constexpr float GHOST_OPACITY = 0.6f;
+
+// The player's paint is the only one strong in red and blue and weak in green.
+bool IsPlayer(const tRGBA& pixel) { return pixel[0] > 150 && pixel[1] < 100 && pixel[2] > 150; }
+
+// `over` laid at the ghost's opacity on `behind`, as 8 bits round it; within one step in
+// each channel of `pixel`.
+bool IsMix(const tRGBA& pixel, const tRGBA& over, const tRGBA& behind)
+{
+    for (std::size_t c = 0; c < 3; ++c) {
+        const float mixed = GHOST_OPACITY * over[c] + (1.0f - GHOST_OPACITY) * behind[c];
+        if (std::abs(static_cast<float>(pixel[c]) - mixed) > 1.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A colour texture read back, bottom row first.
+class clReadBack {
+public:
+    clReadBack(GLuint texture, int width, int height) : m_width(width), m_height(height)
+    {
+        m_pixels.resize(static_cast<std::size_t>(width * height));
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // Outside the picture: clear black.
+    tRGBA at(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
+            return {};
+        }
+        return m_pixels[static_cast<std::size_t>(y * m_width + x)];
+    }
+    // The first pixel for which `test` holds; clear black when none.
+    tRGBA first(const std::function<bool(const tRGBA&)>& test) const
+    {
+        const auto found = std::find_if(m_pixels.begin(), m_pixels.end(), test);
+        return found != m_pixels.end() ? *found : tRGBA{};
+    }
+    int count(const std::function<bool(int, int)>& test) const
+    {
+        int n = 0;
+        for (int y = 0; y < m_height; ++y) {
+            for (int x = 0; x < m_width; ++x) {
+                n += test(x, y) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<tRGBA> m_pixels;
+};
+
+// A best ghost that rides straight on from the start; the player rides the same way, past
+// the line, and stops; the ghost then comes up from behind and passes through the stopped
+// bike. The frame is drawn with the ghost just ahead: in the chase view its lower part
+// lies behind the player's bike, its upper part over the road. The race's picture is read
+// from the sequence frame buffer, before the HUD covers its middle, and the ghost's own
+// colours from the ghost frame buffer.
+TEST_F(SeqRaceTimeAttackTest, TheGhostIsLaidOverTheSceneAtSixtyPercentAndStaysHiddenBehindNearerModels)
+{
+    stGhostFixture straight;
+    straight.keys = {stKeyData{0, 0.0f, 1.0f, 0.0f, 0, 0, 0}};
+    straight.bikeColor = GHOST_COLOUR;
+    WriteSavedGhost(root(), BestGhostNames[0], straight);
+    const int model = clEffBikeType(0).getModelType();
+    WritePaintedBikeModelFiles(m_dir.path(), model, PLAYER_COLOUR, PLAYER_RGB);
+    WritePaintedBikeModelFiles(m_dir.path(), model, GHOST_COLOUR, GHOST_RGB);
+    WritePaintedTreeRoad(m_dir.path(), 0, ROAD_RGB);
+    // The draw manager applies the models' materials (and so their paint), as in the program.
+    clDrawManager draw;
+    ScreenHarness& h = *m_harness;
+    clWorkSpace& work = h.work();
+    work.setUseGhost(true);
+    work.setBikeColor(PLAYER_COLOUR);
+    h.setDrawEvery(1 << 30);
+    auto* ta = dynamic_cast<clSeqRaceTimeAttackThread*>(seqRaceTimeAttack(h.manager()));
+    ASSERT_NE(ta, nullptr);
+    // How far the ghost is ahead of the player, along the player's heading.
+    const auto ahead = [&] {
+        const float* ghost = ta->getGhostMatrix(0);
+        const float* player = ta->getPlayerMatrix();
+        return (ghost[12] - player[12]) * player[8] + (ghost[14] - player[14]) * player[10];
+    };
+    bool crossed = false;
+    for (int i = 0; i < 1500 && !(crossed && ahead() > 0.0f); ++i) {
+        crossed = crossed || work.getLap() >= 1;
+        h.input().setAccel(crossed ? 0.0f : 1.0f);
+        h.input().setBrake(crossed ? 1.0f : 0.0f);
+        h.frame();
+    }
+    ASSERT_GT(ahead(), 0.0f);
+    ASSERT_TRUE(ta->isGhostVisible(0));
+    clGraphicFrame& graphics = *clGraphicFrame::getInstance();
+    graphics.bindSequence();
+    h.setDrawEvery(1);
+    h.frame();
+    graphics.unbindMainScreen();
+    const clFrameBufferObject& sequence = *graphics.getBuffer();
+    // The buffer swaps after each flip: the picture just drawn is the other one.
+    const clReadBack picture(sequence.getBackTexture(), sequence.getWidth(), sequence.getHeight());
+    const clFrameBufferObject ghostBuffer(FBO_GHOST);
+    const clReadBack ghost(ghostBuffer.getTexture(), ghostBuffer.getWidth(), ghostBuffer.getHeight());
+    ASSERT_EQ(ghost.width(), picture.width());
+    ASSERT_EQ(ghost.height(), picture.height());
+
+    // Each pixel of the ghost is 0.6 of its own colour over the road behind it.
+    const tRGBA road = picture.at(0, 0);
+    const tRGBA player = picture.first(IsPlayer);
+    const auto shown = [&](int x, int y) { return ghost.at(x, y)[3] > 0; };
+    const auto overRoad = [&](int x, int y) { return shown(x, y) && IsMix(picture.at(x, y), ghost.at(x, y), road); };
+    const auto overPlayer = [&](int x, int y) {
+        return shown(x, y) && IsMix(picture.at(x, y), ghost.at(x, y), player);
+    };
+    const auto onTopOfPlayer = [&](int x, int y) { return shown(x, y) && IsPlayer(picture.at(x, y - 1)); };
+    EXPECT_GT(ghost.count(shown), 100);
+    EXPECT_EQ(ghost.count(overRoad), ghost.count(shown));
+    // The player's bike is nearer: the ghost's body, which goes on from the edge above it
+    // down behind it, leaves its pixels as they are.
+    EXPECT_GT(picture.count([&](int x, int y) { return IsPlayer(picture.at(x, y)); }), 100);
+    EXPECT_GT(ghost.count(onTopOfPlayer), 0);
+    EXPECT_EQ(ghost.count(overPlayer), 0);
     h.manager().killAll();
     h.frames(2);
 }

@@ -1,5 +1,7 @@
 #include "tests/support/common/ModelFileWriter.h"
 
+#include "tests/support/common/DdsWriter.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -358,6 +360,21 @@ std::vector<char> BuildMotionFile(const MotionDesc& motion)
         }
     }
     return image.take();
+}
+
+void PaintModel(const std::filesystem::path& root, ModelDesc& model, const std::string& texture,
+                const std::array<std::uint8_t, 3>& rgb)
+{
+    stDdsFixture image;
+    image.layout = enDdsLayout::RGBA8888;
+    image.red = rgb[0];
+    image.green = rgb[1];
+    image.blue = rgb[2];
+    WriteDdsTexture(root.string(), texture, image);
+    model.textureNames = {texture};
+    for (ModelMaterialDesc& material : model.materials) {
+        material.textures[0] = 0;
+    }
 }
 
 void WriteModelFile(const std::filesystem::path& root, const std::string& name, const ModelDesc& model)

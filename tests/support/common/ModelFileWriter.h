@@ -140,6 +140,12 @@ private:
 };
 std::vector<char> BuildMotionFile(const MotionDesc& motion);
 
+// Gives every material of `model` the solid texture "data/texture/<texture>" of colour
+// `rgb`, written under `root`. Where the draw lets the current colour (white) stand for
+// the material colours, the texture is what colours a model, exactly and under any light.
+void PaintModel(const std::filesystem::path& root, ModelDesc& model, const std::string& texture,
+                const std::array<std::uint8_t, 3>& rgb);
+
 // Write at <root>/data/model/<name> and <root>/data/motion/<name>, making the folders.
 void WriteModelFile(const std::filesystem::path& root, const std::string& name, const ModelDesc& model);
 void WriteMotionFile(const std::filesystem::path& root, const std::string& name, const MotionDesc& motion);

@@ -105,6 +105,21 @@ void WriteBikeModelFiles(const std::filesystem::path& root, int type, int color)
     }
 }
 
+void WritePaintedBikeModelFiles(const std::filesystem::path& root, int type, int color,
+                                const std::array<std::uint8_t, 3>& rgb)
+{
+    const stBikeModelRow& row = BikeModel.at(static_cast<std::size_t>(type));
+    const std::string texture = "bike_" + std::to_string(type) + "_" + std::to_string(color) + ".dds";
+    ModelDesc bike = BikeFixtureModel();
+    PaintModel(root, bike, texture, rgb);
+    WriteModelFile(root, row.bike.at(static_cast<std::size_t>(color)), bike);
+    if (const char* rider = row.rider.at(static_cast<std::size_t>(color))) {
+        ModelDesc body = RiderFixtureModel();
+        PaintModel(root, body, texture, rgb);
+        WriteModelFile(root, rider, body);
+    }
+}
+
 void WriteTreeBikeModels(const std::filesystem::path& root)
 {
     for (int type = 0; type < static_cast<int>(BikeModel.size()); ++type) {

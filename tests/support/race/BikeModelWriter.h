@@ -34,5 +34,9 @@ inline constexpr float RIDER_SELECT_END = 120.0f;
 // Writes the bike and rider files of model `type` (0..8) in colour `color` (0..3) and,
 // for a bike with a rider, its selection motion and its 22 motions.
 void WriteBikeModelFiles(const std::filesystem::path& root, int type, int color);
+// Replaces the bike and rider files of model `type` in colour `color` with ones painted
+// in `rgb` (PaintModel, texture "bike_<type>_<color>.dds"); their motions stay.
+void WritePaintedBikeModelFiles(const std::filesystem::path& root, int type, int color,
+                                const std::array<std::uint8_t, 3>& rgb);
 // Every row and colour of the model table.
 void WriteTreeBikeModels(const std::filesystem::path& root);

@@ -267,3 +267,10 @@ std::vector<stRoadTile> TreeRoadTiles(int course)
     }
     return road;
 }
+
+void WritePaintedTreeRoad(const std::filesystem::path& root, int course, const std::array<std::uint8_t, 3>& rgb)
+{
+    ModelDesc road = RoadModel(TreeRoadTiles(course), TREE_TILE_SIZE);
+    PaintModel(root, road, "road_" + std::to_string(course) + ".dds", rgb);
+    WriteModelFile(root, clEffCourseType(course).getRoadModel(), road);
+}

@@ -56,3 +56,5 @@ void WriteTreeCourseModels(const std::filesystem::path& root);
 // the racing loop, so that the road runs all round the loop.
 constexpr float TREE_ROAD_HALF_WIDTH = 200.0f;
 std::vector<stRoadTile> TreeRoadTiles(int course);
+// Replaces that road of a course with one painted in `rgb` (PaintModel).
+void WritePaintedTreeRoad(const std::filesystem::path& root, int course, const std::array<std::uint8_t, 3>& rgb);
