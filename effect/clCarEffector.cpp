@@ -141,6 +141,8 @@ const clMatrix44f& clCarEffector::drawMatrix_() const
 
 void clCarEffector::update()
 {
+    // The wipe-out's frames are counted whatever effects the hub has, so that a crash
+    // throws its sparks also on a bike without smoke.
     if (m_wipe) {
         ++m_wipe_count;
     } else {

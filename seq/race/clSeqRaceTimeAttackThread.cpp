@@ -168,6 +168,7 @@ void clSeqRaceTimeAttackThread::buildPlayer_()
     const bool automatic = work.getTransmission() == TRANSMISSION_AUTOMATIC;
     p.player->update(0.0f, 0.0f, 0.0f, true, automatic, false, false, 0.0f, 0, false, false);
     ApplyView(p);
+    p.effector->m_first_view = p.cameraData[p.view].viewMode == 0;
     p.model->setPlayerFlg(true);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
         p.voice = sounds->entry(p.bikeType, p.player->getPostureMatrix(), 0, true);
