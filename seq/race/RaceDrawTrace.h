@@ -24,6 +24,7 @@ enum enStep {
     STEP_GHOST_PASS,  // the ghost pass begins, the sequence buffer still bound
     STEP_GHOST,       // a: the ghost slot drawn into the ghost buffer
     STEP_GHOST_OVER,  // the ghost buffer laid over the picture
+    STEP_EFFECT,      // a: the effect pass's mask; b: the ghost slot whose effects, -1 the player's
 };
 
 using tListener = std::function<void(enStep step, int a, int b, int c)>;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/fbo.h"
+#include "effect/clCarEffector.h"
 #include "race/clBikeModel.h"
 #include "race/clGhostManager.h"
 #include "race/clPlayerBike.h"
@@ -17,6 +18,8 @@ struct clSeqRaceTimeAttackThread::stPimpl : stRaceScene {
         enum emKind { KIND_BEST = 0, KIND_LAP = 1 };
         std::unique_ptr<clBikeModel> model;
         std::unique_ptr<clPlayerBike> bike;
+        // Made after the bike and ended before it.
+        std::unique_ptr<clCarEffector> effector;
         int kind = KIND_LAP;
         int key = 0;
         int runner = -1;
@@ -28,6 +31,8 @@ struct clSeqRaceTimeAttackThread::stPimpl : stRaceScene {
         bool voiceOn = false;
     };
 
+    // The player's effect hub, ended before the bike and its model.
+    std::unique_ptr<clCarEffector> effector;
     std::vector<stGhost> ghosts;
     std::unique_ptr<clFrameBufferObject> ghostBuffer;
 

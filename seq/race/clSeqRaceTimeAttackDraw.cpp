@@ -47,6 +47,25 @@ void clSeqRaceTimeAttackThread::drawObstacleEx(int type)
     }
 }
 
+// One effect pass: the player's effects, then those of the ghosts shown, none after the
+// goal; then what the pass queued as translucent.
+void clSeqRaceTimeAttackThread::drawEffects_(uint32_t mask)
+{
+    stPimpl& p = *m_pimpl;
+    const clWorkSpace& work = *clWorkSpace::getInstance();
+    p.effector->draw(mask);
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_EFFECT, static_cast<int>(mask), -1);
+    if (work.isUseGhost() && !work.isGoal()) {
+        for (int k = 0; k < p.ghostCount(); ++k) {
+            if (p.ghost(k).visible) {
+                p.ghost(k).effector->draw(mask);
+                nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_EFFECT, static_cast<int>(mask), k);
+            }
+        }
+    }
+    DrawAlpha();
+}
+
 void clSeqRaceTimeAttackThread::draw()
 {
     stPimpl& p = *m_pimpl;
@@ -90,6 +109,8 @@ void clSeqRaceTimeAttackThread::draw()
     DrawMap(*p.map, clMap::MAP_LIGHT_WALL);
     SetupGroup(LIGHT_GROUP_0);
     DrawAlpha();
+    drawEffects_(clCarEffector::ID_FIRST_PASS);
+    drawEffects_(clCarEffector::ID_SECOND_PASS);
     if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
         frame->unbindSequence();
         frame->bindMainScreen();

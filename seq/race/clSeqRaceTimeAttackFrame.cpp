@@ -260,12 +260,29 @@ void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float bra
             }
         }
     }
+    clCarEffector& effects = *p.effector;
+    const nsSystem::nsMath::clMatrix44f posture = nsSystem::nsMath::clMatrix44f::from(at.m);
+    const stVector3& force = bike.getForce();
+    const clVector3f push = {force.x, force.y, force.z};
+    if (bike.getHitCheck()) {
+        float x = 0.0f, z = 0.0f;
+        bike.getHitEffectVector(&x, &z);
+        effects.setHitMark(posture, {x * HIT_MARK_SCALE, HIT_MARK_LIFT, z * HIT_MARK_SCALE}, push);
+    }
+    effects.m_first_view = p.cameraData[p.view].viewMode == 0;
+    effects.setup(clCarEffector::stUpdateParam(bike, model));
+    effects.setInput(timeUp ? 0.0f : accel, timeUp ? 0.0f : brake);
     unsigned long plusX = 0, minusX = 0;
     bike.getGroundAttribute(&plusX, &minusX);
     p.environment->setGroundAttribute(plusX | minusX, kmh, bike.getDrawRPM2(), airborne);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
         sounds->setData(&bike, p.voice);
     }
+    if (bike.isWallHit()) {
+        const stVector3& wall = bike.getWallHit();
+        effects.setSpark(posture, {wall.x, wall.y, wall.z}, push, false, true);
+    }
+    effects.setGroundSpark(posture, push, &model);
     const bool still = timeUp || work.isGoal();
     const bool dashStart = !still && bike.getBurningturnStart();
     p.camera->setBurningDash(dashStart, still ? 0 : bike.getBurningturnCount(), still ? 0 : bike.getBurningtrunLevel());
@@ -274,6 +291,7 @@ void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float bra
         const int level = bike.getBurningtrunLevel() - 1;
         work.setUseBuningDash(level, work.getUseBuningDash(level) + 1);
     }
+    effects.update();
     if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
         if (work.isGoal()) {
             lamps->endBoost();

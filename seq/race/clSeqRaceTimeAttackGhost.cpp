@@ -58,6 +58,12 @@ void clSeqRaceTimeAttackThread::buildGhosts_()
             std::make_unique<clBikeModel>(clEffBikeType(type).getModelType(), colour, false, true, 0, false, false);
         g.bike = std::make_unique<clPlayerBike>(course.getTimeAttackX(), course.getTimeAttackZ(),
                                                 course.getTimeAttackR(), type);
+        stCarEffectorParam effects;
+        effects.model = g.model.get();
+        effects.owner = stCarEffectorParam::OWNER_GHOST;
+        effects.bikeType = type;
+        effects.color = colour;
+        g.effector = std::make_unique<clCarEffector>(effects);
         g.runner = clLap::entry(i + 1, course.getTimeAttackX(), 0.0f, course.getTimeAttackZ(), false,
                                 clLap::OWNER_ENEMY_SUB, false);
         g.bike->setLapNumber(g.runner);
@@ -179,6 +185,11 @@ void clSeqRaceTimeAttackThread::poseGhost_(int slot, float steer)
     model.m_straight = !bike.checkCurve();
     model.setupRider(kmh, bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
                      bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
+    if (g.visible) {
+        g.effector->setup(clCarEffector::stUpdateParam(bike, model));
+        g.effector->setInput(0.0f, 0.0f);
+    }
+    g.effector->update();
 }
 
 void clSeqRaceTimeAttackThread::setGhostVoice_(int slot, bool on)
@@ -204,6 +215,7 @@ void clSeqRaceTimeAttackThread::endGhost_()
 {
     stPimpl& p = *m_pimpl;
     for (stPimpl::stGhost& g : p.ghosts) {
+        g.effector.reset();
         g.bike.reset();
         g.model.reset();
     }
@@ -216,6 +228,9 @@ void clSeqRaceTimeAttackThread::drawGhost()
 {
     stPimpl& p = *m_pimpl;
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_GHOST_PASS);
+    for (stPimpl::stGhost& g : p.ghosts) {
+        g.effector->m_draw = g.visible;
+    }
     const clGraphicFrame* frame = clGraphicFrame::getInstance();
     if (p.ghostBuffer == nullptr || frame == nullptr || frame->getBuffer() == nullptr ||
         std::none_of(p.ghosts.begin(), p.ghosts.end(), [](const stPimpl::stGhost& g) { return g.visible; })) {

@@ -155,6 +155,12 @@ void clSeqRaceTimeAttackThread::buildPlayer_()
     p.model = std::make_unique<clBikeModel>(bike.getModelType(), work.getBikeColor(), true, true, 0, false, false);
     p.player = std::make_unique<clPlayerBike>(course.getTimeAttackX(), course.getTimeAttackZ(), course.getTimeAttackR(),
                                               p.bikeType);
+    stCarEffectorParam effects;
+    effects.model = p.model.get();
+    effects.owner = stCarEffectorParam::OWNER_PLAYER;
+    effects.bikeType = p.bikeType;
+    effects.color = work.getBikeColor();
+    p.effector = std::make_unique<clCarEffector>(effects);
     p.runner =
         clLap::entry(0, course.getTimeAttackX(), 0.0f, course.getTimeAttackZ(), false, clLap::OWNER_PLAYER, false);
     p.autoRun = std::make_unique<clAutoRun>(clLine::LINE_DIRECT_LAP);
@@ -162,6 +168,7 @@ void clSeqRaceTimeAttackThread::buildPlayer_()
     const bool automatic = work.getTransmission() == TRANSMISSION_AUTOMATIC;
     p.player->update(0.0f, 0.0f, 0.0f, true, automatic, false, false, 0.0f, 0, false, false);
     ApplyView(p);
+    p.effector->m_first_view = p.cameraData[p.view].viewMode == 0;
     p.model->setPlayerFlg(true);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
         p.voice = sounds->entry(p.bikeType, p.player->getPostureMatrix(), 0, true);
@@ -344,6 +351,7 @@ clSeqRaceTimeAttackThread::~clSeqRaceTimeAttackThread()
     EndCourse(p);
     p.ownSounds.reset();
     p.ghostBuffer.reset();
+    p.effector.reset();
     EndScene(p);
     clGroundColl::setGround(nullptr, nullptr);
 }

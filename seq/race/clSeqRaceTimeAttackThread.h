@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "common/seq/clFiber.h"
@@ -80,6 +81,7 @@ private:
     void drawObstacle();
     void drawObstacleNormal(int type);
     void drawObstacleEx(int type);
+    void drawEffects_(uint32_t mask);
 
     std::unique_ptr<stPimpl> m_pimpl;
 };

@@ -590,7 +590,18 @@ std::vector<std::string> ExpectedSteps(const stDrawn& d, int figures)
     if (any) {
         steps.push_back("ghost over");
     }
-    steps.insert(steps.end(), {"map 8", "map 16", "flip", "fader", "hud"});
+    steps.insert(steps.end(), {"map 8", "map 16"});
+    // The two effect passes: the player's effects first, then the shown ghosts' while
+    // the race runs; none of a ghost after the goal.
+    for (const char* pass : {"effect 367", "effect 144"}) {
+        steps.push_back(std::string(pass) + " player");
+        for (std::size_t k = 0; k < d.visible.size(); ++k) {
+            if (d.visible[k] && !d.goal) {
+                steps.push_back(std::string(pass) + " ghost " + std::to_string(k));
+            }
+        }
+    }
+    steps.insert(steps.end(), {"flip", "fader", "hud"});
     return steps;
 }
 

@@ -15,6 +15,7 @@
 #include "seq/util/clMenuTitle.h"
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
+#include "tests/support/effect/SparkModelWriter.h"
 #include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/ContinueSceneWriter.h"
 #include "tests/support/seq/EndingWriter.h"
@@ -204,4 +205,6 @@ void WriteSeqDataTree(const std::filesystem::path& root)
     // scene the race layer's tree wrote it with.
     WriteTreeAttractAndEndingScenes(root);
     WriteStaffRoll(root, 1800, 120);
+    // The sparks of every race's bikes.
+    WriteSparkModel(root);
 }

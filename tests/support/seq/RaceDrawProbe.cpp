@@ -42,6 +42,8 @@ std::string Word(nsRaceDrawTrace::enStep step, int a, int b, int c)
         return "ghost " + std::to_string(a);
     case STEP_GHOST_OVER:
         return "ghost over";
+    case STEP_EFFECT:
+        return "effect " + std::to_string(a) + (b < 0 ? " player" : " ghost " + std::to_string(b));
     }
     return "?";
 }

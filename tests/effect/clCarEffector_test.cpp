@@ -1,0 +1,212 @@
+// The per-vehicle effect hub without a drawing: which effects each owner kind gets, and
+// how the frame's state, the collisions and the landings become spark bursts.
+#include "effect/clCarEffector.h"
+
+#include <gtest/gtest.h>
+
+#include "common/util/nsRand.h"
+#include "effect/clCarSpark.h"
+#include "race/clBikeModel.h"
+#include "tests/support/race/ScopedGround.h"
+
+using nsSystem::nsMath::clMatrix44f;
+
+namespace {
+
+stCarEffectorParam Param(clBikeModel* model, int owner)
+{
+    stCarEffectorParam p;
+    p.model = model;
+    p.owner = owner;
+    return p;
+}
+
+// A frame of a bike at 120 km/h moving 10 units a frame along +z.
+clCarEffector::stUpdateParam Moving()
+{
+    clCarEffector::stUpdateParam p;
+    p.gear = 3;
+    p.speed = 120.0f;
+    p.force = {0.0f, 0.0f, 10.0f};
+    return p;
+}
+
+class CarEffectorTest : public ::testing::Test {
+protected:
+    void SetUp() override { nsRand::Init(11); }
+
+    int live(const clCarEffector& hub) const { return hub.getSpark()->countLive(); }
+
+    clBikeModel m_model;
+};
+
+TEST_F(CarEffectorTest, BikesOfEveryRacingKindGetSparksAndTrafficNoneOrOtherKindsGetNothing)
+{
+    const struct {
+        int owner;
+        bool sparks;
+    } table[] = {{0, true},  {1, true}, {2, true},  {3, false}, {4, true},
+                 {5, false}, {6, true}, {7, false}, {-1, false}};
+    for (const auto& row : table) {
+        clCarEffector hub(Param(&m_model, row.owner));
+        EXPECT_EQ(hub.getSpark() != nullptr, row.sparks) << row.owner;
+        EXPECT_TRUE(hub.m_draw);
+        EXPECT_FALSE(hub.m_first_view);
+        EXPECT_EQ(hub.m_tire_line_rate, 1.0f);
+    }
+}
+
+TEST_F(CarEffectorTest, AHubWithoutAModelSaysSoMakesNothingAndTakesEveryCall)
+{
+    testing::internal::CaptureStdout();
+    clCarEffector hub(Param(nullptr, stCarEffectorParam::OWNER_PLAYER));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Non Bike Pointer:car_effector - 370\n");
+    EXPECT_EQ(hub.getSpark(), nullptr);
+    hub.setInput(1.0f, 1.0f);
+    hub.setup(Moving());
+    hub.setSpark(clMatrix44f::identity(), {}, {0.0f, 0.0f, 10.0f}, true, true);
+    hub.setHitMark(clMatrix44f::identity(), {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 10.0f});
+    hub.setGroundSpark(clMatrix44f::identity(), {0.0f, 0.0f, 10.0f}, &m_model);
+    hub.draw(0x1ff);
+    EXPECT_EQ(hub.getHitPosition().y, 2.0f);
+}
+
+TEST_F(CarEffectorTest, ATrafficHubTakesEveryCallAndFollowsTheCarItIsRepointedAt)
+{
+    clCarEffector hub(Param(&m_model, stCarEffectorParam::OWNER_TRAFFIC));
+    clBikeModel other;
+    stCarEffectorParam car = Param(&other, stCarEffectorParam::OWNER_TRAFFIC);
+    car.carType = 2;
+    hub.resetParam(car);
+    EXPECT_EQ(hub.getParam().model, &other);
+    EXPECT_EQ(hub.getParam().carType, 2);
+    hub.setInput(0.0f, 0.0f);
+    hub.setup(Moving());
+    hub.setSpark(clMatrix44f::identity(), {}, {0.0f, 0.0f, 10.0f}, true, true);
+    hub.update();
+    hub.draw(clCarEffector::ID_DRIFT | clCarEffector::ID_DRIFT2);
+    EXPECT_EQ(hub.getSpark(), nullptr);
+}
+
+TEST_F(CarEffectorTest, TheSetupTakesTheFramesStateAndTheFirstGearCountsAsAShiftFromMinusOne)
+{
+    clCarEffector hub(Param(&m_model, stCarEffectorParam::OWNER_PLAYER));
+    EXPECT_EQ(hub.getGear(), -1);
+    clCarEffector::stUpdateParam p = Moving();
+    p.gear = 1;
+    p.wipe = true;
+    hub.setup(p);
+    EXPECT_EQ(hub.getGear(), 1);
+    EXPECT_EQ(hub.getSpeed(), 120.0f);
+    EXPECT_TRUE(hub.isWipe());
+}
+
+TEST_F(CarEffectorTest, OnlyThePlayersHubKeepsTheBrakeAboveATenth)
+{
+    for (int owner : {0, 1, 4}) {
+        clCarEffector hub(Param(&m_model, owner));
+        hub.setInput(0.0f, 0.1f);
+        EXPECT_FALSE(hub.isBrake()) << owner;
+        hub.setInput(0.0f, 0.11f);
+        EXPECT_EQ(hub.isBrake(), owner == 0) << owner;
+    }
+}
+
+TEST_F(CarEffectorTest, AWallScrapeThrowsFourteenSparksExceptOnGroundThatMakesNone)
+{
+    for (unsigned long ground : {0x0ul, 0x10000ul, 0x10008ul, 0x8ul}) {
+        clCarEffector hub(Param(&m_model, stCarEffectorParam::OWNER_PLAYER));
+        clCarEffector::stUpdateParam p = Moving();
+        p.groundAttribute = static_cast<uint32_t>(ground);
+        hub.setup(p);
+        hub.setSpark(clMatrix44f::identity(), {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f}, false, true);
+        EXPECT_EQ(live(hub), (ground & 0x10000) != 0 ? 0 : 14) << ground;
+    }
+}
+
+TEST_F(CarEffectorTest, AVehicleHitThrowsEightSparksAndIsIgnoredWhileWipingOut)
+{
+    clCarEffector hub(Param(&m_model, stCarEffectorParam::OWNER_PLAYER));
+    hub.setup(Moving());
+    // The hit direction × 1.3 is the burst's reference motion: 3 × 1.3 is too slow.
+    hub.setHitMark(clMatrix44f::identity(), {1.0f, 8.0f, 2.0f}, {0.0f, 0.0f, 3.0f});
+    EXPECT_EQ(live(hub), 0);
+    EXPECT_EQ(hub.getHitPosition().y, 8.0f);
+    hub.setHitMark(clMatrix44f::identity(), {-1.0f, 8.0f, 2.0f}, {0.0f, 0.0f, 4.0f});
+    EXPECT_EQ(live(hub), 8);
+    EXPECT_EQ(hub.getHitPosition().x, -1.0f);
+
+    clCarEffector::stUpdateParam wiping = Moving();
+    wiping.wipe = true;
+    clCarEffector crashed(Param(&m_model, stCarEffectorParam::OWNER_PLAYER));
+    crashed.setup(wiping);
+    crashed.setHitMark(clMatrix44f::identity(), {5.0f, 8.0f, 2.0f}, {0.0f, 0.0f, 10.0f});
+    EXPECT_EQ(live(crashed), 0);
+    EXPECT_EQ(crashed.getHitPosition().x, 0.0f);
+}
+
+TEST_F(CarEffectorTest, TheThirdFrameOfAWipeOutThrowsThirtySparksAtTheLastHit)
+{
+    clCarEffector hub(Param(&m_model, stCarEffectorParam::OWNER_PLAYER));
+    hub.setup(Moving());
+    hub.setHitMark(clMatrix44f::identity(), {3.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    clCarEffector::stUpdateParam wiping = Moving();
+    wiping.wipe = true;
+    const int made[] = {0, 0, 30, 30, 30};
+    for (int frame = 0; frame < 5; ++frame) {
+        hub.setup(wiping);
+        hub.update();
+        EXPECT_EQ(live(hub), made[frame]) << frame;
+    }
+    // The crash's sparks follow the bike from the hit point.
+    EXPECT_TRUE(hub.getSpark()->getSpark(0).local);
+    EXPECT_NEAR(hub.getSpark()->getSpark(0).position.x, 3.0f, 2.0f);
+
+    // Leaving the wipe-out and crashing again gives another burst.
+    hub.setup(Moving());
+    hub.update();
+    for (int frame = 0; frame < 3; ++frame) {
+        hub.setup(wiping);
+        hub.update();
+    }
+    EXPECT_EQ(live(hub), 60);
+}
+
+TEST_F(CarEffectorTest, ALandingOnGroundThrowsSparksInTheElevenFramesAfterTheFirstTwo)
+{
+    m_model.m_matrix.m[13] = 0.5f;
+    clCarEffector::stUpdateParam landed = Moving();
+    landed.jumpStatus = clCarEffector::JUMP_LANDED;
+    {
+        const ScopedGround ground(FlatGrid(-100.0f, -100.0f, 100.0f, 100.0f, 0.0f));
+        clCarEffector hub(Param(&m_model, stCarEffectorParam::OWNER_PLAYER));
+        hub.setup(landed);
+        EXPECT_EQ(hub.getLandingSpark(), 13);
+        std::vector<int> counts;
+        for (int frame = 0; frame < 16; ++frame) {
+            if (frame > 0) {
+                hub.setup(Moving());
+            }
+            hub.update();
+            counts.push_back(live(hub));
+        }
+        EXPECT_EQ(counts[1], 0);
+        // Six a side in a frame: each frame's count grows by 0, 6 or 12.
+        for (std::size_t i = 2; i < counts.size(); ++i) {
+            const int added = counts[i] - counts[i - 1];
+            EXPECT_TRUE(added == 0 || added == 6 || added == 12) << i << " " << added;
+        }
+        EXPECT_GT(counts[12], 0);
+        EXPECT_EQ(counts[15], counts[12]);
+    }
+    // Without ground under the bike there are none.
+    const ScopedGround far(FlatGrid(500.0f, 500.0f, 600.0f, 600.0f, 0.0f));
+    clCarEffector air(Param(&m_model, stCarEffectorParam::OWNER_PLAYER));
+    air.setup(landed);
+    for (int frame = 0; frame < 16; ++frame) {
+        air.update();
+    }
+    EXPECT_EQ(live(air), 0);
+}
+
+}  // namespace
