@@ -17,13 +17,13 @@ std::string WriteImagePicture(const std::string& root, int id, const stPicture& 
     return WriteFixtureFile(root, ImageFileList[id].fileName, BuildSpriteDds(picture));
 }
 
-stPicture LabelledPicture(int id)
+stPicture LabelledPicture(int id, stPicture::tRGBA field)
 {
     const clImageResourceManager::stFileData& image = ImageFileList[id];
     const int width = static_cast<int>(image.realSize[0]);
     const int height = static_cast<int>(image.realSize[1]);
     stPicture picture(width, height, {160, 160, 160, 255});
-    picture.fillRect(2, 2, width - 4, height - 4, {48, 48, 56, 255});
+    picture.fillRect(2, 2, width - 4, height - 4, field);
     const std::string name = std::filesystem::path(image.fileName).stem().string();
     int scale = 4;
     while (scale > 1 && PixelTextWidth(name, scale) + 8 * scale > width) {

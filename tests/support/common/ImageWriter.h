@@ -12,8 +12,9 @@ std::string WriteImageFile(const std::string& root, int id, const stDdsFixture& 
 std::string WriteImagePicture(const std::string& root, int id, const stPicture& picture);
 
 // A picture in the real size of image `id` that names it: its file name in white on a
-// dark grey field with a light frame.
-stPicture LabelledPicture(int id);
+// field (by default dark grey) with a light frame.
+inline constexpr stPicture::tRGBA LABEL_FIELD{48, 48, 56, 255};
+stPicture LabelledPicture(int id, stPicture::tRGBA field = LABEL_FIELD);
 
 // One row of the screen correction table.
 struct stCorrectionRow {

@@ -211,7 +211,7 @@ void WriteRaceConsoleImages(const std::filesystem::path& root)
 
 void WriteRivalMarkerPictures(const std::filesystem::path& root)
 {
-    for (int row = 214; row <= 221; ++row) {
+    for (int row = MARKER_FIRST_UV; row <= MARKER_LAST_UV; ++row) {
         const int id = ImageUVList[row].image;
         const float* size = ImageFileList[id].size;
         WriteImagePicture(root.string(), id,

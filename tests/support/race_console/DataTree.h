@@ -46,8 +46,10 @@ inline constexpr int MAP_WINDOW_SIZE = 256;
 // on the world's origin, MAP_SQUARE_HALF units to each side.
 inline constexpr float MAP_SQUARE_HALF = 200.0f;
 void WriteCourseMapModels(const std::filesystem::path& root, float half = MAP_SQUARE_HALF);
-// The rival markers' pictures (the images of UV entries 214..221) are solid in this
-// colour, which no other fixture uses.
+// The rival markers' pictures (the images of UV entries MARKER_FIRST_UV..MARKER_LAST_UV)
+// are solid in this colour, which no other fixture uses.
+inline constexpr int MARKER_FIRST_UV = 214;
+inline constexpr int MARKER_LAST_UV = 221;
 inline constexpr stPicture::tRGBA MARKER_FIXTURE_COLOUR{255, 0, 255, 255};
 // Those pictures alone (WriteRaceConsoleImages writes them with the rest).
 void WriteRivalMarkerPictures(const std::filesystem::path& root);

@@ -3,6 +3,7 @@
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/CreditPlayFiles.h"
 #include "tests/support/seq/DataTree.h"
+#include "tests/support/seq/TreeCompletion.h"
 
 void WriteGameDataTree(const std::filesystem::path& root)
 {
@@ -11,5 +12,8 @@ void WriteGameDataTree(const std::filesystem::path& root)
     WriteTreeSettingScripts(root);
     // A desktop has no I/O board: without this the boot screen would wait for START.
     WriteDesktopConfig(root);
+    WriteLabelledRivalMarkers(root);
+    WriteMissingImages(root);
+    WriteMissingAnimations(root);
     LinkProgramData(root);
 }

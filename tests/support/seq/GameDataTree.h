@@ -5,6 +5,8 @@
 // The whole generated tree the game runs on, as the run command writes it: every
 // layer's synthetic data (WriteSeqDataTree), the tree's time limits
 // (WriteTreeTimeLimits) and the settings scripts a credit reads
-// (WriteTreeSettingScripts), a desktop configuration without the I/O board, and the
-// program's own data linked beside them.
+// (WriteTreeSettingScripts), a desktop configuration without the I/O board, the rival
+// markers named like the HUD's other images, a stand-in for every image and animation
+// no writer gave a file (see TreeCompletion.h), and the program's own data linked
+// beside them.
 void WriteGameDataTree(const std::filesystem::path& root);
