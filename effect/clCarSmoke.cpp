@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "common/draw/clDrawNode.h"
 #include "common/draw/clDrawObject.h"
@@ -162,16 +163,16 @@ void clCarSmoke::createSmoke(float speed, emID kind, bool front, bool rear)
         }
         float point[3];
         tyrePoint_(tyre.node, point);
-        emitPuffs_(emitter, point, tyre.distance);
+        const float height = groundHeight_(point);
+        emitPuffs_(emitter, point, height, tyre.distance);
         if ((m_ground_attribute & GROUND_SNOW) != 0) {
-            emitSnow_(emitter, point);
+            emitSnow_(emitter, point, height);
         }
     }
 }
 
-void clCarSmoke::emitPuffs_(const stEmitter& e, const float point[3], float distance)
+void clCarSmoke::emitPuffs_(const stEmitter& e, const float point[3], float ground, float distance)
 {
-    const float ground = groundHeight_(point);
     const float* v = e.velocity;
     const float* d = e.direction;
     const int count = e.kind == WIPE_OUT ? 4 : 3;
@@ -226,13 +227,12 @@ void clCarSmoke::emitPuffs_(const stEmitter& e, const float point[3], float dist
     }
 }
 
-void clCarSmoke::emitSnow_(const stEmitter& e, const float point[3])
+void clCarSmoke::emitSnow_(const stEmitter& e, const float point[3], float ground)
 {
     if (--m_snow_cooldown > 0) {
         return;
     }
     m_snow_cooldown = 4;
-    const float ground = groundHeight_(point);
     const float* v = e.velocity;
     for (int k = 0; k < SNOW_PRIMITIVE_NUM; ++k) {
         const float a = Rand(-1.5f, 1.5f);
@@ -275,7 +275,7 @@ void clCarSmoke::createLandingSmoke(float speed)
     const float spread = std::max(t, 0.3f);
     const float rise = t > 0.3f ? t * 0.5f : 0.15f;
     for (int i = 0; i < 12; ++i) {
-        const float c = std::cos(static_cast<float>(i) * 30.0f * static_cast<float>(M_PI) / 180.0f);
+        const float c = std::cos(static_cast<float>(i) * std::numbers::pi_v<float> / 6.0f);
         const float h = Rand(0.7f, 1.1f);
         const float s = 2.0f * Rand(0.45f, 0.65f);
         const float q = Rand(0.01f, 0.03f);

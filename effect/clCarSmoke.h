@@ -33,7 +33,7 @@ public:
     static constexpr int SNOW_NUM = 30;
     static constexpr int SMOKE_PRIMITIVE_NUM = 4;
     static constexpr int SNOW_PRIMITIVE_NUM = 3;
-    // Smoke emission on other ground uses the dust models; these two grounds differ.
+    // The ground bit of snow, where the tyres throw snow besides their smoke.
     static constexpr unsigned int GROUND_SNOW = 0x2;
 
     // Needs the shader table and a current GL context; `param.model` must outlive it.
@@ -74,8 +74,9 @@ private:
     // The world position of the tyre node (the bike's origin without the node).
     void tyrePoint_(const clDrawNode* node, float out[3]) const;
     static float groundHeight_(const float point[3]);
-    void emitPuffs_(const stEmitter& emitter, const float point[3], float distance);
-    void emitSnow_(const stEmitter& emitter, const float point[3]);
+    // `ground`: one above the ground under the tyre `point`.
+    void emitPuffs_(const stEmitter& emitter, const float point[3], float ground, float distance);
+    void emitSnow_(const stEmitter& emitter, const float point[3], float ground);
 
     int m_cooldown = 0;
     int m_snow_cooldown = 0;
