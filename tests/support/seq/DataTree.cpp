@@ -15,6 +15,7 @@
 #include "seq/util/clMenuTitle.h"
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
+#include "tests/support/effect/SmokeModelWriter.h"
 #include "tests/support/effect/SparkModelWriter.h"
 #include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/ContinueSceneWriter.h"
@@ -191,6 +192,7 @@ void WriteFrontOverlayAnimations(const std::filesystem::path& root)
 void WriteSeqDataTree(const std::filesystem::path& root)
 {
     WriteRaceConsoleDataTree(root);
+    WriteSmokeModels(root);
     WriteMenuScreenAnimations(root);
     WriteMenuScreenImages(root);
     WriteRankingScript(root);

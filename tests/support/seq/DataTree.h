@@ -11,7 +11,8 @@
 // the title's camera track over each course's race start and its animations, the
 // continue scene's camera and poses with the console, the ending's scenes in the attract
 // script beside the attract scene (WriteTreeAttractAndEndingScenes) and the staff roll (a
-// roll of 1800 frames over a background of 120).
+// roll of 1800 frames over a background of 120). The tyre smoke's and snow spray's
+// models come with it (WriteSmokeModels).
 void WriteSeqDataTree(const std::filesystem::path& root);
 
 // The menu screens' animation files alone, which their tests read.
