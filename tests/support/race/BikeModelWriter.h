@@ -34,5 +34,10 @@ inline constexpr float RIDER_SELECT_END = 120.0f;
 // Writes the bike and rider files of model `type` (0..8) in colour `color` (0..3) and,
 // for a bike with a rider, its selection motion and its 22 motions.
 void WriteBikeModelFiles(const std::filesystem::path& root, int type, int color);
-// Every row and colour of the model table.
+// The data tree's bike or traffic car of model `type` (0..8) in colour `color` (0..3):
+// the fixture bike with every vertex painted, the body in the colour slot's own colour
+// (bikes and cars from two palettes) and the tyre black; a car's shapes 2.5 times a
+// bike's.
+ModelDesc TreeBikeModel(int type, int color);
+// Every row and colour of the model table, painted as TreeBikeModel, the riders dark.
 void WriteTreeBikeModels(const std::filesystem::path& root);
