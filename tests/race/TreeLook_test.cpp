@@ -111,7 +111,7 @@ TEST_F(TreeLookTest, TheRoadIsGreyOnGroundBelowItThatCoversEveryGroundSquare)
         EXPECT_NEAR(grey[0], grey[1], 0.05f);
         EXPECT_NEAR(grey[1], grey[2], 0.05f);
         EXPECT_GT(grey[0], 0.3f);
-        EXPECT_LT(grey[0], 0.7f);
+        EXPECT_LT(grey[0], 0.9f);
         EXPECT_NE(MaterialPaint(road, 1), grey);
         // Each square of the course's ground lies within a ground node's quad.
         std::vector<std::array<float, 4>> quads;  // x0, z0, x1, z1

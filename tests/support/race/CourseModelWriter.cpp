@@ -259,58 +259,12 @@ ModelDesc TreeRoadModel(int course)
     return model;
 }
 
-ModelDesc TreeSkyModel(int course)
-{
-    // Round everything the course's ground covers, with room to spare.
-    float x0 = 0.0f, z0 = 0.0f, x1 = 0.0f, z1 = 0.0f;
-    bool first = true;
-    for (const stTreeSquare& square : TreeGroundSquares(course)) {
-        x0 = first ? square.x0 : std::min(x0, square.x0);
-        z0 = first ? square.z0 : std::min(z0, square.z0);
-        x1 = first ? square.x1 : std::max(x1, square.x1);
-        z1 = first ? square.z1 : std::max(z1, square.z1);
-        first = false;
-    }
-    const float half = std::max(x1 - x0, z1 - z0) / 2.0f + TREE_SKY_MARGIN;
-    const float cx = (x0 + x1) / 2.0f;
-    const float cz = (z0 + z1) / 2.0f;
-    ModelMaterialDesc material = UnlitMaterial(TREE_SKY_PAINT);
-    material.cullEnable = 0;
-    material.emission = {TREE_SKY_GLOW, TREE_SKY_GLOW, TREE_SKY_GLOW, 1.0f};
-    ModelDesc model;
-    model.materials.push_back(material);
-    // Four upright walls facing in, reaching from below the ground to high above it.
-    constexpr float TURNS[] = {0.0f, 0.5f, 1.0f, 1.5f};
-    for (float turn : TURNS) {
-        const float angle = turn * std::numbers::pi_v<float>;
-        ModelNodeDesc wall;
-        wall.id = "sky_" + std::to_string(static_cast<int>(turn * 2.0f));
-        wall.transform = Place({cx - half * std::sin(angle), half - TREE_SKY_DEPTH, cz - half * std::cos(angle)});
-        wall.transform.rotate[1] = angle;
-        wall.sphereRadius = half * 1.5f;
-        wall.meshes.push_back(Quad(half, false));
-        model.topNodes.push_back(wall);
-    }
-    PaintModel(model, {TREE_SKY_PAINT});
-    return model;
-}
-
 void WriteTreeCourseModels(const std::filesystem::path& root)
 {
     for (int course = 0; course < clEffCourseType::NUM; ++course) {
         const stTreeStart start = TreeCourseStarts(course)[0];
         WriteCourseModels(root, course, TreeRoadTiles(course), TREE_TILE_SIZE);
-        const clEffCourseType c(course);
-        WriteModelFile(root, c.getRoadModel(), TreeRoadModel(course));
-        // The object model holds the sky beside the course's marker.
-        ModelDesc objects = TreeSkyModel(course);
-        ModelDesc marker = MarkerModel(GLOW_COLOR, MARKER_SIZE);
-        marker.topNodes[0].transform = Place({start.x, 5.0f, start.z});
-        marker.topNodes[0].meshes[0].materialIndex = 1;
-        objects.materials.push_back(marker.materials[0]);
-        objects.topNodes.push_back(marker.topNodes[0]);
-        objects.namedNodes = marker.namedNodes;
-        WriteModelFile(root, c.getObjectModel(), objects);
+        WriteModelFile(root, clEffCourseType(course).getRoadModel(), TreeRoadModel(course));
         WriteCourseObjectModels(root, course, start.x, start.z);
     }
 }

@@ -86,8 +86,8 @@ void WriteTreeMapScripts(const std::filesystem::path& root)
     for (int course = MAP_LIGHT_ATTRACT; course < 5; ++course) {
         const stTreeStart start = TreeCourseStarts(course < 0 ? 0 : course)[0];
         stMapLightFixture set;
-        set.lights.push_back(
-            {{start.x, TREE_LIGHT_HEIGHT, start.z}, {START_LIGHT_LEVEL, START_LIGHT_LEVEL, START_LIGHT_LEVEL}, 1.0f});
+        constexpr float level = START_LIGHT_LEVEL;
+        set.lights.push_back({{start.x, TREE_LIGHT_HEIGHT, start.z}, {level, level, level}, 1.0f});
         if (course != MAP_LIGHT_ATTRACT) {
             AddLoopLights(set, TreeLineLoop(course));
         }
