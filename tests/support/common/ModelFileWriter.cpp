@@ -397,6 +397,30 @@ void WriteMotionBytes(const std::filesystem::path& root, const std::string& name
     WriteBytes(root / "data" / "motion" / name, bytes);
 }
 
+namespace {
+
+void PaintNode(ModelNodeDesc& node, const std::vector<std::array<float, 4>>& byMaterial)
+{
+    for (ModelMeshDesc& mesh : node.meshes) {
+        const auto slot = static_cast<std::size_t>(mesh.materialIndex);
+        if (mesh.materialIndex >= 0 && slot < byMaterial.size()) {
+            mesh.colors.assign(mesh.positions.size(), byMaterial[slot]);
+        }
+    }
+    for (ModelNodeDesc& child : node.children) {
+        PaintNode(child, byMaterial);
+    }
+}
+
+}  // namespace
+
+void PaintModel(ModelDesc& model, const std::vector<std::array<float, 4>>& byMaterial)
+{
+    for (ModelNodeDesc& node : model.topNodes) {
+        PaintNode(node, byMaterial);
+    }
+}
+
 ModelDesc BoxModel()
 {
     ModelMeshDesc mesh;

@@ -154,6 +154,11 @@ void WriteMotionFile(const std::filesystem::path& root, const std::string& name,
 void WriteModelBytes(const std::filesystem::path& root, const std::string& name, const std::vector<char>& bytes);
 void WriteMotionBytes(const std::filesystem::path& root, const std::string& name, const std::vector<char>& bytes);
 
+// Gives every vertex of every mesh (children too) the colour of its mesh's material
+// slot in `byMaterial` (meshes of slots past its end keep theirs). The race draws with
+// the current colour as the material's, so a model's colours must be its vertices'.
+void PaintModel(ModelDesc& model, const std::vector<std::array<float, 4>>& byMaterial);
+
 // Fixtures.
 
 // A cube from -1 to 1 in one node "box" with one mesh: 24 vertices (four per face)

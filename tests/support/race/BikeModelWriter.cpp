@@ -90,19 +90,55 @@ MotionDesc RiderFixtureMotion(float end)
     return motion;
 }
 
-void WriteBikeModelFiles(const std::filesystem::path& root, int type, int color)
+namespace {
+
+// The tree's paint: each colour slot of the bikes and of the traffic cars a colour of its
+// own, riders dark, tyres black.
+constexpr std::array<float, 4> TYRE_PAINT{0.05f, 0.05f, 0.05f, 1.0f};
+constexpr std::array<float, 4> RIDER_PAINT{0.2f, 0.2f, 0.25f, 1.0f};
+constexpr std::array<std::array<float, 4>, 4> BIKE_PAINT{
+    {{0.9f, 0.1f, 0.1f, 1.0f}, {0.1f, 0.3f, 0.95f, 1.0f}, {0.95f, 0.8f, 0.1f, 1.0f}, {0.1f, 0.75f, 0.2f, 1.0f}}};
+constexpr std::array<std::array<float, 4>, 4> CAR_PAINT{
+    {{0.95f, 0.5f, 0.05f, 1.0f}, {0.6f, 0.2f, 0.8f, 1.0f}, {0.1f, 0.8f, 0.85f, 1.0f}, {0.9f, 0.35f, 0.55f, 1.0f}}};
+// Traffic cars are drawn this much larger than a bike.
+constexpr float CAR_SCALE = 2.5f;
+
+void ScaleMeshes(ModelNodeDesc& node, float scale)
+{
+    for (ModelMeshDesc& mesh : node.meshes) {
+        for (auto& position : mesh.positions) {
+            for (float& value : position) {
+                value *= scale;
+            }
+        }
+        mesh.sphereRadius *= scale;
+    }
+    node.sphereRadius *= scale;
+    for (ModelNodeDesc& child : node.children) {
+        ScaleMeshes(child, scale);
+    }
+}
+
+void WriteRow(const std::filesystem::path& root, int type, int color, const ModelDesc& bike, const ModelDesc& rider)
 {
     const stBikeModelRow& row = BikeModel.at(static_cast<std::size_t>(type));
-    WriteModelFile(root, row.bike.at(static_cast<std::size_t>(color)), BikeFixtureModel());
-    const char* rider = row.rider.at(static_cast<std::size_t>(color));
-    if (rider == nullptr) {
+    WriteModelFile(root, row.bike.at(static_cast<std::size_t>(color)), bike);
+    const char* riderFile = row.rider.at(static_cast<std::size_t>(color));
+    if (riderFile == nullptr) {
         return;
     }
-    WriteModelFile(root, rider, RiderFixtureModel());
+    WriteModelFile(root, riderFile, rider);
     WriteMotionFile(root, row.select, RiderFixtureMotion(RIDER_SELECT_END));
     for (std::size_t i = 0; i < row.motions.size(); ++i) {
         WriteMotionFile(root, row.motions[i], RiderFixtureMotion(RIDER_MOTION_END[i]));
     }
+}
+
+}  // namespace
+
+void WriteBikeModelFiles(const std::filesystem::path& root, int type, int color)
+{
+    WriteRow(root, type, color, BikeFixtureModel(), RiderFixtureModel());
 }
 
 void WritePaintedBikeModelFiles(const std::filesystem::path& root, int type, int color,
@@ -120,11 +156,27 @@ void WritePaintedBikeModelFiles(const std::filesystem::path& root, int type, int
     }
 }
 
+ModelDesc TreeBikeModel(int type, int color)
+{
+    const bool car = BikeModel.at(static_cast<std::size_t>(type)).rider[0] == nullptr;
+    const auto slot = static_cast<std::size_t>(color);
+    ModelDesc bike = BikeFixtureModel();
+    PaintModel(bike, {car ? CAR_PAINT.at(slot) : BIKE_PAINT.at(slot), TYRE_PAINT});
+    if (car) {
+        for (ModelNodeDesc& node : bike.topNodes) {
+            ScaleMeshes(node, CAR_SCALE);
+        }
+    }
+    return bike;
+}
+
 void WriteTreeBikeModels(const std::filesystem::path& root)
 {
+    ModelDesc rider = RiderFixtureModel();
+    PaintModel(rider, {RIDER_PAINT});
     for (int type = 0; type < static_cast<int>(BikeModel.size()); ++type) {
         for (int color = 0; color < 4; ++color) {
-            WriteBikeModelFiles(root, type, color);
+            WriteRow(root, type, color, TreeBikeModel(type, color), rider);
         }
     }
 }

@@ -38,5 +38,10 @@ void WriteBikeModelFiles(const std::filesystem::path& root, int type, int color)
 // in `rgb` (PaintModel, texture "bike_<type>_<color>.dds"); their motions stay.
 void WritePaintedBikeModelFiles(const std::filesystem::path& root, int type, int color,
                                 const std::array<std::uint8_t, 3>& rgb);
-// Every row and colour of the model table.
+// The data tree's bike or traffic car of model `type` (0..8) in colour `color` (0..3):
+// the fixture bike with every vertex painted, the body in the colour slot's own colour
+// (bikes and cars from two palettes) and the tyre black; a car's shapes 2.5 times a
+// bike's.
+ModelDesc TreeBikeModel(int type, int color);
+// Every row and colour of the model table, painted as TreeBikeModel, the riders dark.
 void WriteTreeBikeModels(const std::filesystem::path& root);

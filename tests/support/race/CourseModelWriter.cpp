@@ -1,5 +1,6 @@
 #include "tests/support/race/CourseModelWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -237,11 +238,33 @@ void WriteCourseObjectModels(const std::filesystem::path& root, int course, floa
     }
 }
 
+ModelDesc TreeRoadModel(int course)
+{
+    ModelDesc model = RoadModel(TreeRoadTiles(course), TREE_TILE_SIZE);
+    // The ground under and round the road, a little lower so that the road lies on it.
+    ModelMaterialDesc ground = model.materials[0];
+    model.materials.push_back(ground);
+    int index = 0;
+    for (const stTreeSquare& square : TreeGroundSquares(course)) {
+        const float half = std::max(square.x1 - square.x0, square.z1 - square.z0) / 2.0f;
+        ModelNodeDesc node;
+        node.id = "ground_" + std::to_string(index++);
+        node.transform = Place({(square.x0 + square.x1) / 2.0f, TREE_GROUND_DROP, (square.z0 + square.z1) / 2.0f});
+        node.sphereRadius = half * 1.5f;
+        node.meshes.push_back(Quad(half, true));
+        node.meshes.back().materialIndex = 1;
+        model.topNodes.push_back(node);
+    }
+    PaintModel(model, {TREE_ROAD_PAINT, TREE_GROUND_PAINT});
+    return model;
+}
+
 void WriteTreeCourseModels(const std::filesystem::path& root)
 {
     for (int course = 0; course < clEffCourseType::NUM; ++course) {
         const stTreeStart start = TreeCourseStarts(course)[0];
         WriteCourseModels(root, course, TreeRoadTiles(course), TREE_TILE_SIZE);
+        WriteModelFile(root, clEffCourseType(course).getRoadModel(), TreeRoadModel(course));
         WriteCourseObjectModels(root, course, start.x, start.z);
     }
 }

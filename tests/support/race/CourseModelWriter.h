@@ -49,8 +49,21 @@ void WriteCourseModels(const std::filesystem::path& root, int course, const std:
 // and its places, the ferris wheel.
 void WriteCourseObjectModels(const std::filesystem::path& root, int course, float x, float z);
 
-// For every course: its road (TreeRoadTiles) and its course objects at its race start.
+// For every course: its road and ground (TreeRoadModel) and its course objects at its
+// race start.
 void WriteTreeCourseModels(const std::filesystem::path& root);
+
+// The tree's paint, given to every vertex: the race draws with the current colour as the
+// material's, so that only the vertices' colours tell surfaces apart. The road and ground
+// are lit by the course's lamps.
+inline constexpr std::array<float, 4> TREE_ROAD_PAINT{0.85f, 0.85f, 0.88f, 1.0f};
+inline constexpr std::array<float, 4> TREE_GROUND_PAINT{0.25f, 0.45f, 0.2f, 1.0f};
+// The ground lies this far below the road (height 0).
+inline constexpr float TREE_GROUND_DROP = -1.0f;
+// A course's road model in the tree: the road tiles (TreeRoadTiles) painted
+// TREE_ROAD_PAINT in material 0, and a square of ground for each of the course's
+// ground squares (TreeGroundSquares) painted TREE_GROUND_PAINT in material 1.
+ModelDesc TreeRoadModel(int course);
 // A course's road in the tree: tiles of 200 on the grid of the race start's tile, the
 // 3 × 3 round the start and every one whose centre lies within TREE_ROAD_HALF_WIDTH of
 // the racing loop, so that the road runs all round the loop.

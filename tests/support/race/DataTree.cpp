@@ -117,6 +117,22 @@ std::array<stTreeStart, 4> TreeCourseStarts(int course)
              {c.getExpertX(), c.getExpertZ()}}};
 }
 
+std::vector<stTreeSquare> TreeGroundSquares(int course)
+{
+    constexpr float r = TREE_START_REACH;
+    std::vector<stTreeSquare> squares;
+    for (const stTreeStart& p : TreeCourseStarts(course)) {
+        squares.push_back({p.x - r, p.z - r, p.x + r, p.z + r});
+    }
+    const stTreeLoop loop = TreeLineLoop(course);
+    // Reaching past every line, and longer along z, so that the diagonal shared by the
+    // square's two triangles misses the loop's centre: points of the circles lying on
+    // it could fall outside both triangles by rounding.
+    const float reach = loop.radius + 2.0f * RIVAL_OFFSETS[4] + TREE_START_REACH;
+    squares.push_back({loop.x - reach, loop.z - reach, loop.x + reach, loop.z + reach + 100.0f});
+    return squares;
+}
+
 void WriteRaceDataTree(const std::filesystem::path& root)
 {
     WriteAudioDataTree(root);
@@ -126,15 +142,9 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     constexpr float r = TREE_START_REACH;
     for (int course = 0; course < nsCourseGrid::COURSE_NUM; ++course) {
         stGridFixture grid;
-        for (const stTreeStart& p : TreeCourseStarts(course)) {
-            AddQuad(grid, p.x - r, p.z - r, p.x + r, p.z + r, 0.0f, 0.0f, 0.0f, 0.0f);
+        for (const stTreeSquare& square : TreeGroundSquares(course)) {
+            AddQuad(grid, square.x0, square.z0, square.x1, square.z1, 0.0f, 0.0f, 0.0f, 0.0f);
         }
-        const stTreeLoop loop = TreeLineLoop(course);
-        // Reaching past every line, and longer along z, so that the diagonal shared by the
-        // square's two triangles misses the loop's centre: points of the circles lying on
-        // it could fall outside both triangles by rounding.
-        const float reach = loop.radius + 2.0f * RIVAL_OFFSETS[4] + TREE_START_REACH;
-        AddQuad(grid, loop.x - reach, loop.z - reach, loop.x + reach, loop.z + reach + 100.0f, 0.0f, 0.0f, 0.0f, 0.0f);
         WriteTreeLines(root, course);
         WriteGroundGrid(root, course, grid);
         if (nsCourseGrid::WALL_FILE[course] != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <vector>
 
 #include "race/coll/CourseGridFiles.h"
 
@@ -53,3 +54,11 @@ struct stTreeStart {
 // grids cover with flat ground at height 0 reaching TREE_START_REACH each way.
 std::array<stTreeStart, 4> TreeCourseStarts(int course);
 constexpr float TREE_START_REACH = 400.0f;
+
+// A rectangle of flat ground at height 0 in plan view, x0 < x1, z0 < z1.
+struct stTreeSquare {
+    float x0, z0, x1, z1;
+};
+// The course's ground in the tree's grid: a square round each start point, and one
+// over the whole racing loop reaching past every line.
+std::vector<stTreeSquare> TreeGroundSquares(int course);

@@ -13,6 +13,10 @@ constexpr std::array<const char*, 5> COURSE_FILE{"metro", "mountain", "city", "c
 constexpr float TREE_LIGHT_HEIGHT = 60.0f;
 constexpr int LOOP_LIGHTS = 24;
 constexpr float LOOP_LIGHT_HEIGHT = 300.0f;
+// The lamps' colours: four of them light a place at once and the shader adds them up
+// unattenuated, so that each gives a fraction of white.
+constexpr float LOOP_LIGHT_LEVEL = 0.15f;
+constexpr float START_LIGHT_LEVEL = 0.3f;
 
 std::string RelativePath(int course)
 {
@@ -34,7 +38,7 @@ void AddLoopLights(stMapLightFixture& set, const stTreeLoop& loop)
         const double angle = loop.startAngle + 2.0 * std::numbers::pi * (k + 0.5) / LOOP_LIGHTS;
         const auto x = static_cast<float>(loop.x + loop.radius * std::cos(angle));
         const auto z = static_cast<float>(loop.z + loop.radius * std::sin(angle));
-        set.lights.push_back({{x, LOOP_LIGHT_HEIGHT, z}, {1.0f, 1.0f, 1.0f}, 1.0f});
+        set.lights.push_back({{x, LOOP_LIGHT_HEIGHT, z}, {LOOP_LIGHT_LEVEL, LOOP_LIGHT_LEVEL, LOOP_LIGHT_LEVEL}, 1.0f});
     }
 }
 
@@ -82,7 +86,8 @@ void WriteTreeMapScripts(const std::filesystem::path& root)
     for (int course = MAP_LIGHT_ATTRACT; course < 5; ++course) {
         const stTreeStart start = TreeCourseStarts(course < 0 ? 0 : course)[0];
         stMapLightFixture set;
-        set.lights.push_back({{start.x, TREE_LIGHT_HEIGHT, start.z}, {1.0f, 1.0f, 1.0f}, 1.0f});
+        constexpr float level = START_LIGHT_LEVEL;
+        set.lights.push_back({{start.x, TREE_LIGHT_HEIGHT, start.z}, {level, level, level}, 1.0f});
         if (course != MAP_LIGHT_ATTRACT) {
             AddLoopLights(set, TreeLineLoop(course));
         }

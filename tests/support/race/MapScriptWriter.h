@@ -26,7 +26,7 @@ void WriteMapLightSet(const std::filesystem::path& root, int course, const stMap
 std::filesystem::path MapLightPath(const std::filesystem::path& root, int course);
 
 // The light scripts of the synthetic data tree: the common functions, and for each
-// course and the attract set one white light 60 units above the course's race start
-// under a dim ambient; each course's set adds 24 white lights 300 units above its racing
-// loop, evenly round it. (The road clip is in the race configuration's script.)
+// course and the attract set one grey light (0.3) 60 units above the course's race
+// start under a dim ambient; each course's set adds 24 dimmer grey lights (0.15) 300 units
+// above its racing loop, evenly round it. (The road clip is in the race configuration's script.)
 void WriteTreeMapScripts(const std::filesystem::path& root);
