@@ -1,10 +1,13 @@
 #include "effect/clCarEffector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "common/draw/clDrawObject.h"
 #include "common/util/nsRand.h"
+#include "common/shader.h"
+#include "effect/clCarSmoke.h"
 #include "effect/clCarSpark.h"
 #include "race/clBikeModel.h"
 #include "race/clPlayerBike.h"
@@ -22,6 +25,14 @@ constexpr uint32_t NO_SPARK_GROUND = 0x10000;
 constexpr int LANDING_SPARK_FRAMES = 13;
 constexpr int LANDING_SPARK_FROM = 10;
 constexpr int CRASH_SPARK_FRAME = 3;
+// A crash makes no smoke of its own until its landing smoke at this frame.
+constexpr int CRASH_LANDING_FRAME = 50;
+// Frames of smoke after a downshift, a lift or a landing.
+constexpr int SMOKE_FRAMES = 8;
+constexpr float SMOKE_SPEED = 50.0f;
+constexpr float BRAKE_SMOKE_SPEED = 150.0f;
+// Ground whose dust rises behind the tyres.
+constexpr uint32_t DUST_GROUND = 0x2 | 0x8;
 
 // The lean of the bike's up axis from the vertical, as a tyre-mark factor 0 or 0.2..0.8;
 // only on the ground at 80 km/h or more.
@@ -90,6 +101,11 @@ clCarEffector::clCarEffector(const stCarEffectorParam& param) : m_param(param)
     case stCarEffectorParam::OWNER_GHOST:
     case stCarEffectorParam::OWNER_SCENE:
         m_spark = std::make_unique<clCarSpark>(m_param);
+        // The smoke draws with a program of the shader table: without one (a tool or a
+        // test with no drawing) the bike goes without smoke.
+        if (clShaderManager::getInstance() != nullptr) {
+            m_smoke = std::make_unique<clCarSmoke>(m_param);
+        }
         break;
     default:
         break;
@@ -98,16 +114,22 @@ clCarEffector::clCarEffector(const stCarEffectorParam& param) : m_param(param)
 
 clCarEffector::~clCarEffector() = default;
 
-void clCarEffector::setGear(int gear, bool)
+void clCarEffector::setGear(int gear, bool highLoad)
 {
-    // A shift only shows through the drift effect's after-fire and smoke, which a hub
-    // without them leaves out; the first call counts as a shift up from -1.
+    // A shift up only shows through the drift effect's after-fire, which a hub without
+    // it leaves out; the first call counts as a shift up from -1.
+    if (gear < m_gear && highLoad && m_gear > 0) {
+        m_downshift_smoke = SMOKE_FRAMES;
+    }
     m_gear = gear;
 }
 
 void clCarEffector::setJumpStatus(int status)
 {
-    if (status == JUMP_LANDED) {
+    if (status == JUMP_LIFT) {
+        m_lift_smoke = SMOKE_FRAMES;
+    } else if (status == JUMP_LANDED) {
+        m_landing_smoke = SMOKE_FRAMES;
         m_landing_spark = LANDING_SPARK_FRAMES;
     }
 }
@@ -141,14 +163,58 @@ const clMatrix44f& clCarEffector::drawMatrix_() const
 
 void clCarEffector::update()
 {
-    // The wipe-out's frames are counted whatever effects the hub has, so that a crash
-    // throws its sparks also on a bike without smoke.
-    if (m_wipe) {
-        ++m_wipe_count;
-    } else {
-        m_wipe_count = 0;
-    }
+    // The crash's frames are counted once, for its smoke and its sparks alike, whatever
+    // effects the hub has: a bike without smoke still throws the crash's sparks.
+    const bool wipe_smoke = m_wipe && m_wipe_count >= CRASH_LANDING_FRAME;
+    m_wipe_count = m_wipe ? m_wipe_count + 1 : 0;
+    updateSmoke_(wipe_smoke);
     updateSpark_();
+}
+
+void clCarEffector::updateSmoke_(bool wipe_smoke)
+{
+    if (!m_smoke) {
+        return;
+    }
+    m_smoke->setGroundAttribute(m_ground_attribute);
+    bool emit = m_downshift_smoke > 0;
+    clCarSmoke::emID kind = emit ? clCarSmoke::BRAKE : clCarSmoke::GROUND_DUST;
+    if (m_speed > SMOKE_SPEED) {
+        if ((m_ground_attribute & DUST_GROUND) != 0 && m_burning_turn_count == 0) {
+            emit = true;
+            kind = clCarSmoke::GROUND_DUST;
+        }
+        if (m_speed >= BRAKE_SMOKE_SPEED && m_brake) {
+            emit = true;
+            kind = clCarSmoke::BRAKE;
+        }
+        if (m_lift_smoke > 0 || m_landing_smoke > 0) {
+            emit = true;
+            const bool leaning = m_roll_effect && (m_param.bikeType == 3 || m_param.bikeType == 4);
+            kind = leaning ? clCarSmoke::LEAN : clCarSmoke::LIFT;
+        }
+        if (m_wipe) {
+            // A crash hides every other smoke until it has its own.
+            emit = wipe_smoke;
+            kind = clCarSmoke::WIPE_OUT;
+        }
+    }
+    if (m_wipe_count == CRASH_LANDING_FRAME) {
+        m_smoke->createLandingSmoke(m_speed);
+    }
+    if (emit && !m_jump) {
+        if (kind == clCarSmoke::LIFT) {
+            m_smoke->createSmoke(m_speed, kind, m_landing_smoke > 0, m_lift_smoke > 0);
+        } else if (kind == clCarSmoke::LEAN) {
+            m_smoke->createSmoke(m_speed, kind, false, true);
+        } else {
+            m_smoke->createSmoke(m_speed, kind, !m_lifted, true);
+        }
+    }
+    for (int32_t* timer : {&m_downshift_smoke, &m_lift_smoke, &m_landing_smoke}) {
+        *timer = std::max(*timer - 1, 0);
+    }
+    m_smoke->update();
 }
 
 void clCarEffector::updateSpark_()
@@ -191,6 +257,9 @@ void clCarEffector::draw(uint32_t mask)
     }
     if ((mask & ID_SPARK) != 0 && m_spark) {
         m_spark->draw();
+    }
+    if ((mask & ID_SMOKE) != 0 && m_smoke) {
+        m_smoke->draw();
     }
 }
 

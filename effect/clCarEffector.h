@@ -8,6 +8,7 @@
 #include "effect/stCarEffectorParam.h"
 
 class clBikeModel;
+class clCarSmoke;
 class clCarSpark;
 class clPlayerBike;
 
@@ -90,6 +91,7 @@ public:
 
     const stCarEffectorParam& getParam() const { return m_param; }
     clCarSpark* getSpark() const { return m_spark.get(); }
+    clCarSmoke* getSmoke() const { return m_smoke.get(); }
     int getGear() const { return m_gear; }
     float getSpeed() const { return m_speed; }
     bool isWipe() const { return m_wipe; }
@@ -108,9 +110,12 @@ public:
 private:
     // The matrix the vehicle is drawn with: the tumble while it crashes.
     const nsSystem::nsMath::clMatrix44f& drawMatrix_() const;
+    // `wipe_smoke`: the crash has gone on long enough for its own smoke.
+    void updateSmoke_(bool wipe_smoke);
     void updateSpark_();
 
     std::unique_ptr<clCarSpark> m_spark;
+    std::unique_ptr<clCarSmoke> m_smoke;
     stCarEffectorParam m_param;
     clVector3f m_force = {0.0f, 0.0f, 1.0f};
     clVector3f m_hit_position;
@@ -124,5 +129,8 @@ private:
     bool m_jump = false;
     bool m_lifted = false;
     int32_t m_gear = -1;
+    int32_t m_downshift_smoke = 0;
+    int32_t m_lift_smoke = 0;
+    int32_t m_landing_smoke = 0;
     int32_t m_landing_spark = 0;
 };
