@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "common/draw/clDrawObject.h"
-#include "common/util/nsRand.h"
 #include "common/shader.h"
+#include "common/util/nsRand.h"
 #include "effect/clCarSmoke.h"
 #include "effect/clCarSpark.h"
 #include "race/clBikeModel.h"

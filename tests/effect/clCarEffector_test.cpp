@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/util/nsRand.h"
+#include "effect/clCarSmoke.h"
 #include "effect/clCarSpark.h"
 #include "race/clBikeModel.h"
 #include "tests/support/race/ScopedGround.h"
@@ -50,6 +51,8 @@ TEST_F(CarEffectorTest, BikesOfEveryRacingKindGetSparksAndTrafficNoneOrOtherKind
     for (const auto& row : table) {
         clCarEffector hub(Param(&m_model, row.owner));
         EXPECT_EQ(hub.getSpark() != nullptr, row.sparks) << row.owner;
+        // Smoke is drawn with the shader table, which a run without drawing has not.
+        EXPECT_EQ(hub.getSmoke(), nullptr) << row.owner;
         EXPECT_TRUE(hub.m_draw);
         EXPECT_FALSE(hub.m_first_view);
         EXPECT_EQ(hub.m_tire_line_rate, 1.0f);
