@@ -141,6 +141,13 @@ void clFiberManager::destructFiber(int index)
     // whose run returned has already posted its last turn.
     sem_post(&slot.toFiber);
     pthread_join(slot.thread, nullptr);
+    // Frames that only update never clear the draw list; a stale entry would point into
+    // the slot's storage, where the next sequence built in it would be drawn twice.
+    for (clFiber*& entry : m_draw_list) {
+        if (entry == slot.object) {
+            entry = nullptr;
+        }
+    }
     slot.object->~clFiber();
     slot.object = nullptr;
     slot.state = 'N';

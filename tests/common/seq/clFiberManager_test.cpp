@@ -46,6 +46,13 @@ private:
     stFiberProbe* m_probe = nullptr;
 };
 
+// Counts the times it is drawn.
+class DrawnFiber : public CountingFiber {
+public:
+    void draw() override { draws += 1; }
+    int draws = 0;
+};
+
 class ReturningFiber : public clFiber {
 public:
     void run(void* arg) { static_cast<stFiberProbe*>(arg)->turns += 1; }
@@ -217,6 +224,30 @@ TEST_F(clFiberManagerTest, TheDrawListStartsAtEntryOneAndStopsAtTheLastEntry)
     for (int i = 1; i < clFiberManager::DRAW_LIST_SIZE; ++i) {
         EXPECT_EQ(manager.getDrawListEntry(i), fibers[i - 1]);
     }
+}
+
+// A sequence that ends over frames that only update (no draw list pass) leaves no entry
+// behind: the next one built in its slot, at the same address, is drawn once a frame.
+TEST_F(clFiberManagerTest, ASequenceBuiltInTheSlotOfOneEndedUndrawnIsDrawnOnce)
+{
+    DrawnFiber* first = nullptr;
+    ASSERT_TRUE(manager.createFiber(&first, &probes[0]));
+    manager.appendDrawList(first);
+    manager.run();
+    manager.killAll();
+    manager.run();
+    manager.run();
+    ASSERT_FALSE(manager.getMember());
+
+    DrawnFiber* second = nullptr;
+    ASSERT_TRUE(manager.createFiber(&second, &probes[1]));
+    ASSERT_EQ(static_cast<clFiber*>(second), static_cast<clFiber*>(first));  // the same storage
+    manager.appendDrawList(second);
+    manager.run();
+    manager.drawList();
+    EXPECT_EQ(second->draws, 1);
+    EXPECT_EQ(manager.getDrawListEntry(1), second);
+    EXPECT_EQ(manager.getDrawListEntry(2), nullptr);
 }
 
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
