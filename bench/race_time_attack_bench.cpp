@@ -14,6 +14,7 @@
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
 #include "common/seq/clFiberManager.h"
+#include "common/sprite/clSpriteManager.h"
 #include "race/clAutoRun.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
@@ -126,6 +127,9 @@ void BM_RaceTimeAttackDrawnFrame(benchmark::State& state)
         glFinish();
     }
     state.counters["racing"] = stage.racing() ? 1 : 0;
+    // The sprites of the last drawn frame: a sequence drawn twice shows as twice as many.
+    state.counters["sprites"] =
+        static_cast<double>(clGraphicFrame::getInstance()->getSpriteManager()->getFramePackets().size());
 }
 BENCHMARK(BM_RaceTimeAttackDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
 
