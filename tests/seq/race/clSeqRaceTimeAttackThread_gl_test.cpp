@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -812,12 +813,100 @@ private:
     std::vector<tRGBA> m_pixels;
 };
 
+// The time attack's start on HIGHWAY and its heading: the straight that the player and
+// the best ghost below ride.
+struct stStraight {
+    float x = 0.0f;
+    float z = 0.0f;
+    float heading = 0.0f;  // radians, as a model turns about y
+
+    stStraight()
+    {
+        const clEffCourseType course(0);
+        x = course.getTimeAttackX();
+        z = course.getTimeAttackZ();
+        heading = course.getTimeAttackR() * std::numbers::pi_v<float> / 180.0f;
+    }
+    // How far the posture `m` lies along the straight from the start.
+    float along(const float* m) const { return (m[12] - x) * std::sin(heading) + (m[14] - z) * std::cos(heading); }
+    // A block across the straight standing `ahead` along it, from `edge` to `edge + width`
+    // to the left of its middle line.
+    stSceneryBlock leftOf(float ahead, float edge, float width, float height, float depth) const
+    {
+        const float middle = edge + width / 2.0f;
+        return {x + ahead * std::sin(heading) + middle * std::cos(heading),
+                z + ahead * std::cos(heading) - middle * std::sin(heading),
+                heading,
+                width,
+                height,
+                depth};
+    }
+};
+
+// The scenery: a grey wall across the left half of the straight, a little past the place
+// where the player, braking from the line, comes to rest (about 2124 along). Its edge
+// lies half a unit left of the middle line, where the chase camera sees it run down the
+// ghost's middle: the player and the ghost drift about a unit to the left over the long
+// straight.
+constexpr float WALL_AHEAD = 2134.0f;
+constexpr float WALL_EDGE = 0.5f;
+constexpr float WALL_DEPTH = 1.0f;
+constexpr std::array<std::uint8_t, 3> WALL_RGB{170, 170, 170};
+
+// The wall's paint, grey, lit as the course is on each of its faces; the night sky is
+// black and the lamps white.
+bool IsWall(const tRGBA& pixel)
+{
+    const auto close = [](int a, int b) { return std::abs(a - b) < 8; };
+    return pixel[0] > 40 && pixel[0] < 230 && close(pixel[0], pixel[1]) && close(pixel[1], pixel[2]);
+}
+
+// One frame drawn: the race's picture from the sequence frame buffer, before the HUD
+// covers its middle, and the ghost pass's own colours from the ghost frame buffer.
+struct stDrawnFrame {
+    clReadBack picture;
+    clReadBack ghost;
+
+    bool shown(int x, int y) const { return ghost.at(x, y)[3] > 0; }
+    int countShown() const
+    {
+        return ghost.count([this](int x, int y) { return shown(x, y); });
+    }
+    // The ghost's pixels laid at its opacity over `behind`.
+    int countOver(const tRGBA& behind) const
+    {
+        return ghost.count(
+            [&](int x, int y) { return shown(x, y) && IsMix(picture.at(x, y), ghost.at(x, y), behind); });
+    }
+    int countPicture(bool (*test)(const tRGBA&)) const
+    {
+        return picture.count([&](int x, int y) { return test(picture.at(x, y)); });
+    }
+};
+stDrawnFrame DrawFrame(ScreenHarness& h)
+{
+    clGraphicFrame& graphics = *clGraphicFrame::getInstance();
+    graphics.bindSequence();
+    h.setDrawEvery(1);
+    h.frame();
+    h.setDrawEvery(1 << 30);
+    graphics.unbindMainScreen();
+    const clFrameBufferObject& sequence = *graphics.getBuffer();
+    const clFrameBufferObject ghostBuffer(FBO_GHOST);
+    // The buffer swaps after each flip: the picture just drawn is the other one.
+    stDrawnFrame drawn{clReadBack(sequence.getBackTexture(), sequence.getWidth(), sequence.getHeight()),
+                       clReadBack(ghostBuffer.getTexture(), ghostBuffer.getWidth(), ghostBuffer.getHeight())};
+    EXPECT_EQ(drawn.ghost.width(), drawn.picture.width());
+    EXPECT_EQ(drawn.ghost.height(), drawn.picture.height());
+    return drawn;
+}
+
 // A best ghost that rides straight on from the start; the player rides the same way, past
 // the line, and stops; the ghost then comes up from behind and passes through the stopped
-// bike. The frame is drawn with the ghost just ahead: in the chase view its lower part
-// lies behind the player's bike, its upper part over the road. The race's picture is read
-// from the sequence frame buffer, before the HUD covers its middle, and the ghost's own
-// colours from the ghost frame buffer.
+// bike, and on behind the wall. The first frame is drawn with the ghost just ahead: in the
+// chase view its lower part lies behind the player's bike, its upper part over the road
+// and the wall far behind it. The second is drawn with the ghost just past the wall: its
+// left half lies behind the wall, its right half over the road.
 TEST_F(SeqRaceTimeAttackTest, TheGhostIsLaidOverTheSceneAtSixtyPercentAndStaysHiddenBehindNearerModels)
 {
     stGhostFixture straight;
@@ -828,6 +917,8 @@ TEST_F(SeqRaceTimeAttackTest, TheGhostIsLaidOverTheSceneAtSixtyPercentAndStaysHi
     WritePaintedBikeModelFiles(m_dir.path(), model, PLAYER_COLOUR, PLAYER_RGB);
     WritePaintedBikeModelFiles(m_dir.path(), model, GHOST_COLOUR, GHOST_RGB);
     WritePaintedTreeRoad(m_dir.path(), 0, ROAD_RGB);
+    const stStraight way;
+    WritePaintedCourseBlock(m_dir.path(), 0, way.leftOf(WALL_AHEAD, WALL_EDGE, 20.0f, 10.0f, WALL_DEPTH), WALL_RGB);
     // The draw manager applies the models' materials (and so their paint), as in the program.
     clDrawManager draw;
     ScreenHarness& h = *m_harness;
@@ -837,50 +928,52 @@ TEST_F(SeqRaceTimeAttackTest, TheGhostIsLaidOverTheSceneAtSixtyPercentAndStaysHi
     h.setDrawEvery(1 << 30);
     auto* ta = dynamic_cast<clSeqRaceTimeAttackThread*>(seqRaceTimeAttack(h.manager()));
     ASSERT_NE(ta, nullptr);
-    // How far the ghost is ahead of the player, along the player's heading.
-    const auto ahead = [&] {
-        const float* ghost = ta->getGhostMatrix(0);
-        const float* player = ta->getPlayerMatrix();
-        return (ghost[12] - player[12]) * player[8] + (ghost[14] - player[14]) * player[10];
-    };
+    const auto ghostAlong = [&] { return way.along(ta->getGhostMatrix(0)); };
+    const auto playerAlong = [&] { return way.along(ta->getPlayerMatrix()); };
     bool crossed = false;
-    for (int i = 0; i < 1500 && !(crossed && ahead() > 0.0f); ++i) {
-        crossed = crossed || work.getLap() >= 1;
-        h.input().setAccel(crossed ? 0.0f : 1.0f);
-        h.input().setBrake(crossed ? 1.0f : 0.0f);
-        h.frame();
-    }
-    ASSERT_GT(ahead(), 0.0f);
-    ASSERT_TRUE(ta->isGhostVisible(0));
-    clGraphicFrame& graphics = *clGraphicFrame::getInstance();
-    graphics.bindSequence();
-    h.setDrawEvery(1);
-    h.frame();
-    graphics.unbindMainScreen();
-    const clFrameBufferObject& sequence = *graphics.getBuffer();
-    // The buffer swaps after each flip: the picture just drawn is the other one.
-    const clReadBack picture(sequence.getBackTexture(), sequence.getWidth(), sequence.getHeight());
-    const clFrameBufferObject ghostBuffer(FBO_GHOST);
-    const clReadBack ghost(ghostBuffer.getTexture(), ghostBuffer.getWidth(), ghostBuffer.getHeight());
-    ASSERT_EQ(ghost.width(), picture.width());
-    ASSERT_EQ(ghost.height(), picture.height());
-
-    // Each pixel of the ghost is 0.6 of its own colour over the road behind it.
-    const tRGBA road = picture.at(0, 0);
-    const tRGBA player = picture.first(IsPlayer);
-    const auto shown = [&](int x, int y) { return ghost.at(x, y)[3] > 0; };
-    const auto overRoad = [&](int x, int y) { return shown(x, y) && IsMix(picture.at(x, y), ghost.at(x, y), road); };
-    const auto overPlayer = [&](int x, int y) {
-        return shown(x, y) && IsMix(picture.at(x, y), ghost.at(x, y), player);
+    const auto rideUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 1500 && !(crossed && done()); ++i) {
+            crossed = crossed || work.getLap() >= 1;
+            h.input().setAccel(crossed ? 0.0f : 1.0f);
+            h.input().setBrake(crossed ? 1.0f : 0.0f);
+            h.frame();
+        }
     };
-    const auto onTopOfPlayer = [&](int x, int y) { return shown(x, y) && IsPlayer(picture.at(x, y - 1)); };
-    EXPECT_GT(ghost.count(shown), 100);
-    EXPECT_EQ(ghost.count(overRoad), ghost.count(shown));
+    rideUntil([&] { return ghostAlong() > playerAlong(); });
+    ASSERT_GT(ghostAlong(), playerAlong());
+    ASSERT_TRUE(ta->isGhostVisible(0));
+    const stDrawnFrame passing = DrawFrame(h);
+
+    // Each pixel of the ghost is 0.6 of its own colour over the road or the wall behind it.
+    // Each frame has its own shade of road under the course's lights.
+    const tRGBA road = passing.picture.at(0, 0);
+    const tRGBA player = passing.picture.first(IsPlayer);
+    // The wall's front face, the lowest and leftmost of its faces.
+    const tRGBA wall = passing.picture.first(IsWall);
+    EXPECT_GT(passing.countShown(), 100);
+    EXPECT_GT(passing.countPicture(IsWall), 100);
+    EXPECT_EQ(passing.countOver(road) + passing.countOver(wall), passing.countShown());
     // The player's bike is nearer: the ghost's body, which goes on from the edge above it
     // down behind it, leaves its pixels as they are.
-    EXPECT_GT(picture.count([&](int x, int y) { return IsPlayer(picture.at(x, y)); }), 100);
-    EXPECT_GT(ghost.count(onTopOfPlayer), 0);
-    EXPECT_EQ(ghost.count(overPlayer), 0);
+    EXPECT_GT(passing.countPicture(IsPlayer), 100);
+    EXPECT_GT(passing.ghost.count(
+                  [&](int x, int y) { return passing.shown(x, y) && IsPlayer(passing.picture.at(x, y - 1)); }),
+              0);
+    EXPECT_EQ(passing.countOver(player), 0);
+
+    // The wall is nearer: the ghost shows beside its edge over the road, and its body,
+    // which goes on from the edge behind the wall, leaves the wall's pixels as they are.
+    ASSERT_LT(playerAlong(), WALL_AHEAD - WALL_DEPTH) << "the player comes to rest in front of the wall";
+    rideUntil([&] { return ghostAlong() > WALL_AHEAD + 3.0f; });
+    ASSERT_TRUE(ta->isGhostVisible(0));
+    const stDrawnFrame behind = DrawFrame(h);
+    const auto besideWall = [&](int x, int y) {
+        return behind.shown(x, y) && (IsWall(behind.picture.at(x - 1, y)) || IsWall(behind.picture.at(x + 1, y)));
+    };
+    EXPECT_GT(behind.countShown(), 50);
+    EXPECT_EQ(behind.countOver(behind.picture.at(0, 0)), behind.countShown());
+    EXPECT_GT(behind.ghost.count(besideWall), 0);
+    EXPECT_EQ(behind.countOver(behind.picture.first(IsWall)), 0);
     h.manager().killAll();
     h.frames(2);
 }

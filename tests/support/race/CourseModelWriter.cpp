@@ -297,3 +297,29 @@ void WritePaintedTreeRoad(const std::filesystem::path& root, int course, const s
     PaintModel(root, road, "road_" + std::to_string(course) + ".dds", rgb);
     WriteModelFile(root, clEffCourseType(course).getRoadModel(), road);
 }
+
+void WritePaintedCourseBlock(const std::filesystem::path& root, int course, const stSceneryBlock& block,
+                             const std::array<std::uint8_t, 3>& rgb)
+{
+    const std::array<float, 3> half{block.width / 2.0f, block.height / 2.0f, block.depth / 2.0f};
+    ModelDesc model = BoxModel();
+    ModelNodeDesc& node = model.topNodes[0];
+    ModelMeshDesc& mesh = node.meshes[0];
+    // The unit cube stretched to the block and lifted onto the ground; no node scale, so
+    // that the bounding spheres stay true.
+    for (std::array<float, 3>& position : mesh.positions) {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            position[axis] *= half[axis];
+        }
+        position[1] += half[1];
+    }
+    const float radius = std::hypot(half[0], half[1], half[2]);
+    mesh.sphereCenter = {0.0f, half[1], 0.0f};
+    mesh.sphereRadius = radius;
+    node.sphereCenter = mesh.sphereCenter;
+    node.sphereRadius = radius;
+    node.transform.rotate[1] = block.heading;
+    node.transform.translate = {block.x, 0.0f, block.z};
+    PaintModel(root, model, "scenery_" + std::to_string(course) + ".dds", rgb);
+    WriteModelFile(root, clEffCourseType(course).getObjectModel(), model);
+}

@@ -71,3 +71,15 @@ constexpr float TREE_ROAD_HALF_WIDTH = 200.0f;
 std::vector<stRoadTile> TreeRoadTiles(int course);
 // Replaces that road of a course with one painted in `rgb` (PaintModel).
 void WritePaintedTreeRoad(const std::filesystem::path& root, int course, const std::array<std::uint8_t, 3>& rgb);
+
+// An upright block of scenery standing on the ground (height 0): its middle at (x, z) in
+// plan view, `width` across and `depth` along its heading, `height` high. The heading is
+// in radians about y as the courses' starts turn (0 faces +z).
+struct stSceneryBlock {
+    float x, z, heading;
+    float width, height, depth;
+};
+// Replaces a course's object model, the scenery drawn before the bikes, with that block
+// painted in `rgb` (PaintModel).
+void WritePaintedCourseBlock(const std::filesystem::path& root, int course, const stSceneryBlock& block,
+                             const std::array<std::uint8_t, 3>& rgb);
