@@ -46,7 +46,7 @@ run_suite "$root/build"
 # What they reach runs under the sanitizers in its own tests, and the whole-program runs
 # of start-up, game flow and shut-down stay in every suite; the feature runs themselves
 # run in the plain suite only, which keeps the three suites within CI's budget.
-feature_runs='^(RaceFixtureRun|RaceConsoleFixtureRun|RaceGaugesRun|RaceConsoleMarkersRun|NameEntryRankingProgram|SelectScreensProgram|RaceSingleAppMain|RaceTimeAttackAppMain|TitleProgram)\.'
+feature_runs='^(RaceFixtureRun|RaceConsoleFixtureRun|RaceGaugesRun|RaceConsoleMarkersRun|NameEntryRankingProgram|SelectScreensProgram|RaceSingleAppMain|RaceTimeAttackAppMain|TitleProgram|RaceOnGameTreeTest)\.'
 # The end-to-end credit (a whole credit through the program, a few minutes) runs in the
 # plain suite and under AddressSanitizer, which it must pass clean; the ThreadSanitizer
 # suite leaves it out with the feature runs: the threads it meets there run in their own

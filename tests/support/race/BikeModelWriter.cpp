@@ -92,14 +92,9 @@ MotionDesc RiderFixtureMotion(float end)
 
 namespace {
 
-// The tree's paint: each colour slot of the bikes and of the traffic cars a colour of its
-// own, riders dark, tyres black.
+// The tree's paint: riders dark, tyres black.
 constexpr std::array<float, 4> TYRE_PAINT{0.05f, 0.05f, 0.05f, 1.0f};
 constexpr std::array<float, 4> RIDER_PAINT{0.2f, 0.2f, 0.25f, 1.0f};
-constexpr std::array<std::array<float, 4>, 4> BIKE_PAINT{
-    {{0.9f, 0.1f, 0.1f, 1.0f}, {0.1f, 0.3f, 0.95f, 1.0f}, {0.95f, 0.8f, 0.1f, 1.0f}, {0.1f, 0.75f, 0.2f, 1.0f}}};
-constexpr std::array<std::array<float, 4>, 4> CAR_PAINT{
-    {{0.95f, 0.5f, 0.05f, 1.0f}, {0.6f, 0.2f, 0.8f, 1.0f}, {0.1f, 0.8f, 0.85f, 1.0f}, {0.9f, 0.35f, 0.55f, 1.0f}}};
 // Traffic cars are drawn this much larger than a bike.
 constexpr float CAR_SCALE = 2.5f;
 
@@ -161,7 +156,7 @@ ModelDesc TreeBikeModel(int type, int color)
     const bool car = BikeModel.at(static_cast<std::size_t>(type)).rider[0] == nullptr;
     const auto slot = static_cast<std::size_t>(color);
     ModelDesc bike = BikeFixtureModel();
-    PaintModel(bike, {car ? CAR_PAINT.at(slot) : BIKE_PAINT.at(slot), TYRE_PAINT});
+    PaintModel(bike, {car ? TREE_CAR_PAINT.at(slot) : TREE_BIKE_PAINT.at(slot), TYRE_PAINT});
     if (car) {
         for (ModelNodeDesc& node : bike.topNodes) {
             ScaleMeshes(node, CAR_SCALE);

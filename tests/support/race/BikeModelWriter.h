@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 
 #include "common/model/MDLModel.h"
@@ -38,10 +39,15 @@ void WriteBikeModelFiles(const std::filesystem::path& root, int type, int color)
 // in `rgb` (PaintModel, texture "bike_<type>_<color>.dds"); their motions stay.
 void WritePaintedBikeModelFiles(const std::filesystem::path& root, int type, int color,
                                 const std::array<std::uint8_t, 3>& rgb);
+// The data tree's body paint by colour slot, of the bikes and of the traffic cars: each
+// slot a colour of its own, so that a picture tells them apart.
+inline constexpr std::array<std::array<float, 4>, 4> TREE_BIKE_PAINT{
+    {{0.9f, 0.1f, 0.1f, 1.0f}, {0.1f, 0.3f, 0.95f, 1.0f}, {0.95f, 0.8f, 0.1f, 1.0f}, {0.1f, 0.75f, 0.2f, 1.0f}}};
+inline constexpr std::array<std::array<float, 4>, 4> TREE_CAR_PAINT{
+    {{0.95f, 0.5f, 0.05f, 1.0f}, {0.6f, 0.2f, 0.8f, 1.0f}, {0.1f, 0.8f, 0.85f, 1.0f}, {0.9f, 0.35f, 0.55f, 1.0f}}};
 // The data tree's bike or traffic car of model `type` (0..8) in colour `color` (0..3):
-// the fixture bike with every vertex painted, the body in the colour slot's own colour
-// (bikes and cars from two palettes) and the tyre black; a car's shapes 2.5 times a
-// bike's.
+// the fixture bike with every vertex painted, the body in the colour slot's paint above
+// and the tyre black; a car's shapes 2.5 times a bike's.
 ModelDesc TreeBikeModel(int type, int color);
 // Every row and colour of the model table, painted as TreeBikeModel, the riders dark.
 void WriteTreeBikeModels(const std::filesystem::path& root);

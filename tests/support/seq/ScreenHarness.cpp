@@ -1,6 +1,8 @@
 #include "tests/support/seq/ScreenHarness.h"
 
 #include "common/draw/clGraphicFrame.h"
+#include "common/gl/GLInclude.h"
+#include "common/gl/glpack.h"
 #include "common/io/clBookKeeping.h"
 #include "common/io/clInputBits.h"
 #include "common/io/clMenuInput.h"
@@ -121,12 +123,23 @@ void ScreenHarness::frame()
     clGraphicFrame* graphics = clGraphicFrame::getInstance();
     graphics->beginSprite();
     m_manager->run();
-    if (m_frame % m_draw_every == 0) {
+    const bool drawn = m_frame % m_draw_every == 0;
+    const bool composed = drawn && m_composed;
+    if (composed) {
+        glClearDepth(1.0);
+        graphics->bindSequence();
+    }
+    if (drawn) {
         m_manager->drawList();
     }
     m_menus->draw();
     graphics->drawFader();
-    graphics->endSprite();
+    if (composed) {
+        graphics->endFrame(true);
+        GLClearMatrix();
+    } else {
+        graphics->endSprite();
+    }
     record_();
     syncSoundLog_();
     m_input->release(static_cast<int>(m_tapped));

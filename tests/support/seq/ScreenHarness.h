@@ -85,6 +85,10 @@ public:
     // Draws the sequences only every `every` frames from now on (1: every frame), as
     // the frame loop's catch-up frames do, so that long runs stay quick.
     void setDrawEvery(int every) { m_draw_every = every; }
+    // Composes each drawn frame from now on as the frame loop does (the scene through the
+    // sequence buffer, both sprite lists over it, the matrix stacks emptied after it) onto
+    // the window's back buffer, for a test that reads the picture back.
+    void setComposed(bool composed) { m_composed = composed; }
     // Frames until no sequence holds a slot, at most `limit`; the frames run.
     int runToEnd(int limit = 3000);
     // Frames until `done` holds after a frame, at most `limit`; the frames run.
@@ -116,6 +120,7 @@ private:
 
     int m_frame = 0;
     int m_draw_every = 1;
+    bool m_composed = false;
     uint32_t m_tapped = 0;
     bool m_leaning = false;
     std::vector<stScreenFrame> m_records;

@@ -1,0 +1,339 @@
+// A single race on the generated game tree, as its player sees it: ridden along the demo
+// line among the tree's rivals and traffic, the drawn frames that have a rival and a
+// traffic car in front of the camera show their paint where they stand, and the goal
+// shows the finish over the race. With SHOT_DIR set, the best of those frames (as the
+// screen shows it, and its scene under the HUD) and the finish are written there as PNG
+// files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/draw/clConsole.h"
+#include "common/draw/clDrawManager.h"
+#include "common/gl/GLInclude.h"
+#include "common/gl/clLightControl.h"
+#include "common/gl/glpack.h"
+#include "common/lua/clConfig.h"
+#include "race/clEnemy.h"
+#include "race/clOtherCar.h"
+#include "race/clPlayerBike.h"
+#include "race/clWorkSpace.h"
+#include "seq/race/clSeqRaceSingleThread.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/PictureFile.h"
+#include "tests/support/common/PixelProbe.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/SpriteProbe.h"
+#include "tests/support/race/BikeModelWriter.h"
+#include "tests/support/race/DemoLineRider.h"
+#include "tests/support/seq/GameDataTree.h"
+#include "tests/support/seq/RaceDrawProbe.h"
+#include "tests/support/seq/ScreenHarness.h"
+#include "tests/support/seq/SeqRaceSingleProbe.h"
+
+namespace {
+
+constexpr int SCREEN_W = 1360;
+constexpr int SCREEN_H = 768;
+// Frames between two drawn frames while a shot of the race is looked for, and the
+// frames it is looked for after the start.
+constexpr int SEARCH_DRAW_EVERY = 8;
+constexpr int SEARCH_FRAMES = 1200;
+// Frames after the goal at which the finish is drawn: its animation well under way.
+constexpr int RESULT_FRAME = 20;
+constexpr int FRAME_LIMIT = 12000;
+constexpr int NEVER = 1 << 30;
+// Heights above a posture's origin of the painted body: a bike's and a traffic car's
+// (2.5 times as large).
+constexpr float BIKE_BODY_Y = 2.0f;
+constexpr float CAR_BODY_Y = 5.0f;
+// The least half size in pixels of a vehicle's box for the shot: near enough to see.
+constexpr float MIN_HALF = 6.0f;
+// The least pixels of a vehicle's paint round its place that count as showing it.
+constexpr int MIN_PAINTED = 10;
+// A label's or a frame's pixel of a stand-in picture, and how many of them show one.
+constexpr uint8_t LIGHT = 200;
+constexpr int MIN_LIGHT_PIXELS = 500;
+
+using tPaint = std::array<float, 4>;
+
+// A place on the window, from its top-left corner, and the half size of the box that
+// holds its vehicle.
+struct stOnScreen {
+    float x = 0.0f;
+    float y = 0.0f;
+    float half = 0.0f;
+};
+
+// The projection and view of a drawn race frame, read as its map begins.
+struct stCamera {
+    std::array<float, 16> projection{};
+    std::array<float, 16> view{};
+
+    std::array<float, 4> clip(float x, float y, float z) const
+    {
+        std::array<float, 4> eye{};
+        std::array<float, 4> out{};
+        const std::array<float, 4> world{x, y, z, 1.0f};
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                eye[r] += view[c * 4 + r] * world[c];
+            }
+        }
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                out[r] += projection[c * 4 + r] * eye[c];
+            }
+        }
+        return out;
+    }
+
+    // Where the body `height` above the posture's origin shows, if it lies in front of
+    // the camera inside the window's middle part.
+    std::optional<stOnScreen> project(const clMatrix& posture, float height) const
+    {
+        const float x = posture.m[12];
+        const float y = posture.m[13];
+        const float z = posture.m[14];
+        const std::array<float, 4> body = clip(x, y + height, z);
+        const std::array<float, 4> foot = clip(x, y, z);
+        if (body[3] <= 0.0f || foot[3] <= 0.0f) {
+            return std::nullopt;
+        }
+        const auto toWindow = [](const std::array<float, 4>& c) {
+            return std::array<float, 2>{(c[0] / c[3] + 1.0f) * 0.5f * SCREEN_W, (1.0f - c[1] / c[3]) * 0.5f * SCREEN_H};
+        };
+        const std::array<float, 2> at = toWindow(body);
+        const std::array<float, 2> ground = toWindow(foot);
+        const float half = std::hypot(at[0] - ground[0], at[1] - ground[1]) * 2.0f + 4.0f;
+        const bool inside =
+            at[0] > 0.1f * SCREEN_W && at[0] < 0.9f * SCREEN_W && at[1] > 0.1f * SCREEN_H && at[1] < 0.9f * SCREEN_H;
+        if (!inside) {
+            return std::nullopt;
+        }
+        return stOnScreen{at[0], at[1], half};
+    }
+};
+
+// A pixel lit from `paint`: bright enough, and of the paint's hue (its share of each
+// channel), whatever the lamps' strength.
+bool OfPaint(const stPicture::tRGBA& pixel, const tPaint& paint)
+{
+    const float sum = static_cast<float>(pixel[0] + pixel[1] + pixel[2]);
+    if (sum < 60.0f) {
+        return false;
+    }
+    const float paintSum = paint[0] + paint[1] + paint[2];
+    float off = 0.0f;
+    for (int c = 0; c < 3; ++c) {
+        off += std::fabs(static_cast<float>(pixel[static_cast<std::size_t>(c)]) / sum -
+                         paint[static_cast<std::size_t>(c)] / paintSum);
+    }
+    return off < 0.12f;
+}
+
+// The pixels of any of `paints` in the box round `at` of `picture`.
+int PaintedPixels(const stPicture& picture, const stOnScreen& at, const std::vector<tPaint>& paints)
+{
+    int count = 0;
+    const int half = static_cast<int>(at.half);
+    for (int y = static_cast<int>(at.y) - half; y <= static_cast<int>(at.y) + half; ++y) {
+        for (int x = static_cast<int>(at.x) - half; x <= static_cast<int>(at.x) + half; ++x) {
+            if (!picture.contains(x, y)) {
+                continue;
+            }
+            const stPicture::tRGBA pixel = picture.at(x, y);
+            for (const tPaint& paint : paints) {
+                if (OfPaint(pixel, paint)) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+// Writes the picture as `name` into SHOT_DIR when that is set.
+void KeepShot(const stPicture& picture, const std::string& name)
+{
+    const char* dir = std::getenv("SHOT_DIR");
+    if (dir != nullptr && *dir != '\0') {
+        EXPECT_TRUE(WritePicturePng(std::filesystem::path(dir) / name, picture)) << name;
+    }
+}
+
+class RaceOnGameTreeTest : public GLTestContext {
+protected:
+    void SetUp() override
+    {
+        GLTestContext::SetUp();
+        WriteGameDataTree(m_dir.path());
+        MakeSaveArea(m_dir.path().string());
+    }
+    void TearDown() override
+    {
+        m_rider.restart();
+        m_harness.reset();
+        m_lights.reset();
+        m_draw.reset();
+        clConfig::init();
+        clConsole::Quit();
+    }
+
+    TempWorkDir m_dir;
+    std::unique_ptr<ScreenHarness> m_harness;
+    std::unique_ptr<clDrawManager> m_draw;
+    std::unique_ptr<clLightControl> m_lights;
+    clDemoLineRider m_rider;
+};
+
+// The part of `picture` at (x, y), cut to the picture.
+stPicture CropPicture(const stPicture& picture, int x, int y, int width, int height)
+{
+    stPicture part(width, height);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            if (picture.contains(x + column, y + row)) {
+                part.set(column, row, picture.at(x + column, y + row));
+            }
+        }
+    }
+    return part;
+}
+
+// The most pixels of `paints` round any of `places` in `picture`.
+int MostPainted(const stPicture& picture, const std::vector<stOnScreen>& places, const std::vector<tPaint>& paints)
+{
+    int most = 0;
+    for (const stOnScreen& at : places) {
+        most = std::max(most, PaintedPixels(picture, at, paints));
+    }
+    return most;
+}
+
+TEST_F(RaceOnGameTreeTest, ARivalAndATrafficCarShowInTheirPaintAndTheGoalShowsTheFinish)
+{
+    m_harness = std::make_unique<ScreenHarness>();
+    // The frame loop's draw manager and lamps, which the race's models are lit through.
+    m_draw = std::make_unique<clDrawManager>();
+    m_lights = std::make_unique<clLightControl>();
+    ScreenHarness& h = *m_harness;
+    h.setComposed(true);
+    h.setDrawEvery(NEVER);
+    h.work().setCourse(0);
+    h.work().setBikeType(0);
+    clFiber* race = seqRaceSingle(h.manager());
+    ASSERT_NE(race, nullptr);
+    clSeqRaceSingleProbe probe(*race);
+    RaceDrawProbe draws;
+    stCamera camera;
+    stPicture scene;
+    draws.setHook([&](const std::string& step) {
+        // The race camera's view is set as the map begins.
+        if (draws.steps().size() == 1 && step.rfind("map ", 0) == 0) {
+            glpackGetFloatv(GL_PROJECTION_MATRIX, camera.projection.data());
+            glpackGetFloatv(GL_MODELVIEW_MATRIX, camera.view.data());
+        }
+        // The race scene composed onto the main screen, before the HUD is drawn over it.
+        if (step == "flip") {
+            scene = ReadDrawnRegion(0, 0, SCREEN_W, SCREEN_H);
+        }
+    });
+    const std::vector<tPaint> bikePaint(TREE_BIKE_PAINT.begin(), TREE_BIKE_PAINT.end());
+    const std::vector<tPaint> carPaint(TREE_CAR_PAINT.begin(), TREE_CAR_PAINT.end());
+
+    const clWorkSpace& work = h.work();
+    int started = 0;
+    int goal = 0;
+    int candidates = 0;
+    int bestShown = -1;
+    stPicture raceShot;
+    stPicture raceScene;
+    stPicture resultShot;
+    std::vector<stProbedSprite> finish;
+    while (h.manager().getMember() && h.frameNumber() < FRAME_LIMIT) {
+        m_rider.ride(h.input());
+        const bool searching = started > 0 && h.frameNumber() < started + SEARCH_FRAMES;
+        const bool resultFrame = goal > 0 && h.frameNumber() + 1 == goal + RESULT_FRAME;
+        const bool drawn = resultFrame || (searching && (h.frameNumber() + 1) % SEARCH_DRAW_EVERY == 0);
+        h.setDrawEvery(drawn ? 1 : NEVER);
+        draws.clear();
+        h.frame();
+        started = started == 0 && work.isStart() ? h.frameNumber() : started;
+        goal = goal == 0 && (work.isGoal() || work.isTimeUp()) ? h.frameNumber() : goal;
+        if (resultFrame) {
+            resultShot = ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
+            finish = ProbeSprites();
+        }
+        if (!drawn || !searching || work.getPlayer() == nullptr) {
+            continue;
+        }
+        // The drawn rivals and the traffic cars that stand in the window's middle part,
+        // near enough to see and apart from the player's bike.
+        const std::optional<stOnScreen> player = camera.project(work.getPlayer()->getPostureMatrix(), BIKE_BODY_Y);
+        const auto inView = [&](const clMatrix& posture, float height, std::vector<stOnScreen>& places) {
+            const std::optional<stOnScreen> at = camera.project(posture, height);
+            if (at && at->half >= MIN_HALF &&
+                (!player || std::hypot(at->x - player->x, at->y - player->y) > at->half + player->half)) {
+                places.push_back(*at);
+            }
+        };
+        std::vector<stOnScreen> rivals;
+        std::vector<stOnScreen> cars;
+        for (const std::string& step : StepsOf(draws.steps(), "rival ")) {
+            inView(probe.rival(std::stoi(step.substr(6))).getPostureMatrix(), BIKE_BODY_Y, rivals);
+        }
+        if (!StepsOf(draws.steps(), "car ").empty()) {
+            for (int k = 0; k < probe.trafficCount(); ++k) {
+                inView(probe.traffic(k).getPostureMatrix(), CAR_BODY_Y, cars);
+            }
+        }
+        if (rivals.empty() || cars.empty()) {
+            continue;
+        }
+        // The shot: the frame whose scene shows the most of both paints there (the HUD's
+        // pictures may cover them on the screen).
+        ++candidates;
+        const int shown = std::min(MostPainted(scene, rivals, bikePaint), MostPainted(scene, cars, carPaint));
+        if (shown > bestShown) {
+            bestShown = shown;
+            raceShot = ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
+            raceScene = scene;
+        }
+    }
+    h.setDrawEvery(NEVER);
+
+    ASSERT_GT(started, 0);
+    ASSERT_GT(candidates, 0) << "no drawn frame had a rival and a traffic car in view";
+    EXPECT_GE(bestShown, MIN_PAINTED) << "the rival's and the traffic car's paint round their places";
+    KeepShot(raceShot, "race-rival-and-traffic.png");
+    KeepShot(raceScene, "race-rival-and-traffic-under-the-hud.png");
+
+    ASSERT_GT(goal, 0);
+    EXPECT_TRUE(work.isGoal()) << "the ride reached the goal before the time ran out";
+    ASSERT_FALSE(resultShot.rgba.empty());
+    KeepShot(resultShot, "race-goal-result.png");
+    // The finish animation's picture is laid over the race: its light label and frame
+    // show where its sprite lies.
+    ASSERT_FALSE(finish.empty()) << "the finish is drawn";
+    const stProbedSprite& picture = finish.front();
+    const stPicture drawn = CropPicture(resultShot, static_cast<int>(picture.x), static_cast<int>(picture.y),
+                                        static_cast<int>(picture.width), static_cast<int>(picture.height));
+    EXPECT_GT(CountPixels(drawn,
+                          [](const stPicture::tRGBA& p) {
+                              return std::min({p[0], p[1], p[2]}) >= LIGHT;
+                          }),
+              MIN_LIGHT_PIXELS)
+        << "image " << picture.image;
+}
+
+}  // namespace
