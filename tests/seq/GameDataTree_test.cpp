@@ -25,6 +25,17 @@ std::vector<unsigned char> ReadBytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The 128-byte header of a DDS file and its first pixel: all the image checks read, of
+// pictures that together are many megabytes.
+std::vector<unsigned char> ReadImageStart(const std::filesystem::path& path)
+{
+    std::vector<unsigned char> bytes(132);
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
 uint32_t Word(const std::vector<unsigned char>& bytes, std::size_t at)
 {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
@@ -47,7 +58,7 @@ void CheckImages(const std::filesystem::path& tree)
         if (image.fileName == nullptr) {
             continue;
         }
-        const std::vector<unsigned char> bytes = ReadBytes(tree / image.fileName);
+        const std::vector<unsigned char> bytes = ReadImageStart(tree / image.fileName);
         if (bytes.size() < 20 || Word(bytes, 0) != 0x20534444u) {
             missing.insert(id);
             continue;
@@ -98,7 +109,7 @@ void CheckRivalMarkers(const std::filesystem::path& tree)
                                             MARKER_FIXTURE_COLOUR[2]};
     for (int row = MARKER_FIRST_UV; row <= MARKER_LAST_UV; ++row) {
         const int id = ImageUVList[row].image;
-        const std::vector<unsigned char> bytes = ReadBytes(tree / ImageFileList[id].fileName);
+        const std::vector<unsigned char> bytes = ReadImageStart(tree / ImageFileList[id].fileName);
         ASSERT_GT(bytes.size(), 131u) << id;
         // The first pixel after the 128-byte header of the uncompressed picture.
         EXPECT_NE(std::vector<unsigned char>(bytes.begin() + 128, bytes.begin() + 131), marker) << id;

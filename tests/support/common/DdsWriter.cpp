@@ -1,8 +1,11 @@
 #include "tests/support/common/DdsWriter.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -103,12 +106,41 @@ void PutPixel(std::vector<unsigned char>& out, const stDdsFixture& fixture, cons
     }
 }
 
-}  // namespace
-
-std::vector<unsigned char> BuildDds(const stDdsFixture& fixture)
+// The bytes of one pixel (uncompressed) or one 4 × 4 block (compressed): the fixture is
+// of one colour throughout.
+std::vector<unsigned char> Unit(const stDdsFixture& fixture, const stLayoutInfo& info)
 {
-    const stLayoutInfo info = Info(fixture.layout);
-    std::vector<unsigned char> out(128, 0);
+    std::vector<unsigned char> unit;
+    if (info.fourCC != nullptr) {
+        PutBlock(unit, fixture);
+    } else {
+        PutPixel(unit, fixture, info);
+    }
+    return unit;
+}
+
+// Appends `count` copies of `unit` by doubling what is already there: the data trees'
+// stand-in images are many megabytes, written in tests that run under the sanitizers.
+void Repeat(std::vector<unsigned char>& out, const std::vector<unsigned char>& unit, std::size_t count)
+{
+    const std::size_t start = out.size();
+    const std::size_t total = unit.size() * count;
+    if (total == 0) {
+        return;
+    }
+    out.resize(start + total);
+    const auto first = out.begin() + static_cast<std::ptrdiff_t>(start);
+    std::copy(unit.begin(), unit.end(), first);
+    for (std::size_t done = unit.size(); done < total; done *= 2) {
+        std::copy_n(first, std::min(done, total - done), first + static_cast<std::ptrdiff_t>(done));
+    }
+}
+
+constexpr std::size_t HEADER_SIZE = 128;
+
+std::vector<unsigned char> Header(const stDdsFixture& fixture, const stLayoutInfo& info)
+{
+    std::vector<unsigned char> out(HEADER_SIZE, 0);
     out[0] = 'D';
     out[1] = 'D';
     out[2] = 'S';
@@ -135,43 +167,61 @@ std::vector<unsigned char> BuildDds(const stDdsFixture& fixture)
         PutU32(out, 104, info.alpha);
     }
     PutU32(out, 108, 0x1000);  // DDSCAPS_TEXTURE
-    for (int level = 0; level < std::max(1, fixture.levels); ++level) {
-        const int w = std::max(1, fixture.width >> level);
-        const int h = std::max(1, fixture.height >> level);
-        if (info.fourCC != nullptr) {
-            const int blocks = std::max(1, (w + 3) / 4) * std::max(1, (h + 3) / 4);
-            for (int b = 0; b < blocks; ++b) {
-                PutBlock(out, fixture);
-            }
-        } else {
-            for (int p = 0; p < w * h; ++p) {
-                PutPixel(out, fixture, info);
-            }
-        }
-    }
     return out;
 }
 
-std::vector<unsigned char> BuildSpriteDds(const stPicture& picture)
+std::vector<unsigned char> SpriteHeader(const stPicture& picture)
 {
     stDdsFixture fixture;
     fixture.layout = enDdsLayout::RGBA8888;
     fixture.width = picture.width;
     fixture.height = picture.height;
-    std::vector<unsigned char> bytes = BuildDds(fixture);
-    constexpr std::size_t HEADER_SIZE = 128;
-    for (int y = 0; y < picture.height; ++y) {
-        const std::size_t fileRow = static_cast<std::size_t>(picture.height - 1 - y);
-        for (int x = 0; x < picture.width; ++x) {
-            const stPicture::tRGBA rgba = picture.at(x, y);
-            unsigned char* pixel = &bytes[HEADER_SIZE + 4 * (fileRow * picture.width + x)];
-            pixel[0] = rgba[2];
-            pixel[1] = rgba[1];
-            pixel[2] = rgba[0];
-            pixel[3] = rgba[3];
-        }
+    return Header(fixture, Info(fixture.layout));
+}
+
+// Row `y` of the picture as the file holds it: blue, green, red, alpha. A pixel is moved
+// whole, one load and one store: the sanitizers check each access.
+void PutSpriteRow(const stPicture& picture, int y, unsigned char* out)
+{
+    const uint8_t* from =
+        picture.rgba.data() + 4 * static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+    for (int x = 0; x < picture.width; ++x, from += 4, out += 4) {
+        std::array<uint8_t, 4> pixel;
+        std::memcpy(pixel.data(), from, pixel.size());
+        std::swap(pixel[0], pixel[2]);
+        std::memcpy(out, pixel.data(), pixel.size());
     }
-    return bytes;
+}
+
+}  // namespace
+
+std::vector<unsigned char> BuildDds(const stDdsFixture& fixture)
+{
+    const stLayoutInfo info = Info(fixture.layout);
+    std::vector<unsigned char> out = Header(fixture, info);
+    const std::vector<unsigned char> unit = Unit(fixture, info);
+    for (int level = 0; level < std::max(1, fixture.levels); ++level) {
+        const int w = std::max(1, fixture.width >> level);
+        const int h = std::max(1, fixture.height >> level);
+        const int units = info.fourCC != nullptr ? std::max(1, (w + 3) / 4) * std::max(1, (h + 3) / 4) : w * h;
+        Repeat(out, unit, static_cast<std::size_t>(units));
+    }
+    return out;
+}
+
+std::string WriteSpriteDds(const std::string& root, const std::string& relativePath, const stPicture& picture)
+{
+    const std::filesystem::path path = std::filesystem::path(root) / relativePath;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    const std::vector<unsigned char> header = SpriteHeader(picture);
+    file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    std::vector<unsigned char> row(4 * static_cast<std::size_t>(picture.width));
+    for (int y = picture.height - 1; y >= 0; --y) {
+        PutSpriteRow(picture, y, row.data());
+        file.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));
+    }
+    return path.string();
 }
 
 std::string WriteFixtureFile(const std::string& root, const std::string& relativePath,

@@ -33,9 +33,11 @@ struct stDdsFixture {
 // The whole file image.
 std::vector<unsigned char> BuildDds(const stDdsFixture& fixture);
 
-// The file image of a picture as a sprite image: uncompressed RGBA8888, one level,
-// bottom row first, as the sprite lists read them.
-std::vector<unsigned char> BuildSpriteDds(const stPicture& picture);
+// Writes a picture as a sprite image to `root`/`relativePath`, making the folders:
+// uncompressed RGBA8888, one level, bottom row first, as the sprite lists read them.
+// Returns the full path. Written a row at a time: the data trees hold hundreds of
+// megabytes of these.
+std::string WriteSpriteDds(const std::string& root, const std::string& relativePath, const stPicture& picture);
 
 // Writes `bytes` to `root`/`relativePath`, making the folders; returns the full path.
 std::string WriteFixtureFile(const std::string& root, const std::string& relativePath,

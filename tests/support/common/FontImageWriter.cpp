@@ -82,6 +82,6 @@ void WriteFontImages(const std::string& root, FONT_ID fontId, enGlyphStyle style
                 DrawBox(picture, left, top, font);
             }
         }
-        WriteFixtureFile(root, image.fileName, BuildSpriteDds(picture));
+        WriteSpriteDds(root, image.fileName, picture);
     }
 }

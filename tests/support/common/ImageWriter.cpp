@@ -14,7 +14,7 @@ std::string WriteImageFile(const std::string& root, int id, const stDdsFixture& 
 
 std::string WriteImagePicture(const std::string& root, int id, const stPicture& picture)
 {
-    return WriteFixtureFile(root, ImageFileList[id].fileName, BuildSpriteDds(picture));
+    return WriteSpriteDds(root, ImageFileList[id].fileName, picture);
 }
 
 stPicture LabelledPicture(int id, stPicture::tRGBA field)
@@ -22,8 +22,13 @@ stPicture LabelledPicture(int id, stPicture::tRGBA field)
     const clImageResourceManager::stFileData& image = ImageFileList[id];
     const int width = static_cast<int>(image.realSize[0]);
     const int height = static_cast<int>(image.realSize[1]);
-    stPicture picture(width, height, {160, 160, 160, 255});
-    picture.fillRect(2, 2, width - 4, height - 4, field);
+    // The field first and the frame over its edges: the pixels are set once, not twice.
+    stPicture picture(width, height, field);
+    constexpr stPicture::tRGBA FRAME{160, 160, 160, 255};
+    picture.fillRect(0, 0, width, 2, FRAME);
+    picture.fillRect(0, height - 2, width, 2, FRAME);
+    picture.fillRect(0, 0, 2, height, FRAME);
+    picture.fillRect(width - 2, 0, 2, height, FRAME);
     const std::string name = std::filesystem::path(image.fileName).stem().string();
     int scale = 4;
     while (scale > 1 && PixelTextWidth(name, scale) + 8 * scale > width) {

@@ -8,7 +8,7 @@
 // Writes the DDS file of image `id` of the image table under `root`, at the path the
 // table names; returns the full path.
 std::string WriteImageFile(const std::string& root, int id, const stDdsFixture& fixture);
-// The same with the pixels of a picture (see BuildSpriteDds).
+// The same with the pixels of a picture (see WriteSpriteDds).
 std::string WriteImagePicture(const std::string& root, int id, const stPicture& picture);
 
 // A picture in the real size of image `id` that names it: its file name in white on a

@@ -85,7 +85,7 @@ void WriteCoursePreviewModels(const std::filesystem::path& root)
     const char* const names[5] = {"cs", "ym", "hm", "wg", "fc"};
     for (int course = 0; course < 5; ++course) {
         const std::string texture = std::string("course_preview_") + names[course] + ".dds";
-        WriteFixtureFile(root.string(), "data/texture/" + texture, BuildSpriteDds(CoursePreviewPicture(names[course])));
+        WriteSpriteDds(root.string(), "data/texture/" + texture, CoursePreviewPicture(names[course]));
         ModelDesc model = BoxModel();
         model.textureNames = {texture};
         model.materials[0].diffuse = COURSE_PREVIEW_COLOR[course];
