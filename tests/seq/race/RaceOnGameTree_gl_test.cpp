@@ -1,9 +1,9 @@
 // A single race on the generated game tree, as its player sees it: ridden along the demo
 // line among the tree's rivals and traffic, the drawn frames that have a rival and a
-// traffic car in front of the camera show their paint where they stand, and the goal
-// shows the finish over the race. With SHOT_DIR set, the best of those frames (as the
-// screen shows it, and its scene under the HUD) and the finish are written there as PNG
-// files.
+// traffic car in front of the camera show their paint where they stand, one of them with
+// both near the camera, and the goal shows the finish over the race. With SHOT_DIR set,
+// the frame where both are nearest (as the screen shows it, and its scene under the HUD)
+// and the finish are written there as PNG files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,10 +43,10 @@ namespace {
 
 constexpr int SCREEN_W = 1360;
 constexpr int SCREEN_H = 768;
-// Frames between two drawn frames while a shot of the race is looked for, and the
-// frames it is looked for after the start.
+// Frames between two drawn frames while a shot of the race is looked for, from the
+// start to the goal: the rivals leave the rider behind at the rolling start and are
+// caught again laps later, when the rider also passes traffic.
 constexpr int SEARCH_DRAW_EVERY = 8;
-constexpr int SEARCH_FRAMES = 1200;
 // Frames after the goal at which the finish is drawn: its animation well under way.
 constexpr int RESULT_FRAME = 20;
 constexpr int FRAME_LIMIT = 12000;
@@ -59,6 +59,9 @@ constexpr float CAR_BODY_Y = 5.0f;
 constexpr float MIN_HALF = 6.0f;
 // The least pixels of a vehicle's paint round its place that count as showing it.
 constexpr int MIN_PAINTED = 10;
+// The least half size in pixels of the smaller of the two in the shot: both near the
+// camera, not specks at the horizon.
+constexpr float MIN_NEAR_HALF = 20.0f;
 // A label's or a frame's pixel of a stand-in picture, and how many of them show one.
 constexpr uint8_t LIGHT = 200;
 constexpr int MIN_LIGHT_PIXELS = 500;
@@ -210,14 +213,17 @@ stPicture CropPicture(const stPicture& picture, int x, int y, int width, int hei
     return part;
 }
 
-// The most pixels of `paints` round any of `places` in `picture`.
-int MostPainted(const stPicture& picture, const std::vector<stOnScreen>& places, const std::vector<tPaint>& paints)
+// The largest half size among `places` that show at least MIN_PAINTED pixels of
+// `paints` in `picture`, or 0 when none does.
+float LargestPainted(const stPicture& picture, const std::vector<stOnScreen>& places, const std::vector<tPaint>& paints)
 {
-    int most = 0;
+    float largest = 0.0f;
     for (const stOnScreen& at : places) {
-        most = std::max(most, PaintedPixels(picture, at, paints));
+        if (at.half > largest && PaintedPixels(picture, at, paints) >= MIN_PAINTED) {
+            largest = at.half;
+        }
     }
-    return most;
+    return largest;
 }
 
 TEST_F(RaceOnGameTreeTest, ARivalAndATrafficCarShowInTheirPaintAndTheGoalShowsTheFinish)
@@ -255,14 +261,14 @@ TEST_F(RaceOnGameTreeTest, ARivalAndATrafficCarShowInTheirPaintAndTheGoalShowsTh
     int started = 0;
     int goal = 0;
     int candidates = 0;
-    int bestShown = -1;
+    float bestHalf = 0.0f;
     stPicture raceShot;
     stPicture raceScene;
     stPicture resultShot;
     std::vector<stProbedSprite> finish;
     while (h.manager().getMember() && h.frameNumber() < FRAME_LIMIT) {
         m_rider.ride(h.input());
-        const bool searching = started > 0 && h.frameNumber() < started + SEARCH_FRAMES;
+        const bool searching = started > 0 && goal == 0;
         const bool resultFrame = goal > 0 && h.frameNumber() + 1 == goal + RESULT_FRAME;
         const bool drawn = resultFrame || (searching && (h.frameNumber() + 1) % SEARCH_DRAW_EVERY == 0);
         h.setDrawEvery(drawn ? 1 : NEVER);
@@ -300,12 +306,12 @@ TEST_F(RaceOnGameTreeTest, ARivalAndATrafficCarShowInTheirPaintAndTheGoalShowsTh
         if (rivals.empty() || cars.empty()) {
             continue;
         }
-        // The shot: the frame whose scene shows the most of both paints there (the HUD's
-        // pictures may cover them on the screen).
+        // The shot: the frame whose scene (the HUD's pictures may cover them on the
+        // screen) shows a rival and a car in their paint, the smaller of the two largest.
         ++candidates;
-        const int shown = std::min(MostPainted(scene, rivals, bikePaint), MostPainted(scene, cars, carPaint));
-        if (shown > bestShown) {
-            bestShown = shown;
+        const float half = std::min(LargestPainted(scene, rivals, bikePaint), LargestPainted(scene, cars, carPaint));
+        if (half > bestHalf) {
+            bestHalf = half;
             raceShot = ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
             raceScene = scene;
         }
@@ -314,7 +320,8 @@ TEST_F(RaceOnGameTreeTest, ARivalAndATrafficCarShowInTheirPaintAndTheGoalShowsTh
 
     ASSERT_GT(started, 0);
     ASSERT_GT(candidates, 0) << "no drawn frame had a rival and a traffic car in view";
-    EXPECT_GE(bestShown, MIN_PAINTED) << "the rival's and the traffic car's paint round their places";
+    EXPECT_GT(bestHalf, 0.0f) << "the rival's and the traffic car's paint round their places";
+    EXPECT_GE(bestHalf, MIN_NEAR_HALF) << "a rival and a traffic car near the camera at once";
     KeepShot(raceShot, "race-rival-and-traffic.png");
     KeepShot(raceScene, "race-rival-and-traffic-under-the-hud.png");
 

@@ -14,6 +14,8 @@ std::string WriteImagePicture(const std::string& root, int id, const stPicture& 
 // A picture in the real size of image `id` that names it: its file name in white on a
 // field (by default dark grey) with a light frame.
 inline constexpr stPicture::tRGBA LABEL_FIELD{48, 48, 56, 255};
+// A clear field: only the frame and the name show, over whatever lies under the picture.
+inline constexpr stPicture::tRGBA CLEAR_LABEL_FIELD{0, 0, 0, 0};
 stPicture LabelledPicture(int id, stPicture::tRGBA field = LABEL_FIELD);
 
 // One row of the screen correction table.

@@ -180,7 +180,7 @@ void WriteRaceConsoleAnimations(const std::filesystem::path& root)
     WriteAnmFile(root.string(), 34, MapAnimation({{MAP_WINDOW_IMAGE, -half, -half}}));
 }
 
-void WriteRaceConsoleImages(const std::filesystem::path& root)
+void WriteRaceConsoleImages(const std::filesystem::path& root, stPicture::tRGBA field)
 {
     // The images the elements put in by id, and the atlas images of the UV entries the
     // rank shows; the numbered frames' own images belong to the lower layers' trees.
@@ -203,7 +203,7 @@ void WriteRaceConsoleImages(const std::filesystem::path& root)
     std::sort(images.begin(), images.end());
     images.erase(std::unique(images.begin(), images.end()), images.end());
     for (int id : images) {
-        WriteImagePicture(root.string(), id, LabelledPicture(id));
+        WriteImagePicture(root.string(), id, LabelledPicture(id, field));
     }
     WriteMapWindowMask(root);
     WriteRivalMarkerPictures(root);
@@ -224,11 +224,11 @@ void WriteMapWindowMask(const std::filesystem::path& root)
     WriteImagePicture(root.string(), MAP_WINDOW_IMAGE, WindowMask());
 }
 
-void WriteRaceConsoleDataTree(const std::filesystem::path& root)
+void WriteRaceConsoleDataTree(const std::filesystem::path& root, stPicture::tRGBA field)
 {
     WriteRaceDataTree(root);
     WriteRaceConsoleAnimations(root);
-    WriteRaceConsoleImages(root);
+    WriteRaceConsoleImages(root, field);
     for (int course = 0; course < 5; ++course) {
         WriteCautionSheet(root, course, CourseCautions);
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "tests/support/common/ImageWriter.h"
 #include "tests/support/common/Picture.h"
 
 // The synthetic data tree of the race HUD on top of the race one (see
@@ -11,11 +12,14 @@
 // frame numbered (frame i shows one part of image 2 + i)
 // and carrying one part for every image the element replaces, so that a test reads back
 // both the frame and the replacement; the pictures of the images they and the cut-in
-// put in; and a caution sheet for each course.
-void WriteRaceConsoleDataTree(const std::filesystem::path& root);
+// put in; and a caution sheet for each course. The labelled pictures' field is `field`
+// (see WriteRaceConsoleImages).
+void WriteRaceConsoleDataTree(const std::filesystem::path& root, stPicture::tRGBA field = LABEL_FIELD);
 
-// The pictures of the images the HUD's elements show by id, each labelled with its name.
-void WriteRaceConsoleImages(const std::filesystem::path& root);
+// The pictures of the images the HUD's elements show by id, each labelled with its name
+// on `field`: the opaque default, whose pixels the HUD's tests read back, or a clear one
+// that lets the race show through the HUD.
+void WriteRaceConsoleImages(const std::filesystem::path& root, stPicture::tRGBA field = LABEL_FIELD);
 
 // The HUD's animation files alone, which its tests read.
 void WriteRaceConsoleAnimations(const std::filesystem::path& root);

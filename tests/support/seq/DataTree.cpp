@@ -189,9 +189,9 @@ void WriteFrontOverlayAnimations(const std::filesystem::path& root)
     }
 }
 
-void WriteSeqDataTree(const std::filesystem::path& root)
+void WriteSeqDataTree(const std::filesystem::path& root, stPicture::tRGBA hudField)
 {
-    WriteRaceConsoleDataTree(root);
+    WriteRaceConsoleDataTree(root, hudField);
     WriteSmokeModels(root);
     WriteMenuScreenAnimations(root);
     WriteMenuScreenImages(root);

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "tests/support/common/ImageWriter.h"
+
 // The synthetic data tree of the sequence layer on top of the race HUD one
 // (see WriteRaceConsoleDataTree): the animations of the menu screens built so far (the choice
 // screens, the linked-cabinet panels, the game-over screen, the bike and course select)
@@ -12,8 +14,9 @@
 // continue scene's camera and poses with the console, the ending's scenes in the attract
 // script beside the attract scene (WriteTreeAttractAndEndingScenes) and the staff roll (a
 // roll of 1800 frames over a background of 120). The tyre smoke's and snow spray's
-// models come with it (WriteSmokeModels).
-void WriteSeqDataTree(const std::filesystem::path& root);
+// models come with it (WriteSmokeModels). The race HUD's pictures are labelled on
+// `hudField` (see WriteRaceConsoleImages).
+void WriteSeqDataTree(const std::filesystem::path& root, stPicture::tRGBA hudField = LABEL_FIELD);
 
 // The menu screens' animation files alone, which their tests read.
 void WriteMenuScreenAnimations(const std::filesystem::path& root);

@@ -1,13 +1,15 @@
 #include "tests/support/seq/GameDataTree.h"
 
-#include "tests/support/common/ProgramData.h"
 #include "tests/support/common/CreditPlayFiles.h"
+#include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/ProgramData.h"
 #include "tests/support/seq/DataTree.h"
 #include "tests/support/seq/TreeCompletion.h"
 
 void WriteGameDataTree(const std::filesystem::path& root)
 {
-    WriteSeqDataTree(root);
+    // The race shows through the HUD's stand-ins, as through the tree's other ones.
+    WriteSeqDataTree(root, CLEAR_LABEL_FIELD);
     WriteTreeTimeLimits(root);
     WriteTreeSettingScripts(root);
     // A desktop has no I/O board: without this the boot screen would wait for START.

@@ -6,18 +6,12 @@
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/race_console/DataTree.h"
 
-namespace {
-
-constexpr stPicture::tRGBA CLEAR{0, 0, 0, 0};
-
-}  // namespace
-
 void WriteMissingImages(const std::filesystem::path& root)
 {
     for (int id = 0; id < IMAGE_FILE_COUNT; ++id) {
         const char* name = ImageFileList[id].fileName;
         if (name != nullptr && !std::filesystem::exists(root / name)) {
-            WriteImagePicture(root.string(), id, LabelledPicture(id, CLEAR));
+            WriteImagePicture(root.string(), id, LabelledPicture(id, CLEAR_LABEL_FIELD));
         }
     }
 }
@@ -36,6 +30,6 @@ void WriteLabelledRivalMarkers(const std::filesystem::path& root)
 {
     for (int row = MARKER_FIRST_UV; row <= MARKER_LAST_UV; ++row) {
         const int id = ImageUVList[row].image;
-        WriteImagePicture(root.string(), id, LabelledPicture(id));
+        WriteImagePicture(root.string(), id, LabelledPicture(id, CLEAR_LABEL_FIELD));
     }
 }

@@ -12,6 +12,7 @@ void WriteMissingImages(const std::filesystem::path& root);
 // Every animation without a file: a single frame that shows nothing, which ends as
 // soon as it starts, as the screens treat an absent one.
 void WriteMissingAnimations(const std::filesystem::path& root);
-// The rival markers' pictures named like the other images of the race HUD, instead of
-// the solid colour the marker tests look for.
+// The rival markers' pictures named like the other images of the race HUD, on the same
+// clear field, instead of the solid colour the marker tests look for: a marker stands
+// over its rival and must not hide it.
 void WriteLabelledRivalMarkers(const std::filesystem::path& root);
