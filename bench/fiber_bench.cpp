@@ -34,14 +34,10 @@ void PinLikeTheCabinet(clFiberManager& manager)
     }
 }
 
+// Gives the main thread back every CPU the process was given, no more.
 void Unpin()
 {
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        CPU_SET(cpu, &all);
-    }
-    pthread_setaffinity_np(pthread_self(), sizeof(all), &all);
+    pthread_setaffinity_np(pthread_self(), sizeof(cpu_set_t), &nsThreadConf::givenCpus());
 }
 
 void BM_FiberHandOffRoundTrip(benchmark::State& state)

@@ -6,13 +6,13 @@
 // player, rivals and traffic, then 100 obstacles stepped and tested against the 28
 // vehicles. The thread is pinned to one CPU, as the cabinet pins the race's fiber.
 #include <benchmark/benchmark.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "common/system/nsThreadConf.h"
 #include "race/clLap.h"
 #include "race/clPlayerBike.h"
 #include "race/clPlayerCar.h"
@@ -36,12 +36,11 @@ constexpr float FIELD = 600.0f;
 constexpr float VEHICLE_STEP = 4.0f;
 constexpr int FRAMES_BEFORE_RESET = 600;
 
+// On the main thread's CPU among those the process was given.
 void PinToOneCpu()
 {
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    CPU_SET(0, &cpus);
-    sched_setaffinity(0, sizeof(cpus), &cpus);
+    pthread_t self = pthread_self();
+    nsThreadConf::setThreadAffinity(nsThreadConf::THREAD_MAIN, &self);
 }
 
 // V vehicles riding along z through O obstacles on flat ground.

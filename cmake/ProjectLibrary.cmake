@@ -72,9 +72,9 @@ function(project_tests folder)
     if(NOT label STREQUAL "none")
       set(props LABELS ${label})
     endif()
-    # The board's tests tick the signal thread, which the thread table binds to one fixed
-    # CPU in every process: run side by side, they would share that CPU and miss the
-    # simulated board's answers. They take turns instead.
+    # The board's tests tick the signal thread, which the thread table binds to the same
+    # one of the suite's CPUs in every process: run side by side, they would share that
+    # CPU and miss the simulated board's answers. They take turns instead.
     if(label STREQUAL "pty")
       list(APPEND props RESOURCE_LOCK signal_thread_cpu)
     endif()
@@ -82,27 +82,53 @@ function(project_tests folder)
   endforeach()
 endfunction()
 
-# Registers a test executable with ctest: one entry per test, for a failure report that
-# names the test, or with TEST_SHARDS set, that many entries each running a share of its
-# tests in one process (GoogleTest's own sharding), for the sanitizer builds, where a
-# process costs a good part of a second to start. The executables that draw or play keep
-# an entry per test there too until each passes run whole under both sanitizers: in one
-# process today, a GL error a test leaves pending fails the next suite's window check.
-set(TEST_SHARDS 0 CACHE STRING "ctest entries per test executable (0: one entry per test)")
+# Registers a test executable with ctest, by default as shards: each entry runs a share of
+# the executable's tests in one process (GoogleTest's own sharding), so a process, its X
+# connection, GL context and shader programs are paid once a shard rather than once a
+# test. A failure still names its test in the shard's output ("[  FAILED  ] Suite.Test").
+# How many shards an executable gets follows from its cost (`test_executable_cost` in
+# tests/CMakeLists.txt); each shard writes its tests' times to test-times/ in the build
+# folder. With -DTEST_ENTRIES=each every test is an entry of its own (`ctest -R` then
+# picks one test; the executables' tests are listed at build time).
+set(TEST_ENTRIES shards CACHE STRING "ctest entries: shards (many tests a process) or each (one a test)")
+set_property(CACHE TEST_ENTRIES PROPERTY STRINGS shards each)
+# A shard of this many CPU seconds (plain build) or less: enough to spread an executable
+# over the cores, few enough that each process start is paid for many tests.
+set(TEST_SHARD_SECONDS 30)
 
 function(project_register_tests exe timeout)
-  if(NOT TEST_SHARDS OR "gl" IN_LIST ARGN OR "al" IN_LIST ARGN)
+  get_property(each GLOBAL PROPERTY ${exe}_EACH)
+  if(TEST_ENTRIES STREQUAL "each" OR each)
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
                          PROPERTIES ${ARGN} TIMEOUT ${timeout}
                          ENVIRONMENT "ALSOFT_DRIVERS=null")
     return()
   endif()
-  math(EXPR last "${TEST_SHARDS} - 1")
+  get_property(cost GLOBAL PROPERTY ${exe}_COST)
+  if(NOT cost)
+    set(cost ${TEST_SHARD_SECONDS})
+  endif()
+  math(EXPR shards "(${cost} + ${TEST_SHARD_SECONDS} - 1) / ${TEST_SHARD_SECONDS}")
+  math(EXPR shard_cost "${cost} / ${shards}")
+  math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     set(name ${exe}/${index})
     add_test(NAME ${name} COMMAND ${exe})
-    # A shard holds the tests of many entries: it gets their time together.
-    set_tests_properties(${name} PROPERTIES ${ARGN} TIMEOUT 3600
-      ENVIRONMENT "ALSOFT_DRIVERS=null;GTEST_TOTAL_SHARDS=${TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+    # A shard holds the tests of many entries: it gets their time together. The costliest
+    # start first, so that none is left running alone at the end.
+    set_tests_properties(${name} PROPERTIES ${ARGN} TIMEOUT 3600 COST ${shard_cost}
+      ENVIRONMENT "ALSOFT_DRIVERS=null;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-times/${exe}.${index}.xml")
   endforeach()
+endfunction()
+
+# Notes what the executable costs run whole in the plain build, in CPU seconds (measured
+# with `/usr/bin/time`): it sets the number of its shards.
+function(test_executable_cost exe seconds)
+  set_property(GLOBAL PROPERTY ${exe}_COST ${seconds})
+endfunction()
+
+# Keeps a process a test for an executable whose tests still depend on what an earlier
+# test in the same process left behind.
+function(test_executable_a_process_each exe)
+  set_property(GLOBAL PROPERTY ${exe}_EACH TRUE)
 endfunction()

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang into build-fuzz/ and runs each for SECONDS:
-#   scripts/fuzz.sh SECONDS [target...]     (targets: save_container, csv, jvs_reply, ...)
-# Seeds are written by the fixture writers at every run; what the fuzzer learns stays in
-# build-fuzz/fuzz-corpus/<target>/ for the next run, and inputs that crash, leak or hang
-# go to build-fuzz/fuzz-findings/<target>/. A few targets run at once (half the cores).
-# Prints executions, coverage and findings per target; fails when any target found one.
+# Builds the fuzz targets with clang into build-fuzz/ and fuzzes them:
+#   scripts/fuzz.sh SECONDS [target...]     each target for SECONDS
+#   scripts/fuzz.sh --total SECONDS         every target, SECONDS of CPU time split among
+#                                           them (CI's smoke; 0 only replays the seeds)
+# (targets: save_container, csv, jvs_reply, ...). Every round first replays the target's
+# seeds, written by the fixture writers at every run, and what the fuzzer learnt before;
+# that stays in build-fuzz/fuzz-corpus/<target>/ for the next run, and inputs that crash,
+# leak or hang go to build-fuzz/fuzz-findings/<target>/. A few targets run at once (half
+# the cores). Prints executions, coverage and findings per target; fails when any target
+# found one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:?usage: $0 SECONDS [target...]}
-shift
+usage="usage: $0 SECONDS [target...] | $0 --total SECONDS"
+total=""
+if [ "${1:-}" = --total ]; then
+  total=${2:?$usage}
+  shift 2
+fi
+seconds=${total:-${1:?$usage}}
+[ -n "$total" ] || shift
 dir=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
 
 source "$root/scripts/ccache-env.sh"
@@ -24,6 +34,10 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
+if [ -n "$total" ]; then
+  seconds=$(( total / ${#targets[@]} ))
+fi
+
 rm -rf "$dir/fuzz-seeds"
 "$dir/fuzz/fuzz_seeds" "$dir/fuzz-seeds"
 
@@ -34,7 +48,10 @@ run_target() {
   local corpus=$dir/fuzz-corpus/$name findings=$dir/fuzz-findings/$name seeds=$dir/fuzz-seeds/$name
   mkdir -p "$corpus" "$findings" "$seeds" "$dir/fuzz-logs"
   touch "$dir/fuzz-logs/$name.start"
-  "$dir/fuzz/fuzz_$name" "$corpus" "$seeds" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  # -runs=0 stops once the seeds and the corpus are replayed.
+  local limit=(-max_total_time="$seconds")
+  [ "$seconds" -gt 0 ] || limit=(-runs=0)
+  "$dir/fuzz/fuzz_$name" "$corpus" "$seeds" "${limit[@]}" -rss_limit_mb=2048 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$findings/" >"$dir/fuzz-logs/$name.log" 2>&1 || true
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config xvfb xauth libgl1-mesa-dri libgl-dev
           libglu1-mesa-dev mesa-utils libsdl1.2-compat-dev libopenal-dev liblua5.1-0-dev
           libgtest-dev libgmock-dev libbenchmark-dev iproute2 ccache
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev lld)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -2,14 +2,23 @@
 # Installs what is needed, builds, and runs every test under a virtual X server with
 # OpenAL on its null back-end; then builds again under AddressSanitizer and under
 # ThreadSanitizer and runs the suite there too (every build stops on a compiler warning);
-# last, when clang is there, fuzzes every reader of outside bytes for a short while.
+# last, when clang is there, replays every fuzz target's seeds and fuzzes them for a
+# short while. Ends with a table of each phase's wall and CPU seconds and the slowest
+# tests (also when a phase failed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+source "$root/scripts/ci-phases.sh"
+phase "install" "$root/scripts/install-deps.sh"
+# The layer check proves itself first by planting wrong includes in a copy of the tree.
+phase "layer check" "$root/scripts/check-layers.sh" --self-check
 export ALSOFT_DRIVERS=null
 # Mesa's software renderer starts a thread per core for every context; the suite runs
 # many GL tests side by side, so two each are enough.
 export LP_NUM_THREADS=2
+# Mesa keeps the shader programs it compiled in a cache outside the clone, kept between
+# runs as the compiler cache is: each test process that builds the drawing manager's
+# model programs then finds them there instead of compiling them again.
+export MESA_SHADER_CACHE_DIR=${MESA_SHADER_CACHE_DIR:-/var/cache/arcade-bike-mesa}
 
 # Tests at once: one a core, or fewer when each needs `per_job_gb` of the memory there is.
 jobs_for_memory() {
@@ -22,47 +31,53 @@ jobs_for_memory() {
   echo "$jobs"
 }
 
+# Runs the build's ctest entries (shards of many tests a process) under a virtual X
+# server, keeping ctest's report for the table of slowest tests.
 run_suite() {
   local dir=$1
   shift
+  rm -rf "$dir/test-times"
   (cd "$dir" && xvfb-run -a -s "-screen 0 1360x768x24" \
-     ctest --output-on-failure --no-tests=error -j "${SUITE_JOBS:-$(nproc)}" "$@")
+     ctest --output-on-failure --no-tests=error -j "${SUITE_JOBS:-$(nproc)}" "$@") | tee "$dir/ctest.log"
 }
 
-# Every suite runs each test in a process of its own. The sanitizer builds can run the
-# executables that neither draw nor play as shards of many tests a process
-# (`-DTEST_SHARDS=N`), which cuts their start-up time by three quarters, but not until
-# every executable passes in any grouping: in eight shards under ASan a race test failed
-# on what an earlier test of its shard left behind.
 sanitizer_build() {
   "$root/scripts/build.sh" "$1" -DSANITIZE="$2" -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
 }
 
-"$root/scripts/build.sh" "$root/build" -DWARNINGS_AS_ERRORS=ON
-run_suite "$root/build"
+phase "build" "$root/scripts/build.sh" "$root/build" -DWARNINGS_AS_ERRORS=ON
+phase "suite" run_suite "$root/build"
 
 # The feature runs play a screen or a race through the whole program in real time:
 # thousands of frames drawn by the software renderer, minutes each under a sanitizer.
 # What they reach runs under the sanitizers in its own tests, and the whole-program runs
 # of start-up, game flow and shut-down stay in every suite; the feature runs themselves
 # run in the plain suite only, which keeps the three suites within CI's budget.
-feature_runs='^(RaceFixtureRun|RaceConsoleFixtureRun|RaceGaugesRun|RaceConsoleMarkersRun|NameEntryRankingProgram|SelectScreensProgram|RaceSingleAppMain|RaceTimeAttackAppMain|TitleProgram|RaceOnGameTreeTest)\.'
+feature_runs=(RaceFixtureRun RaceConsoleFixtureRun RaceGaugesRun RaceConsoleMarkersRun NameEntryRankingProgram
+              SelectScreensProgram RaceSingleAppMain RaceTimeAttackAppMain TitleProgram RaceOnGameTreeTest)
 # The end-to-end credit (a whole credit through the program, a few minutes) runs in the
 # plain suite and under AddressSanitizer, which it must pass clean; the ThreadSanitizer
 # suite leaves it out with the feature runs: the threads it meets there run in their own
 # whole-program tests.
-whole_credit='^OneCredit\.'
+whole_credit=OneCredit
+# A GoogleTest filter leaving out the suites named.
+without() {
+  local filter="-" suite
+  for suite in "$@"; do
+    filter+="$suite.*:"
+  done
+  echo "${filter%:}"
+}
 
-echo "== the same suite under AddressSanitizer =="
-sanitizer_build "$root/build-asan" address
+phase "build, AddressSanitizer" sanitizer_build "$root/build-asan" address
 # Leaks are checked where our code alone allocates; Mesa's JIT and SDL keep memory to
 # the end in ways the fast unwinder cannot attribute, so GL and sound tests skip it.
 ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
-  run_suite "$root/build-asan" -LE "gl|al"
-ASAN_OPTIONS="detect_leaks=0" run_suite "$root/build-asan" -L "gl|al" -E "$feature_runs"
+  phase "suite, AddressSanitizer" run_suite "$root/build-asan" -LE "gl|al"
+ASAN_OPTIONS="detect_leaks=0" GTEST_FILTER=$(without "${feature_runs[@]}") \
+  phase "suite, AddressSanitizer, GL and sound" run_suite "$root/build-asan" -L "gl|al"
 
-echo "== the same suite under ThreadSanitizer =="
-sanitizer_build "$root/build-tsan" thread
+phase "build, ThreadSanitizer" sanitizer_build "$root/build-tsan" thread
 # The system libraries under the program (Mesa, SDL, X, OpenAL, the unwinder) are not
 # built with the sanitizer and lock in their own ways: only calls from our code count.
 # Mesa's drawing threads are left out (the software renderer then draws on the calling
@@ -70,9 +85,10 @@ sanitizer_build "$root/build-tsan" thread
 # A test that starts the built program holds it and itself under the sanitizer, about
 # 5 GB together: no more run at once than the memory holds.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
-  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 5)" run_suite "$root/build-tsan" -E "$feature_runs|$whole_credit"
+  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 5)" GTEST_FILTER=$(without "${feature_runs[@]}" "$whole_credit") \
+  phase "suite, ThreadSanitizer" run_suite "$root/build-tsan"
 
 if command -v clang++ >/dev/null; then
-  echo "== every reader fuzzed for a short while =="
-  "$root/scripts/fuzz.sh" "${FUZZ_SMOKE_SECONDS:-20}"
+  echo "== every fuzz target replays its seeds, then fuzzes for a short while =="
+  phase "fuzz" "$root/scripts/fuzz.sh" --total "${FUZZ_SMOKE_SECONDS:-120}"
 fi

@@ -78,11 +78,13 @@ void PrepareProcess()
 // Binds the main thread to its CPU. Done once the window and its GL context exist: a
 // software renderer sizes its pool of drawing threads from the CPUs the main thread may
 // use and its threads inherit the main thread's binding, so pinning earlier would leave
-// it one core to draw on.
+// it one core to draw on. The GL driver's own workers, which may have set themselves free
+// of any binding, are brought back within the CPUs the process was given.
 void PinMainThread()
 {
     pthread_t self = pthread_self();
     nsThreadConf::setThreadAffinity(nsThreadConf::THREAD_MAIN, &self);
+    nsThreadConf::confineStrayThreads();
 }
 
 // The process-wide objects that start-up makes itself, each only when none exists yet,

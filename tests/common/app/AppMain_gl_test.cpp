@@ -458,7 +458,7 @@ TEST(AppMainRun, TheRenderersThreadsKeepEveryCpuWhileTheMainThreadIsBoundToItsOw
 
     cpu_set_t mainCpu;
     CPU_ZERO(&mainCpu);
-    CPU_SET(nsThreadConf::CPUNo[nsThreadConf::THREAD_MAIN], &mainCpu);
+    CPU_SET(nsThreadConf::cpuOf(nsThreadConf::THREAD_MAIN), &mainCpu);
     int renderers = 0;
     for (const stThreadCpus& thread : g_threads) {
         if (thread.tid == getpid()) {

@@ -9,11 +9,12 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/common/ProgramData.h"
 
-ProgramProcess::ProgramProcess(const tPrepare& prepare)
+ProgramProcess::ProgramProcess(const tPrepare& prepare, const cpu_set_t* cpus)
 {
     if (prepare) {
         prepare(m_folder.path());
@@ -27,6 +28,9 @@ ProgramProcess::ProgramProcess(const tPrepare& prepare)
     if (m_child == 0) {
         if (chdir(m_folder.path().c_str()) != 0 || freopen(m_output.c_str(), "w", stdout) == nullptr) {
             _exit(99);
+        }
+        if (cpus != nullptr && sched_setaffinity(0, sizeof(*cpus), cpus) != 0) {
+            _exit(97);
         }
         execl(APP_BINARY, "a.elf", static_cast<char*>(nullptr));
         _exit(98);
@@ -48,13 +52,57 @@ bool ProgramProcess::outputHas(const std::string& text) const
     return all.find(text) != std::string::npos;
 }
 
+double ProgramProcess::cpuSeconds() const
+{
+    std::ifstream in("/proc/" + std::to_string(m_child) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which is in parentheses and may hold spaces:
+    // state is field 3, utime and stime fields 14 and 15.
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos) {
+        return 0.0;
+    }
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14) {
+            utime = std::stoull(field);
+        } else if (index == 15) {
+            stime = std::stoull(field);
+        }
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+bool ProgramProcess::waitWhileWorking(const std::function<bool()>& done, double cpuSeconds) const
+{
+    const double limit = this->cpuSeconds() + cpuSeconds;
+    double used = this->cpuSeconds();
+    auto lastWork = std::chrono::steady_clock::now();
+    while (!done()) {
+        const double now = this->cpuSeconds();
+        if (now > used) {
+            used = now;
+            lastWork = std::chrono::steady_clock::now();
+        }
+        if (used > limit || std::chrono::steady_clock::now() - lastWork > std::chrono::minutes(10)) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 bool ProgramProcess::waitForTheGame() const
 {
     const char* const started = "drop_caches=3 > /dev/null'\n\n";
-    // Generous: a sanitizer build on a busy two-core machine compiles its shaders slowly.
-    for (int i = 0; i < 2400 && !outputHas(started); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const auto ended = [this] {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(m_child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == m_child;
+    };
+    waitWhileWorking([&] { return outputHas(started) || ended(); }, CPU_SECONDS_TO_START);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return outputHas(started);
 }
@@ -62,14 +110,13 @@ bool ProgramProcess::waitForTheGame() const
 std::optional<int> ProgramProcess::waitForExit()
 {
     int status = 0;
-    for (int i = 0; i < 3600; ++i) {
-        if (waitpid(m_child, &status, WNOHANG) == m_child) {
-            m_child = 0;
-            return status;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool ended = waitWhileWorking([&] { return waitpid(m_child, &status, WNOHANG) == m_child; },
+                                        CPU_SECONDS_TO_END);
+    if (!ended) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    m_child = 0;
+    return status;
 }
 
 std::optional<int> ProgramProcess::playThenTerminate()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sched.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -13,12 +14,16 @@
 // data, save0/ and save1/, with its standard output in out.txt there. `prepare` writes
 // the fixture's own files into the folder before the program's data is linked beside
 // them and the program starts; without a "data/lua/config.lua" of its own the program
-// runs without the I/O board.
+// runs without the I/O board. With `cpus` the program is started confined to them, as
+// taskset would start it.
+//
+// Its waits are bounded by the program's work, not by the clock: a loaded machine gives
+// the program less of each second, but it needs the same CPU time to get as far.
 class ProgramProcess {
 public:
     using tPrepare = std::function<void(const std::filesystem::path& folder)>;
 
-    explicit ProgramProcess(const tPrepare& prepare = {});
+    explicit ProgramProcess(const tPrepare& prepare = {}, const cpu_set_t* cpus = nullptr);
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
@@ -26,12 +31,16 @@ public:
     pid_t pid() const { return m_child; }
     const std::filesystem::path& folder() const { return m_folder.path(); }
     bool outputHas(const std::string& text) const;
-    // Waits (bounded) until the sequence loop has started the game, whose creation writes
-    // the empty line that follows the page-cache drop, then lets it play a few frames.
+    // Waits until the sequence loop has started the game, whose creation writes the empty
+    // line that follows the page-cache drop, then lets it play a few frames; false when
+    // the program ended first or spent `CPU_SECONDS_TO_START` without getting there.
     bool waitForTheGame() const;
-    // Waits at most three minutes for the program to end (its last saves flush to a disk
-    // that a loaded machine may keep busy); its wait status, or nothing.
+    // Waits for the program to end; its wait status, or nothing when it spent
+    // `CPU_SECONDS_TO_END` more without ending (its last saves may wait on a busy disk:
+    // that waiting costs no CPU time, and a wall-clock bound of ten minutes covers it).
     std::optional<int> waitForExit();
+    // The CPU seconds the program has used so far (its own threads).
+    double cpuSeconds() const;
     // Lets the game start, then asks the program to end (SIGTERM) and waits for it: its
     // wait status, or nothing when the game never started or the program did not end.
     std::optional<int> playThenTerminate();
@@ -39,7 +48,15 @@ public:
     // still runs, where each of its threads is.
     std::string describe() const;
 
+    // Generous: a sanitizer build compiles its shaders and writes its tree slowly.
+    static constexpr double CPU_SECONDS_TO_START = 240.0;
+    static constexpr double CPU_SECONDS_TO_END = 120.0;
+
 private:
+    // Polls `done` until it holds, the program has spent `cpuSeconds` more, or it has
+    // been stopped for ten minutes without using the CPU at all.
+    bool waitWhileWorking(const std::function<bool()>& done, double cpuSeconds) const;
+
     TempFolder m_folder;
     std::string m_output;
     pid_t m_child = -1;

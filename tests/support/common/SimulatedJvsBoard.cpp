@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -56,14 +58,14 @@ void SimulatedJvsBoard::run_()
 {
     while (!m_stop) {
         pollfd fd{m_master, POLLIN, 0};
-        if (poll(&fd, 1, 2) <= 0) {
-            continue;
+        if (poll(&fd, 1, 2) > 0) {
+            uint8_t chunk[512];
+            const ssize_t got = read(m_master, chunk, sizeof(chunk));
+            for (ssize_t i = 0; i < got; ++i) {
+                receive_(chunk[i]);
+            }
         }
-        uint8_t chunk[512];
-        const ssize_t got = read(m_master, chunk, sizeof(chunk));
-        for (ssize_t i = 0; i < got; ++i) {
-            receive_(chunk[i]);
-        }
+        ++m_rounds;
     }
 }
 
@@ -422,6 +424,27 @@ bool SimulatedJvsBoard::waitForRequests(size_t count, int timeoutMs)
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_handled.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                               [&] { return m_handled_count >= count; });
+}
+
+bool SimulatedJvsBoard::waitUntilAllReceived(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int unread = 0;
+        const uint64_t round = m_rounds;
+        if (ioctl(m_master, FIONREAD, &unread) == 0 && unread == 0) {
+            // A round that began after the check has finished: what an earlier round read
+            // before the check has been dealt with too.
+            while (m_rounds < round + 2 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::yield();
+            }
+            if (ioctl(m_master, FIONREAD, &unread) == 0 && unread == 0 && m_rounds >= round + 2) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 std::string SimulatedJvsBoard::mainBoardId()

@@ -75,6 +75,9 @@ public:
     size_t replyCount();
     // Waits (at most `timeoutMs`) until `count` frames have been received and dealt with.
     bool waitForRequests(size_t count, int timeoutMs = 1000);
+    // Waits (at most `timeoutMs`) until every byte written to the port so far has been
+    // received and dealt with, however late the board's thread was given the CPU.
+    bool waitUntilAllReceived(int timeoutMs = 1000);
     std::string mainBoardId();
     std::vector<std::vector<uint8_t>> plArguments();
     int address();
@@ -102,6 +105,8 @@ private:
     int m_master = -1;
     int m_slave = -1;
     std::atomic<bool> m_stop{false};
+    // Rounds of the board's reading loop finished, each having dealt with what it read.
+    std::atomic<uint64_t> m_rounds{0};
     std::thread m_thread;
 
     std::mutex m_mutex;
