@@ -13,6 +13,7 @@
 # HEAP_REPORT a file to keep heaptrack's full report in.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/shader-cache-env.sh"
 data=$(cd "${1:-$root/data}" && pwd)
 span=${2:-10}
 warmup=${WARMUP:-3}

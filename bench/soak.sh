@@ -24,6 +24,7 @@
 # one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/shader-cache-env.sh"
 span=${1:-3600}
 sample=${SAMPLE:-30}
 shot_every=${SHOT_SECONDS:-20}

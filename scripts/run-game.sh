@@ -22,6 +22,7 @@ if [ -n "${GAME_DATA:-}" ]; then
 else
   "$root/build-game/tests/support/make_data_tree" "$run"
 fi
+source "$root/scripts/shader-cache-env.sh"
 cd "$run"
 if [ -n "${DISPLAY:-}" ]; then
   exec "$root/build-game/a.elf" "$@"

@@ -15,10 +15,7 @@ export ALSOFT_DRIVERS=null
 # Mesa's software renderer starts a thread per core for every context; the suite runs
 # many GL tests side by side, so two each are enough.
 export LP_NUM_THREADS=2
-# Mesa keeps the shader programs it compiled in a cache outside the clone, kept between
-# runs as the compiler cache is: each test process that builds the drawing manager's
-# model programs then finds them there instead of compiling them again.
-export MESA_SHADER_CACHE_DIR=${MESA_SHADER_CACHE_DIR:-/var/cache/arcade-bike-mesa}
+source "$root/scripts/shader-cache-env.sh"
 
 # Tests at once: one a core, or fewer when each needs `per_job_gb` of the memory there is.
 jobs_for_memory() {

@@ -56,7 +56,7 @@ protected:
         MakeSaveArea(root());
         WriteBookKeepingFactory(root());
         WriteLampSheet(root(), {{"ATTRACT_LOOP", {{"TAIL2", "x", "9"}, {"VIEW", "x", "1"}}}});
-        FakeClock bootClock = BootClock();
+        FakeClock bootClock = BootClock(board);
         j8JvioSetClock(bootClock);
         testing::internal::CaptureStdout();
         const bool ok = clSystemJ8::init(true, board.portPath().c_str());

@@ -14,10 +14,14 @@
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 
-// The board boot's own clock in tests: its waits pass on a fake clock, each costing
-// 3 real milliseconds, so that the simulated board has time to answer even on a busy
-// machine and the boot still takes a fraction of its 2 s.
-inline FakeClock BootClock() { return FakeClock(1000.0, 3000000); }
+// The board boot's own clock in tests: its waits pass on a fake clock, and each lasts
+// until the simulated board has dealt with every byte sent to it, so that its answer is
+// waiting when the boot looks, however busy the machine, and the boot still takes a
+// fraction of its 2 s.
+inline FakeClock BootClock(SimulatedJvsBoard& board)
+{
+    return FakeClock(1000.0, 0, [&board] { board.waitUntilAllReceived(); });
+}
 
 // The library and the board layer as at program start: no port, no boards, empty board
 // and game-side records, no error state, the board not in use.

@@ -35,7 +35,7 @@ class SignalSystemJ8 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FakeClock bootClock = BootClock();
+        FakeClock bootClock = BootClock(board);
         j8JvioSetClock(bootClock);
         testing::internal::CaptureStdout();
         const bool ok = clSystemJ8::init(true, board.portPath().c_str());

@@ -12,4 +12,7 @@ void FakeClock::sleepNs(int64_t nanoseconds)
     if (m_real_sleep_ns > 0) {
         MonotonicClock().sleepNs(m_real_sleep_ns);
     }
+    if (m_after_sleep) {
+        m_after_sleep();
+    }
 }
