@@ -275,6 +275,12 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
         PrintUsage();
         return 0;
     }
+    // First of all, so that an end asked for at any point of start-up is kept until the
+    // frame loop acts on it instead of killing the process half made. The window library
+    // installs its own handlers only where none is set, so these stay in place; they are
+    // gone again before it ends.
+    clTerminationSignal::clear();
+    auto termination = std::make_unique<clTerminationSignal>();
     std::cout << "main" << std::endl;
     PrepareProcess();
     clAppSystem::create();
@@ -292,10 +298,6 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
         return 1;
     }
     PinMainThread();
-    // After the window, whose library installs handlers of its own while it starts, and
-    // gone before it ends, when that library puts back what it replaced.
-    clTerminationSignal::clear();
-    auto termination = std::make_unique<clTerminationSignal>();
     CreateProcessObjects(objects);
     // The boot screen: it repairs the save files, connects the I/O board when the
     // configuration uses it and checks the clock.

@@ -22,9 +22,6 @@ int clInputDeviceJamma::sm_brake_max = START_BRAKE_MAX;
 namespace {
 
 constexpr int BOARD_NODE = 1;
-constexpr int HANDLE_CHANNEL = 1;
-constexpr int ACCEL_CHANNEL = 2;
-constexpr int BRAKE_CHANNEL = 3;
 constexpr uint8_t TEST_SWITCH = 0x80;
 
 // Board switch bit of player 1's first switch word, and the game bit it sets.
@@ -119,11 +116,11 @@ void clInputDeviceJamma::update()
     }
     beginFrame_();
     const j8jvio_node& node = j8jvio[BOARD_NODE];
-    const float x = convertHandle(node.analogue_in[HANDLE_CHANNEL], m_handle_scale);
+    const float x = convertHandle(node.analogue_in[HANDLE_INPUT], m_handle_scale);
     m_axis[0] = x;
-    m_axis[1] = convertPedal(node.analogue_in[ACCEL_CHANNEL], sm_accel_center, sm_accel_max, m_accel_min_round,
+    m_axis[1] = convertPedal(node.analogue_in[ACCEL_INPUT], sm_accel_center, sm_accel_max, m_accel_min_round,
                              m_accel_max_round);
-    m_axis[2] = convertPedal(node.analogue_in[BRAKE_CHANNEL], sm_brake_center, sm_brake_max, m_brake_min_round,
+    m_axis[2] = convertPedal(node.analogue_in[BRAKE_INPUT], sm_brake_center, sm_brake_max, m_brake_min_round,
                              m_brake_max_round);
     const uint16_t switches = node.sw[0][0];
     for (const stSwitchBit& row : l_as_list) {

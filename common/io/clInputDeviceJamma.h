@@ -3,7 +3,7 @@
 #include "common/io/clInputInterface.h"
 
 // The cabinet's controls on the JVS I/O board (node 1 of the game-side records):
-// steering, throttle and brake from the raw analogue channels through the calibration,
+// steering, throttle and brake from analogue inputs 0, 1 and 2 through the calibration,
 // and the panel switches as input bits. Active only while the board is in use.
 class clInputDeviceJamma final : public clInputInterface {
 public:
@@ -15,6 +15,13 @@ public:
     static constexpr int START_ACCEL_MAX = 60000;
     static constexpr int START_BRAKE_CENTER = 27500;
     static constexpr int START_BRAKE_MAX = 40000;
+
+    // The board's analogue inputs, numbered from 0 as the game-side record holds them
+    // and as the operator's calibration names them: the steering, the throttle and the
+    // brake lever.
+    static constexpr int HANDLE_INPUT = 0;
+    static constexpr int ACCEL_INPUT = 1;
+    static constexpr int BRAKE_INPUT = 2;
 
     static constexpr const char* HANDLE_SCRIPT = "data/lua/handle.lua";
 

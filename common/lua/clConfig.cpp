@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/io/clTestModeManager.h"
+#include "common/jvs/j8jvio.h"
 #include "common/lua/clLuaObject.h"
 #include "common/lua/clLuaReader.h"
 #include "common/system/clLog.h"
@@ -43,6 +44,7 @@ struct stSettings {
     bool m_adjustment = false;
     int m_frame_skip_count = 30;
     float m_handle_value = 0.9f;
+    std::string m_board_port = J8JVIO_PORT;
     char m_ip[SEAT_NUM][IP_TEXT_SIZE] = {};
 };
 
@@ -131,6 +133,11 @@ void ReadConfig()
     l_settings.m_adjustment = lua.get<bool>("ADJUSTMENT");
     l_settings.m_frame_skip_count = lua.get<int>("FRAME_SKIP_COUNT");
     l_settings.m_handle_value = lua.get<float>("HANDLE_VALUE");
+    // Unlike the switches, a missing port keeps the cabinet's own.
+    const std::string port = lua.get<const char*>("JVIO_PORT");
+    if (!port.empty()) {
+        l_settings.m_board_port = port;
+    }
     for (int seat = 1; seat <= SEAT_NUM; ++seat) {
         ReadIP(lua, seat);
     }
@@ -266,6 +273,7 @@ bool clConfig::isLightMode() { return l_settings.m_light_mode; }
 bool clConfig::isAdjustment() { return l_settings.m_adjustment; }
 int clConfig::getFrameSkipCount() { return l_settings.m_frame_skip_count; }
 float clConfig::getHandleValue() { return l_settings.m_handle_value; }
+const std::string& clConfig::getBoardPort() { return l_settings.m_board_port; }
 const std::string& clConfig::getReleaseDate() { return RELEASE_DATE; }
 const std::string& clConfig::getVersionString() { return VERSION_STRING; }
 

@@ -77,6 +77,9 @@ public:
     static bool isAdjustment();
     static int getFrameSkipCount();
     static float getHandleValue();
+    // The serial port of the I/O board: "JVIO_PORT" when the configuration names one,
+    // else the cabinet's own. A desktop or a test points it at another device.
+    static const std::string& getBoardPort();
 
     static bool isMaster() { return true; }
     static bool isTexturePreLoad() { return true; }

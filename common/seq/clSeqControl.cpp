@@ -336,9 +336,13 @@ void clSeqControl::updateSystem_()
     j8JvioClearTestSwitch();
     if (input != nullptr) {
         input->update();
-        if (input->isExit() && m_seq_id < SEQ_ID_MAX) {
+        if (input->isExit()) {
             // An orderly end: the sequences are killed and run returns to main, which
-            // shuts down and saves the operator's counts.
+            // shuts down and saves the operator's counts. Asked again every frame until
+            // the loop ends: a sequence still waiting for its first turn (one made in the
+            // frame of the request, as the first one is when the request came during
+            // start-up) outlives that frame's kill, and a sequence may still ask for
+            // another id.
             change(SEQ_ID_MAX);
         }
     }

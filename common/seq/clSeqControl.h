@@ -32,7 +32,8 @@ public:
 
     static clSeqControl* getInstance() { return teSingleton<clSeqControl>::getInstance(); }
 
-    // The sequence and frame loop; returns when a sequence asked for an id outside 0..13.
+    // The sequence and frame loop; returns when a sequence asked for an id outside 0..13,
+    // or once the sequences are gone after the input device's exit request.
     void run();
     // Requests a switch: the next frame kills every running sequence.
     void change(enSeqId id);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "common/draw/clGraphicFrame.h"
@@ -16,6 +17,7 @@
 #include "common/sprite/SpriteFontTables.h"
 #include "common/sprite/clSpriteFont.h"
 #include "common/sprite/clSpriteManager.h"
+#include "common/system/clLog.h"
 #include "common/system/teSingleton.h"
 #include "common/util/clDate.h"
 #include "race/clGhostManager.h"
@@ -47,7 +49,7 @@ constexpr int BLINK_PHASES = 3;
 constexpr int DOT_FRAMES = 8;
 constexpr float LABEL_X = 500.0f;
 constexpr int START_BIT = 0x2;
-const char* l_board_port = J8JVIO_PORT;
+const char* l_board_port = nullptr;  // the configuration's
 const float LineY[clSeqBoot::LINE_NUM] = {100.0f, 200.0f, 300.0f};
 const float ResultX[clSeqBoot::LINE_NUM] = {692.0f, 612.0f, 596.0f};
 
@@ -73,9 +75,11 @@ bool IsBreakPath(const std::string& folder, const std::string& pattern, std::siz
     return false;
 }
 
-void InitSystemThread(std::shared_ptr<stCheckJVIO> record, const char* port)
+// The port is the thread's own copy: the thread may outlive the boot and the configuration
+// may be read again meanwhile.
+void InitSystemThread(std::shared_ptr<stCheckJVIO> record, std::string port)
 {
-    const bool started = clSystemJ8::init(clConfig::isUseSystem(), port);
+    const bool started = clSystemJ8::init(clConfig::isUseSystem(), port.c_str());
     record->fault = !started;
     record->done = true;
 }
@@ -108,7 +112,7 @@ clSeqBoot::clSeqBoot() : m_jvio(std::make_shared<stCheckJVIO>())
 
 clSeqBoot::~clSeqBoot() { m_ranking.wait(); }
 
-void clSeqBoot::setBoardPort(const char* port) { l_board_port = port != nullptr ? port : J8JVIO_PORT; }
+void clSeqBoot::setBoardPort(const char* port) { l_board_port = port; }
 
 void clSeqBoot::run()
 {
@@ -129,7 +133,8 @@ bool clSeqBoot::waitStart_()
 {
     clInputDevice* input = clInputDevice::create();
     input->update();
-    // A closed window ends the wait too: the frame loop then ends the program.
+    // An exit request (the window closed, Q, SIGTERM) ends the wait too: the frame loop
+    // then ends the program on its first frame.
     return input->getTrigger(START_BIT, clInputDevice::BACKEND_ALL) || input->isExit();
 }
 
@@ -152,7 +157,8 @@ bool clSeqBoot::update()
         if (checkBackup_()) {
             if (!m_jvio->started) {
                 m_jvio->started = true;
-                std::thread(InitSystemThread, m_jvio, l_board_port).detach();
+                const std::string port = l_board_port != nullptr ? l_board_port : clConfig::getBoardPort();
+                std::thread(InitSystemThread, m_jvio, port).detach();
             }
             m_state = STATE_JVIO;
         }
@@ -182,6 +188,9 @@ bool clSeqBoot::checkJVIO_()
         return false;
     }
     m_jvio_fault = m_jvio->fault;
+    if (m_jvio_fault) {
+        Log() << "JV I/O ERROR : the I/O board did not start\n";
+    }
     return true;
 }
 

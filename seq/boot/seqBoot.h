@@ -29,14 +29,15 @@ public:
     clSeqBoot(const clSeqBoot&) = delete;
     clSeqBoot& operator=(const clSeqBoot&) = delete;
 
-    // The serial port the board worker opens (the cabinet's own unless replaced); null
-    // puts the cabinet's back. The name must outlive every boot.
+    // The serial port the board worker opens in place of the configuration's; null puts
+    // the configuration's back. The name must outlive every boot.
     static void setBoardPort(const char* port);
 
     // The boot's own frame loop; returns at once without the graphic frame.
     void run();
     // One step of the state machine; true once the boot is finished. After a board fault
-    // it updates the input device (made when missing) and waits for START on it.
+    // it updates the input device (made when missing) and waits for START or an exit
+    // request on it.
     bool update();
     // One drawn frame of the three lines (the errors blink unless `steady`).
     void drawFrame(bool steady);

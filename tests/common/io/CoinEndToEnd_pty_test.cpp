@@ -186,8 +186,8 @@ TEST_F(CabinetOnTheBoard, InsertedCoinsBecomeCreditsAndCountsThatSurviveARestart
 
 TEST_F(CabinetOnTheBoard, TheBoardsControlsReachTheInputDevice)
 {
-    board.setAnalogue(1, 4000);
-    board.setAnalogue(2, 60000);
+    board.setAnalogue(0, 4000);             // steering
+    board.setAnalogue(1, 60000);            // throttle
     board.setSwitchBytes(0, {0x01, 0x00});  // VIEW CHANGE
     ASSERT_TRUE(framesUntil([&] { return input->getButton(0x2, clInputDevice::BACKEND_BOARD); }));
     ASSERT_TRUE(framesUntil([&] { return input->getHandle() == -1.0f && input->getAccel() == 1.0f; }));

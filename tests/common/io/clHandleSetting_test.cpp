@@ -75,10 +75,10 @@ protected:
         WriteSaveCopy(root(), 1, clHandleSetting::LUA_FILE_NAME, text);
     }
     std::string stored() const { return ReadSavePayload(root(), 0, clHandleSetting::LUA_FILE_NAME); }
-    // Steering of a raw value through a fresh input device.
+    // Steering of a raw value on the board's analogue input 0 through a fresh input device.
     static float steering(int raw)
     {
-        j8jvio[1].analogue_in[1] = static_cast<uint16_t>(raw);
+        j8jvio[1].analogue_in[0] = static_cast<uint16_t>(raw);
         clInputDevice input;
         input.update();
         return input.getHandle();
@@ -234,7 +234,7 @@ TEST_F(BoardBackend, SwitchesThrottleAndBrakeBecomeInputBits)
     WriteHandleScript(root(), 0.1f, 0.0f, 0.1f, 0.1f);
     store(HandleSettingText(StartValues));
     clHandleSetting::init();
-    j8jvio[1].analogue_in[1] = 28600;
+    j8jvio[1].analogue_in[0] = 28600;
     clInputDevice input;
     ASSERT_TRUE(input.isDevice(clInputDevice::DEVICE_JAMMA));
     EXPECT_FALSE(input.isDevice(3));
@@ -257,9 +257,9 @@ TEST_F(BoardBackend, SwitchesThrottleAndBrakeBecomeInputBits)
         input.update();
     }
     j8jvio[1].testsw = 0x80;
-    j8jvio[1].analogue_in[1] = 4000;
-    j8jvio[1].analogue_in[2] = 60000;
-    j8jvio[1].analogue_in[3] = 27500;
+    j8jvio[1].analogue_in[0] = 4000;   // steering
+    j8jvio[1].analogue_in[1] = 60000;  // throttle
+    j8jvio[1].analogue_in[2] = 27500;  // brake lever
     input.update();
     EXPECT_TRUE(input.getTrigger(0x100000, clInputDevice::BACKEND_ALL));
     EXPECT_TRUE(input.getButton(0x40000000, clInputDevice::BACKEND_ALL));
@@ -288,7 +288,7 @@ TEST_F(BoardBackend, AMissingHandleScriptLeavesNoDeadZones)
     clInputDevice input;
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("clLuaObject::load is failed - data/lua/handle.lua\n"), std::string::npos) << out;
-    j8jvio[1].analogue_in[2] = 5901;
+    j8jvio[1].analogue_in[1] = 5901;  // throttle
     input.update();
     EXPECT_GT(input.getAccel(), 0.0f);
 }

@@ -39,7 +39,8 @@ TEST_F(ConfigTest, MissingFilesKeepEveryDefault)
     WriteDataFile(dir.path(), "data/lua/config.lua",
                   "USE_SYSTEM = 0\nERASE_ATTRACT_2D = 1\nCONSOLE_DRAW = 0\nUSE_SCREEN_SHOT = 1\n"
                   "SCREEN_SHOT_RATE = 2\nGAME_SINGLE_FINISH = 0\nLIGHT_MODE = 1\nADJUSTMENT = 1\n"
-                  "FRAME_SKIP_COUNT = 12\nHANDLE_VALUE = 0.75\nfunction GetIP(n) return 'ip' end\n");
+                  "FRAME_SKIP_COUNT = 12\nHANDLE_VALUE = 0.75\nJVIO_PORT = '/dev/pts/7'\n"
+                  "function GetIP(n) return 'ip' end\n");
     WriteDataFile(dir.path(), "data/lua/menu/timer_short.lua", "name_entry = 1\n");
     WriteDataFile(dir.path(), "data/lua/race/timer.lua", "factory_add_battle = 1\n");
     InitCapturingOutput();
@@ -60,6 +61,7 @@ TEST_F(ConfigTest, MissingFilesKeepEveryDefault)
     EXPECT_FALSE(clConfig::isAdjustment());
     EXPECT_EQ(clConfig::getFrameSkipCount(), 30);
     EXPECT_EQ(clConfig::getHandleValue(), 0.9f);
+    EXPECT_EQ(clConfig::getBoardPort(), "/dev/ttyS2");
     EXPECT_STREQ(clConfig::getIPString(0), "");
     EXPECT_EQ(clConfig::getSeqTimer(clConfig::SELECT_TIMER_SHORT).m_name_entry, 99.0f);
     EXPECT_EQ(clConfig::getRaceTimer().m_course[4].m_add_battle, 60.0f);
@@ -72,7 +74,7 @@ TEST_F(ConfigTest, ReadsEveryKeyOfConfigLua)
     WriteDataFile(dir.path(), "data/lua/config.lua",
                   "USE_SYSTEM = 1\nERASE_ATTRACT_2D = 1\nCONSOLE_DRAW = 0\nUSE_SCREEN_SHOT = 1\n"
                   "SCREEN_SHOT_RATE = 2.9\nGAME_SINGLE_FINISH = 0\nLIGHT_MODE = 1\nADJUSTMENT = 1\n"
-                  "FRAME_SKIP_COUNT = 12\nHANDLE_VALUE = 0.75\n"
+                  "FRAME_SKIP_COUNT = 12\nHANDLE_VALUE = 0.75\nJVIO_PORT = '/dev/pts/7'\n"
                   "local seats = {'192.168.0.1', 5, nil, string.rep('9', 100)}\n"
                   "function GetIP(n) return seats[n] end\n");
     InitCapturingOutput();
@@ -86,6 +88,7 @@ TEST_F(ConfigTest, ReadsEveryKeyOfConfigLua)
     EXPECT_TRUE(clConfig::isAdjustment());
     EXPECT_EQ(clConfig::getFrameSkipCount(), 12);
     EXPECT_EQ(clConfig::getHandleValue(), 0.75f);
+    EXPECT_EQ(clConfig::getBoardPort(), "/dev/pts/7");
     EXPECT_STREQ(clConfig::getIPString(0), "192.168.0.1");
     EXPECT_STREQ(clConfig::getIPString(1), "5");
     EXPECT_STREQ(clConfig::getIPString(2), "");
@@ -105,6 +108,7 @@ TEST_F(ConfigTest, MissingAndWrongKindKeysReadAsOff)
     EXPECT_FALSE(clConfig::isGameSingleFinish());
     EXPECT_EQ(clConfig::getFrameSkipCount(), 0);
     EXPECT_EQ(clConfig::getHandleValue(), 0.5f);
+    EXPECT_EQ(clConfig::getBoardPort(), "/dev/ttyS2") << "without a port of its own the board is the cabinet's";
     EXPECT_STREQ(clConfig::getIPString(0), "");
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@
 #include "common/jvs/j8jvio.h"
 #include "common/lua/clConfig.h"
 #include "common/system/clAppSystem.h"
+#include "common/system/clTerminationSignal.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeRaceService.h"
@@ -254,17 +256,60 @@ TEST_F(FrameLoopTest, AnIdAboveThirteenEndsRunOnceTheLastSequenceIsGone)
     EXPECT_EQ(scenario.creations, 1);
 }
 
+void PushWindowEvent(Uint8 type, SDLKey key = SDLK_UNKNOWN)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+// The exit request, however it comes (the input device's own flag, Q released, the
+// window closed, SIGTERM), ends run in an orderly way: raised while a sequence plays, and
+// raised before the first frame, during start-up, when the first sequence is still
+// waiting for its first turn in the frame that sees the request.
 TEST_F(FrameLoopTest, TheExitRequestEndsRunInAnOrderlyWay)
 {
-    clSeqControl control(table, clock);
-    scenario.onTurn = [&](int turn) {
-        if (turn == 5) {
-            scenario.input->raiseExit();
-        }
+    clTerminationSignal termination;
+    const std::pair<const char*, std::function<void()>> requests[] = {
+        {"the device's flag", [&] { scenario.input->raiseExit(); }},
+        {"Q", [] { PushWindowEvent(SDL_KEYUP, SDLK_q); }},
+        {"window closed", [] { PushWindowEvent(SDL_QUIT); }},
+        {"SIGTERM", [] { raise(SIGTERM); }},
     };
-    control.run();
-    EXPECT_FALSE(control.getMember());
-    EXPECT_GE(control.getSeqId(), SEQ_ID_MAX);
+    for (const auto& [what, request] : requests) {
+        for (const int requestTurn : {0, 5}) {  // 0: before the first frame
+            input.reset();
+            input = std::make_unique<FakeInputDevice>();
+            scenario = stScenario{};
+            scenario.clock = &clock;
+            scenario.recorder = &recorder;
+            scenario.input = input.get();
+            clSeqControl control(table, clock);
+            int lastTurn = 0;
+            bool stoppedByTheTest = false;
+            scenario.onTurn = [&, request = request](int turn) {
+                lastTurn = turn;
+                if (turn == requestTurn) {
+                    request();
+                }
+                if (turn == 100) {  // the request was lost
+                    stoppedByTheTest = true;
+                    control.change(SEQ_ID_MAX);
+                }
+            };
+            if (requestTurn == 0) {
+                request();
+            }
+            control.run();
+            EXPECT_FALSE(stoppedByTheTest) << what << " at turn " << requestTurn;
+            EXPECT_LE(lastTurn, std::max(requestTurn, 1)) << what << " at turn " << requestTurn;
+            EXPECT_FALSE(control.getMember()) << what << " at turn " << requestTurn;
+            EXPECT_GE(control.getSeqId(), SEQ_ID_MAX) << what << " at turn " << requestTurn;
+            clTerminationSignal::clear();
+        }
+    }
 }
 
 TEST_F(FrameLoopTest, TheControllerMakesTheCabinetObjectsWithTheFactoryPricesAndDeletesThem)

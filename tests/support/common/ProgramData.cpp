@@ -1,6 +1,7 @@
 #include "tests/support/common/ProgramData.h"
 
 #include <fstream>
+#include <string>
 
 const char* SourceRoot() { return TEST_SOURCE_ROOT; }
 
@@ -16,7 +17,9 @@ void LinkProgramData(const std::filesystem::path& root)
     }
 }
 
-void WriteDesktopConfig(const std::filesystem::path& root)
+namespace {
+
+void WriteConfig(const std::filesystem::path& root, const std::string& board)
 {
     const std::filesystem::path path = root / "data/lua/config.lua";
     if (std::filesystem::exists(path)) {
@@ -24,8 +27,8 @@ void WriteDesktopConfig(const std::filesystem::path& root)
     }
     std::filesystem::create_directories(path.parent_path());
     // Switches are numbers: the configuration reads a Lua boolean as off.
-    std::ofstream(path) << "USE_SYSTEM = 0\n"
-                           "ERASE_ATTRACT_2D = 0\n"
+    std::ofstream(path) << board
+                        << "ERASE_ATTRACT_2D = 0\n"
                            "CONSOLE_DRAW = 0\n"
                            "USE_SCREEN_SHOT = 0\n"
                            "SCREEN_SHOT_RATE = 1\n"
@@ -35,4 +38,13 @@ void WriteDesktopConfig(const std::filesystem::path& root)
                            "FRAME_SKIP_COUNT = 30\n"
                            "HANDLE_VALUE = 0.9\n"
                            "function GetIP(seat) return \"\" end\n";
+}
+
+}  // namespace
+
+void WriteDesktopConfig(const std::filesystem::path& root) { WriteConfig(root, "USE_SYSTEM = 0\n"); }
+
+void WriteBoardConfig(const std::filesystem::path& root, const std::string& port)
+{
+    WriteConfig(root, "USE_SYSTEM = 1\nJVIO_PORT = '" + port + "'\n");
 }

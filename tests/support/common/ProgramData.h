@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 // The root of the source tree, which holds the program's own data folder.
 const char* SourceRoot();
@@ -16,3 +17,8 @@ void LinkProgramData(const std::filesystem::path& root);
 // developers' console, screenshots, lighter drawing and sheet converter off. With the
 // board in use and none present the boot screen would wait for START.
 void WriteDesktopConfig(const std::filesystem::path& root);
+
+// Writes the desktop configuration with the I/O board in use on the serial port `port`
+// (a simulated board's pseudo-terminal, or a path where no board is) unless a
+// configuration is there.
+void WriteBoardConfig(const std::filesystem::path& root, const std::string& port);

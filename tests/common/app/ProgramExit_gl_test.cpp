@@ -1,0 +1,119 @@
+// The built program asked to end while it is still starting, and after its I/O board
+// did not start: it ends as it does from the game, through its whole shut-down with
+// status 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "tests/support/common/DataTree.h"
+#include "tests/support/common/ProgramData.h"
+#include "tests/support/common/ProgramProcess.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/SimulatedJvsBoard.h"
+#include "tests/support/common/SimulatedPlayer.h"
+
+namespace {
+
+// What the boot prints when the board connection failed.
+const char* const BOARD_FAILED = "JV I/O ERROR : the I/O board did not start\n";
+
+// Polls `seen` until it holds or the program has ended (at most ten minutes, for a
+// sanitizer build on a loaded machine).
+bool WaitUntil(const ProgramProcess& program, const std::function<bool()>& seen)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (std::chrono::steady_clock::now() < end) {
+        if (seen()) {
+            return true;
+        }
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(program.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == program.pid()) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// The program ended with status 0 after its whole shut-down: the board step removed and
+// the operator's counts written.
+void ExpectOrderlyEnd(ProgramProcess& program, const std::string& what)
+{
+    const std::optional<int> status = program.waitForExit();
+    ASSERT_TRUE(status.has_value()) << what << ": the program did not end\n" << program.describe();
+    ASSERT_TRUE(WIFEXITED(*status)) << what << ": ended by signal " << WTERMSIG(*status) << "\n" << program.describe();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << what;
+    EXPECT_TRUE(program.outputHas("delete\n")) << what;
+    EXPECT_NE(ReadSavePayload(program.folder().string(), 0, "testmode/book_keeping.lua").find("CHK_SUM = "),
+              std::string::npos)
+        << what;
+}
+
+// SIGTERM before the window exists, and while the boot still tries to connect a board
+// that does not answer.
+TEST(ProgramExit, ASigtermWhileStartUpIsUnderWayEndsTheProgramInOrder)
+{
+    for (const bool withBoard : {false, true}) {
+        const std::string what = withBoard ? "during the board connection" : "before the window";
+        SimulatedJvsBoard board;
+        board.setMode(SimulatedJvsBoard::enMode::Silent);
+        ProgramProcess program([&](const std::filesystem::path& folder) {
+            WriteCommonDataTree(folder);
+            if (withBoard) {
+                WriteBoardConfig(folder, board.portPath());
+            }
+        });
+        ASSERT_GT(program.pid(), 0);
+        const bool started =
+            WaitUntil(program, [&] { return withBoard ? board.requestCount() > 0 : program.outputHas("main\n"); });
+        ASSERT_TRUE(started) << what << "\n" << program.describe();
+        kill(program.pid(), SIGTERM);
+        ExpectOrderlyEnd(program, what);
+        if (withBoard) {
+            EXPECT_TRUE(program.outputHas(BOARD_FAILED)) << "the connection was tried to its end";
+        }
+    }
+}
+
+// With the board in use and none answering the boot waits for START; SIGTERM or Q ends
+// the program from there as from anywhere else.
+TEST(ProgramExit, AfterTheBoardConnectionFailedAnExitRequestEndsTheProgramInOrder)
+{
+    for (const bool silentBoard : {true, false}) {
+        const std::string what = silentBoard ? "a board that does not answer, SIGTERM" : "no board at the port, Q";
+        SimulatedJvsBoard board;
+        board.setMode(SimulatedJvsBoard::enMode::Silent);
+        ProgramProcess program([&](const std::filesystem::path& folder) {
+            WriteCommonDataTree(folder);
+            WriteBoardConfig(folder, silentBoard ? board.portPath() : (folder / "no-board").string());
+        });
+        ASSERT_GT(program.pid(), 0);
+        const bool failed = WaitUntil(program, [&] { return program.outputHas(BOARD_FAILED); });
+        ASSERT_TRUE(failed) << what << "\n" << program.describe();
+        if (silentBoard) {
+            EXPECT_GT(board.requestCount(), 0u) << "the program tried the simulated board";
+            kill(program.pid(), SIGTERM);
+        } else {
+            // The boot's window takes a moment to appear on a loaded machine.
+            bool pressed = false;
+            for (int attempt = 0; attempt < 100 && !pressed; ++attempt) {
+                pressed = PressAndReleaseKey(program.pid(), "q");
+                if (!pressed) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
+            EXPECT_TRUE(pressed) << what << ": the window was not found";
+        }
+        ExpectOrderlyEnd(program, what);
+    }
+}
+
+}  // namespace
