@@ -24,25 +24,6 @@ namespace {
 // What the boot prints when the board connection failed.
 const char* const BOARD_FAILED = "JV I/O ERROR : the I/O board did not start\n";
 
-// Polls `seen` until it holds or the program has ended (at most ten minutes, for a
-// sanitizer build on a loaded machine).
-bool WaitUntil(const ProgramProcess& program, const std::function<bool()>& seen)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-    while (std::chrono::steady_clock::now() < end) {
-        if (seen()) {
-            return true;
-        }
-        siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(program.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-            info.si_pid == program.pid()) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
 // The program ended with status 0 after its whole shut-down: the board step removed and
 // the operator's counts written.
 void ExpectOrderlyEnd(ProgramProcess& program, const std::string& what)
@@ -73,7 +54,7 @@ TEST(ProgramExit, ASigtermWhileStartUpIsUnderWayEndsTheProgramInOrder)
         });
         ASSERT_GT(program.pid(), 0);
         const bool started =
-            WaitUntil(program, [&] { return withBoard ? board.requestCount() > 0 : program.outputHas("main\n"); });
+            program.waitUntil([&] { return withBoard ? board.requestCount() > 0 : program.outputHas("main\n"); });
         ASSERT_TRUE(started) << what << "\n" << program.describe();
         kill(program.pid(), SIGTERM);
         ExpectOrderlyEnd(program, what);
@@ -96,7 +77,7 @@ TEST(ProgramExit, AfterTheBoardConnectionFailedAnExitRequestEndsTheProgramInOrde
             WriteBoardConfig(folder, silentBoard ? board.portPath() : (folder / "no-board").string());
         });
         ASSERT_GT(program.pid(), 0);
-        const bool failed = WaitUntil(program, [&] { return program.outputHas(BOARD_FAILED); });
+        const bool failed = program.waitUntil([&] { return program.outputHas(BOARD_FAILED); });
         ASSERT_TRUE(failed) << what << "\n" << program.describe();
         if (silentBoard) {
             EXPECT_GT(board.requestCount(), 0u) << "the program tried the simulated board";

@@ -58,7 +58,7 @@ protected:
         SetCalibration(HANDLE_CENTRE, HANDLE_LEFT, HANDLE_RIGHT, ACCEL_RELEASED, ACCEL_FULL, BRAKE_RELEASED,
                        BRAKE_FULL);
         atRest();
-        FakeClock bootClock = BootClock();
+        FakeClock bootClock = BootClock(board);
         j8JvioSetClock(bootClock);
         testing::internal::CaptureStdout();
         const bool ok = clSystemJ8::init(true, board.portPath().c_str());

@@ -89,22 +89,30 @@ bool ProgramProcess::waitWhileWorking(const std::function<bool()>& done, double 
         if (used > limit || std::chrono::steady_clock::now() - lastWork > std::chrono::minutes(10)) {
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Often enough to catch a moment of start-up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
 
-bool ProgramProcess::waitForTheGame() const
+bool ProgramProcess::waitUntil(const std::function<bool()>& seen) const
 {
-    const char* const started = "drop_caches=3 > /dev/null'\n\n";
     const auto ended = [this] {
         siginfo_t info{};
         return waitid(P_PID, static_cast<id_t>(m_child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                info.si_pid == m_child;
     };
-    waitWhileWorking([&] { return outputHas(started) || ended(); }, CPU_SECONDS_TO_START);
+    bool held = false;
+    waitWhileWorking([&] { return (held = seen()) || ended(); }, CPU_SECONDS_TO_START);
+    return held;
+}
+
+bool ProgramProcess::waitForTheGame() const
+{
+    const char* const started = "drop_caches=3 > /dev/null'\n\n";
+    const bool seen = waitUntil([&] { return outputHas(started); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return outputHas(started);
+    return seen;
 }
 
 std::optional<int> ProgramProcess::waitForExit()
