@@ -14,15 +14,14 @@
 
 namespace {
 
-// The synthetic gap files in a working folder of their own, and a work space on `course`.
-// Every test writes the same files, so the segments a process keeps are the same
-// whichever test read them first.
+// The synthetic gap files in a working folder of their own, read afresh by the gap table
+// whatever an earlier test of the process had it read, and a work space on `course`.
 class GapTest : public testing::Test {
 protected:
-    void SetUp() override { WriteGapFiles(m_dir.path().string()); }
     void onCourse(int course) { m_work.setCourse(course); }
 
     TempWorkDir m_dir;
+    ScopedGapFiles m_gaps{m_dir.path().string()};
     clWorkSpace m_work;
 };
 
