@@ -35,6 +35,7 @@
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clSignalService.h"
+#include "common/system/clTerminationSignal.h"
 #include "common/system/nsThreadConf.h"
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/FakeFlowService.h"
@@ -185,7 +186,8 @@ void WriteCreditAnimation(const std::filesystem::path& root)
 // program's data, the credit animation, save0/ and save1/, with the shell commands
 // recorded and the sound and the race state faked.
 // The calling thread's CPU binding is put back afterwards, so that the rest of the test
-// process does not stay on the main thread's one CPU.
+// process does not stay on the main thread's one CPU, and a termination request the run
+// ended on is forgotten, so that no later input device of the process reads it.
 class AppMainRun {
 public:
     AppMainRun() : m_chdir(m_folder.path())
@@ -207,6 +209,7 @@ public:
     {
         g_race = nullptr;
         sched_setaffinity(0, sizeof(m_cpus), &m_cpus);
+        clTerminationSignal::clear();
     }
     AppMainRun(const AppMainRun&) = delete;
     AppMainRun& operator=(const AppMainRun&) = delete;

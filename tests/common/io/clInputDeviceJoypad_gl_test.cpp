@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "common/app/AppMain.h"
+#include "tests/support/common/PendingInput.h"
 #include "tests/support/common/SimulatedJoystick.h"
 
 namespace {
@@ -160,6 +161,7 @@ TEST(JoypadAbsent, WithoutAJoystickTheBackendStaysInactive)
 TEST(WindowEvents, AWindowCloseOrAReleasedQKeyRaisesTheExitRequest)
 {
     ASSERT_TRUE(InitSystem(false));
+    DropPendingInput();
     for (const bool byKey : {false, true}) {
         clInputDevice input;
         SDL_Event event{};

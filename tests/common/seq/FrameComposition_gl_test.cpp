@@ -185,7 +185,7 @@ protected:
     {
         WriteDataFile(m_dir.path(), "data/lua/config.lua", config);
         GraphicFrameStack stack;
-        m_input = new FakeInputDevice();
+        m_input = std::make_unique<FakeInputDevice>();
         clGraphicFrame::getInstance()->getFader()->setFade(0.5f, 0.5f, 0.0f, true);
         clSeqControl control(m_creators, m_clock);
         m_control = &control;
@@ -213,7 +213,9 @@ protected:
     FakeClock m_clock;
     stSeqCreatorTable m_creators{};
     stScene m_scene;
-    FakeInputDevice* m_input = nullptr;
+    // The test's, not the controller's: it stays registered as the input device until
+    // the test ends, and no longer.
+    std::unique_ptr<FakeInputDevice> m_input;
     clSeqControl* m_control = nullptr;
 };
 

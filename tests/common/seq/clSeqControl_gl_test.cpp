@@ -29,6 +29,7 @@
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/FakeSoundService.h"
 #include "tests/support/common/OperatorSettingsWriter.h"
+#include "tests/support/common/PendingInput.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -96,6 +97,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(InitSystem(false));
+        DropPendingInput();
         {
             TempWorkDir empty;
             clConfig::init();  // the defaults: a catch-up holds for 30 drawn frames

@@ -1,5 +1,7 @@
 #include "tests/support/common/GLOpeningState.h"
 
+#include <SDL.h>
+
 #include "common/gl/glpack.h"
 
 namespace {
@@ -80,6 +82,14 @@ void RestoreGLOpeningState()
     ResetLayerCache();
     ResetUnstackedState();
     RestoreOpeningState();
+    DropPendingGLErrors();
+}
+
+void DropPendingGLErrors()
+{
+    if (SDL_GetVideoSurface() == nullptr) {
+        return;  // no window, no context
+    }
     while (glGetError() != GL_NO_ERROR) {
         // errors of earlier tests are theirs
     }

@@ -5,3 +5,7 @@
 // GL layer's cache and matrix stacks as at program start, and no GL error pending. Lets
 // the tests of one process share one window.
 void RestoreGLOpeningState();
+
+// Takes every GL error pending on the current context, if there is one: an error an
+// earlier test left would otherwise be blamed on the next call that checks for errors.
+void DropPendingGLErrors();

@@ -4,16 +4,24 @@
 
 #include "common/app/AppMain.h"
 #include "tests/support/common/GLOpeningState.h"
+#include "tests/support/common/PendingInput.h"
 #include "tests/support/common/TempFolder.h"
 
 // A test fixture whose tests run with the program's own 1360 × 768 OpenGL window made
 // current (under Xvfb in the test runs). The window and its context stay for the whole
 // process; each test starts from the context's state when the window opened, with the
-// GL layer's cache and matrix stacks as at program start and no GL error pending. Kept
-// in this header so that the support library itself needs no test framework.
+// GL layer's cache and matrix stacks as at program start, no GL error pending and no
+// request to end the program pending. Kept in this header so that the support library
+// itself needs no test framework.
 class GLTestContext : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { windowOpen_() = InitSystem(false); }
+    // The window check of InitSystem reads the GL error state: an error an earlier suite
+    // left on a window still open must not count as this window's.
+    static void SetUpTestSuite()
+    {
+        DropPendingGLErrors();
+        windowOpen_() = InitSystem(false);
+    }
     // The window stays until the process ends: closing SDL unloads the GL driver, which
     // ThreadSanitizer's suppressions for that driver do not survive.
     static void TearDownTestSuite() {}
@@ -21,6 +29,7 @@ protected:
     {
         ASSERT_TRUE(windowOpen_()) << "no OpenGL window: run under Xvfb";
         RestoreGLOpeningState();
+        DropPendingInput();
     }
 
 private:
