@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "common/gl/ScreenSize.h"
 #include "common/gl/glpack.h"
@@ -141,6 +142,7 @@ void clFrameBufferObject::createSet_(int set)
 
 clFrameBufferObject::~clFrameBufferObject()
 {
+    leaveChain_();
     if (m_shared) {
         return;
     }
@@ -179,6 +181,29 @@ void clFrameBufferObject::unbind()
     m_bound = false;
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sm_Current != nullptr ? sm_Current->getFrameBuffer() : 0);
     glViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+}
+
+// A target that goes while bound must not stay in the chain: the next bind would take it
+// as the target to return to, and its unbind would bind a framebuffer name that is gone.
+// On top it unbinds as usual; further down, the target bound after it returns to where
+// it would have returned, with the viewport from before it.
+void clFrameBufferObject::leaveChain_()
+{
+    if (!m_bound) {
+        return;
+    }
+    if (sm_Current == this) {
+        unbind();
+        return;
+    }
+    for (clFrameBufferObject* later = sm_Current; later != nullptr; later = later->m_previous) {
+        if (later->m_previous == this) {
+            later->m_previous = m_previous;
+            std::copy(std::begin(m_viewport), std::end(m_viewport), later->m_viewport);
+            break;
+        }
+    }
+    m_bound = false;
 }
 
 void clFrameBufferObject::change(clFrameBufferObject* other)

@@ -65,6 +65,7 @@ public:
     // Creates GL objects of its own; a target that cannot be completed ends the process
     // with status 1.
     explicit clFrameBufferObject(const stFrameBufferObjectParam& param);
+    // A target that is bound leaves the chain first, as if unbound.
     ~clFrameBufferObject();
     clFrameBufferObject(const clFrameBufferObject&) = delete;
     clFrameBufferObject& operator=(const clFrameBufferObject&) = delete;
@@ -115,6 +116,7 @@ private:
     void initColorTexture_(GLuint texture);
     void initDepthTexture_(GLuint texture);
     void clearCurrentSet_();
+    void leaveChain_();
 
     static clFrameBufferObject* sm_Current;
 

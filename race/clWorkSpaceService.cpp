@@ -1,7 +1,9 @@
 #include "race/clWorkSpaceService.h"
 
+#include "race/clGap.h"
 #include "race/clGhostManager.h"
 #include "race/clLap.h"
+#include "race/coll/CourseGridFiles.h"
 #include "race/ranking/clRankingDataManager.h"
 #include "race/sound/clBikeSoundManager.h"
 
@@ -15,11 +17,19 @@ tResult Read(tGetter get, tResult fresh)
     return work != nullptr ? static_cast<tResult>((work->*get)()) : fresh;
 }
 
+// The course files are read on first use and kept while the service lives: a run reads
+// its own folder's files, not those an earlier run in the process read.
+void ForgetCourseFiles()
+{
+    nsCourseGrid::forget();
+    clGap::forget();
+}
+
 }  // namespace
 
-clWorkSpaceService::clWorkSpaceService() = default;
+clWorkSpaceService::clWorkSpaceService() { ForgetCourseFiles(); }
 
-clWorkSpaceService::~clWorkSpaceService() = default;
+clWorkSpaceService::~clWorkSpaceService() { ForgetCourseFiles(); }
 
 void clWorkSpaceService::startUp() { m_work_space = std::make_unique<clWorkSpace>(); }
 

@@ -10,7 +10,9 @@
 // bookkeeping reach it: the program's wiring makes one and keeps it for the whole run.
 // It owns the work space and the demo-play records between start-up and shut-down and
 // prepares the lap table; its questions read whichever work space is registered and,
-// while there is none, answer as a new one would.
+// while there is none, answer as a new one would. The courses' collision grids, wall
+// lists and gaps read during its life are its run's: a service made later in the same
+// process (a second run) reads them from its own folder again.
 class clWorkSpaceService final : public clRaceService {
 public:
     clWorkSpaceService();

@@ -10,6 +10,7 @@
 
 #include "common/file/FileUtil.h"
 #include "common/system/clLog.h"
+#include "race/coll/clGroundColl.h"
 
 static_assert(std::endian::native == std::endian::little, "grid fields are read as little-endian");
 
@@ -242,6 +243,10 @@ tData* Load(stSlot<tData>& slot, const char* path, tDecode decode)
     return slot.data.get();
 }
 
+// What each course's files gave, for the run (see `forget`).
+std::array<stSlot<clGroundGridData>, COURSE_NUM> l_grids;
+std::array<stSlot<clWallListData>, COURSE_NUM> l_lists;
+
 }  // namespace
 
 std::unique_ptr<clGroundGridData> decodeGround(std::span<const std::uint8_t> bytes)
@@ -307,22 +312,27 @@ std::unique_ptr<clWallListData> decodeWall(std::span<const std::uint8_t> bytes)
 
 stGroundCollHeader* getGround(int course)
 {
-    static std::array<stSlot<clGroundGridData>, COURSE_NUM> grids;
     if (course < 0 || course >= COURSE_NUM) {
         return nullptr;
     }
-    clGroundGridData* grid = Load(grids[course], GROUND_FILE[course], decodeGround);
+    clGroundGridData* grid = Load(l_grids[course], GROUND_FILE[course], decodeGround);
     return grid != nullptr ? grid->getHeader() : nullptr;
 }
 
 clPlaneHitManager::stPlaneHeader* getWall(int course)
 {
-    static std::array<stSlot<clWallListData>, COURSE_NUM> lists;
     if (course < 0 || course >= COURSE_NUM || WALL_FILE[course] == nullptr) {
         return nullptr;
     }
-    clWallListData* list = Load(lists[course], WALL_FILE[course], decodeWall);
+    clWallListData* list = Load(l_lists[course], WALL_FILE[course], decodeWall);
     return list != nullptr ? list->getHeader() : nullptr;
+}
+
+void forget()
+{
+    clGroundColl::setGround(nullptr, nullptr);
+    l_grids = {};
+    l_lists = {};
 }
 
 }  // namespace nsCourseGrid

@@ -93,5 +93,10 @@ std::unique_ptr<clWallListData> decodeWall(std::span<const std::uint8_t> bytes);
 // without one (not reported).
 stGroundCollHeader* getGround(int course);
 clPlaneHitManager::stPlaneHeader* getWall(int course);
+// Ends the run's hold on what was read: every course reads its files again at its next
+// use (and reports a bad one again), so that a run started later in the same process,
+// in another folder, sees its own files. The collision code's grids are uninstalled
+// first, since they would lead into the dropped data.
+void forget();
 
 }  // namespace nsCourseGrid

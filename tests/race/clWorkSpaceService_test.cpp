@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "race/clEffCourseType.h"
 #include "race/clGhostManager.h"
+#include "race/coll/clGroundColl.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/GhostFileWriter.h"
+#include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
 
 namespace {
@@ -91,6 +94,35 @@ TEST(WorkSpaceServiceTest, AServiceGoingAwayTakesItsWorkSpaceWithIt)
         race.startUp();
     }
     EXPECT_EQ(clWorkSpace::getInstance(), nullptr);
+}
+
+// A program run started again in the same process, in another folder, rides on that
+// folder's ground, not on what the run before it read (nor on its missing file).
+TEST(WorkSpaceServiceTest, EachRunReadsTheCourseGridsOfItsOwnFolder)
+{
+    struct Case {
+        bool written;
+        float height;
+    };
+    for (const Case& c : {Case{true, 2.0f}, Case{false, 0.0f}, Case{true, 5.0f}}) {
+        const TempWorkDir work;
+        if (c.written) {
+            WriteGroundGrid(work.path(), 0, FlatGrid(0.0f, 0.0f, 100.0f, 100.0f, c.height));
+        }
+        {
+            clWorkSpaceService race;
+            const clEffCourseType course(0);
+            clGroundColl::setGround(course.getGrd(), nullptr);
+            const stVector3 point{50.0f, 20.0f, 50.0f};
+            float height = -1.0f;
+            EXPECT_EQ(clGroundColl::chkPoint(&point, &height, nullptr, nullptr), c.written) << c.height;
+            EXPECT_EQ(height, c.written ? c.height : -1.0f) << c.height;
+        }
+        // The ground of the run is gone with it.
+        const stVector3 point{50.0f, 20.0f, 50.0f};
+        float height = -1.0f;
+        EXPECT_FALSE(clGroundColl::chkPoint(&point, &height, nullptr, nullptr)) << c.height;
+    }
 }
 
 TEST(WorkSpaceServiceTest, WithoutAWorkSpaceItAnswersAsANewOneWould)

@@ -137,6 +137,39 @@ TEST_F(FrameBufferTest, ChangePutsTheOtherTargetInThePlaceOfTheBoundOne)
     outer.unbind();
 }
 
+// A screen torn down in the middle of its drawing must not leave the chain leading to a
+// target that is gone.
+TEST_F(FrameBufferTest, ATargetThatGoesWhileBoundLeavesTheChain)
+{
+    glViewport(0, 0, 1360, 768);
+    const stViewport screen = Viewport();
+    clFrameBufferObject outer(FBO_GAME_FLOW);
+    outer.bind();
+    const stViewport ofOuter = Viewport();
+    {
+        clFrameBufferObject top(FBO_HDR_DOWN);
+        top.bind();
+    }
+    EXPECT_EQ(clFrameBufferObject::getCurrent(), &outer);
+    EXPECT_EQ(BoundFrameBuffer(), static_cast<GLint>(outer.getFrameBuffer()));
+    EXPECT_EQ(Viewport(), ofOuter);
+
+    auto middle = std::make_unique<clFrameBufferObject>(FBO_HDR_DOWN);
+    clFrameBufferObject top(FBO_BACK_MIRROR);
+    middle->bind();
+    top.bind();
+    middle.reset();
+    EXPECT_EQ(clFrameBufferObject::getCurrent(), &top);
+    EXPECT_EQ(top.getPrevious(), &outer);
+    top.unbind();
+    EXPECT_EQ(BoundFrameBuffer(), static_cast<GLint>(outer.getFrameBuffer()));
+    EXPECT_EQ(Viewport(), ofOuter);
+    outer.unbind();
+    EXPECT_EQ(clFrameBufferObject::getCurrent(), nullptr);
+    EXPECT_EQ(Viewport(), screen);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(FrameBufferTest, HandleTakesTheOwnersCurrentSetAsItsFirst)
 {
     clFrameBufferObject* owner = clFrameBufferObjectManager::getInstance()->getFrameBuffer(FBO_SEQUENCE);
