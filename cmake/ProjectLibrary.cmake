@@ -97,8 +97,7 @@ set_property(CACHE TEST_ENTRIES PROPERTY STRINGS shards each)
 set(TEST_SHARD_SECONDS 30)
 
 function(project_register_tests exe timeout)
-  get_property(each GLOBAL PROPERTY ${exe}_EACH)
-  if(TEST_ENTRIES STREQUAL "each" OR each)
+  if(TEST_ENTRIES STREQUAL "each")
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
                          PROPERTIES ${ARGN} TIMEOUT ${timeout}
                          ENVIRONMENT "ALSOFT_DRIVERS=null")
@@ -127,8 +126,3 @@ function(test_executable_cost exe seconds)
   set_property(GLOBAL PROPERTY ${exe}_COST ${seconds})
 endfunction()
 
-# Keeps a process a test for an executable whose tests still depend on what an earlier
-# test in the same process left behind.
-function(test_executable_a_process_each exe)
-  set_property(GLOBAL PROPERTY ${exe}_EACH TRUE)
-endfunction()
