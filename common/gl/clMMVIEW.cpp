@@ -45,6 +45,13 @@ clMMVIEW::clMMVIEW(int x, int y, int w, int h, float angle, float zNear, float z
     setFrustum();
 }
 
+clMMVIEW::~clMMVIEW()
+{
+    if (active == this) {
+        active = nullptr;
+    }
+}
+
 void clMMVIEW::setViewPos(int x, int y)
 {
     m_view_x = x;

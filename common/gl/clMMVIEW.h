@@ -14,7 +14,9 @@ struct _stmmvector3d {
 class clMMVIEW {
 public:
     clMMVIEW(int x, int y, int w, int h, float angle, float zNear, float zFar);
-    ~clMMVIEW() = default;
+    // A view that goes while active stops being the active view: later culling must not
+    // read the planes of a view gone with its camera. With no active view nothing is culled.
+    ~clMMVIEW();
 
     void setViewPos(int x, int y);
     void setViewSize(int w, int h);
@@ -33,6 +35,7 @@ public:
     // modelview matrix selected and set to the identity.
     void setupView();
 
+    // The view set up last while it lives; null before any and after it goes.
     static clMMVIEW* active;
 
     int m_view_x;

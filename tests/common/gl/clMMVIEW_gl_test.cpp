@@ -41,3 +41,19 @@ TEST_F(clMMVIEWTest, SetupViewLoadsViewportClearColourAndProjection)
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
 }
+
+TEST_F(clMMVIEWTest, AViewThatGoesWhileActiveLeavesNoActiveViewAndAnotherGoingLeavesItActive)
+{
+    clMMVIEW kept(0, 0, 640, 480, 45.0f, 1.0f, 500.0f);
+    {
+        clMMVIEW gone(0, 0, 640, 480, 45.0f, 1.0f, 500.0f);
+        gone.setupView();
+        ASSERT_EQ(clMMVIEW::active, &gone);
+    }
+    EXPECT_EQ(clMMVIEW::active, nullptr);
+    kept.setupView();
+    {
+        clMMVIEW other(0, 0, 640, 480, 45.0f, 1.0f, 500.0f);
+    }
+    EXPECT_EQ(clMMVIEW::active, &kept);
+}
