@@ -16,11 +16,9 @@
 #include "common/jvs/clSignalSystemJ8.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
-#include "common/system/clClock.h"
 #include "common/system/clSignalService.h"
 #include "tests/common/jvs/JvsTestLink.h"
 #include "tests/support/common/CabinetDataWriter.h"
-#include "tests/support/common/FakeClock.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 #include "tests/support/common/TempFolder.h"
@@ -56,13 +54,7 @@ protected:
         MakeSaveArea(root());
         WriteBookKeepingFactory(root());
         WriteLampSheet(root(), {{"ATTRACT_LOOP", {{"TAIL2", "x", "9"}, {"VIEW", "x", "1"}}}});
-        FakeClock bootClock = BootClock(board);
-        j8JvioSetClock(bootClock);
-        testing::internal::CaptureStdout();
-        const bool ok = clSystemJ8::init(true, board.portPath().c_str());
-        testing::internal::GetCapturedStdout();
-        j8JvioSetClock(MonotonicClock());
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(BootOnBoard(board));
         clSignalService::create();
         clSignalSystemJ8::start();
         testing::internal::CaptureStdout();

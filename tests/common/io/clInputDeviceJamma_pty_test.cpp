@@ -16,10 +16,8 @@
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
 #include "common/lua/clConfig.h"
-#include "common/system/clClock.h"
 #include "common/system/clSignalService.h"
 #include "tests/common/jvs/JvsTestLink.h"
-#include "tests/support/common/FakeClock.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -58,13 +56,7 @@ protected:
         SetCalibration(HANDLE_CENTRE, HANDLE_LEFT, HANDLE_RIGHT, ACCEL_RELEASED, ACCEL_FULL, BRAKE_RELEASED,
                        BRAKE_FULL);
         atRest();
-        FakeClock bootClock = BootClock(board);
-        j8JvioSetClock(bootClock);
-        testing::internal::CaptureStdout();
-        const bool ok = clSystemJ8::init(true, board.portPath().c_str());
-        testing::internal::GetCapturedStdout();
-        j8JvioSetClock(MonotonicClock());
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(BootOnBoard(board));
         clSignalService::create();
         clSignalSystemJ8::start();
         testing::internal::CaptureStdout();

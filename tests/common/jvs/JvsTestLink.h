@@ -11,6 +11,7 @@
 
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
+#include "common/system/clClock.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 
@@ -21,6 +22,22 @@
 inline FakeClock BootClock(SimulatedJvsBoard& board)
 {
     return FakeClock(1000.0, 0, [&board] { board.waitUntilAllReceived(); });
+}
+
+// Boots the board layer on the simulated board with the boot clock, keeping what it
+// prints in `printed` when asked; whether the board started.
+inline bool BootOnBoard(SimulatedJvsBoard& board, std::string* printed = nullptr)
+{
+    FakeClock bootClock = BootClock(board);
+    j8JvioSetClock(bootClock);
+    testing::internal::CaptureStdout();
+    const bool ok = clSystemJ8::init(true, board.portPath().c_str());
+    const std::string output = testing::internal::GetCapturedStdout();
+    j8JvioSetClock(MonotonicClock());
+    if (printed != nullptr) {
+        *printed = output;
+    }
+    return ok;
 }
 
 // The library and the board layer as at program start: no port, no boards, empty board

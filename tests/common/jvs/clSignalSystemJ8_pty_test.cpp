@@ -10,10 +10,8 @@
 #include "common/jvs/clSignalSystemJ8.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
-#include "common/system/clClock.h"
 #include "common/system/clSignalService.h"
 #include "tests/common/jvs/JvsTestLink.h"
-#include "tests/support/common/FakeClock.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 
 namespace {
@@ -35,13 +33,7 @@ class SignalSystemJ8 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FakeClock bootClock = BootClock(board);
-        j8JvioSetClock(bootClock);
-        testing::internal::CaptureStdout();
-        const bool ok = clSystemJ8::init(true, board.portPath().c_str());
-        testing::internal::GetCapturedStdout();
-        j8JvioSetClock(MonotonicClock());
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(BootOnBoard(board));
         clSignalService::create();
     }
     void TearDown() override

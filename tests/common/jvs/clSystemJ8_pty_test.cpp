@@ -102,13 +102,7 @@ protected:
 
     void SetUp() override
     {
-        FakeClock bootClock = BootClock(board);
-        j8JvioSetClock(bootClock);
-        testing::internal::CaptureStdout();
-        const bool ok = clSystemJ8::init(true, board.portPath().c_str());
-        printed = testing::internal::GetCapturedStdout();
-        j8JvioSetClock(MonotonicClock());
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(BootOnBoard(board, &printed));
         link.adopt();
     }
     void TearDown() override { ForgetLink(); }
