@@ -40,6 +40,8 @@ ci_test_times() {
 
 ci_report() {
   local status=$?
+  # The report must not change how the run ended: `head` closing the pipe early is no fault.
+  set +eo pipefail
   echo
   echo "== phases =="
   printf '%-40s %8s %8s\n' phase "wall s" "CPU s"
@@ -47,6 +49,6 @@ ci_report() {
   echo
   echo "== the 15 slowest tests (seconds, build folder, test) =="
   ci_test_times | sort -rn | head -15
-  return "$status"
+  exit "$status"
 }
 trap ci_report EXIT

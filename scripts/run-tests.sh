@@ -79,10 +79,11 @@ phase "build, ThreadSanitizer" sanitizer_build "$root/build-tsan" thread
 # built with the sanitizer and lock in their own ways: only calls from our code count.
 # Mesa's drawing threads are left out (the software renderer then draws on the calling
 # thread): the sanitizer's runtime has been seen to crash inside them.
-# A test that starts the built program holds it and itself under the sanitizer, about
-# 5 GB together: no more run at once than the memory holds.
+# A shard that starts the built program holds it and itself under the sanitizer, up to
+# 7.5 GB together (the shard's process grows over its tests): no more run at once than
+# the memory holds.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
-  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 5)" GTEST_FILTER=$(without "${feature_runs[@]}" "$whole_credit") \
+  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 8)" GTEST_FILTER=$(without "${feature_runs[@]}" "$whole_credit") \
   phase "suite, ThreadSanitizer" run_suite "$root/build-tsan"
 
 if command -v clang++ >/dev/null; then
