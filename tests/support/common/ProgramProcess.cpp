@@ -89,8 +89,9 @@ bool ProgramProcess::waitWhileWorking(const std::function<bool()>& done, double 
         if (used > limit || std::chrono::steady_clock::now() - lastWork > std::chrono::minutes(10)) {
             return false;
         }
-        // Often enough to catch a moment of start-up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Often enough to catch a moment of start-up (the window takes seconds to open),
+        // seldom enough that re-reading the growing output costs the test little.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
 }
