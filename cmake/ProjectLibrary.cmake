@@ -67,7 +67,7 @@ function(project_tests folder)
       set(exe ${folder}_${label}_tests)
     endif()
     add_executable(${exe} ${group})
-    target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest_main GTest::gmock)
+    target_link_libraries(${exe} PRIVATE ${libs} test_main GTest::gmock)
     set(props "")
     if(NOT label STREQUAL "none")
       set(props LABELS ${label})
@@ -88,7 +88,8 @@ endfunction()
 # test. A failure still names its test in the shard's output ("[  FAILED  ] Suite.Test").
 # How many shards an executable gets follows from its cost (`test_executable_cost` in
 # tests/CMakeLists.txt); each shard writes its tests' times to test-times/ in the build
-# folder. With -DTEST_ENTRIES=each every test is an entry of its own (`ctest -R` then
+# folder, and the names of those that started a thread to thread-tests/ (tests/support/main).
+# With -DTEST_ENTRIES=each every test is an entry of its own (`ctest -R` then
 # picks one test; the executables' tests are listed at build time).
 set(TEST_ENTRIES shards CACHE STRING "ctest entries: shards (many tests a process) or each (one a test)")
 set_property(CACHE TEST_ENTRIES PROPERTY STRINGS shards each)
@@ -116,7 +117,7 @@ function(project_register_tests exe timeout)
     # A shard holds the tests of many entries: it gets their time together. The costliest
     # start first, so that none is left running alone at the end.
     set_tests_properties(${name} PROPERTIES ${ARGN} TIMEOUT 3600 COST ${shard_cost}
-      ENVIRONMENT "ALSOFT_DRIVERS=null;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-times/${exe}.${index}.xml")
+      ENVIRONMENT "ALSOFT_DRIVERS=null;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-times/${exe}.${index}.xml;THREAD_TESTS_FILE=${CMAKE_BINARY_DIR}/thread-tests/${exe}.${index}.txt")
   endforeach()
 endfunction()
 

@@ -67,14 +67,29 @@ without() {
 }
 
 phase "build, AddressSanitizer" sanitizer_build "$root/build-asan" address
+# The allocator keeps freed pages rather than handing them back to the system: the GL
+# driver allocates and frees large buffers every frame, and each page handed back was
+# faulted in and cleared again (half of a drawing test's time under the sanitizer).
+asan_options="allocator_release_to_os_interval_ms=-1"
 # Leaks are checked where our code alone allocates; Mesa's JIT and SDL keep memory to
 # the end in ways the fast unwinder cannot attribute, so GL and sound tests skip it.
-ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+ASAN_OPTIONS="$asan_options:detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   phase "suite, AddressSanitizer" run_suite "$root/build-asan" -LE "gl|al"
-ASAN_OPTIONS="detect_leaks=0" GTEST_FILTER=$(without "${feature_runs[@]}") \
+ASAN_OPTIONS="$asan_options:detect_leaks=0" GTEST_FILTER=$(without "${feature_runs[@]}") \
   phase "suite, AddressSanitizer, GL and sound" run_suite "$root/build-asan" -L "gl|al"
 
-phase "build, ThreadSanitizer" sanitizer_build "$root/build-tsan" thread
+# ThreadSanitizer looks for races between threads: it runs the tests that start a thread
+# of the program's own or the program itself, which the plain suite noted in thread-tests/
+# (tests/support/main/TestMain.cpp), and builds just their executables. The other tests
+# start no thread the sanitizer could watch.
+thread_tests=$(cat "$root"/build/thread-tests/*.txt 2>/dev/null | sort -u | paste -sd: -)
+if [[ -z $thread_tests ]]; then
+  echo "the plain suite noted no test that starts a thread" >&2
+  exit 1
+fi
+thread_executables=$(find "$root/build/thread-tests" -name '*.txt' -printf '%f\n' | sed 's/\.[0-9]*\.txt$//' | sort -u)
+BUILD_TARGETS=$thread_executables \
+  phase "build, ThreadSanitizer" sanitizer_build "$root/build-tsan" thread
 # The system libraries under the program (Mesa, SDL, X, OpenAL, the unwinder) are not
 # built with the sanitizer and lock in their own ways: only calls from our code count.
 # Mesa's drawing threads are left out (the software renderer then draws on the calling
@@ -83,8 +98,9 @@ phase "build, ThreadSanitizer" sanitizer_build "$root/build-tsan" thread
 # 7.5 GB together (the shard's process grows over its tests): no more run at once than
 # the memory holds.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
-  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 8)" GTEST_FILTER=$(without "${feature_runs[@]}" "$whole_credit") \
-  phase "suite, ThreadSanitizer" run_suite "$root/build-tsan"
+  LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 8)" \
+  GTEST_FILTER="$thread_tests$(without "${feature_runs[@]}" "$whole_credit")" \
+  phase "suite, ThreadSanitizer" run_suite "$root/build-tsan" -R "^($(paste -sd'|' - <<<"$thread_executables"))/"
 
 if command -v clang++ >/dev/null; then
   echo "== every fuzz target replays its seeds, then fuzzes for a short while =="

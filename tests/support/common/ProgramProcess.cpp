@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/common/ProgramData.h"
+#include "tests/support/common/ThreadStarts.h"
 
 ProgramProcess::ProgramProcess(const tPrepare& prepare, const cpu_set_t* cpus)
 {
@@ -24,6 +25,8 @@ ProgramProcess::ProgramProcess(const tPrepare& prepare, const cpu_set_t* cpus)
     std::filesystem::create_directory(m_folder.path() / "save0");
     std::filesystem::create_directory(m_folder.path() / "save1");
     m_output = m_folder / "out.txt";
+    // The program runs its frame loop, fibers and loader on threads of its own.
+    NoteThreadStarted();
     m_child = fork();
     if (m_child == 0) {
         if (chdir(m_folder.path().c_str()) != 0 || freopen(m_output.c_str(), "w", stdout) == nullptr) {
