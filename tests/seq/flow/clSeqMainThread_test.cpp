@@ -295,6 +295,23 @@ int LongestSyncRun(const std::vector<std::string>& entries)
 
 }  // namespace
 
+namespace {
+
+// The name entered once for the credit's time attacks, and the flow run to its game over.
+void EnterNameAndPlayToGameOver(FlowHarness& flow)
+{
+    flow.script("seqNameEntryTA", FlowTest::Writing([](clWorkSpace& work) {
+                    work.setTimeAttackName(clEntryName(false, {'A', 'B', 'C', 'D', 'E'}));
+                }));
+    flow.start();
+    flow.runUntil([&] {
+        const tNames names = flow.createdNames();
+        return std::count(names.begin(), names.end(), "seqGameOver") == 1;
+    });
+}
+
+}  // namespace
+
 // The ranking record stores the transmission as 0 for automatic (or anything below), 1 for
 // manual and 2 for any other value: four placing time attacks on course 1 in one credit.
 TEST_F(FlowTest, ATimeAttacksRankingRecordKeepsItsTransmissionToZeroOneOrTwo)
@@ -320,14 +337,7 @@ TEST_F(FlowTest, ATimeAttacksRankingRecordKeepsItsTransmissionToZeroOneOrTwo)
                     }));
         flow.script("seqContinueTimeAttack", Writing([i, last](clWorkSpace& work) { work.setContinue(i < last); }));
     }
-    flow.script("seqNameEntryTA", Writing([](clWorkSpace& work) {
-                    work.setTimeAttackName(clEntryName(false, {'A', 'B', 'C', 'D', 'E'}));
-                }));
-    flow.start();
-    flow.runUntil([&] {
-        const tNames names = flow.createdNames();
-        return std::count(names.begin(), names.end(), "seqGameOver") == 1;
-    });
+    EnterNameAndPlayToGameOver(flow);
     for (int place = 0; place <= last; ++place) {
         const tRankingRecordTA record =
             clRankingDataManager::getInstance()->getDataTA(1, place, clRankingDataManager::TYPE_MONTHLY);
@@ -365,14 +375,7 @@ TEST_F(FlowTest, AMonthlyOnlyPlacingShowsTheMonthlyPageAndKeepsTheGhost)
                     }));
         flow.script("seqContinueTimeAttack", Writing([run](clWorkSpace& work) { work.setContinue(run == 0); }));
     }
-    flow.script("seqNameEntryTA", Writing([](clWorkSpace& work) {
-                    work.setTimeAttackName(clEntryName(false, {'A', 'B', 'C', 'D', 'E'}));
-                }));
-    flow.start();
-    flow.runUntil([&] {
-        const tNames names = flow.createdNames();
-        return std::count(names.begin(), names.end(), "seqGameOver") == 1;
-    });
+    EnterNameAndPlayToGameOver(flow);
     const tNames names = flow.createdNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "seqNameEntryTA"), 1);
     std::vector<int> pages;
