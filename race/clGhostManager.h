@@ -61,8 +61,7 @@ public:
     // ghosts: the title ghost (mode 3); the selected demo play's ghost into slot 1 and
     // the course's best ghost into slot 0 (mode 1); the tutorial ghost and behind its
     // keys, under its header, the course's best ghost (mode 2); the course's best ghost
-    // (mode 0). A dump kind above 0 sets the work space's
-    // transmission to automatic.
+    // (mode 0). A dump kind above 0 sets the work space's transmission to automatic.
     clGhostManager(int mode, int dumpKind);
     ~clGhostManager();
     clGhostManager(const clGhostManager&) = delete;
