@@ -10,6 +10,7 @@
 #include "race/clGap.h"
 #include "race/clPlayerCar.h"
 #include "race/setup/clCPUSetUp.h"
+#include "tests/support/race/CarStatusBuilder.h"
 #include "tests/support/race/PlayerCarFixtures.h"
 
 namespace {
@@ -425,6 +426,59 @@ TEST_F(PlayerCarTyreTest, TheDriftBikesLeanIntoTheirDrift)
         body->calcPostureTire(1.0f);
         const float tilt = mo.lean * mo.driftFactor;
         EXPECT_FLOAT_EQ(mo.driftTilt, bike >= 3 ? tilt * 0.1f : 0.0f) << bike;
+    }
+}
+
+// Hand-worked from the lean-limit rule with r = 0.3: the lean (here the steering, drawn
+// whole and at once) releases the limit when it crosses to its side; within 0..r on the
+// released side, or -r..0 on the held side, the drift factor D falls by 0.2 and, once at r
+// or below, is set to r and the state turns. Drifting is steering beyond 0.8 with D
+// above r.
+TEST_F(PlayerCarTyreTest, TheLeanLimitTurnsAtTheCentreAndTheDriftFactorDrainsToItsFloor)
+{
+    clCarStatusBuilder record;
+    _st_car_status_& r = record.record();
+    r.roll_delay = 1.0f;
+    r.draw_roll = 1.0f;
+    r.rool_drift = 0.3f;
+    r.rool_drift_max = 2.0f;
+    r.rool_draw_max = 60.0f;
+    struct Case {
+        bool released;
+        float drift;
+        float steer;
+        bool releasedAfter;
+        float driftAfter;
+        bool drifting;
+    };
+    const Case cases[] = {
+        {false, 1.0f, 0.5f, true, 1.0f, false},    // held, leaning right: released
+        {false, 1.0f, -0.2f, false, 0.8f, false},  // held, a little left: drains
+        {false, 1.0f, -0.3f, false, 0.8f, false},  // ... as far left as r
+        {false, 0.45f, -0.1f, true, 0.3f, false},  // ... to the floor: released
+        {false, 1.0f, -0.9f, false, 1.0f, true},   // held, far left: nothing; drifting
+        {true, 1.0f, -0.5f, false, 1.0f, false},   // released, leaning left: held
+        {true, 1.0f, -0.1f, false, 1.0f, false},
+        {true, 1.0f, 0.2f, true, 0.8f, false},   // released, a little right: drains
+        {true, 1.0f, 0.3f, true, 0.8f, false},   // ... as far right as r
+        {true, 0.4f, 0.0f, false, 0.3f, false},  // ... to the floor: held
+        {true, 1.0f, 0.9f, true, 1.0f, true},    // released, far right: drifting
+        {true, 1.0f, 0.8f, true, 1.0f, false},   // steering of 0.8 is not beyond it
+        {true, 0.3f, 0.9f, true, 0.3f, false},   // a factor at the floor does not drift
+        {true, 0.31f, -0.85f, false, 0.31f, true},
+    };
+    for (const Case& c : cases) {
+        const auto body = MakePlayerCar(record.get(), 0.0f, 0.0f, 0.0f);
+        clPlayerCar::stMotion& mo = Motion(*body);
+        body->execTireAction();
+        mo.velocity = {0.0f, 0.0f, 10.0f};
+        mo.leanRelease = c.released;
+        mo.driftFactor = c.drift;
+        body->calcPostureTire(c.steer);
+        EXPECT_FLOAT_EQ(mo.lean, c.steer);
+        EXPECT_EQ(mo.leanRelease, c.releasedAfter) << c.released << ' ' << c.drift << ' ' << c.steer;
+        EXPECT_FLOAT_EQ(mo.driftFactor, c.driftAfter) << c.released << ' ' << c.drift << ' ' << c.steer;
+        EXPECT_EQ(mo.drifting, c.drifting) << c.released << ' ' << c.drift << ' ' << c.steer;
     }
 }
 
