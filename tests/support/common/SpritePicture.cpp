@@ -69,7 +69,7 @@ stTextLayout LayoutText(int width, int height, int length)
 }
 
 // The dark plate under a text of `length` characters laid out in `box`: a font pixel
-// wider than the text on every side. Empty when the text does not fit.
+// wider than the text on every side; of no size when the text does not fit.
 stCellBox PlateOf(const stCellBox& box, const stTextLayout& layout, int length)
 {
     const int s = layout.scale;
@@ -86,6 +86,23 @@ std::vector<std::string> ShortNames(const std::string& name)
     return names;
 }
 
+// The widest of the strips of `cell` left, right, above and below `inner`, which lies
+// inside it, in the cell's pixels.
+stCellBox WidestStripBeside(const stCellBox& cell, const stCellBox& inner)
+{
+    const int left = inner.x - cell.x;
+    const int right = cell.x + cell.width - (inner.x + inner.width);
+    const int above = inner.y - cell.y;
+    const int below = cell.y + cell.height - (inner.y + inner.height);
+    const stCellBox strips[4] = {{0, 0, left, cell.height},
+                                 {cell.width - right, 0, right, cell.height},
+                                 {0, 0, cell.width, above},
+                                 {0, cell.height - below, cell.width, below}};
+    return *std::max_element(std::begin(strips), std::end(strips), [](const stCellBox& a, const stCellBox& b) {
+        return a.width * a.height < b.width * b.height;
+    });
+}
+
 void DrawSprite(stPicture& picture, int sprite, const tSpriteTexts& texts, const std::string& name)
 {
     const stCellBox cell = CellOfSprite(sprite);
@@ -95,11 +112,11 @@ void DrawSprite(stPicture& picture, int sprite, const tSpriteTexts& texts, const
     const auto found = texts.find(sprite);
     if (found == texts.end()) {
         DrawNamedCell(picture, text, name);
-    } else if (found->second.empty()) {
-        picture.fillRect(cell.x, cell.y, cell.width, cell.height, CLEAR);
-    } else {
-        DrawCellText(picture, text, found->second);
+        return;
     }
+    // The plate gives a text its ground: the rest of the cell lets what lies under show.
+    picture.fillRect(cell.x, cell.y, cell.width, cell.height, CLEAR);
+    DrawCellText(picture, text, found->second);
 }
 
 }  // namespace
@@ -128,27 +145,10 @@ stCellBox TextBoxOfSprite(int sprite)
 {
     const stCellBox cell = CellOfSprite(sprite);
     stCellBox text{0, 0, cell.width, cell.height};
-    if (sprite >= 0) {
-        return text;
-    }
-    for (int other : RowsOfImage(ImageOfSprite(sprite))) {
+    for (int other : sprite < 0 ? RowsOfImage(ImageOfSprite(sprite)) : std::vector<int>{}) {
         const stCellBox inner = CellOfSprite(-other);
-        if (!Inside(inner, cell)) {
-            continue;
-        }
-        const int left = inner.x - cell.x;
-        const int right = cell.x + cell.width - (inner.x + inner.width);
-        const int above = inner.y - cell.y;
-        const int below = cell.y + cell.height - (inner.y + inner.height);
-        const int widest = std::max({left * cell.height, right * cell.height, above * cell.width, below * cell.width});
-        if (widest == left * cell.height) {
-            text = {0, 0, left, cell.height};
-        } else if (widest == right * cell.height) {
-            text = {cell.width - right, 0, right, cell.height};
-        } else if (widest == above * cell.width) {
-            text = {0, 0, cell.width, above};
-        } else {
-            text = {0, cell.height - below, cell.width, below};
+        if (Inside(inner, cell)) {
+            text = WidestStripBeside(cell, inner);
         }
     }
     return text;

@@ -37,7 +37,8 @@ stCellBox VisibleBoxOfSprite(int sprite, const tSpriteTexts& texts);
 // from it stands for: an image the UV table cuts into cells draws every cell on its
 // own (a smaller cell inside another over it), as its text in `texts` or else named
 // "uv_" and its row in a light frame; an image with a text in `texts` shows that text;
-// any other image its file name in a light frame (see LabelledPicture).
+// any other image its file name in a light frame (see LabelledPicture). A text's cell is
+// clear but for the text's plate, whatever the field.
 stPicture SpritePicture(int id, const tSpriteTexts& texts, stPicture::tRGBA field);
 
 // Draws `text` in the pixel font, white on a dark plate, centred in `box` and at most

@@ -159,9 +159,9 @@ void AddNotices(std::vector<stFileLine>& lines)
     lines.push_back({21, {0, ALL, 520.0f, 250.0f, 120.0f, {{HUD_FINISH_IMAGE, HUD_FINISH_IMAGE}}}});
 }
 
-// The time-attack board in the middle: the bike's title, a row for each lap, the total
-// time with the course, the ranking place and the boost counts.
-void AddBoard(std::vector<stFileLine>& lines)
+// The time-attack board in the middle: the bike's title, a row for each lap and the
+// total time with the course.
+void AddBoardTimes(std::vector<stFileLine>& lines)
 {
     lines.push_back({134, {0, ALL, 420.0f, 60.0f, 60.0f, {{1131, 1131}}}});
     lines.push_back({56, {0, ALL, 0.0f, 0.0f, 60.0f, {{266, 0}}}});
@@ -172,29 +172,28 @@ void AddBoard(std::vector<stFileLine>& lines)
     }
     const int total = clResultTimeAttack::TOTAL_TIME_PART;
     lines.push_back({55, {0, ALL, 480.0f, 390.0f, 48.0f, Joined(BoardTime(total), {{1598, 1598}})}});
+}
+
+// Below the times: the ranking place, the boost counts of the three levels and in all
+// (each of two digits), the transmission and the bike's logo.
+void AddBoardCounts(std::vector<stFileLine>& lines)
+{
     // A place of one digit plays from frame 200, of two from frame 100.
     const int zero = clResultTimeAttack::RANK_DIGIT_ZERO[0];
     const stLaidPart mark{1254, clResultTimeAttack::RANK_MARK_IMAGES[0][0]};
     lines.push_back({54, {100, 200, 480.0f, 460.0f, 56.0f, {{1231, zero}, {1239, zero}, mark}}});
     lines.push_back({54, {200, ALL, 480.0f, 460.0f, 56.0f, {{1239, zero}, mark}}});
-    const int boost = clResultTimeAttack::LAP_TIME_PART;
-    const int boostTotal = clResultTimeAttack::BOOST_TOTAL_PARTS[0];
-    lines.push_back({51,
-                     {0,
-                      ALL,
-                      480.0f,
-                      540.0f,
-                      40.0f,
-                      {{909, boost},
-                       {910, boost},
-                       {911, boost},
-                       {912, boost},
-                       {913, boost},
-                       {914, boost},
-                       {1216, boostTotal},
-                       {1217, boostTotal},
-                       {1649, 1649},
-                       {899, 899}}}});
+    const int level = clResultTimeAttack::LAP_TIME_PART;
+    const int total = clResultTimeAttack::BOOST_TOTAL_PARTS[0];
+    const tParts counts[4] = {{{909, level}, {910, level}},
+                              {{911, level}, {912, level}},
+                              {{913, level}, {914, level}},
+                              {{1216, total}, {1217, total}}};
+    for (int count = 0; count < 4; ++count) {
+        const float x = 480.0f + 100.0f * static_cast<float>(count);
+        lines.push_back({51, {0, ALL, x, 540.0f, 40.0f, counts[count]}});
+    }
+    lines.push_back({51, {0, ALL, 880.0f, 540.0f, 40.0f, {{1649, 1649}, {899, 899}}}});
 }
 
 // The monthly best at the left, the burning-turn gauge along the bottom left, the
@@ -257,7 +256,8 @@ std::vector<stFileLine> Lines()
     AddClock(lines);
     AddLapAndPosition(lines);
     AddNotices(lines);
-    AddBoard(lines);
+    AddBoardTimes(lines);
+    AddBoardCounts(lines);
     AddSideElements(lines);
     AddMarkers(lines);
     return lines;
