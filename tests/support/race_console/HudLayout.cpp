@@ -55,7 +55,7 @@ tParts BoardTime(int first)
 
 // The board's row of the lap clip playing frame block `block` (frames 100 × block on): lap
 // clip c plays from block 6 + c, moved back 3 blocks in a race of three laps or fewer and
-// 7 in one of four, so that the laps of every race count down from the top row.
+// 7 in one of four, so that the laps of every race run down from the top row.
 int BoardLapRow(int block)
 {
     if (block < 4) {

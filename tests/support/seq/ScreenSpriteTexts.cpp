@@ -5,6 +5,7 @@
 #include "seq/continue/ContinueUtil.h"
 #include "seq/front/clFrontDispObject.h"
 #include "seq/util/NameEntryTables.h"
+#include "seq/util/RankingTables.h"
 #include "seq/util/clMenuTimer.h"
 #include "tests/support/race_console/HudSpriteTexts.h"
 
@@ -20,6 +21,11 @@ tSpriteTexts BuildTexts()
         }
         texts[nsNameEntry::nsRankin::ReplaceNoID(digit, 0)] = std::to_string(digit);
         texts[nsNameEntry::nsRankin::ReplaceNoID(digit, 1)] = "";
+    }
+    // The bars of places 4-20 give a name's character one font: its second font's part
+    // keeps its own picture, which shows nothing.
+    for (int k = 1; k < 10; k += 2) {
+        texts[nsRankBar::Rank4NameBaseReplaceID[k]] = "";
     }
     return texts;
 }
