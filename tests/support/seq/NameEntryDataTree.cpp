@@ -19,8 +19,9 @@ stAnmFixturePart Part(int image, float x, float y, float scale = 0.25f)
     return part;
 }
 
-// The board's letters in their fonts' 48-pixel cells: 36 pixels high, a column apart.
-constexpr float BOARD_FONT_SCALE = 0.75f;
+// The board's letters: a cell's plate places its letter at a quarter of its size, so
+// that the fonts' 48-pixel cells show 30 pixels high, within a column's pitch.
+constexpr float BOARD_FONT_SCALE = 2.5f;
 
 std::vector<tAnmFixtureFrame> Frames(int count, const auto& partsOf)
 {
