@@ -9,10 +9,11 @@
 // each line of parts left to right at its place on the screen, every part as high as the
 // line, a number's digits side by side in reading order.
 
-// A part of a line: its image number in the file (an image id the program replaces, or
-// −row to show a row of the image UV table itself) and the sprite the program shows on
-// it (an image id or −row, whose cell, or the plate of its text, gives the part's size;
-// 0 for an object the program draws there at its own size, such as a text).
+// A part of a line: its image number in the file (an image id, which the program may
+// replace, or −row to show a row of the image UV table itself) and the sprite the
+// program shows on it (an image id or −row, whose cell, or the plate of its text, gives
+// the part's size; 0 for an object the program draws there at its own size, such as a
+// text, which takes the line's height of room).
 struct stLaidPart {
     int part;
     int sample;
