@@ -66,6 +66,7 @@ struct stSeen {
     int course = -1;
     int monthRank = -1;
     int turns = 0;
+    int unbalancedDraws = -1;
 };
 stSeen g_seen;
 FakeInputDevice* g_input = nullptr;
@@ -118,6 +119,7 @@ private:
         // The attract loop again: its first screen was made.
         if (!m_quit && ((child == "seqLogo" && acting) || g_seen.turns > TURN_LIMIT)) {
             m_quit = true;
+            g_seen.unbalancedDraws = clSeqControl::getInstance()->getUnbalancedDraws();
             Quit();
         }
     }
@@ -254,6 +256,7 @@ TEST(OneCredit, ATimeAttackCreditGoesFromTheCoinThroughEveryScreenBackToTheAttra
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(CreatedChildren(output), CreditChildren) << "after " << g_seen.turns << " turns";
+    EXPECT_EQ(g_seen.unbalancedDraws, 0) << "every screen's drawing left the matrix stacks as it found them";
     ASSERT_TRUE(g_seen.goal) << "the race reached its goal";
     ASSERT_GT(g_seen.goalTime, 0.0f);
 
