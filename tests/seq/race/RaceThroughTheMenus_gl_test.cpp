@@ -12,13 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "common/draw/clConsole.h"
 #include "common/draw/clDrawManager.h"
+#include "common/gl/ScreenSize.h"
 #include "common/gl/clLightControl.h"
 #include "common/io/clCoin.h"
 #include "common/lua/clConfig.h"
@@ -39,8 +38,6 @@
 
 namespace {
 
-constexpr int SCREEN_W = 1360;
-constexpr int SCREEN_H = 768;
 constexpr int RACE_DRAW_EVERY = 60;
 // The menus are drawn on every third frame, as a loaded frame loop's catch-up frames
 // would leave them: often enough to leave whatever state they leave.
@@ -54,28 +51,11 @@ constexpr int RACE_FRAME_LIMIT = 15000;
 // The least share of the lower half's pixels in the road's paint.
 constexpr double MIN_ROAD_SHARE = 0.05;
 
-// A pixel lit from the road's paint: of its hue (its share of each channel), neither
-// dark nor the pure white of the HUD's stand-in labels.
+// A pixel lit from the road's paint, and not the pure white of the HUD's stand-in
+// labels, whose hue is near the road's.
 bool IsRoad(const stPicture::tRGBA& pixel)
 {
-    const float sum = static_cast<float>(pixel[0] + pixel[1] + pixel[2]);
-    if (sum < 60.0f || std::max({pixel[0], pixel[1], pixel[2]}) > 245) {
-        return false;
-    }
-    const float paintSum = TREE_ROAD_PAINT[0] + TREE_ROAD_PAINT[1] + TREE_ROAD_PAINT[2];
-    float off = 0.0f;
-    for (std::size_t c = 0; c < 3; ++c) {
-        off += std::fabs(static_cast<float>(pixel[c]) / sum - TREE_ROAD_PAINT[c] / paintSum);
-    }
-    return off < 0.04f;
-}
-
-void KeepShot(const stPicture& picture, const std::string& name)
-{
-    const char* dir = std::getenv("SHOT_DIR");
-    if (dir != nullptr && *dir != '\0') {
-        EXPECT_TRUE(WritePicturePng(std::filesystem::path(dir) / name, picture)) << name;
-    }
+    return IsOfPaint(pixel, TREE_ROAD_PAINT, 0.04f) && std::max({pixel[0], pixel[1], pixel[2]}) <= 245;
 }
 
 bool OnCourseGround(const clPlayerBike& player)
@@ -195,8 +175,8 @@ TEST_F(RaceThroughTheMenusTest, EverySixtiethFrameShowsRoadToTheGoalRiddenAlongT
         EXPECT_EQ(offGround, 0) << ride << ": frames with the rider off the course's ground";
         const int changed = h.firstFrame([](const stScreenFrame& f) { return !f.matrixStacksKept; });
         EXPECT_EQ(changed, 0) << ride << ": the first frame whose drawing left the matrix stacks changed";
-        KeepShot(first, "race-through-the-menus-" + ride + "-first.png");
-        KeepShot(last, "race-through-the-menus-" + ride + "-last.png");
+        EXPECT_TRUE(KeepShot(first, "race-through-the-menus-" + ride + "-first.png"));
+        EXPECT_TRUE(KeepShot(last, "race-through-the-menus-" + ride + "-last.png"));
         endFlow();
     }
 }
