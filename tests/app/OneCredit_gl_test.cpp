@@ -4,8 +4,9 @@
 // logo; time attack is chosen at the mode select by leaning right; the bike, transmission,
 // course and ghost select run out; the race is ridden along the course's demo line to
 // the goal; nothing is pressed at the name entry nor at the continue offer. The credit
-// must go through each of its screens in order back to the attract loop, and leave its
-// records in both save folders.
+// must go through each of its screens in order back to the attract loop, leave its
+// records in both save folders, and no frame's drawing may leave the matrix stacks
+// changed.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sched.h>
