@@ -5,10 +5,9 @@
 // the steering centred. The frames run as the frame loop runs them, each drawn frame
 // composed onto the window: every third of the menus'; in the race only every 60th, and
 // each of those shows road in the lower half of the picture, to the goal. The rider never
-// leaves the course's
-// ground (a straight rider is held by its walls). No frame's drawing, menus or race,
-// leaves the matrix stacks changed. With SHOT_DIR set, the first and the last drawn race
-// frame of each ride are kept there as PNG files.
+// leaves the course's ground (a straight rider is held by its walls). No frame's drawing,
+// menus or race, leaves the matrix stacks changed. With SHOT_DIR set, the first and the
+// last drawn race frame of each ride are kept there as PNG files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
