@@ -4,8 +4,9 @@
 // logo; time attack is chosen at the mode select by leaning right; the bike, transmission,
 // course and ghost select run out; the race is ridden along the course's demo line to
 // the goal; nothing is pressed at the name entry nor at the continue offer. The credit
-// must go through each of its screens in order back to the attract loop, and leave its
-// records in both save folders.
+// must go through each of its screens in order back to the attract loop, leave its
+// records in both save folders, and no frame's drawing may leave the matrix stacks
+// changed.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -66,6 +67,7 @@ struct stSeen {
     int course = -1;
     int monthRank = -1;
     int turns = 0;
+    int unbalancedDraws = -1;
 };
 stSeen g_seen;
 FakeInputDevice* g_input = nullptr;
@@ -118,6 +120,7 @@ private:
         // The attract loop again: its first screen was made.
         if (!m_quit && ((child == "seqLogo" && acting) || g_seen.turns > TURN_LIMIT)) {
             m_quit = true;
+            g_seen.unbalancedDraws = clSeqControl::getInstance()->getUnbalancedDraws();
             Quit();
         }
     }
@@ -254,6 +257,7 @@ TEST(OneCredit, ATimeAttackCreditGoesFromTheCoinThroughEveryScreenBackToTheAttra
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(CreatedChildren(output), CreditChildren) << "after " << g_seen.turns << " turns";
+    EXPECT_EQ(g_seen.unbalancedDraws, 0) << "every screen's drawing left the matrix stacks as it found them";
     ASSERT_TRUE(g_seen.goal) << "the race reached its goal";
     ASSERT_GT(g_seen.goalTime, 0.0f);
 

@@ -484,15 +484,22 @@ TEST_F(PlayerCarTyreTest, TheLeanLimitTurnsAtTheCentreAndTheDriftFactorDrainsToI
 
 TEST_F(PlayerCarWallTest, ARearContactPushesOut35PercentAPassWithoutTurnOrHit)
 {
-    // Facing +x against the road's low-x wall, the rear tyres stand 1.6 units beyond it.
+    // Facing +x against the road's low-x wall, the rear tyres stand 1.6 units beyond it;
+    // each contact stops 2 back from the wall along the reach to the tyre.
     const float x = WALLED_ROAD_X0 + 7.0f;
     const auto body = MakePlayerCar(x, 3000.0f, 90.0f);
     clPlayerCar::stMotion& mo = Motion(*body);
+    const stVector3& tyre = mo.status->tire_pos[2];
+    const float stop = WALLED_ROAD_X0 + 2.0f * std::fabs(tyre.z) / std::hypot(tyre.x, tyre.z);
     mo.velocity = {100.0f * KMH, 0.0f, 0.0f};
     body->chkWallHit();
+    // Pushed out by 35 % of the way from the tyre to its stop each pass, until the tyre
+    // no longer reaches beyond the wall.
     float expected = x;
-    for (int pass = 0; pass < 16; ++pass) {
-        expected += (WALLED_ROAD_X0 - (expected - 8.6f)) * 0.35f;
+    float lastContactFrom = x;
+    for (int pass = 0; pass < 16 && expected - 8.6f < WALLED_ROAD_X0; ++pass) {
+        lastContactFrom = expected;
+        expected += (stop - (expected - 8.6f)) * 0.35f;
     }
     EXPECT_NEAR(mo.position.x, expected, 1e-3f);
     EXPECT_EQ(mo.postureMatrix.m[12], mo.position.x);
@@ -503,7 +510,7 @@ TEST_F(PlayerCarWallTest, ARearContactPushesOut35PercentAPassWithoutTurnOrHit)
     EXPECT_FALSE(mo.crashFlag);
     EXPECT_EQ(mo.heading, 90.0f);
     EXPECT_EQ(mo.impactAngle, -180.0f);
-    EXPECT_NEAR(mo.wallVector.x, WALLED_ROAD_X0 - mo.position.x, 0.01f) << "the last contact, from the body";
+    EXPECT_NEAR(mo.wallVector.x, stop - lastContactFrom, 0.01f) << "the last contact, from the body";
 }
 
 TEST_F(PlayerCarWallTest, AFrontContactTurnsTheBikeAndRaisesAHitOnlyAbove50Kmh)
@@ -549,13 +556,13 @@ TEST_F(PlayerCarWallTest, AFrontContactTurnsTheBikeAndRaisesAHitOnlyAbove50Kmh)
 TEST_F(PlayerCarWallTest, ASideProbeMeasuresTheWallBesideTheBike)
 {
     // Facing +z, 6 units from the low-x wall: the -x side probe (10 units out) runs into
-    // it 4 units short.
+    // it 4 units short of its end, and stops 2 short of the wall.
     const auto body = MakePlayerCar(WALLED_ROAD_X0 + 6.0f, 3000.0f, 0.0f);
     body->chkWallHit();
-    EXPECT_NEAR(body->getMotion().wallSide, 4.0f, 1e-3f);
+    EXPECT_NEAR(body->getMotion().wallSide, 6.0f, 1e-3f);
     const auto other = MakePlayerCar(WALLED_ROAD_X1 - 6.0f, 3000.0f, 0.0f);
     other->chkWallHit();
-    EXPECT_NEAR(other->getMotion().wallSide, -4.0f, 1e-3f);
+    EXPECT_NEAR(other->getMotion().wallSide, -6.0f, 1e-3f);
     const auto middle = MakePlayerCar(WALLED_ROAD_MID_X, 3000.0f, 0.0f);
     middle->chkWallHit();
     EXPECT_EQ(middle->getMotion().wallSide, 0.0f);
@@ -568,7 +575,7 @@ TEST_F(PlayerCarWallTest, TheWallProbesLookAheadAndToTheLinesSide)
     mo.lineSide = -1.0f;
     mo.wallFrontSide = mo.wallRearSide = 7.0f;
     body->chkWallHit();
-    EXPECT_NEAR(mo.wallAhead, 20.0f, 1e-3f) << "the probe 50 ahead ends 20 beyond the wall";
+    EXPECT_NEAR(mo.wallAhead, 22.0f, 1e-3f) << "the probe 50 ahead ends 20 beyond the wall, its stop 2 short";
     EXPECT_EQ(mo.wallFrontSide, 7.0f) << "the side probes reach no wall";
     mo.lineSide = 1.0f;
     const auto beside = MakePlayerCar(WALLED_ROAD_X1 - 10.0f, 3000.0f, 0.0f);
@@ -578,8 +585,9 @@ TEST_F(PlayerCarWallTest, TheWallProbesLookAheadAndToTheLinesSide)
     EXPECT_EQ(b.wallFrontSide, 0.0f) << "on the line's positive side the probes look to -x";
     b.lineSide = -1.0f;
     beside->chkWallHit();
-    // Each probe runs 15 across and 10 along: it meets the wall 5 across short of its end.
-    const float beyond = -std::hypot(5.0f, 10.0f / 3.0f);
+    // Each probe runs 15 across and 10 along: it meets the wall 5 across short of its end,
+    // and stops 2 short of the wall.
+    const float beyond = -(std::hypot(5.0f, 10.0f / 3.0f) + 2.0f);
     EXPECT_NEAR(b.wallFrontSide, beyond, 1e-3f);
     EXPECT_NEAR(b.wallRearSide, beyond, 1e-3f);
 }
