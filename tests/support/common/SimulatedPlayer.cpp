@@ -84,7 +84,9 @@ Window FindWindow(const stXlib& x, Display* display, Window parent, Atom pidAtom
     return found;
 }
 
-// The display and the window of `pid` for the life of the object.
+// The display and the window of `pid` for the life of the object. A window not yet on
+// the screen counts as none: a player can neither see it nor type into it, and the
+// program may not listen to its keys before it shows it.
 class clProgramWindow {
 public:
     explicit clProgramWindow(pid_t pid)
@@ -95,6 +97,11 @@ public:
         const Atom pidAtom = m_x.internAtom(m_display, "_NET_WM_PID", True);
         if (pidAtom != None) {
             m_window = FindWindow(m_x, m_display, DefaultRootWindow(m_display), pidAtom, pid);
+        }
+        XWindowAttributes attributes{};
+        if (m_window != 0 &&
+            (m_x.getAttributes(m_display, m_window, &attributes) == 0 || attributes.map_state != IsViewable)) {
+            m_window = 0;
         }
     }
     ~clProgramWindow()
