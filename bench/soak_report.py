@@ -116,7 +116,7 @@ def report_starts(folder):
         return []
     shown = [float(first) - float(start) for start, first in rows if first != "none"]
     figures = ", ".join("none" if first == "none" else f"{float(first) - float(start):.2f}" for start, first in rows)
-    line = f"start to the first picture, {len(rows)} starts: {figures} s"
+    line = f"start to the first picture, {len(rows)} start{'s' if len(rows) != 1 else ''}: {figures} s"
     if shown:
         line += f"; median {median(shown):.2f} s"
     print(line)
