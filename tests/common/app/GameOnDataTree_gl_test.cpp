@@ -78,7 +78,7 @@ TEST(GameOnDataTree, TheGameShowsItsFirstScreensPlaceholderTheCreditDisplayAndTh
         WriteBoardConfig(folder, board.portPath());
     });
     ASSERT_GT(program.pid(), 0);
-    ASSERT_TRUE(program.waitForTheGame());
+    ASSERT_TRUE(program.waitForTheGame()) << program.describe();
     // "seqMakerLogo" in FONT_16, centred on the placeholder's text position: twelve
     // narrow characters, each a letter of about 6 × 14 pixels.
     const stFontData& font = font_table[FONT_16];
