@@ -1,10 +1,13 @@
 // The generated tree the game runs on holds a file for every image and animation the
 // program can ask for: an image of each id in its real size, an animation of each id
-// that the reader accepts and whose parts show only images the tree holds. A player can
-// read it: every digit and letter sprite the HUD and the screens cut shows its text, and
-// no animation shows a glyph sheet or an atlas whole or flashes an image for one frame.
+// that the reader accepts and whose parts show only images the tree holds, and the
+// lamp sheet, with a pattern for every state the game puts the cabinet lamps in. A
+// player can read it: every digit and letter sprite the HUD and the screens cut shows
+// its text, and no animation shows a glyph sheet or an atlas whole or flashes an image
+// for one frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/io/clLampSwitch.h"
 #include "common/sprite/AnmFile.h"
 #include "common/sprite/ImageTables.h"
 #include "common/sprite/SpriteFontTables.h"
@@ -129,6 +133,26 @@ void CheckRivalMarkers(const std::filesystem::path& tree)
     }
 }
 
+// Every lamp that a state is entered for has a pattern in it (the view-lamp pattern is
+// the VIEW lamp's alone), and every state but the stopped one lights a lamp at some
+// frame.
+void CheckLamps(const std::filesystem::path& tree)
+{
+    const ScopedChdir inTree(tree);
+    const clLampSwitch lamps;
+    for (int state = 0; state < clLampSwitch::TESTMODE; ++state) {
+        bool lit = false;
+        for (int lamp = 0; lamp < clJVLamp::ID_MAX; ++lamp) {
+            const clLampSwitch::tPattern& pattern = lamps.getPattern(state, lamp);
+            if (state != clLampSwitch::VIEW_LAMP || lamp == clJVLamp::VIEW) {
+                EXPECT_FALSE(pattern.empty()) << clLampSwitch::StateString[state][0] << " " << clJVLamp::LampName[lamp];
+            }
+            lit = lit || std::any_of(pattern.begin(), pattern.end(), [](uint8_t value) { return value != 0; });
+        }
+        EXPECT_TRUE(lit) << clLampSwitch::StateString[state][0];
+    }
+}
+
 // The tree is large, and written once for all its cases.
 class GameDataTreeTest : public testing::Test {
 protected:
@@ -163,11 +187,12 @@ protected:
 
 std::unique_ptr<TempFolder> GameDataTreeTest::s_tree;
 
-TEST_F(GameDataTreeTest, HoldsEveryImageAndAnimationTheProgramCanAskForEachNamingItself)
+TEST_F(GameDataTreeTest, HoldsEveryImageAnimationAndLampPatternTheProgramCanAskForEachImageNamingItself)
 {
     CheckImages(tree());
     CheckAnimations(tree());
     CheckRivalMarkers(tree());
+    CheckLamps(tree());
 }
 
 // The numbers a player watches, as the HUD's own tables cut them: each run of sprites
