@@ -44,6 +44,10 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -rf "$out/run" && mkdir -p "$out/run/save0" "$out/run/save1"
 "$maker" "$out/run" > "$out/make_data_tree.txt"
+if [ -n "${SHOTS:-}" ] && ! command -v import >/dev/null; then
+  echo "SHOTS needs ImageMagick's import (apt-get install imagemagick)" >&2
+  exit 2
+fi
 coins=${COINS:-1}
 if [ "$coins" != factory ]; then
   cost=1 free=0
@@ -148,7 +152,8 @@ while kill -0 "$pid" 2>/dev/null && [ "$(date +%s)" -lt "$end" ]; do
   fi
   if [ -n "${SHOTS:-}" ] && [ "$elapsed" -ge "$next_shot" ]; then
     mkdir -p "$SHOTS"
-    DISPLAY=$display import -window root "$SHOTS/$(printf '%05d' "$elapsed")-$(current_child).png" 2>/dev/null || true
+    DISPLAY=$display import -window root "$SHOTS/$(printf '%05d' "$elapsed")-$(current_child).png" ||
+      echo "no screenshot at ${elapsed} s" >&2
     next_shot=$(( next_shot + shot_every ))
   fi
   sleep 1
