@@ -43,7 +43,9 @@ sanitizer_build() {
 }
 
 phase "build" "$root/scripts/build.sh" "$root/build" -DWARNINGS_AS_ERRORS=ON
-phase "suite" run_suite "$root/build"
+# The plain suite runs each shard's tests in a new order every time, so a test that
+# leans on another's leftovers shows (GoogleTest prints the seed to repeat the order with).
+GTEST_SHUFFLE=1 phase "suite" run_suite "$root/build"
 
 # The feature runs play a screen or a race through the whole program in real time:
 # thousands of frames drawn by the software renderer, minutes each under a sanitizer.
