@@ -2,16 +2,21 @@
 # The soak run: the built program plays unattended for a long span on a fresh copy of the
 # generated data tree, in a virtual X server of its own, with "-testdrive" (the soak-test
 # input inserts a service credit every 30,000 frames, presses START every 10,800 and
-# drives). At the end it reports how the program ended (exit status or signal), the
-# resident memory over time, the frame-time distribution, the time from start to the
-# first attract frame, the credits played and the children seen, and checks that the
-# program went through attract loops, credits, races, results, continues and game overs
-# and back to the attract loop, and that the bookkeeping and ranking files are valid in
-# both save folders. Not part of CI.
+# drives). Before that it starts the program STARTS times (default 3), each only until
+# its first picture is shown, and ends it again. At the end it reports the time from each
+# timed start to its first picture and their median, how the program ended (exit status
+# or signal), the resident memory over time, the frame-time distribution, the time from
+# start to the first picture and to the first attract frame, the credits played and the
+# children seen, and checks that the program went through attract loops, credits, races,
+# results, continues and game overs and back to the attract loop, and that the
+# bookkeeping and ranking files are valid in both save folders. Not part of CI.
 #
 #   bench/soak.sh [SECONDS]
 #
-# SECONDS is the span (default 3600). A_ELF names the program and MAKE_DATA_TREE the
+# SECONDS is the span (default 3600); 0 times the starts alone. Mesa keeps the compiled
+# shaders in MESA_SHADER_CACHE_DIR (default the machine's folder of
+# scripts/shader-cache-env.sh), so the starts are warm once any run has filled it; an
+# empty folder there times a cold start. A_ELF names the program and MAKE_DATA_TREE the
 # generator (default: build-game/, built as scripts/run-game.sh builds it when missing);
 # SAMPLE the seconds between resident-memory samples (default 30); SOAK_OUT the folder
 # that keeps the run (program output, frame times, samples, saves; default a new folder
@@ -83,6 +88,36 @@ start_xvfb() {
   exit 1
 }
 start_xvfb
+
+# Starts the program STARTS times, each until its first buffer swap, then asks it to
+# end and waits for it; starts.txt keeps "<start> <first frame>" for each.
+time_starts() {
+  : > "$out/starts.txt"
+  local i t0 first
+  for i in $(seq "${STARTS:-3}"); do
+    rm -f "$out/start_frames.txt"
+    t0=$(date +%s.%N)
+    (cd "$out/run" && DISPLAY=$display ALSOFT_DRIVERS=null LP_NUM_THREADS=${LP_NUM_THREADS:-2} \
+      SWAP_TIMES_FILE="$out/start_frames.txt" LD_PRELOAD="$out/swap_times.so" exec "$elf") \
+      > "$out/start_$i.txt" 2>&1 &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null && [ ! -s "$out/start_frames.txt" ]; do
+      sleep 0.02
+    done
+    first=$(head -n 1 "$out/start_frames.txt" 2>/dev/null || true)
+    echo "$t0 ${first:-none}" >> "$out/starts.txt"
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" || true
+    pid=
+  done
+}
+time_starts
+if [ "$span" = 0 ]; then
+  cleanup
+  xvfb=
+  python3 "$root/bench/soak_report.py" --starts "$out"
+  exit
+fi
 
 # The child on screen: the last one the program started.
 current_child() {

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The report of a soak run that bench/soak.sh kept in a folder.
 
-    bench/soak_report.py FOLDER
+    bench/soak_report.py [--starts] FOLDER
 
-FOLDER holds start.txt ("<start> <span> <coin settings>"), end.txt ("<end> <exit status> <asked to end>"),
+With --starts only the timed starts are reported. FOLDER holds starts.txt (one timed
+start a line: "<start> <first frame>", the frame "none" when the start showed none),
+start.txt ("<start> <span> <coin settings>"), end.txt ("<end> <exit status> <asked to end>"),
 out.txt (the program's output, each line stamped with its moment), frames.txt (the
 moment of every shown frame), rss.txt ("<moment> <VmRSS kB>" samples) and run/ (the
 program's working folder with save0/ and save1/). Prints the figures and exits non-zero
@@ -100,12 +102,33 @@ def steps_seen(names):
     return step, rounds
 
 
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
+def report_starts(folder):
+    """Prints each timed start's time to its first picture and their median; the
+    reasons to fail: a start that showed no picture."""
+    rows = read_rows(os.path.join(folder, "starts.txt"))
+    if not rows:
+        return []
+    shown = [float(first) - float(start) for start, first in rows if first != "none"]
+    figures = ", ".join("none" if first == "none" else f"{float(first) - float(start):.2f}" for start, first in rows)
+    line = f"start to the first picture, {len(rows)} start{'s' if len(rows) != 1 else ''}: {figures} s"
+    if shown:
+        line += f"; median {median(shown):.2f} s"
+    print(line)
+    return [f"{len(rows) - len(shown)} of {len(rows)} timed starts showed no picture"] if len(shown) < len(rows) else []
+
+
 def main(folder):
+    failed = report_starts(folder)
     start_row = read_rows(os.path.join(folder, "start.txt"))[0]
     start, span, coins = float(start_row[0]), float(start_row[1]), start_row[2]
     end_row = read_rows(os.path.join(folder, "end.txt"))[0]
     end, status, asked = float(end_row[0]), int(end_row[1]), end_row[2] == "1"
-    failed = []
 
     print(f"soak run in {folder}: {span:.0f} s asked, {end - start:.0f} s run, coin settings: {coins}")
     if status > 128:
@@ -128,6 +151,8 @@ def main(folder):
                 children.append((float(match.group(1)), match.group(2)))
     frames = sorted(float(row[0]) for row in read_rows(os.path.join(folder, "frames.txt")))
 
+    if frames:
+        print(f"start to the first picture: {frames[0] - start:.2f} s")
     # Start to the first attract frame: the first frame shown once the attract loop's
     # first child has started.
     first_attract = next((t for t, name in children if name == ATTRACT_START), None)
@@ -228,4 +253,6 @@ def main(folder):
 
 
 if __name__ == "__main__":
+    if sys.argv[1] == "--starts":
+        sys.exit(1 if report_starts(sys.argv[2]) else 0)
     sys.exit(main(sys.argv[1]))

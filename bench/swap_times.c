@@ -29,8 +29,9 @@ void SDL_GL_SwapBuffers(void)
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     fprintf(out, "%ld.%06ld\n", (long)now.tv_sec, now.tv_nsec / 1000);
-    // A second's frames at a time, so that a run cut short loses little.
-    if (++count % 60 == 0) {
+    // The first frame at once, so that a start can be timed while it runs; then a
+    // second's frames at a time, so that a run cut short loses little.
+    if (++count % 60 == 1) {
         fflush(out);
     }
 }

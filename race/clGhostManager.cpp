@@ -161,8 +161,10 @@ void clGhostManager::loadModeGhosts_(int mode)
         loadBestGhost(ghostFilePath[course], false, 0);
         break;
     case MODE_TUTORIAL:
-        // The tutorial replays its own ghost alone: a slot holds one file.
+        // The course's best ghost follows the tutorial's keys in slot 0, under its own
+        // header; the key walk never reaches its keys, and a missing one is put back.
         loadBestGhost(TUTORIAL_GHOST, true, 0);
+        appendGhost_(ghostFilePath[course], false, m_slots[0]);
         break;
     default:
         loadBestGhost(ghostFilePath[course], false, 0);
@@ -206,8 +208,12 @@ bool clGhostManager::loadBestGhost(const char* name, bool takeDefault, int slot)
     if (name == nullptr || slot < 0 || slot >= SLOT_NUM) {
         return false;
     }
-    stSlot& target = m_slots[slot];
-    target = stSlot{};
+    m_slots[slot] = stSlot{};
+    return appendGhost_(name, takeDefault, m_slots[slot]);
+}
+
+bool clGhostManager::appendGhost_(const char* name, bool takeDefault, stSlot& target)
+{
     const std::string path = GhostFolder + std::string(name);
     clFileSaveSystem file;
     if (takeDefault || !file.open(path, "rb", true)) {

@@ -59,9 +59,9 @@ public:
     // Reads "data/lua/cpu/ghost_config.lua" ("DUMP_TYPE" gives a negative dump kind) and,
     // when the work space uses a ghost or the mode is not time attack, loads the mode's
     // ghosts: the title ghost (mode 3); the selected demo play's ghost into slot 1 and
-    // the course's best ghost into slot 0 (mode 1); the tutorial ghost (mode 2); the
-    // course's best ghost (mode 0). A dump kind above 0 sets the work space's
-    // transmission to automatic.
+    // the course's best ghost into slot 0 (mode 1); the tutorial ghost and behind its
+    // keys, under its header, the course's best ghost (mode 2); the course's best ghost
+    // (mode 0). A dump kind above 0 sets the work space's transmission to automatic.
     clGhostManager(int mode, int dumpKind);
     ~clGhostManager();
     clGhostManager(const clGhostManager&) = delete;
@@ -129,6 +129,9 @@ private:
     };
 
     void loadModeGhosts_(int mode);
+    // loadBestGhost into `target` without emptying it: the file's header replaces the
+    // slot's and its keys follow the slot's.
+    bool appendGhost_(const char* name, bool takeDefault, stSlot& target);
     const stSlot& slot_(int slot) const { return m_slots[slot == 1 ? 1 : 0]; }
 
     teSingletonRegistration<clGhostManager> m_registration{this};

@@ -319,6 +319,8 @@ public:
     void line_serch(int count, const stVector3* points, float& distance, float& angle);
 
 private:
+    friend class clPlayerCarProbe;  // tests drive the step's own parts one at a time
+
     // The step's working controls, which the wipe-out and the respawn may change.
     struct stWork {
         float steer;

@@ -16,7 +16,9 @@ enum emGameModeID {
     GAME_MODE_TIME_ATTACK = 2,
 };
 
-enum emTransmission {
+// Held as a whole int: the work space keeps any value it is given, and what reads it
+// (the time-attack ranking record) decides how a value other than these two counts.
+enum emTransmission : int {
     TRANSMISSION_AUTOMATIC = 0,
     TRANSMISSION_MANUAL = 1,
 };

@@ -16,7 +16,6 @@ constexpr int POSITION_ANIME = 24;
 constexpr int WIN_ANIME = 67;
 constexpr int POSITION_FRAME_PART = 630;
 constexpr int POSITION_PART = 524;
-constexpr int RankReplaceID[] = {523, 524, 525, 526, 527, 528, 529, 530, 531};  // positions 1..9
 constexpr nsConsoleAnime::stRow PositionFirst = {ANM_ONCE, 1, 199};
 constexpr nsConsoleAnime::stRow PositionOther = {ANM_ONCE, 301, 199};
 

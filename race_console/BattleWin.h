@@ -19,6 +19,8 @@ struct stShown {
 inline constexpr int WIN_DIGIT_ZERO = 68;
 inline constexpr int PART_TENS = 68;
 inline constexpr int PART_UNITS = 71;
+// The final position's pictures, of positions 1..9.
+inline constexpr int RankReplaceID[] = {523, 524, 525, 526, 527, 528, 529, 530, 531};
 // The voice plays on this update of the shown count.
 inline constexpr int VOICE_UPDATES = 20;
 

@@ -22,7 +22,6 @@ constexpr int ACCEPT_PART = 748;
 constexpr int ReplaceAcceptID[] = {130, 131};
 constexpr int PART_TENS = 463;
 constexpr int PART_UNITS = 462;
-constexpr int WIN_DIGIT_ZERO_UV = 133;
 // Opening, running, closing; the second block without wins.
 constexpr stRow AnimData[2][3] = {{{ANM_ONCE, 1, 29}, {ANM_LOOP, 61, 59}, {ANM_ONCE, 31, 29}},
                                   {{ANM_ONCE, 201, 29}, {ANM_LOOP, 261, 59}, {ANM_ONCE, 231, 29}}};

@@ -13,6 +13,7 @@ class clSpriteAnime;
 class clConsoleIncursion : public clConsoleBase {
 public:
     static constexpr int BLINK_FRAMES = 120;
+    static constexpr int WIN_DIGIT_ZERO_UV = 133;  // the win count's digits 0..9
 
     clConsoleIncursion(emBikeID bikeID, clSpriteManager* spriteManager);
     ~clConsoleIncursion() override;

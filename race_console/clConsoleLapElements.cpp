@@ -25,7 +25,6 @@ constexpr stReplaceUV BaseReplaceID[] = {{644, 7},   {419, 11}, {469, 21}, {420,
                                          {470, 22},  {421, 13}, {471, 23}};
 // Hundreds, tens, units: the part pair of each digit.
 constexpr int DigitParts[3][2] = {{419, 469}, {420, 470}, {421, 471}};
-constexpr int DigitBases[2] = {9, 19};
 }  // namespace nsRestTime
 
 namespace nsLap {
@@ -34,12 +33,11 @@ enum { WAIT = 0, OPEN = 1, RUN = 2, CLOSE = 3, CHANGE = 4 };
 enum { ROW_OPEN, ROW_RUN, ROW_CLOSE, ROW_CHANGE, ROW_CHANGE_FINAL, ROW_RUN_FINAL, ROW_CLOSE_FINAL };
 constexpr stRow AnimData[] = {{ANM_ONCE, 1, 29},   {ANM_LOOP, 61, 59},  {ANM_ONCE, 31, 29},  {ANM_ONCE, 121, 29},
                               {ANM_ONCE, 151, 29}, {ANM_LOOP, 181, 59}, {ANM_ONCE, 241, 29}};
-constexpr stReplaceUV BaseReplaceID[] = {{465, 78}, {415, 84}, {641, 79}, {466, 93}, {416, 85}, {640, 80}};
+constexpr stReplaceUV BaseReplaceID[] = {{465, 78}, {415, 84}, {641, clConsoleLap::SLASH_UV},
+                                         {466, 93}, {416, 85}, {640, 80}};
 constexpr int PART_LAP = 415;
 constexpr int PART_INCOMING = 416;
 constexpr int PART_MAX = 466;
-constexpr int LAP_ZERO_UV = 81;  // laps 0..9; lap 10 shows nothing
-constexpr int MAX_ONE_UV = 91;   // counts 1..10
 
 // The lap digit of `lap`, limited to the table's laps 0..10.
 void ShowLap(clSpriteAnime& anime, int part, int lap)
@@ -48,7 +46,7 @@ void ShowLap(clSpriteAnime& anime, int part, int lap)
     if (lap == 10) {
         anime.setImageReplace(part, nsConsoleAnime::IMAGE_NONE);
     } else {
-        anime.setImageReplaceUV(part, LAP_ZERO_UV + lap);
+        anime.setImageReplaceUV(part, clConsoleLap::LAP_ZERO_UV + lap);
     }
 }
 }  // namespace nsLap
@@ -59,11 +57,14 @@ enum { IDLE = 0, IN = 1, HOLD = 2, OUT = 3 };
 enum { ROW_IDLE, ROW_LAP_IN, ROW_LAP_OUT, ROW_FINAL_IN, ROW_FINAL_OUT };
 constexpr stRow AnimData[] = {
     {ANM_HIDE_AT_END, 0, 0}, {ANM_ONCE, 5, 40}, {ANM_ONCE, 45, 15}, {ANM_ONCE, 81, 40}, {ANM_ONCE, 120, 15}};
-constexpr stReplaceUV ReplaceList[] = {{836, 175}, {837, 176}, {838, 185}, {839, 186}, {542, 173}, {543, 174}};
-constexpr int TIME_ZERO_UV = 163;
+constexpr stReplaceUV ReplaceList[] = {{836, 175},
+                                       {837, 176},
+                                       {838, 185},
+                                       {839, 186},
+                                       {542, clConsoleChangeLap::MINUTES_MARK_UV},
+                                       {543, clConsoleChangeLap::SECONDS_MARK_UV}};
 constexpr nsConsoleAnime::stTimeParts TimeParts = {{538, 532, 533, 534, 535, 536, 537}};
 constexpr int PART_LAP = 1476;
-constexpr int LAP_TWO_UV = 177;  // laps 2..9; laps 0 and 1 show nothing
 constexpr int HOLD_FRAMES = 30;
 
 void ShowLap(clSpriteAnime& anime, int lap)
@@ -72,7 +73,7 @@ void ShowLap(clSpriteAnime& anime, int lap)
     if (lap < 2) {
         anime.setImageReplace(PART_LAP, nsConsoleAnime::IMAGE_NONE);
     } else {
-        anime.setImageReplaceUV(PART_LAP, LAP_TWO_UV + lap - 2);
+        anime.setImageReplaceUV(PART_LAP, clConsoleChangeLap::LAP_TWO_UV + lap - 2);
     }
 }
 }  // namespace nsChangeLap
@@ -105,7 +106,7 @@ void clConsoleRestTime::update()
     const int digits[3] = {(seconds / 100) % 10, (seconds / 10) % 10, seconds % 10};
     for (int d = 0; d < 3; ++d) {
         for (int k = 0; k < 2; ++k) {
-            p.anime.setImageReplaceUV(DigitParts[d][k], DigitBases[k] + digits[d]);
+            p.anime.setImageReplaceUV(DigitParts[d][k], clConsoleRestTime::DIGIT_ZERO_UV[k] + digits[d]);
         }
     }
     const stRow* set = AnimData[seconds > 99 ? 1 : 0];

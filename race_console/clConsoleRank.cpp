@@ -32,13 +32,15 @@ constexpr stRow Join = {ANM_ONCE, 501, 49};
 constexpr stRow JoinGoal = {ANM_ONCE, 551, 14};
 constexpr stRow JoinGoalFirst = {ANM_ONCE, 566, 14};
 constexpr stReplaceUV BaseReplaceID[] = {{1534, 29}, {818, 30}, {820, 40}, {1597, 41}};
-constexpr stReplaceUV MaxBaseReplaceID[] = {{1086, 60}, {1577, 52}, {1085, 50}, {1467, 42}, {1087, 51}, {1088, 61}};
-constexpr int DIGIT_ONE = 31;  // position x shows entry 31 + x
-constexpr int BLANK_SECOND_DIGIT = 40;
+constexpr stReplaceUV MaxBaseReplaceID[] = {{1086, 60}, {1577, clConsoleRank::SLASH_UV[1]},
+                                            {1085, 50}, {1467, clConsoleRank::SLASH_UV[0]},
+                                            {1087, 51}, {1088, 61}};
+constexpr int DIGIT_ONE = clConsoleRank::DIGIT_ONE_UV;
+constexpr int BLANK_SECOND_DIGIT = clConsoleRank::BLANK_SECOND_DIGIT_UV;
 
 int ImagePosID(int rank) { return rank == 0 ? 41 : 29; }
-int MaxImageID(int rank) { return rank == 0 ? 43 : 53; }
-int MaxImageSlashID(int rank) { return rank == 0 ? 42 : 52; }
+int MaxImageID(int rank) { return clConsoleRank::COUNT_ONE_UV[rank == 0 ? 0 : 1]; }
+int MaxImageSlashID(int rank) { return clConsoleRank::SLASH_UV[rank == 0 ? 0 : 1]; }
 
 int RiderCount(const clWorkSpace& work)
 {

@@ -11,6 +11,13 @@ class clSpriteAnime;
 // it is built and updated.
 class clConsoleRank : public clConsoleBase {
 public:
+    static constexpr int DIGIT_ONE_UV = 31;           // 0-based position x shows row 31 + x
+    static constexpr int BLANK_SECOND_DIGIT_UV = 40;  // shows nothing
+    // The riders count as the first rider and as any other sees it: row
+    // COUNT_ONE_UV[k] + n shows n + 1, SLASH_UV[k] the slash before it.
+    static constexpr int COUNT_ONE_UV[2] = {43, 53};
+    static constexpr int SLASH_UV[2] = {42, 52};
+
     clConsoleRank(emBikeID bikeID, clSpriteManager* spriteManager);
     ~clConsoleRank() override;
     void update() override;

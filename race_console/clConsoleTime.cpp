@@ -17,14 +17,18 @@ constexpr int TOTAL_TIME_ANIME = 59;
 constexpr int LAP_ROW_ANIME = 25;
 constexpr stReplaceUV BaseReplaceID_TotalTitle[] = {{557, 199}, {827, 202}};
 constexpr stReplaceUV BaseReplaceID_LapTitle[] = {{558, 200}, {828, 203}};
-constexpr stReplaceUV BaseReplaceID_TotalTime[] = {{1267, 1},   {1271, 187}, {1281, 197}, {1272, 188}, {1273, 189},
-                                                   {1282, 198}, {1274, 190}, {1275, 191}, {1276, 192}, {1277, 193}};
-constexpr stReplaceUV BaseReplaceID_LapTime[] = {{559, 201},  {829, 204},  {830, 205},  {831, 206},  {1271, 187},
-                                                 {1281, 197}, {1272, 188}, {1273, 189}, {1282, 198}, {1274, 190},
-                                                 {1275, 191}, {1276, 192}, {1277, 193}};
+constexpr int MINUTES_MARK_UV = clConsoleTime::MINUTES_MARK_UV;
+constexpr int SECONDS_MARK_UV = clConsoleTime::SECONDS_MARK_UV;
+constexpr stReplaceUV BaseReplaceID_TotalTime[] = {{1267, 1},   {1271, 187}, {1281, MINUTES_MARK_UV},
+                                                   {1272, 188}, {1273, 189}, {1282, SECONDS_MARK_UV},
+                                                   {1274, 190}, {1275, 191}, {1276, 192},
+                                                   {1277, 193}};
+constexpr stReplaceUV BaseReplaceID_LapTime[] = {{559, 201},  {829, 204},  {830, 205},
+                                                 {831, 206},  {1271, 187}, {1281, MINUTES_MARK_UV},
+                                                 {1272, 188}, {1273, 189}, {1282, SECONDS_MARK_UV},
+                                                 {1274, 190}, {1275, 191}, {1276, 192},
+                                                 {1277, 193}};
 constexpr int LapTimeLapBaseReplace[clConsoleTime::ROWS] = {829, 830, 831};
-constexpr int LAP_LABEL_ONE_UV = 204;  // laps 1..10
-constexpr int DIGIT_ZERO_UV = 187;
 constexpr nsConsoleAnime::stTimeParts TimeParts = {{1277, 1271, 1272, 1273, 1274, 1275, 1276}};
 constexpr stRow TitlesIn = {ANM_ONCE, 1, 29};
 constexpr stRow TitlesOut = {ANM_ONCE, 31, 29};

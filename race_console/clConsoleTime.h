@@ -12,6 +12,10 @@ class clSpriteAnime;
 class clConsoleTime : public clConsoleBase {
 public:
     static constexpr int ROWS = 3;
+    static constexpr int DIGIT_ZERO_UV = 187;     // the times' digits 0..9
+    static constexpr int MINUTES_MARK_UV = 197;   // after the minutes
+    static constexpr int SECONDS_MARK_UV = 198;   // after the seconds
+    static constexpr int LAP_LABEL_ONE_UV = 204;  // a lap row's number, laps 1..10
 
     clConsoleTime(emBikeID bikeID, clSpriteManager* spriteManager);
     ~clConsoleTime() override;

@@ -12,9 +12,6 @@ enum { STATE_WAIT = 0, STATE_SHOWN = 3 };
 constexpr int TIMEUP_ANIME = 58;
 constexpr nsConsoleAnime::stReplaceUV BaseReplaceID[] = {{547, 148}, {548, 150}, {549, 152},
                                                          {637, 149}, {638, 151}, {639, 153}};
-// The rank pictures of ranks 0..7. A single race with a guest has nine riders; the ninth
-// shows the eighth's picture rather than reading past the table.
-constexpr int RankReplaceID[] = {740, 741, 742, 743, 744, 745, 746, 747};
 constexpr nsConsoleAnime::stRow Shown = {ANM_ONCE, 1, 0};
 
 bool IsTimeAttack()

@@ -62,6 +62,22 @@ clMeterBase::clMeterBase(const stMeterArt& art, clSpriteManager* spriteManager)
     }
 }
 
+const stMeterArt& MeterArtOf(emBikeID bikeID)
+{
+    switch (bikeID) {
+    case BIKE_SUPER_SPORTS:
+        return SuperSportsArt;
+    case BIKE_BIG_SCOOTER:
+        return BigScooterArt;
+    case BIKE_AMERICAN:
+        return AmericanArt;
+    case BIKE_MOTARD:
+        return MotardArt;
+    default:
+        return NakedArt;
+    }
+}
+
 int clMeterBase::digitImage_(int digitZero, int value) { return digitZero + (value % 10 + 10) % 10; }
 
 void clMeterBase::setSpeed_(int speed)

@@ -3,6 +3,7 @@
 #include "common/sprite/clSpriteAnime.h"
 #include "common/sprite/clSpriteEntry.h"
 #include "race/clWorkSpace.h"
+#include "race_console/stConsoleUpdateParam.h"
 
 class clSpriteManager;
 
@@ -19,6 +20,9 @@ struct stMeterArt {
     int transmissionImages[2];  // automatic, manual
     int loadRanges[3][2];       // inclusive id ranges taken at construction; {0, -1} none
 };
+
+// The meter artwork of bike class `bikeID`.
+const stMeterArt& MeterArtOf(emBikeID bikeID);
 
 // A speed meter: the meter animation with the speed, gear and transmission shown in its
 // parts, and the slipstream overlay cycling over it. Each bike class shows the

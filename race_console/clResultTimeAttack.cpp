@@ -32,14 +32,9 @@ constexpr int ReplaceLogoID[] = {901, 903, 900, 899, 902};
 constexpr int ReplaceTransmissionID[] = {1648, 1649};
 constexpr int RankingVoice[] = {189, 190, 191, 192, 193, 194, 195, 196, 197, 198};
 constexpr int ReplaceRankImageBase[2] = {1254, 1474};
-constexpr int ReplaceRankImage[4][2] = {{1253, 1473}, {1251, 1471}, {1252, 1472}, {1254, 1474}};
 constexpr int ReplaceRank10BaseID[2] = {1231, 1241};
 constexpr int ReplaceRank01BaseID[2] = {1239, 1249};
-constexpr int ReplaceRankID[2] = {1231, 1241};
 constexpr int ReplaceBoostBaseID[3][2] = {{909, 910}, {911, 912}, {913, 914}};
-constexpr int LAP_TIME_PART = 909;     // 909..914 with images 909 + digit
-constexpr int TOTAL_TIME_PART = 1255;  // 1255..1260 with images 1255 + digit
-constexpr int BOOST_TOTAL_PARTS[2] = {1216, 1217};
 constexpr int FRAME_PART = 266;
 constexpr int LoadRanges[][2] = {{1255, 1264}, {909, 918}, {1231, 1240}, {1241, 1250}, {1216, 1225}};
 
@@ -111,7 +106,7 @@ clResultTimeAttack::clResultTimeAttack(clSpriteManager* spriteManager) : m_finis
                 images->load(image, false);
             }
         }
-        for (const auto& pair : ReplaceRankImage) {
+        for (const auto& pair : RANK_MARK_IMAGES) {
             images->load(pair[0], false);
             images->load(pair[1], false);
         }
@@ -146,9 +141,9 @@ void clResultTimeAttack::startResult()
         const int mark = std::min(place - 1, 3);
         m_rank_voice = work.isGoal() && place <= 10 ? RankingVoice[place - 1] : NO_VOICE;
         for (int set = 0; set < 2; ++set) {
-            rank.setImageReplace(ReplaceRankImageBase[set], ReplaceRankImage[mark][set]);
-            rank.setImageReplace(ReplaceRank10BaseID[set], ReplaceRankID[set] + place / 10);
-            rank.setImageReplace(ReplaceRank01BaseID[set], ReplaceRankID[set] + place % 10);
+            rank.setImageReplace(ReplaceRankImageBase[set], RANK_MARK_IMAGES[mark][set]);
+            rank.setImageReplace(ReplaceRank10BaseID[set], RANK_DIGIT_ZERO[set] + place / 10);
+            rank.setImageReplace(ReplaceRank01BaseID[set], RANK_DIGIT_ZERO[set] + place % 10);
         }
     }
     for (int level = 0; level < 3; ++level) {

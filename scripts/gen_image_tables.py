@@ -4,8 +4,8 @@ atlas rectangle table ImageUVList (common/sprite/ImageUVList.cpp).
 
 ImageFileList has 1657 records. Records 0 and 1 are empty; record n of the others
 names "data/sprite/us/resource/<name>.dds" with the name of scripts/image_names.txt.
-Sizes are 256 x 256 pixels unless listed in SIZES; every image has alpha except
-those in OPAQUE. Scenes: the members of the resident scenes and the few images in
+Sizes are 256 x 256 pixels unless listed in SIZES (the font pages among them, in
+FONT_PAGE_SIZES); every image has alpha except those in OPAQUE. Scenes: the members of the resident scenes and the few images in
 SCENES are placed exactly; every other image takes the scene of its name's prefix
 (PREFIX_SCENES, first match), or scene 1.
 
@@ -37,6 +37,24 @@ SIZES = {
     1477: (384, 1536),
     1656: (392, 80),
 }
+
+# The sprite fonts' pages (common/sprite/SpriteFontTables.cpp) each hold the rows of
+# their font's grid that its glyphs fill: columns × cell width across, rows × cell height
+# down, in the 1024-wide pages the larger fonts have.
+FONT_PAGE_SIZES = {
+    422: (1024, 128),                                       # 16 black: 51 × 20 px, 4 rows
+    423: (1024, 256),                                       # 28 black: 32 × 32 px, 7 rows
+    328: (1024, 1024), 424: (1024, 1024), 425: (1024, 1024),
+    426: (1024, 1024), 427: (1024, 1024), 428: (1024, 1024),
+    429: (1024, 1024),                                      # name L: 5 × 200 px, 3 × 264 px
+    646: (1024, 256), 752: (1024, 256), 753: (1024, 256),   # name S: 21 × 48 px, 5 rows
+    754: (1024, 1024), 755: (1024, 1024),                   # ranking LL: 10 × 100 px, 7 × 132 px
+    941: (1024, 512), 942: (1024, 512),                     # the rest of ranking LL: 3 rows
+    647: (1024, 1024), 648: (1024, 1024),                   # ranking L: 12 × 80 px, 9 × 104 px
+    649: (1024, 512), 650: (1024, 512),
+    651: (1024, 512), 652: (1024, 512),                     # ranking M, S: 17 × 60 px, 6 × 80 px
+}
+SIZES.update(FONT_PAGE_SIZES)
 
 OPAQUE = {10, 54, 55, 67, 297, 404, 623, 624, 653, 654, 1496}
 

@@ -51,7 +51,8 @@ phase "suite" run_suite "$root/build"
 # of start-up, game flow and shut-down stay in every suite; the feature runs themselves
 # run in the plain suite only, which keeps the three suites within CI's budget.
 feature_runs=(RaceFixtureRun RaceConsoleFixtureRun RaceGaugesRun RaceConsoleMarkersRun NameEntryRankingProgram
-              SelectScreensProgram RaceSingleAppMain RaceTimeAttackAppMain TitleProgram RaceOnGameTreeTest)
+              SelectScreensProgram RaceSingleAppMain RaceTimeAttackAppMain TitleProgram RaceOnGameTreeTest
+              RaceThroughTheMenusTest)
 # The end-to-end credit (a whole credit through the program, a few minutes) runs in the
 # plain suite and under AddressSanitizer, which it must pass clean; the ThreadSanitizer
 # suite leaves it out with the feature runs: the threads it meets there run in their own

@@ -338,6 +338,12 @@ void GLClearMatrix() { l_matrix_stack.clearMatrix(); }
 
 const clMatrixStack& GLGetMatrixStack() { return l_matrix_stack; }
 
+std::array<int, 2> GLViewMatrixRecords()
+{
+    return {l_matrix_stack.getRecordCount(clMatrixStack::TYPE_PROJECTION),
+            l_matrix_stack.getRecordCount(clMatrixStack::TYPE_MODELVIEW)};
+}
+
 void glpackDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
     GLSetRenderMatrix();

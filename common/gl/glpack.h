@@ -7,6 +7,8 @@
 // the changed matrices only when a draw call (or GLSetRenderMatrix) needs them. Code
 // that calls GL directly leaves the cache untouched. Main thread only.
 
+#include <array>
+
 #include "common/gl/GLInclude.h"
 
 #include "common/gl/clMatrixStack.h"
@@ -47,6 +49,10 @@ void GLSetRenderMatrix();
 void GLClearMatrix();
 // The layer's matrix stack, for code that inspects its records.
 const clMatrixStack& GLGetMatrixStack();
+// The record counts of the projection and the modelview stack, the two every view sets:
+// a drawing that leaves them as it found them has popped what it pushed and loaded or
+// multiplied nothing outside a push.
+std::array<int, 2> GLViewMatrixRecords();
 
 void glpackDrawArrays(GLenum mode, GLint first, GLsizei count);
 void glpackDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);

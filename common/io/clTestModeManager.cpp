@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 #include <string>
 
 #include "common/file/clFileSaveSystem.h"
@@ -160,7 +161,14 @@ bool clTestModeManager::loadClock_(clLuaObject& lua)
     if (!SumHolds(lua, Sum({minute, hour, second}))) {
         return false;
     }
-    m_clock_offset = int64_t{hour} * SECONDS_PER_HOUR + int64_t{minute} * SECONDS_PER_MINUTE + second;
+    // An offset whose hours a save could not write back in 32 bits would come back
+    // wrapped: such a file reads as a bad one.
+    const int64_t offset = int64_t{hour} * SECONDS_PER_HOUR + int64_t{minute} * SECONDS_PER_MINUTE + second;
+    const int64_t hours = offset / SECONDS_PER_HOUR;
+    if (hours < std::numeric_limits<int32_t>::min() || hours > std::numeric_limits<int32_t>::max()) {
+        return false;
+    }
+    m_clock_offset = offset;
     return true;
 }
 

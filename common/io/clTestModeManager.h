@@ -78,7 +78,8 @@ public:
     // Loads file `id`; a failed load calls initialize(). Other ids do nothing.
     void dataLoad(enScreenID id);
     // Loads "testmode/" + `name` into the settings of file `id`; true when it opened, ran
-    // and its sum held (the values are then taken, each brought into its range).
+    // and its sum held (the values are then taken, each brought into its range) and, for
+    // the clock, its offset's hours fit the 32 bits a save writes them back in.
     bool dataLoad(enScreenID id, const char* name);
     // Writes file `id`; other ids do nothing.
     void dataDump(enScreenID id);

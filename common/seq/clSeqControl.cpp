@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cmath>
 
 #include "common/app/AppMain.h"
@@ -24,6 +25,7 @@
 #include "common/sprite/clSpriteManager.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clFlowService.h"
+#include "common/system/clLog.h"
 #include "common/system/clMenuService.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clRaceService.h"
@@ -298,7 +300,7 @@ bool clSeqControl::runBase_(bool skip)
             frame->endSprite();
         }
     } else {
-        draw_();
+        drawChecked_();
     }
     updateDebug_();
     if (skip) {
@@ -415,6 +417,21 @@ void clSeqControl::draw_()
     if (m_use_frame_buffer && frame->isStopped() && m_seq_id != SEQ_ID_MAIN) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+}
+
+void clSeqControl::drawChecked_()
+{
+    const std::array<int, 2> before = GLViewMatrixRecords();
+    draw_();
+    const std::array<int, 2> after = GLViewMatrixRecords();
+    if (after == before) {
+        return;
+    }
+    if (m_unbalanced_draws == 0) {
+        Log() << "matrix stacks left changed by a frame's drawing - projection records " << before[0] << " to "
+              << after[0] << ", modelview records " << before[1] << " to " << after[1] << '\n';
+    }
+    m_unbalanced_draws += 1;
 }
 
 bool clSeqControl::composes_() const { return m_use_frame_buffer && clGraphicFrame::getInstance() != nullptr; }

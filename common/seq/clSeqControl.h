@@ -60,6 +60,12 @@ public:
     int getSkipHold() const { return m_skip_hold; }
     int getBattleDelay() const { return m_battle_delay; }
     stCreditDisplay* getCreditDisplay() const { return m_credit_disp.get(); }
+    // The drawn frames whose drawing left the projection or modelview stack with more or
+    // fewer records than it found: a push not popped, or a load or product made outside a
+    // push. The loop empties the stacks after every frame, so such a frame shows nothing
+    // wrong itself, but a drawing run without that (or run twice in a frame) finds its
+    // matrices changed or the stack full. The first such frame is reported through the log.
+    int getUnbalancedDraws() const { return m_unbalanced_draws; }
 
     bool m_use_frame_buffer = true;
     bool m_screen_shot = false;
@@ -77,6 +83,8 @@ private:
     void updateSystem_();
     void updateSequence_();
     void draw_();
+    // Draws the frame and counts it when its drawing leaves the matrix stacks changed.
+    void drawChecked_();
     // True when the frame is drawn into the graphic frame's buffers and composed onto
     // the window.
     bool composes_() const;
@@ -93,6 +101,7 @@ private:
     int m_skip_hold = 0;
     int m_skip_count = 2;
     int m_battle_delay = BATTLE_DELAY_FRAMES;
+    int m_unbalanced_draws = 0;
     std::unique_ptr<stCreditDisplay> m_credit_disp;
     std::unique_ptr<clLightControl> m_lights;
     std::unique_ptr<clLampSwitch> m_lamps;

@@ -330,7 +330,7 @@ const clImageResourceManager::stFileData ImageFileList[1657] = {
     {"data/sprite/us/resource/fast_icon_3.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 1},  // 325
     {"data/sprite/us/resource/fast_icon_4.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 1},  // 326
     {"data/sprite/us/resource/fast_icon_5.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 1},  // 327
-    {"data/sprite/us/resource/font_name_l.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 328
+    {"data/sprite/us/resource/font_name_l.dds", 0, 0, true, {1024.0f, 1024.0f}, {1.0f, 1.0f}, {1024.0f, 1024.0f}, 25},  // 328
     {"data/sprite/us/resource/sel_bg_logo.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 49},  // 329
     {"data/sprite/us/resource/sel_name_bg.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 49},  // 330
     {"data/sprite/us/resource/sl_sozai_00.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 1},  // 331
@@ -424,14 +424,14 @@ const clImageResourceManager::stFileData ImageFileList[1657] = {
     {"data/sprite/us/resource/cons_z_time_2.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 54},  // 419
     {"data/sprite/us/resource/cons_z_time_3.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 54},  // 420
     {"data/sprite/us/resource/cons_z_time_4.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 54},  // 421
-    {"data/sprite/us/resource/font_16_black.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 422
-    {"data/sprite/us/resource/font_28_black.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 423
-    {"data/sprite/us/resource/font_name_l_1.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 424
-    {"data/sprite/us/resource/font_name_l_2.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 425
-    {"data/sprite/us/resource/font_name_l_3.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 426
-    {"data/sprite/us/resource/font_name_l_4.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 427
-    {"data/sprite/us/resource/font_name_l_5.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 428
-    {"data/sprite/us/resource/font_name_l_6.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 429
+    {"data/sprite/us/resource/font_16_black.dds", 0, 0, true, {1024.0f, 128.0f}, {1.0f, 1.0f}, {1024.0f, 128.0f}, 25},  // 422
+    {"data/sprite/us/resource/font_28_black.dds", 0, 0, true, {1024.0f, 256.0f}, {1.0f, 1.0f}, {1024.0f, 256.0f}, 25},  // 423
+    {"data/sprite/us/resource/font_name_l_1.dds", 0, 0, true, {1024.0f, 1024.0f}, {1.0f, 1.0f}, {1024.0f, 1024.0f}, 25},  // 424
+    {"data/sprite/us/resource/font_name_l_2.dds", 0, 0, true, {1024.0f, 1024.0f}, {1.0f, 1.0f}, {1024.0f, 1024.0f}, 25},  // 425
+    {"data/sprite/us/resource/font_name_l_3.dds", 0, 0, true, {1024.0f, 1024.0f}, {1.0f, 1.0f}, {1024.0f, 1024.0f}, 25},  // 426
+    {"data/sprite/us/resource/font_name_l_4.dds", 0, 0, true, {1024.0f, 1024.0f}, {1.0f, 1.0f}, {1024.0f, 1024.0f}, 25},  // 427
+    {"data/sprite/us/resource/font_name_l_5.dds", 0, 0, true, {1024.0f, 1024.0f}, {1.0f, 1.0f}, {1024.0f, 1024.0f}, 25},  // 428
+    {"data/sprite/us/resource/font_name_l_6.dds", 0, 0, true, {1024.0f, 1024.0f}, {1.0f, 1.0f}, {1024.0f, 1024.0f}, 25},  // 429
     {"data/sprite/us/resource/font_name_s_o.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 24},  // 430
     {"data/sprite/us/resource/sel_2sel_mask.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 49},  // 431
     {"data/sprite/us/resource/sel_bg_am_col.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 49},  // 432
@@ -648,13 +648,13 @@ const clImageResourceManager::stFileData ImageFileList[1657] = {
     {"data/sprite/us/resource/cons_z_map_frame.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 54},  // 643
     {"data/sprite/us/resource/cons_z_time_time.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 54},  // 644
     {"data/sprite/us/resource/cutin_moji_daisi.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 6},  // 645
-    {"data/sprite/us/resource/font_name_s_dark.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 646
-    {"data/sprite/us/resource/font_ranking_l_a.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 647
-    {"data/sprite/us/resource/font_ranking_l_b.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 648
-    {"data/sprite/us/resource/font_ranking_m_a.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 649
-    {"data/sprite/us/resource/font_ranking_m_b.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 650
-    {"data/sprite/us/resource/font_ranking_s_a.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 651
-    {"data/sprite/us/resource/font_ranking_s_b.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 652
+    {"data/sprite/us/resource/font_name_s_dark.dds", 0, 0, true, {1024.0f, 256.0f}, {1.0f, 1.0f}, {1024.0f, 256.0f}, 25},  // 646
+    {"data/sprite/us/resource/font_ranking_l_a.dds", 0, 0, true, {1024.0f, 1024.0f}, {1.0f, 1.0f}, {1024.0f, 1024.0f}, 25},  // 647
+    {"data/sprite/us/resource/font_ranking_l_b.dds", 0, 0, true, {1024.0f, 1024.0f}, {1.0f, 1.0f}, {1024.0f, 1024.0f}, 25},  // 648
+    {"data/sprite/us/resource/font_ranking_m_a.dds", 0, 0, true, {1024.0f, 512.0f}, {1.0f, 1.0f}, {1024.0f, 512.0f}, 25},  // 649
+    {"data/sprite/us/resource/font_ranking_m_b.dds", 0, 0, true, {1024.0f, 512.0f}, {1.0f, 1.0f}, {1024.0f, 512.0f}, 25},  // 650
+    {"data/sprite/us/resource/font_ranking_s_a.dds", 0, 0, true, {1024.0f, 512.0f}, {1.0f, 1.0f}, {1024.0f, 512.0f}, 25},  // 651
+    {"data/sprite/us/resource/font_ranking_s_b.dds", 0, 0, true, {1024.0f, 512.0f}, {1.0f, 1.0f}, {1024.0f, 512.0f}, 25},  // 652
     {"data/sprite/us/resource/sel_2sel_arrow_l.dds", 0, 0, false, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 49},  // 653
     {"data/sprite/us/resource/sel_2sel_arrow_r.dds", 0, 0, false, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 49},  // 654
     {"data/sprite/us/resource/sel_2sel_bg_mode.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 49},  // 655
@@ -754,10 +754,10 @@ const clImageResourceManager::stFileData ImageFileList[1657] = {
     {"data/sprite/us/resource/cons_z_map_cursor.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 54},  // 749
     {"data/sprite/us/resource/cons_z_map_e_boss.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 54},  // 750
     {"data/sprite/us/resource/cons_z_s_time_lap.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 54},  // 751
-    {"data/sprite/us/resource/font_name_s_light.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 752
-    {"data/sprite/us/resource/font_name_s_stage.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 753
-    {"data/sprite/us/resource/font_ranking_ll_a.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 754
-    {"data/sprite/us/resource/font_ranking_ll_b.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 755
+    {"data/sprite/us/resource/font_name_s_light.dds", 0, 0, true, {1024.0f, 256.0f}, {1.0f, 1.0f}, {1024.0f, 256.0f}, 25},  // 752
+    {"data/sprite/us/resource/font_name_s_stage.dds", 0, 0, true, {1024.0f, 256.0f}, {1.0f, 1.0f}, {1024.0f, 256.0f}, 25},  // 753
+    {"data/sprite/us/resource/font_ranking_ll_a.dds", 0, 0, true, {1024.0f, 1024.0f}, {1.0f, 1.0f}, {1024.0f, 1024.0f}, 25},  // 754
+    {"data/sprite/us/resource/font_ranking_ll_b.dds", 0, 0, true, {1024.0f, 1024.0f}, {1.0f, 1.0f}, {1024.0f, 1024.0f}, 25},  // 755
     {"data/sprite/us/resource/sel_bike_vs_frame.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 41},  // 756
     {"data/sprite/us/resource/sel_bike_vs_you_1.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 41},  // 757
     {"data/sprite/us/resource/sel_bike_vs_you_2.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 41},  // 758
@@ -943,8 +943,8 @@ const clImageResourceManager::stFileData ImageFileList[1657] = {
     {"data/sprite/us/resource/font_ranking_ll_4_b.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 24},  // 938
     {"data/sprite/us/resource/font_ranking_ll_5_a.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 24},  // 939
     {"data/sprite/us/resource/font_ranking_ll_5_b.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 24},  // 940
-    {"data/sprite/us/resource/font_ranking_ll_a_1.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 941
-    {"data/sprite/us/resource/font_ranking_ll_b_1.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 25},  // 942
+    {"data/sprite/us/resource/font_ranking_ll_a_1.dds", 0, 0, true, {1024.0f, 512.0f}, {1.0f, 1.0f}, {1024.0f, 512.0f}, 25},  // 941
+    {"data/sprite/us/resource/font_ranking_ll_b_1.dds", 0, 0, true, {1024.0f, 512.0f}, {1.0f, 1.0f}, {1024.0f, 512.0f}, 25},  // 942
     {"data/sprite/us/resource/font_ranking_m_01_a.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 24},  // 943
     {"data/sprite/us/resource/font_ranking_m_01_b.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 24},  // 944
     {"data/sprite/us/resource/font_ranking_m_02_a.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 24},  // 945

@@ -146,9 +146,10 @@ bool clGroundColl::chkPointHeightDifference(const stVector3* point, float allowa
 }
 
 // The grid's own walls are asked only for a step that leaves the ground: on the road the
-// ground itself keeps a mover in. The ground height of a grid-wall hit is searched from
-// the end point's height, the mover's own level: on a bridge the stopped collider stands
-// on whichever deck its cell lists first.
+// ground itself keeps a mover in. A grid-wall hit is where the stopped collider stands,
+// back on the ground, not the crossing on the wall's line. Its ground height is searched
+// from the end point's height, the mover's own level: on a bridge the stopped collider
+// stands on whichever deck its cell lists first.
 bool clGroundColl::chk2Point(const stVector3* from, const stVector3* to, stVector3* hit, stVector3* normal)
 {
     if (const clPlaneHitManager* planes = clPlaneHitManager::getInstance()) {
@@ -164,7 +165,7 @@ bool clGroundColl::chk2Point(const stVector3* from, const stVector3* to, stVecto
     if (collider.setPosition(to->x, to->y, to->z) || !collider.chkWall() || !collider.stop()) {
         return false;
     }
-    const stVector3 at = {collider.m_wallHitPos.x, to->y, collider.m_wallHitPos.z};
+    const stVector3 at = {collider.getPosX(), to->y, collider.getPosZ()};
     *normal = collider.m_wallNormal;
     *hit = at;
     chkPointHeightDifference(&at, 0.0f, &hit->y, nullptr, nullptr);

@@ -41,9 +41,11 @@ public:
                                          unsigned long* attribute);
     // True when the step from `from` to `to` runs into a wall: a wall plane of the plane
     // manager (when one exists) or, only when `to` has no ground, a wall of the grid.
-    // `hit` is then where the mover is to stop (a plane's crossing pulled 2 units back, a
-    // grid wall's crossing) at the ground's height there, and `normal` the wall's normal;
-    // both untouched when false.
+    // `hit` is then where the mover is to stop, at the ground's height there, and `normal`
+    // the wall's normal; both untouched when false. Either wall's crossing is pulled 2
+    // units back towards `from` (for a grid wall onto the ground there, else to `from`):
+    // a mover left on the wall's own line could cross it unseen on its next step, the
+    // crossing being rounded to either side.
     static bool chk2Point(const stVector3* from, const stVector3* to, stVector3* hit, stVector3* normal);
     // Adds every triangle of grid 0 whose attribute has bit 31 set (once per cell that
     // lists it) to the plane manager's walls; the number added, or -1 without a manager.

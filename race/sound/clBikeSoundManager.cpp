@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/SndInterface.h"
+#include "common/draw/clConsole.h"
 #include "common/lua/clLuaObject.h"
 #include "common/util/nsRand.h"
 #include "race/CarData.h"
@@ -49,6 +50,11 @@ constexpr float VOLUME_STEP = 0.02f;
 constexpr float DRIFT_LOW_SHARE = 0.4f;
 constexpr float DRIFT_VOLUME_MIN = 0.4f;
 constexpr float DRIFT_VOLUME_MAX = 3.5f;
+// Where the diagnostics console shows the drift loop's level (rows from the bottom) and
+// the player's voice (rows below its entry's index).
+constexpr int DRIFT_LINE_FROM_BOTTOM = 11;
+constexpr int VOICE_LINE_ROW = 25;
+constexpr int VOICE_LINE_PAGE = 8;
 
 const char* const OBS_DATA_SCRIPT = "data/lua/obs_sound_data.lua";
 const char* const OBS_SCRIPT = "data/lua/obs_sound.lua";
@@ -362,7 +368,7 @@ void clBikeSoundManager::update(const clMatrix& listener)
     const bool started = CurrentPlay().started;
     for (int i = 0; i < m_entry_num; ++i) {
         if (m_entries[i].playing) {
-            updateEntry_(m_entries[i], listener, started);
+            updateEntry_(i, listener, started);
         }
     }
     updateTraffic_(listener);
@@ -370,8 +376,9 @@ void clBikeSoundManager::update(const clMatrix& listener)
     m_traffic.clear();
 }
 
-void clBikeSoundManager::updateEntry_(stEntry& entry, const clMatrix& listener, bool started)
+void clBikeSoundManager::updateEntry_(int index, const clMatrix& listener, bool started)
 {
+    stEntry& entry = m_entries[index];
     entry.sound.setRev(entry.revolutions, entry.throttle, static_cast<float>(entry.gear));
     if (entry.driftLoop) {
         driftVolume_(entry, started);
@@ -379,6 +386,8 @@ void clBikeSoundManager::updateEntry_(stEntry& entry, const clMatrix& listener, 
     if (entry.player) {
         // The player's voice stays at the listener.
         entry.sound.setVolPer(entry.volume * m_master_volume);
+        clConsole::Print(VOICE_LINE_PAGE, 1, VOICE_LINE_ROW + index, "engine[%d] vol[%.5f] ctrl[%.5f]", index,
+                         entry.volume, m_master_volume);
         return;
     }
     entry.sound.setPos(entry.position.x, entry.position.y, entry.position.z);
@@ -393,16 +402,20 @@ void clBikeSoundManager::updateEntry_(stEntry& entry, const clMatrix& listener, 
     entry.sound.setVel(entry.velocity.x, entry.velocity.y, entry.velocity.z);
 }
 
+// The console shows the level as the revolutions give it and as the loop gets it.
 void clBikeSoundManager::driftVolume_(const stEntry& entry, bool started) const
 {
+    float level = 0.0f;
     float volume = 0.0f;
     if (started && !m_jump) {
         const int bikeType = CurrentPlay().bikeType;
         const float top = MAX_RPM[IsBikeType(bikeType) ? bikeType : 0];
         const float low = DRIFT_LOW_SHARE * top;
-        volume =
-            std::clamp((entry.revolutions - low) / (top - low) * DRIFT_VOLUME_MAX, DRIFT_VOLUME_MIN, DRIFT_VOLUME_MAX);
+        level = (entry.revolutions - low) / (top - low) * DRIFT_VOLUME_MAX;
+        volume = std::clamp(level, DRIFT_VOLUME_MIN, DRIFT_VOLUME_MAX);
     }
+    clConsole::Print(clConsole::ALWAYS_PAGE, 1, clConsole::height - DRIFT_LINE_FROM_BOTTOM, "SKEL VOL[%.5f]P_VOL[%.5f]",
+                     level, volume);
     nsAudio::SNDOneshotSetVolPer(DRIFT_LOOP, volume);
 }
 

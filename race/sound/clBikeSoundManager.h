@@ -119,7 +119,7 @@ private:
     void drift_(const clPlayerBike& bike, stEntry& entry, bool wipe);
     void gears_(const clPlayerBike& bike, int bikeType, bool wipe);
     void countTimers_();
-    void updateEntry_(stEntry& entry, const clMatrix& listener, bool started);
+    void updateEntry_(int index, const clMatrix& listener, bool started);
     void driftVolume_(const stEntry& entry, bool started) const;
     void updateTraffic_(const clMatrix& listener);
     void updateGuards_();

@@ -112,7 +112,7 @@ void Take(clMenuConsole& console, const stCountdown& how, int stir)
     PlayOneshot(TAKEN);
     const clWorkSpace* work = clWorkSpace::getInstance();
     clBattle* battle = clBattle::getInstance();
-    if (battle != nullptr && work != nullptr && work->isIncursionSwitch()) {
+    if (battle != nullptr && work != nullptr && work->isIncursion()) {
         battle->setScene(INCURSION_CONTINUE_SCENE);
     }
 }

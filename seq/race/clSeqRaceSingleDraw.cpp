@@ -1,10 +1,10 @@
 // The drawing of a single-race frame, on the main thread between two turns of the race.
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/clLightControl.h"
-#include "common/gl/glpack.h"
 #include "race/clWorkSpace.h"
 #include "seq/race/RaceDrawTrace.h"
 #include "seq/race/RaceSinglePimpl.h"
+#include "seq/scene/SceneDraw.h"
 #include "seq/util/nsSeqUtil.h"
 
 using namespace nsRaceSteps;
@@ -103,10 +103,7 @@ void clSeqRaceSingleThread::draw()
     stPimpl& p = *m_pimpl;
     const clWorkSpace& work = *clWorkSpace::getInstance();
     const bool racing = work.isStart() && !work.isGoal();
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_COLOR_MATERIAL);
-    glpackMatrixMode(GL_MODELVIEW);
-    glpackPushMatrix();
+    nsSceneDraw::BeginScene();
     if (racing) {
         p.camera->setupView();
         p.player->setViewMatrix(p.view, true, p.model->getForkOffset(), p.model->getForkOffset());
@@ -153,6 +150,5 @@ void clSeqRaceSingleThread::draw()
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_HUD);
     p.cutIn->draw();
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_CUT_IN);
-    glpackMatrixMode(GL_MODELVIEW);
-    glpackPopMatrix();
+    nsSceneDraw::PopScene();
 }

@@ -1,10 +1,10 @@
 // The drawing of a time-attack frame, on the main thread between two turns of the race.
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/clLightControl.h"
-#include "common/gl/glpack.h"
 #include "race/clWorkSpace.h"
 #include "seq/race/RaceDrawTrace.h"
 #include "seq/race/RaceTimeAttackPimpl.h"
+#include "seq/scene/SceneDraw.h"
 
 using namespace nsRaceSteps;
 
@@ -70,10 +70,7 @@ void clSeqRaceTimeAttackThread::draw()
 {
     stPimpl& p = *m_pimpl;
     const clWorkSpace& work = *clWorkSpace::getInstance();
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_COLOR_MATERIAL);
-    glpackMatrixMode(GL_MODELVIEW);
-    glpackPushMatrix();
+    nsSceneDraw::BeginScene();
     for (int k = 0; k < p.ghostCount(); ++k) {
         stPimpl::stGhost& g = p.ghost(k);
         g.bike->setViewMatrix(p.view, false, g.model->getForkOffset(), g.model->getForkOffset());
@@ -121,6 +118,5 @@ void clSeqRaceTimeAttackThread::draw()
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FADER);
     p.hud->draw();
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_HUD);
-    glpackMatrixMode(GL_MODELVIEW);
-    glpackPopMatrix();
+    nsSceneDraw::PopScene();
 }

@@ -21,12 +21,16 @@ void BeginScene()
 {
     glShadeModel(GL_SMOOTH);
     glEnable(GL_COLOR_MATERIAL);
+    glpackMatrixMode(GL_PROJECTION);
+    glpackPushMatrix();
     glpackMatrixMode(GL_MODELVIEW);
     glpackPushMatrix();
 }
 
 void PopScene()
 {
+    glpackMatrixMode(GL_PROJECTION);
+    glpackPopMatrix();
     glpackMatrixMode(GL_MODELVIEW);
     glpackPopMatrix();
 }

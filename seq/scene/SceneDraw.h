@@ -8,7 +8,8 @@ namespace nsSceneDraw {
 
 // Light group 0..2 becomes current and is handed to the GL lights.
 void UseLights(int group);
-// Smooth shading, colour material, the model-view stack pushed; PopScene undoes the push.
+// Smooth shading, colour material, the projection and model-view stacks pushed; PopScene
+// pops both, so that a scene, which sets its own view, leaves the stacks as it found them.
 void BeginScene();
 void PopScene();
 // The course's opaque and translucent passes in the race's order: lights of group 2,

@@ -4,13 +4,13 @@
 
 #include "common/draw/clDrawManager.h"
 #include "common/gl/ScreenSize.h"
-#include "common/gl/glpack.h"
 #include "common/lua/clLuaObject.h"
 #include "common/system/clSoundService.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
 #include "race/camera/clLineCamera.h"
 #include "race/map/clMap.h"
+#include "seq/scene/SceneDraw.h"
 #include "seq/util/nsSeqUtil.h"
 
 namespace {
@@ -85,10 +85,7 @@ void clMenu3DModel::update()
 
 void clMenu3DModel::draw()
 {
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_COLOR_MATERIAL);
-    glpackMatrixMode(GL_MODELVIEW);
-    glpackPushMatrix();
+    nsSceneDraw::BeginScene();
     m_view.setupView();
     nsSeqUtil::SetupGroup(m_group);
     m_camera->setView();
@@ -117,6 +114,5 @@ void clMenu3DModel::draw()
     if (clScreenEffect* effect = clScreenEffect::getInstance()) {
         effect->drawHDR(clScreenEffect::HDR_MENU);
     }
-    glpackMatrixMode(GL_MODELVIEW);
-    glpackPopMatrix();
+    nsSceneDraw::PopScene();
 }

@@ -5,23 +5,29 @@
 // board's inputs. Coins go into the board's counter during the maker logo; time attack
 // is chosen at the mode select by leaning right; the bike is chosen by steering and
 // START, the transmission, course and ghost by START; the race is ridden along the
-// course's demo line to the goal, braked once on the way; the name is spelled with the
+// course's line to the goal, braked once on the way; the name is spelled with the
 // steering and decided with START; the continue offer runs out. The credit must go
 // through each of its screens in order back to the attract loop, leave its records in
-// both save folders, and show what a player sees: each screen's picture is read back
-// once (kept in SHOT_DIR when that is set), and the race shows road on every 60th drawn
-// frame. The frame loop runs on a clock of its own on which every drawn frame takes
-// DRAWN_FRAME_TURNS frame times, so that it draws one frame in that many, however fast
-// or slow the machine, and no faster than the board answers.
+// both save folders, leave the matrix stacks as each frame's drawing found them, and show
+// what a player sees, read back from the drawn frames: each screen's picture once (kept
+// in SHOT_DIR when that is set); in the race, road on every 60th drawn frame, the HUD's
+// race time counting with the work space's, its speed digits rising with the throttle
+// and falling with the brake; at the goal the run's time on the board; the run's name on
+// the ranking. The lamps the board is sent follow the screens. The frame loop runs on a
+// clock of its own on which every drawn frame takes DRAWN_FRAME_TURNS frame times, so
+// that it draws one frame in that many, however fast or slow the machine, and no faster
+// than the board answers.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -50,19 +56,25 @@
 #include "seq/seqRanking.h"
 #include "seq/util/clMenuManagerService.h"
 #include "seq/util/clMenuWindow.h"
+#include "seq/util/clRankBar.h"
 #include "seq/util/clRankBarList.h"
 #include "seq/util/clSeqUtilService.h"
 #include "seqCreatorList.h"
+#include "tests/support/common/BoardLamps.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
+#include "tests/support/common/DrawnText.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
+#include "tests/support/common/SpriteProbe.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/CourseModelWriter.h"
 #include "tests/support/race/DemoLineRider.h"
 #include "tests/support/race/RankingWriter.h"
+#include "tests/support/race_console/HudSpriteTexts.h"
 #include "tests/support/seq/GameDataTree.h"
 
 namespace {
@@ -89,6 +101,15 @@ constexpr int TURN_LIMIT = 60000;
 constexpr int DRAWN_FRAME_TURNS = 10;
 // The race's drawn frames between two whose road is looked at.
 constexpr int ROAD_CHECK_EVERY = 60;
+// The goal's drawn frame kept as its picture (the finish's animation well under way), and
+// the goal's drawn frames between two whose board is read.
+constexpr int GOAL_SHOT_DRAW = 3;
+constexpr int BOARD_READ_EVERY = 3;
+// How far the race time the HUD shows may lag the work space's: the frame it was drawn in.
+constexpr double SHOWN_TIME_LAG = 0.05;
+// The race's drawn frames, from a look at its road on, in which its time is read until
+// it reads whole.
+constexpr int TIME_READ_TRIES = 10;
 // The least share of the lower half of a race frame that shows road.
 constexpr double MIN_ROAD_SHARE = 0.05;
 // Turns after the race's start at which the brake is pulled, and for how long.
@@ -99,6 +120,8 @@ constexpr int BRAKE_TURNS = 45;
 constexpr int64_t SIGNAL_REAL_SLEEP_NS = 1000000;
 // The name the player spells, all of it on the letter board's first row.
 const std::u32string PLAYER_NAME = U"ＣＡＢＥＤ";
+// The meter's reads: early on the throttle, as the brake is pulled, as it is let go.
+enum enSpeedRead { SPEED_EARLY, SPEED_BRAKE_FROM, SPEED_BRAKE_TO, SPEED_READS };
 // Player 1's START and the switch bytes that hold it: the first switch word's 0x0100.
 constexpr uint8_t START_SWITCH_BYTE = 0x01;
 
@@ -108,17 +131,25 @@ struct stSeen {
     int course = -1;
     int monthRank = -1;
     int turns = 0;
-    // Speeds of the player bike: as the brake is pulled and as it is let go, and early
-    // on the throttle.
-    float earlySpeed = -1.0f;
-    float brakeFromSpeed = -1.0f;
-    float brakeToSpeed = -1.0f;
+    // The speed the meter showed early on the throttle, as the brake was pulled and as
+    // it was let go (SPEED_READS), and the read the player asks the next drawn frame for.
+    int shownSpeeds[SPEED_READS] = {-1, -1, -1};
+    int speedWanted = -1;
     // Race frames whose road was looked at, those that showed too little, and the race
-    // time at each look.
+    // time the HUD showed at each look beside the work space's.
     int roadChecks = 0;
     std::vector<std::string> roadless;
+    std::vector<double> shownTimes;
+    std::vector<std::string> upperLines;
     std::vector<float> raceTimes;
+    // The times the goal's board showed.
+    std::set<std::string> boardLines;
     std::set<std::string> shotScreens;
+    // The name on the run's bar of the ranking page that stood first.
+    std::u32string rankedName;
+    // The lamps the board was sent on each screen.
+    std::map<std::string, std::set<stLampOutputs>> lamps;
+    int unbalancedDraws = -1;
 };
 stSeen g_seen;
 SimulatedJvsBoard* g_board = nullptr;
@@ -255,21 +286,48 @@ private:
     bool m_released = false;
 };
 
-// A grey pixel of the generated courses' road, lit or in shade.
-bool IsRoad(const stPicture::tRGBA& pixel)
+// What the HUD shows in one half of the drawn frame `picture`, the lower (the meter) or
+// the upper (the times, the lap): its texts, in lines from the top.
+std::vector<std::string> HudLines(const stPicture& picture, bool lower)
 {
-    const int low = std::min({pixel[0], pixel[1], pixel[2]});
-    const int high = std::max({pixel[0], pixel[1], pixel[2]});
-    return low >= 40 && high <= 220 && high - low <= 24;
+    std::vector<stProbedSprite> sprites = ProbeSprites();
+    std::erase_if(sprites, [&](const stProbedSprite& sprite) { return (sprite.centreY >= SCREEN_H / 2.0f) != lower; });
+    return ReadDrawnTexts(picture, sprites, HudSpriteTexts());
 }
 
-// Writes the picture as `name` into SHOT_DIR when that is set.
-void KeepShot(const stPicture& picture, const std::string& name)
+// The first of `lines` that reads as a whole number; -1 when none does.
+int ShownNumber(const std::vector<std::string>& lines)
 {
-    const char* dir = std::getenv("SHOT_DIR");
-    if (dir != nullptr && *dir != '\0') {
-        EXPECT_TRUE(WritePicturePng(std::filesystem::path(dir) / name, picture)) << name;
+    for (const std::string& line : lines) {
+        if (!line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return std::stoi(line);
+        }
     }
+    return -1;
+}
+
+// A time as the HUD writes it: minutes, seconds and thousandths, M'SS"mmm.
+std::string HudTime(double seconds)
+{
+    const auto ms = static_cast<long long>(std::trunc(seconds * 1000.0));
+    char text[64];
+    std::snprintf(text, sizeof(text), "%lld'%02lld\"%03lld", ms / 60000, ms / 1000 % 60, ms % 1000);
+    return text;
+}
+
+// The first of `lines` that reads as a time (HudTime), in seconds; -1 when none does.
+double ShownTime(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        int minutes = 0;
+        int secs = 0;
+        int thousandths = 0;
+        char end = 0;
+        if (std::sscanf(line.c_str(), "%d'%d\"%d%c", &minutes, &secs, &thousandths, &end) == 3) {
+            return minutes * 60.0 + secs + thousandths / 1000.0;
+        }
+    }
+    return -1.0;
 }
 
 // What the screen shows at the end of drawn frames: each screen's picture once, the race's
@@ -283,6 +341,7 @@ public:
         const std::string screen = GetSeqMainSeqName();
         m_screen_draws = screen == m_screen ? m_screen_draws + 1 : 1;
         m_screen = screen;
+        g_seen.lamps[screen].insert(LampOutputs(*g_board));
         if (screen == "seqRaceTimeAttack") {
             race_();
         } else if (screen == "seqRankingTA") {
@@ -298,7 +357,7 @@ private:
     {
         stPicture picture = ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
         if (g_seen.shotScreens.insert(name).second) {
-            KeepShot(picture, std::to_string(g_seen.shotScreens.size()) + "-" + name + ".png");
+            EXPECT_TRUE(KeepShot(picture, std::to_string(g_seen.shotScreens.size()) + "-" + name + ".png"));
         }
         return picture;
     }
@@ -307,35 +366,80 @@ private:
     {
         const clWorkSpace& work = *clWorkSpace::getInstance();
         if (work.isGoal()) {
-            m_goal_draws += 1;
-            // The finish over the race, its animation well under way.
-            if (m_goal_draws == 3) {
-                KeepShot(ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H), "race-goal.png");
-            }
+            goal_();
             return;
         }
         if (!work.isStart()) {
             return;
         }
         m_race_draws += 1;
-        if (m_race_draws % ROAD_CHECK_EVERY != 1) {
+        const bool look = m_race_draws % ROAD_CHECK_EVERY == 1;
+        if (!look && m_time_tries == 0 && g_seen.speedWanted < 0) {
             return;
         }
         const stPicture picture = m_race_draws == 1 ? keepScreen_(m_screen)
                                                     : ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
-        // The lower half: the road before the bike.
-        int road = 0;
-        for (int y = SCREEN_H / 2; y < SCREEN_H; ++y) {
-            for (int x = 0; x < SCREEN_W; ++x) {
-                road += IsRoad(picture.at(x, y)) ? 1 : 0;
-            }
+        if (g_seen.speedWanted >= 0) {
+            g_seen.shownSpeeds[g_seen.speedWanted] = ShownNumber(HudLines(picture, true));
+            g_seen.speedWanted = -1;
         }
+        if (look) {
+            lookAtRoad_(picture);
+            m_time_tries = TIME_READ_TRIES;
+        }
+        if (m_time_tries > 0) {
+            readTime_(picture, work);
+        }
+    }
+
+    // The lower half: the road before the bike.
+    void lookAtRoad_(const stPicture& picture)
+    {
         g_seen.roadChecks += 1;
-        g_seen.raceTimes.push_back(work.getTotalTime());
-        if (road < MIN_ROAD_SHARE * SCREEN_W * (SCREEN_H / 2)) {
+        const stPicture lower = ReadScreenRegion(0, SCREEN_H / 2, SCREEN_W, SCREEN_H / 2);
+        if (CountPixels(lower, IsTreeRoadPixel) < MIN_ROAD_SHARE * SCREEN_W * (SCREEN_H / 2)) {
             const std::string name = "race-roadless-" + std::to_string(m_race_draws) + ".png";
             g_seen.roadless.push_back(name);
-            KeepShot(picture, name);
+            EXPECT_TRUE(KeepShot(picture, name));
+        }
+    }
+
+    // The race time the HUD shows beside the work space's, once it reads whole: the
+    // race's effects may pass over its digits for a few frames.
+    void readTime_(const stPicture& picture, const clWorkSpace& work)
+    {
+        m_time_tries -= 1;
+        const std::vector<std::string> upper = HudLines(picture, false);
+        const double shown = ShownTime(upper);
+        if (shown < 0.0 && m_time_tries > 0) {
+            return;
+        }
+        m_time_tries = 0;
+        g_seen.shownTimes.push_back(shown);
+        g_seen.raceTimes.push_back(work.getTotalTime());
+        g_seen.upperLines.push_back(::testing::PrintToString(upper));
+        if (shown < 0.0) {
+            EXPECT_TRUE(KeepShot(picture, "race-timeless-" + std::to_string(m_race_draws) + ".png"));
+        }
+    }
+
+    // The finish over the race, then the time-attack board with the run's times.
+    void goal_()
+    {
+        m_goal_draws += 1;
+        if (m_goal_draws % BOARD_READ_EVERY != 0) {
+            return;
+        }
+        const stPicture picture = ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
+        if (m_goal_draws == GOAL_SHOT_DRAW) {
+            EXPECT_TRUE(KeepShot(picture, "race-goal.png"));
+        }
+        const std::vector<stProbedSprite> sprites = ProbeSprites();
+        for (const std::string& line : ReadDrawnTexts(picture, sprites, HudSpriteTexts())) {
+            if (ShownTime({line}) >= 0.0 && g_seen.boardLines.insert(line).second && m_board_shot.empty()) {
+                m_board_shot = "race-result.png";
+                EXPECT_TRUE(KeepShot(picture, m_board_shot));
+            }
         }
     }
 
@@ -343,12 +447,14 @@ private:
     void ranking_()
     {
         const clSeqRankingThread* ranking = ShownScreen<clSeqRankingThread>();
-        if (ranking == nullptr || g_seen.shotScreens.count(m_screen) != 0) {
+        // The pages are shown one by one once the screen has faded in.
+        if (ranking == nullptr || ranking->getCurrentPage() < 0 || g_seen.shotScreens.count(m_screen) != 0) {
             return;
         }
         const clRankBarList& page = ranking->getPage(ranking->getCurrentPage());
         if (page.isReady()) {
             keepScreen_(m_screen);
+            g_seen.rankedName = page.getPlace() >= 0 ? page.getBar(page.getPlace()).getNameText() : U"";
         }
     }
 
@@ -356,6 +462,8 @@ private:
     int m_screen_draws = 0;
     int m_race_draws = 0;
     int m_goal_draws = 0;
+    int m_time_tries = 0;
+    std::string m_board_shot;
 };
 
 clFrameWatch* g_watch = nullptr;
@@ -389,9 +497,10 @@ private:
             act_(child);
         }
         m_hands.settle();
-        // The attract loop again: its first screen was made.
-        if (!m_quit && ((child == "seqLogo" && acting) || g_seen.turns > TURN_LIMIT)) {
+        // The attract loop again: its first screen was made and read back.
+        if (!m_quit && ((child == "seqLogo" && g_seen.shotScreens.count(child) != 0) || g_seen.turns > TURN_LIMIT)) {
             m_quit = true;
+            g_seen.unbalancedDraws = clSeqControl::getInstance()->getUnbalancedDraws();
             Quit();
         }
     }
@@ -451,19 +560,18 @@ private:
             return;
         }
         m_race_turns = work.isStart() ? m_race_turns + 1 : 0;
-        const float speed = work.getPlayer()->getSpeed();
+        // The meter is read in the next drawn frame, at most a drawn frame's turns later:
+        // before the brake is pulled, and before it is let go.
         if (m_race_turns == BRAKE_AT_TURN / 10) {
-            g_seen.earlySpeed = speed;
-        }
-        if (m_race_turns == BRAKE_AT_TURN) {
-            g_seen.brakeFromSpeed = speed;
+            g_seen.speedWanted = SPEED_EARLY;
+        } else if (m_race_turns == BRAKE_AT_TURN - DRAWN_FRAME_TURNS) {
+            g_seen.speedWanted = SPEED_BRAKE_FROM;
+        } else if (m_race_turns == BRAKE_AT_TURN + BRAKE_TURNS - DRAWN_FRAME_TURNS) {
+            g_seen.speedWanted = SPEED_BRAKE_TO;
         }
         const bool braking = m_race_turns >= BRAKE_AT_TURN && m_race_turns < BRAKE_AT_TURN + BRAKE_TURNS;
         m_hands.openThrottle(braking ? 0.0f : 1.0f);
         m_hands.pullBrake(braking ? 1.0f : 0.0f);
-        if (m_race_turns == BRAKE_AT_TURN + BRAKE_TURNS) {
-            g_seen.brakeToSpeed = speed;
-        }
         if (work.isGoal() && !g_seen.goal) {
             g_seen.goal = true;
             g_seen.goalTime = work.getGoalTime();
@@ -622,7 +730,7 @@ int AppMainOnTree(SimulatedJvsBoard& board)
 TEST(OneCredit, ATimeAttackCreditPlayedOnTheBoardGoesThroughEveryScreenBackToTheAttractLoopShownAndSaved)
 {
     TempFolder folder;
-    SimulatedJvsBoard board;
+    SimulatedJvsBoard board(SimulatedJvsBoard::cabinetConfig());
     clBoardHands(board).atRest();
     // The board's configuration first: the tree's own is written only where none is.
     WriteBoardConfig(folder.path(), board.portPath());
@@ -638,6 +746,7 @@ TEST(OneCredit, ATimeAttackCreditPlayedOnTheBoardGoesThroughEveryScreenBackToThe
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(CreatedChildren(output), CreditChildren) << "after " << g_seen.turns << " turns";
+    EXPECT_EQ(g_seen.unbalancedDraws, 0) << "every screen's drawing left the matrix stacks as it found them";
     ASSERT_TRUE(g_seen.goal) << "the race reached its goal";
     ASSERT_GT(g_seen.goalTime, 0.0f);
 
@@ -648,11 +757,38 @@ TEST(OneCredit, ATimeAttackCreditPlayedOnTheBoardGoesThroughEveryScreenBackToThe
     }
     EXPECT_GE(g_seen.roadChecks, 3);
     EXPECT_TRUE(g_seen.roadless.empty()) << "race frames without road: " << ::testing::PrintToString(g_seen.roadless);
-    EXPECT_TRUE(std::is_sorted(g_seen.raceTimes.begin(), g_seen.raceTimes.end(), std::less_equal<float>()))
-        << ::testing::PrintToString(g_seen.raceTimes);
-    EXPECT_GT(g_seen.earlySpeed, 0.0f) << "the throttle moved the bike";
-    EXPECT_GT(g_seen.brakeFromSpeed, g_seen.earlySpeed) << "the speed rose with the throttle open";
-    EXPECT_LT(g_seen.brakeToSpeed, g_seen.brakeFromSpeed * 0.8f) << "the brake slowed the bike";
+    // The HUD's race time counts, as the work space's does.
+    ASSERT_EQ(g_seen.shownTimes.size(), g_seen.raceTimes.size());
+    for (std::size_t look = 0; look < g_seen.shownTimes.size(); ++look) {
+        EXPECT_NEAR(g_seen.shownTimes[look], g_seen.raceTimes[look], SHOWN_TIME_LAG)
+            << "look " << look << ": " << g_seen.upperLines[look];
+        if (look > 0) {
+            EXPECT_GT(g_seen.shownTimes[look], g_seen.shownTimes[look - 1]) << "look " << look;
+        }
+    }
+    // The meter's digits rose with the throttle and fell with the brake.
+    const int* speed = g_seen.shownSpeeds;
+    EXPECT_GT(speed[SPEED_EARLY], 0) << "the throttle moved the bike";
+    EXPECT_GT(speed[SPEED_BRAKE_FROM], speed[SPEED_EARLY]) << "the speed rose with the throttle open";
+    EXPECT_LT(speed[SPEED_BRAKE_TO], speed[SPEED_BRAKE_FROM] * 4 / 5) << "the brake slowed the bike";
+    // The goal's board showed the run's time.
+    EXPECT_EQ(g_seen.boardLines.count(HudTime(g_seen.goalTime)), 1u)
+        << HudTime(g_seen.goalTime) << " among " << ::testing::PrintToString(g_seen.boardLines);
+    // The lamps: the attract pattern without the credit, the VIEW lamp lit as a select
+    // screen asks, and dark again when the credit is over.
+    const auto viewLit = [](const std::string& screen) {
+        const std::set<stLampOutputs>& sent = g_seen.lamps[screen];
+        return std::any_of(sent.begin(), sent.end(), [](const stLampOutputs& lamps) { return lamps.view != 0; });
+    };
+    const std::set<stLampOutputs>& attract = g_seen.lamps["seqMakerLogo"];
+    EXPECT_TRUE(std::any_of(attract.begin(), attract.end(), [](const stLampOutputs& lamps) { return lamps.others != 0; }))
+        << "the attract pattern";
+    EXPECT_FALSE(viewLit("seqMakerLogo"));
+    for (const char* select : {"seqModeSelect", "seqBikeSelect", "seqGhostSelect"}) {
+        EXPECT_TRUE(viewLit(select)) << select;
+    }
+    EXPECT_FALSE(viewLit("seqLogo"));
+    EXPECT_GT(g_seen.lamps["seqRaceTimeAttack"].size(), 2u) << "the race's lamps change as it is ridden";
 
     // The tree's monthly records are slower than a clean ride: the run is the month's best.
     EXPECT_EQ(g_seen.monthRank, 0);
@@ -663,6 +799,7 @@ TEST(OneCredit, ATimeAttackCreditPlayedOnTheBoardGoesThroughEveryScreenBackToThe
     ASSERT_TRUE(ReadRankingRecordTA(root, monthly, record));
     std::u32string spelled(record.name.begin(), record.name.end());
     EXPECT_EQ(spelled, PLAYER_NAME) << "the name spelled on the board is kept";
+    EXPECT_EQ(g_seen.rankedName, PLAYER_NAME) << "and shown on the run's bar of the ranking";
 
     // The month's best replaced the course's ghost with the run's.
     const std::string ghostName = std::string("ghost/") + clGhostManager::ghostFilePath[g_seen.course];

@@ -20,7 +20,6 @@
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/CourseModelWriter.h"
-#include "tests/support/race/DataTree.h"
 #include "tests/support/race/MapScriptWriter.h"
 
 namespace {
@@ -102,7 +101,32 @@ TEST_F(TreeLookTest, EveryBikeCarAndRiderIsPaintedAndTheColourSlotsDiffer)
     EXPECT_EQ(bikeBodies.size(), 4u);
 }
 
-TEST_F(TreeLookTest, TheRoadIsGreyOnGroundBelowItThatCoversEveryGroundSquare)
+// The box in plan view (x0, z0, x1, z1) and the height range (y0, y1) of a material's
+// meshes, their nodes' places applied.
+struct stExtent {
+    float x0 = 1e9f, z0 = 1e9f, x1 = -1e9f, z1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+};
+
+stExtent MaterialExtent(const MDLRoot& root, int material)
+{
+    stExtent e;
+    EachNode(root.topNodes(), [&](const MDLNode& node) {
+        const MDLTransform at = node.transform();
+        for (const MDLMesh& mesh : node.meshes()) {
+            if (mesh.materialIndex() != material) {
+                continue;
+            }
+            for (const MDLFloat3& p : mesh.positions()) {
+                e = {std::min(e.x0, p[0] + at.translate[0]), std::min(e.z0, p[2] + at.translate[2]),
+                     std::max(e.x1, p[0] + at.translate[0]), std::max(e.z1, p[2] + at.translate[2]),
+                     std::min(e.y0, p[1] + at.translate[1]), std::max(e.y1, p[1] + at.translate[1])};
+            }
+        }
+    });
+    return e;
+}
+
+TEST_F(TreeLookTest, TheRoadIsGreyOnGroundThatReachesTheHorizonUnderASky)
 {
     WriteTreeCourseModels(m_folder.path());
     for (int course = 0; course < clEffCourseType::NUM; ++course) {
@@ -112,34 +136,26 @@ TEST_F(TreeLookTest, TheRoadIsGreyOnGroundBelowItThatCoversEveryGroundSquare)
         EXPECT_NEAR(grey[1], grey[2], 0.05f);
         EXPECT_GT(grey[0], 0.3f);
         EXPECT_LT(grey[0], 0.9f);
-        EXPECT_NE(MaterialPaint(road, 1), grey);
-        // Each square of the course's ground lies within a ground node's quad.
-        std::vector<std::array<float, 4>> quads;  // x0, z0, x1, z1
-        EachNode(road.topNodes(), [&](const MDLNode& node) {
-            for (const MDLMesh& mesh : node.meshes()) {
-                if (mesh.materialIndex() != 1) {
-                    continue;
-                }
-                const MDLTransform at = node.transform();
-                EXPECT_LT(at.translate[1], 0.0f);
-                float x0 = 1e9f, z0 = 1e9f, x1 = -1e9f, z1 = -1e9f;
-                for (const MDLFloat3& p : mesh.positions()) {
-                    x0 = std::min(x0, p[0] + at.translate[0]);
-                    x1 = std::max(x1, p[0] + at.translate[0]);
-                    z0 = std::min(z0, p[2] + at.translate[2]);
-                    z1 = std::max(z1, p[2] + at.translate[2]);
-                }
-                quads.push_back({x0, z0, x1, z1});
-            }
-        });
-        for (const stTreeSquare& square : TreeGroundSquares(course)) {
-            const bool covered = std::any_of(quads.begin(), quads.end(), [&](const std::array<float, 4>& q) {
-                // Within the rounding of centre and half size.
-                constexpr float e = 0.01f;
-                return q[0] <= square.x0 + e && q[1] <= square.z0 + e && q[2] >= square.x1 - e && q[3] >= square.z1 - e;
-            });
-            EXPECT_TRUE(covered) << "course " << course << " square at " << square.x0 << ", " << square.z0;
+        const std::set<tColour> paints = {grey, MaterialPaint(road, 1), MaterialPaint(road, 2), MaterialPaint(road, 3)};
+        EXPECT_EQ(paints.size(), 4u) << "road, ground, walls and sky each in a paint of their own";
+        // The ground lies just below the road and reaches far past it every way, where
+        // the sky stands on its edges and covers it.
+        const stExtent onRoad = MaterialExtent(road, 0);
+        const stExtent ground = MaterialExtent(road, 1);
+        const stExtent sky = MaterialExtent(road, 3);
+        EXPECT_EQ(onRoad.y1, 0.0f);
+        EXPECT_LT(ground.y1, 0.0f);
+        EXPECT_GT(ground.y1, -5.0f);
+        for (float reach :
+             {onRoad.x0 - ground.x0, onRoad.z0 - ground.z0, ground.x1 - onRoad.x1, ground.z1 - onRoad.z1}) {
+            EXPECT_GT(reach, 20000.0f) << "course " << course;
         }
+        EXPECT_LE(sky.x0, ground.x0);
+        EXPECT_LE(sky.z0, ground.z0);
+        EXPECT_GE(sky.x1, ground.x1);
+        EXPECT_GE(sky.z1, ground.z1);
+        EXPECT_LE(sky.y0, ground.y1);
+        EXPECT_GT(sky.y1, 10000.0f);
     }
 }
 

@@ -98,6 +98,9 @@ TEST(BikeCrashTest, AGroundBounceKeepsAFifthOfTheFallAndMostOfTheSlideSoundingOn
     }
 }
 
+// The bike meets the wall's upper triangle, whose edges from its first vertex lie 45
+// degrees apart: that plane's normal is about 0.71 long, and the slide still takes away
+// the whole speed along it.
 TEST(BikeCrashTest, AWallTakesAwayTheSpeedAlongItsNormalWithoutABounce)
 {
     const clPlaneHitManager::stPlaneHeader none = {nullptr, 0};

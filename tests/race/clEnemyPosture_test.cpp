@@ -132,8 +132,11 @@ TEST_P(EnemyRoadPostureTest, AHeadOnWallPushesTheRivalOutByTheContactsDepthAndTa
     probe.eforce() = {0.0f, 0.0f, 0.0f};
     rival->hitMove();
     EXPECT_TRUE(rival->m_wall_hit);
-    // The front contact reached 7 units into the wall.
-    EXPECT_NEAR(rival->getPos().x, JUMP_ROAD_X1 - 12.0f, 1e-3f);
+    // The front contact reached 7 units into the wall; its stop lies 2 back from the wall
+    // along the reach to the contact, which runs to the hit box's front corner.
+    const stVector3& corner = probe.bikeData()->hitData.corner[0];
+    const float back = 2.0f * corner.z / std::hypot(corner.x, corner.z);
+    EXPECT_NEAR(rival->getPos().x, JUMP_ROAD_X1 - 12.0f - back, 1e-3f);
     EXPECT_NEAR(probe.eforce().x, -0.8f * 5.0f, 1e-5f);
     EXPECT_EQ(probe.eforce().z, 0.0f);
     EXPECT_NEAR(rival->m_wall_angle, 180.0f, 1e-3f);
@@ -153,10 +156,10 @@ TEST_P(EnemyRoadPostureTest, TheWallSideDistanceAndTheWallAngleOfAGlancingContac
     struct Case {
         float x;  // the rival's, facing +z
         bool hit;
-        float side;
+        float side;  // from the probe's end to its stop, 2 short of the wall
     };
-    for (const Case& c : {Case{JUMP_ROAD_MID_X, false, 0.0f}, Case{JUMP_ROAD_X1 - 5.0f, false, -3.0f},
-                          Case{JUMP_ROAD_X0 + 6.0f, false, 2.0f}, Case{JUMP_ROAD_X1 - 1.0f, true, -7.0f}}) {
+    for (const Case& c : {Case{JUMP_ROAD_MID_X, false, 0.0f}, Case{JUMP_ROAD_X1 - 5.0f, false, -5.0f},
+                          Case{JUMP_ROAD_X0 + 6.0f, false, 4.0f}, Case{JUMP_ROAD_X1 - 1.0f, true, -9.0f}}) {
         probe.setPostureMatrix(Facing(0.0f, c.x, 0.0f, JUMP_ROAD_Z0 + 1500.0f));
         probe.setVelocity({0.0f, 0.0f, 5.0f});
         rival->hitMove();

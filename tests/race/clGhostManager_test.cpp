@@ -428,8 +428,9 @@ TEST_F(GhostManagerTest, EachModeLoadsItsGhosts)
     EXPECT_EQ(saved(0, "title_gh_yukimichi.bin"), ReadDataFile(root(), "data/def_ghost/title_gh_yukimichi.bin"));
 
     manager.emplace(clGhostManager::MODE_TUTORIAL, 4);
-    EXPECT_EQ(manager->getBestDataLength(), length("gh_tutorial.bin"));
-    EXPECT_EQ(manager->getBikeType(0), 0) << "the tutorial's own bike";
+    EXPECT_EQ(manager->getBestDataLength(), length("gh_tutorial.bin") + length("def_gh_yukimichi.bin"))
+        << "the tutorial's keys, the course's best ghost's behind them";
+    EXPECT_EQ(manager->getBikeType(0), 1) << "the best ghost's header";
 
     {
         WritePlayDemos(root());
@@ -442,6 +443,33 @@ TEST_F(GhostManagerTest, EachModeLoadsItsGhosts)
     }
     manager.emplace(clGhostManager::MODE_DEMO_RACE, 4);
     EXPECT_EQ(manager->getKeyData(0, 0, 1, nullptr), -1) << "no demo plays, slot 1 empty";
+}
+
+// The tutorial loads its ghost and then the course's best ghost into the same slot: the
+// best ghost's header replaces the tutorial's and its keys follow the tutorial's, where
+// the key walk never reaches them; a missing best ghost is put back from its default.
+TEST_F(GhostManagerTest, TheTutorialWalksItsOwnKeysUnderTheBestGhostsHeaderAndPutsBackAMissingBestGhost)
+{
+    WriteDefaultGhosts(root());
+    work.setCourse(2);
+    manager.emplace(clGhostManager::MODE_TUTORIAL, 4);
+    EXPECT_EQ(saved(0, "gh_honmachi.bin"), ReadDataFile(root(), "data/def_ghost/def_gh_honmachi.bin"));
+    EXPECT_EQ(saved(1, "gh_honmachi.bin"), saved(0, "gh_honmachi.bin"));
+    EXPECT_EQ(manager->getBikeType(0), 2);
+    EXPECT_EQ(manager->getBikeColor(0), 2);
+    const std::vector<stKeyData> tutorial = SampleGhost(40, 15).keys;
+    EXPECT_EQ(manager->getBestDataLength(), 80);
+    int index = 0;
+    std::size_t expected = 0;
+    for (int frame = 0; frame <= tutorial.back().frame + 100; ++frame) {
+        stKeyData key{};
+        index = manager->getKeyData(index, frame, 0, &key);
+        while (expected + 1 < tutorial.size() && tutorial[expected + 1].frame <= frame) {
+            ++expected;
+        }
+        ASSERT_EQ(index, static_cast<int>(expected)) << frame;
+        EXPECT_TRUE(SameKey(key, tutorial[expected])) << frame;
+    }
 }
 
 TEST_F(GhostManagerTest, TheSwapMakesTheWorkFileTheCoursesBestGhostInBothFolders)

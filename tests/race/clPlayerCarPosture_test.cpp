@@ -10,6 +10,7 @@
 #include "race/clGap.h"
 #include "race/clPlayerCar.h"
 #include "race/setup/clCPUSetUp.h"
+#include "tests/support/race/CarStatusBuilder.h"
 #include "tests/support/race/PlayerCarFixtures.h"
 
 namespace {
@@ -428,17 +429,77 @@ TEST_F(PlayerCarTyreTest, TheDriftBikesLeanIntoTheirDrift)
     }
 }
 
+// Hand-worked from the lean-limit rule with r = 0.3: the lean (here the steering, drawn
+// whole and at once) releases the limit when it crosses to its side; within 0..r on the
+// released side, or -r..0 on the held side, the drift factor D falls by 0.2 and, once at r
+// or below, is set to r and the state turns. Drifting is steering beyond 0.8 with D
+// above r.
+TEST_F(PlayerCarTyreTest, TheLeanLimitTurnsAtTheCentreAndTheDriftFactorDrainsToItsFloor)
+{
+    clCarStatusBuilder record;
+    _st_car_status_& r = record.record();
+    r.roll_delay = 1.0f;
+    r.draw_roll = 1.0f;
+    r.rool_drift = 0.3f;
+    r.rool_drift_max = 2.0f;
+    r.rool_draw_max = 60.0f;
+    struct Case {
+        bool released;
+        float drift;
+        float steer;
+        bool releasedAfter;
+        float driftAfter;
+        bool drifting;
+    };
+    const Case cases[] = {
+        {false, 1.0f, 0.5f, true, 1.0f, false},    // held, leaning right: released
+        {false, 1.0f, -0.2f, false, 0.8f, false},  // held, a little left: drains
+        {false, 1.0f, -0.3f, false, 0.8f, false},  // ... as far left as r
+        {false, 0.45f, -0.1f, true, 0.3f, false},  // ... to the floor: released
+        {false, 1.0f, -0.9f, false, 1.0f, true},   // held, far left: nothing; drifting
+        {true, 1.0f, -0.5f, false, 1.0f, false},   // released, leaning left: held
+        {true, 1.0f, -0.1f, false, 1.0f, false},
+        {true, 1.0f, 0.2f, true, 0.8f, false},   // released, a little right: drains
+        {true, 1.0f, 0.3f, true, 0.8f, false},   // ... as far right as r
+        {true, 0.4f, 0.0f, false, 0.3f, false},  // ... to the floor: held
+        {true, 1.0f, 0.9f, true, 1.0f, true},    // released, far right: drifting
+        {true, 1.0f, 0.8f, true, 1.0f, false},   // steering of 0.8 is not beyond it
+        {true, 0.3f, 0.9f, true, 0.3f, false},   // a factor at the floor does not drift
+        {true, 0.31f, -0.85f, false, 0.31f, true},
+    };
+    for (const Case& c : cases) {
+        const auto body = MakePlayerCar(record.get(), 0.0f, 0.0f, 0.0f);
+        clPlayerCar::stMotion& mo = Motion(*body);
+        body->execTireAction();
+        mo.velocity = {0.0f, 0.0f, 10.0f};
+        mo.leanRelease = c.released;
+        mo.driftFactor = c.drift;
+        body->calcPostureTire(c.steer);
+        EXPECT_FLOAT_EQ(mo.lean, c.steer);
+        EXPECT_EQ(mo.leanRelease, c.releasedAfter) << c.released << ' ' << c.drift << ' ' << c.steer;
+        EXPECT_FLOAT_EQ(mo.driftFactor, c.driftAfter) << c.released << ' ' << c.drift << ' ' << c.steer;
+        EXPECT_EQ(mo.drifting, c.drifting) << c.released << ' ' << c.drift << ' ' << c.steer;
+    }
+}
+
 TEST_F(PlayerCarWallTest, ARearContactPushesOut35PercentAPassWithoutTurnOrHit)
 {
-    // Facing +x against the road's low-x wall, the rear tyres stand 1.6 units beyond it.
+    // Facing +x against the road's low-x wall, the rear tyres stand 1.6 units beyond it;
+    // each contact stops 2 back from the wall along the reach to the tyre.
     const float x = WALLED_ROAD_X0 + 7.0f;
     const auto body = MakePlayerCar(x, 3000.0f, 90.0f);
     clPlayerCar::stMotion& mo = Motion(*body);
+    const stVector3& tyre = mo.status->tire_pos[2];
+    const float stop = WALLED_ROAD_X0 + 2.0f * std::fabs(tyre.z) / std::hypot(tyre.x, tyre.z);
     mo.velocity = {100.0f * KMH, 0.0f, 0.0f};
     body->chkWallHit();
+    // Pushed out by 35 % of the way from the tyre to its stop each pass, until the tyre
+    // no longer reaches beyond the wall.
     float expected = x;
-    for (int pass = 0; pass < 16; ++pass) {
-        expected += (WALLED_ROAD_X0 - (expected - 8.6f)) * 0.35f;
+    float lastContactFrom = x;
+    for (int pass = 0; pass < 16 && expected - 8.6f < WALLED_ROAD_X0; ++pass) {
+        lastContactFrom = expected;
+        expected += (stop - (expected - 8.6f)) * 0.35f;
     }
     EXPECT_NEAR(mo.position.x, expected, 1e-3f);
     EXPECT_EQ(mo.postureMatrix.m[12], mo.position.x);
@@ -449,7 +510,7 @@ TEST_F(PlayerCarWallTest, ARearContactPushesOut35PercentAPassWithoutTurnOrHit)
     EXPECT_FALSE(mo.crashFlag);
     EXPECT_EQ(mo.heading, 90.0f);
     EXPECT_EQ(mo.impactAngle, -180.0f);
-    EXPECT_NEAR(mo.wallVector.x, WALLED_ROAD_X0 - mo.position.x, 0.01f) << "the last contact, from the body";
+    EXPECT_NEAR(mo.wallVector.x, stop - lastContactFrom, 0.01f) << "the last contact, from the body";
 }
 
 TEST_F(PlayerCarWallTest, AFrontContactTurnsTheBikeAndRaisesAHitOnlyAbove50Kmh)
@@ -495,13 +556,13 @@ TEST_F(PlayerCarWallTest, AFrontContactTurnsTheBikeAndRaisesAHitOnlyAbove50Kmh)
 TEST_F(PlayerCarWallTest, ASideProbeMeasuresTheWallBesideTheBike)
 {
     // Facing +z, 6 units from the low-x wall: the -x side probe (10 units out) runs into
-    // it 4 units short.
+    // it 4 units short of its end, and stops 2 short of the wall.
     const auto body = MakePlayerCar(WALLED_ROAD_X0 + 6.0f, 3000.0f, 0.0f);
     body->chkWallHit();
-    EXPECT_NEAR(body->getMotion().wallSide, 4.0f, 1e-3f);
+    EXPECT_NEAR(body->getMotion().wallSide, 6.0f, 1e-3f);
     const auto other = MakePlayerCar(WALLED_ROAD_X1 - 6.0f, 3000.0f, 0.0f);
     other->chkWallHit();
-    EXPECT_NEAR(other->getMotion().wallSide, -4.0f, 1e-3f);
+    EXPECT_NEAR(other->getMotion().wallSide, -6.0f, 1e-3f);
     const auto middle = MakePlayerCar(WALLED_ROAD_MID_X, 3000.0f, 0.0f);
     middle->chkWallHit();
     EXPECT_EQ(middle->getMotion().wallSide, 0.0f);
@@ -514,7 +575,7 @@ TEST_F(PlayerCarWallTest, TheWallProbesLookAheadAndToTheLinesSide)
     mo.lineSide = -1.0f;
     mo.wallFrontSide = mo.wallRearSide = 7.0f;
     body->chkWallHit();
-    EXPECT_NEAR(mo.wallAhead, 20.0f, 1e-3f) << "the probe 50 ahead ends 20 beyond the wall";
+    EXPECT_NEAR(mo.wallAhead, 22.0f, 1e-3f) << "the probe 50 ahead ends 20 beyond the wall, its stop 2 short";
     EXPECT_EQ(mo.wallFrontSide, 7.0f) << "the side probes reach no wall";
     mo.lineSide = 1.0f;
     const auto beside = MakePlayerCar(WALLED_ROAD_X1 - 10.0f, 3000.0f, 0.0f);
@@ -524,8 +585,9 @@ TEST_F(PlayerCarWallTest, TheWallProbesLookAheadAndToTheLinesSide)
     EXPECT_EQ(b.wallFrontSide, 0.0f) << "on the line's positive side the probes look to -x";
     b.lineSide = -1.0f;
     beside->chkWallHit();
-    // Each probe runs 15 across and 10 along: it meets the wall 5 across short of its end.
-    const float beyond = -std::hypot(5.0f, 10.0f / 3.0f);
+    // Each probe runs 15 across and 10 along: it meets the wall 5 across short of its end,
+    // and stops 2 short of the wall.
+    const float beyond = -(std::hypot(5.0f, 10.0f / 3.0f) + 2.0f);
     EXPECT_NEAR(b.wallFrontSide, beyond, 1e-3f);
     EXPECT_NEAR(b.wallRearSide, beyond, 1e-3f);
 }

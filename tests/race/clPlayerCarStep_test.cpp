@@ -11,7 +11,9 @@
 #include "race/clPlayerCar.h"
 #include "race/setup/clCPUSetUp.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/CarStatusBuilder.h"
 #include "tests/support/race/PlayerCarFixtures.h"
+#include "tests/support/race/PlayerCarProbe.h"
 
 namespace {
 
@@ -654,4 +656,184 @@ TEST(PlayerCarCentrePullTest, InAPullSectionTheSteeredBodyIsDrawnTowardsTheLine)
     DEF_CORRECT_CPULL_ACTIVE = 0;
     // 0.02 × 40 units × |steer| 0.5 × 72 km/h × 0.01 nearer the line.
     EXPECT_NEAR(beside[0] - beside[1], 0.288f, 0.01f);
+}
+
+namespace {
+
+// A velocity of `metresPerSecond` along heading `degrees` in plan view.
+stVector3 Along(float degrees, float metresPerSecond)
+{
+    const float h = degrees * DEG_TO_RAD;
+    return {std::sin(h) * metresPerSecond, 0.0f, std::cos(h) * metresPerSecond};
+}
+
+}  // namespace
+
+// The expected values below are worked out by hand from the step's formulas, on records
+// whose words make each formula's terms tell apart.
+
+TEST_F(PlayerCarStepTest, TheSpeedKeptBlendsTheFrontAndBackKeepByTheVelocitysAngleToTheBike)
+{
+    // k = (unit(v) · unit(forward) + 1) / 2, v × (k × 0.98 + (1 - k) × 0.5), in 3D.
+    clCarStatusBuilder record;
+    record.record().speed_keep_front = 0.98f;
+    record.record().speed_keep_back = 0.5f;
+    struct Case {
+        float heading;
+        stVector3 velocity;
+        stVector3 kept;
+    };
+    const Case cases[] = {
+        {0.0f, {0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 9.8f}},     // ahead: k 1
+        {0.0f, {0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, -5.0f}},   // backward: k 0
+        {0.0f, {10.0f, 0.0f, 0.0f}, {7.4f, 0.0f, 0.0f}},     // sideways: k 0.5, 0.74
+        {0.0f, {6.0f, 0.0f, 8.0f}, {5.592f, 0.0f, 7.456f}},  // cos 0.8: k 0.9, 0.932
+        {0.0f, {0.0f, 8.0f, 6.0f}, {0.0f, 7.072f, 5.304f}},  // climbing, cos 0.6: 0.884
+        {90.0f, {0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 7.4f}},    // the bike faces +x
+        {0.0f, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},      // standing: stays
+    };
+    for (const Case& c : cases) {
+        const auto body = MakePlayerCar(record.get(), 0.0f, 0.0f, c.heading);
+        clPlayerCar::stMotion& mo = body->getMotion();
+        mo.velocity = c.velocity;
+        clPlayerCarProbe(*body).speedKeep();
+        EXPECT_NEAR(mo.velocity.x, c.kept.x, 1e-5f) << c.heading << ' ' << c.velocity.x << ' ' << c.velocity.z;
+        EXPECT_NEAR(mo.velocity.y, c.kept.y, 1e-5f) << c.heading << ' ' << c.velocity.y;
+        EXPECT_NEAR(mo.velocity.z, c.kept.z, 1e-5f) << c.heading << ' ' << c.velocity.x << ' ' << c.velocity.z;
+    }
+}
+
+TEST_F(PlayerCarStepTest, TheTurnIsTheArcAngleOfTheStepOnACircleSetBySteeringSpeedAndLoad)
+{
+    // theta = |steer| × load × 1 + |steerValue × 2| + |steer| × (1 - (c - 60) / 60) × 3 with
+    // c the speed held to 60..120 km/h, less |steer| × 3 × accel while drifting; the turn
+    // is asin(w / (K / sin theta)) with w the metres of the step and K = speed / 180 held
+    // to 0.1..1, away from the side the steering value leans. Each row starts at 10.
+    clCarStatusBuilder record;
+    _st_car_status_& r = record.record();
+    r.handle_angle = 2.0f;
+    r.mue_accel_power = 1.0f;
+    r.mue_accel = 3.0f;
+    r.steer_speed_low = 60.0f;
+    r.steer_speed_high = 120.0f;
+    r.drift_accel_steer = 3.0f;
+    struct Case {
+        float steer;
+        float accel;
+        float load;
+        float kmh;              // last step's speed
+        float metresPerSecond;  // this step's
+        bool drifting;
+        bool airborne;
+        float heading;
+    };
+    const Case cases[] = {
+        {0.5f, 0.0f, 0.0f, 90.0f, 20.0f, false, false, 8.833434f},             // theta 1.75, K 0.5
+        {-0.5f, 0.0f, 0.0f, 90.0f, 20.0f, false, false, 11.166566f},           // the other way
+        {-0.5f, 0.0f, 0.5f, 300.0f, 300.0f / 3.6f, false, false, 11.736239f},  // theta 1.25, K 1
+        {0.5f, 0.0f, 0.0f, 10.0f, 3.0f, false, false, 8.750298f},              // theta 2.5, K 0.1
+        {0.5f, 1.0f, 0.0f, 90.0f, 20.0f, true, false, 9.833334f},              // drifting: theta 0.25
+        {0.5f, 1.0f, 0.0f, 150.0f, 20.0f, true, false, 10.0f},                 // drifting: theta -0.5
+        {0.5f, 0.0f, 0.0f, 90.0f, 20.0f, false, true, 10.0f},                  // in the air
+        {0.0f, 0.0f, 1.0f, 90.0f, 20.0f, false, false, 10.0f},                 // no steering
+        {0.5f, 0.0f, 0.0f, 90.0f, 0.0f, false, false, 10.0f},                  // not moving
+    };
+    for (const Case& c : cases) {
+        const auto body = MakePlayerCar(record.get(), 0.0f, 0.0f, 10.0f);
+        clPlayerCar::stMotion& mo = body->getMotion();
+        egData e = body->getEgData();
+        e.load = c.load;
+        body->setEgData(e);
+        mo.steerValue = -c.steer;
+        mo.speedKmh = c.kmh;
+        mo.velocity = Along(10.0f, c.metresPerSecond);
+        mo.drifting = c.drifting;
+        mo.airborne = c.airborne;
+        clPlayerCarProbe(*body).turn(c.steer, c.accel);
+        EXPECT_NEAR(mo.heading, c.heading, 1e-4f) << c.steer << ' ' << c.kmh << ' ' << c.drifting << c.airborne;
+    }
+}
+
+TEST_F(PlayerCarStepTest, TheMoveIsTheScaledVelocityPlusTheFallOverOneFrameAndAHundredTwentieth)
+{
+    // position += (u + u / 120) / 60 × 10 with u = velocity × (1 + rubber × 0.6) × 0.8 and
+    // the fall speed added to u.y: 121/720 of u. The carried velocity is half the velocity.
+    clCarStatusBuilder record;
+    record.record().force_scaler = 0.8f;
+    record.record().slide_carry = 0.5f;
+    struct Case {
+        stVector3 velocity;
+        float fall;
+        float rubber;
+        stVector3 moved;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 30.0f}, 0.0f, 0.0f, {0.0f, 0.0f, 4.033333f}},
+        {{12.0f, 0.0f, -5.0f}, -35.0f, 0.0f, {1.613333f, -5.881944f, -0.672222f}},
+        {{0.0f, 0.0f, 30.0f}, 0.0f, 0.5f, {0.0f, 0.0f, 5.243333f}},  // the battle's move scale
+    };
+    for (const Case& c : cases) {
+        const auto body = MakePlayerCar(record.get(), 0.0f, 0.0f, 0.0f);
+        clPlayerCar::stMotion& mo = body->getMotion();
+        const stVector3 from{100.0f, 5.0f, 200.0f};
+        mo.position = from;
+        mo.velocity = c.velocity;
+        mo.fallVelocity.y = c.fall;
+        mo.rubberInput = c.rubber;
+        clPlayerCarProbe(*body).move();
+        EXPECT_NEAR(mo.position.x - from.x, c.moved.x, 1e-4f) << c.velocity.x << ' ' << c.fall << ' ' << c.rubber;
+        EXPECT_NEAR(mo.position.y - from.y, c.moved.y, 1e-4f) << c.velocity.x << ' ' << c.fall << ' ' << c.rubber;
+        EXPECT_NEAR(mo.position.z - from.z, c.moved.z, 1e-4f) << c.velocity.x << ' ' << c.fall << ' ' << c.rubber;
+        EXPECT_EQ(mo.prevPosition.z, from.z);
+        EXPECT_FLOAT_EQ(mo.lastVelocity.z, c.velocity.z * 0.5f);
+        EXPECT_FLOAT_EQ(mo.rubberMoveScale, c.rubber * 0.6f);
+    }
+}
+
+TEST_F(PlayerCarStepTest, TheSlideCorrectionLetsTheHeadingFollowASmallSlideAndPushesAgainstALargeOne)
+{
+    // phi = the plan-view angle from the aim to the velocity, held to 30; up to 10 degrees
+    // the heading gains phi × 0.1 while not steered; beyond, rule 0 takes away
+    // phi × 0.2 + 0.5 × phi × (-steer) × 0.4, rule 1 (|steer| + 0.5) × 0.3 × phi.
+    clCarStatusBuilder record;
+    _st_car_status_& r = record.record();
+    r.slide_angle = 10.0f;
+    r.slide_angle_max = 30.0f;
+    r.slide_return = 0.1f;
+    r.slide_power = 0.2f;
+    r.slide_steer_power = 0.4f;
+    r.slide_base = 0.5f;
+    r.slide_scale = 0.3f;
+    struct Case {
+        float slide;  // the velocity's heading; the aim is along +z
+        float climb;  // the velocity's and the aim's y, which the angle leaves out
+        int type;
+        float steer;
+        float heading;
+    };
+    const Case cases[] = {
+        {5.0f, 0.0f, 1, 0.0f, 0.5f},                                    // small, not steered: follows
+        {5.0f, 0.0f, 1, 0.3f, 0.0f},                                    // small, steered: nothing
+        {20.0f, 0.0f, 0, 0.5f, -2.0f},                                  // rule 0: 4 - 2
+        {20.0f, 0.0f, 1, 0.5f, -6.0f},                                  // rule 1: 1 × 0.3 × 20
+        {-20.0f, 0.0f, 0, -0.5f, 6.0f},                                 // rule 0 the other way: -4 - 2
+        {-20.0f, 0.0f, 1, -0.5f, 6.0f}, {45.0f, 0.0f, 1, 0.0f, -4.5f},  // held to 30: 0.5 × 0.3 × 30
+        {20.0f, 9.0f, 1, 0.5f, -6.0f},                                  // climbing slides the same
+    };
+    for (const Case& c : cases) {
+        r.slide_type = c.type;
+        const auto body = MakePlayerCar(record.get(), 0.0f, 0.0f, 0.0f);
+        clPlayerCar::stMotion& mo = body->getMotion();
+        mo.velocity = Along(c.slide, 20.0f);
+        mo.velocity.y = c.climb;
+        mo.aimVelocity = {0.0f, c.climb, 20.0f};
+        mo.steerValue = -c.steer;
+        clPlayerCarProbe(*body).slideCorrection(c.steer);
+        EXPECT_NEAR(mo.heading, c.heading, 1e-4f) << c.slide << ' ' << c.type << ' ' << c.steer;
+    }
+    // With no aim (the body may not move) there is no slide to follow.
+    const auto body = MakePlayerCar(record.get(), 0.0f, 0.0f, 0.0f);
+    body->getMotion().velocity = Along(5.0f, 20.0f);
+    clPlayerCarProbe(*body).slideCorrection(0.0f);
+    EXPECT_EQ(body->getMotion().heading, 0.0f);
 }

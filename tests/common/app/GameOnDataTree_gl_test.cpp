@@ -1,19 +1,37 @@
-// The built game started on the synthetic data tree, looked at as a player would: the
-// game flow's first screen (a placeholder showing its name) is on the screen, with the
-// credit display that the flow switches on for the attract loop.
+// The built game started on the synthetic data tree with the cabinet's I/O board,
+// looked at as a player would: the game flow's first screen (a placeholder showing its
+// name) is on the screen, with the credit display that the flow switches on for the
+// attract loop, and the cabinet's lamps blink as the tree's sheet says.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "common/io/clJVLamp.h"
 #include "common/seq/seqDummy.h"
 #include "common/sprite/SpriteFontTables.h"
+#include "tests/support/common/BoardLamps.h"
 #include "tests/support/common/DataTree.h"
+#include "tests/support/common/ProgramData.h"
 #include "tests/support/common/ProgramProcess.h"
+#include "tests/support/common/SimulatedJvsBoard.h"
 #include "tests/support/common/SimulatedPlayer.h"
 
 namespace {
+
+// The tree's attract pattern in its lit frames: the bits of the two tail lamps and the
+// two mufflers, and their brightness in the nibbles the cabinet wires them to; the VIEW
+// lamp dark without a credit.
+stLampOutputs AttractLampsLit()
+{
+    const auto bright = [](int id) { return static_cast<uint16_t>(TREE_ATTRACT_LAMP_BRIGHT[id]); };
+    return {0, 0x80 | 0x40 | 0x20 | 0x10,
+            static_cast<uint16_t>(bright(clJVLamp::TAIL2) << 12 | bright(clJVLamp::TAIL) << 8 |
+                                  bright(clJVLamp::MUFFLER_BLUE) << 4 | bright(clJVLamp::MUFFLER_WHITE))};
+}
 
 bool Lit(const stPicture& picture, int x, int y)
 {
@@ -32,11 +50,15 @@ int LitPixels(const stPicture& picture, int x0, int y0, int x1, int y1)
     return lit;
 }
 
-TEST(GameOnDataTree, TheGameShowsItsFirstScreensPlaceholderAndTheCreditDisplay)
+TEST(GameOnDataTree, TheGameShowsItsFirstScreensPlaceholderTheCreditDisplayAndTheAttractLamps)
 {
-    ProgramProcess program([](const std::filesystem::path& folder) { WriteCommonDataTree(folder); });
+    SimulatedJvsBoard board(SimulatedJvsBoard::cabinetConfig());
+    ProgramProcess program([&](const std::filesystem::path& folder) {
+        WriteCommonDataTree(folder);
+        WriteBoardConfig(folder, board.portPath());
+    });
     ASSERT_GT(program.pid(), 0);
-    ASSERT_TRUE(program.waitForTheGame());
+    ASSERT_TRUE(program.waitForTheGame()) << program.describe();
     // "seqMakerLogo" in FONT_16, centred on the placeholder's text position: twelve
     // narrow characters, each a letter of about 6 × 14 pixels.
     const stFontData& font = font_table[FONT_16];
@@ -62,6 +84,12 @@ TEST(GameOnDataTree, TheGameShowsItsFirstScreensPlaceholderAndTheCreditDisplay)
 
     EXPECT_GT(LitPixels(screen, TREE_CREDIT_X, TREE_CREDIT_Y, TREE_CREDIT_X + TREE_CREDIT_WIDTH, TREE_CREDIT_Y + 28), 0)
         << "the credit display is on";
+
+    // The attract loop blinks the lamps: lit as the sheet says, then dark again.
+    const bool lit = program.waitUntil([&] { return LampOutputs(board) == AttractLampsLit(); });
+    EXPECT_TRUE(lit) << "the attract pattern's lit frames reached the board";
+    const bool dark = program.waitUntil([&] { return LampOutputs(board) == stLampOutputs{}; });
+    EXPECT_TRUE(dark) << "and its dark frames after them";
 }
 
 }  // namespace

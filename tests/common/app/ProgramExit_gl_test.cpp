@@ -64,6 +64,19 @@ TEST(ProgramExit, ASigtermWhileStartUpIsUnderWayEndsTheProgramInOrder)
     }
 }
 
+// Q pressed and released as soon as the window is there, while the program still makes
+// its process-wide objects: the key waits in the window's queue for the frame loop's
+// first look at it.
+TEST(ProgramExit, QWhileStartUpIsUnderWayEndsTheProgramInOrder)
+{
+    ProgramProcess program([](const std::filesystem::path& folder) { WriteCommonDataTree(folder); });
+    ASSERT_GT(program.pid(), 0);
+    const bool pressed = program.waitUntil([&] { return PressAndReleaseKey(program.pid(), "q"); });
+    ASSERT_TRUE(pressed) << "the window was not found\n" << program.describe();
+    EXPECT_FALSE(program.gameStarted()) << "the key went in before the frame loop ran";
+    ExpectOrderlyEnd(program, "Q during start-up");
+}
+
 // With the board in use and none answering the boot waits for START; SIGTERM or Q ends
 // the program from there as from anywhere else.
 TEST(ProgramExit, AfterTheBoardConnectionFailedAnExitRequestEndsTheProgramInOrder)

@@ -25,21 +25,6 @@
 
 namespace {
 
-// The cabinet's board, with analogue outputs for the lamps' brightness.
-SimulatedJvsBoard::stConfig CabinetBoard()
-{
-    SimulatedJvsBoard::stConfig config;
-    config.functions = {
-        0x01, 0x02, 0x0D, 0x00,  // 2 players, 13 switches
-        0x02, 0x02, 0x00, 0x00,  // 2 coin slots
-        0x03, 0x08, 0x0A, 0x00,  // 8 analogue inputs, 10 bits
-        0x12, 0x14, 0x00, 0x00,  // 20 general outputs
-        0x07, 0x00, 0x10, 0x00,  // 16 general switches
-        0x13, 0x04, 0x00, 0x00,  // 4 analogue outputs
-    };
-    return config;
-}
-
 // The board's coin counter when the program starts: it survives a restart of the program.
 constexpr uint16_t COINS_AT_START = 37;
 
@@ -120,7 +105,7 @@ protected:
     }
 
     TempWorkDir work;
-    SimulatedJvsBoard board{CabinetBoard()};
+    SimulatedJvsBoard board{SimulatedJvsBoard::cabinetConfig()};
     clBookKeeping* book = nullptr;
     clInputDevice* input = nullptr;
     clCoin* coin = nullptr;

@@ -140,6 +140,20 @@ TEST_F(TestModeManagerTest, ANegativeClockOffsetIsWrittenAsNegativePartsAndReads
     EXPECT_TRUE(store.isNormalLoad(clTestModeManager::SCREEN_CLOCK));
 }
 
+TEST_F(TestModeManagerTest, TheLargestClockOffsetsEitherWaySaveAndLoadBackUnchanged)
+{
+    for (const int64_t offset : {int64_t{7730941132799}, int64_t{-7730941136399}}) {
+        {
+            clTestModeManager store;
+            store.m_clock_offset = offset;
+            store.dataDump(clTestModeManager::SCREEN_CLOCK);
+        }
+        clTestModeManager store;
+        EXPECT_EQ(store.m_clock_offset, offset);
+        EXPECT_TRUE(store.isNormalLoad(clTestModeManager::SCREEN_CLOCK)) << offset;
+    }
+}
+
 // One stored file, what the store makes of it, and whether it counted as read whole.
 TEST_F(TestModeManagerTest, EachFileLoadsWhenItsSumHoldsAndItsValuesAreBroughtIntoRange)
 {
@@ -220,6 +234,19 @@ TEST_F(TestModeManagerTest, EachFileLoadsWhenItsSumHoldsAndItsValuesAreBroughtIn
          true, Held(Factory, 360000123)},
         {"a clock sum that does not match", 3, "HOUR = 1\nMINUTE = 0\nSECOND = 0\nCHECK_SUM = 0\n", false,
          Held(Factory, 0)},
+        // An offset whose hours a save could not write back in 32 bits is a bad file; the
+        // largest offsets either way load.
+        {"hours and minutes of 2^31 - 1", 3, "HOUR = 2147483647\nMINUTE = 2147483647\nSECOND = 0\nCHECK_SUM = -2\n",
+         false, Held(Factory, 0)},
+        {"2^31 - 1 hours and 60 minutes", 3, "HOUR = 2147483647\nMINUTE = 60\nSECOND = 0\nCHECK_SUM = -2147483589\n",
+         false, Held(Factory, 0)},
+        {"2^31 - 1 hours, 59 minutes and 59 seconds", 3,
+         "HOUR = 2147483647\nMINUTE = 59\nSECOND = 59\nCHECK_SUM = -2147483531\n", true, Held(Factory, 7730941132799)},
+        {"-2^31 hours and -60 minutes", 3, "HOUR = -2147483648\nMINUTE = -60\nSECOND = 0\nCHECK_SUM = 2147483588\n",
+         false, Held(Factory, 0)},
+        {"-2^31 hours, -59 minutes and -59 seconds", 3,
+         "HOUR = -2147483648\nMINUTE = -59\nSECOND = -59\nCHECK_SUM = 2147483530\n", true,
+         Held(Factory, -7730941136399)},
         // Numbers beyond 32 bits keep their low 32 bits (2^32 + 1 is 1); beyond 64 bits
         // and not-a-number they read 0.
         {"hours of 2^32 + 1", 3, "HOUR = 4294967297\nMINUTE = 1e300\nSECOND = 0/0\nCHECK_SUM = 1\n", true,

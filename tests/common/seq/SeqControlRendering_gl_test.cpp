@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/gl/clLightControl.h"
 #include "common/gl/clMMTEXCTRL.h"
@@ -43,10 +44,18 @@ int SlotOf(const char* name)
     return -1;
 }
 
-// Adds a modelview record in every frame it draws and notes how many records the
-// frame found when it started drawing.
+// What the probe's drawing leaves on the stack of a matrix mode: a product made outside
+// a push, or a push not popped.
+struct stLeftOver {
+    GLenum mode;
+    bool push;
+};
+
+// Notes how many modelview records the frame found when it started drawing, then leaves
+// what l_left_over lists.
 int l_records_at_draw = -1;
 int l_frames_drawn = 0;
+std::vector<stLeftOver> l_left_over;
 
 class clMatrixProbe : public clFiber {
 public:
@@ -61,8 +70,15 @@ public:
     {
         l_records_at_draw = GLGetMatrixStack().getRecordCount(clMatrixStack::TYPE_MODELVIEW);
         l_frames_drawn += 1;
+        for (const stLeftOver& left : l_left_over) {
+            glpackMatrixMode(left.mode);
+            if (left.push) {
+                glpackPushMatrix();
+            } else {
+                glpackTranslatef(1.0f, 0.0f, 0.0f);
+            }
+        }
         glpackMatrixMode(GL_MODELVIEW);
-        glpackTranslatef(1.0f, 0.0f, 0.0f);
     }
 };
 
@@ -102,6 +118,7 @@ TEST_F(SeqControlRenderingTest, EveryDrawnFrameStartsWithEmptyMatrixStacks)
 {
     l_records_at_draw = -1;
     l_frames_drawn = 0;
+    l_left_over = {{GL_MODELVIEW, false}};
     FakeShell recorder;
     stSeqCreatorTable creators{};
     creators.entry[SEQ_ID_MAIN] = StartProbe;
@@ -111,4 +128,41 @@ TEST_F(SeqControlRenderingTest, EveryDrawnFrameStartsWithEmptyMatrixStacks)
     ASSERT_GE(l_frames_drawn, 2);
     EXPECT_EQ(l_records_at_draw, 0);
     EXPECT_EQ(GLGetMatrixStack().getRecordCount(clMatrixStack::TYPE_MODELVIEW), 0);
+}
+
+TEST_F(SeqControlRenderingTest, AFrameWhoseDrawingLeavesTheProjectionOrModelviewChangedIsCountedAndTheFirstReported)
+{
+    struct Case {
+        std::vector<stLeftOver> left;
+        const char* report;  // empty: the frame is not counted
+    };
+    const std::string lead = "matrix stacks left changed by a frame's drawing - ";
+    const Case cases[] = {
+        {{{GL_MODELVIEW, false}}, "projection records 0 to 0, modelview records 0 to 1\n"},
+        {{{GL_PROJECTION, true}, {GL_PROJECTION, false}}, "projection records 0 to 2, modelview records 0 to 0\n"},
+        {{{GL_TEXTURE, true}}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        l_frames_drawn = 0;
+        l_left_over = c.left;
+        FakeShell recorder;
+        stSeqCreatorTable creators{};
+        creators.entry[SEQ_ID_MAIN] = StartProbe;
+        FakeClock clock;
+        clSeqControl control(creators, clock);
+        testing::internal::CaptureStdout();
+        control.run();
+        const std::string output = testing::internal::GetCapturedStdout();
+        const bool counted = *c.report != '\0';
+        ASSERT_GE(l_frames_drawn, 2);
+        EXPECT_EQ(control.getUnbalancedDraws(), counted ? l_frames_drawn : 0) << c.report;
+        const std::size_t first = output.find(lead);
+        EXPECT_EQ(first != std::string::npos, counted) << c.report;
+        if (counted) {
+            EXPECT_EQ(output.compare(first + lead.size(), std::strlen(c.report), c.report), 0) << output;
+            EXPECT_EQ(output.find(lead, first + 1), std::string::npos) << "reported once";
+        }
+    }
+    l_left_over.clear();
 }

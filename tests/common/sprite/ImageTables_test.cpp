@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+
+#include "common/sprite/SpriteFontTables.h"
 
 namespace {
 
@@ -88,6 +91,25 @@ TEST(ImageFileList, TellingRowsHaveTheirSizesAndScenes)
         EXPECT_EQ(ImageFileList[row.id].size[0], row.w) << row.id;
         EXPECT_EQ(ImageFileList[row.id].size[1], row.h) << row.id;
         EXPECT_EQ(ImageFileList[row.id].scene, row.scene) << row.id;
+    }
+}
+
+// A glyph whose cell reaches past its page's picture would show a piece of another
+// glyph, the texture wrapping round.
+TEST(ImageFileList, EveryFontsPagesHoldTheCellsOfAllItsGlyphs)
+{
+    for (int id = 0; id < FONT_MAX; ++id) {
+        const stFontData& font = font_table[id];
+        std::set<int> outside;
+        for (int glyph = 0; glyph < font.glyphs; ++glyph) {
+            const int cell = glyph % font.cellsPerPage;
+            const float* page = ImageFileList[font.images[glyph / font.cellsPerPage]].realSize;
+            if ((cell % font.columns + 1) * font.cellWidth > page[0] ||
+                (cell / font.columns + 1) * font.cellHeight > page[1]) {
+                outside.insert(glyph);
+            }
+        }
+        EXPECT_EQ(outside, std::set<int>{}) << "font " << id;
     }
 }
 

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "race/coll/clGroundColl.h"
 #include "tests/support/common/DdsWriter.h"
@@ -20,6 +23,7 @@
 #include "tests/support/race/DataTree.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/ScopedGround.h"
+#include "tests/support/race/TreeTrack.h"
 
 namespace {
 
@@ -382,7 +386,14 @@ TEST(CourseGridFilesTest, AMissingOrDamagedFileIsReportedOnceAndGivesNull)
     });
 }
 
-TEST(CourseGridFilesTest, TheSyntheticTreeHasGroundUnderEveryStartAndTheTwoWallLists)
+bool OnGround(float x, float z)
+{
+    const stVector3 point = {x, 20.0f, z};
+    float height = 1.0f;
+    return clGroundColl::chkPoint(&point, &height, nullptr, nullptr) && height == 0.0f;
+}
+
+TEST(CourseGridFilesTest, TheSyntheticTreesRoadIsGroundUnderItsStartsAndEveryStepOffItMeetsAWall)
 {
     const TempWorkDir work;
     WriteRaceDataTree(work.path());
@@ -391,14 +402,45 @@ TEST(CourseGridFilesTest, TheSyntheticTreeHasGroundUnderEveryStartAndTheTwoWallL
             // Through the course table, as the races install them.
             const clEffCourseType table(course);
             clGroundColl::setGround(table.getGrd(), nullptr);
-            for (const stTreeStart& start : TreeCourseStarts(course)) {
-                const stVector3 point = {start.x, 20.0f, start.z};
-                float height = 1.0f;
-                EXPECT_TRUE(clGroundColl::chkPoint(&point, &height, nullptr, nullptr)) << course;
-                EXPECT_EQ(height, 0.0f) << course;
+            clPlaneHitManager::stPlaneHeader* walls = table.getWall();
+            ASSERT_EQ(walls != nullptr, nsCourseGrid::WALL_FILE[course] != nullptr) << course;
+            if (walls != nullptr) {
+                clPlaneHitManager::create(*walls, 128);
+                clGroundColl::createWall();
             }
-            const clPlaneHitManager::stPlaneHeader* walls = table.getWall();
-            EXPECT_EQ(walls != nullptr ? walls->num : 0, course >= 3 ? 2 : 0) << course;
+            const std::array<stTreeStart, 4> starts = TreeCourseStarts(course);
+            for (int raced : {0, 2, 3}) {
+                EXPECT_TRUE(OnGround(starts[raced].x, starts[raced].z)) << course << " start " << raced;
+            }
+            const std::vector<stRoadSide> sides = TreeRoadSides(course);
+            for (std::size_t i = 0; i < sides.size(); ++i) {
+                // A step across the side's middle, from the road out, short beside a short
+                // side (the road's edge turns sharply where the ring meets the lead-in):
+                // it runs into the wall there.
+                const auto& [a, b] = sides[i];
+                const float length = std::hypot(b.x - a.x, b.z - a.z);
+                const float half = std::min(2.0f, length / 8.0f);
+                const float rx = -(b.z - a.z) / length * half;
+                const float rz = (b.x - a.x) / length * half;
+                const float mx = (a.x + b.x) / 2.0f;
+                const float mz = (a.z + b.z) / 2.0f;
+                const stVector3 from = {mx + rx, 0.0f, mz + rz};
+                const stVector3 to = {mx - rx, 0.0f, mz - rz};
+                ASSERT_TRUE(OnGround(from.x, from.z)) << course << " side " << i;
+                ASSERT_FALSE(OnGround(to.x, to.z)) << course << " side " << i;
+                stVector3 hit{};
+                stVector3 normal{};
+                ASSERT_TRUE(clGroundColl::chk2Point(&from, &to, &hit, &normal)) << course << " side " << i;
+                // At most the step's first half back from the wall, whose normal points off
+                // the road.
+                EXPECT_LE(std::hypot(hit.x - mx, hit.z - mz), 2.01f) << course << " side " << i;
+                EXPECT_LT(normal.x * rx + normal.z * rz, 0.0f) << course << " side " << i;
+            }
+            const int planes = static_cast<int>(2 * sides.size());
+            EXPECT_EQ(walls != nullptr ? walls->num : 0, walls != nullptr ? planes : 0) << course;
+            if (walls != nullptr) {
+                clPlaneHitManager::destroy();
+            }
         }
         clGroundColl::setGround(nullptr, nullptr);
     });

@@ -346,7 +346,7 @@ TEST_F(GroundCollTest, AStepEndingOnGroundReportsNoGridWall)
 }
 
 // The road [0, 50] × [0, 100] at heights 0 and 100 with its edge wall at x = 50: a step
-// off the road stops at the wall, on the ground of the mover's own level.
+// off the road stops 2 short of the wall, on the ground of the mover's own level.
 TEST_F(GroundCollTest, AStepLeavingTheRoadStopsAtTheGridWallOnTheMoversLevel)
 {
     stGridFixture road = TwoDeckGrid(0, 0, 50, 100, 0, 100);
@@ -358,10 +358,45 @@ TEST_F(GroundCollTest, AStepLeavingTheRoadStopsAtTheGridWallOnTheMoversLevel)
         stVector3 hit = {};
         stVector3 normal = {};
         ASSERT_TRUE(clGroundColl::chk2Point(&from, &to, &hit, &normal)) << level;
-        EXPECT_EQ(hit.x, 50.0f);
+        EXPECT_EQ(hit.x, 48.0f) << "2 back from the wall, where the collider stopped";
         EXPECT_EQ(hit.y, level);
         EXPECT_EQ(hit.z, 50.0f);
         EXPECT_EQ(normal.x, -1.0f);
+    }
+}
+
+// A mover riding on into a grid wall at a slant, put each frame where the wall stopped
+// it, stays on the road at every slant: it is never left on the wall's own line, from
+// where the next crossing, rounded to the far side, would let it through.
+TEST_F(GroundCollTest, AMoverPushingOnIntoAGridWallAtAnySlantStaysOnTheRoad)
+{
+    for (int degrees = 1; degrees < 180; degrees += 2) {
+        // The square road [-500, 500]² turned by `degrees`, walled on its edges.
+        const double turn = degrees * 3.14159265358979 / 180.0;
+        const auto corner = [turn](double x, double z) {
+            return stVector3{static_cast<float>(x * std::cos(turn) - z * std::sin(turn)), 0.0f,
+                             static_cast<float>(x * std::sin(turn) + z * std::cos(turn))};
+        };
+        const stVector3 c[4] = {corner(-500, -500), corner(500, -500), corner(500, 500), corner(-500, 500)};
+        stGridFixture road;
+        road.triangles = {Triangle(c[0], c[1], c[2]), Triangle(c[0], c[2], c[3])};
+        for (int k = 0; k < 4; ++k) {
+            road.walls.push_back({c[k].x, c[k].z, c[(k + 1) % 4].x, c[(k + 1) % 4].z});
+        }
+        const ScopedGround ground(road);
+        // Heading out through the edge at x = 500 at a slant, 9 units a step.
+        const stVector3 step = corner(8.0, 4.0);
+        stVector3 at = corner(400, 0);
+        for (int frame = 0; frame < 60; ++frame) {
+            const stVector3 to = {at.x + step.x, 0.0f, at.z + step.z};
+            stVector3 hit{};
+            stVector3 normal{};
+            at = clGroundColl::chk2Point(&at, &to, &hit, &normal) ? hit : to;
+            const stVector3 above = {at.x, 10.0f, at.z};
+            float height = 0.0f;
+            ASSERT_TRUE(clGroundColl::chkPoint(&above, &height, nullptr, nullptr))
+                << "turned " << degrees << " degrees, frame " << frame;
+        }
     }
 }
 

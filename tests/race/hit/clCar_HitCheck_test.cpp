@@ -352,3 +352,75 @@ TEST(CarHitCheckTest, TheSweptTestStopsAMoverAtTheBox)
         EXPECT_FLOAT_EQ(correction.z, c.correctionZ) << c.toZ;
     }
 }
+
+// Hand-worked from the yaw kick rule: with A the push's direction and H the owner's
+// heading, both + 180, the kick is -1.5 for H < A when the two lie half a turn apart or
+// more, else +1.5, and the other way round below half a turn; the crash angle is how far
+// they are from half a turn. One front corner of a small box runs about 0.37 into the
+// rear or the right side of a 10 × 10 box at the origin, at a slant.
+TEST(CarHitCheckTest, TheYawKickTurnsByTheSideOfThePushAgainstTheHeading)
+{
+    struct stCase {
+        float x, z;     // the owner's place
+        float heading;  // its heading, degrees
+        float kick;
+        float crashAngle;
+    };
+    const stCase cases[] = {
+        {0.0f, -6.0f, 30.0f, 1.5f, 30.0f},    // rear edge, push along -z: A 360, H 210
+        {0.0f, -6.0f, -30.0f, -1.5f, 30.0f},  // H 150: 210 apart
+        {6.0f, 0.0f, -60.0f, 1.5f, 30.0f},    // right side, push along +x: A 270, H 120
+        {6.0f, 0.0f, -120.0f, -1.5f, 30.0f},  // H 60: 210 apart
+    };
+    for (const stCase& c : cases) {
+        stCrash crash;
+        crash.ownPose = Pose(c.x, c.z, c.heading);
+        const float h = c.heading * PI / 180.0f;
+        crash.ownDir = {std::sin(h), 0.0f, std::cos(h)};
+        clCar_HitCheck check;
+        ASSERT_TRUE(crash.run(check)) << c.heading;
+        EXPECT_EQ(check.getState().spinKick, c.kick) << c.heading;
+        EXPECT_NEAR(check.getState().crashAngle, c.crashAngle, 1e-3f) << c.heading;
+    }
+}
+
+// Hand-worked from the correction across the chord: the first two crossings of A's edges
+// with B's (A's edges in order, each against B's) make the chord; its normal m, the corner
+// of A inside B farthest from the chord, and 100 × the centres' offset along m as the
+// reach of a segment from that corner along m; where the segment first leaves B (B's
+// edges in order) is where the corner goes. B is the 10 × 10 box at the origin.
+TEST(CarHitCheckTest, TheCorrectionCarriesTheDeepestCornerAlongTheChordsNormalOutOfTheBox)
+{
+    const stHitData b = Box(5.0f, 5.0f, 16.0f);
+    const clMatrix matB = Pose(0.0f, 0.0f, 0.0f);
+    struct stCase {
+        float halfX, halfZ;  // A's box
+        float x, z;          // A's place, heading +z
+        float fromZ;         // where A came from, along z
+        float reviseX, reviseZ;
+    };
+    const stCase cases[] = {
+        // Its front 0.5 into the rear edge: chord (-1, -5)-(1, -5), m (0, -1), reach 550.
+        {1.0f, 1.0f, 0.0f, -5.5f, -6.5f, 0.0f, -0.5f},
+        // Its rear 0.5 into the front edge: the same chord normal, reach -550: out ahead.
+        {1.0f, 1.0f, 0.0f, 5.5f, 6.5f, 0.0f, 0.5f},
+        // Its front left corner into B's rear right one: chord (-5, -4.8)-(-4.5, -5), m
+        // along (-0.2, -0.5); the corner (-4.5, -4.8) leaves through the rear edge.
+        {1.0f, 1.0f, -5.5f, -5.8f, -6.8f, -0.08f, -0.2f},
+        // A large box ahead of B's centre by 0.2 with its rear corners 9.7 deep: reach -20,
+        // out through the front edge.
+        {4.0f, 4.9f, 0.0f, 0.2f, -1.0f, 0.0f, 9.7f},
+    };
+    for (const stCase& c : cases) {
+        const stHitData a = Box(c.halfX, c.halfZ, 16.0f);
+        const clMatrix matA = Pose(c.x, c.z, 0.0f);
+        const clMatrix prevA = Pose(c.x, c.fromZ, 0.0f);
+        stVector3 push{};
+        stVector3 revise{7.0f, 7.0f, 7.0f};
+        ASSERT_GE(clCar_HitCheck::checkHit(&a, &matA, &prevA, &b, &matB, &matB, false, &push, &revise), 0)
+            << c.x << ' ' << c.z;
+        EXPECT_NEAR(revise.x, c.reviseX, 1e-4f) << c.x << ' ' << c.z;
+        EXPECT_EQ(revise.y, 0.0f);
+        EXPECT_NEAR(revise.z, c.reviseZ, 1e-4f) << c.x << ' ' << c.z;
+    }
+}

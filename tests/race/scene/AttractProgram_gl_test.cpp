@@ -131,8 +131,10 @@ void StartAttract(clFiberManager& manager)
 }
 
 bool Lit(const stPixel& p) { return p.r > 100 && p.g > 100 && p.b > 100; }
-bool Reddish(const stPixel& p) { return p.r > 2 * p.b && p.r > 60; }
-bool Bluish(const stPixel& p) { return p.b > 2 * p.r && p.b > 60; }
+// A lamp's colour over the course's night sky, which its light is laid on: the lamp's own
+// channel is the strongest.
+bool Reddish(const stPixel& p) { return p.r > p.g + 60 && p.r > p.b + 60; }
+bool Bluish(const stPixel& p) { return p.b > p.r + 60 && p.b > p.g + 60; }
 
 TEST(AttractProgram, TheCourseAndTheSceneRunThroughTheFrameLoopAndTheProgramEndsInOrder)
 {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "audio/SndInterface.h"
+#include "common/draw/clConsole.h"
 #include "common/util/nsRand.h"
 #include "race/CarData.h"
 #include "race/clEnemy.h"
@@ -295,6 +297,36 @@ TEST_F(BikeSoundManagerTest, TheDriftLoopOfAmericanAndMotardBikesFollowsTheRollA
         EXPECT_EQ(m_recorder.stops(4), 1) << c.bikeType;
         EXPECT_FALSE(m_recorder.isLooping(4));
     }
+}
+
+// The diagnostics console: the drift loop's level before and after its hold to 0.4..3.5
+// (page 11, the console's height less 11), the player's voice's volume and the master
+// level (page 8, row 25 + the player's entry).
+TEST_F(BikeSoundManagerTest, TheDriftLoopAndThePlayersVoiceWriteTheirDiagnosticsLines)
+{
+    const int page = clConsole::target;
+    clConsole::Init();
+    clConsole::SetTarget(8);
+    m_work.setBikeType(3);
+    m_work.setStart(true);
+    clBikeSoundManager manager;
+    manager.entry(0, At(0.0f, 0.0f, 0.0f), 0, false);
+    manager.entry(0, At(0.0f, 0.0f, 0.0f), 1, false);
+    manager.entry(3, At(0.0f, 0.0f, 0.0f), 2, true);
+    manager.setEngineVolume(2, 0.5f);
+    manager.setEngineVolume(0.8f);
+    manager.play(2);
+    m_probe.setRoolEffect(true);
+    m_probe.setDrawRPM2(0.0f);
+    manager.setData(&m_bike, 2);
+    manager.update(m_bike.getPostureMatrix());
+    const std::string drift = clConsole::GetLine(clConsole::height - 11) + 1;
+    const std::string voice = clConsole::GetLine(27) + 1;
+    clConsole::Quit();
+    clConsole::SetTarget(page);
+    // (0 - 0.4 × 5200) / (5200 - 0.4 × 5200) × 3.5, held to 0.4.
+    EXPECT_EQ(drift, "SKEL VOL[-2.33333]P_VOL[0.40000]");
+    EXPECT_EQ(voice, "engine[2] vol[0.50000] ctrl[0.80000]");
 }
 
 TEST_F(BikeSoundManagerTest, ARivalFadesOutBeyondItsRangeAfterTheStartAndFollowsItsBike)

@@ -8,6 +8,7 @@
 #include "seq/continue/ContinueUtil.h"
 #include "seq/util/ScreenFactory.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/network/FakeBattle.h"
 #include "tests/support/seq/ContinueSceneWriter.h"
 
 namespace {
@@ -67,9 +68,9 @@ protected:
         clCoin::destroy();
     }
     // The countdown of `seconds` with the continue costing `cost` and `coins` held.
-    ScreenHarness& open(double seconds, int cost, int coins, bool freePlay = false)
+    ScreenHarness& open(double seconds, int cost, int coins, bool freePlay = false, bool link = false)
     {
-        ScreenHarness& h = start({{"continue_select", seconds}});
+        ScreenHarness& h = start({{"continue_select", seconds}}, link);
         clCoin* coin = clCoin::getInstance();
         coin->setCost(clCoin::COST_CONTINUE, cost);
         coin->setFreePlay(freePlay);
@@ -107,6 +108,28 @@ TEST_F(CountdownTest, WithCreditAtTheStartOnlyStartTakesItAndACoinRestartsTheCou
     EXPECT_TRUE(lampsDid("select dark"));
     EXPECT_EQ(console().m_state, clMenuConsole::FINISHED);
     EXPECT_TRUE(console().m_hidden);
+}
+
+// The battle record hears of a continue taken in a game that allows joining in, whether or
+// not this cabinet is open to join-ins now (a lost race has closed it by the continue).
+TEST_F(CountdownTest, AContinueTakenWhereJoiningInIsAllowedTellsTheLinkedBattle)
+{
+    struct Case {
+        bool allowed;
+        bool open;
+        int scene;
+    };
+    for (const Case& c : {Case{true, false, INCURSION_CONTINUE_SCENE}, Case{true, true, INCURSION_CONTINUE_SCENE},
+                          Case{false, true, 0}}) {
+        ScreenHarness& h = open(20.0, 1, 1, false, true);
+        h.work().setIncursion(c.allowed);
+        h.work().setIncursionSwitch(c.open);
+        h.tapStart();
+        h.frame();
+        ASSERT_TRUE(m_fiber->m_taken);
+        EXPECT_EQ(h.battle()->getScene(), c.scene) << c.allowed << ' ' << c.open;
+        m_harness.reset();
+    }
 }
 
 TEST_F(CountdownTest, ACoinCompletingTheCreditTakesItThatFrameWithoutStart)

@@ -295,6 +295,59 @@ int LongestSyncRun(const std::vector<std::string>& entries)
 
 }  // namespace
 
+namespace {
+
+// The name entered once for the credit's time attacks, and the flow run to its game over.
+void EnterNameAndPlayToGameOver(FlowHarness& flow)
+{
+    flow.script("seqNameEntryTA", FlowTest::Writing([](clWorkSpace& work) {
+                    work.setTimeAttackName(clEntryName(false, {'A', 'B', 'C', 'D', 'E'}));
+                }));
+    flow.start();
+    flow.runUntil([&] {
+        const tNames names = flow.createdNames();
+        return std::count(names.begin(), names.end(), "seqGameOver") == 1;
+    });
+}
+
+}  // namespace
+
+// The ranking record stores the transmission as 0 for automatic (or anything below), 1 for
+// manual and 2 for any other value: four placing time attacks on course 1 in one credit.
+TEST_F(FlowTest, ATimeAttacksRankingRecordKeepsItsTransmissionToZeroOneOrTwo)
+{
+    FlowHarness& flow = make(1);
+    clRankingDataManager::create();
+    struct Run {
+        int transmission;
+        float seconds;
+        int stored;
+    };
+    const Run runs[] = {{-1, 60.0f, 0}, {1, 61.0f, 1}, {2, 62.0f, 2}, {7, 63.0f, 2}};
+    const int last = static_cast<int>(std::size(runs)) - 1;
+    flow.script("seqAttract", Raising(200, {{2, stChildScript::CREDIT}}));
+    for (int i = 0; i <= last; ++i) {
+        const Run run = runs[i];
+        flow.script("seqModeSelect", Writing([](clWorkSpace& work) { work.setGameMode(GAME_MODE_TIME_ATTACK); }));
+        flow.script("seqCourseSelect", Writing([](clWorkSpace& work) { work.setCourse(1); }));
+        flow.script("seqRaceTimeAttack", Writing([run](clWorkSpace& work) {
+                        work.setTransmission(static_cast<emTransmission>(run.transmission));
+                        work.setGoal(true);
+                        work.setGoalTime(run.seconds);
+                    }));
+        flow.script("seqContinueTimeAttack", Writing([i, last](clWorkSpace& work) { work.setContinue(i < last); }));
+    }
+    EnterNameAndPlayToGameOver(flow);
+    for (int place = 0; place <= last; ++place) {
+        const tRankingRecordTA record =
+            clRankingDataManager::getInstance()->getDataTA(1, place, clRankingDataManager::TYPE_MONTHLY);
+        EXPECT_EQ(record.getTime(), static_cast<int>(runs[place].seconds * 1000.0f)) << place;
+        EXPECT_EQ(record.getTransmission(), runs[place].stored) << runs[place].transmission;
+    }
+    m_harness.reset();
+    clRankingDataManager::destroy();
+}
+
 // Two time attacks on course 1 in one credit, each placing in the monthly ranking only
 // (the all-time ranking holds twenty faster times): the name is asked for once, each
 // ranking page shows the monthly ranking alone, and the month's best becomes the
@@ -322,14 +375,7 @@ TEST_F(FlowTest, AMonthlyOnlyPlacingShowsTheMonthlyPageAndKeepsTheGhost)
                     }));
         flow.script("seqContinueTimeAttack", Writing([run](clWorkSpace& work) { work.setContinue(run == 0); }));
     }
-    flow.script("seqNameEntryTA", Writing([](clWorkSpace& work) {
-                    work.setTimeAttackName(clEntryName(false, {'A', 'B', 'C', 'D', 'E'}));
-                }));
-    flow.start();
-    flow.runUntil([&] {
-        const tNames names = flow.createdNames();
-        return std::count(names.begin(), names.end(), "seqGameOver") == 1;
-    });
+    EnterNameAndPlayToGameOver(flow);
     const tNames names = flow.createdNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "seqNameEntryTA"), 1);
     std::vector<int> pages;

@@ -10,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +58,8 @@ constexpr float CAR_BODY_Y = 5.0f;
 constexpr float MIN_HALF = 6.0f;
 // The least pixels of a vehicle's paint round its place that count as showing it.
 constexpr int MIN_PAINTED = 10;
+// How far a pixel's hue may stray from its paint's and still show it.
+constexpr float PAINT_TOLERANCE = 0.12f;
 // The least half size in pixels of the smaller of the two in the shot: both near the
 // camera, not specks at the horizon.
 constexpr float MIN_NEAR_HALF = 20.0f;
@@ -126,23 +127,6 @@ struct stCamera {
     }
 };
 
-// A pixel lit from `paint`: bright enough, and of the paint's hue (its share of each
-// channel), whatever the lamps' strength.
-bool OfPaint(const stPicture::tRGBA& pixel, const tPaint& paint)
-{
-    const float sum = static_cast<float>(pixel[0] + pixel[1] + pixel[2]);
-    if (sum < 60.0f) {
-        return false;
-    }
-    const float paintSum = paint[0] + paint[1] + paint[2];
-    float off = 0.0f;
-    for (int c = 0; c < 3; ++c) {
-        off += std::fabs(static_cast<float>(pixel[static_cast<std::size_t>(c)]) / sum -
-                         paint[static_cast<std::size_t>(c)] / paintSum);
-    }
-    return off < 0.12f;
-}
-
 // The pixels of any of `paints` in the box round `at` of `picture`.
 int PaintedPixels(const stPicture& picture, const stOnScreen& at, const std::vector<tPaint>& paints)
 {
@@ -155,7 +139,7 @@ int PaintedPixels(const stPicture& picture, const stOnScreen& at, const std::vec
             }
             const stPicture::tRGBA pixel = picture.at(x, y);
             for (const tPaint& paint : paints) {
-                if (OfPaint(pixel, paint)) {
+                if (IsOfPaint(pixel, paint, PAINT_TOLERANCE)) {
                     ++count;
                     break;
                 }
@@ -163,15 +147,6 @@ int PaintedPixels(const stPicture& picture, const stOnScreen& at, const std::vec
         }
     }
     return count;
-}
-
-// Writes the picture as `name` into SHOT_DIR when that is set.
-void KeepShot(const stPicture& picture, const std::string& name)
-{
-    const char* dir = std::getenv("SHOT_DIR");
-    if (dir != nullptr && *dir != '\0') {
-        EXPECT_TRUE(WritePicturePng(std::filesystem::path(dir) / name, picture)) << name;
-    }
 }
 
 class RaceOnGameTreeTest : public GLTestContext {
@@ -322,13 +297,13 @@ TEST_F(RaceOnGameTreeTest, ARivalAndATrafficCarShowInTheirPaintAndTheGoalShowsTh
     ASSERT_GT(candidates, 0) << "no drawn frame had a rival and a traffic car in view";
     EXPECT_GT(bestHalf, 0.0f) << "the rival's and the traffic car's paint round their places";
     EXPECT_GE(bestHalf, MIN_NEAR_HALF) << "a rival and a traffic car near the camera at once";
-    KeepShot(raceShot, "race-rival-and-traffic.png");
-    KeepShot(raceScene, "race-rival-and-traffic-under-the-hud.png");
+    EXPECT_TRUE(KeepShot(raceShot, "race-rival-and-traffic.png"));
+    EXPECT_TRUE(KeepShot(raceScene, "race-rival-and-traffic-under-the-hud.png"));
 
     ASSERT_GT(goal, 0);
     EXPECT_TRUE(work.isGoal()) << "the ride reached the goal before the time ran out";
     ASSERT_FALSE(resultShot.rgba.empty());
-    KeepShot(resultShot, "race-goal-result.png");
+    EXPECT_TRUE(KeepShot(resultShot, "race-goal-result.png"));
     // The finish animation's picture is laid over the race: its light label and frame
     // show where its sprite lies.
     ASSERT_FALSE(finish.empty()) << "the finish is drawn";

@@ -330,13 +330,14 @@ TEST_F(SeqRaceSingleTest, ALossHoldsLongerPlaysTheLostMusicMarksNoCourseAndClear
     // The rolling start's go comes when its frame count reaches the count-down's end, 125
     // counts on; the count-down sounded before its frame was counted, the go after, so
     // they lie 124 frames apart. The race starts once every racing rival has passed the
-    // player, and not before the go.
+    // player, and not before the go: here rivals are still to pass when the count-down
+    // runs out, and the go sounds all the same.
     const std::vector<int> countDown = framesOf("play 143");
     const std::vector<int> go = framesOf("play 144");
     ASSERT_EQ(countDown.size(), 1u);
     ASSERT_EQ(go.size(), 1u);
     EXPECT_EQ(go[0] - countDown[0], 124);
-    EXPECT_GE(run.started, go[0]);
+    EXPECT_GT(run.started, go[0]);
     EXPECT_TRUE(work.isGoal());
     EXPECT_GT(work.getRank(), 0);
     EXPECT_FALSE(work.isClear(0));

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "common/io/clJVLamp.h"
 #include "common/seq/PreLoad.h"
 #include "common/seq/clCreditDisplay.h"
 #include "common/sprite/ImageTables.h"
 #include "common/sprite/SpriteFontTables.h"
 #include "common/sprite/clFader.h"
 #include "tests/support/common/AnmWriter.h"
+#include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/common/DdsWriter.h"
 #include "tests/support/common/FontImageWriter.h"
 #include "tests/support/common/ImageWriter.h"
@@ -108,6 +110,61 @@ void WritePreloadTextures(const std::filesystem::path& root)
     }
 }
 
+using tLampFrames = std::vector<int>;
+
+// `value` for `lit` frames, then 0 for `dark` frames.
+tLampFrames Blink(int value, int lit, int dark)
+{
+    tLampFrames frames(static_cast<std::size_t>(lit), value);
+    frames.insert(frames.end(), static_cast<std::size_t>(dark), 0);
+    return frames;
+}
+
+// One block of the lamp sheet: each lamp's frames by id; a lamp without frames has no
+// row and keeps its state.
+stLampBlock LampBlock(const std::string& state, const std::vector<tLampFrames>& lamps)
+{
+    stLampBlock block{state, {}};
+    for (int id = 0; id < clJVLamp::ID_MAX; ++id) {
+        const tLampFrames& frames = lamps[static_cast<std::size_t>(id)];
+        if (frames.empty()) {
+            continue;
+        }
+        std::vector<std::string> row = {clJVLamp::LampName[id], "tree"};
+        for (int value : frames) {
+            row.push_back(std::to_string(value));
+        }
+        block.rows.push_back(row);
+    }
+    return block;
+}
+
+// Each state shows differently: the attract loop blinks the tails and the mufflers, the
+// menus glow
+// steadily with the VIEW lamp dark, a selection flashes, the race lights the tails, the
+// brake brightens them, charging the boost pulses the mufflers and the boost flickers
+// them, and the view-lamp pattern blinks VIEW alone.
+void WriteTreeLampSheet(const std::filesystem::path& root)
+{
+    std::vector<tLampFrames> attract;
+    for (int bright : TREE_ATTRACT_LAMP_BRIGHT) {
+        attract.push_back(Blink(bright, TREE_ATTRACT_LAMP_FRAMES, TREE_ATTRACT_LAMP_FRAMES));
+    }
+    const tLampFrames flash = Blink(15, 4, 4);
+    const tLampFrames pulse = {2, 4, 6, 8, 10, 12, 14, 12, 10, 8, 6, 4};
+    const tLampFrames flicker = {15, 15, 0, 0};
+    WriteLampSheet(root.string(), {
+                                      LampBlock("ATTRACT_LOOP", attract),
+                                      LampBlock("MENU_LOOP", {{0}, {6}, {6}, {6}, {6}}),
+                                      LampBlock("MENU_SELECT", {flash, flash, flash, flash, flash}),
+                                      LampBlock("RACE_LOOP", {{0}, {8}, {8}, {4}, {4}}),
+                                      LampBlock("RACE_BRAKE", {{0}, {15}, {15}, {4}, {4}}),
+                                      LampBlock("RACE_CHARGE", {{0}, {8}, {8}, pulse, pulse}),
+                                      LampBlock("RACE_BOOST", {{0}, {8}, {8}, flicker, flicker}),
+                                      LampBlock("VIEW_LAMP", {Blink(1, 20, 20), {}, {}, {}, {}}),
+                                  });
+}
+
 }  // namespace
 
 void WriteCommonDataTree(const std::filesystem::path& root)
@@ -118,4 +175,5 @@ void WriteCommonDataTree(const std::filesystem::path& root)
     WriteResidentImages(root);
     WriteCreditDisplay(root);
     WritePreloadTextures(root);
+    WriteTreeLampSheet(root);
 }

@@ -11,8 +11,16 @@
 // Written: the page images of every sprite font, with readable ASCII letters; the other
 // images of the resident scenes (25, 62, 65), naming themselves, and the fader's black
 // and white masks; the credit display's animation and its digit and label images; the
-// textures the sequence controller preloads.
+// textures the sequence controller preloads; the cabinet lamps' sheet, a pattern for
+// every state the game puts them in.
 void WriteCommonDataTree(const std::filesystem::path& root);
+
+// The tree's lamps in the attract loop: the tail lamps and the mufflers blink together,
+// lit for TREE_ATTRACT_LAMP_FRAMES frames and dark as long, each at the brightness
+// TREE_ATTRACT_LAMP_BRIGHT gives by lamp id; the VIEW lamp (id 0) stays dark until a
+// credit is there and the flow asks for its own pattern.
+constexpr int TREE_ATTRACT_LAMP_FRAMES = 30;
+constexpr int TREE_ATTRACT_LAMP_BRIGHT[5] = {0, 15, 11, 7, 3};
 
 // Where the tree's credit display draws: one line with the label "CREDIT", the three
 // digit places of the credits, a slash and the three places of the cost (the free-play

@@ -224,6 +224,30 @@ std::string WriteSpriteDds(const std::string& root, const std::string& relativeP
     return path.string();
 }
 
+stPicture ReadSpriteDds(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<unsigned char> header(SpriteHeader(stPicture()).size());
+    if (!file.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()))) {
+        return {};
+    }
+    const auto word = [&](std::size_t at) {
+        return static_cast<int>(header[at] | header[at + 1] << 8 | header[at + 2] << 16 | header[at + 3] << 24);
+    };
+    stPicture picture(word(16), word(12));
+    std::vector<unsigned char> row(4 * static_cast<std::size_t>(picture.width));
+    for (int y = picture.height - 1; y >= 0; --y) {
+        if (!file.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(row.size()))) {
+            return {};
+        }
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char* bgra = &row[4 * static_cast<std::size_t>(x)];
+            picture.set(x, y, {bgra[2], bgra[1], bgra[0], bgra[3]});
+        }
+    }
+    return picture;
+}
+
 std::string WriteFixtureFile(const std::string& root, const std::string& relativePath,
                              const std::vector<unsigned char>& bytes)
 {

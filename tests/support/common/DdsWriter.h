@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ std::vector<unsigned char> BuildDds(const stDdsFixture& fixture);
 // Returns the full path. Written a row at a time: the data trees hold hundreds of
 // megabytes of these.
 std::string WriteSpriteDds(const std::string& root, const std::string& relativePath, const stPicture& picture);
+// The picture in a file WriteSpriteDds wrote; an empty picture when the file is missing
+// or shorter than its header says.
+stPicture ReadSpriteDds(const std::filesystem::path& path);
 
 // Writes `bytes` to `root`/`relativePath`, making the folders; returns the full path.
 std::string WriteFixtureFile(const std::string& root, const std::string& relativePath,

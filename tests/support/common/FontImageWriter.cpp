@@ -26,11 +26,15 @@ std::vector<unsigned> GlyphCodes(const stFontData& font)
 }
 
 // The ASCII character a code point shows as a letter (full-width forms as their
-// ASCII one), 0 when it has none.
+// ASCII one, the closing quotes that mark a record's minutes and seconds as ' and "),
+// 0 when it has none.
 char LetterOf(unsigned code)
 {
     if (code >= 0xFF01 && code <= 0xFF5E) {
         code -= 0xFEE0;
+    }
+    if (code == 0x2019 || code == 0x201D) {
+        return code == 0x2019 ? '\'' : '"';
     }
     return code > 0x20 && code < 0x7F ? static_cast<char>(code) : 0;
 }

@@ -9,8 +9,9 @@ enum class enGlyphStyle {
     // Every cell that holds a glyph is opaque white with a one-pixel transparent frame,
     // so that each drawn character reads back as a framed white box.
     Box,
-    // The characters of ASCII and their full-width forms are drawn as readable white
-    // letters where the sprite font places them (the rest stay framed boxes).
+    // The characters of ASCII and their full-width forms, and the closing quotes a
+    // record's time shows, are drawn as readable white letters where the sprite font
+    // places them (the rest stay framed boxes).
     Letter,
 };
 

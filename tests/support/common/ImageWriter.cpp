@@ -1,11 +1,10 @@
 #include "tests/support/common/ImageWriter.h"
 
-#include <filesystem>
 #include <sstream>
 
 #include "common/sprite/ImageTables.h"
-#include "tests/support/common/PixelFont.h"
 #include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/SpritePicture.h"
 
 std::string WriteImageFile(const std::string& root, int id, const stDdsFixture& fixture)
 {
@@ -17,26 +16,7 @@ std::string WriteImagePicture(const std::string& root, int id, const stPicture& 
     return WriteSpriteDds(root, ImageFileList[id].fileName, picture);
 }
 
-stPicture LabelledPicture(int id, stPicture::tRGBA field)
-{
-    const clImageResourceManager::stFileData& image = ImageFileList[id];
-    const int width = static_cast<int>(image.realSize[0]);
-    const int height = static_cast<int>(image.realSize[1]);
-    // The field first and the frame over its edges: the pixels are set once, not twice.
-    stPicture picture(width, height, field);
-    constexpr stPicture::tRGBA FRAME{160, 160, 160, 255};
-    picture.fillRect(0, 0, width, 2, FRAME);
-    picture.fillRect(0, height - 2, width, 2, FRAME);
-    picture.fillRect(0, 0, 2, height, FRAME);
-    picture.fillRect(width - 2, 0, 2, height, FRAME);
-    const std::string name = std::filesystem::path(image.fileName).stem().string();
-    int scale = 4;
-    while (scale > 1 && PixelTextWidth(name, scale) + 8 * scale > width) {
-        scale /= 2;
-    }
-    DrawPixelText(picture, 4 * scale, 4 * scale, name, scale, {255, 255, 255, 255});
-    return picture;
-}
+stPicture LabelledPicture(int id, stPicture::tRGBA field) { return SpritePicture(id, {}, field); }
 
 void WriteScreenEffectScript(const std::string& root, const stCorrectionRow (&rows)[6])
 {

@@ -12,7 +12,8 @@ std::string WriteImageFile(const std::string& root, int id, const stDdsFixture& 
 std::string WriteImagePicture(const std::string& root, int id, const stPicture& picture);
 
 // A picture in the real size of image `id` that names it: its file name in white on a
-// field (by default dark grey) with a light frame.
+// field (by default dark grey) with a light frame; an image the image UV table cuts into
+// cells names each cell in a frame of its own (see SpritePicture).
 inline constexpr stPicture::tRGBA LABEL_FIELD{48, 48, 56, 255};
 // A clear field: only the frame and the name show, over whatever lies under the picture.
 inline constexpr stPicture::tRGBA CLEAR_LABEL_FIELD{0, 0, 0, 0};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -101,4 +102,10 @@ bool WritePicturePng(const std::filesystem::path& path, const stPicture& picture
     std::ofstream out(path, std::ios::binary);
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
     return static_cast<bool>(out);
+}
+
+bool KeepShot(const stPicture& picture, const std::string& name)
+{
+    const char* dir = std::getenv("SHOT_DIR");
+    return dir == nullptr || *dir == '\0' || WritePicturePng(std::filesystem::path(dir) / name, picture);
 }

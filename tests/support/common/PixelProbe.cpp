@@ -1,6 +1,7 @@
 #include "tests/support/common/PixelProbe.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "common/fbo.h"
@@ -42,4 +43,18 @@ stPicture ReadDrawnRegion(int x, int y, int width, int height)
 {
     const clFrameBufferObject* current = clFrameBufferObject::getCurrent();
     return current != nullptr ? ReadTargetRegion(*current, x, y, width, height) : ReadScreenRegion(x, y, width, height);
+}
+
+bool IsOfPaint(const stPicture::tRGBA& pixel, const std::array<float, 4>& paint, float tolerance)
+{
+    const float sum = static_cast<float>(pixel[0] + pixel[1] + pixel[2]);
+    if (sum < 60.0f) {
+        return false;
+    }
+    const float paintSum = paint[0] + paint[1] + paint[2];
+    float off = 0.0f;
+    for (std::size_t c = 0; c < 3; ++c) {
+        off += std::fabs(static_cast<float>(pixel[c]) / sum - paint[c] / paintSum);
+    }
+    return off <= tolerance;
 }

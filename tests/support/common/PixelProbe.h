@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "tests/support/common/Picture.h"
 
 class clFrameBufferObject;
@@ -11,6 +13,11 @@ stPicture ReadScreenRegion(int x, int y, int width, int height);
 stPicture ReadTargetRegion(const clFrameBufferObject& target, int x, int y, int width, int height);
 // From what is being drawn into now: the bound render target, else the window.
 stPicture ReadDrawnRegion(int x, int y, int width, int height);
+
+// Whether `pixel` is lit from `paint` (red, green, blue, alpha): bright enough (its
+// channels sum to 60 or more) and of the paint's hue, whatever the light's strength: its
+// share of each channel differs from the paint's by at most `tolerance` in all.
+bool IsOfPaint(const stPicture::tRGBA& pixel, const std::array<float, 4>& paint, float tolerance);
 
 // The number of pixels in `picture` for which `test(rgba)` holds.
 template <class tTest>

@@ -111,10 +111,11 @@ bool ProgramProcess::waitUntil(const std::function<bool()>& seen) const
     return held;
 }
 
+bool ProgramProcess::gameStarted() const { return outputHas("drop_caches=3 > /dev/null'\n\n"); }
+
 bool ProgramProcess::waitForTheGame() const
 {
-    const char* const started = "drop_caches=3 > /dev/null'\n\n";
-    const bool seen = waitUntil([&] { return outputHas(started); });
+    const bool seen = waitUntil([&] { return gameStarted(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return seen;
 }

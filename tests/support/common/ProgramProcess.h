@@ -34,8 +34,10 @@ public:
     // Polls `seen` until it holds; false when the program ended first or spent
     // `CPU_SECONDS_TO_START` without it.
     bool waitUntil(const std::function<bool()>& seen) const;
-    // Waits until the sequence loop has started the game, whose creation writes the empty
-    // line that follows the page-cache drop, then lets it play a few frames.
+    // True once the sequence loop has started the game, whose creation writes the empty
+    // line that follows the page-cache drop.
+    bool gameStarted() const;
+    // Waits until the game has started, then lets it play a few frames.
     bool waitForTheGame() const;
     // Waits for the program to end; its wait status, or nothing when it spent
     // `CPU_SECONDS_TO_END` more without ending (its last saves may wait on a busy disk:

@@ -18,6 +18,13 @@ constexpr uint8_t ESCAPE = 0xD0;
 
 }  // namespace
 
+SimulatedJvsBoard::stConfig SimulatedJvsBoard::cabinetConfig()
+{
+    stConfig config;
+    config.functions.insert(config.functions.end(), {0x13, 0x04, 0x00, 0x00});
+    return config;
+}
+
 SimulatedJvsBoard::SimulatedJvsBoard() : SimulatedJvsBoard(stConfig{}) {}
 
 SimulatedJvsBoard::SimulatedJvsBoard(stConfig config) : m_config(std::move(config))

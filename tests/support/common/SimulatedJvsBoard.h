@@ -41,6 +41,10 @@ public:
         };
     };
 
+    // The cabinet's board: the default functions and four analogue outputs, one of which
+    // carries the lamps' brightness.
+    static stConfig cabinetConfig();
+
     explicit SimulatedJvsBoard(stConfig config);
     SimulatedJvsBoard();
     ~SimulatedJvsBoard();

@@ -20,7 +20,6 @@ struct stXlib {
         return library != nullptr ? reinterpret_cast<tFunction>(dlsym(library, name)) : nullptr;
     }
     decltype(&XOpenDisplay) openDisplay = get<decltype(&XOpenDisplay)>("XOpenDisplay");
-    decltype(&XCloseDisplay) closeDisplay = get<decltype(&XCloseDisplay)>("XCloseDisplay");
     decltype(&XInternAtom) internAtom = get<decltype(&XInternAtom)>("XInternAtom");
     decltype(&XQueryTree) queryTree = get<decltype(&XQueryTree)>("XQueryTree");
     decltype(&XGetWindowProperty) getProperty = get<decltype(&XGetWindowProperty)>("XGetWindowProperty");
@@ -41,8 +40,8 @@ struct stXlib {
     }
     bool complete() const
     {
-        return openDisplay && closeDisplay && internAtom && queryTree && getProperty && free && stringToKeysym &&
-               keysymToKeycode && sendEvent && sync && getAttributes && getImage && raiseWindow;
+        return openDisplay && internAtom && queryTree && getProperty && free && stringToKeysym && keysymToKeycode &&
+               sendEvent && sync && getAttributes && getImage && raiseWindow;
     }
 };
 
@@ -84,35 +83,53 @@ Window FindWindow(const stXlib& x, Display* display, Window parent, Atom pidAtom
     return found;
 }
 
-// The display and the window of `pid` for the life of the object.
+const stXlib& Xlib()
+{
+    static const stXlib x;
+    return x;
+}
+
+// The display, opened at the first look and kept for the life of the process: the
+// display server starts itself over whenever its last client leaves, and looks that
+// came and went while the program was not yet connected would make it start over at
+// every look, holding up the program's own connection.
+Display* SharedDisplay()
+{
+    static Display* display = nullptr;
+    if (display == nullptr && Xlib().complete()) {
+        display = Xlib().openDisplay(nullptr);
+    }
+    return display;
+}
+
+// The window of `pid`. A window not yet on the screen counts as none: a player can
+// neither see it nor type into it, and the program may not listen to its keys before it
+// shows it.
 class clProgramWindow {
 public:
-    explicit clProgramWindow(pid_t pid)
+    explicit clProgramWindow(pid_t pid) : m_display(SharedDisplay())
     {
-        if (!m_x.complete() || (m_display = m_x.openDisplay(nullptr)) == nullptr) {
+        if (m_display == nullptr) {
             return;
         }
-        const Atom pidAtom = m_x.internAtom(m_display, "_NET_WM_PID", True);
+        const stXlib& x = Xlib();
+        const Atom pidAtom = x.internAtom(m_display, "_NET_WM_PID", True);
         if (pidAtom != None) {
-            m_window = FindWindow(m_x, m_display, DefaultRootWindow(m_display), pidAtom, pid);
+            m_window = FindWindow(x, m_display, DefaultRootWindow(m_display), pidAtom, pid);
+        }
+        XWindowAttributes attributes{};
+        if (m_window != 0 &&
+            (x.getAttributes(m_display, m_window, &attributes) == 0 || attributes.map_state != IsViewable)) {
+            m_window = 0;
         }
     }
-    ~clProgramWindow()
-    {
-        if (m_display != nullptr) {
-            m_x.closeDisplay(m_display);
-        }
-    }
-    clProgramWindow(const clProgramWindow&) = delete;
-    clProgramWindow& operator=(const clProgramWindow&) = delete;
 
-    const stXlib& x() const { return m_x; }
+    const stXlib& x() const { return Xlib(); }
     Display* display() const { return m_display; }
     Window window() const { return m_window; }
 
 private:
-    stXlib m_x;
-    Display* m_display = nullptr;
+    Display* m_display;
     Window m_window = 0;
 };
 

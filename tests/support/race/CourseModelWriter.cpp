@@ -5,14 +5,16 @@
 #include <cstdio>
 #include <numbers>
 #include <span>
+#include <utility>
 
 #include "race/clEffCourseType.h"
 #include "race/map/MapObjectTables.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/race/DataTree.h"
+#include "tests/support/race/TreeTrack.h"
 
 namespace {
 
-constexpr float TREE_TILE_SIZE = 200.0f;
 constexpr float START_LINE_HEIGHT = 20.0f;
 constexpr float START_LINE_STEP = 10.0f;
 constexpr float MARKER_SIZE = 4.0f;
@@ -64,6 +66,18 @@ std::vector<std::array<float, 3>> Row(std::size_t count, float x, float y, float
     return places;
 }
 
+// The course's object and light-wall models: one small marker each, 5 above `at`.
+void WriteCourseMarkers(const std::filesystem::path& root, int course, const stRoadTile& at)
+{
+    const clEffCourseType c(course);
+    ModelDesc marker = MarkerModel(GLOW_COLOR, MARKER_SIZE);
+    marker.topNodes[0].transform = Place({at.x, at.y + 5.0f, at.z});
+    WriteModelFile(root, c.getObjectModel(), marker);
+    if (std::string(c.getLightWallModel()) != "0") {
+        WriteModelFile(root, c.getLightWallModel(), marker);
+    }
+}
+
 void WriteMarkers(const std::filesystem::path& root, std::span<const stObjectData> list)
 {
     for (const stObjectData& entry : list) {
@@ -101,6 +115,111 @@ void WriteParts(const std::filesystem::path& root, const std::array<stObjectData
     WriteMarkers(root, glows);
     WriteMarkers(root, tails);
     WriteStartLine(root, startLine, x, z);
+}
+
+constexpr std::array<std::array<float, 4>, 4> TREE_PAINTS{TREE_ROAD_PAINT, TREE_GROUND_PAINT, TREE_WALL_PAINT,
+                                                          TREE_SKY_PAINT};
+
+// Lit as the course is, both faces drawn: the tree's surfaces are seen from either side.
+ModelMaterialDesc TreeMaterial()
+{
+    ModelMaterialDesc material;
+    material.cullEnable = 0;
+    material.ambient = {0.0f, 0.0f, 0.0f, 1.0f};
+    material.diffuse = ROAD_COLOR;
+    return material;
+}
+
+using tPoint = std::array<float, 3>;
+
+// Adds the quad of corners a, b, c, d (in order round it) facing `normal` to the mesh.
+void AddQuad(ModelMeshDesc& mesh, const tPoint& a, const tPoint& b, const tPoint& c, const tPoint& d,
+             const tPoint& normal)
+{
+    const auto first = static_cast<std::uint16_t>(mesh.positions.size());
+    for (const tPoint& corner : {a, b, c, d}) {
+        mesh.positions.push_back(corner);
+        mesh.normals.push_back(normal);
+    }
+    mesh.texCoords.insert(mesh.texCoords.end(), {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}});
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+        mesh.indices.push_back(static_cast<std::uint16_t>(first + k));
+    }
+}
+
+// The mesh's bounding sphere: round the middle of its corners' box.
+void Bound(ModelMeshDesc& mesh)
+{
+    tPoint low = mesh.positions.front();
+    tPoint high = low;
+    for (const tPoint& p : mesh.positions) {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(low[axis], p[axis]);
+            high[axis] = std::max(high[axis], p[axis]);
+        }
+    }
+    mesh.sphereCenter = {(low[0] + high[0]) / 2.0f, (low[1] + high[1]) / 2.0f, (low[2] + high[2]) / 2.0f};
+    mesh.sphereRadius = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]) / 2.0f;
+}
+
+tPoint At(const stPlanPoint& p, float y) { return {p.x, y, p.z}; }
+
+// The road's pieces facing up at height 0.
+ModelMeshDesc RoadSurface(int course)
+{
+    ModelMeshDesc mesh;
+    for (const tRoadPiece& piece : TreeRoadPieces(course)) {
+        AddQuad(mesh, At(piece[0], 0.0f), At(piece[1], 0.0f), At(piece[2], 0.0f), At(piece[3], 0.0f),
+                {0.0f, 1.0f, 0.0f});
+    }
+    Bound(mesh);
+    return mesh;
+}
+
+// A wall along every side of the road, facing the road.
+ModelMeshDesc WallMesh(int course)
+{
+    ModelMeshDesc mesh;
+    for (const auto& [a, b] : TreeRoadSides(course)) {
+        const float length = std::hypot(b.x - a.x, b.z - a.z);
+        const tPoint facing = {-(b.z - a.z) / length, 0.0f, (b.x - a.x) / length};
+        AddQuad(mesh, At(a, TREE_GROUND_DROP), At(b, TREE_GROUND_DROP), At(b, TREE_WALL_HEIGHT),
+                At(a, TREE_WALL_HEIGHT), facing);
+    }
+    Bound(mesh);
+    return mesh;
+}
+
+// The ground round (x, z) out to the horizon, facing up.
+ModelMeshDesc GroundMesh(float x, float z)
+{
+    constexpr float r = TREE_HORIZON;
+    constexpr float y = TREE_GROUND_DROP;
+    ModelMeshDesc mesh;
+    AddQuad(mesh, {x - r, y, z + r}, {x + r, y, z + r}, {x + r, y, z - r}, {x - r, y, z - r}, {0.0f, 1.0f, 0.0f});
+    Bound(mesh);
+    return mesh;
+}
+
+// The sky round (x, z): four sides standing on the ground's edges and a top, facing in.
+ModelMeshDesc SkyMesh(float x, float z)
+{
+    constexpr float r = TREE_HORIZON;
+    constexpr float low = TREE_GROUND_DROP;
+    constexpr float high = TREE_SKY_HEIGHT;
+    ModelMeshDesc mesh;
+    const std::array<std::array<float, 2>, 4> corners{{{x - r, z - r}, {x + r, z - r}, {x + r, z + r}, {x - r, z + r}}};
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const auto& [ax, az] = corners[i];
+        const auto& [bx, bz] = corners[(i + 1) % corners.size()];
+        // Turned a right angle from the side towards the middle.
+        const tPoint in = {-(bz - az) / (2.0f * r), 0.0f, (bx - ax) / (2.0f * r)};
+        AddQuad(mesh, {ax, low, az}, {bx, low, bz}, {bx, high, bz}, {ax, high, az}, in);
+    }
+    AddQuad(mesh, {x - r, high, z - r}, {x + r, high, z - r}, {x + r, high, z + r}, {x - r, high, z + r},
+            {0.0f, -1.0f, 0.0f});
+    Bound(mesh);
+    return mesh;
 }
 
 }  // namespace
@@ -198,16 +317,8 @@ ModelDesc FerrisWheelModel(const std::array<float, 3>& place)
 void WriteCourseModels(const std::filesystem::path& root, int course, const std::vector<stRoadTile>& road,
                        float tileSize)
 {
-    const clEffCourseType c(course);
-    WriteModelFile(root, c.getRoadModel(), RoadModel(road, tileSize));
-    ModelDesc marker = MarkerModel(GLOW_COLOR, MARKER_SIZE);
-    if (!road.empty()) {
-        marker.topNodes[0].transform = Place({road[0].x, road[0].y + 5.0f, road[0].z});
-    }
-    WriteModelFile(root, c.getObjectModel(), marker);
-    if (std::string(c.getLightWallModel()) != "0") {
-        WriteModelFile(root, c.getLightWallModel(), marker);
-    }
+    WriteModelFile(root, clEffCourseType(course).getRoadModel(), RoadModel(road, tileSize));
+    WriteCourseMarkers(root, course, road.empty() ? stRoadTile{0.0f, -5.0f, 0.0f} : road[0]);
 }
 
 void WriteCourseObjectModels(const std::filesystem::path& root, int course, float x, float z)
@@ -240,22 +351,25 @@ void WriteCourseObjectModels(const std::filesystem::path& root, int course, floa
 
 ModelDesc TreeRoadModel(int course)
 {
-    ModelDesc model = RoadModel(TreeRoadTiles(course), TREE_TILE_SIZE);
-    // The ground under and round the road, a little lower so that the road lies on it.
-    ModelMaterialDesc ground = model.materials[0];
-    model.materials.push_back(ground);
-    int index = 0;
-    for (const stTreeSquare& square : TreeGroundSquares(course)) {
-        const float half = std::max(square.x1 - square.x0, square.z1 - square.z0) / 2.0f;
-        ModelNodeDesc node;
-        node.id = "ground_" + std::to_string(index++);
-        node.transform = Place({(square.x0 + square.x1) / 2.0f, TREE_GROUND_DROP, (square.z0 + square.z1) / 2.0f});
-        node.sphereRadius = half * 1.5f;
-        node.meshes.push_back(Quad(half, true));
-        node.meshes.back().materialIndex = 1;
-        model.topNodes.push_back(node);
+    const stTreeLoop loop = TreeLineLoop(course);
+    ModelDesc model;
+    for (std::size_t i = 0; i < TREE_PAINTS.size(); ++i) {
+        model.materials.push_back(TreeMaterial());
     }
-    PaintModel(model, {TREE_ROAD_PAINT, TREE_GROUND_PAINT});
+    const auto node = [&model](const char* id, ModelMeshDesc mesh, int material) {
+        mesh.materialIndex = material;
+        ModelNodeDesc n;
+        n.id = id;
+        n.sphereCenter = mesh.sphereCenter;
+        n.sphereRadius = mesh.sphereRadius;
+        n.meshes.push_back(std::move(mesh));
+        model.topNodes.push_back(std::move(n));
+    };
+    node("road", RoadSurface(course), 0);
+    node("ground", GroundMesh(loop.x, loop.z), 1);
+    node("walls", WallMesh(course), 2);
+    node("sky", SkyMesh(loop.x, loop.z), 3);
+    PaintModel(model, {TREE_PAINTS.begin(), TREE_PAINTS.end()});
     return model;
 }
 
@@ -263,37 +377,22 @@ void WriteTreeCourseModels(const std::filesystem::path& root)
 {
     for (int course = 0; course < clEffCourseType::NUM; ++course) {
         const stTreeStart start = TreeCourseStarts(course)[0];
-        WriteCourseModels(root, course, TreeRoadTiles(course), TREE_TILE_SIZE);
         WriteModelFile(root, clEffCourseType(course).getRoadModel(), TreeRoadModel(course));
+        WriteCourseMarkers(root, course, {start.x, 0.0f, start.z});
         WriteCourseObjectModels(root, course, start.x, start.z);
     }
 }
 
-std::vector<stRoadTile> TreeRoadTiles(int course)
-{
-    const stTreeStart start = TreeCourseStarts(course)[0];
-    const stTreeLoop loop = TreeLineLoop(course);
-    // Tiles on the grid of the start's own tile, on a band along the loop.
-    const int reach = static_cast<int>(std::ceil((std::hypot(loop.x - start.x, loop.z - start.z) + loop.radius +
-                                                  TREE_ROAD_HALF_WIDTH) /
-                                                 TREE_TILE_SIZE));
-    std::vector<stRoadTile> road;
-    for (int i = -reach; i <= reach; ++i) {
-        for (int j = -reach; j <= reach; ++j) {
-            const float x = start.x + TREE_TILE_SIZE * static_cast<float>(i);
-            const float z = start.z + TREE_TILE_SIZE * static_cast<float>(j);
-            const bool atStart = std::abs(i) <= 1 && std::abs(j) <= 1;
-            if (atStart || std::abs(std::hypot(x - loop.x, z - loop.z) - loop.radius) <= TREE_ROAD_HALF_WIDTH) {
-                road.push_back({x, 0.0f, z});
-            }
-        }
-    }
-    return road;
-}
-
 void WritePaintedTreeRoad(const std::filesystem::path& root, int course, const std::array<std::uint8_t, 3>& rgb)
 {
-    ModelDesc road = RoadModel(TreeRoadTiles(course), TREE_TILE_SIZE);
+    ModelDesc road;
+    road.materials.push_back(TreeMaterial());
+    ModelNodeDesc node;
+    node.id = "road";
+    node.meshes.push_back(RoadSurface(course));
+    node.sphereCenter = node.meshes[0].sphereCenter;
+    node.sphereRadius = node.meshes[0].sphereRadius;
+    road.topNodes.push_back(node);
     PaintModel(root, road, "road_" + std::to_string(course) + ".dds", rgb);
     WriteModelFile(root, clEffCourseType(course).getRoadModel(), road);
 }
@@ -322,4 +421,9 @@ void WritePaintedCourseBlock(const std::filesystem::path& root, int course, cons
     node.transform.translate = {block.x, 0.0f, block.z};
     PaintModel(root, model, "scenery_" + std::to_string(course) + ".dds", rgb);
     WriteModelFile(root, clEffCourseType(course).getObjectModel(), model);
+}
+
+bool IsTreeRoadPixel(const stPicture::tRGBA& pixel)
+{
+    return IsOfPaint(pixel, TREE_ROAD_PAINT, 0.04f) && std::max({pixel[0], pixel[1], pixel[2]}) <= 245;
 }

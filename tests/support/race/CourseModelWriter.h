@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/common/Picture.h"
 
 // The course models and course-object models the course map loads, written through the
 // model writer at "data/model/<name>" (and their motions at "data/motion/<name>") under a
@@ -49,27 +50,37 @@ void WriteCourseModels(const std::filesystem::path& root, int course, const std:
 // and its places, the ferris wheel.
 void WriteCourseObjectModels(const std::filesystem::path& root, int course, float x, float z);
 
-// For every course: its road and ground (TreeRoadModel) and its course objects at its
-// race start.
+// For every course: its road, ground, walls and sky (TreeRoadModel) and its course
+// objects at its race start.
 void WriteTreeCourseModels(const std::filesystem::path& root);
 
 // The tree's paint, given to every vertex: the race draws with the current colour as the
-// material's, so that only the vertices' colours tell surfaces apart. The road and ground
-// are lit by the course's lamps.
+// material's, so that only the vertices' colours tell surfaces apart. All are lit by the
+// course's lamps.
 inline constexpr std::array<float, 4> TREE_ROAD_PAINT{0.85f, 0.85f, 0.88f, 1.0f};
 inline constexpr std::array<float, 4> TREE_GROUND_PAINT{0.25f, 0.45f, 0.2f, 1.0f};
+inline constexpr std::array<float, 4> TREE_WALL_PAINT{0.9f, 0.45f, 0.3f, 1.0f};
+// A night sky, dark enough that the course's lamps and glows, added over it, keep their
+// colours.
+inline constexpr std::array<float, 4> TREE_SKY_PAINT{0.12f, 0.2f, 0.4f, 1.0f};
 // The ground lies this far below the road (height 0).
 inline constexpr float TREE_GROUND_DROP = -1.0f;
-// A course's road model in the tree: the road tiles (TreeRoadTiles) painted
-// TREE_ROAD_PAINT in material 0, and a square of ground for each of the course's
-// ground squares (TreeGroundSquares) painted TREE_GROUND_PAINT in material 1.
+// The ground and the sky reach this far each way from the racing loop's centre, well
+// inside the race camera's far clip; the sky's top lies this high.
+inline constexpr float TREE_HORIZON = 40000.0f;
+inline constexpr float TREE_SKY_HEIGHT = 15000.0f;
+// The walls stand this high along the road's edges.
+inline constexpr float TREE_WALL_HEIGHT = 20.0f;
+// A course's road model in the tree, one node per material: the road's pieces
+// (TreeTrack) painted TREE_ROAD_PAINT in material 0; a square of ground reaching
+// TREE_HORIZON painted TREE_GROUND_PAINT in material 1; the walls along the road's edges,
+// facing it, painted TREE_WALL_PAINT in material 2; and a box of sky over it all, facing
+// in, painted TREE_SKY_PAINT in material 3.
 ModelDesc TreeRoadModel(int course);
-// A course's road in the tree: tiles of 200 on the grid of the race start's tile, the
-// 3 × 3 round the start and every one whose centre lies within TREE_ROAD_HALF_WIDTH of
-// the racing loop, so that the road runs all round the loop.
-constexpr float TREE_ROAD_HALF_WIDTH = 200.0f;
-std::vector<stRoadTile> TreeRoadTiles(int course);
-// Replaces that road of a course with one painted in `rgb` (PaintModel).
+// Whether a drawn pixel is lit from the road's paint, and not the pure white of the HUD's
+// stand-in labels, whose hue is near the road's.
+bool IsTreeRoadPixel(const stPicture::tRGBA& pixel);
+// Replaces the road of a course with its pieces alone painted in `rgb` (PaintModel).
 void WritePaintedTreeRoad(const std::filesystem::path& root, int course, const std::array<std::uint8_t, 3>& rgb);
 
 // An upright block of scenery standing on the ground (height 0): its middle at (x, z) in

@@ -1,6 +1,7 @@
 #include "tests/support/race/DataTree.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "race/clEffCourseType.h"
 #include "race/setup/nsSetUp.h"
@@ -23,6 +24,7 @@
 #include "tests/support/race/RankingWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race/TrafficScriptWriter.h"
+#include "tests/support/race/TreeTrack.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ constexpr float RIVAL_OFFSETS[] = {-40.0f, -20.0f, 0.0f, 20.0f, 40.0f};
 constexpr float TRAFFIC_OFFSETS[] = {-60.0f, 60.0f};
 constexpr int SIDE_POINTS = 120;
 constexpr int DEMO_POINTS = 40;
+constexpr double DEMO_RUN = 800.0;
 
 tLineFileLine LoopCircle(const stTreeLoop& loop, float offset, int points)
 {
@@ -64,16 +67,18 @@ std::vector<tLineFileLine> SideLines(const stTreeLoop& loop, bool rival)
     return lines;
 }
 
-// Straight on from the goal line's middle along the loop, as the demo scenes run.
+// On from the goal line's middle along the loop for DEMO_RUN, `offset` outside it, as the
+// demo scenes run.
 tLineFileLine DemoRun(const stTreeLoop& loop, float offset)
 {
-    const float mx = loop.x + loop.radius * std::cos(loop.startAngle);
-    const float mz = loop.z + loop.radius * std::sin(loop.startAngle);
-    const float tx = -std::sin(loop.startAngle);
-    const float tz = std::cos(loop.startAngle);
-    const float nx = std::cos(loop.startAngle) * offset;
-    const float nz = std::sin(loop.startAngle) * offset;
-    return StraightLine(mx + nx, mz + nz, mx + nx + 800.0f * tx, mz + nz + 800.0f * tz, DEMO_POINTS, RIVAL_SPEED);
+    const double turn = DEMO_RUN / loop.radius / (DEMO_POINTS - 1);
+    tLineFileLine line;
+    for (int i = 0; i < DEMO_POINTS; ++i) {
+        const double angle = loop.startAngle + turn * i;
+        line.push_back({static_cast<float>(loop.x + (loop.radius + offset) * std::cos(angle)),
+                        static_cast<float>(loop.z + (loop.radius + offset) * std::sin(angle)), RIVAL_SPEED});
+    }
+    return line;
 }
 
 void WriteTreeLines(const std::filesystem::path& root, int course)
@@ -91,9 +96,50 @@ void WriteTreeLines(const std::filesystem::path& root, int course)
     WriteLineFile(root, course, nsSetUp::LINE_FILE_GOAL_DEMO, {DemoRun(loop, -20.0f), DemoRun(loop, 20.0f)});
 }
 
+stVector3 OnGround(const stPlanPoint& p) { return {p.x, 0.0f, p.z}; }
+
+// The course's road as its ground grid, its edges as the grid's walls and, for the
+// courses that have a wall list, as upright wall planes facing the road. A grid wall's
+// segment runs against the edge's winding, so that its normal, (-dz, dx) of the segment,
+// points off the road as the normal of a plane's hit does: the way a rider's physics reads
+// a wall it runs into.
+void WriteTreeCourseGround(const std::filesystem::path& root, int course)
+{
+    stGridFixture grid;
+    for (const tRoadPiece& piece : TreeRoadPieces(course)) {
+        grid.triangles.push_back({{OnGround(piece[0]), OnGround(piece[1]), OnGround(piece[2])}});
+        grid.triangles.push_back({{OnGround(piece[0]), OnGround(piece[2]), OnGround(piece[3])}});
+    }
+    std::vector<clPlaneHitManager::stPlane> planes;
+    for (const auto& [a, b] : TreeRoadSides(course)) {
+        grid.walls.push_back({b.x, b.z, a.x, a.z});
+        for (const clPlaneHitManager::stPlane& plane : UprightWall(a.x, a.z, b.x, b.z, 0.0f, TREE_WALL_HEIGHT)) {
+            planes.push_back(plane);
+        }
+    }
+    WriteGroundGrid(root, course, grid);
+    if (nsCourseGrid::WALL_FILE[course] != nullptr) {
+        WriteWallList(root, course, planes);
+    }
+}
+
 }  // namespace
 
-stTreeLoop TreeLineLoop(int course) { return GoalLineLoop(course, LOOP_RADIUS); }
+stTreeLoop TreeLineLoop(int course)
+{
+    const stTreeLoop loop = GoalLineLoop(course, LOOP_RADIUS);
+    // The circle on the goal line's other side runs the other way round at the goal line.
+    const clEffCourseType c(course);
+    const double heading = c.getR() * std::numbers::pi / 180.0;
+    const double facing =
+        std::sin(heading) * -std::sin(loop.startAngle) + std::cos(heading) * std::cos(loop.startAngle);
+    if (facing >= 0.0) {
+        return loop;
+    }
+    const float goalX = loop.x + loop.radius * std::cos(loop.startAngle);
+    const float goalZ = loop.z + loop.radius * std::sin(loop.startAngle);
+    return {2.0f * goalX - loop.x, 2.0f * goalZ - loop.z, loop.radius, loop.startAngle + std::numbers::pi_v<float>};
+}
 
 stTreeLoop GoalLineLoop(int course, float radius)
 {
@@ -117,40 +163,15 @@ std::array<stTreeStart, 4> TreeCourseStarts(int course)
              {c.getExpertX(), c.getExpertZ()}}};
 }
 
-std::vector<stTreeSquare> TreeGroundSquares(int course)
-{
-    constexpr float r = TREE_START_REACH;
-    std::vector<stTreeSquare> squares;
-    for (const stTreeStart& p : TreeCourseStarts(course)) {
-        squares.push_back({p.x - r, p.z - r, p.x + r, p.z + r});
-    }
-    const stTreeLoop loop = TreeLineLoop(course);
-    // Reaching past every line, and longer along z, so that the diagonal shared by the
-    // square's two triangles misses the loop's centre: points of the circles lying on
-    // it could fall outside both triangles by rounding.
-    const float reach = loop.radius + 2.0f * RIVAL_OFFSETS[4] + TREE_START_REACH;
-    squares.push_back({loop.x - reach, loop.z - reach, loop.x + reach, loop.z + reach + 100.0f});
-    return squares;
-}
-
 void WriteRaceDataTree(const std::filesystem::path& root)
 {
     WriteAudioDataTree(root);
     WriteSetUpScripts(root);
     // Rivals ride on bike data of real proportions rather than the record formula.
     WriteRivalBikeDataScripts(root);
-    constexpr float r = TREE_START_REACH;
     for (int course = 0; course < nsCourseGrid::COURSE_NUM; ++course) {
-        stGridFixture grid;
-        for (const stTreeSquare& square : TreeGroundSquares(course)) {
-            AddQuad(grid, square.x0, square.z0, square.x1, square.z1, 0.0f, 0.0f, 0.0f, 0.0f);
-        }
         WriteTreeLines(root, course);
-        WriteGroundGrid(root, course, grid);
-        if (nsCourseGrid::WALL_FILE[course] != nullptr) {
-            const stTreeStart p = TreeCourseStarts(course)[0];
-            WriteWallList(root, course, UprightWall(p.x + r, p.z + r, p.x - r, p.z + r, 0.0f, 50.0f));
-        }
+        WriteTreeCourseGround(root, course);
     }
     WriteGapFiles(root.string());
     WriteDefaultGhosts(root.string());

@@ -2,19 +2,16 @@
 
 #include <array>
 #include <filesystem>
-#include <vector>
 
 #include "race/coll/CourseGridFiles.h"
 
 // The synthetic data tree of the race layer on top of the sound one (see
-// WriteAudioDataTree): for each course a ground grid of flat squares at height 0 around
-// its race, continue, time-attack and expert start points, so that a race there has
-// ground under every start, and for the two courses with extra walls a wall list of one
-// upright wall along the far side (+z) of the race start's square, facing the start.
-// For the race set-up, each course has every line file, on and around its racing loop
-// (below) with flat ground at height 0 under the loop's square, and the set-up's
-// scripts, character tables and rival characters (WriteSetUpScripts) with the rival bike
-// data of real proportions (WriteRivalBikeDataScripts). The courses that have gaps have
+// WriteAudioDataTree): for each course the ground grid of its road with walls on the
+// road's edges (TreeTrack), the walls also in the wall lists of the two courses that have
+// them, as upright planes. For the race set-up, each course has every line file, on and
+// around its racing loop (below) and all on the road, and the set-up's scripts,
+// character tables and rival characters (WriteSetUpScripts) with the rival bike data of
+// real proportions (WriteRivalBikeDataScripts). The courses that have gaps have
 // their synthetic gap files. The default ghosts lie under "data/def_ghost/" (each
 // course's best, title and demo-play ghost, and the tutorial's) and the five demo-play
 // records under "data/playdemo/", one single race per course; the two time-attack
@@ -34,15 +31,18 @@ void WriteRaceDataTree(const std::filesystem::path& root);
 constexpr std::array<float, 5> TREE_STEERING_CURVE = {1.5f, 1.75f, 1.25f, 1.5f, 1.25f};
 
 // A course's racing loop in the tree: a circle through the middle of the course's goal
-// line that crosses it at right angles. The centre line runs once round it in
-// TREE_CENTER_POINTS points, counter-clockwise, from the goal line; the player demo line
-// is the same, and the rival, traffic and revise lines run round circles beside it.
+// line that crosses it at right angles, on the side of the goal line that makes it run
+// counter-clockwise the way the course's starts face. The centre line runs once round it
+// in TREE_CENTER_POINTS points, counter-clockwise, from the goal line; the player demo
+// line is the same, and the rival, traffic and revise lines run round circles beside it.
 struct stTreeLoop {
     float x, z, radius;
     float startAngle;  // radians, where the goal line's middle lies
 };
 stTreeLoop TreeLineLoop(int course);
-// Such a circle of any radius through the middle of the course's goal line (0..5).
+// A circle of any radius through the middle of the course's goal line (0..5), crossing
+// it at right angles, with its centre along the goal line from its first end to its
+// second.
 stTreeLoop GoalLineLoop(int course, float radius);
 constexpr int TREE_CENTER_POINTS = 300;
 
@@ -50,15 +50,7 @@ constexpr int TREE_CENTER_POINTS = 300;
 struct stTreeStart {
     float x, z;
 };
-// The course's race, continue, time-attack and expert start points, which the tree's
-// grids cover with flat ground at height 0 reaching TREE_START_REACH each way.
+// The course's race, continue, time-attack and expert start points. Those that lie
+// behind the goal line on the loop's tangent there stand on the road's lead-in
+// (TreeTrack); the others, where only the continue scene stands, are off the road.
 std::array<stTreeStart, 4> TreeCourseStarts(int course);
-constexpr float TREE_START_REACH = 400.0f;
-
-// A rectangle of flat ground at height 0 in plan view, x0 < x1, z0 < z1.
-struct stTreeSquare {
-    float x0, z0, x1, z1;
-};
-// The course's ground in the tree's grid: a square round each start point, and one
-// over the whole racing loop reaching past every line.
-std::vector<stTreeSquare> TreeGroundSquares(int course);

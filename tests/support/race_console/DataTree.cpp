@@ -9,6 +9,7 @@
 #include "tests/support/common/ModelFileWriter.h"
 #include "tests/support/race/DataTree.h"
 #include "tests/support/race_console/CautionSheetWriter.h"
+#include "tests/support/race_console/HudSpriteTexts.h"
 
 namespace {
 
@@ -103,9 +104,6 @@ constexpr int HudUVRanges[][2] = {{29, 61}, {2, 4}, {119, 121}, {223, 237}};
 const std::vector<stCautionRecord> CourseCautions = {
     {20, 60, "HAIRPIN_CURVE_L"}, {100, 140, "SOFT_CURVE_R"}, {200, 230, "CRANK_R"}, {300, 340, "S_CURVE_L"}};
 
-// Frames of the map's framing and window animations: room for the running row (61 + 59).
-constexpr int MAP_FRAMES = 120;
-
 struct stMapPart {
     int image;
     float dx;
@@ -115,7 +113,7 @@ struct stMapPart {
 // Every frame: the parts placed from the map centre.
 std::string MapAnimation(std::initializer_list<stMapPart> parts)
 {
-    std::vector<tAnmFixtureFrame> frames(MAP_FRAMES);
+    std::vector<tAnmFixtureFrame> frames(MAP_FIXTURE_FRAMES);
     for (tAnmFixtureFrame& frame : frames) {
         for (const stMapPart& placed : parts) {
             stAnmFixturePart part;
@@ -167,6 +165,16 @@ void WriteCourseMapModels(const std::filesystem::path& root, float half)
     }
 }
 
+int HudAnimationFrames(int file)
+{
+    for (const stHudAnimation& animation : HudAnimations()) {
+        if (animation.file == file) {
+            return animation.frames;
+        }
+    }
+    return 0;
+}
+
 void WriteRaceConsoleAnimations(const std::filesystem::path& root)
 {
     for (const stHudAnimation& animation : HudAnimations()) {
@@ -175,7 +183,7 @@ void WriteRaceConsoleAnimations(const std::filesystem::path& root)
     }
     // The anchor part sits exactly at the centre and the frame's picture well clear of
     // the window; the mask image is centred on it.
-    WriteAnmFile(root.string(), 31, MapAnimation({{266, 0.0f, 0.0f}, {643, -700.0f, -500.0f}}));
+    WriteAnmFile(root.string(), MAP_FRAME_ANIME, MapAnimation({{266, 0.0f, 0.0f}, {643, -700.0f, -500.0f}}));
     constexpr float half = MAP_WINDOW_SIZE / 2.0f;
     WriteAnmFile(root.string(), 34, MapAnimation({{MAP_WINDOW_IMAGE, -half, -half}}));
 }
@@ -200,10 +208,14 @@ void WriteRaceConsoleImages(const std::filesystem::path& root, stPicture::tRGBA 
         images.push_back(ImageUVList[row].image);
     }
     images.push_back(400);
+    // The pictures the HUD shows digits and letters of.
+    for (const auto& [sprite, text] : HudSpriteTexts()) {
+        images.push_back(ImageOfSprite(sprite));
+    }
     std::sort(images.begin(), images.end());
     images.erase(std::unique(images.begin(), images.end()), images.end());
     for (int id : images) {
-        WriteImagePicture(root.string(), id, LabelledPicture(id, field));
+        WriteImagePicture(root.string(), id, SpritePicture(id, HudSpriteTexts(), field));
     }
     WriteMapWindowMask(root);
     WriteRivalMarkerPictures(root);

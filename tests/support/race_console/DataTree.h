@@ -16,13 +16,16 @@
 // (see WriteRaceConsoleImages).
 void WriteRaceConsoleDataTree(const std::filesystem::path& root, stPicture::tRGBA field = LABEL_FIELD);
 
-// The pictures of the images the HUD's elements show by id, each labelled with its name
-// on `field`: the opaque default, whose pixels the HUD's tests read back, or a clear one
-// that lets the race show through the HUD.
+// The pictures of the images the HUD's elements show by id, each showing what it stands
+// for (see SpritePicture: the digits and letters of HudSpriteTexts, the other cells and
+// images their names) on `field`: the opaque default, whose pixels the HUD's tests read
+// back, or a clear one that lets the race show through the HUD.
 void WriteRaceConsoleImages(const std::filesystem::path& root, stPicture::tRGBA field = LABEL_FIELD);
 
 // The HUD's animation files alone, which its tests read.
 void WriteRaceConsoleAnimations(const std::filesystem::path& root);
+// The frames of the fixture of HUD animation `file` (0 for a file it does not write).
+int HudAnimationFrames(int file);
 
 // Frames in each HUD animation fixture: room for the first-person frames (100 on) and
 // the slipstream overlay's cycle (101 + 59).
@@ -43,6 +46,9 @@ inline constexpr int HUD_RANK_FRAMES = 580;
 // numbered with the dots' replaced parts.
 inline constexpr float MAP_FIXTURE_CENTRE_X = 1100.0f;
 inline constexpr float MAP_FIXTURE_CENTRE_Y = 560.0f;
+// Frames of the framing and window animations: room for the running row (61 + 59).
+inline constexpr int MAP_FIXTURE_FRAMES = 120;
+inline constexpr int MAP_FRAME_ANIME = 31;
 // An image no numbered animation frame shows.
 inline constexpr int MAP_WINDOW_IMAGE = 1206;
 inline constexpr int MAP_WINDOW_SIZE = 256;

@@ -6,6 +6,7 @@
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/FrameKeyWriter.h"
+#include "tests/support/seq/ScreenSpriteTexts.h"
 #include "tests/support/seq/StillAnimation.h"
 
 void WriteContinuePose(const std::filesystem::path& root, int row, bool win, float end)
@@ -45,6 +46,6 @@ void WriteContinueConsole(const std::filesystem::path& root)
         replacements.push_back(nsRestCoin::DIGIT_IMAGE + digit);
     }
     for (int image : replacements) {
-        WriteImagePicture(root.string(), image, LabelledPicture(image));
+        WriteImagePicture(root.string(), image, SpritePicture(image, ScreenSpriteTexts(), LABEL_FIELD));
     }
 }

@@ -23,6 +23,7 @@
 #include "tests/support/seq/MenuSceneWriter.h"
 #include "tests/support/seq/NameEntryDataTree.h"
 #include "tests/support/seq/RankingDataTree.h"
+#include "tests/support/seq/ScreenSpriteTexts.h"
 #include "tests/support/seq/SelectScreenFiles.h"
 #include "tests/support/seq/TitleTrackWriter.h"
 
@@ -174,7 +175,7 @@ void WriteMenuScreenImages(const std::filesystem::path& root)
     images.erase(clChoiceScreenThread::TIMER_ANCHOR_PART);  // stands in for a box, never drawn
     images.erase(MENU_EMPTY_IMAGE);                         // the blank, a picture of the program's own
     for (int id : images) {
-        WriteImagePicture(root.string(), id, LabelledPicture(id));
+        WriteImagePicture(root.string(), id, SpritePicture(id, ScreenSpriteTexts(), LABEL_FIELD));
     }
 }
 

@@ -9,15 +9,19 @@ namespace {
 
 using Screen = clSeqNameEntryThread;
 
-stAnmFixturePart Part(int image, float x, float y)
+stAnmFixturePart Part(int image, float x, float y, float scale = 0.25f)
 {
     stAnmFixturePart part;
     part.image = image;
-    part.a = part.d = 0.25f;
+    part.a = part.d = scale;
     part.tx = x;
     part.ty = y;
     return part;
 }
+
+// The board's letters: a cell's plate places its letter at a quarter of its size, so
+// that the fonts' 48-pixel cells show 30 pixels high, within a column's pitch.
+constexpr float BOARD_FONT_SCALE = 2.5f;
 
 std::vector<tAnmFixtureFrame> Frames(int count, const auto& partsOf)
 {
@@ -92,9 +96,10 @@ std::vector<stMenuAnimationFixture> NameEntryAnimations()
                          }
                          return tAnmFixtureFrame{};
                      })});
-    files.push_back({clMenuWindow::LETTER_ANIME,
-                     Still(360, {Part(CELL_PLATE_IMAGE, 0.0f, 0.0f), Part(clMenuWindow::FONT_PARTS[1], 2.0f, 2.0f),
-                                 Part(clMenuWindow::FONT_PARTS[0], 0.0f, 0.0f)})});
+    files.push_back(
+        {clMenuWindow::LETTER_ANIME, Still(360, {Part(CELL_PLATE_IMAGE, 0.0f, 0.0f),
+                                                 Part(clMenuWindow::FONT_PARTS[1], 2.0f, 2.0f, BOARD_FONT_SCALE),
+                                                 Part(clMenuWindow::FONT_PARTS[0], 0.0f, 0.0f, BOARD_FONT_SCALE)})});
     files.push_back({clMenuWindow::FRAME_ANIME, Still(160, {Part(FRAME_IMAGE, BOARD_X - 40.0f, BOARD_Y - 40.0f)})});
     tAnmFixtureFrame buttons;
     for (int button = 0; button < nsNameEntry::BUTTON_NUM; ++button) {

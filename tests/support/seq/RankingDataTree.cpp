@@ -1,6 +1,7 @@
 #include "tests/support/seq/RankingDataTree.h"
 
 #include <fstream>
+#include <span>
 
 #include "race/camera/clLineCamera.h"
 #include "seq/util/RankingTables.h"
@@ -20,15 +21,26 @@ stAnmFixturePart Part(int image, float x, float y)
     return part;
 }
 
-// A bar: its plate, the icons, then the glyph parts left to right.
-tAnmFixtureFrame Bar(int plate, const std::vector<int>& glyphParts)
+// A bar: its plate, the icons, then its glyph parts left to right: the place's glyphs,
+// the name's characters (each its two fonts' parts at one place), the time's or the wins'.
+tAnmFixtureFrame Bar(int plate, std::span<const int> placeParts, std::span<const int> nameParts,
+                     const std::vector<int>& otherParts)
 {
     tAnmFixtureFrame parts{Part(plate, 200.0f, -20.0f), Part(nsRankBar::BIKE_PART, 260.0f, 0.0f),
                            Part(nsRankBar::MISSION_PART, 300.0f, 0.0f)};
     float x = 340.0f;
-    for (int part : glyphParts) {
+    const auto place = [&](int part, float advance) {
         parts.push_back(Part(part, x, 0.0f));
-        x += 32.0f;
+        x += advance;
+    };
+    for (int part : placeParts) {
+        place(part, 32.0f);
+    }
+    for (std::size_t k = 0; k < nameParts.size(); ++k) {
+        place(nameParts[k], k % 2 == 0 ? 0.0f : 32.0f);
+    }
+    for (int part : otherParts) {
+        place(part, 32.0f);
     }
     return parts;
 }
@@ -50,19 +62,16 @@ constexpr int BAR_PLATE_IMAGE = 1481;
 std::vector<stMenuAnimationFixture> RankingAnimations()
 {
     using namespace nsRankBar;
-    const std::vector<int> top[3] = {
-        Join({Rank1NameBaseReplaceID, Rank1TimeBaseReplaceID, Rank1CountReplaceID}),
-        Join({Rank2NameBaseReplaceID, Rank1TimeBaseReplaceID, Rank1CountReplaceID}),
-        Join({Rank3NameBaseReplaceID, Rank1TimeBaseReplaceID, Rank1CountReplaceID}),
-    };
-    const std::vector<int> other =
-        Join({Rank4RankBaseReplaceID, Rank4NameBaseReplaceID, Rank4TimeBaseReplaceID, Rank4CountReplaceID});
+    const std::vector<int> top = Join({Rank1TimeBaseReplaceID, Rank1CountReplaceID});
+    const std::vector<int> other = Join({Rank4TimeBaseReplaceID, Rank4CountReplaceID});
     std::vector<stMenuAnimationFixture> files;
     for (int kind = 0; kind < 4; ++kind) {
-        const std::vector<int>& parts = kind < 3 ? top[kind] : other;
-        files.push_back(
-            {TimeAttackAnime[kind], std::vector<tAnmFixtureFrame>(BAR_FRAMES, Bar(BAR_PLATE_IMAGE, parts))});
-        files.push_back({BattleAnime[kind], std::vector<tAnmFixtureFrame>(BAR_FRAMES, Bar(BAR_PLATE_IMAGE, parts))});
+        // Places 4-20 show their place's three glyphs before the name.
+        const tAnmFixtureFrame bar =
+            kind < 3 ? Bar(BAR_PLATE_IMAGE, {}, *NameBaseReplaceID[kind], top)
+                     : Bar(BAR_PLATE_IMAGE, Rank4RankBaseReplaceID, *NameBaseReplaceID[kind], other);
+        files.push_back({TimeAttackAnime[kind], std::vector<tAnmFixtureFrame>(BAR_FRAMES, bar)});
+        files.push_back({BattleAnime[kind], std::vector<tAnmFixtureFrame>(BAR_FRAMES, bar)});
     }
     const tAnmFixtureFrame title = {Part(nsTitle::BIKE_PART, 40.0f, 20.0f), Part(nsTitle::COURSE_PART, 120.0f, 20.0f),
                                     Part(nsTitle::TYPE_PART, 200.0f, 20.0f), Part(nsTitle::NAME_PART, 280.0f, 20.0f)};

@@ -9,7 +9,8 @@
 
 // The ranking screen's animation files: the bars of places 1, 2, 3 and 4-20 (time
 // attack and battle) laid out across the screen at height 0 (the list places them),
-// their glyph and icon parts in a row, and the two titles at the top.
+// their icon and glyph parts in a row (the two fonts of a name's character at one
+// place), and the two titles at the top.
 std::vector<stMenuAnimationFixture> RankingAnimations();
 // The pictures the screen puts into those files' parts.
 std::vector<int> RankingReplacementImages();

@@ -1,5 +1,7 @@
 #include "tests/support/seq/ScreenHarness.h"
 
+#include <array>
+
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
 #include "common/gl/glpack.h"
@@ -129,18 +131,20 @@ void ScreenHarness::frame()
         glClearDepth(1.0);
         graphics->bindSequence();
     }
+    const std::array<int, 2> matrixRecords = GLViewMatrixRecords();
     if (drawn) {
         m_manager->drawList();
     }
     m_menus->draw();
     graphics->drawFader();
+    const bool matrixStacksKept = GLViewMatrixRecords() == matrixRecords;
     if (composed) {
         graphics->endFrame(true);
         GLClearMatrix();
     } else {
         graphics->endSprite();
     }
-    record_();
+    record_(matrixStacksKept);
     syncSoundLog_();
     m_input->release(static_cast<int>(m_tapped));
     m_tapped = 0;
@@ -175,10 +179,11 @@ int ScreenHarness::runUntil(const std::function<bool()>& done, int limit)
     return count;
 }
 
-void ScreenHarness::record_()
+void ScreenHarness::record_(bool matrixStacksKept)
 {
     stScreenFrame record;
     record.frame = m_frame;
+    record.matrixStacksKept = matrixStacksKept;
     record.running = m_manager->getMember();
     const clGraphicFrame* graphics = clGraphicFrame::getInstance();
     record.fade = graphics->getFader()->getFade();

@@ -46,6 +46,9 @@ struct stScreenFrame {
     bool winner = false;
     std::vector<stSprite> sprites;
     std::vector<stSprite> frontSprites;
+    // The frame's drawing left the projection and modelview stacks with the records it
+    // found (GLViewMatrixRecords).
+    bool matrixStacksKept = true;
 
     bool shows(int image) const;
 };
@@ -113,7 +116,7 @@ public:
     const std::vector<std::string>& lampLog() const;
 
 private:
-    void record_();
+    void record_(bool matrixStacksKept);
     // Brings the sound log up to date: the service's new requests, then the one-shot
     // calls made since, in this frame.
     void syncSoundLog_() const;

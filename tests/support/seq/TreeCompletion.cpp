@@ -5,13 +5,14 @@
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/ScreenSpriteTexts.h"
 
 void WriteMissingImages(const std::filesystem::path& root)
 {
     for (int id = 0; id < IMAGE_FILE_COUNT; ++id) {
         const char* name = ImageFileList[id].fileName;
         if (name != nullptr && !std::filesystem::exists(root / name)) {
-            WriteImagePicture(root.string(), id, LabelledPicture(id, CLEAR_LABEL_FIELD));
+            WriteImagePicture(root.string(), id, SpritePicture(id, ScreenSpriteTexts(), CLEAR_LABEL_FIELD));
         }
     }
 }

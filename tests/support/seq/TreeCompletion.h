@@ -5,9 +5,9 @@
 // The last step of the generated tree: whatever image or animation id no writer gave a
 // file still gets one, so that nothing the program can ask for is missing.
 
-// Every image of the table without a file: its name and a light frame on a clear
-// ground, so that a stand-in only an animation's numbered frame shows (some as large as
-// the screen) names itself without hiding what lies under it.
+// Every image of the table without a file, on a clear ground so that a stand-in (some as
+// large as the screen) hides nothing under it: its digit when a screen or the HUD shows
+// it as one (ScreenSpriteTexts), else its name, or each of its cells', in a light frame.
 void WriteMissingImages(const std::filesystem::path& root);
 // Every animation without a file: a single frame that shows nothing, which ends as
 // soon as it starts, as the screens treat an absent one.

@@ -1,0 +1,164 @@
+#include "tests/support/race/TreeTrack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "race/setup/nsSetUp.h"
+#include "tests/support/race/DataTree.h"
+
+namespace {
+
+// The lead-in is laid in pieces no longer than this.
+constexpr double LEAD_IN_PIECE = 200.0;
+
+// A closed edge: its corners in order, the last joined to the first.
+using tRoadEdge = std::vector<stPlanPoint>;
+
+// The course's road seen from the goal line's middle: `along` the way the loop runs
+// there, `across` towards the loop's centre.
+class clGoalFrame {
+public:
+    explicit clGoalFrame(int course) : m_half_width(TreeRoadHalfWidth(course))
+    {
+        const stTreeLoop loop = TreeLineLoop(course);
+        m_centre_x = loop.x;
+        m_centre_z = loop.z;
+        m_radius = loop.radius;
+        m_start_angle = loop.startAngle;
+    }
+
+    double halfWidth() const { return m_half_width; }
+
+    // The point `s` along and `u` across from the goal line's middle.
+    stPlanPoint at(double s, double u) const
+    {
+        const double c = std::cos(m_start_angle);
+        const double n = std::sin(m_start_angle);
+        const double x = m_centre_x + (m_radius - u) * c - s * n;
+        const double z = m_centre_z + (m_radius - u) * n + s * c;
+        return {static_cast<float>(x), static_cast<float>(z)};
+    }
+    // Where (x, z) lies: along and across.
+    std::array<double, 2> place(double x, double z) const
+    {
+        const double c = std::cos(m_start_angle);
+        const double n = std::sin(m_start_angle);
+        const double dx = x - (m_centre_x + m_radius * c);
+        const double dz = z - (m_centre_z + m_radius * n);
+        return {-dx * n + dz * c, -(dx * c + dz * n)};
+    }
+    // Corner `k` of the ring's polygon at `offset` outside the loop, counted round the
+    // loop from the goal line. The corners lie half a side off the goal line, and so off
+    // every point of the tree's lines, which lie at whole fractions of the loop from it: a
+    // point on an edge two pieces share may be rounded off both.
+    stPlanPoint ring(int k, double offset) const
+    {
+        const double angle = m_start_angle + 2.0 * std::numbers::pi * (k + 0.5) / TREE_RING_SIDES;
+        const double r = m_radius + offset;
+        return {static_cast<float>(m_centre_x + r * std::cos(angle)),
+                static_cast<float>(m_centre_z + r * std::sin(angle))};
+    }
+
+private:
+    double m_half_width;
+    double m_centre_x;
+    double m_centre_z;
+    double m_radius;
+    double m_start_angle;
+};
+
+// How far the lead-in reaches behind the goal line: past every start that lies across it
+// behind the goal line.
+double LeadInLength(const clGoalFrame& frame, int course)
+{
+    double farthest = 0.0;
+    for (const stTreeStart& start : TreeCourseStarts(course)) {
+        const auto [along, across] = frame.place(start.x, start.z);
+        if (along < 0.0 && std::fabs(across) < frame.halfWidth()) {
+            farthest = std::max(farthest, -along);
+        }
+    }
+    return farthest + TREE_LEAD_IN_REACH;
+}
+
+// The point of the segment from a to b where its place's coordinate `axis` (0 along,
+// 1 across) is `value`.
+stPlanPoint Crossing(const clGoalFrame& frame, const stPlanPoint& a, const stPlanPoint& b, int axis, double value)
+{
+    const std::array<double, 2> pa = frame.place(a.x, a.z);
+    const std::array<double, 2> pb = frame.place(b.x, b.z);
+    const double t = (pa[axis] - value) / (pa[axis] - pb[axis]);
+    return frame.at(pa[0] + t * (pb[0] - pa[0]), pa[1] + t * (pb[1] - pa[1]));
+}
+
+// The ring's outer edge round from the goal line to where, coming round to the goal line
+// again, it runs into the lead-in's inner side: from its crossing of the goal line's place
+// (just inside the lead-in's end) through its corners to that point.
+tRoadEdge OuterRingEdge(const clGoalFrame& frame)
+{
+    const double w = frame.halfWidth();
+    const int last = TREE_RING_SIDES - 1;
+    tRoadEdge edge = {Crossing(frame, frame.ring(last, w), frame.ring(0, w), 0, 0.0)};
+    for (int k = 0; k < last; ++k) {
+        const stPlanPoint corner = frame.ring(k, w);
+        edge.push_back(corner);
+        const stPlanPoint next = frame.ring(k + 1, w);
+        if (k >= TREE_RING_SIDES / 2 && frame.place(next.x, next.z)[1] < w) {
+            edge.push_back(Crossing(frame, corner, next, 1, w));
+            break;
+        }
+    }
+    return edge;
+}
+
+}  // namespace
+
+float TreeRoadHalfWidth(int course)
+{
+    const float* goal = nsSetUp::goal_line_list[course];
+    return std::hypot(goal[2] - goal[0], goal[3] - goal[1]) / 2.0f;
+}
+
+std::vector<tRoadPiece> TreeRoadPieces(int course)
+{
+    const clGoalFrame frame(course);
+    const double w = frame.halfWidth();
+    std::vector<tRoadPiece> pieces;
+    for (int k = 0; k < TREE_RING_SIDES; ++k) {
+        pieces.push_back({frame.ring(k, -w), frame.ring(k, w), frame.ring(k + 1, w), frame.ring(k + 1, -w)});
+    }
+    const double length = LeadInLength(frame, course);
+    const int count = static_cast<int>(std::ceil(length / LEAD_IN_PIECE));
+    for (int i = 0; i < count; ++i) {
+        const double s0 = -length * (count - i) / count;
+        const double s1 = -length * (count - i - 1) / count;
+        pieces.push_back({frame.at(s0, -w), frame.at(s1, -w), frame.at(s1, w), frame.at(s0, w)});
+    }
+    return pieces;
+}
+
+std::vector<stRoadSide> TreeRoadSides(int course)
+{
+    const clGoalFrame frame(course);
+    const double w = frame.halfWidth();
+    // The inner edge against the loop's way round, so that the road lies outside it.
+    tRoadEdge inner;
+    for (int k = TREE_RING_SIDES; k > 0; --k) {
+        inner.push_back(frame.ring(k, -w));
+    }
+    // The outer edge: the lead-in's outer side up to its end at the goal line, round the
+    // ring to the lead-in's inner side and back down it, and across the lead-in's far end.
+    const double length = LeadInLength(frame, course);
+    tRoadEdge outer = {frame.at(-length, -w), frame.at(0.0, -w)};
+    const tRoadEdge ring = OuterRingEdge(frame);
+    outer.insert(outer.end(), ring.begin(), ring.end());
+    outer.push_back(frame.at(-length, w));
+    std::vector<stRoadSide> sides;
+    for (const tRoadEdge& edge : {inner, outer}) {
+        for (std::size_t i = 0; i < edge.size(); ++i) {
+            sides.push_back({edge[i], edge[(i + 1) % edge.size()]});
+        }
+    }
+    return sides;
+}
