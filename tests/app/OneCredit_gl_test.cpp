@@ -128,6 +128,7 @@ constexpr uint8_t START_SWITCH_BYTE = 0x01;
 struct stSeen {
     bool goal = false;
     float goalTime = 0.0f;
+    std::vector<float> lapTimes;
     int course = -1;
     int monthRank = -1;
     int turns = 0;
@@ -575,6 +576,9 @@ private:
         if (work.isGoal() && !g_seen.goal) {
             g_seen.goal = true;
             g_seen.goalTime = work.getGoalTime();
+            for (int lap = 1; lap <= work.getMaxLap(); ++lap) {
+                g_seen.lapTimes.push_back(work.getLapTime(lap));
+            }
             g_seen.course = work.getCourse().getIndex();
         }
     }
@@ -771,9 +775,14 @@ TEST(OneCredit, ATimeAttackCreditPlayedOnTheBoardGoesThroughEveryScreenBackToThe
     EXPECT_GT(speed[SPEED_EARLY], 0) << "the throttle moved the bike";
     EXPECT_GT(speed[SPEED_BRAKE_FROM], speed[SPEED_EARLY]) << "the speed rose with the throttle open";
     EXPECT_LT(speed[SPEED_BRAKE_TO], speed[SPEED_BRAKE_FROM] * 4 / 5) << "the brake slowed the bike";
-    // The goal's board showed the run's time.
-    EXPECT_EQ(g_seen.boardLines.count(HudTime(g_seen.goalTime)), 1u)
-        << HudTime(g_seen.goalTime) << " among " << ::testing::PrintToString(g_seen.boardLines);
+    // The goal's board showed the run's time and each lap's.
+    EXPECT_FALSE(g_seen.lapTimes.empty());
+    std::vector<float> boardTimes = g_seen.lapTimes;
+    boardTimes.push_back(g_seen.goalTime);
+    for (const float time : boardTimes) {
+        EXPECT_EQ(g_seen.boardLines.count(HudTime(time)), 1u)
+            << HudTime(time) << " among " << ::testing::PrintToString(g_seen.boardLines);
+    }
     // The lamps: the attract pattern without the credit, the VIEW lamp lit as a select
     // screen asks, and dark again when the credit is over.
     const auto viewLit = [](const std::string& screen) {
