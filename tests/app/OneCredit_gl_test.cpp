@@ -12,8 +12,9 @@
 // what a player sees, read back from the drawn frames: each screen's picture once (kept
 // in SHOT_DIR when that is set); in the race, road on every 60th drawn frame, the HUD's
 // race time counting with the work space's, its speed digits rising with the throttle
-// and falling with the brake; at the goal the run's time on the board; the run's name on
-// the ranking. The lamps the board is sent follow the screens. The frame loop runs on a
+// and falling with the brake; at the goal the run's lap and total times on the board. The
+// ranking's bar of the run holds the spelled name (as its text, not read from the
+// picture), and the lamps the board is sent follow the screens. The frame loop runs on a
 // clock of its own on which every drawn frame takes DRAWN_FRAME_TURNS frame times, so
 // that it draws one frame in that many, however fast or slow the machine, and no faster
 // than the board answers.
