@@ -119,12 +119,12 @@ void RaceStep(void (clRaceService::*step)())
     }
 }
 
-void CreateProcessObjects(stProcessObjects& objects)
+void CreateProcessObjects(stProcessObjects& objects, clClockSource& signalClock)
 {
     mmCreateTextureControler();
     clModel::initPool(256);
     clMotion::initPool(128);
-    clSignalService::create();
+    clSignalService::create(signalClock);
     clConfig::init();
     nsRand::Init(5489);
     RaceStep(&clRaceService::startUp);
@@ -269,7 +269,7 @@ bool InitSystem(bool fullScreen)
     return true;
 }
 
-int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators)
+int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators, const stAppClocks& clocks)
 {
     if (HasHelpArgument(argc, argv)) {
         PrintUsage();
@@ -298,7 +298,7 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
         return 1;
     }
     PinMainThread();
-    CreateProcessObjects(objects);
+    CreateProcessObjects(objects, *clocks.signal);
     // The boot screen: it repairs the save files, connects the I/O board when the
     // configuration uses it and checks the clock.
     clFlowService* flow = clFlowService::getInstance();
@@ -317,7 +317,7 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     }
     StartSoundSystem(*settings);
 
-    auto sequences = std::make_unique<clSeqControl>(creators);
+    auto sequences = std::make_unique<clSeqControl>(creators, *clocks.frames);
     RaceStep(&clRaceService::createPlayDemo);
     sequences->run();
     sequences.reset();

@@ -5,6 +5,7 @@
 
 #include "common/gl/ScreenSize.h"
 #include "common/seq/enSeqId.h"
+#include "common/system/clClock.h"
 
 // 1 when the cabinet link is on (the "netuse" option).
 extern int NetworkMode;
@@ -28,5 +29,13 @@ void MakeSaveFolders();
 // Opens the 1360 × 768 OpenGL window; false when SDL or OpenGL cannot be started.
 bool InitSystem(bool fullScreen);
 
+// The time sources of the whole program's pacing: the frame loop's and the 60 Hz signal
+// thread's (the board's tick). The program runs on the process's monotonic clock; a test
+// that plays the whole program faster than real time gives its own.
+struct stAppClocks {
+    clClockSource* frames = &MonotonicClock();
+    clClockSource* signal = &MonotonicClock();
+};
+
 // Start-up, the frame loop and shut-down of the whole program; returns the exit status.
-int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators);
+int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators, const stAppClocks& clocks = {});

@@ -310,6 +310,9 @@ bool clSeqControl::runBase_(bool skip)
         clAppSystem::syncDisks();
         clFileSaveSystem::clearSaveFlag();
     }
+    if (m_drawn_frame_hook) {
+        m_drawn_frame_hook();
+    }
     SDL_GL_SwapBuffers();
     GLClearMatrix();
     if (clPerformanceMonitor* monitor = clPerformanceMonitor::getInstance()) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "common/seq/clCreditDisplay.h"
 #include "common/seq/clFiberManager.h"
@@ -38,6 +40,9 @@ public:
     // Requests a switch: the next frame kills every running sequence.
     void change(enSeqId id);
     void setFrameSkip(bool on) { m_frame_skip = on; }
+    // Called at the end of every drawn frame, its whole picture in the window's back
+    // buffer just before the swap: where a frame grabber reads what the screen shows.
+    void setDrawnFrameHook(std::function<void()> hook) { m_drawn_frame_hook = std::move(hook); }
     bool isFrameSkip() const { return m_frame_skip; }
 
     // The front overlays' switches; dropped while there are no overlays.
@@ -92,6 +97,7 @@ private:
     enSeqId m_seq_id = SEQ_ID_TOP;
     bool m_kill_request = false;
     bool m_frame_skip = false;
+    std::function<void()> m_drawn_frame_hook;
     int m_skip_hold = 0;
     int m_skip_count = 2;
     int m_battle_delay = BATTLE_DELAY_FRAMES;

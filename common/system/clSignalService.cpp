@@ -40,9 +40,9 @@ clSignalService::~clSignalService()
     }
 }
 
-int clSignalService::create()
+int clSignalService::create(clClockSource& clock)
 {
-    teSingletonStore<clSignalService>::create();
+    teSingletonStore<clSignalService>::create(clock);
     return 1;
 }
 

@@ -29,8 +29,8 @@ public:
     clSignalService& operator=(const clSignalService&) = delete;
 
     static clSignalService* getInstance() { return teSingleton<clSignalService>::getInstance(); }
-    // Creates the service when it does not exist yet; returns 1.
-    static int create();
+    // Creates the service, ticking on `clock`, when it does not exist yet; returns 1.
+    static int create(clClockSource& clock = MonotonicClock());
     // Destroys the service made by `create`: its thread is stopped and joined.
     static void destroy();
 

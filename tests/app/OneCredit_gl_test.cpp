@@ -1,18 +1,34 @@
 // One credit played through the whole program on a fresh copy of the generated data tree,
 // as a player at the cabinet would play it: the program's own sequence table and game
-// flow in the real frame loop, the player's hands scripted. Coins go in during the maker
-// logo; time attack is chosen at the mode select by leaning right; the bike, transmission,
-// course and ghost select run out; the race is ridden along the course's demo line to
-// the goal; nothing is pressed at the name entry nor at the continue offer. The credit
-// must go through each of its screens in order back to the attract loop, leave its
-// records in both save folders, and no frame's drawing may leave the matrix stacks
-// changed.
+// flow in the real frame loop, the I/O board simulated on a pseudo-terminal and read
+// through the program's own board layer and input device, the player's hands on the
+// board's inputs. Coins go into the board's counter during the maker logo; time attack
+// is chosen at the mode select by leaning right; the bike is chosen by steering and
+// START, the transmission, course and ghost by START; the race is ridden along the
+// course's line to the goal, braked once on the way; the name is spelled with the
+// steering and decided with START; the continue offer runs out. The credit must go
+// through each of its screens in order back to the attract loop, leave its records in
+// both save folders, leave the matrix stacks as each frame's drawing found them, and show
+// what a player sees, read back from the drawn frames: each screen's picture once (kept
+// in SHOT_DIR when that is set); in the race, road on every 60th drawn frame, the HUD's
+// race time counting with the work space's, its speed digits rising with the throttle
+// and falling with the brake; at the goal the run's lap and total times on the board. The
+// ranking's bar of the run holds the spelled name (as its text, not read from the
+// picture), and the lamps the board is sent follow the screens. The frame loop runs on a
+// clock of its own on which every drawn frame takes DRAWN_FRAME_TURNS frame times, so
+// that it draws one frame in that many, however fast or slow the machine, and no faster
+// than the board answers.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,24 +39,43 @@
 #include "common/file/clFileSaveSystem.h"
 #include "common/io/clBookKeeping.h"
 #include "common/io/clCoin.h"
+#include "common/io/clInputBits.h"
+#include "common/io/clInputDevice.h"
+#include "common/io/clInputDeviceJamma.h"
 #include "common/io/clTestModeManager.h"
+#include "common/lua/clConfig.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
 #include "race/GhostFile.h"
 #include "race/clGhostManager.h"
+#include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "race/clWorkSpaceService.h"
 #include "seq/flow/clSeqFlowService.h"
 #include "seq/flow/clSeqMainThread.h"
+#include "seq/seqNameEntry.h"
+#include "seq/seqRanking.h"
 #include "seq/util/clMenuManagerService.h"
+#include "seq/util/clMenuWindow.h"
+#include "seq/util/clRankBar.h"
+#include "seq/util/clRankBarList.h"
 #include "seq/util/clSeqUtilService.h"
 #include "seqCreatorList.h"
-#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/BoardLamps.h"
+#include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeShell.h"
+#include "tests/support/common/PictureFile.h"
+#include "tests/support/common/PixelProbe.h"
+#include "tests/support/common/DrawnText.h"
+#include "tests/support/common/ProgramData.h"
 #include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/SimulatedJvsBoard.h"
+#include "tests/support/common/SpriteProbe.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/CourseModelWriter.h"
 #include "tests/support/race/DemoLineRider.h"
 #include "tests/support/race/RankingWriter.h"
+#include "tests/support/race_console/HudSpriteTexts.h"
 #include "tests/support/seq/GameDataTree.h"
 
 namespace {
@@ -56,21 +91,71 @@ const std::vector<std::string> CreditChildren = {
     "seqLogo"};
 // clang-format on
 
+constexpr int SCREEN_W = 1360;
+constexpr int SCREEN_H = 768;
 // Turns of a screen before the player acts on it: its fade-in is over.
 constexpr int HANDS_OFF_TURNS = 30;
-// A credit takes a few thousand turns; a flow stuck on a screen is ended after this many.
-constexpr int TURN_LIMIT = 40000;
+// A credit takes some ten thousand turns; a flow stuck on a screen is ended after this many.
+constexpr int TURN_LIMIT = 60000;
+// Frame times each drawn frame takes on the frame loop's clock: the frames between are
+// run without drawing, as a slow renderer's are.
+constexpr int DRAWN_FRAME_TURNS = 10;
+// The race's drawn frames between two whose road is looked at.
+constexpr int ROAD_CHECK_EVERY = 60;
+// The goal's drawn frame kept as its picture (the finish's animation well under way), and
+// the goal's drawn frames between two whose board is read.
+constexpr int GOAL_SHOT_DRAW = 3;
+constexpr int BOARD_READ_EVERY = 3;
+// How far the race time the HUD shows may lag the work space's: the frame it was drawn in.
+constexpr double SHOWN_TIME_LAG = 0.05;
+// The race's drawn frames, from a look at its road on, in which its time is read until
+// it reads whole.
+constexpr int TIME_READ_TRIES = 10;
+// The least share of the lower half of a race frame that shows road.
+constexpr double MIN_ROAD_SHARE = 0.05;
+// Turns after the race's start at which the brake is pulled, and for how long.
+constexpr int BRAKE_AT_TURN = 600;
+constexpr int BRAKE_TURNS = 45;
+// The real time the board's signal thread sleeps between its ticks: the board answers
+// many times in a frame loop's frame time, as it does at the cabinet's own speed.
+constexpr int64_t SIGNAL_REAL_SLEEP_NS = 1000000;
+// The name the player spells, all of it on the letter board's first row.
+const std::u32string PLAYER_NAME = U"ＣＡＢＥＤ";
+// The meter's reads: early on the throttle, as the brake is pulled, as it is let go.
+enum enSpeedRead { SPEED_EARLY, SPEED_BRAKE_FROM, SPEED_BRAKE_TO, SPEED_READS };
+// Player 1's START and the switch bytes that hold it: the first switch word's 0x0100.
+constexpr uint8_t START_SWITCH_BYTE = 0x01;
 
 struct stSeen {
     bool goal = false;
     float goalTime = 0.0f;
+    std::vector<float> lapTimes;
     int course = -1;
     int monthRank = -1;
     int turns = 0;
+    // The speed the meter showed early on the throttle, as the brake was pulled and as
+    // it was let go (SPEED_READS), and the read the player asks the next drawn frame for.
+    int shownSpeeds[SPEED_READS] = {-1, -1, -1};
+    int speedWanted = -1;
+    // Race frames whose road was looked at, those that showed too little, and the race
+    // time the HUD showed at each look beside the work space's.
+    int roadChecks = 0;
+    std::vector<std::string> roadless;
+    std::vector<double> shownTimes;
+    std::vector<std::string> upperLines;
+    std::vector<float> raceTimes;
+    // The times the goal's board showed.
+    std::set<std::string> boardLines;
+    std::set<std::string> shotScreens;
+    // The name on the run's bar of the ranking page that stood first.
+    std::u32string rankedName;
+    // The lamps the board was sent on each screen.
+    std::map<std::string, std::set<stLampOutputs>> lamps;
     int unbalancedDraws = -1;
 };
 stSeen g_seen;
-FakeInputDevice* g_input = nullptr;
+SimulatedJvsBoard* g_board = nullptr;
+FakeClock* g_frame_clock = nullptr;
 
 void Quit()
 {
@@ -78,6 +163,312 @@ void Quit()
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
 }
+
+// The screen of type T the frame loop draws now, if any.
+template <class T>
+T* ShownScreen()
+{
+    const clSeqControl* control = clSeqControl::getInstance();
+    for (int entry = 0; control != nullptr && entry < clFiberManager::DRAW_LIST_SIZE; ++entry) {
+        if (auto* screen = dynamic_cast<T*>(control->getDrawListEntry(entry))) {
+            return screen;
+        }
+    }
+    return nullptr;
+}
+
+// The player's hands on the simulated board: the steering on analogue input 0, the
+// throttle on 1, the brake lever on 2, each as the raw word the program's calibration
+// reads back as the value asked for, and START in player 1's switch bytes.
+class clBoardHands final : public clRiderHands {
+public:
+    static constexpr int HANDLE_CHANNEL = 0;
+    static constexpr int ACCEL_CHANNEL = 1;
+    static constexpr int BRAKE_CHANNEL = 2;
+
+    explicit clBoardHands(SimulatedJvsBoard& board) : m_board(board) {}
+
+    void steer(float handle) override { set_(HANDLE_CHANNEL, HandleRaw(handle)); }
+    void openThrottle(float accel) override
+    {
+        set_(ACCEL_CHANNEL, PedalRaw(accel, clInputDeviceJamma::sm_accel_center, clInputDeviceJamma::sm_accel_max));
+    }
+    void pullBrake(float brake)
+    {
+        set_(BRAKE_CHANNEL, PedalRaw(brake, clInputDeviceJamma::sm_brake_center, clInputDeviceJamma::sm_brake_max));
+    }
+    // After a control moved: waits until the board step has taken the board's answer with
+    // it in, so that the next frame reads it as a player's next frame would.
+    void settle()
+    {
+        if (m_moved) {
+            m_moved = false;
+            m_board.waitForRequests(m_board.requestCount() + SETTLE_REQUESTS, 1000);
+        }
+    }
+    void holdStart(bool held) { m_board.setSwitchBytes(0, {held ? START_SWITCH_BYTE : uint8_t{0}, 0}); }
+    void atRest()
+    {
+        steer(0.0f);
+        openThrottle(0.0f);
+        pullBrake(0.0f);
+    }
+
+private:
+    // The inverse of the steering's reading: the calibrated centre, the nearer end's
+    // travel and the configuration's steering scale.
+    static uint16_t HandleRaw(float handle)
+    {
+        const int centre = clInputDeviceJamma::sm_handle_center;
+        const int lo =
+            std::min(clInputDeviceJamma::sm_handle_left_normalize_max, clInputDeviceJamma::sm_handle_right_normalize_max);
+        const int hi =
+            std::max(clInputDeviceJamma::sm_handle_left_normalize_max, clInputDeviceJamma::sm_handle_right_normalize_max);
+        const float x =
+            clInputDeviceJamma::sm_handle_left_max > clInputDeviceJamma::sm_handle_right_max ? -handle : handle;
+        const float span = static_cast<float>(x < 0.0f ? centre - lo : hi - centre) * clConfig::getHandleValue();
+        return Word(static_cast<float>(centre) + x * span);
+    }
+    static uint16_t PedalRaw(float value, int released, int full)
+    {
+        return Word(static_cast<float>(released) + value * static_cast<float>(full - released));
+    }
+    static uint16_t Word(float raw) { return static_cast<uint16_t>(std::clamp(std::lround(raw), 0L, 0xFFFFL)); }
+
+    void set_(int channel, uint16_t raw)
+    {
+        if (m_raw[channel] != raw) {
+            m_raw[channel] = raw;
+            m_moved = true;
+            m_board.setAnalogue(channel, raw);
+        }
+    }
+
+    // Requests the board answers after a change before its answer has reached the game
+    // side: the one under way, the one answered with the change, and the step's hand-over.
+    static constexpr size_t SETTLE_REQUESTS = 4;
+    SimulatedJvsBoard& m_board;
+    int m_raw[3] = {-1, -1, -1};
+    bool m_moved = false;
+};
+
+// One press of a control at a time, held on the board until the game reads it and let
+// go until the game reads it released: however late the board's answer reaches the
+// frame loop, the game sees each press once and whole.
+class clPress {
+public:
+    // Holds `hand` on until the game's `bit` is on, then off until it is off again; true
+    // in the turn the press is over.
+    bool press(const std::function<void(bool)>& hand, uint32_t bit)
+    {
+        const clInputDevice* input = clInputDevice::getInstance();
+        const bool seen = input != nullptr && input->getButton(static_cast<int>(bit), clInputDevice::BACKEND_BOARD);
+        if (!m_down) {
+            if (!seen) {
+                hand(true);
+                m_down = true;
+            }
+            return false;
+        }
+        if (seen) {
+            hand(false);
+            m_released = true;
+            return false;
+        }
+        if (!m_released) {
+            return false;
+        }
+        m_down = false;
+        m_released = false;
+        return true;
+    }
+
+private:
+    bool m_down = false;
+    bool m_released = false;
+};
+
+// What the HUD shows in one half of the drawn frame `picture`, the lower (the meter) or
+// the upper (the times, the lap): its texts, in lines from the top.
+std::vector<std::string> HudLines(const stPicture& picture, bool lower)
+{
+    std::vector<stProbedSprite> sprites = ProbeSprites();
+    std::erase_if(sprites, [&](const stProbedSprite& sprite) { return (sprite.centreY >= SCREEN_H / 2.0f) != lower; });
+    return ReadDrawnTexts(picture, sprites, HudSpriteTexts());
+}
+
+// The first of `lines` that reads as a whole number; -1 when none does.
+int ShownNumber(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        if (!line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return std::stoi(line);
+        }
+    }
+    return -1;
+}
+
+// A time as the HUD writes it: minutes, seconds and thousandths, M'SS"mmm.
+std::string HudTime(double seconds)
+{
+    const auto ms = static_cast<long long>(std::trunc(seconds * 1000.0));
+    char text[64];
+    std::snprintf(text, sizeof(text), "%lld'%02lld\"%03lld", ms / 60000, ms / 1000 % 60, ms % 1000);
+    return text;
+}
+
+// The first of `lines` that reads as a time (HudTime), in seconds; -1 when none does.
+double ShownTime(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        int minutes = 0;
+        int secs = 0;
+        int thousandths = 0;
+        char end = 0;
+        if (std::sscanf(line.c_str(), "%d'%d\"%d%c", &minutes, &secs, &thousandths, &end) == 3) {
+            return minutes * 60.0 + secs + thousandths / 1000.0;
+        }
+    }
+    return -1.0;
+}
+
+// What the screen shows at the end of drawn frames: each screen's picture once, the race's
+// road on every ROAD_CHECK_EVERY-th drawn frame. Every drawn frame is made to take
+// DRAWN_FRAME_TURNS frame times on the frame loop's clock.
+class clFrameWatch {
+public:
+    void onDrawnFrame()
+    {
+        g_frame_clock->advance(DRAWN_FRAME_TURNS * static_cast<double>(clSeqControl::FRAME_SECONDS));
+        const std::string screen = GetSeqMainSeqName();
+        m_screen_draws = screen == m_screen ? m_screen_draws + 1 : 1;
+        m_screen = screen;
+        g_seen.lamps[screen].insert(LampOutputs(*g_board));
+        if (screen == "seqRaceTimeAttack") {
+            race_();
+        } else if (screen == "seqRankingTA") {
+            ranking_();
+        } else if (m_screen_draws == HANDS_OFF_TURNS / DRAWN_FRAME_TURNS + 1) {
+            keepScreen_(screen);
+        }
+    }
+
+private:
+    // The screen's picture, kept once.
+    stPicture keepScreen_(const std::string& name)
+    {
+        stPicture picture = ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
+        if (g_seen.shotScreens.insert(name).second) {
+            EXPECT_TRUE(KeepShot(picture, std::to_string(g_seen.shotScreens.size()) + "-" + name + ".png"));
+        }
+        return picture;
+    }
+
+    void race_()
+    {
+        const clWorkSpace& work = *clWorkSpace::getInstance();
+        if (work.isGoal()) {
+            goal_();
+            return;
+        }
+        if (!work.isStart()) {
+            return;
+        }
+        m_race_draws += 1;
+        const bool look = m_race_draws % ROAD_CHECK_EVERY == 1;
+        if (!look && m_time_tries == 0 && g_seen.speedWanted < 0) {
+            return;
+        }
+        const stPicture picture = m_race_draws == 1 ? keepScreen_(m_screen)
+                                                    : ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
+        if (g_seen.speedWanted >= 0) {
+            g_seen.shownSpeeds[g_seen.speedWanted] = ShownNumber(HudLines(picture, true));
+            g_seen.speedWanted = -1;
+        }
+        if (look) {
+            lookAtRoad_(picture);
+            m_time_tries = TIME_READ_TRIES;
+        }
+        if (m_time_tries > 0) {
+            readTime_(picture, work);
+        }
+    }
+
+    // The lower half: the road before the bike.
+    void lookAtRoad_(const stPicture& picture)
+    {
+        g_seen.roadChecks += 1;
+        const stPicture lower = ReadScreenRegion(0, SCREEN_H / 2, SCREEN_W, SCREEN_H / 2);
+        if (CountPixels(lower, IsTreeRoadPixel) < MIN_ROAD_SHARE * SCREEN_W * (SCREEN_H / 2)) {
+            const std::string name = "race-roadless-" + std::to_string(m_race_draws) + ".png";
+            g_seen.roadless.push_back(name);
+            EXPECT_TRUE(KeepShot(picture, name));
+        }
+    }
+
+    // The race time the HUD shows beside the work space's, once it reads whole: the
+    // race's effects may pass over its digits for a few frames.
+    void readTime_(const stPicture& picture, const clWorkSpace& work)
+    {
+        m_time_tries -= 1;
+        const std::vector<std::string> upper = HudLines(picture, false);
+        const double shown = ShownTime(upper);
+        if (shown < 0.0 && m_time_tries > 0) {
+            return;
+        }
+        m_time_tries = 0;
+        g_seen.shownTimes.push_back(shown);
+        g_seen.raceTimes.push_back(work.getTotalTime());
+        g_seen.upperLines.push_back(::testing::PrintToString(upper));
+        if (shown < 0.0) {
+            EXPECT_TRUE(KeepShot(picture, "race-timeless-" + std::to_string(m_race_draws) + ".png"));
+        }
+    }
+
+    // The finish over the race, then the time-attack board with the run's times.
+    void goal_()
+    {
+        m_goal_draws += 1;
+        if (m_goal_draws % BOARD_READ_EVERY != 0) {
+            return;
+        }
+        const stPicture picture = ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
+        if (m_goal_draws == GOAL_SHOT_DRAW) {
+            EXPECT_TRUE(KeepShot(picture, "race-goal.png"));
+        }
+        const std::vector<stProbedSprite> sprites = ProbeSprites();
+        for (const std::string& line : ReadDrawnTexts(picture, sprites, HudSpriteTexts())) {
+            if (ShownTime({line}) >= 0.0 && g_seen.boardLines.insert(line).second && m_board_shot.empty()) {
+                m_board_shot = "race-result.png";
+                EXPECT_TRUE(KeepShot(picture, m_board_shot));
+            }
+        }
+    }
+
+    // The page that holds the run, once it stands.
+    void ranking_()
+    {
+        const clSeqRankingThread* ranking = ShownScreen<clSeqRankingThread>();
+        // The pages are shown one by one once the screen has faded in.
+        if (ranking == nullptr || ranking->getCurrentPage() < 0 || g_seen.shotScreens.count(m_screen) != 0) {
+            return;
+        }
+        const clRankBarList& page = ranking->getPage(ranking->getCurrentPage());
+        if (page.isReady()) {
+            keepScreen_(m_screen);
+            g_seen.rankedName = page.getPlace() >= 0 ? page.getBar(page.getPlace()).getNameText() : U"";
+        }
+    }
+
+    std::string m_screen;
+    int m_screen_draws = 0;
+    int m_race_draws = 0;
+    int m_goal_draws = 0;
+    int m_time_tries = 0;
+    std::string m_board_shot;
+};
+
+clFrameWatch* g_watch = nullptr;
 
 // The player's hands, turn by turn, after what the flow shows.
 class clCreditPlayer : public clFiber {
@@ -96,52 +487,142 @@ private:
     {
         const std::string child = GetSeqMainSeqName();
         m_child_turns = child == m_child ? m_child_turns + 1 : 1;
+        if (child != m_child) {
+            m_step = 0;
+            m_hands.atRest();
+        }
         m_child = child;
         const bool acting = m_child_turns > HANDS_OFF_TURNS;
-        // The software renderer draws a frame in several frame times: the frames it
-        // misses are run without drawing, so that each screen's limit runs out in its own
-        // seconds.
+        // Slow frames are caught up by frames run without drawing, on every screen.
         clSeqControl::getInstance()->setFrameSkip(true);
-        g_input->setHandle(child == "seqModeSelect" && acting ? 1.0f : 0.0f);
-        g_input->setAccel(0.0f);
-        if (child == "seqMakerLogo" && acting && !m_coins_in) {
-            m_coins_in = true;
-            clCoin* coin = clCoin::getInstance();
-            while (!coin->checkCoin(0, clCoin::COST_START)) {
-                coin->addCoin(0, 1);
-            }
+        if (acting) {
+            act_(child);
         }
-        if (child == "seqRaceTimeAttack") {
-            ride_();
-        }
-        if (child == "seqRankingTA") {
-            g_seen.monthRank = clWorkSpace::getInstance()->getTAMonthRanking();
-        }
-        // The attract loop again: its first screen was made.
-        if (!m_quit && ((child == "seqLogo" && acting) || g_seen.turns > TURN_LIMIT)) {
+        m_hands.settle();
+        // The attract loop again: its first screen was made and read back.
+        if (!m_quit && ((child == "seqLogo" && g_seen.shotScreens.count(child) != 0) || g_seen.turns > TURN_LIMIT)) {
             m_quit = true;
             g_seen.unbalancedDraws = clSeqControl::getInstance()->getUnbalancedDraws();
             Quit();
         }
     }
 
-    // Rides the race and notes its goal.
-    void ride_()
+    void act_(const std::string& child)
     {
-        if (!m_rider.ride(*g_input)) {
+        if (child == "seqMakerLogo") {
+            insertCoins_();
+        } else if (child == "seqModeSelect") {
+            m_hands.steer(1.0f);
+        } else if (child == "seqBikeSelect") {
+            // The next bike to the right, then START.
+            if (m_step == 0 && steerPress_(1.0f, nsInputBit::STEER_RIGHT)) {
+                m_step = 1;
+            } else if (m_step == 1 && startPress_()) {
+                m_step = 2;
+            }
+        } else if (child == "seqTransmissionSelect" || child == "seqCourseSelect" || child == "seqGhostSelect") {
+            if (m_step == 0 && startPress_()) {
+                m_step = 1;
+            }
+        } else if (child == "seqRaceTimeAttack") {
+            ride_();
+        } else if (child == "seqNameEntryTA") {
+            spell_();
+        } else if (child == "seqRankingTA") {
+            g_seen.monthRank = clWorkSpace::getInstance()->getTAMonthRanking();
+        }
+    }
+
+    // One coin at a time into the board's counter, each once the game has counted the
+    // one before, until a credit is paid.
+    void insertCoins_()
+    {
+        const clCoin* coin = clCoin::getInstance();
+        if (coin->checkCoin(0, clCoin::COST_START) || coin->getTotalCoin(0, true) < m_coins) {
             return;
         }
+        m_coins += 1;
+        g_board->setCoin(0, 0, static_cast<uint16_t>(m_coins));
+    }
+
+    bool startPress_()
+    {
+        return m_press.press([this](bool held) { m_hands.holdStart(held); }, nsInputBit::VIEW_CHANGE);
+    }
+    bool steerPress_(float lock, uint32_t bit)
+    {
+        return m_press.press([this, lock](bool held) { m_hands.steer(held ? lock : 0.0f); }, bit);
+    }
+
+    // Rides the race, brakes once on the way and notes its goal.
+    void ride_()
+    {
         const clWorkSpace& work = *clWorkSpace::getInstance();
+        if (!m_rider.ride(m_hands)) {
+            return;
+        }
+        m_race_turns = work.isStart() ? m_race_turns + 1 : 0;
+        // The meter is read in the next drawn frame, at most a drawn frame's turns later:
+        // before the brake is pulled, and before it is let go.
+        if (m_race_turns == BRAKE_AT_TURN / 10) {
+            g_seen.speedWanted = SPEED_EARLY;
+        } else if (m_race_turns == BRAKE_AT_TURN - DRAWN_FRAME_TURNS) {
+            g_seen.speedWanted = SPEED_BRAKE_FROM;
+        } else if (m_race_turns == BRAKE_AT_TURN + BRAKE_TURNS - DRAWN_FRAME_TURNS) {
+            g_seen.speedWanted = SPEED_BRAKE_TO;
+        }
+        const bool braking = m_race_turns >= BRAKE_AT_TURN && m_race_turns < BRAKE_AT_TURN + BRAKE_TURNS;
+        m_hands.openThrottle(braking ? 0.0f : 1.0f);
+        m_hands.pullBrake(braking ? 1.0f : 0.0f);
         if (work.isGoal() && !g_seen.goal) {
             g_seen.goal = true;
             g_seen.goalTime = work.getGoalTime();
+            for (int lap = 1; lap <= work.getMaxLap(); ++lap) {
+                g_seen.lapTimes.push_back(work.getLapTime(lap));
+            }
             g_seen.course = work.getCourse().getIndex();
         }
     }
 
+    // Steers the letter board's cursor to each letter of the name and decides it with
+    // START, then decides END.
+    void spell_()
+    {
+        const clSeqNameEntryThread* entry = ShownScreen<clSeqNameEntryThread>();
+        if (entry == nullptr || entry->getWindow().getState() != clMenuWindow::WINDOW_OPEN) {
+            return;
+        }
+        if (m_step >= static_cast<int>(PLAYER_NAME.size())) {
+            if (m_step == static_cast<int>(PLAYER_NAME.size()) && startPress_()) {
+                m_step += 1;
+            }
+            return;
+        }
+        const char32_t want = PLAYER_NAME[static_cast<std::size_t>(m_step)];
+        const char32_t under = entry->getWindow().getCursorChar();
+        if (m_moving == 0 && under == want && entry->getWindow().getButton() == clMenuWindow::NO_BUTTON) {
+            if (startPress_()) {
+                m_step += 1;
+            }
+            return;
+        }
+        if (m_moving == 0) {
+            m_moving = under < want ? 1 : -1;
+        }
+        const bool right = m_moving > 0;
+        if (steerPress_(right ? 1.0f : -1.0f, right ? nsInputBit::STEER_RIGHT : nsInputBit::STEER_LEFT)) {
+            m_moving = 0;
+        }
+    }
+
+    clBoardHands m_hands{*g_board};
+    clPress m_press;
     std::string m_child;
     int m_child_turns = 0;
-    bool m_coins_in = false;
+    int m_step = 0;
+    int m_moving = 0;
+    int m_coins = 0;
+    int m_race_turns = 0;
     bool m_quit = false;
     clDemoLineRider m_rider;
 };
@@ -150,6 +631,7 @@ private:
 void CreditEntry(clFiberManager& manager)
 {
     seqCreatorList.entry[SEQ_ID_MAIN](manager);
+    clSeqControl::getInstance()->setDrawnFrameHook([] { g_watch->onDrawnFrame(); });
     clCreditPlayer* player = nullptr;
     if (manager.createFiber(&player, nullptr)) {
         manager.appendDrawList(player);
@@ -218,11 +700,14 @@ std::set<std::string> SaveNames(const std::filesystem::path& folder)
     return names;
 }
 
-int AppMainOnTree()
+int AppMainOnTree(SimulatedJvsBoard& board)
 {
     FakeShell shell;
-    FakeInputDevice input;
-    g_input = &input;
+    FakeClock frameClock;
+    FakeClock signalClock(1000.0, SIGNAL_REAL_SLEEP_NS);
+    g_board = &board;
+    g_frame_clock = &frameClock;
+    clFrameWatch watch;
     cpu_set_t cpus;
     sched_getaffinity(0, sizeof(cpus), &cpus);
     int status = -1;
@@ -235,16 +720,25 @@ int AppMainOnTree()
         stSeqCreatorTable table = seqCreatorList;
         table.entry[SEQ_ID_MAIN] = &CreditEntry;
         const char* argv[] = {"a.elf", "-window"};
-        status = AppMain(2, argv, table);
+        stAppClocks clocks;
+        clocks.frames = &frameClock;
+        clocks.signal = &signalClock;
+        g_watch = &watch;
+        status = AppMain(2, argv, table, clocks);
     }
     sched_setaffinity(0, sizeof(cpus), &cpus);
-    g_input = nullptr;
+    g_board = nullptr;
+    g_frame_clock = nullptr;
     return status;
 }
 
-TEST(OneCredit, ATimeAttackCreditGoesFromTheCoinThroughEveryScreenBackToTheAttractLoopAndIsSaved)
+TEST(OneCredit, ATimeAttackCreditPlayedOnTheBoardGoesThroughEveryScreenBackToTheAttractLoopShownAndSaved)
 {
     TempFolder folder;
+    SimulatedJvsBoard board(SimulatedJvsBoard::cabinetConfig());
+    clBoardHands(board).atRest();
+    // The board's configuration first: the tree's own is written only where none is.
+    WriteBoardConfig(folder.path(), board.portPath());
     WriteGameDataTree(folder.path());
     // The save folders the boot's shell commands would make (the shell is recorded).
     MakeSaveArea(folder.path().string());
@@ -252,7 +746,7 @@ TEST(OneCredit, ATimeAttackCreditGoesFromTheCoinThroughEveryScreenBackToTheAttra
     const std::string root = folder.path().string();
     g_seen = {};
     testing::internal::CaptureStdout();
-    const int status = AppMainOnTree();
+    const int status = AppMainOnTree(board);
     const std::string output = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(status, 0);
@@ -261,6 +755,51 @@ TEST(OneCredit, ATimeAttackCreditGoesFromTheCoinThroughEveryScreenBackToTheAttra
     ASSERT_TRUE(g_seen.goal) << "the race reached its goal";
     ASSERT_GT(g_seen.goalTime, 0.0f);
 
+    // What the screens showed: each its picture, the race its road to the goal, its time
+    // counting; the throttle and the brake through the board moved the bike's speed.
+    for (const std::string& screen : CreditChildren) {
+        EXPECT_EQ(g_seen.shotScreens.count(screen), 1u) << screen << " was read back";
+    }
+    EXPECT_GE(g_seen.roadChecks, 3);
+    EXPECT_TRUE(g_seen.roadless.empty()) << "race frames without road: " << ::testing::PrintToString(g_seen.roadless);
+    // The HUD's race time counts, as the work space's does.
+    ASSERT_EQ(g_seen.shownTimes.size(), g_seen.raceTimes.size());
+    for (std::size_t look = 0; look < g_seen.shownTimes.size(); ++look) {
+        EXPECT_NEAR(g_seen.shownTimes[look], g_seen.raceTimes[look], SHOWN_TIME_LAG)
+            << "look " << look << ": " << g_seen.upperLines[look];
+        if (look > 0) {
+            EXPECT_GT(g_seen.shownTimes[look], g_seen.shownTimes[look - 1]) << "look " << look;
+        }
+    }
+    // The meter's digits rose with the throttle and fell with the brake.
+    const int* speed = g_seen.shownSpeeds;
+    EXPECT_GT(speed[SPEED_EARLY], 0) << "the throttle moved the bike";
+    EXPECT_GT(speed[SPEED_BRAKE_FROM], speed[SPEED_EARLY]) << "the speed rose with the throttle open";
+    EXPECT_LT(speed[SPEED_BRAKE_TO], speed[SPEED_BRAKE_FROM] * 4 / 5) << "the brake slowed the bike";
+    // The goal's board showed the run's time and each lap's.
+    EXPECT_FALSE(g_seen.lapTimes.empty());
+    std::vector<float> boardTimes = g_seen.lapTimes;
+    boardTimes.push_back(g_seen.goalTime);
+    for (const float time : boardTimes) {
+        EXPECT_EQ(g_seen.boardLines.count(HudTime(time)), 1u)
+            << HudTime(time) << " among " << ::testing::PrintToString(g_seen.boardLines);
+    }
+    // The lamps: the attract pattern without the credit, the VIEW lamp lit as a select
+    // screen asks, and dark again when the credit is over.
+    const auto viewLit = [](const std::string& screen) {
+        const std::set<stLampOutputs>& sent = g_seen.lamps[screen];
+        return std::any_of(sent.begin(), sent.end(), [](const stLampOutputs& lamps) { return lamps.view != 0; });
+    };
+    const std::set<stLampOutputs>& attract = g_seen.lamps["seqMakerLogo"];
+    EXPECT_TRUE(std::any_of(attract.begin(), attract.end(), [](const stLampOutputs& lamps) { return lamps.others != 0; }))
+        << "the attract pattern";
+    EXPECT_FALSE(viewLit("seqMakerLogo"));
+    for (const char* select : {"seqModeSelect", "seqBikeSelect", "seqGhostSelect"}) {
+        EXPECT_TRUE(viewLit(select)) << select;
+    }
+    EXPECT_FALSE(viewLit("seqLogo"));
+    EXPECT_GT(g_seen.lamps["seqRaceTimeAttack"].size(), 2u) << "the race's lamps change as it is ridden";
+
     // The tree's monthly records are slower than a clean ride: the run is the month's best.
     EXPECT_EQ(g_seen.monthRank, 0);
     const int goalMs = static_cast<int>(std::trunc(static_cast<double>(g_seen.goalTime) * 1000.0));
@@ -268,7 +807,9 @@ TEST(OneCredit, ATimeAttackCreditGoesFromTheCoinThroughEveryScreenBackToTheAttra
     ASSERT_FALSE(monthly.empty()) << "a monthly record of the course holds the goal time";
     stRankingFixture record;
     ASSERT_TRUE(ReadRankingRecordTA(root, monthly, record));
-    EXPECT_EQ(record.name, stRankingFixture().name) << "the name entry's time-out gives ＶＡＲＬＯ";
+    std::u32string spelled(record.name.begin(), record.name.end());
+    EXPECT_EQ(spelled, PLAYER_NAME) << "the name spelled on the board is kept";
+    EXPECT_EQ(g_seen.rankedName, PLAYER_NAME) << "and shown on the run's bar of the ranking";
 
     // The month's best replaced the course's ghost with the run's.
     const std::string ghostName = std::string("ghost/") + clGhostManager::ghostFilePath[g_seen.course];

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "common/io/clJVLamp.h"
-#include "common/jvs/clSystemJ8.h"
 #include "common/seq/seqDummy.h"
 #include "common/sprite/SpriteFontTables.h"
+#include "tests/support/common/BoardLamps.h"
 #include "tests/support/common/DataTree.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/ProgramProcess.h"
@@ -21,26 +21,6 @@
 #include "tests/support/common/SimulatedPlayer.h"
 
 namespace {
-
-// What the board was last sent for the lamps: the two general-output bytes that switch
-// them and the brightness word.
-struct stLampOutputs {
-    uint8_t view = 0;
-    uint8_t others = 0;
-    uint16_t bright = 0;
-    bool operator==(const stLampOutputs&) const = default;
-};
-
-stLampOutputs LampOutputs(SimulatedJvsBoard& board)
-{
-    const std::vector<uint8_t> general = board.generalOutputs();
-    const std::vector<uint16_t> analogue = board.analogueOutputs();
-    stLampOutputs outputs;
-    outputs.view = general.size() > 0 ? general[0] : 0;
-    outputs.others = general.size() > 1 ? general[1] : 0;
-    outputs.bright = analogue.size() > clSystemJ8::LAMP_BRIGHT_OUTPUT ? analogue[clSystemJ8::LAMP_BRIGHT_OUTPUT] : 0;
-    return outputs;
-}
 
 // The tree's attract pattern in its lit frames: the bits of the two tail lamps and the
 // two mufflers, and their brightness in the nibbles the cabinet wires them to; the VIEW

@@ -30,6 +30,7 @@
 #include "tests/support/race/DataTree.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/RankingWriter.h"
+#include "tests/support/seq/GameDataTree.h"
 
 namespace {
 
@@ -142,6 +143,22 @@ TEST_F(BootTest, AFreshCabinetIsRepairedAndThenBootsClean)
     EXPECT_EQ(seen.backup, (std::vector<std::string>{"CHECKING", "OK"}));
     EXPECT_EQ(seen.jvio, (std::vector<std::string>{"JV I/O WAIT", "JV I/O INIT", "JV I/O OK"}));
     EXPECT_EQ(seen.clock, (std::vector<std::string>{"CLOCK WAIT", "CLOCK CHECKING", "CLOCK OK"}));
+}
+
+TEST_F(BootTest, TheGeneratedGameTreeIsRepairedOnceAndThenBootsClean)
+{
+    // The tree the run command and the whole-program tests start on has empty save
+    // folders: its first boot fills them from the factory copies and says so on the front
+    // overlays; nothing the tree holds makes a later boot mend anything.
+    WriteGameDataTree(m_dir.path());
+    boot();
+    EXPECT_TRUE(m_fault);
+    EXPECT_TRUE(clErrorDisp::isBackupError());
+
+    const stBootScreens seen = boot();
+    EXPECT_FALSE(m_fault);
+    EXPECT_FALSE(clErrorDisp::isBackupError());
+    EXPECT_EQ(seen.backup, (std::vector<std::string>{"CHECKING", "OK"}));
 }
 
 TEST_F(BootTest, AFileLostInBothMirrorsComesFromTheFactoryCopy)

@@ -10,7 +10,6 @@
 // last drawn race frame of each ride are kept there as PNG files.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -49,13 +48,6 @@ constexpr int MENU_FRAME_LIMIT = 3000;
 constexpr int RACE_FRAME_LIMIT = 15000;
 // The least share of the lower half's pixels in the road's paint.
 constexpr double MIN_ROAD_SHARE = 0.05;
-
-// A pixel lit from the road's paint, and not the pure white of the HUD's stand-in
-// labels, whose hue is near the road's.
-bool IsRoad(const stPicture::tRGBA& pixel)
-{
-    return IsOfPaint(pixel, TREE_ROAD_PAINT, 0.04f) && std::max({pixel[0], pixel[1], pixel[2]}) <= 245;
-}
 
 bool OnCourseGround(const clPlayerBike& player)
 {
@@ -166,7 +158,7 @@ TEST_F(RaceThroughTheMenusTest, EverySixtiethFrameShowsRoadToTheGoalRiddenAlongT
             last = ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
             first = first.rgba.empty() ? last : first;
             const stPicture lower = ReadScreenRegion(0, SCREEN_H / 2, SCREEN_W, SCREEN_H / 2);
-            const int road = CountPixels(lower, IsRoad);
+            const int road = CountPixels(lower, IsTreeRoadPixel);
             EXPECT_GE(road, MIN_ROAD_SHARE * SCREEN_W * SCREEN_H / 2) << ride << ", race frame " << raceFrames;
         }
         EXPECT_TRUE(work.isGoal()) << ride << ": the goal within the time, after " << raceFrames << " frames";

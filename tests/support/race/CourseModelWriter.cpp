@@ -9,6 +9,7 @@
 
 #include "race/clEffCourseType.h"
 #include "race/map/MapObjectTables.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/race/DataTree.h"
 #include "tests/support/race/TreeTrack.h"
 
@@ -420,4 +421,9 @@ void WritePaintedCourseBlock(const std::filesystem::path& root, int course, cons
     node.transform.translate = {block.x, 0.0f, block.z};
     PaintModel(root, model, "scenery_" + std::to_string(course) + ".dds", rgb);
     WriteModelFile(root, clEffCourseType(course).getObjectModel(), model);
+}
+
+bool IsTreeRoadPixel(const stPicture::tRGBA& pixel)
+{
+    return IsOfPaint(pixel, TREE_ROAD_PAINT, 0.04f) && std::max({pixel[0], pixel[1], pixel[2]}) <= 245;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/common/Picture.h"
 
 // The course models and course-object models the course map loads, written through the
 // model writer at "data/model/<name>" (and their motions at "data/motion/<name>") under a
@@ -76,6 +77,9 @@ inline constexpr float TREE_WALL_HEIGHT = 20.0f;
 // facing it, painted TREE_WALL_PAINT in material 2; and a box of sky over it all, facing
 // in, painted TREE_SKY_PAINT in material 3.
 ModelDesc TreeRoadModel(int course);
+// Whether a drawn pixel is lit from the road's paint, and not the pure white of the HUD's
+// stand-in labels, whose hue is near the road's.
+bool IsTreeRoadPixel(const stPicture::tRGBA& pixel);
 // Replaces the road of a course with its pieces alone painted in `rgb` (PaintModel).
 void WritePaintedTreeRoad(const std::filesystem::path& root, int course, const std::array<std::uint8_t, 3>& rgb);
 
