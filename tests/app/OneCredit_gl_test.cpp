@@ -1,11 +1,13 @@
 // One credit played through the whole program on a fresh copy of the generated data tree,
 // as a player at the cabinet would play it: the program's own sequence table and game
-// flow in the real frame loop, the player's hands scripted. Coins go in during the maker
-// logo; time attack is chosen at the mode select by leaning right; the bike, transmission,
-// course and ghost select run out; the race is ridden along the course's demo line to
-// the goal; nothing is pressed at the name entry nor at the continue offer. The credit
-// must go through each of its screens in order back to the attract loop, leave its
-// records in both save folders, and no frame's drawing may leave the matrix stacks
+// flow in the real frame loop, the player's and the operator's hands scripted. First the
+// operator turns TEST on during the maker logo, raises the game cost to 3 in the test
+// mode's COIN OPTIONS and turns TEST off again: the game comes back through a fresh flow,
+// whose attract loop starts anew, with the settings files saved and the new price
+// charged. Coins go in during the maker logo; time attack is chosen at the mode select by leaning right; the bike,
+// transmission, course and ghost select run out; the race is ridden along the course's demo line to the goal; nothing
+// is pressed at the name entry nor at the continue offer. The credit must go through each of its screens in order back
+// to the attract loop, leave its records in both save folders, and no frame's drawing may leave the matrix stacks
 // changed.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/clAudioService.h"
@@ -23,6 +26,7 @@
 #include "common/file/clFileSaveSystem.h"
 #include "common/io/clBookKeeping.h"
 #include "common/io/clCoin.h"
+#include "common/io/clInputBits.h"
 #include "common/io/clTestModeManager.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
@@ -45,11 +49,12 @@
 
 namespace {
 
-// The children of one time-attack credit, from the attract loop's first screen (during
-// which the coins go in) to its first screen of the next pass.
+// The children of one time-attack credit, from the attract loop's first screen (left for
+// the test mode) and its first screen again (during which the coins go in) to its first
+// screen of the next pass.
 // clang-format off
 const std::vector<std::string> CreditChildren = {
-    "seqMakerLogo",
+    "seqMakerLogo", "seqMakerLogo",
     "seqModeSelect", "seqBikeSelect", "seqTransmissionSelect", "seqCourseSelect", "seqGhostSelect",
     "seqTips", "seqRaceTimeAttack", "seqNameEntryTA", "seqRankingTA",
     "seqContinueTimeAttack", "seqGameOver", "seqWarning",
@@ -68,6 +73,11 @@ struct stSeen {
     int monthRank = -1;
     int turns = 0;
     int unbalancedDraws = -1;
+    bool tested = false;         // the operator has turned TEST on
+    bool operated = false;       // and has turned it off again
+    bool settingsSaved = false;  // the four settings files were there when the game came back
+    int startCost = -1;          // the price the coins went in at
+    int coinsIn = 0;
 };
 stSeen g_seen;
 FakeInputDevice* g_input = nullptr;
@@ -77,6 +87,19 @@ void Quit()
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
+}
+
+// Whether the four operator settings files are saved, the coin file with a game cost of 3.
+bool AreSettingsSaved()
+{
+    for (const char* name : clTestModeManager::FILE_NAME) {
+        if (ReadSavePayload(".", 0, std::string(clTestModeManager::SAVE_FOLDER) + name).empty()) {
+            return false;
+        }
+    }
+    const std::string coin =
+        ReadSavePayload(".", 0, std::string(clTestModeManager::SAVE_FOLDER) + clTestModeManager::FILE_NAME[0]);
+    return coin.find("GAME_COST = 3\n") != std::string::npos;
 }
 
 // The player's hands, turn by turn, after what the flow shows.
@@ -104,11 +127,19 @@ private:
         clSeqControl::getInstance()->setFrameSkip(true);
         g_input->setHandle(child == "seqModeSelect" && acting ? 1.0f : 0.0f);
         g_input->setAccel(0.0f);
-        if (child == "seqMakerLogo" && acting && !m_coins_in) {
+        if (child == "seqMakerLogo" && acting && !g_seen.tested) {
+            g_seen.tested = true;
+            g_input->press(static_cast<int>(nsInputBit::TEST));
+            return;
+        }
+        if (child == "seqMakerLogo" && acting && g_seen.operated && !m_coins_in) {
             m_coins_in = true;
+            g_seen.settingsSaved = AreSettingsSaved();
             clCoin* coin = clCoin::getInstance();
+            g_seen.startCost = coin->getCost(clCoin::COST_START);
             while (!coin->checkCoin(0, clCoin::COST_START)) {
                 coin->addCoin(0, 1);
+                g_seen.coinsIn += 1;
             }
         }
         if (child == "seqRaceTimeAttack") {
@@ -145,6 +176,45 @@ private:
     bool m_quit = false;
     clDemoLineRider m_rider;
 };
+
+// The operator in the test mode: one input word a turn, each held for its count of
+// turns (a word takes effect at the next frame's input update).
+class clOperator : public clFiber {
+public:
+    void run(void*)
+    {
+        using namespace nsInputBit;
+        const std::pair<uint32_t, int> script[] = {
+            {0, 10},                                           // TEST let go; the menu's cursor is on COIN OPTIONS
+            {ENTER, 1},       {0, 5},                          // COIN OPTIONS, its cursor on EXIT
+            {SELECT_DOWN, 1}, {0, 2},                          // GAME COST
+            {ENTER, 1},       {0, 2}, {SELECT_UP, 1}, {0, 2},  // 2 raised to 3
+            {ENTER, 1},       {0, 2}, {TEST, 1},               // pressed anew: the test mode ends
+        };
+        for (const auto& [bits, turns] : script) {
+            for (int i = 0; i < turns; ++i) {
+                g_input->release(~0);
+                g_input->press(static_cast<int>(bits));
+                yield();
+            }
+        }
+        g_input->release(~0);
+        g_seen.operated = true;
+        for (;;) {
+            yield();
+        }
+    }
+};
+
+// The program's own test mode, and the operator beside it.
+void TestModeEntry(clFiberManager& manager)
+{
+    seqCreatorList.entry[SEQ_ID_TEST_MODE](manager);
+    clOperator* hands = nullptr;
+    if (manager.createFiber(&hands, nullptr)) {
+        manager.appendDrawList(hands);
+    }
+}
 
 // The game's own main sequence, and the player beside it.
 void CreditEntry(clFiberManager& manager)
@@ -234,6 +304,7 @@ int AppMainOnTree()
         clSeqFlowService flow;
         stSeqCreatorTable table = seqCreatorList;
         table.entry[SEQ_ID_MAIN] = &CreditEntry;
+        table.entry[SEQ_ID_TEST_MODE] = &TestModeEntry;
         const char* argv[] = {"a.elf", "-window"};
         status = AppMain(2, argv, table);
     }
@@ -257,6 +328,10 @@ TEST(OneCredit, ATimeAttackCreditGoesFromTheCoinThroughEveryScreenBackToTheAttra
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(CreatedChildren(output), CreditChildren) << "after " << g_seen.turns << " turns";
+    EXPECT_TRUE(g_seen.tested);
+    EXPECT_TRUE(g_seen.settingsSaved) << "the test mode wrote the four settings files, the cost 3";
+    EXPECT_EQ(g_seen.startCost, 3) << "the game cost set in the test mode is the one charged";
+    EXPECT_EQ(g_seen.coinsIn, 3);
     EXPECT_EQ(g_seen.unbalancedDraws, 0) << "every screen's drawing left the matrix stacks as it found them";
     ASSERT_TRUE(g_seen.goal) << "the race reached its goal";
     ASSERT_GT(g_seen.goalTime, 0.0f);
