@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 #include "common/io/clCoin.h"
@@ -12,6 +13,10 @@
 #include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/FakeFlowService.h"
 #include "tests/support/testmode/TestModeHarness.h"
+
+namespace nsSystemJ8 {
+extern std::atomic<bool> l_jvs_error;
+}
 
 namespace {
 
@@ -122,4 +127,16 @@ TEST_F(TestModeEntryTest, LeavingSavesTheSettingsAndGoesBackToTheGame)
     m_harness.settings().m_game_cost = 2;
     m_harness.settings().dataLoad(clTestModeManager::SCREEN_COIN);
     EXPECT_EQ(m_harness.settings().m_game_cost, 7);
+}
+
+TEST_F(TestModeEntryTest, ABoardErrorWhileTheTestModeRunsEndsItForTheBoardErrorScreen)
+{
+    enter();
+    frame();
+    nsSystemJ8::l_jvs_error = true;
+    const bool alive = frame();
+    nsSystemJ8::l_jvs_error = false;
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(m_sequence->getNextSeq(), SEQ_ID_JV_ERROR);
+    EXPECT_FALSE(m_coin->getTestMode());
 }
