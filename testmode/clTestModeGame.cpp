@@ -129,6 +129,7 @@ void clTestModeGame::adjustValue(bool up)
 void clTestModeGame::reseat_() const
 {
     if (clBattle* battle = clBattle::getInstance()) {
+        battle->clear();
         battle->setPCBID(m_values[ROW_PCB_ID] - 1);
     }
 }

@@ -57,6 +57,7 @@ void EnterTestState()
     const clTestModeManager* settings = clTestModeManager::getInstance();
     clBattle* battle = clBattle::getInstance();
     if (battle != nullptr && settings != nullptr) {
+        battle->clear();
         battle->setPCBID(settings->m_pcb_id - 1);
     }
 }

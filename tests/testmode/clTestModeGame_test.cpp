@@ -91,13 +91,16 @@ TEST(GameOptions, APcbIdChangeReseatsTheLinkedBattleStateADifficultyChangeDoesNo
     clBattle battle;
     ASSERT_TRUE(screen.open());
     battle.setPCBID(2);
+    battle.setScene(5);
     screen.edit(emRow::ROW_DIFFICULTY);
     screen.harness().tap(SELECT_UP);
     EXPECT_EQ(battle.getPCBID(), 2);
+    EXPECT_EQ(battle.getScene(), 5);
     screen.harness().tap(ENTER);
     screen.edit(emRow::ROW_PCB_ID);
     screen.harness().tap(SELECT_UP);
     EXPECT_EQ(battle.getPCBID(), 1);
+    EXPECT_EQ(battle.getScene(), 0) << "the battle state starts over";
 }
 
 TEST(GameOptions, NamedValuesShowTheirWordsGreenAtTheDefaultAndTheLinkLineSaysOff)
