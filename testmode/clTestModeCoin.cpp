@@ -44,10 +44,12 @@ void clTestModeCoin::update()
     updateBlink_();
     const int lowest = isFreePlay_() ? ROW_FREE_PLAY : ROW_GAME_COST;
     const bool editing = m_cursor_mode == 0;
-    if (m_owner->m_select_down) {
-        editing ? adjustValue(false) : moveCursor_(m_cursor, 1, lowest, ROW_EXIT);
-    } else if (m_owner->m_select_up) {
-        editing ? adjustValue(true) : moveCursor_(m_cursor, -1, lowest, ROW_EXIT);
+    if (const int step = selectStep_()) {
+        if (editing) {
+            adjustValue(step > 0);
+        } else {
+            moveCursor_(m_cursor, -step, lowest, ROW_EXIT);
+        }
     } else if (m_owner->m_enter) {
         if (editing) {
             m_cursor_mode = 1;
