@@ -153,3 +153,13 @@ TEST_F(SoundTest, MusicFadesAt600ADigitChangeStopsItAVolumeChangeDoesNot)
     EXPECT_FALSE(sound().isPlaying());
     EXPECT_EQ(m_sounds.of(stSndCall::MUSIC_STOP).size(), stops + 1);
 }
+
+TEST_F(SoundTest, WithoutTheBoardTheJoysticksBrakeButtonLeavesEditMode)
+{
+    moveTo(clTestModeSound::ROW_ATTRACT);
+    m_harness.tap(ENTER);
+    EXPECT_EQ(sound().m_cursor_mode, 0);
+    m_harness.tap(nsInputBit::JOYPAD_BRAKE);
+    EXPECT_EQ(sound().m_cursor_mode, 1);
+    EXPECT_EQ(m_harness.colorOf(" 8"), clTestMode::COLOR_GREEN);
+}
