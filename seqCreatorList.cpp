@@ -3,6 +3,7 @@
 #include "common/seq/seqDummy.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/seqJVError.h"
+#include "testmode/seqTestMode.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr char kView[] = "seqView";
 constexpr char kRun[] = "seqRun";
 constexpr char kTestRace[] = "seqTestRace";
 constexpr char kInitialize[] = "seqInitialize";
-constexpr char kTestMode[] = "seqTestMode";
 constexpr char kVosk[] = "seqDebugVosk";
 constexpr char kDelgano[] = "seqDebugDelgano";
 constexpr char kCalvetti[] = "seqDebugCalvetti";
@@ -42,7 +42,7 @@ const stSeqCreatorTable seqCreatorList = {{
     &Placeholder<kTestRace>,
     &Entry<seqMain>,
     &Placeholder<kInitialize>,
-    &Placeholder<kTestMode>,
+    &Entry<seqTestMode>,
     &Entry<seqJVError>,
     &Placeholder<kVosk>,
     &Placeholder<kDelgano>,

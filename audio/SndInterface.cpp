@@ -283,14 +283,18 @@ void SNDSetMasterVolume(float volume)
 {
     clAudioManage::ms_fMasterVolumePer = std::clamp(volume, 0.0f, 1.0f);
     clAudioManage::ms_fUseVolumePer = clAudioManage::ms_fMasterVolumePer;
-    Stream().setMasterVolumePer(volume);
+    if (clAudioStreamManage* stream = FoundStream()) {
+        stream->setMasterVolumePer(volume);
+    }
 }
 
 void SNDSetAttractVolume(float volume)
 {
     clAudioManage::ms_fAttractVolumePer = std::clamp(volume, 0.0f, 1.0f);
     clAudioManage::ms_fUseVolumePer = clAudioManage::ms_fAttractVolumePer;
-    Stream().setAttractVolumePer(volume);
+    if (clAudioStreamManage* stream = FoundStream()) {
+        stream->setAttractVolumePer(volume);
+    }
 }
 
 void SNDSwitchVolumeType(emVolumeType type)

@@ -72,8 +72,8 @@ void SNDStreamFadeIn(int updates);
 void SNDStreamFadeOut(int updates);
 void SNDStreamCrossFade(int outUpdates, int inUpdates);
 void SNDStreamSetLoop(bool on);
-// Nothing without the audio facade (a headless run); so too SNDRaceSetVolPer and
-// SNDSwitchVolumeType's streamer part.
+// Nothing without the audio facade (a headless run); so too SNDRaceSetVolPer and the
+// streamer part of SNDSwitchVolumeType and of the two volume setters.
 void SNDStreamSetVolPer(float volume);
 float SNDStreamGetVolPer();
 void SNDStreamSetVolumeTypeFromCard(emBgmVolumeType step);

@@ -10,6 +10,20 @@ clBattle::clBattle() = default;
 
 clBattle::~clBattle() = default;
 
+void clBattle::clear()
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        m_recive_menu[seat] = DefaultMenuData;
+        m_group[seat] = 0;
+        m_member[seat] = false;
+    }
+    m_server_record = false;
+    m_server_seats = 0;
+    m_called_off = false;
+    m_menu = DefaultMenuData;
+    m_scene = 0;
+}
+
 void clBattle::setPCBID(int seat)
 {
     if (isSeat_(seat)) {

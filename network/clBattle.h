@@ -26,6 +26,10 @@ public:
     clBattle(const clBattle&) = delete;
     clBattle& operator=(const clBattle&) = delete;
 
+    // Every menu record, this cabinet's and the received ones, the groups, the members,
+    // the server's record and the called-off mark back to their start values; the seat
+    // stays.
+    void clear();
     // This cabinet's seat, 0..3; other values are ignored.
     void setPCBID(int seat);
     int getPCBID() const { return m_seat; }

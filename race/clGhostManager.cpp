@@ -283,13 +283,13 @@ void clGhostManager::dataSwap(int course)
     }
 }
 
-void clGhostManager::dataInitialize(int course)
+bool clGhostManager::dataInitialize(int course)
 {
     if (!IsCourse(course)) {
-        return;
+        return false;
     }
     const std::string name = ghostFilePath[course];
-    clFileSaveSystem::copyFromData(DefaultFolder + std::string(DefaultPrefix) + name, GhostFolder + name);
+    return clFileSaveSystem::copyFromData(DefaultFolder + std::string(DefaultPrefix) + name, GhostFolder + name);
 }
 
 void clGhostManager::dataInitialize()

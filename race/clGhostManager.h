@@ -107,8 +107,9 @@ public:
     // Makes the last written work file the course's best ghost in both save folders;
     // a failed rename prints the range-error block with the folder's index.
     static void dataSwap(int course);
-    // Puts back the default best ghost of a course (0..4), or of all five.
-    static void dataInitialize(int course);
+    // Puts back the default best ghost of a course (0..4), or of all five; the one
+    // course's answers whether its copy was written.
+    static bool dataInitialize(int course);
     static void dataInitialize();
     // Whether a course's best ghost and the file of its monthly time-attack record 0 were
     // written more than TIME_DIFF_LIMIT apart: the ghost's status change and the

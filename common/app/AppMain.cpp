@@ -198,6 +198,21 @@ bool HasHelpArgument(int argc, const char* const* argv)
     return false;
 }
 
+namespace {
+
+// The sequence a "-seq" argument names; the game for anything but a whole number 0..13.
+enSeqId FirstSeq(const char* text)
+{
+    char* end = nullptr;
+    const long id = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || id < 0 || id >= SEQ_ID_MAX) {
+        return SEQ_ID_MAIN;
+    }
+    return static_cast<enSeqId>(id);
+}
+
+}  // namespace
+
 void PrintUsage()
 {
     std::cout << "Usage: a.elf [options]" << std::endl
@@ -225,6 +240,9 @@ stStartOptions ParseStartOptions(int argc, const char* const* argv)
         }
         if (std::strstr(arg, "-testdrive") != nullptr) {
             options.testDrive = true;
+        }
+        if (std::strcmp(arg, "-seq") == 0 && i + 1 < argc) {
+            options.firstSeq = FirstSeq(argv[++i]);
         }
     }
     return options;
@@ -318,6 +336,7 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     StartSoundSystem(*settings);
 
     auto sequences = std::make_unique<clSeqControl>(creators, *clocks.frames);
+    sequences->selectFirst(options.firstSeq);
     RaceStep(&clRaceService::createPlayDemo);
     sequences->run();
     sequences.reset();

@@ -14,6 +14,9 @@ struct stStartOptions {
     bool fullScreen = false;
     bool netUse = false;
     bool testDrive = false;
+    // The first top-level sequence ("-seq <id>"); an id outside 0..13 is refused and
+    // the game starts.
+    enSeqId firstSeq = SEQ_ID_MAIN;
 };
 
 // True when any argument after the program name asks for help.

@@ -123,22 +123,24 @@ bool clBookKeeping::loadData(const char* name, bool factory)
     return lua.get<int>("CHK_SUM") == checkSum(m_counter);
 }
 
-void clBookKeeping::initialize()
+bool clBookKeeping::initialize()
 {
     m_load_time = l_now();
-    loadData(FILE_NAME, true);
+    const bool copied = clFileSaveSystem::copyFromData(FACTORY_FILE_NAME, FILE_NAME);
+    const bool loaded = loadData(FILE_NAME, false);
     for (const char* backup : CoinBackupFiles) {
         clFileSaveSystem::remove(backup);
     }
+    return copied && loaded;
 }
 
-void clBookKeeping::dump() { dumpData(FILE_NAME); }
+bool clBookKeeping::dump() { return dumpData(FILE_NAME); }
 
-void clBookKeeping::dumpData(const char* name)
+bool clBookKeeping::dumpData(const char* name)
 {
     clFileSaveSystem file(name, "w", true);
     if (!file.isOpen()) {
-        return;
+        return false;
     }
     const std::array<int, COUNTER_NUM> values = written_();
     const std::vector<std::string>& names = keys();
@@ -146,7 +148,7 @@ void clBookKeeping::dumpData(const char* name)
         file.print("%s = %d\n", names[i].c_str(), values[i]);
     }
     file.print("CHK_SUM = %d\n", checkSum(values));
-    file.close();
+    return file.close();
 }
 
 std::array<int, clBookKeeping::COUNTER_NUM> clBookKeeping::written_() const

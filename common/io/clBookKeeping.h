@@ -69,9 +69,11 @@ public:
     // does not match.
     bool loadData(const char* name, bool factory);
     // The factory copy replaces the stored file and is loaded; the coin backups go.
-    void initialize();
-    void dump();
-    void dumpData(const char* name);
+    // True when the copy was written and read back whole.
+    bool initialize();
+    // True when the file was written whole.
+    bool dump();
+    bool dumpData(const char* name);
 
     void playBegin();
     void playEnd();

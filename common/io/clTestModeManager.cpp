@@ -172,36 +172,35 @@ bool clTestModeManager::loadClock_(clLuaObject& lua)
     return true;
 }
 
-void clTestModeManager::dataDump(enScreenID id)
-{
-    if (IsFile(id)) {
-        dataDump(id, FILE_NAME[id]);
-    }
-}
+bool clTestModeManager::dataDump(enScreenID id) { return IsFile(id) && dataDump(id, FILE_NAME[id]); }
 
-void clTestModeManager::dataDump(enScreenID id, const char* name)
+bool clTestModeManager::dataDump(enScreenID id, const char* name)
 {
     if (!IsFile(id)) {
-        return;
+        return false;
     }
     clFileSaveSystem file(SaveName(name), "w", true);
     if (!file.isOpen()) {
-        return;
+        return false;
     }
     using tDumper = void (clTestModeManager::*)(clFileSaveSystem&) const;
     static const tDumper Dumpers[SCREEN_NUM] = {&clTestModeManager::dumpCoin_, &clTestModeManager::dumpGame_,
                                                 &clTestModeManager::dumpSound_, &clTestModeManager::dumpClock_};
     (this->*Dumpers[id])(file);
-    if (file.close()) {
-        m_load_flags |= static_cast<uint8_t>(1u << id);
+    if (!file.close()) {
+        return false;
     }
+    m_load_flags |= static_cast<uint8_t>(1u << id);
+    return true;
 }
 
-void clTestModeManager::dumpAllData()
+bool clTestModeManager::dumpAllData()
 {
+    bool written = true;
     for (enScreenID id : {SCREEN_COIN, SCREEN_GAME, SCREEN_SOUND, SCREEN_CLOCK}) {
-        dataDump(id);
+        written = dataDump(id) && written;
     }
+    return written;
 }
 
 bool clTestModeManager::isNormalLoad(enScreenID id) const { return IsFile(id) && (m_load_flags & (1u << id)) != 0; }

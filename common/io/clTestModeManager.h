@@ -81,12 +81,13 @@ public:
     // and its sum held (the values are then taken, each brought into its range) and, for
     // the clock, its offset's hours fit the 32 bits a save writes them back in.
     bool dataLoad(enScreenID id, const char* name);
-    // Writes file `id`; other ids do nothing.
-    void dataDump(enScreenID id);
-    // Writes the settings of file `id` to "testmode/" + `name`.
-    void dataDump(enScreenID id, const char* name);
-    // Writes the coin, game, sound and clock files, in that order.
-    void dumpAllData();
+    // Writes file `id`; other ids do nothing. True when the file was written whole.
+    bool dataDump(enScreenID id);
+    // Writes the settings of file `id` to "testmode/" + `name`; true when written whole.
+    bool dataDump(enScreenID id, const char* name);
+    // Writes the coin, game, sound and clock files, in that order; true when all four
+    // were written whole.
+    bool dumpAllData();
     // Whether file `id` was last read or written whole.
     bool isNormalLoad(enScreenID id) const;
 

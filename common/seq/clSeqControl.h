@@ -37,6 +37,8 @@ public:
     // The sequence and frame loop; returns when a sequence asked for an id outside 0..13,
     // or once the sequences are gone after the input device's exit request.
     void run();
+    // The sequence run() starts with (the game unless set); before run().
+    void selectFirst(enSeqId id) { m_seq_id = id; }
     // Requests a switch: the next frame kills every running sequence.
     void change(enSeqId id);
     void setFrameSkip(bool on) { m_frame_skip = on; }

@@ -26,8 +26,9 @@ public:
 // What start-up, the frame loop and the diagnostics ask of the game flow, which the
 // sequence library builds on top of the bottom one: the boot screen (run once on the
 // main thread before the board system starts; it also starts the I/O board) and whether
-// it found the clock wrong, the front overlays, and the frames since the flow's current
-// child was created. The sequence library implements it and the program's wiring
+// it found the clock wrong, the front overlays, the frames since the flow's current
+// child was created, and the clearing of the boot's backup and clock errors when the
+// operator opens the test mode. The sequence library implements it and the program's wiring
 // registers it; with nothing registered start-up starts the board itself, there are no
 // overlays and the frame count reads 0.
 class clFlowService {
@@ -39,4 +40,6 @@ public:
     virtual bool isClockError() const = 0;
     virtual std::unique_ptr<clFrontDisp> createFrontDisp() = 0;
     virtual unsigned int getSeqCount() const = 0;
+    // The overlays stop showing the backup and clock errors the boot found.
+    virtual void clearBootErrors() = 0;
 };

@@ -1,5 +1,6 @@
 #include "race/ranking/clClearRankingData.h"
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <system_error>
@@ -33,6 +34,9 @@ bool clClearRankingData::start()
         courses = m_courses;
     }
     try {
+        if (sm_refuse_threads) {
+            throw std::system_error(EAGAIN, std::generic_category());
+        }
         m_thread = std::thread(&clClearRankingData::run_, this, courses);
     } catch (const std::system_error& error) {
         const int code = error.code().value();
@@ -58,6 +62,12 @@ bool clClearRankingData::isDone()
     return true;
 }
 
+bool clClearRankingData::isSucceeded()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_succeeded;
+}
+
 void clClearRankingData::wait()
 {
     if (m_thread.joinable()) {
@@ -67,17 +77,19 @@ void clClearRankingData::wait()
 
 void clClearRankingData::run_(tCourses courses)
 {
+    bool succeeded = true;
     for (int course = 0; course < clEffCourseType::NUM; ++course) {
         if (!courses[static_cast<size_t>(course)]) {
             continue;
         }
         if (clRankingDataManager* ranking = teSingleton<clRankingDataManager>::getInstance()) {
-            ranking->clearCourseTA(course);
+            succeeded = ranking->clearCourseTA(course) && succeeded;
         } else {
-            clRankingDataManager::clearDataTA(course);
+            succeeded = clRankingDataManager::clearDataTA(course) && succeeded;
         }
-        clGhostManager::dataInitialize(course);
+        succeeded = clGhostManager::dataInitialize(course) && succeeded;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_succeeded = succeeded;
     m_done = true;
 }

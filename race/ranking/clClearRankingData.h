@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -32,6 +33,11 @@ public:
     bool start();
     // True once the last worker has finished and been joined (at once when none ran).
     bool isDone();
+    // Whether the last clearing wrote every file of its courses; true before any ran.
+    // Read once isDone().
+    bool isSucceeded();
+    // For tests: every start acts as if no thread could be made.
+    static void setRefuseThreads(bool on) { sm_refuse_threads = on; }
     // Waits until the last worker has finished and joins it.
     void wait();
 
@@ -41,5 +47,7 @@ private:
     std::mutex m_mutex;
     tCourses m_courses;
     bool m_done = true;
+    bool m_succeeded = true;
     std::thread m_thread;
+    static inline std::atomic<bool> sm_refuse_threads{false};
 };

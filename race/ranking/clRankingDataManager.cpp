@@ -282,14 +282,16 @@ bool clRankingDataManager::checkBoot()
     return lua.getNumber("VERSION", version) && LuaNumberToInteger(version) == VERSION;
 }
 
-void clRankingDataManager::clearDataTA(const clEffCourseType& course)
+bool clRankingDataManager::clearDataTA(const clEffCourseType& course)
 {
     if (!IsCourse(course)) {
-        return;
+        return false;
     }
+    bool saved = true;
     for (size_t type = 0; type < TYPE_NUM; ++type) {
-        MakeTableTA(type, course.getIndex()).saveAll();
+        saved = MakeTableTA(type, course.getIndex()).saveAll() && saved;
     }
+    return saved;
 }
 
 void clRankingDataManager::clearData()
@@ -299,15 +301,17 @@ void clRankingDataManager::clearData()
     }
 }
 
-void clRankingDataManager::clearCourseTA(const clEffCourseType& course)
+bool clRankingDataManager::clearCourseTA(const clEffCourseType& course)
 {
+    bool saved = true;
     for (const emTypeID type : {TYPE_ALL_TIME, TYPE_MONTHLY}) {
         if (tRankingTableTA* table = m_pimpl->findTA(course, type)) {
-            table->saveAll();
+            saved = table->saveAll() && saved;
             table->clear();
             table->load();
         }
     }
+    return saved;
 }
 
 void clRankingDataManager::clear()

@@ -75,11 +75,12 @@ public:
     static bool checkBoot();
     // Writes default records (the course, its rival's bike) under ids 0..19 of both
     // time-attack folders of the course; the tables are not touched (for use while no
-    // manager exists).
-    static void clearDataTA(const clEffCourseType& course);
+    // manager exists); true when every file was written.
+    static bool clearDataTA(const clEffCourseType& course);
     static void clearData();
-    // The same for a course's files, then both its tables back to their defaults.
-    void clearCourseTA(const clEffCourseType& course);
+    // The same for a course's files, then both its tables back to their defaults; true
+    // when every file was written.
+    bool clearCourseTA(const clEffCourseType& course);
     // clearCourseTA for every course, then the base file.
     void clear();
     // Writes "ranking/base.dat"; true when both copies were written.

@@ -102,10 +102,12 @@ public:
             }
         });
     }
-    // Writes the loader's default record under every id 0..19.
-    void saveAll() const
+    // Writes the loader's default record under every id 0..19; true when every file was written.
+    bool saveAll() const
     {
-        forEachId_([this](const RECORD& record) { save(record); });
+        bool saved = true;
+        forEachId_([this, &saved](const RECORD& record) { saved = save(record) && saved; });
+        return saved;
     }
     // Deletes the files of the table's records and every file an id 0..19 names.
     void removeFiles() const

@@ -12,3 +12,9 @@ bool clSeqFlowService::isClockError() const { return clErrorDisp::isClockError()
 std::unique_ptr<clFrontDisp> clSeqFlowService::createFrontDisp() { return std::make_unique<clFrontDispObject>(); }
 
 unsigned int clSeqFlowService::getSeqCount() const { return GetSeqMainSeqCount(); }
+
+void clSeqFlowService::clearBootErrors()
+{
+    clErrorDisp::setBackupError(false);
+    clErrorDisp::setClockError(false);
+}

@@ -11,6 +11,7 @@ public:
     bool isClockError() const override;
     std::unique_ptr<clFrontDisp> createFrontDisp() override;
     unsigned int getSeqCount() const override;
+    void clearBootErrors() override;
 
 private:
     teSingletonRegistration<clFlowService> m_registration{this};

@@ -11,6 +11,7 @@
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/seqJVError.h"
 #include "seqCreatorList.h"
+#include "testmode/seqTestMode.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ bool IsPlaceholder(clFiber* fiber, const std::string& name)
 
 }  // namespace
 
-TEST(SequenceTable, TheGameAndTheBoardErrorScreenAreTheRealSequencesTheOthersStillPlaceholders)
+TEST(SequenceTable, TheGameTheTestModeAndTheBoardErrorScreenAreTheRealSequencesTheOthersStillPlaceholders)
 {
     const stEntryCase cases[] = {
         {SEQ_ID_MAIN, "the game flow", [](clFiber* f) { return dynamic_cast<clSeqMainThread*>(f) != nullptr; }},
@@ -36,7 +37,7 @@ TEST(SequenceTable, TheGameAndTheBoardErrorScreenAreTheRealSequencesTheOthersSti
          [](clFiber* f) { return dynamic_cast<clSeqJVErrorThread*>(f) != nullptr; }},
         {SEQ_ID_INITIALIZE, "the calibration placeholder",
          [](clFiber* f) { return IsPlaceholder(f, "seqInitialize"); }},
-        {SEQ_ID_TEST_MODE, "the test-mode placeholder", [](clFiber* f) { return IsPlaceholder(f, "seqTestMode"); }},
+        {SEQ_ID_TEST_MODE, "the test mode", [](clFiber* f) { return dynamic_cast<clSeqTestMode*>(f) != nullptr; }},
         {SEQ_ID_TOP, "the developer menu placeholder", [](clFiber* f) { return IsPlaceholder(f, "seqTop"); }},
     };
     clCoin::create();

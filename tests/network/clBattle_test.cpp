@@ -96,4 +96,20 @@ TEST(clBattle, PlayersFieldAndSceneCountsFollowTheConnectedSeats)
     EXPECT_EQ(battle.getSceneCount(5, true), 2) << "this cabinet hears its own record";
 }
 
+TEST(clBattle, ClearingStartsEveryRecordOverAndKeepsTheSeat)
+{
+    FakeBattle battle;
+    battle.setPCBID(3);
+    battle.connect(0);
+    battle.setGroup(0, 2);
+    battle.seat(0).setScene(5);
+    battle.setScene(7);
+    battle.clear();
+    EXPECT_EQ(battle.getPCBID(), 3);
+    EXPECT_EQ(battle.getScene(), 0);
+    EXPECT_EQ(battle.getMenuData().getScene(), 0);
+    EXPECT_EQ(battle.getGroup(0), 0);
+    EXPECT_EQ(battle.getReciveMenuData(0).getScene(), 0);
+}
+
 }  // namespace

@@ -39,6 +39,7 @@ TEST(AppMain, OptionsAreSubstringsAndTheLastScreenModeWins)
         bool fullScreen;
         bool netUse;
         bool testDrive;
+        enSeqId firstSeq = SEQ_ID_MAIN;
     };
     const Case cases[] = {
         {{}, false, false, false},
@@ -49,6 +50,12 @@ TEST(AppMain, OptionsAreSubstringsAndTheLastScreenModeWins)
         {{"-nolog"}, false, false, false},
         {{"-full", "-nolog"}, true, false, false},
         {{"-testdrive"}, false, false, true},
+        {{"-seq", "6"}, false, false, false, SEQ_ID_TEST_MODE},
+        {{"-seq", "0"}, false, false, false, SEQ_ID_TOP},
+        {{"-seq", "14"}, false, false, false, SEQ_ID_MAIN},
+        {{"-seq", "-1"}, false, false, false, SEQ_ID_MAIN},
+        {{"-seq", "6x"}, false, false, false, SEQ_ID_MAIN},
+        {{"-seq"}, false, false, false, SEQ_ID_MAIN},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"a.elf"};
@@ -57,6 +64,7 @@ TEST(AppMain, OptionsAreSubstringsAndTheLastScreenModeWins)
         EXPECT_EQ(options.fullScreen, c.fullScreen) << argv.size();
         EXPECT_EQ(options.netUse, c.netUse) << argv.size();
         EXPECT_EQ(options.testDrive, c.testDrive) << argv.size();
+        EXPECT_EQ(options.firstSeq, c.firstSeq) << argv.size() << (argv.size() > 2 ? argv[2] : "");
     }
 }
 

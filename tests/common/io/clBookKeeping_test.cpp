@@ -135,6 +135,17 @@ TEST_F(BookKeepingTest, WithNeitherFileNorFactoryCopyEveryCounterIsZero)
     EXPECT_EQ(book.getSingleRankCnt(0), 0);
 }
 
+TEST_F(BookKeepingTest, InitialisingSaysWhetherTheFactoryCopyWasPutInPlaceAndRead)
+{
+    clBookKeeping book;
+    book.incPlayCnt();
+    EXPECT_TRUE(book.initialize());
+    EXPECT_EQ(book.getCounter(clBookKeeping::PLAY_COUNT), 0);
+    EXPECT_TRUE(book.dump());
+    std::filesystem::remove("data/save/testmode/book_keeping.lua");
+    EXPECT_FALSE(book.initialize());
+}
+
 TEST_F(BookKeepingTest, ContinueChainsCountWhenTheCreditEnds)
 {
     FakeRaceService race;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,24 @@ TEST_F(TestModeManagerTest, InitializeKeepsTheClockOffsetAndOtherIdsDoNothing)
     EXPECT_FALSE(store.dataLoad(clTestModeManager::SCREEN_NUM, "testmode_game.lua"));
     EXPECT_FALSE(store.isNormalLoad(clTestModeManager::SCREEN_NUM));
     EXPECT_EQ(store.m_lap, 3);
+}
+
+TEST_F(TestModeManagerTest, WritingSaysWhetherTheFilesWereWrittenWhole)
+{
+    clTestModeManager store;
+    EXPECT_TRUE(store.dataDump(clTestModeManager::SCREEN_COIN));
+    EXPECT_TRUE(store.dumpAllData());
+    EXPECT_FALSE(store.dataDump(clTestModeManager::SCREEN_NUM));
+    for (const char* folder : {"save0/testmode", "save1/testmode"}) {
+        std::filesystem::remove_all(folder);
+        std::ofstream(folder) << "not a folder";
+    }
+    EXPECT_FALSE(store.dataDump(clTestModeManager::SCREEN_GAME));
+    EXPECT_FALSE(store.dumpAllData());
+    for (const char* folder : {"save0/testmode", "save1/testmode"}) {
+        std::filesystem::remove(folder);
+        std::filesystem::create_directories(folder);
+    }
 }
 
 TEST_F(TestModeManagerTest, CreateMakesOneStoreAndDestroyWritesItsFiles)

@@ -43,7 +43,7 @@ private:
 // The game flow as start-up and the frame loop see it, for the life of the object: the
 // boot notes "+seqBoot" in the lifecycle record and reports the clock fault the test
 // sets; the overlays are a FakeFrontDisp writing into `overlays`; the frame count is the
-// test's.
+// test's; clearing the boot's errors is counted.
 class FakeFlowService final : public clFlowService {
 public:
     void boot() override
@@ -54,10 +54,12 @@ public:
     bool isClockError() const override { return clockError; }
     std::unique_ptr<clFrontDisp> createFrontDisp() override { return std::make_unique<FakeFrontDisp>(overlays); }
     unsigned int getSeqCount() const override { return seqCount; }
+    void clearBootErrors() override { bootErrorsCleared += 1; }
 
     int boots = 0;
     bool clockError = false;
     unsigned int seqCount = 0;
+    int bootErrorsCleared = 0;
     FakeFrontDisp::stLog overlays;
 
 private:

@@ -1,0 +1,62 @@
+#include "testmode/TestModeScreens.h"
+
+#include "testmode/clTestModeClockSetting.h"
+#include "testmode/clTestModeCoin.h"
+#include "testmode/clTestModeGame.h"
+#include "testmode/clTestModeOthers.h"
+#include "testmode/clTestModePlaceholder.h"
+#include "testmode/clTestModeSound.h"
+#include "testmode/clTestModeTop.h"
+
+namespace {
+
+using tMaker = std::unique_ptr<clTestModeScreen> (*)(clTestMode*, enTestModeId);
+
+template <class T>
+std::unique_ptr<clTestModeScreen> Make(clTestMode* owner, enTestModeId)
+{
+    return std::make_unique<T>(owner);
+}
+
+std::unique_ptr<clTestModeScreen> Placeholder(clTestMode* owner, enTestModeId id)
+{
+    return std::make_unique<clTestModePlaceholder>(owner, id, TestModeTitle(id));
+}
+
+struct stScreen {
+    const char* title;
+    tMaker make;
+};
+
+const stScreen Screens[TEST_MODE_ID_NUM] = {
+    {"MENU", &Make<clTestModeTop>},
+    {"COIN OPTIONS", &Make<clTestModeCoin>},
+    {"GAME OPTIONS", &Make<clTestModeGame>},
+    {"I/O TEST", &Placeholder},
+    {"SWITCH TEST", &Placeholder},
+    {"I/O PCB CHECK", &Placeholder},
+    {"HOW TO I/F INITIALIZE", &Placeholder},
+    {"I/F INITIALIZE", &Placeholder},
+    {"LAMP TEST", &Placeholder},
+    {"MONITOR TEST", &Placeholder},
+    {"SOUND TEST", &Make<clTestModeSound>},
+    {"BOOKKEEPING", &Placeholder},
+    {"BOOKKEEPING", &Placeholder},
+    {"BOOKKEEPING", &Placeholder},
+    {"BOOKKEEPING", &Placeholder},
+    {"BOOKKEEPING", &Placeholder},
+    {"BOOKKEEPING", &Placeholder},
+    {"OTHERS", &Make<clTestModeOthers>},
+    {"CLOCK SETTING", &Make<clTestModeClockSetting>},
+};
+
+bool IsScreen(enTestModeId id) { return id >= 0 && id < TEST_MODE_ID_NUM; }
+
+}  // namespace
+
+std::unique_ptr<clTestModeScreen> CreateTestModeScreen(enTestModeId id, clTestMode* owner)
+{
+    return IsScreen(id) ? Screens[id].make(owner, id) : nullptr;
+}
+
+const char* TestModeTitle(enTestModeId id) { return IsScreen(id) ? Screens[id].title : ""; }

@@ -1,0 +1,25 @@
+#pragma once
+
+// The screens of the operator test mode; the frame makes each from its id.
+enum enTestModeId {
+    TEST_MODE_TOP = 0,
+    TEST_MODE_COIN = 1,
+    TEST_MODE_GAME = 2,
+    TEST_MODE_IO = 3,
+    TEST_MODE_SWITCH = 4,
+    TEST_MODE_PCB_CHECK = 5,
+    TEST_MODE_HOW_TO_INITIALIZE = 6,
+    TEST_MODE_INITIALIZE = 7,
+    TEST_MODE_LAMP = 8,
+    TEST_MODE_MONITOR = 9,
+    TEST_MODE_SOUND = 10,
+    TEST_MODE_BOOKKEEPING_11 = 11,
+    TEST_MODE_BOOKKEEPING_12 = 12,
+    TEST_MODE_BOOKKEEPING_21 = 13,
+    TEST_MODE_BOOKKEEPING_22 = 14,
+    TEST_MODE_BOOKKEEPING_23 = 15,
+    TEST_MODE_BOOKKEEPING_24 = 16,
+    TEST_MODE_OTHERS = 17,
+    TEST_MODE_CLOCK_SETTING = 18,
+    TEST_MODE_ID_NUM = 19,
+};

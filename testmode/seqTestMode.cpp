@@ -1,0 +1,132 @@
+#include "testmode/seqTestMode.h"
+
+#include "audio/SndInterface.h"
+#include "common/io/clBookKeeping.h"
+#include "common/io/clCoin.h"
+#include "common/io/clInputBits.h"
+#include "common/io/clInputDevice.h"
+#include "common/io/clLampSwitch.h"
+#include "common/io/clTestModeManager.h"
+#include "common/jvs/clSystemJ8.h"
+#include "common/seq/clFiberManager.h"
+#include "common/seq/clSeqControl.h"
+#include "common/system/clFlowService.h"
+#include "common/system/nsThreadConf.h"
+#include "network/clBattle.h"
+#include "race/clWorkSpace.h"
+#include "testmode/clTestMode.h"
+
+namespace {
+
+constexpr int RIVAL_SPEED_LEVEL = 1;
+
+void Silence()
+{
+    for (int id = 0; id < nsAudio::ONESHOT_TYPE_MAX; ++id) {
+        nsAudio::SNDOneshotStop(static_cast<nsAudio::emOneshotType>(id));
+    }
+    nsAudio::SNDStreamStop();
+}
+
+// Takes the credits out of play; the store keeps how many there were for the menu.
+void TakeCredits()
+{
+    clCoin* coin = clCoin::getInstance();
+    clTestModeManager* settings = clTestModeManager::getInstance();
+    if (coin == nullptr || settings == nullptr) {
+        return;
+    }
+    const auto [coins, services] = coin->setTestMode(true, 0);
+    settings->m_deleted_coin = coins;
+    settings->m_deleted_service = services;
+}
+
+void EnterTestState()
+{
+    Silence();
+    if (clWorkSpace* work = clWorkSpace::getInstance()) {
+        work->setEnemySpdIndex(RIVAL_SPEED_LEVEL);
+    }
+    TakeCredits();
+    if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
+        lamps->setTestmode(true);
+    }
+    if (clFlowService* flow = clFlowService::getInstance()) {
+        flow->clearBootErrors();
+    }
+    const clTestModeManager* settings = clTestModeManager::getInstance();
+    clBattle* battle = clBattle::getInstance();
+    if (battle != nullptr && settings != nullptr) {
+        battle->clear();
+        battle->setPCBID(settings->m_pcb_id - 1);
+    }
+}
+
+enTestModeId FirstScreen()
+{
+    const clInputDevice* input = clInputDevice::getInstance();
+    const bool service =
+        input != nullptr && input->getButton(static_cast<int>(nsInputBit::SERVICE), clInputDevice::BACKEND_ALL);
+    return service ? TEST_MODE_INITIALIZE : TEST_MODE_TOP;
+}
+
+// Whether the I/O board has failed since the frame loop started.
+bool IsNewBoardError()
+{
+    const clSeqControl* control = clSeqControl::getInstance();
+    return clSystemJ8::isError() && (control == nullptr || !control->m_io_error);
+}
+
+}  // namespace
+
+clSeqTestMode::clSeqTestMode() = default;
+
+clSeqTestMode::~clSeqTestMode()
+{
+    m_test_mode.reset();
+    nsAudio::SNDStreamStop();
+    if (clCoin* coin = clCoin::getInstance()) {
+        coin->clear();
+    }
+    if (clBookKeeping* bookkeeping = clBookKeeping::getInstance()) {
+        bookkeeping->dump();
+    }
+}
+
+void clSeqTestMode::setTestMode(std::unique_ptr<clTestMode> testMode) { m_test_mode = std::move(testMode); }
+
+void clSeqTestMode::run(void*)
+{
+    nsThreadConf::setThreadAffinity(nsThreadConf::THREAD_FLOW, getPThreadT());
+    while (m_test_mode->update()) {
+        if (IsNewBoardError()) {
+            m_next = SEQ_ID_JV_ERROR;
+            break;
+        }
+        yield();
+    }
+    if (clTestModeManager* settings = clTestModeManager::getInstance()) {
+        settings->dumpAllData();
+    }
+    if (clCoin* coin = clCoin::getInstance()) {
+        coin->setTestMode(false, 0);
+    }
+    if (clSeqControl* control = clSeqControl::getInstance()) {
+        control->change(m_next);
+    }
+}
+
+void clSeqTestMode::draw() { m_test_mode->draw(); }
+
+clSeqTestMode* seqTestMode(clFiberManager& manager)
+{
+    clSeqTestMode* sequence = nullptr;
+    if (!manager.createFiber(&sequence, nullptr)) {
+        return nullptr;
+    }
+    EnterTestState();
+    // The fiber waits for its first turn, so its frame is made here, on the main thread.
+    sequence->setTestMode(std::make_unique<clTestMode>(FirstScreen()));
+    manager.appendDrawList(sequence);
+    return sequence;
+}

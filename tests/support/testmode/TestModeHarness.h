@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/io/clTestModeManager.h"
+#include "testmode/clTestMode.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/TempFolder.h"
+
+// One queued line of a frame as a test compares it.
+struct stTestModeLine {
+    std::string text;
+    clTestMode::enTextFont font;
+    float x;
+    float y;
+    clTestMode::enTextColor color;  // COLOR_NUM for a colour outside the four
+    clTestMode::enTextJust just;
+
+    bool operator==(const stTestModeLine&) const = default;
+};
+
+// Runs a test-mode frame as its fiber does, one update a frame, in a fresh working
+// folder with the save area made, the operator settings store loaded from it and a
+// scripted input device; the game's clock stands at `now` (seconds since 1970 as the
+// system clock reads them). Nothing here needs a window.
+class TestModeHarness {
+public:
+    static constexpr long long DEFAULT_NOW = 1262304000LL;  // 2010-01-01 00:00:00
+
+    explicit TestModeHarness(enTestModeId first = TEST_MODE_TOP, long long now = DEFAULT_NOW);
+    ~TestModeHarness();
+    TestModeHarness(const TestModeHarness&) = delete;
+    TestModeHarness& operator=(const TestModeHarness&) = delete;
+
+    // Makes the frame; tests that set the store or the input first call it themselves.
+    clTestMode& open();
+    clTestMode& frame() { return *m_frame; }
+    clTestModeManager& settings() { return *m_settings; }
+    FakeInputDevice& input() { return m_input; }
+    // The working folder the save area lies in.
+    std::string root() const { return m_folder.path().string(); }
+
+    // One frame: the input's update, then the frame's; the frame's answer.
+    bool step();
+    void steps(int frames);
+    // Holds `bits` for one frame and lets them go in the next; the first frame's answer.
+    bool tap(uint32_t bits);
+    void hold(uint32_t bits) { m_input.press(static_cast<int>(bits)); }
+    void release(uint32_t bits) { m_input.release(static_cast<int>(bits)); }
+
+    // The lines the last frame queued, in queue order.
+    std::vector<stTestModeLine> lines() const;
+    // The first line of the last frame with this text, or null.
+    const clTestMode::stDrawData* find(const std::string& text) const;
+    // The colour of the first line with this text; COLOR_NUM when there is none.
+    clTestMode::enTextColor colorOf(const std::string& text) const;
+    // Steps until the frame shows screen `id` (at most 5 frames); true when it does.
+    bool reach(enTestModeId id);
+    // Steps while a line with this text is queued (a worker's progress), at most about
+    // ten seconds; true when it went.
+    bool stepWhileShown(const std::string& text);
+
+    // The game clock's reading, in seconds since 1970; tests may move it.
+    static long long sm_now;
+
+private:
+    TempWorkDir m_folder;
+    clTestModeManager* m_settings;
+    FakeInputDevice m_input;
+    std::unique_ptr<clTestMode> m_frame;
+    enTestModeId m_first;
+};
+
+// The colour of a queued line, COLOR_NUM when it is none of the four.
+clTestMode::enTextColor ColorOf(const clTestMode::stDrawData& line);
