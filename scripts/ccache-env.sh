@@ -7,5 +7,8 @@ if command -v ccache >/dev/null; then
   export CCACHE_DIR=${CCACHE_DIR:-/var/cache/arcade-bike-ccache}
   export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
   export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+  # A miss takes the headers from the compiler's own dependency file (-MD, which every
+  # compile line has) instead of running the preprocessor once more before compiling.
+  export CCACHE_DEPEND=1
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
