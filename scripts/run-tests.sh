@@ -97,10 +97,17 @@ BUILD_TARGETS=$thread_executables \
 # built with the sanitizer and lock in their own ways: only calls from our code count.
 # Mesa's drawing threads are left out (the software renderer then draws on the calling
 # thread): the sanitizer's runtime has been seen to crash inside them.
+# The sanitizer resets the shadow of every block allocated; the GL driver allocates and
+# frees thousands of blocks of a few kilobytes at every start (its shader compiler's)
+# that our code never touches. Above a page, the middle of a block's shadow is
+# handed back as fresh zero pages rather than written (by default only above 64 KB): a
+# third less memory and a sixth less CPU time for each start of the program. Accesses
+# from two threads to a block are compared as before; only the allocation itself counts
+# as a write at the block's ends alone, as it already did for larger blocks.
 # A shard that starts the built program holds it and itself under the sanitizer, up to
 # 7.5 GB together (the shard's process grows over its tests): no more run at once than
 # the memory holds.
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 clear_shadow_mmap_threshold=4096" \
   LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 8)" \
   GTEST_FILTER="$thread_tests$(without "${feature_runs[@]}" "$whole_credit")" \
   phase "suite, ThreadSanitizer" run_suite "$root/build-tsan" -R "^($(paste -sd'|' - <<<"$thread_executables"))/"

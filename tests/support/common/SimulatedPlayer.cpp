@@ -31,6 +31,7 @@ struct stXlib {
     decltype(&XGetWindowAttributes) getAttributes = get<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
     decltype(&XGetImage) getImage = get<decltype(&XGetImage)>("XGetImage");
     decltype(&XRaiseWindow) raiseWindow = get<decltype(&XRaiseWindow)>("XRaiseWindow");
+    decltype(&XSetErrorHandler) setErrorHandler = get<decltype(&XSetErrorHandler)>("XSetErrorHandler");
 
     ~stXlib()
     {
@@ -41,7 +42,7 @@ struct stXlib {
     bool complete() const
     {
         return openDisplay && internAtom && queryTree && getProperty && free && stringToKeysym && keysymToKeycode &&
-               sendEvent && sync && getAttributes && getImage && raiseWindow;
+               sendEvent && sync && getAttributes && getImage && raiseWindow && setErrorHandler;
     }
 };
 
@@ -102,9 +103,19 @@ Display* SharedDisplay()
     return display;
 }
 
+// A window that went away while the player looked at it.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // The window of `pid`. A window not yet on the screen counts as none: a player can
 // neither see it nor type into it, and the program may not listen to its keys before it
 // shows it.
+// The other windows of the display come and go while the player looks among them (the
+// suite's other processes share the display): one gone between the listing and the look
+// is no fault, whereas Xlib's own handler would end the test process on it and leave its
+// program running. Errors are ignored only while the player looks.
 class clProgramWindow {
 public:
     explicit clProgramWindow(pid_t pid) : m_display(SharedDisplay())
@@ -113,6 +124,7 @@ public:
             return;
         }
         const stXlib& x = Xlib();
+        m_handler = x.setErrorHandler(&IgnoreXError);
         const Atom pidAtom = x.internAtom(m_display, "_NET_WM_PID", True);
         if (pidAtom != None) {
             m_window = FindWindow(x, m_display, DefaultRootWindow(m_display), pidAtom, pid);
@@ -123,6 +135,15 @@ public:
             m_window = 0;
         }
     }
+    ~clProgramWindow()
+    {
+        if (m_display != nullptr) {
+            Xlib().sync(m_display, False);
+            Xlib().setErrorHandler(m_handler);
+        }
+    }
+    clProgramWindow(const clProgramWindow&) = delete;
+    clProgramWindow& operator=(const clProgramWindow&) = delete;
 
     const stXlib& x() const { return Xlib(); }
     Display* display() const { return m_display; }
@@ -131,6 +152,7 @@ public:
 private:
     Display* m_display;
     Window m_window = 0;
+    XErrorHandler m_handler = nullptr;
 };
 
 // The bits of `mask` as an 8-bit channel.
