@@ -1,6 +1,7 @@
 #include "tests/support/common/ProgramProcess.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +28,14 @@ ProgramProcess::ProgramProcess(const tPrepare& prepare, const cpu_set_t* cpus)
     m_output = m_folder / "out.txt";
     // The program runs its frame loop, fibers and loader on threads of its own.
     NoteThreadStarted();
+    const pid_t parent = getpid();
     m_child = fork();
     if (m_child == 0) {
+        // A test process that dies (a crash, a timeout's kill) takes the program with it:
+        // left running, it would hold the test runner's output open and stall the suite.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+            _exit(96);
+        }
         if (chdir(m_folder.path().c_str()) != 0 || freopen(m_output.c_str(), "w", stdout) == nullptr) {
             _exit(99);
         }

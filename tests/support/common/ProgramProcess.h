@@ -15,7 +15,8 @@
 // the fixture's own files into the folder before the program's data is linked beside
 // them and the program starts; without a "data/lua/config.lua" of its own the program
 // runs without the I/O board. With `cpus` the program is started confined to them, as
-// taskset would start it.
+// taskset would start it. The program is killed when the thread that started it ends,
+// so a test process that dies does not leave it running.
 //
 // Its waits are bounded by the program's work, not by the clock: a loaded machine gives
 // the program less of each second, but it needs the same CPU time to get as far.
