@@ -112,7 +112,8 @@ private:
                 g_seen.coinsIn += 1;
             }
         }
-        if (!m_quit && (child == "seqModeSelect" || g_seen.turns > TURN_LIMIT)) {
+        // The mode select made and running: its child's creation has been reported.
+        if (!m_quit && ((child == "seqModeSelect" && acting) || g_seen.turns > TURN_LIMIT)) {
             m_quit = true;
             Quit();
         }
