@@ -30,7 +30,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +75,7 @@
 #include "tests/support/race/DemoLineRider.h"
 #include "tests/support/race/RankingWriter.h"
 #include "tests/support/race_console/HudSpriteTexts.h"
+#include "tests/support/seq/CreatedChildren.h"
 #include "tests/support/seq/GameDataTree.h"
 
 namespace {
@@ -636,19 +636,6 @@ void CreditEntry(clFiberManager& manager)
     if (manager.createFiber(&player, nullptr)) {
         manager.appendDrawList(player);
     }
-}
-
-std::vector<std::string> CreatedChildren(const std::string& output)
-{
-    const std::string mark = "[Create Thread : ";
-    std::vector<std::string> names;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(mark, 0) == 0 && line.back() == ']') {
-            names.push_back(line.substr(mark.size(), line.size() - mark.size() - 1));
-        }
-    }
-    return names;
 }
 
 // Both copies of a save hold the same bytes, a whole container whose checksums hold.

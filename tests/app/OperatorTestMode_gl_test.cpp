@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +31,7 @@
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/seq/CreatedChildren.h"
 #include "tests/support/seq/GameDataTree.h"
 
 namespace {
@@ -172,19 +172,6 @@ void VisitEntry(clFiberManager& manager)
     if (manager.createFiber(&hands, nullptr)) {
         manager.appendDrawList(hands);
     }
-}
-
-std::vector<std::string> CreatedChildren(const std::string& output)
-{
-    const std::string mark = "[Create Thread : ";
-    std::vector<std::string> names;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(mark, 0) == 0 && line.back() == ']') {
-            names.push_back(line.substr(mark.size(), line.size() - mark.size() - 1));
-        }
-    }
-    return names;
 }
 
 int AppMainOnTree()
