@@ -38,10 +38,29 @@ ci_test_times() {
   done
 }
 
+# What failed in the suites run, in few lines: the failed tests, each failed check with
+# the lines that explain it, and the sanitizers' reports, so the end of a long log tells.
+ci_failures() {
+  local dir
+  for dir in "$ci_root"/build*/; do
+    [ -f "$dir/ctest.log" ] || continue
+    grep -q -E '\*\*\*(Failed|Timeout|Exception)|^\[  FAILED  \]' "$dir/ctest.log" || continue
+    echo "-- $(basename "$dir")"
+    grep -E '\*\*\*(Failed|Timeout|Exception)' "$dir/ctest.log"
+    grep -E '^\[  FAILED  \] .*\([0-9]+ ms\)$' "$dir/ctest.log" | sort -u
+    grep -A6 -E ': Failure$|^(WARNING|ERROR): (Thread|Address|Leak)Sanitizer|^SUMMARY: ' "$dir/ctest.log" | head -60
+  done
+}
+
 ci_report() {
   local status=$?
   # The report must not change how the run ended: `head` closing the pipe early is no fault.
   set +eo pipefail
+  if [[ $status -ne 0 ]]; then
+    echo
+    echo "== what failed =="
+    ci_failures
+  fi
   echo
   echo "== phases =="
   printf '%-40s %8s %8s\n' phase "wall s" "CPU s"

@@ -341,7 +341,9 @@ public:
     {
         g_frame_clock->advance(DRAWN_FRAME_TURNS * static_cast<double>(clSeqControl::FRAME_SECONDS));
         const std::string screen = GetSeqMainSeqName();
-        m_screen_draws = screen == m_screen ? m_screen_draws + 1 : 1;
+        // Named but not made yet, the screen still shows the one before.
+        const bool running = !IsSeqMainChange();
+        m_screen_draws = screen == m_screen ? m_screen_draws + (running ? 1 : 0) : 0;
         m_screen = screen;
         g_seen.lamps[screen].insert(LampOutputs(*g_board));
         if (screen == "seqRaceTimeAttack") {
@@ -486,7 +488,10 @@ private:
     void play_()
     {
         const std::string child = GetSeqMainSeqName();
-        m_child_turns = child == m_child ? m_child_turns + 1 : 1;
+        // A child is named before the main thread makes it, which can take many turns
+        // while the loader runs: the hands wait for it to run.
+        const bool running = !IsSeqMainChange();
+        m_child_turns = child == m_child ? m_child_turns + (running ? 1 : 0) : 0;
         if (child != m_child) {
             m_step = 0;
             m_hands.atRest();

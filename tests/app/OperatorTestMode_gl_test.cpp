@@ -93,7 +93,10 @@ private:
     void play_()
     {
         const std::string child = GetSeqMainSeqName();
-        m_child_turns = child == m_child ? m_child_turns + 1 : 1;
+        // A child is named before the main thread makes it, which can take many turns
+        // while the loader runs: its turns count from when it runs.
+        const bool running = !IsSeqMainChange();
+        m_child_turns = child == m_child ? m_child_turns + (running ? 1 : 0) : 0;
         m_child = child;
         const bool acting = m_child_turns > HANDS_OFF_TURNS;
         clSeqControl::getInstance()->setFrameSkip(true);
@@ -112,7 +115,7 @@ private:
                 g_seen.coinsIn += 1;
             }
         }
-        // The mode select made and running: its child's creation has been reported.
+        // The mode select made and running: its creation has been reported.
         if (!m_quit && ((child == "seqModeSelect" && acting) || g_seen.turns > TURN_LIMIT)) {
             m_quit = true;
             Quit();
