@@ -3,6 +3,8 @@
 #include "testmode/clTestModeClockSetting.h"
 #include "testmode/clTestModeCoin.h"
 #include "testmode/clTestModeGame.h"
+#include "testmode/clTestModeHowToInitialize.h"
+#include "testmode/clTestModeInitialize.h"
 #include "testmode/clTestModeOthers.h"
 #include "testmode/clTestModePlaceholder.h"
 #include "testmode/clTestModeSound.h"
@@ -35,8 +37,8 @@ const stScreen Screens[TEST_MODE_ID_NUM] = {
     {"I/O TEST", &Placeholder},
     {"SWITCH TEST", &Placeholder},
     {"I/O PCB CHECK", &Placeholder},
-    {"HOW TO I/F INITIALIZE", &Placeholder},
-    {"I/F INITIALIZE", &Placeholder},
+    {"HOW TO I/F INITIALIZE", &Make<clTestModeHowToInitialize>},
+    {"I/F INITIALIZE", &Make<clTestModeInitialize>},
     {"LAMP TEST", &Placeholder},
     {"MONITOR TEST", &Placeholder},
     {"SOUND TEST", &Make<clTestModeSound>},

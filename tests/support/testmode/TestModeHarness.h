@@ -38,6 +38,8 @@ public:
     // Makes the frame; tests that set the store or the input first call it themselves.
     clTestMode& open();
     clTestMode& frame() { return *m_frame; }
+    // Ends the frame as the test mode's end does: the screen closes (and saves).
+    void close() { m_frame.reset(); }
     clTestModeManager& settings() { return *m_settings; }
     FakeInputDevice& input() { return m_input; }
     // The working folder the save area lies in.
