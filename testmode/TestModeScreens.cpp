@@ -1,5 +1,6 @@
 #include "testmode/TestModeScreens.h"
 
+#include "testmode/clTestModeBookKeeping.h"
 #include "testmode/clTestModeClockSetting.h"
 #include "testmode/clTestModeCoin.h"
 #include "testmode/clTestModeGame.h"
@@ -18,6 +19,11 @@ template <class T>
 std::unique_ptr<clTestModeScreen> Make(clTestMode* owner, enTestModeId)
 {
     return std::make_unique<T>(owner);
+}
+
+std::unique_ptr<clTestModeScreen> BookKeeping(clTestMode* owner, enTestModeId id)
+{
+    return std::make_unique<clTestModeBookKeeping>(owner, id);
 }
 
 std::unique_ptr<clTestModeScreen> Placeholder(clTestMode* owner, enTestModeId id)
@@ -42,12 +48,12 @@ const stScreen Screens[TEST_MODE_ID_NUM] = {
     {"LAMP TEST", &Placeholder},
     {"MONITOR TEST", &Placeholder},
     {"SOUND TEST", &Make<clTestModeSound>},
-    {"BOOKKEEPING", &Placeholder},
-    {"BOOKKEEPING", &Placeholder},
-    {"BOOKKEEPING", &Placeholder},
-    {"BOOKKEEPING", &Placeholder},
-    {"BOOKKEEPING", &Placeholder},
-    {"BOOKKEEPING", &Placeholder},
+    {"BOOKKEEPING", &BookKeeping},
+    {"BOOKKEEPING", &BookKeeping},
+    {"BOOKKEEPING", &BookKeeping},
+    {"BOOKKEEPING", &BookKeeping},
+    {"BOOKKEEPING", &BookKeeping},
+    {"BOOKKEEPING", &BookKeeping},
     {"OTHERS", &Make<clTestModeOthers>},
     {"CLOCK SETTING", &Make<clTestModeClockSetting>},
 };
