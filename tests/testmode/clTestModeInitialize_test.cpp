@@ -14,6 +14,7 @@
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
 #include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/testmode/ScopedCalibration.h"
 #include "tests/support/testmode/TestModeHarness.h"
 
 namespace {
@@ -23,54 +24,24 @@ using nsInputBit::SELECT_DOWN;
 using nsInputBit::TEST;
 using nsInputBit::VIEW_CHANGE;
 
-// The seven calibration values in step order: steering centre, right, left, throttle
-// released and full, brake released and full.
-using tCalibration = std::array<long, clTestModeInitialize::STEP_NUM>;
-
 using tGetter = long (*)();
-using tSetter = void (*)(long);
 const tGetter Getters[] = {clHandleSetting::getHandleCenter,  clHandleSetting::getHandleRightMax,
                            clHandleSetting::getHandleLeftMax, clHandleSetting::getAccelCenter,
                            clHandleSetting::getAccelMax,      clHandleSetting::getBrakeCenter,
                            clHandleSetting::getBrakeMax};
-const tSetter Setters[] = {clHandleSetting::setHandleCenter,  clHandleSetting::setHandleRightMax,
-                           clHandleSetting::setHandleLeftMax, clHandleSetting::setAccelCenter,
-                           clHandleSetting::setAccelMax,      clHandleSetting::setBrakeCenter,
-                           clHandleSetting::setBrakeMax};
 // The board input each step reads.
 const int StepInput[] = {0, 0, 0, 1, 1, 2, 2};
 
 // Not multiples of 64, so that a value stored anew shows.
 const tCalibration OldValues = {30001, 50001, 5001, 6001, 60001, 27501, 40001};
 
-tCalibration Calibration()
-{
-    tCalibration values{};
-    for (size_t i = 0; i < values.size(); ++i) {
-        values[i] = Getters[i]();
-    }
-    return values;
-}
-
-void SetCalibration(const tCalibration& values)
-{
-    for (size_t i = 0; i < values.size(); ++i) {
-        Setters[i](values[i]);
-    }
-}
-
 // I/F INITIALIZE in the harness with the board's game-side record written by the test,
-// the calibration at OldValues; the process's calibration, board state and the input
-// back-end's conversion are put back afterwards.
+// the calibration at OldValues; the process's calibration and board state are put back
+// afterwards.
 class CalibrationScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved = Calibration();
-        m_jamma = {clInputDeviceJamma::sm_handle_center,    clInputDeviceJamma::sm_handle_left_max,
-                   clInputDeviceJamma::sm_handle_right_max, clInputDeviceJamma::sm_accel_center,
-                   clInputDeviceJamma::sm_accel_max,        clInputDeviceJamma::sm_brake_center,
-                   clInputDeviceJamma::sm_brake_max};
         SetCalibration(OldValues);
         std::memset(&j8jvio[1], 0, sizeof(j8jvio[1]));
     }
@@ -79,14 +50,6 @@ protected:
         harness.close();
         clSystemJ8::sm_jamma_flag = false;
         std::memset(&j8jvio[1], 0, sizeof(j8jvio[1]));
-        SetCalibration(m_saved);
-        clInputDevice::setJammaHandleCenter(m_jamma[0]);
-        clInputDevice::setJammaHandleLeftMax(m_jamma[1]);
-        clInputDevice::setJammaHandleRightMax(m_jamma[2]);
-        clInputDevice::setJammaAccelCenter(m_jamma[3]);
-        clInputDevice::setJammaAccelMax(m_jamma[4]);
-        clInputDevice::setJammaBrakeCenter(m_jamma[5]);
-        clInputDevice::setJammaBrakeMax(m_jamma[6]);
     }
 
     // Opens the screen with the board in use (TEST held, as a cabinet's switch is).
@@ -122,11 +85,10 @@ protected:
     }
     std::string savedFile() const { return ReadSavePayload(harness.root(), 0, clHandleSetting::LUA_FILE_NAME); }
 
+    ScopedCalibration calibration;
     TestModeHarness harness{TEST_MODE_INITIALIZE};
 
 private:
-    tCalibration m_saved{};
-    std::array<int, 7> m_jamma{};
     std::vector<stTestModeLine> m_lines;
 };
 
@@ -195,7 +157,7 @@ TEST_F(CalibrationScreen, TestOffAtStepThreeStoresOnlyTheStepsTaken)
     harness.close();
     const tCalibration expected = {32000,           60000 / 64 * 64, 3000 / 64 * 64, 6001 / 64 * 64,
                                    60001 / 64 * 64, 27501 / 64 * 64, 40001 / 64 * 64};
-    EXPECT_EQ(Calibration(), expected);
+    EXPECT_EQ(ReadCalibration(), expected);
     EXPECT_NE(savedFile().find("ACCEL_CENTER = 5952\n"), std::string::npos) << savedFile();
 }
 
@@ -233,7 +195,7 @@ TEST_F(CalibrationScreen, AControlTakenWithoutMovingKeepsItsOldValuesAndTheScree
         EXPECT_EQ(harness.frame().getLineCount(), 1 + 8 + 7 + static_cast<int>(c.warnings.size()));
         harness.tap(VIEW_CHANGE);
         ASSERT_TRUE(harness.reach(TEST_MODE_SWITCH));
-        EXPECT_EQ(Calibration(), c.stored) << c.warnings.size();
+        EXPECT_EQ(ReadCalibration(), c.stored) << c.warnings.size();
     }
 }
 
