@@ -43,7 +43,6 @@ enum emShow { SHOW_HEADING, SHOW_COUNT, SHOW_TIME, SHOW_RATIO, SHOW_COUNT_RATIO 
 // time right-aligned at the value x, a share of the whole right-aligned at the ratio x
 // (RATIO_STEP further for a count with its share).
 struct stLine {
-    int id;
     float x;
     float valueX;
     int row;
@@ -64,32 +63,32 @@ constexpr float ORI_VAL_X = 860.0f;
 constexpr float RATIO_STEP = 90.0f;
 constexpr float LEFT_X = 100.0f;
 constexpr float RIGHT_X = 710.0f;
-constexpr int HEADING_ID = -255;
+constexpr int CHOICE_NUM = 5;
 constexpr int TITLE_ROW = 0;
 constexpr int EMPTY_ROW = 20;
 constexpr int HELP_ROW = 21;
 constexpr const char* HELP = "SELECT SW : CHOOSE  ENTER SW : ENTER";
 
-const char* const BikeLabels[tBook::BIKE_NUM] = {
+const char* const BikeLabels[CHOICE_NUM] = {
     "       STREET SPORTS", "       SUPER SPORT", "       MAXI SCOOTER", "       CRUISER", "       SUPER MOTARD",
 };
 // The courses in the order the pages list them, with their labels.
-const int CourseOrder[tBook::COURSE_NUM] = {0, 3, 2, 1, 4};
-const char* const CourseLabels[tBook::COURSE_NUM] = {
+const int CourseOrder[CHOICE_NUM] = {0, 3, 2, 1, 4};
+const char* const CourseLabels[CHOICE_NUM] = {
     " METROPOLITAN BELT LINE 2nd", " COASTAL BIG BRIDGE", " CENTRAL STREET",
     " HIGASHIYAMA RESORT LINE",    " NISHIHAMA COMPLEX",
 };
 
-stLine Heading(float x, int row, const char* text) { return {HEADING_ID, x, 0.0f, row, text, SHOW_HEADING, {}, {}}; }
+stLine Heading(float x, int row, const char* text) { return {x, 0.0f, row, text, SHOW_HEADING, {}, {}}; }
 
-stLine Count(int id, float x, float valueX, int row, const char* text, stSource part)
+stLine Count(float x, float valueX, int row, const char* text, stSource part)
 {
-    return {id, x, valueX, row, text, SHOW_COUNT, part, {}};
+    return {x, valueX, row, text, SHOW_COUNT, part, {}};
 }
 
-stLine Share(int id, float x, float valueX, int row, const char* text, stSource part, stSource whole)
+stLine Share(float x, float valueX, int row, const char* text, stSource part, stSource whole)
 {
-    return {id, x, valueX, row, text, SHOW_COUNT_RATIO, part, whole};
+    return {x, valueX, row, text, SHOW_COUNT_RATIO, part, whole};
 }
 
 // A block of five choices (bikes or courses) under its heading: each choice's count of
@@ -102,21 +101,18 @@ struct stBlock {
     stSource whole;
 };
 
-// The blocks' headings and lines, counts `countOffset` right of the labels; the lines
-// numbered on from `id` -254.
+// The blocks' headings and lines, counts `countOffset` right of the labels.
 template <std::size_t N>
 std::vector<stLine> ChoiceLines(const stBlock (&blocks)[N], float countOffset, const char* const* labels,
                                 const int* items)
 {
     std::vector<stLine> lines;
-    int id = -254;
     for (const stBlock& block : blocks) {
         lines.push_back(Heading(block.x, block.row, block.heading));
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < CHOICE_NUM; ++i) {
             stSource part = block.part;
             (part.source == SOURCE_BIKE_TOTAL ? part.a : part.b) = items[i];
-            lines.push_back(
-                Share(id++, block.x, block.x + countOffset, block.row + 1 + i, labels[i], part, block.whole));
+            lines.push_back(Share(block.x, block.x + countOffset, block.row + 1 + i, labels[i], part, block.whole));
         }
     }
     return lines;
@@ -129,14 +125,14 @@ stPage Page11()
             x,
             true,
             {
-                {-255, x, ORI_VAL_X, 2, "POWER ON TIME", SHOW_TIME, {SOURCE_POWER_ON, 0, 0}, {}},
-                {-254, x, ORI_VAL_X, 3, "TOTAL PLAY TIME", SHOW_TIME, {SOURCE_PLAY_TIME, 0, 0}, {}},
-                {-253, x, ORI_VAL_X, 4, "AVE. PLAY TIME", SHOW_TIME, {SOURCE_AVERAGE_PLAY, 0, 0}, {}},
-                {-252, x, ORI_VAL_X, 5, "PLAY/ON RATIO", SHOW_RATIO, {SOURCE_PLAY_TIME, 0, 0}, {SOURCE_POWER_ON, 0, 0}},
-                Count(-251, x, ORI_VAL_X, 6, "PLAY COUNT", {SOURCE_PLAYS, 0, 0}),
-                Count(-250, x, ORI_VAL_X, 7, "CONTINUE COUNT", {SOURCE_CONTINUE_SELECT, tBook::MODE_ALL, -1}),
-                Count(-249, x, ORI_VAL_X, 8, "COIN COUNT", {SOURCE_COUNTER, tBook::COINT_COUNT, 0}),
-                Count(-248, x, ORI_VAL_X, 9, "SERVICE SW COUNT", {SOURCE_COUNTER, tBook::SERVICE_COUNT, 0}),
+                {x, ORI_VAL_X, 2, "POWER ON TIME", SHOW_TIME, {SOURCE_POWER_ON, 0, 0}, {}},
+                {x, ORI_VAL_X, 3, "TOTAL PLAY TIME", SHOW_TIME, {SOURCE_PLAY_TIME, 0, 0}, {}},
+                {x, ORI_VAL_X, 4, "AVE. PLAY TIME", SHOW_TIME, {SOURCE_AVERAGE_PLAY, 0, 0}, {}},
+                {x, ORI_VAL_X, 5, "PLAY/ON RATIO", SHOW_RATIO, {SOURCE_PLAY_TIME, 0, 0}, {SOURCE_POWER_ON, 0, 0}},
+                Count(x, ORI_VAL_X, 6, "PLAY COUNT", {SOURCE_PLAYS, 0, 0}),
+                Count(x, ORI_VAL_X, 7, "CONTINUE COUNT", {SOURCE_CONTINUE_SELECT, tBook::MODE_ALL, -1}),
+                Count(x, ORI_VAL_X, 8, "COIN COUNT", {SOURCE_COUNTER, tBook::COINT_COUNT, 0}),
+                Count(x, ORI_VAL_X, 9, "SERVICE SW COUNT", {SOURCE_COUNTER, tBook::SERVICE_COUNT, 0}),
             }};
 }
 
@@ -149,12 +145,12 @@ stPage Page12()
             true,
             {
                 Heading(x, 2, "MODE RATIO"),
-                Count(-254, x, v, 3, " SINGLE", {SOURCE_PLAY_MODE, 0, 0}),
-                Count(-253, x, v, 4, " TIME ATTACK", {SOURCE_PLAY_MODE, 2, 0}),
-                Count(-252, x, v, 6, " VERSUS TOTAL", {SOURCE_PLAY_MODE, 1, 0}),
-                Count(-251, x, v, 7, "  VERSUS 2P", {SOURCE_PLAY_BATTLE, 2, 0}),
-                Count(-250, x, v, 8, "  VERSUS 3P", {SOURCE_PLAY_BATTLE, 3, 0}),
-                Count(-249, x, v, 9, "  VERSUS 4P", {SOURCE_PLAY_BATTLE, 4, 0}),
+                Count(x, v, 3, " SINGLE", {SOURCE_PLAY_MODE, 0, 0}),
+                Count(x, v, 4, " TIME ATTACK", {SOURCE_PLAY_MODE, 2, 0}),
+                Count(x, v, 6, " VERSUS TOTAL", {SOURCE_PLAY_MODE, 1, 0}),
+                Count(x, v, 7, "  VERSUS 2P", {SOURCE_PLAY_BATTLE, 2, 0}),
+                Count(x, v, 8, "  VERSUS 3P", {SOURCE_PLAY_BATTLE, 3, 0}),
+                Count(x, v, 9, "  VERSUS 4P", {SOURCE_PLAY_BATTLE, 4, 0}),
             }};
 }
 
@@ -169,11 +165,11 @@ stPage Page21()
             false,
             {
                 Heading(x, 4, "VERSUS OK/NG"),
-                Share(-254, x, v, 5, "          OK", {SOURCE_COUNTER, tBook::VS_OK_COUNT, 0}, versus),
-                Share(-253, x, v, 6, "          NG", {SOURCE_COUNTER, tBook::VS_NG_COUNT, 0}, versus),
+                Share(x, v, 5, "          OK", {SOURCE_COUNTER, tBook::VS_OK_COUNT, 0}, versus),
+                Share(x, v, 6, "          NG", {SOURCE_COUNTER, tBook::VS_NG_COUNT, 0}, versus),
                 Heading(x, 8, "AT OR MT"),
-                Share(-252, x, v, 9, "          AT", {SOURCE_AT, tBook::MODE_ALL, 0}, transmission),
-                Share(-251, x, v, 10, "          MT", {SOURCE_MT, tBook::MODE_ALL, 0}, transmission),
+                Share(x, v, 9, "          AT", {SOURCE_AT, tBook::MODE_ALL, 0}, transmission),
+                Share(x, v, 10, "          MT", {SOURCE_MT, tBook::MODE_ALL, 0}, transmission),
             }};
 }
 
@@ -186,7 +182,7 @@ stPage Page22()
     const char* const modeLabels[] = {" TOTAL", " SINGLE", " TIME ATTACK", " VERSUS(TOTAL)"};
     const int modes[] = {tBook::MODE_ALL, 0, 2, 1};
     for (int i = 0; i < 4; ++i) {
-        lines.push_back(Share(-254 + i, LEFT_X, 575.0f, 3 + i, modeLabels[i], {SOURCE_CONTINUE_SELECT, modes[i], -1},
+        lines.push_back(Share(LEFT_X, 575.0f, 3 + i, modeLabels[i], {SOURCE_CONTINUE_SELECT, modes[i], -1},
                               {SOURCE_CONTINUE, modes[i], 0}));
     }
     lines.push_back(Heading(LEFT_X, 8, "CONTINUOUS PLAY COUNT"));
@@ -194,23 +190,23 @@ stPage Page22()
                                                                 "      6", "      7", "      8", "      9", " OVER 10"};
     for (int n = 1; n <= tBook::CONTINUE_CHAIN_NUM; ++n) {
         const bool first = n <= 5;
-        lines.push_back(Share(-251 + n, first ? LEFT_X : 390.0f, first ? 255.0f : 575.0f, 8 + (first ? n : n - 5),
+        lines.push_back(Share(first ? LEFT_X : 390.0f, first ? 255.0f : 575.0f, 8 + (first ? n : n - 5),
                               chainLabels[n - 1], {SOURCE_CONTINUE_SELECT, tBook::MODE_ALL, n}, gameOver));
     }
     lines.push_back(Heading(RIGHT_X, 2, "POSITION"));
     const char* const rankLabels[] = {"1ST", "2ND", "3RD", "4TH", "5TH", "6TH", "7TH", "8TH"};
     for (int n = 1; n <= 8; ++n) {
         const bool first = n <= 4;
-        lines.push_back(Share(-241 + n, first ? RIGHT_X : 955.0f, first ? 835.0f : 1080.0f, 2 + (first ? n : n - 4),
+        lines.push_back(Share(first ? RIGHT_X : 955.0f, first ? 835.0f : 1080.0f, 2 + (first ? n : n - 4),
                               rankLabels[n - 1], {SOURCE_SINGLE_RANK, n, 0}, finishes));
     }
-    lines.push_back(Share(-232, RIGHT_X, 955.0f, 8, "TIME UP COUNT", {SOURCE_SINGLE_RANK, 9, 0}, finishes));
+    lines.push_back(Share(RIGHT_X, 955.0f, 8, "TIME UP COUNT", {SOURCE_SINGLE_RANK, 9, 0}, finishes));
     return page;
 }
 
 stPage Page23()
 {
-    const int bikes[tBook::BIKE_NUM] = {0, 1, 2, 3, 4};
+    const int bikes[CHOICE_NUM] = {0, 1, 2, 3, 4};
     const int five = tBook::ALL_OF_FIVE;
     const stBlock blocks[] = {
         {LEFT_X, 3, " SINGLE", {SOURCE_BIKE, 0, 0}, {SOURCE_BIKE, 0, five}},
