@@ -1,8 +1,11 @@
 #include "testmode/TestModeScreens.h"
 
+#include "testmode/clTestModeBookKeeping.h"
 #include "testmode/clTestModeClockSetting.h"
 #include "testmode/clTestModeCoin.h"
 #include "testmode/clTestModeGame.h"
+#include "testmode/clTestModeHowToInitialize.h"
+#include "testmode/clTestModeInitialize.h"
 #include "testmode/clTestModeOthers.h"
 #include "testmode/clTestModePlaceholder.h"
 #include "testmode/clTestModeSound.h"
@@ -16,6 +19,11 @@ template <class T>
 std::unique_ptr<clTestModeScreen> Make(clTestMode* owner, enTestModeId)
 {
     return std::make_unique<T>(owner);
+}
+
+std::unique_ptr<clTestModeScreen> BookKeeping(clTestMode* owner, enTestModeId id)
+{
+    return std::make_unique<clTestModeBookKeeping>(owner, id);
 }
 
 std::unique_ptr<clTestModeScreen> Placeholder(clTestMode* owner, enTestModeId id)
@@ -35,17 +43,17 @@ const stScreen Screens[TEST_MODE_ID_NUM] = {
     {"I/O TEST", &Placeholder},
     {"SWITCH TEST", &Placeholder},
     {"I/O PCB CHECK", &Placeholder},
-    {"HOW TO I/F INITIALIZE", &Placeholder},
-    {"I/F INITIALIZE", &Placeholder},
+    {"HOW TO I/F INITIALIZE", &Make<clTestModeHowToInitialize>},
+    {"I/F INITIALIZE", &Make<clTestModeInitialize>},
     {"LAMP TEST", &Placeholder},
     {"MONITOR TEST", &Placeholder},
     {"SOUND TEST", &Make<clTestModeSound>},
-    {"BOOKKEEPING", &Placeholder},
-    {"BOOKKEEPING", &Placeholder},
-    {"BOOKKEEPING", &Placeholder},
-    {"BOOKKEEPING", &Placeholder},
-    {"BOOKKEEPING", &Placeholder},
-    {"BOOKKEEPING", &Placeholder},
+    {"BOOKKEEPING", &BookKeeping},
+    {"BOOKKEEPING", &BookKeeping},
+    {"BOOKKEEPING", &BookKeeping},
+    {"BOOKKEEPING", &BookKeeping},
+    {"BOOKKEEPING", &BookKeeping},
+    {"BOOKKEEPING", &BookKeeping},
     {"OTHERS", &Make<clTestModeOthers>},
     {"CLOCK SETTING", &Make<clTestModeClockSetting>},
 };

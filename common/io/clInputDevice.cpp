@@ -150,6 +150,17 @@ void clInputDevice::clrLamp(unsigned char bits)
     }
 }
 
+unsigned char clInputDevice::getLamp() const
+{
+    unsigned char bits = 0;
+    for (const clInputInterface* backend : {m_board.get(), m_joypad.get()}) {
+        if (backend->isActive()) {
+            bits = static_cast<unsigned char>(bits | backend->getLamp());
+        }
+    }
+    return bits;
+}
+
 int clInputDevice::getHandleNormalizeLeftMax() { return clInputDeviceJamma::sm_handle_left_normalize_max; }
 int clInputDevice::getHandleNormalizeRightMax() { return clInputDeviceJamma::sm_handle_right_normalize_max; }
 

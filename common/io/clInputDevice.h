@@ -52,6 +52,8 @@ public:
 
     void setLamp(unsigned char bits);
     void clrLamp(unsigned char bits);
+    // The lamp bits lit on any active back-end.
+    unsigned char getLamp() const;
 
     // The steering calibration of the board back-end, class-wide.
     static int getHandleNormalizeLeftMax();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/jvs/j8jvio.h"
 #include "common/util/clDate.h"
 #include "testmode/clTestModeScreen.h"
 #include "tests/support/common/SaveDataWriter.h"
@@ -27,17 +28,25 @@ clTestMode::enTextColor ColorOf(const clTestMode::stDrawData& line)
     return clTestMode::COLOR_NUM;
 }
 
-TestModeHarness::TestModeHarness(enTestModeId first, long long now) : m_first(first)
+TestModeHarness::TestModeHarness(enTestModeId first, long long now, enSwitches switches) : m_first(first)
 {
     sm_now = now;
     clDate::setSystemClock(&HarnessClock);
     MakeSaveArea(m_folder.path().string());
     m_settings = clTestModeManager::create();
+    if (switches == enSwitches::Board) {
+        m_device = std::make_unique<clInputDevice>();
+    } else {
+        auto scripted = std::make_unique<FakeInputDevice>();
+        m_scripted = scripted.get();
+        m_device = std::move(scripted);
+    }
 }
 
 TestModeHarness::~TestModeHarness()
 {
     m_frame.reset();
+    m_device.reset();
     clTestModeManager::destroy();
     clDate::setSystemClock(nullptr);
 }
@@ -53,7 +62,10 @@ bool TestModeHarness::step()
     if (m_frame == nullptr) {
         open();
     }
-    m_input.update();
+    if (m_scripted == nullptr) {
+        j8JvioClearTestSwitch();
+    }
+    m_device->update();
     return m_frame->update();
 }
 

@@ -24,13 +24,18 @@ struct stTestModeLine {
 
 // Runs a test-mode frame as its fiber does, one update a frame, in a fresh working
 // folder with the save area made, the operator settings store loaded from it and a
-// scripted input device; the game's clock stands at `now` (seconds since 1970 as the
-// system clock reads them). Nothing here needs a window.
+// scripted input device, or the cabinet's own input device reading the I/O board's
+// game-side records, which each frame takes over first as the frame loop does; the
+// game's clock stands at `now` (seconds since 1970 as the system clock reads them).
+// Nothing here needs a window.
 class TestModeHarness {
 public:
     static constexpr long long DEFAULT_NOW = 1262304000LL;  // 2010-01-01 00:00:00
 
-    explicit TestModeHarness(enTestModeId first = TEST_MODE_TOP, long long now = DEFAULT_NOW);
+    enum class enSwitches { Scripted, Board };
+
+    explicit TestModeHarness(enTestModeId first = TEST_MODE_TOP, long long now = DEFAULT_NOW,
+                             enSwitches switches = enSwitches::Scripted);
     ~TestModeHarness();
     TestModeHarness(const TestModeHarness&) = delete;
     TestModeHarness& operator=(const TestModeHarness&) = delete;
@@ -38,8 +43,12 @@ public:
     // Makes the frame; tests that set the store or the input first call it themselves.
     clTestMode& open();
     clTestMode& frame() { return *m_frame; }
+    // Ends the frame as the test mode's end does: the screen closes (and saves).
+    void close() { m_frame.reset(); }
     clTestModeManager& settings() { return *m_settings; }
-    FakeInputDevice& input() { return m_input; }
+    // The scripted input device (not with the board's switches).
+    FakeInputDevice& input() { return *m_scripted; }
+    clInputDevice& device() { return *m_device; }
     // The working folder the save area lies in.
     std::string root() const { return m_folder.path().string(); }
 
@@ -48,8 +57,8 @@ public:
     void steps(int frames);
     // Holds `bits` for one frame and lets them go in the next; the first frame's answer.
     bool tap(uint32_t bits);
-    void hold(uint32_t bits) { m_input.press(static_cast<int>(bits)); }
-    void release(uint32_t bits) { m_input.release(static_cast<int>(bits)); }
+    void hold(uint32_t bits) { m_scripted->press(static_cast<int>(bits)); }
+    void release(uint32_t bits) { m_scripted->release(static_cast<int>(bits)); }
 
     // The lines the last frame queued, in queue order.
     std::vector<stTestModeLine> lines() const;
@@ -69,7 +78,8 @@ public:
 private:
     TempWorkDir m_folder;
     clTestModeManager* m_settings;
-    FakeInputDevice m_input;
+    FakeInputDevice* m_scripted = nullptr;
+    std::unique_ptr<clInputDevice> m_device;
     std::unique_ptr<clTestMode> m_frame;
     enTestModeId m_first;
 };
