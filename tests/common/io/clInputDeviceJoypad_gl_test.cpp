@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "common/app/AppMain.h"
+#include "tests/support/common/GLOpeningState.h"
 #include "tests/support/common/PendingInput.h"
 #include "tests/support/common/SimulatedJoystick.h"
 
@@ -31,7 +32,7 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
         joystick = std::make_unique<SimulatedJoystick>(axes, buttons);
         ASSERT_TRUE(joystick->isAttached());
-        ASSERT_TRUE(InitSystem(false));
+        ASSERT_TRUE(OpenTestWindow());
         input = std::make_unique<clInputDevice>();
         ASSERT_TRUE(input->isJoypad());
         ASSERT_TRUE(input->isDevice(clInputDevice::DEVICE_JOYPAD));
@@ -147,7 +148,7 @@ TEST_F(JoypadTest, AJoystickWithOneAxisReadsTheOthersAsZero)
 
 TEST(JoypadAbsent, WithoutAJoystickTheBackendStaysInactive)
 {
-    ASSERT_TRUE(InitSystem(false));
+    ASSERT_TRUE(OpenTestWindow());
     {
         clInputDevice input;
         EXPECT_FALSE(input.isJoypad());
@@ -160,7 +161,7 @@ TEST(JoypadAbsent, WithoutAJoystickTheBackendStaysInactive)
 
 TEST(WindowEvents, AWindowCloseOrAReleasedQKeyRaisesTheExitRequest)
 {
-    ASSERT_TRUE(InitSystem(false));
+    ASSERT_TRUE(OpenTestWindow());
     DropPendingInput();
     for (const bool byKey : {false, true}) {
         clInputDevice input;

@@ -28,6 +28,7 @@
 #include "tests/support/common/FakeSequenceSetUpService.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/FakeSoundService.h"
+#include "tests/support/common/GLOpeningState.h"
 #include "tests/support/common/OperatorSettingsWriter.h"
 #include "tests/support/common/PendingInput.h"
 #include "tests/support/common/SaveDataWriter.h"
@@ -96,7 +97,7 @@ class FrameLoopTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(InitSystem(false));
+        ASSERT_TRUE(OpenTestWindow());
         DropPendingInput();
         {
             TempWorkDir empty;

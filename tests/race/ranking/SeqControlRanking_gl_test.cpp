@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "common/app/AppMain.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/clSeqControl.h"
 #include "common/system/clAppSystem.h"
@@ -15,6 +14,7 @@
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeShell.h"
+#include "tests/support/common/GLOpeningState.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/RankingWriter.h"
@@ -52,7 +52,7 @@ void ProbeEntry(clFiberManager& manager)
 
 TEST(SeqControlRankingTest, TheRankingDataIsReadAtTheEndOfConstructionAndGoesWithTheController)
 {
-    ASSERT_TRUE(InitSystem(false));
+    ASSERT_TRUE(OpenTestWindow());
     TempWorkDir work;
     clConfig::init();
     MakeSaveArea(work.path().string());

@@ -7,7 +7,6 @@
 #include "audio/SndInterface.h"
 #include "audio/clAudioService.h"
 #include "audio/nsOneshotTable.h"
-#include "common/app/AppMain.h"
 #include "common/io/clTestModeManager.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/clSeqControl.h"
@@ -21,10 +20,10 @@
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeShell.h"
+#include "tests/support/common/GLOpeningState.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/PlayerBikeProbe.h"
 #include "tests/support/race/RaceSoundScriptWriter.h"
-
 
 namespace {
 
@@ -104,7 +103,7 @@ class BikeSoundStopKey : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(InitSystem(false));
+        ASSERT_TRUE(OpenTestWindow());
         clConfig::init();  // no configuration: the defaults
         clAppSystem::create();
         stToneWav tone;

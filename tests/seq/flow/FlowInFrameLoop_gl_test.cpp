@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/app/AppMain.h"
 #include "common/io/clCoin.h"
 #include "common/io/clTestModeManager.h"
 #include "common/lua/clConfig.h"
@@ -16,6 +15,7 @@
 #include "common/system/clAppSystem.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "tests/support/common/FakeClock.h"
+#include "tests/support/common/GLOpeningState.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/seq/FlowHarness.h"
 #include "tests/support/seq/ScreenHarness.h"
@@ -38,7 +38,7 @@ class FlowInFrameLoop : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(InitSystem(false));
+        ASSERT_TRUE(OpenTestWindow());
         PrepareScreenFolder(m_dir.path());
         clConfig::init();
         m_flow = std::make_unique<FlowHarness>();

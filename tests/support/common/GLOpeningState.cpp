@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "common/app/AppMain.h"
 #include "common/gl/glpack.h"
 
 namespace {
@@ -93,4 +94,10 @@ void DropPendingGLErrors()
     while (glGetError() != GL_NO_ERROR) {
         // errors of earlier tests are theirs
     }
+}
+
+bool OpenTestWindow()
+{
+    DropPendingGLErrors();
+    return InitSystem(false);
 }

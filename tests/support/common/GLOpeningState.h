@@ -9,3 +9,8 @@ void RestoreGLOpeningState();
 // Takes every GL error pending on the current context, if there is one: an error an
 // earlier test left would otherwise be blamed on the next call that checks for errors.
 void DropPendingGLErrors();
+
+// Opens the program's window as the program does at start-up (InitSystem), for a test that
+// opens its own: an error an earlier test left on a window still open does not count as
+// this window's.
+bool OpenTestWindow();

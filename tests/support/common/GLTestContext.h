@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/app/AppMain.h"
 #include "tests/support/common/GLOpeningState.h"
 #include "tests/support/common/PendingInput.h"
 #include "tests/support/common/TempFolder.h"
@@ -15,13 +14,8 @@
 // itself needs no test framework.
 class GLTestContext : public ::testing::Test {
 protected:
-    // The window check of InitSystem reads the GL error state: an error an earlier suite
-    // left on a window still open must not count as this window's.
-    static void SetUpTestSuite()
-    {
-        DropPendingGLErrors();
-        windowOpen_() = InitSystem(false);
-    }
+    // One window for the suites of a process.
+    static void SetUpTestSuite() { windowOpen_() = OpenTestWindow(); }
     // The window stays until the process ends: closing SDL unloads the GL driver, which
     // ThreadSanitizer's suppressions for that driver do not survive.
     static void TearDownTestSuite() {}
