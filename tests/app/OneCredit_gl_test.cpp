@@ -166,9 +166,10 @@ struct stSeen {
     std::vector<double> shownTimes;
     std::vector<std::string> upperLines;
     std::vector<float> raceTimes;
-    // Looks at the road whose frame had a ghost shown where the camera projects it in
-    // the window's middle, apart from the player's bike; those whose ghost pass changed
-    // the pixels there, and the pictures of the others.
+    // Looks at the road after which a shown ghost came into view before the next (the
+    // camera projects it into the window's middle, near enough to see and apart from the
+    // player's bike); those where the ghosts' pass changed the pixels round it, and the
+    // pictures of the others.
     int ghostsInView = 0;
     int ghostsSeen = 0;
     std::vector<std::string> ghostless;
@@ -236,6 +237,14 @@ public:
         }
     }
     void holdStart(bool held) { m_board.setSwitchBytes(0, {held ? START_SWITCH_BYTE : uint8_t{0}, 0}); }
+    // The first coin slot's counter at `coins`, read by the next frame as a moved control
+    // is: a coin short of the price must not outlast the fade it starts, however late the
+    // board's thread is given the CPU.
+    void countCoins(int coins)
+    {
+        m_board.setCoin(0, 0, static_cast<uint16_t>(coins));
+        m_moved = true;
+    }
     void atRest()
     {
         steer(0.0f);
@@ -680,7 +689,7 @@ private:
             return;
         }
         m_coins += 1;
-        g_board->setCoin(0, 0, static_cast<uint16_t>(m_coins));
+        m_hands.countCoins(m_coins);
     }
 
     bool startPress_()
