@@ -104,6 +104,8 @@ const clTitle& clSeqRankingThread::getTitle() const { return m_pimpl->title; }
 const clMenu3DModel& clSeqRankingThread::getModel() const { return m_pimpl->model; }
 bool clSeqRankingThread::madeSetUp() const { return m_pimpl->setUp != nullptr; }
 
+const clSpriteManager& clSeqRankingThread::getSpriteList() const { return m_pimpl->sprites; }
+
 void clSeqRankingThread::run(void*)
 {
     if (!nsAudio::SNDStreamIsPlaying()) {

@@ -9,6 +9,7 @@ class clRankBarList;
 class clTitle;
 class clMenu3DModel;
 class clCPUSetUp;
+class clSpriteManager;
 
 // The ranking screen: a course's ranking as a list of twenty bars rolling down over a
 // flight along the course, stopping with the player's record (or the top) in view.
@@ -45,6 +46,8 @@ public:
     const clTitle& getTitle() const;
     const clMenu3DModel& getModel() const;
     bool madeSetUp() const;
+    // The screen's own sprite list, which holds what the last drawing entered: the bars.
+    const clSpriteManager& getSpriteList() const;
 
 private:
     void runMain_();

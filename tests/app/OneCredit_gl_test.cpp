@@ -10,11 +10,12 @@
 // through each of its screens in order back to the attract loop, leave its records in
 // both save folders, leave the matrix stacks as each frame's drawing found them, and show
 // what a player sees, read back from the drawn frames: each screen's picture once (kept
-// in SHOT_DIR when that is set); in the race, road on every 60th drawn frame, the HUD's
-// race time counting with the work space's, its speed digits rising with the throttle
-// and falling with the brake; at the goal the run's lap and total times on the board. The
-// ranking's bar of the run holds the spelled name (as its text, not read from the
-// picture), and the lamps the board is sent follow the screens. The frame loop runs on a
+// in SHOT_DIR when that is set); in the race, road on every 60th drawn frame and, from
+// there on, the first ghost that comes into view drawn where the camera projects it, the
+// HUD's race time counting with the work space's, its speed digits rising with the
+// throttle and falling with the brake; at the goal the run's lap and total times on the
+// board; on the ranking page the spelled name in the letters drawn for the run's place.
+// The lamps the board is sent follow the screens. The frame loop runs on a
 // clock of its own on which every drawn frame takes DRAWN_FRAME_TURNS frame times, so
 // that it draws one frame in that many, however fast or slow the machine, and no faster
 // than the board answers.
@@ -29,8 +30,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/clAudioService.h"
@@ -52,20 +55,22 @@
 #include "race/clWorkSpaceService.h"
 #include "seq/flow/clSeqFlowService.h"
 #include "seq/flow/clSeqMainThread.h"
+#include "seq/race/clSeqRaceTimeAttackThread.h"
 #include "seq/seqNameEntry.h"
 #include "seq/seqRanking.h"
+#include "seq/util/RankingTables.h"
 #include "seq/util/clMenuManagerService.h"
 #include "seq/util/clMenuWindow.h"
-#include "seq/util/clRankBar.h"
 #include "seq/util/clRankBarList.h"
 #include "seq/util/clSeqUtilService.h"
 #include "seqCreatorList.h"
 #include "tests/support/common/BoardLamps.h"
+#include "tests/support/common/DrawnGlyphs.h"
+#include "tests/support/common/DrawnText.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
-#include "tests/support/common/DrawnText.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
@@ -73,10 +78,12 @@
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/CourseModelWriter.h"
 #include "tests/support/race/DemoLineRider.h"
+#include "tests/support/race/DrawnCamera.h"
 #include "tests/support/race/RankingWriter.h"
 #include "tests/support/race_console/HudSpriteTexts.h"
 #include "tests/support/seq/CreatedChildren.h"
 #include "tests/support/seq/GameDataTree.h"
+#include "tests/support/seq/RaceDrawProbe.h"
 
 namespace {
 
@@ -113,14 +120,29 @@ constexpr double SHOWN_TIME_LAG = 0.05;
 constexpr int TIME_READ_TRIES = 10;
 // The least share of the lower half of a race frame that shows road.
 constexpr double MIN_ROAD_SHARE = 0.05;
+// The height above a bike's posture of its painted body, the least half size in pixels
+// of the box round a ghost that is near enough to see, and the least pixels in that box
+// the ghosts' pass must change to show it. A pixel is changed when its channels moved by
+// at least GHOST_CHANGE in all.
+constexpr float BIKE_BODY_Y = 2.0f;
+constexpr float MIN_GHOST_HALF = 16.0f;
+constexpr int MIN_GHOST_PIXELS = 10;
+constexpr int GHOST_CHANGE = 30;
+// The least looks at the road after which a ghost came into view before the next: the
+// tree's best ghost wanders off the line, but the lap ghosts ride where the player rode.
+constexpr int MIN_GHOST_LOOKS = 1;
 // Turns after the race's start at which the brake is pulled, and for how long.
 constexpr int BRAKE_AT_TURN = 600;
 constexpr int BRAKE_TURNS = 45;
 // The real time the board's signal thread sleeps between its ticks: the board answers
 // many times in a frame loop's frame time, as it does at the cabinet's own speed.
 constexpr int64_t SIGNAL_REAL_SLEEP_NS = 1000000;
-// The name the player spells, all of it on the letter board's first row.
+// The name the player spells, all of it on the letter board's first row, and how far a
+// full-width letter's code lies from its ASCII one.
 const std::u32string PLAYER_NAME = U"ＣＡＢＥＤ";
+constexpr char32_t FULL_WIDTH_OFFSET = 0xFEE0;
+// The ranking's places that write their names in a font of their own.
+constexpr int TOP_PLACES = 3;
 // The meter's reads: early on the throttle, as the brake is pulled, as it is let go.
 enum enSpeedRead { SPEED_EARLY, SPEED_BRAKE_FROM, SPEED_BRAKE_TO, SPEED_READS };
 // Player 1's START and the switch bytes that hold it: the first switch word's 0x0100.
@@ -144,11 +166,19 @@ struct stSeen {
     std::vector<double> shownTimes;
     std::vector<std::string> upperLines;
     std::vector<float> raceTimes;
+    // Looks at the road after which a shown ghost came into view before the next (the
+    // camera projects it into the window's middle, near enough to see and apart from the
+    // player's bike); those where the ghosts' pass changed the pixels round it, and the
+    // pictures of the others.
+    int ghostsInView = 0;
+    int ghostsSeen = 0;
+    std::vector<std::string> ghostless;
     // The times the goal's board showed.
     std::set<std::string> boardLines;
     std::set<std::string> shotScreens;
-    // The name on the run's bar of the ranking page that stood first.
-    std::u32string rankedName;
+    // The lines of the run's place's name font read from the ranking page that stood
+    // first: the names it showed.
+    std::vector<std::string> rankedNames;
     // The lamps the board was sent on each screen.
     std::map<std::string, std::set<stLampOutputs>> lamps;
     int unbalancedDraws = -1;
@@ -207,6 +237,14 @@ public:
         }
     }
     void holdStart(bool held) { m_board.setSwitchBytes(0, {held ? START_SWITCH_BYTE : uint8_t{0}, 0}); }
+    // The first coin slot's counter at `coins`, read by the next frame as a moved control
+    // is: a coin short of the price must not outlast the fade it starts, however late the
+    // board's thread is given the CPU.
+    void countCoins(int coins)
+    {
+        m_board.setCoin(0, 0, static_cast<uint16_t>(coins));
+        m_moved = true;
+    }
     void atRest()
     {
         steer(0.0f);
@@ -337,8 +375,14 @@ double ShownTime(const std::vector<std::string>& lines)
 // DRAWN_FRAME_TURNS frame times on the frame loop's clock.
 class clFrameWatch {
 public:
+    clFrameWatch()
+    {
+        m_draws.setHook([this](const std::string& step) { onRaceStep_(step); });
+    }
+
     void onDrawnFrame()
     {
+        m_draws.clear();
         g_frame_clock->advance(DRAWN_FRAME_TURNS * static_cast<double>(clSeqControl::FRAME_SECONDS));
         const std::string screen = GetSeqMainSeqName();
         // Named but not made yet, the screen still shows the one before.
@@ -378,6 +422,10 @@ private:
         }
         m_race_draws += 1;
         const bool look = m_race_draws % ROAD_CHECK_EVERY == 1;
+        m_ghost_wanted = m_ghost_wanted || look;
+        if (m_ghost_wanted && m_ghost) {
+            lookAtGhost_();
+        }
         if (!look && m_time_tries == 0 && g_seen.speedWanted < 0) {
             return;
         }
@@ -406,6 +454,96 @@ private:
             g_seen.roadless.push_back(name);
             EXPECT_TRUE(KeepShot(picture, name));
         }
+    }
+
+    // The ghost's box of a race frame drawn to be looked at, read back before the ghosts
+    // are laid over the scene and after.
+    struct stGhostBox {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        stPicture before;
+        stPicture after;
+    };
+
+    // Steps of the race's drawing, from a frame whose road is looked at until one has a
+    // ghost in view: that ghost's box as the ghosts' pass begins and as it ends.
+    void onRaceStep_(const std::string& step)
+    {
+        const clWorkSpace& work = *clWorkSpace::getInstance();
+        const bool looked = std::string(GetSeqMainSeqName()) == "seqRaceTimeAttack" && work.isStart() &&
+                            !work.isGoal() && (m_ghost_wanted || (m_race_draws + 1) % ROAD_CHECK_EVERY == 1);
+        if (!looked) {
+            return;
+        }
+        if (step == "ghost pass") {
+            m_ghost = ghostInView_();
+            if (m_ghost) {
+                m_ghost->before = ReadDrawnRegion(m_ghost->x, m_ghost->y, m_ghost->width, m_ghost->height);
+            }
+        } else if (step == "ghost over" && m_ghost) {
+            m_ghost->after = ReadDrawnRegion(m_ghost->x, m_ghost->y, m_ghost->width, m_ghost->height);
+        }
+    }
+
+    // The box round the first shown ghost the camera projects into the window's middle,
+    // near enough to see and apart from the player's bike, which would hide it.
+    static std::optional<stGhostBox> ghostInView_()
+    {
+        const auto* race = ShownScreen<clSeqRaceTimeAttackThread>();
+        const clPlayerBike* player = clWorkSpace::getInstance()->getPlayer();
+        if (race == nullptr || player == nullptr) {
+            return std::nullopt;
+        }
+        const stDrawnCamera camera = stDrawnCamera::Read();
+        const std::optional<stOnScreen> rider = camera.project(player->getPostureMatrix(), BIKE_BODY_Y);
+        for (int slot = 0; slot < race->getGhostCount(); ++slot) {
+            if (!race->isGhostVisible(slot)) {
+                continue;
+            }
+            const std::optional<stOnScreen> at =
+                camera.project(race->getGhostBike(slot).getPostureMatrix(), BIKE_BODY_Y);
+            if (!at || at->half < MIN_GHOST_HALF ||
+                (rider && std::hypot(at->x - rider->x, at->y - rider->y) <= at->half + rider->half)) {
+                continue;
+            }
+            const int half = static_cast<int>(std::lround(at->half));
+            const int left = std::max(0, static_cast<int>(std::lround(at->x)) - half);
+            const int top = std::max(0, static_cast<int>(std::lround(at->y)) - half);
+            const int right = std::min(SCREEN_W, static_cast<int>(std::lround(at->x)) + half + 1);
+            const int bottom = std::min(SCREEN_H, static_cast<int>(std::lround(at->y)) + half + 1);
+            return stGhostBox{left, top, right - left, bottom - top, {}, {}};
+        }
+        return std::nullopt;
+    }
+
+    // The ghost in view shows where the camera projects it: the ghosts' pass changed the
+    // pixels of its box.
+    void lookAtGhost_()
+    {
+        m_ghost_wanted = false;
+        const stGhostBox ghost = *std::exchange(m_ghost, std::nullopt);
+        g_seen.ghostsInView += 1;
+        int changed = 0;
+        for (int y = 0; y < ghost.after.height && ghost.after.height == ghost.before.height; ++y) {
+            for (int x = 0; x < ghost.after.width; ++x) {
+                const stPicture::tRGBA a = ghost.before.at(x, y);
+                const stPicture::tRGBA b = ghost.after.at(x, y);
+                int moved = 0;
+                for (std::size_t c = 0; c < 3; ++c) {
+                    moved += std::abs(static_cast<int>(a[c]) - static_cast<int>(b[c]));
+                }
+                changed += moved >= GHOST_CHANGE ? 1 : 0;
+            }
+        }
+        if (changed >= MIN_GHOST_PIXELS) {
+            g_seen.ghostsSeen += 1;
+            return;
+        }
+        const std::string name = "race-ghostless-" + std::to_string(m_race_draws) + ".png";
+        g_seen.ghostless.push_back(name);
+        EXPECT_TRUE(KeepShot(ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H), name));
     }
 
     // The race time the HUD shows beside the work space's, once it reads whole: the
@@ -457,8 +595,14 @@ private:
         }
         const clRankBarList& page = ranking->getPage(ranking->getCurrentPage());
         if (page.isReady()) {
-            keepScreen_(m_screen);
-            g_seen.rankedName = page.getPlace() >= 0 ? page.getBar(page.getPlace()).getNameText() : U"";
+            const stPicture picture = keepScreen_(m_screen);
+            // Each of the first three places writes its name in a font of its own, the
+            // others share one.
+            const int kind = std::min(page.getPlace(), TOP_PLACES);
+            if (kind >= 0) {
+                const auto font = static_cast<FONT_ID>(nsRankBar::NameFont[kind * 2]);
+                g_seen.rankedNames = ReadDrawnGlyphs(picture, ProbeSprites(&ranking->getSpriteList()), font);
+            }
         }
     }
 
@@ -467,7 +611,10 @@ private:
     int m_race_draws = 0;
     int m_goal_draws = 0;
     int m_time_tries = 0;
+    bool m_ghost_wanted = false;
     std::string m_board_shot;
+    RaceDrawProbe m_draws;
+    std::optional<stGhostBox> m_ghost;
 };
 
 clFrameWatch* g_watch = nullptr;
@@ -547,7 +694,7 @@ private:
             return;
         }
         m_coins += 1;
-        g_board->setCoin(0, 0, static_cast<uint16_t>(m_coins));
+        m_hands.countCoins(m_coins);
     }
 
     bool startPress_()
@@ -754,6 +901,11 @@ TEST(OneCredit, ATimeAttackCreditPlayedOnTheBoardGoesThroughEveryScreenBackToThe
     }
     EXPECT_GE(g_seen.roadChecks, 3);
     EXPECT_TRUE(g_seen.roadless.empty()) << "race frames without road: " << ::testing::PrintToString(g_seen.roadless);
+    // After the looks at the road the ghosts came into view, and showed where the camera
+    // projects them.
+    EXPECT_GE(g_seen.ghostsInView, MIN_GHOST_LOOKS);
+    EXPECT_GE(3 * g_seen.ghostsSeen, 2 * g_seen.ghostsInView)
+        << "race frames without their ghost: " << ::testing::PrintToString(g_seen.ghostless);
     // The HUD's race time counts, as the work space's does.
     ASSERT_EQ(g_seen.shownTimes.size(), g_seen.raceTimes.size());
     for (std::size_t look = 0; look < g_seen.shownTimes.size(); ++look) {
@@ -801,7 +953,12 @@ TEST(OneCredit, ATimeAttackCreditPlayedOnTheBoardGoesThroughEveryScreenBackToThe
     ASSERT_TRUE(ReadRankingRecordTA(root, monthly, record));
     std::u32string spelled(record.name.begin(), record.name.end());
     EXPECT_EQ(spelled, PLAYER_NAME) << "the name spelled on the board is kept";
-    EXPECT_EQ(g_seen.rankedName, PLAYER_NAME) << "and shown on the run's bar of the ranking";
+    std::string letters;
+    for (const char32_t c : PLAYER_NAME) {
+        letters.push_back(static_cast<char>(c - FULL_WIDTH_OFFSET));
+    }
+    EXPECT_EQ(std::count(g_seen.rankedNames.begin(), g_seen.rankedNames.end(), letters), 1)
+        << "and shown on the run's bar of the ranking: " << ::testing::PrintToString(g_seen.rankedNames);
 
     // The month's best replaced the course's ghost with the run's.
     const std::string ghostName = std::string("ghost/") + clGhostManager::ghostFilePath[g_seen.course];

@@ -17,9 +17,7 @@
 
 #include "common/draw/clConsole.h"
 #include "common/draw/clDrawManager.h"
-#include "common/gl/GLInclude.h"
 #include "common/gl/clLightControl.h"
-#include "common/gl/glpack.h"
 #include "common/lua/clConfig.h"
 #include "race/clEnemy.h"
 #include "race/clOtherCar.h"
@@ -33,6 +31,7 @@
 #include "tests/support/common/SpriteProbe.h"
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/DemoLineRider.h"
+#include "tests/support/race/DrawnCamera.h"
 #include "tests/support/seq/GameDataTree.h"
 #include "tests/support/seq/RaceDrawProbe.h"
 #include "tests/support/seq/ScreenHarness.h"
@@ -68,64 +67,6 @@ constexpr uint8_t LIGHT = 200;
 constexpr int MIN_LIGHT_PIXELS = 500;
 
 using tPaint = std::array<float, 4>;
-
-// A place on the window, from its top-left corner, and the half size of the box that
-// holds its vehicle.
-struct stOnScreen {
-    float x = 0.0f;
-    float y = 0.0f;
-    float half = 0.0f;
-};
-
-// The projection and view of a drawn race frame, read as its map begins.
-struct stCamera {
-    std::array<float, 16> projection{};
-    std::array<float, 16> view{};
-
-    std::array<float, 4> clip(float x, float y, float z) const
-    {
-        std::array<float, 4> eye{};
-        std::array<float, 4> out{};
-        const std::array<float, 4> world{x, y, z, 1.0f};
-        for (int r = 0; r < 4; ++r) {
-            for (int c = 0; c < 4; ++c) {
-                eye[r] += view[c * 4 + r] * world[c];
-            }
-        }
-        for (int r = 0; r < 4; ++r) {
-            for (int c = 0; c < 4; ++c) {
-                out[r] += projection[c * 4 + r] * eye[c];
-            }
-        }
-        return out;
-    }
-
-    // Where the body `height` above the posture's origin shows, if it lies in front of
-    // the camera inside the window's middle part.
-    std::optional<stOnScreen> project(const clMatrix& posture, float height) const
-    {
-        const float x = posture.m[12];
-        const float y = posture.m[13];
-        const float z = posture.m[14];
-        const std::array<float, 4> body = clip(x, y + height, z);
-        const std::array<float, 4> foot = clip(x, y, z);
-        if (body[3] <= 0.0f || foot[3] <= 0.0f) {
-            return std::nullopt;
-        }
-        const auto toWindow = [](const std::array<float, 4>& c) {
-            return std::array<float, 2>{(c[0] / c[3] + 1.0f) * 0.5f * SCREEN_W, (1.0f - c[1] / c[3]) * 0.5f * SCREEN_H};
-        };
-        const std::array<float, 2> at = toWindow(body);
-        const std::array<float, 2> ground = toWindow(foot);
-        const float half = std::hypot(at[0] - ground[0], at[1] - ground[1]) * 2.0f + 4.0f;
-        const bool inside =
-            at[0] > 0.1f * SCREEN_W && at[0] < 0.9f * SCREEN_W && at[1] > 0.1f * SCREEN_H && at[1] < 0.9f * SCREEN_H;
-        if (!inside) {
-            return std::nullopt;
-        }
-        return stOnScreen{at[0], at[1], half};
-    }
-};
 
 // The pixels of any of `paints` in the box round `at` of `picture`.
 int PaintedPixels(const stPicture& picture, const stOnScreen& at, const std::vector<tPaint>& paints)
@@ -216,13 +157,12 @@ TEST_F(RaceOnGameTreeTest, ARivalAndATrafficCarShowInTheirPaintAndTheGoalShowsTh
     ASSERT_NE(race, nullptr);
     clSeqRaceSingleProbe probe(*race);
     RaceDrawProbe draws;
-    stCamera camera;
+    stDrawnCamera camera;
     stPicture scene;
     draws.setHook([&](const std::string& step) {
         // The race camera's view is set as the map begins.
         if (draws.steps().size() == 1 && step.rfind("map ", 0) == 0) {
-            glpackGetFloatv(GL_PROJECTION_MATRIX, camera.projection.data());
-            glpackGetFloatv(GL_MODELVIEW_MATRIX, camera.view.data());
+            camera = stDrawnCamera::Read();
         }
         // The race scene composed onto the main screen, before the HUD is drawn over it.
         if (step == "flip") {

@@ -44,9 +44,17 @@ void DrawBox(stPicture& picture, int left, int top, const stFontData& font)
     picture.fillRect(left + 1, top + 1, font.cellWidth - 2, font.cellHeight - 2, WHITE);
 }
 
-// The letter inside the part of the cell the sprite font advances over: the cell is
-// drawn centred on a line-sized square, and a narrow (ASCII) code advances less.
 void DrawLetter(stPicture& picture, int left, int top, const stFontData& font, unsigned code, char letter)
+{
+    const stCellBox box = GlyphLetterBox(font, code);
+    DrawPixelChar(picture, left + box.x, top + box.y, box.width, box.height, letter, WHITE);
+}
+
+}  // namespace
+
+// The part of the cell the sprite font advances over, less a margin: the cell is drawn
+// centred on a line-sized square, and a narrow (ASCII) code advances less.
+stCellBox GlyphLetterBox(const stFontData& font, unsigned code)
 {
     const int slotX = -((font.line - font.cellWidth) / 2);
     const int slotY = -((font.line - font.cellHeight) / 2);
@@ -56,11 +64,8 @@ void DrawLetter(stPicture& picture, int left, int top, const stFontData& font, u
     const int x1 = std::min(font.cellWidth, slotX + slotWidth);
     const int y1 = std::min(font.cellHeight, slotY + font.line);
     const int margin = std::max(1, std::min(x1 - x0, y1 - y0) / 8);
-    DrawPixelChar(picture, left + x0 + margin, top + y0 + margin, x1 - x0 - 2 * margin, y1 - y0 - 2 * margin, letter,
-                  WHITE);
+    return {x0 + margin, y0 + margin, x1 - x0 - 2 * margin, y1 - y0 - 2 * margin};
 }
-
-}  // namespace
 
 void WriteFontImages(const std::string& root, FONT_ID fontId, enGlyphStyle style)
 {

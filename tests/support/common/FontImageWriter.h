@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/sprite/SpriteFontTables.h"
+#include "tests/support/common/SpritePicture.h"
 
 // How the glyph cells of a written font look.
 enum class enGlyphStyle {
@@ -18,3 +19,7 @@ enum class enGlyphStyle {
 // Writes the page images of a sprite font under `root`, at the paths of the image
 // table, in the table's real sizes: 32-bit images, transparent outside the glyphs.
 void WriteFontImages(const std::string& root, FONT_ID font, enGlyphStyle style = enGlyphStyle::Box);
+
+// Where the Letter style draws the letter of `code` in a glyph cell of `font`, in the
+// cell's pixels: the pixel font's five columns and seven rows stretched over it.
+stCellBox GlyphLetterBox(const stFontData& font, unsigned code);
