@@ -98,6 +98,8 @@ constexpr int TREE_FIRST = 1;
 constexpr int TREE_LAST = 600;
 constexpr float TREE_BIKE_STEP = 1.0f;
 constexpr float TREE_FIELD_OF_VIEW = 60.0f;
+constexpr const char* TREE_FILM_CAR = "data/demo/attract_car.bin";
+constexpr float TREE_FILM_CAR_SIDE = 15.0f;
 
 }  // namespace
 
@@ -138,12 +140,37 @@ stAttractTreeView TreeAttractView()
             TREE_FIELD_OF_VIEW};
 }
 
+std::map<int, stAttractSceneFixture> TreeAttractFilm()
+{
+    std::map<int, stAttractSceneFixture> film;
+    const stAttractSceneFixture first = TreeAttractScene();
+    film[TREE_ATTRACT_SCENE] = first;
+    constexpr int LAST_SCENE = 11;
+    for (int number = 1; number <= LAST_SCENE; ++number) {
+        stAttractSceneFixture scene = first;
+        scene.endFrame = number == LAST_SCENE ? TREE_FILM_LAST : TREE_FILM_SHORT;
+        scene.activeFlag = 1;
+        scene.bikes = {{number % 5, true, first.bikes[0].file}};
+        if (number == 3 || number == LAST_SCENE) {
+            scene.others = {{0, false, TREE_FILM_CAR}};
+        }
+        if (number == TREE_FILM_CUTIN_SCENE) {
+            scene.cutins = {{2, 0, 0}};
+            scene.actions = {{3, 0, 2}};
+        }
+        film[number] = scene;
+    }
+    return film;
+}
+
 void WriteAttractDataTree(const std::filesystem::path& root)
 {
     const stAttractSceneFixture scene = TreeAttractScene();
     const stAttractTreeView view = TreeAttractView();
     const stFrameValue bike = {TREE_FIRST, view.start.x, view.start.y, view.start.z - 200.0f};
     WriteFrameBikeFile(root, scene.bikes[0].file, StraightKeys(TREE_FIRST, TREE_LAST, bike, 0.0f, TREE_BIKE_STEP), {});
+    const stFrameValue car = {TREE_FIRST, bike.x + TREE_FILM_CAR_SIDE, bike.y, bike.z};
+    WriteFrameBikeFile(root, TREE_FILM_CAR, StraightKeys(TREE_FIRST, TREE_LAST, car, 0.0f, TREE_BIKE_STEP), {});
     const stFrameValue eye = {TREE_FIRST, view.eye.x, view.eye.y, view.eye.z};
     const stFrameValue gaze = {TREE_FIRST, view.gaze.x, view.gaze.y, view.gaze.z};
     WriteCameraKeyFile(root, scene.cameraPos, StraightKeys(TREE_FIRST, TREE_LAST, eye, 0.0f, 0.0f));
@@ -151,6 +178,6 @@ void WriteAttractDataTree(const std::filesystem::path& root)
     WriteProjectionKeyFile(root, scene.projection, {{TREE_FIRST, view.fieldOfView}, {TREE_LAST, view.fieldOfView}});
     WriteCameraDataFile(root, scene.cameraData, view.fieldOfView);
     stAttractScriptFixture script;
-    script.scenes[TREE_ATTRACT_SCENE] = scene;
+    script.scenes = TreeAttractFilm();
     WriteAttractScript(root, script);
 }
