@@ -9,7 +9,6 @@
 #include "common/draw/clDrawMotion.h"
 #include "common/draw/clDrawObject.h"
 #include "common/draw/clGraphicFrame.h"
-#include "common/fbo.h"
 #include "common/file/clFileCacheManager.h"
 #include "common/gl/clMMVIEW.h"
 #include "common/lua/clConfig.h"
@@ -481,9 +480,11 @@ void clSeqAttract::draw()
         p.titleAnime.draw();
     }
     scene.cutinDraw();
-    // The picture so far in grey under the cut-in's 2D.
+    // This frame's picture in grey under the cut-in's 2D: the flip has handed it to the
+    // sequence buffer's other side, where the next frame reads it as its environment (its
+    // current side holds the frame drawn before, black after catch-up frames).
     if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
-        p.monotone.draw(frame->getBuffer()->getTexture());
+        p.monotone.draw(frame->getEnvironmentTexture());
     }
     p.fader.draw();
     nsSceneDraw::PopScene();

@@ -22,6 +22,7 @@
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/FrameKeyWriter.h"
 #include "tests/support/seq/AttractFilmWriter.h"
+#include "tests/support/seq/DataTree.h"
 
 namespace {
 
@@ -302,6 +303,42 @@ TEST_F(AttractTest, ACutInShowsThePictureInGrey)
     h.frames(10);
     ASSERT_TRUE(m_attract->isMonotone());
     EXPECT_EQ(colourful(), 0);
+}
+
+// The generated data tree's film, on course 0 as the game flow plays it: its cut-in
+// shows the picture beside its 2D (which stays on the left) in grey, and it plays all
+// twelve scenes to the title and its end.
+TEST_F(AttractTest, TheGeneratedTreesFilmShowsItsCutInInGreyAndPlaysToTheTitle)
+{
+    WriteSeqDataTree(m_dir.path());
+    ScreenHarness& h = start({});
+    h.work().setCourse(0);
+    m_attract = static_cast<clSeqAttract*>(seqAttract(h.manager()));
+    h.setDrawEvery(50);
+    h.runUntil([this] { return m_attract->isMonotone(); });
+    ASSERT_TRUE(m_attract->isMonotone());
+    EXPECT_EQ(m_attract->getSceneIndex(), TREE_FILM_CUTIN_SCENE);
+    h.setDrawEvery(1);
+    h.setComposed(true);
+    h.frame();
+    constexpr int X = 400, W = 900, H = 700;
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(W * H * 3));
+    glReadPixels(X, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    int coloured = 0;
+    int lit = 0;
+    for (std::size_t i = 0; i < rgb.size(); i += 3) {
+        coloured += rgb[i] != rgb[i + 1] || rgb[i + 1] != rgb[i + 2] ? 1 : 0;
+        lit += rgb[i] > 20 ? 1 : 0;
+    }
+    EXPECT_EQ(coloured, 0);
+    EXPECT_GT(lit, W * H / 10) << "this frame's road and ground, not a black picture";
+    h.setComposed(false);
+    h.setDrawEvery(50);
+    h.runUntil([this] { return m_attract->isTitleShown(); });
+    EXPECT_EQ(m_attract->getSceneIndex(), clSeqAttract::LAST_SCENE);
+    const int titleFrames = h.runToEnd();
+    EXPECT_GE(titleFrames, clSeqAttract::TITLE_FRAMES) << "the title over the last frames";
+    EXPECT_LE(titleFrames, clSeqAttract::TITLE_FRAMES + 2);
 }
 
 }  // namespace
