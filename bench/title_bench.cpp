@@ -2,7 +2,9 @@
 // logo, notice and overlay over it) and of the single-race continue (the course, the
 // two posed bikes and the console) at 1360 × 768, through the sequence buffer and the
 // sprite lists as the frame loop draws them, finished by GL (Mesa's llvmpipe under
-// Xvfb). Goal: each within a frame of 16.7 ms.
+// Xvfb). Goal: each within a frame of 16.7 ms. And one frame of the attract film on the
+// tree (course 0, as the game flow plays it): its turn on its fiber (the scene, the
+// posed bikes, their sparks and effects) and its drawing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,8 +14,10 @@
 #include "common/draw/clDrawManager.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/clLightControl.h"
+#include "common/seq/clFiberManager.h"
 #include "common/sprite/clSpriteManager.h"
 #include "race/clWorkSpace.h"
+#include "seq/attract/seqAttract.h"
 #include "seq/continue/seqContinue.h"
 #include "seq/title/seqTitle.h"
 #include "tests/support/common/GraphicFrameStack.h"
@@ -102,5 +106,27 @@ void BM_ContinueFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ContinueFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AttractFrame(benchmark::State& state)
+{
+    Stage();
+    clFiberManager manager;
+    clFiber* film = nullptr;
+    for (auto _ : state) {
+        // The tree's film ends after some twenty seconds: a new one starts untimed.
+        if (!manager.getMember()) {
+            state.PauseTiming();
+            film = seqAttract(manager);
+            state.ResumeTiming();
+        }
+        manager.run();
+        if (manager.getMember()) {
+            DrawFrame(*film);
+        }
+    }
+    manager.killAll();
+    manager.run();
+}
+BENCHMARK(BM_AttractFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

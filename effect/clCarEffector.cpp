@@ -10,8 +10,11 @@
 #include "effect/clCarSmoke.h"
 #include "effect/clCarSpark.h"
 #include "race/clBikeModel.h"
+#include "race/CarData.h"
 #include "race/clPlayerBike.h"
+#include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
+#include "race/scene/clFrameBike.h"
 
 using nsSystem::nsMath::clMatrix44f;
 
@@ -31,16 +34,14 @@ constexpr int CRASH_LANDING_FRAME = 50;
 constexpr int SMOKE_FRAMES = 8;
 constexpr float SMOKE_SPEED = 50.0f;
 constexpr float BRAKE_SMOKE_SPEED = 150.0f;
+// A keyframed bike's movement per frame, as the velocity its effects read.
+constexpr float FORCE_PER_MOVE = 10.0f;
 // Ground whose dust rises behind the tyres.
 constexpr uint32_t DUST_GROUND = 0x2 | 0x8;
 
-// The lean of the bike's up axis from the vertical, as a tyre-mark factor 0 or 0.2..0.8;
-// only on the ground at 80 km/h or more.
-float LeanFactor(const clMatrix44f& world, bool airborne, float speed)
+// The lean of the bike's up axis from the vertical, as a tyre-mark factor 0 or 0.2..0.8.
+float LeanFactor(const clMatrix44f& world)
 {
-    if (airborne || speed < 80.0f) {
-        return 0.0f;
-    }
     const float flat = std::sqrt(world.m[4] * world.m[4] + world.m[6] * world.m[6]);
     if (flat <= 0.0f) {
         return 0.0f;
@@ -85,7 +86,33 @@ void clCarEffector::stUpdateParam::setup(const clPlayerBike& bike, const clBikeM
     lifted = model.m_wheelie_angle > 0.0f;
     const stVector3& f = bike.getForce();
     force = {f.x, f.y, f.z};
-    leanFactor = LeanFactor(model.m_matrix, jump, speed);
+    // Tyre marks only on the ground at 80 km/h or more.
+    leanFactor = jump || speed < 80.0f ? 0.0f : LeanFactor(model.m_matrix);
+}
+
+void clCarEffector::stUpdateParam::setup(const clFrameBike& bike, const clBikeModel& model)
+{
+    gear = 1;
+    speed = bike.getSpeed();
+    drawAngle = bike.getLean();
+    const int type = std::clamp(bike.getType(), 0, nsCarData::BIKE_NUM - 1);
+    const _st_car_status_& status =
+        *nsCarData::CarStatusCarDataList[clWorkSpace::getCurrentCourse() * nsCarData::BIKE_NUM + type];
+    rollEffect = bike.getTiltRad() >= status.rool_effect;
+    wipe = false;
+    point = bike.getPoint();
+    level = bike.getBoostLevel();
+    chargeLevel = bike.getLevel();
+    count = bike.getCount();
+    slipStreamLevel = 0;
+    jumpStatus = model.m_wheelie_event;
+    groundAttribute = 0;
+    highLoad = true;
+    jump = false;
+    lifted = model.m_wheelie_angle > 0.0f;
+    const stVector3& moved = bike.getDisplacement();
+    force = {moved.x * FORCE_PER_MOVE, moved.y * FORCE_PER_MOVE, moved.z * FORCE_PER_MOVE};
+    leanFactor = LeanFactor(model.m_matrix);
 }
 
 clCarEffector::clCarEffector(const stCarEffectorParam& param) : m_param(param)

@@ -10,6 +10,7 @@
 class clBikeModel;
 class clCarSmoke;
 class clCarSpark;
+class clFrameBike;
 class clPlayerBike;
 
 // The one object through which a race or scene gives a vehicle its effects. It makes
@@ -39,7 +40,12 @@ public:
     struct stUpdateParam {
         stUpdateParam() = default;
         stUpdateParam(const clPlayerBike& bike, const clBikeModel& model) { setup(bike, model); }
+        stUpdateParam(const clFrameBike& bike, const clBikeModel& model) { setup(bike, model); }
         void setup(const clPlayerBike& bike, const clBikeModel& model);
+        // A keyframed scene bike: always in first gear under high load, on the ground
+        // and on no special ground; its roll effect comes from its lean against the
+        // roll-effect mark of its bike on the current course.
+        void setup(const clFrameBike& bike, const clBikeModel& model);
 
         int32_t gear = 0;
         float speed = 0.0f;  // km/h

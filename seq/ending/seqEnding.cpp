@@ -5,7 +5,6 @@
 
 #include "common/draw/clDrawMotion.h"
 #include "common/draw/clDrawObject.h"
-#include "common/gl/clLightControl.h"
 #include "common/gl/clMMVIEW.h"
 #include "race/clBikeModel.h"
 #include "race/clEffBikeType.h"
@@ -39,28 +38,6 @@ int SceneNumber(int index, int course)
         return course == 2 || course == 3 ? 15 : 13;
     }
     return index == 0 ? 12 : 14;
-}
-
-void SetSceneLight(const clScene& scene)
-{
-    clLightControl* lights = clLightControl::getInstance();
-    if (lights == nullptr) {
-        return;
-    }
-    lights->selectGroup(LIGHT_GROUP_1);
-    clLight& light = lights->m_light[LIGHT_GROUP_1][0];
-    stVector3 eye{};
-    scene.getCameraPos(&eye);
-    const float grey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-    const float specular[4] = {0.1f, 0.1f, 0.1f, 1.0f};
-    const float position[4] = {eye.x, eye.y + 10.0f, eye.z, 1.0f};
-    std::copy(grey, grey + 4, light.ambient);
-    std::copy(grey, grey + 4, light.diffuse);
-    std::copy(specular, specular + 4, light.specular);
-    std::copy(position, position + 4, light.position);
-    light.constantAttenuation = 1.0f;
-    light.linearAttenuation = 0.0f;
-    light.quadraticAttenuation = 0.0f;
 }
 
 }  // namespace
@@ -200,7 +177,7 @@ void clSeqEndingThread::update_()
         }
         bike->updateMotion(&model);
     }
-    SetSceneLight(scene);
+    nsSceneDraw::SetCameraLight(scene);
 }
 
 void clSeqEndingThread::yield_()

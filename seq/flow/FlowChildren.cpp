@@ -1,5 +1,6 @@
 #include "seq/flow/FlowChildren.h"
 
+#include "seq/attract/seqAttract.h"
 #include "seq/continue/seqContinue.h"
 #include "seq/continue/seqContinueTimeAttack.h"
 #include "seq/continue/seqContinueTimeUp.h"
@@ -48,7 +49,7 @@ const stFlowChildTable FlowChildren = {{
     {"seqNetworkCheck", &FlowPlaceholder<CHILD_NETWORK_CHECK>, nullptr},
     {"seqMakerLogo", &FlowPlaceholder<CHILD_MAKER_LOGO>, nullptr},
     {"seqLogo", &FlowPlaceholder<CHILD_LOGO>, nullptr},
-    {"seqAttract", &FlowPlaceholder<CHILD_ATTRACT>, nullptr},
+    {"seqAttract", &Screen<seqAttract>, nullptr},
     {"seqTitle", &Screen<seqTitle>, nullptr},
     {"seqTutorial", &FlowPlaceholder<CHILD_TUTORIAL>, nullptr},
     {"seqSyncTitle", &Screen<seqSyncTitle>, nullptr},

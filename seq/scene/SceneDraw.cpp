@@ -1,11 +1,14 @@
 #include "seq/scene/SceneDraw.h"
 
+#include <algorithm>
+
 #include "common/draw/clDrawManager.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
 #include "race/map/clMap.h"
+#include "race/scene/clScene.h"
 
 namespace nsSceneDraw {
 
@@ -15,6 +18,28 @@ void UseLights(int group)
         lights->selectGroup(group);
         lights->setup();
     }
+}
+
+void SetCameraLight(const clScene& scene)
+{
+    clLightControl* lights = clLightControl::getInstance();
+    if (lights == nullptr) {
+        return;
+    }
+    lights->selectGroup(LIGHT_GROUP_1);
+    clLight& light = lights->m_light[LIGHT_GROUP_1][0];
+    stVector3 eye{};
+    scene.getCameraPos(&eye);
+    const float grey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+    const float specular[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+    const float position[4] = {eye.x, eye.y + 10.0f, eye.z, 1.0f};
+    std::copy(grey, grey + 4, light.ambient);
+    std::copy(grey, grey + 4, light.diffuse);
+    std::copy(specular, specular + 4, light.specular);
+    std::copy(position, position + 4, light.position);
+    light.constantAttenuation = 1.0f;
+    light.linearAttenuation = 0.0f;
+    light.quadraticAttenuation = 0.0f;
 }
 
 void BeginScene()

@@ -1,6 +1,7 @@
 #pragma once
 
 class clMap;
+class clScene;
 
 // The drawing steps the scene sequences (title, continues, ending) share; each does
 // nothing for an object that does not exist.
@@ -8,6 +9,9 @@ namespace nsSceneDraw {
 
 // Light group 0..2 becomes current and is handed to the GL lights.
 void UseLights(int group);
+// Light 0 of group 1, the light the scene's bikes are drawn in, becomes a dim grey lamp
+// 10 above the scene's camera, and group 1 the current group.
+void SetCameraLight(const clScene& scene);
 // Smooth shading, colour material, the projection and model-view stacks pushed; PopScene
 // pops both, so that a scene, which sets its own view, leaves the stacks as it found them.
 void BeginScene();

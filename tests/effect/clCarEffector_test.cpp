@@ -7,7 +7,11 @@
 #include "common/util/nsRand.h"
 #include "effect/clCarSmoke.h"
 #include "effect/clCarSpark.h"
+#include "race/CarData.h"
 #include "race/clBikeModel.h"
+#include "race/scene/clFrameBike.h"
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/race/FrameKeyWriter.h"
 #include "tests/support/race/ScopedGround.h"
 
 using nsSystem::nsMath::clMatrix44f;
@@ -210,6 +214,69 @@ TEST_F(CarEffectorTest, ALandingOnGroundThrowsSparksInTheElevenFramesAfterTheFir
         air.update();
     }
     EXPECT_EQ(live(air), 0);
+}
+
+// A keyframed scene bike rides in first gear under high load, on the ground: its
+// movement is its velocity, its lean its drawn angle, its tilt against the course's
+// roll-effect mark its roll effect, and the lean of the drawn model gives the tyre mark
+// whatever the speed.
+TEST(CarEffectorFrameBike, TheRecordOfAKeyframedBikeTakesItsMotionLeanAndModel)
+{
+    TempWorkDir work;
+    // The super sports bike's mark on course 0 (no work space).
+    const float mark = nsCarData::CarStatusCarDataList[3]->rool_effect;
+    ASSERT_GT(mark, 10.0f / 44.0f);
+    ASSERT_LE(mark, 1.0f);
+    struct Case {
+        float rollDegrees;
+        bool rollEffect;
+    };
+    for (const Case& c : {Case{-44.0f, true}, Case{-10.0f, false}}) {
+        WriteFrameBikeFile(work.path(), "bike.bin", StraightKeys(1, 10, {1, 0.0f, 0.0f, 0.0f}, 0.5f, 2.0f),
+                           StraightKeys(1, 10, {1, 0.0f, 0.0f, c.rollDegrees}, 0.0f, 0.0f));
+        clFrameBike bike(3, "bike.bin", true, 1, 10);
+        bike.update(1);
+        bike.update(2);
+        bike.setMotionID(clFrameBike::MOTION_CHARGE);
+        bike.update(3);
+        clBikeModel model;
+        model.m_wheelie_event = clCarEffector::JUMP_LANDED;
+        model.m_wheelie_angle = 0.5f;
+        // The drawn model leans 45 degrees.
+        model.m_matrix = clMatrix44f::identity();
+        model.m_matrix.m[4] = 0.70710678f;
+        model.m_matrix.m[5] = 0.70710678f;
+
+        const clCarEffector::stUpdateParam p(bike, model);
+        EXPECT_EQ(p.gear, 1);
+        EXPECT_EQ(p.speed, bike.getSpeed());
+        EXPECT_FLOAT_EQ(p.drawAngle, bike.getLean());
+        EXPECT_EQ(p.rollEffect, c.rollEffect) << c.rollDegrees;
+        EXPECT_FALSE(p.wipe);
+        EXPECT_EQ(p.point, bike.getPoint());
+        EXPECT_GT(p.point, 0) << "the charge runs";
+        EXPECT_EQ(p.level, bike.getBoostLevel());
+        EXPECT_EQ(p.chargeLevel, bike.getLevel());
+        EXPECT_EQ(p.count, bike.getCount());
+        EXPECT_EQ(p.slipStreamLevel, 0);
+        EXPECT_EQ(p.jumpStatus, clCarEffector::JUMP_LANDED);
+        EXPECT_EQ(p.groundAttribute, 0u);
+        EXPECT_TRUE(p.highLoad);
+        EXPECT_FALSE(p.jump);
+        EXPECT_TRUE(p.lifted);
+        const stVector3& moved = bike.getDisplacement();
+        EXPECT_FLOAT_EQ(p.force.x, moved.x * 10.0f);
+        EXPECT_FLOAT_EQ(p.force.z, moved.z * 10.0f);
+        EXPECT_NEAR(p.force.z, 20.0f, 1e-3f);
+        EXPECT_NEAR(p.leanFactor, (45.0f - 15.0f) / 75.0f * 0.6f + 0.2f, 1e-4f);
+    }
+    // A standing bike's model upright gives no tyre mark.
+    const clFrameBike standing(0, "nofile", true, 1, 10);
+    clBikeModel upright;
+    const clCarEffector::stUpdateParam still(standing, upright);
+    EXPECT_EQ(still.speed, 0.0f);
+    EXPECT_EQ(still.leanFactor, 0.0f);
+    EXPECT_FALSE(still.lifted);
 }
 
 }  // namespace

@@ -98,6 +98,33 @@ constexpr int TREE_FIRST = 1;
 constexpr int TREE_LAST = 600;
 constexpr float TREE_BIKE_STEP = 1.0f;
 constexpr float TREE_FIELD_OF_VIEW = 60.0f;
+// The film's scenes after the first ride on the course the game flow plays it on, its
+// race start, filmed from close by: the bike from 100 before the start, the camera 30
+// ahead of it and up, the car beside it, all moving on 1 a frame.
+constexpr int TREE_FILM_COURSE = 0;
+constexpr const char* TREE_FILM_EYE = "data/demo/attract_film_eye.bin";
+constexpr const char* TREE_FILM_GAZE = "data/demo/attract_film_gaze.bin";
+constexpr const char* TREE_FILM_BIKE = "data/demo/attract_film_bike.bin";
+constexpr const char* TREE_FILM_CAR = "data/demo/attract_film_car.bin";
+constexpr float TREE_FILM_RUN_UP = 100.0f;
+constexpr float TREE_FILM_CAR_SIDE = 8.0f;
+constexpr float TREE_FILM_EYE_AHEAD = 30.0f;
+constexpr float TREE_FILM_EYE_SIDE = 6.0f;
+constexpr float TREE_FILM_EYE_UP = 8.0f;
+constexpr float TREE_FILM_GAZE_UP = 2.0f;
+
+void WriteFilmKeys(const std::filesystem::path& root)
+{
+    const stTreeStart start = TreeCourseStarts(TREE_FILM_COURSE)[0];
+    const float z = start.z - TREE_FILM_RUN_UP;
+    const auto along = [](float x, float y, float z0) {
+        return StraightKeys(TREE_FIRST, TREE_FILM_LAST, {TREE_FIRST, x, y, z0}, 0.0f, TREE_BIKE_STEP);
+    };
+    WriteFrameBikeFile(root, TREE_FILM_BIKE, along(start.x, 0.0f, z), {});
+    WriteFrameBikeFile(root, TREE_FILM_CAR, along(start.x + TREE_FILM_CAR_SIDE, 0.0f, z), {});
+    WriteCameraKeyFile(root, TREE_FILM_EYE, along(start.x + TREE_FILM_EYE_SIDE, TREE_FILM_EYE_UP, z + TREE_FILM_EYE_AHEAD));
+    WriteCameraKeyFile(root, TREE_FILM_GAZE, along(start.x, TREE_FILM_GAZE_UP, z));
+}
 
 }  // namespace
 
@@ -138,12 +165,38 @@ stAttractTreeView TreeAttractView()
             TREE_FIELD_OF_VIEW};
 }
 
+std::map<int, stAttractSceneFixture> TreeAttractFilm()
+{
+    std::map<int, stAttractSceneFixture> film;
+    const stAttractSceneFixture first = TreeAttractScene();
+    film[TREE_ATTRACT_SCENE] = first;
+    constexpr int LAST_SCENE = 11;
+    for (int number = 1; number <= LAST_SCENE; ++number) {
+        stAttractSceneFixture scene = first;
+        scene.endFrame = number == LAST_SCENE ? TREE_FILM_LAST : TREE_FILM_SHORT;
+        scene.cameraPos = TREE_FILM_EYE;
+        scene.gaze = TREE_FILM_GAZE;
+        scene.activeFlag = 1;
+        scene.bikes = {{number % 5, true, TREE_FILM_BIKE}};
+        if (number == 3 || number == LAST_SCENE) {
+            scene.others = {{0, false, TREE_FILM_CAR}};
+        }
+        if (number == TREE_FILM_CUTIN_SCENE) {
+            scene.cutins = {{2, 0, 0}};
+            scene.actions = {{3, 0, 2}};
+        }
+        film[number] = scene;
+    }
+    return film;
+}
+
 void WriteAttractDataTree(const std::filesystem::path& root)
 {
     const stAttractSceneFixture scene = TreeAttractScene();
     const stAttractTreeView view = TreeAttractView();
     const stFrameValue bike = {TREE_FIRST, view.start.x, view.start.y, view.start.z - 200.0f};
     WriteFrameBikeFile(root, scene.bikes[0].file, StraightKeys(TREE_FIRST, TREE_LAST, bike, 0.0f, TREE_BIKE_STEP), {});
+    WriteFilmKeys(root);
     const stFrameValue eye = {TREE_FIRST, view.eye.x, view.eye.y, view.eye.z};
     const stFrameValue gaze = {TREE_FIRST, view.gaze.x, view.gaze.y, view.gaze.z};
     WriteCameraKeyFile(root, scene.cameraPos, StraightKeys(TREE_FIRST, TREE_LAST, eye, 0.0f, 0.0f));
@@ -151,6 +204,6 @@ void WriteAttractDataTree(const std::filesystem::path& root)
     WriteProjectionKeyFile(root, scene.projection, {{TREE_FIRST, view.fieldOfView}, {TREE_LAST, view.fieldOfView}});
     WriteCameraDataFile(root, scene.cameraData, view.fieldOfView);
     stAttractScriptFixture script;
-    script.scenes[TREE_ATTRACT_SCENE] = scene;
+    script.scenes = TreeAttractFilm();
     WriteAttractScript(root, script);
 }

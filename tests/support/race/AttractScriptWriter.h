@@ -59,4 +59,15 @@ struct stAttractTreeView {
 };
 stAttractSceneFixture TreeAttractScene();
 stAttractTreeView TreeAttractView();
+// The tree's attract film, scenes 0..11: scene 0 above, then short scenes 1..10 of
+// TREE_FILM_SHORT frames and scene 11 of TREE_FILM_LAST frames (longer than the title's
+// last 360), these on course 0 (where the game flow plays the film) riding through its
+// race start with a camera close ahead. Scene k rides one bike of model type k % 5;
+// scene 1 shows cut-in picture 0 from its second frame and asks its motard rider for
+// motion 2; scenes 3 and 11 have a traffic car of model 0 beside the bike.
+constexpr int TREE_FILM_SHORT = 12;
+constexpr int TREE_FILM_LAST = 400;
+constexpr int TREE_FILM_CUTIN_SCENE = 1;
+std::map<int, stAttractSceneFixture> TreeAttractFilm();
+// Writes the film's key files and its script.
 void WriteAttractDataTree(const std::filesystem::path& root);

@@ -19,6 +19,7 @@
 #include "tests/support/effect/SparkModelWriter.h"
 #include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/ContinueSceneWriter.h"
+#include "tests/support/seq/AttractFilmWriter.h"
 #include "tests/support/seq/EndingWriter.h"
 #include "tests/support/seq/MenuSceneWriter.h"
 #include "tests/support/seq/NameEntryDataTree.h"
@@ -207,6 +208,7 @@ void WriteSeqDataTree(const std::filesystem::path& root, stPicture::tRGBA hudFie
     // The attract script is written again, with the ending's scenes beside the attract
     // scene the race layer's tree wrote it with.
     WriteTreeAttractAndEndingScenes(root);
+    WriteAttractFilmFiles(root);
     WriteStaffRoll(root, 1800, 120);
     // The sparks of every race's bikes.
     WriteSparkModel(root);

@@ -12,7 +12,8 @@
 // scripts and course preview models of WriteMenuScripts and WriteCoursePreviewModels);
 // the title's camera track over each course's race start and its animations, the
 // continue scene's camera and poses with the console, the ending's scenes in the attract
-// script beside the attract scene (WriteTreeAttractAndEndingScenes) and the staff roll (a
+// script beside the attract film (WriteTreeAttractAndEndingScenes) with the film's own
+// files (WriteAttractFilmFiles) and the staff roll (a
 // roll of 1800 frames over a background of 120). The tyre smoke's and snow spray's
 // models come with it (WriteSmokeModels). The race HUD's pictures are labelled on
 // `hudField` (see WriteRaceConsoleImages).

@@ -54,7 +54,7 @@ void WriteEndingScenes(const std::filesystem::path& root, int frames, int bikes,
 void WriteTreeAttractAndEndingScenes(const std::filesystem::path& root)
 {
     stAttractScriptFixture script;
-    script.scenes[TREE_ATTRACT_SCENE] = TreeAttractScene();
+    script.scenes = TreeAttractFilm();
     AddEndingScenes(root, script, TREE_ENDING_FRAMES, TREE_ENDING_BIKES);
     WriteAttractScript(root, script);
 }

@@ -19,7 +19,7 @@ void AddEndingScenes(const std::filesystem::path& root, stAttractScriptFixture& 
                      int message = -1);
 
 // The ending of the synthetic data tree: scenes of TREE_ENDING_FRAMES frames with
-// TREE_ENDING_BIKES bikes, beside the tree's attract scene.
+// TREE_ENDING_BIKES bikes, beside the tree's attract film (TreeAttractFilm).
 constexpr int TREE_ENDING_FRAMES = 60;
 constexpr int TREE_ENDING_BIKES = 2;
 void WriteTreeAttractAndEndingScenes(const std::filesystem::path& root);

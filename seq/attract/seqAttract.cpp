@@ -1,0 +1,493 @@
+#include "seq/attract/seqAttract.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "audio/SndInterface.h"
+#include "audio/clAudio.h"
+#include "common/draw/clDrawMotion.h"
+#include "common/draw/clDrawObject.h"
+#include "common/draw/clGraphicFrame.h"
+#include "common/file/clFileCacheManager.h"
+#include "common/gl/clMMVIEW.h"
+#include "common/lua/clConfig.h"
+#include "common/seq/clSeqControl.h"
+#include "common/sprite/clFader.h"
+#include "common/sprite/clImageResourceManager.h"
+#include "common/sprite/clSpriteAnime.h"
+#include "common/util/clLine.h"
+#include "common/util/nsRand.h"
+#include "effect/clCarEffector.h"
+#include "effect/clEffectManager.h"
+#include "effect/clScreenEffect.h"
+#include "network/clBattle.h"
+#include "race/clBikeModel.h"
+#include "race/clEffCourseType.h"
+#include "race/clWorkSpace.h"
+#include "race/coll/clGroundColl.h"
+#include "race/coll/clPlaneHitManager.h"
+#include "race/map/clMap.h"
+#include "race/scene/clFrameBike.h"
+#include "race/scene/clScene.h"
+#include "seq/race/RaceSteps.h"
+#include "seq/scene/SceneDraw.h"
+#include "seq/util/MenuSound.h"
+#include "seq/util/ScreenFactory.h"
+#include "seq/util/ScreenSteps.h"
+#include "seq/util/nsSeqUtil.h"
+
+using nsSystem::nsMath::clMatrix44f;
+
+namespace {
+
+constexpr int BIKE_COLOUR = 1;
+constexpr int SUPER_SPORTS = BIKE_MODEL_SPORTS;
+// From scene 2 on the super sports bike shows its own rider.
+constexpr int OWN_RIDER_SCENE = 2;
+constexpr float FADE_IN_SECONDS = 0.33333334f;
+constexpr float TYRE_TURN = 0.003f;
+constexpr float STILL_RIDER_SPEED = 50.0f;
+constexpr float ACTION_RIDER_LEAN = 0.1f;
+constexpr float STILL_RIDER_THROTTLE = 0.1f;
+constexpr float GROUND_SPARK_FORCE = 15.0f;
+// The window sparks: the americans' in the third window, the super sports bikes' in the
+// second, and the big scooters' brake lamps there too (model types: the bike model
+// table's numbers).
+constexpr int ROLL_WINDOW = 0;
+constexpr int SIDE_SPARK_WINDOW = 1;
+constexpr int BURST_WINDOW = 2;
+constexpr int SIDE_SPARK_TYPE = BIKE_MODEL_SPORTS;
+constexpr int BURST_TYPE = BIKE_MODEL_AMERICAN;
+constexpr int BRAKE_TYPE = BIKE_MODEL_SCOOTER;
+constexpr int SIDE_SPARKS = 2;
+constexpr int BURST_SPARKS = 6;
+constexpr int HDR_ATTRACT = 8;
+
+bool InRange(int value, int count) { return value >= 0 && value < count; }
+
+clVector3f Times(const stVector3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
+
+// A motion made on a rider drawing, destroyed on the same one.
+struct stMadeMotion {
+    clDrawObject* rider = nullptr;
+    clDrawMotion* motion = nullptr;
+};
+
+struct stBikeSlot {
+    std::unique_ptr<clBikeModel> model;
+    std::unique_ptr<clCarEffector> effector;
+    bool used = false;
+    int windowSparks = 0;
+};
+
+}  // namespace
+
+struct clSeqAttract::stPimpl {
+    std::unique_ptr<clMMVIEW> view;
+    std::unique_ptr<clMap> map;
+    // Before the bikes: the super sports bike borrows it as its rider.
+    std::unique_ptr<clDrawObject> riderModel;
+    std::array<stBikeSlot, BIKE_SLOT_NUM> bikes;
+    std::array<stMadeMotion, MOTION_NUM> motions;
+    std::array<std::unique_ptr<clDrawObject>, CAR_MODEL_NUM> carModels;
+    std::array<std::unique_ptr<clScene>, SCENE_NUM> scenes;
+    int scene = 0;
+    clMonotoneFilter monotone;
+    clSpriteAnime pauseAnime;
+    clSpriteAnime titleAnime;
+    clFader fader{nullptr};
+    std::array<bool, WINDOW_NUM> windows{};
+    bool title = false;
+    int pass = 0;
+    int carsDrawn = 0;
+    // Made here because none existed; the rest was found and stays.
+    std::unique_ptr<clEffectManager> ownEffects;
+    std::unique_ptr<clScreenEffect> ownScreenEffect;
+    bool lineCreated = false;
+    bool wallCreated = false;
+
+    clScene& current() { return *scenes[static_cast<std::size_t>(scene)]; }
+};
+
+clSeqAttract::clSeqAttract() : m_pimpl(std::make_unique<stPimpl>())
+{
+    stPimpl& p = *m_pimpl;
+    p.pauseAnime.setAnime(PAUSE_ANIME, ANM_LOOP, 0, 0, 1);
+    // Its second part is a picture of its own that the film leaves out.
+    p.pauseAnime.setImageReplace(2, 1);
+    p.pauseAnime.loadSprite();
+    p.titleAnime.setAnime(TITLE_ANIME, ANM_LOOP, 0, 0, 1);
+    p.titleAnime.loadSprite();
+
+    clWorkSpace* work = clWorkSpace::getInstance();
+    const clEffCourseType course = work != nullptr ? work->getCourse() : clEffCourseType(0);
+    if (work != nullptr) {
+        work->setAttract(true);
+        nsAudio::SNDListenerResetParam();
+        work->initRace();
+        work->setActivePlayer(0);
+    }
+    p.lineCreated = clLine::create(course);
+    for (int i = 0; i < SCENE_NUM; ++i) {
+        p.scenes[static_cast<std::size_t>(i)] = std::make_unique<clScene>(i, nullptr);
+    }
+    p.map = std::make_unique<clMap>(course, true);
+    clGroundColl::setGround(course.getGrd(), nullptr);
+    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
+        clPlaneHitManager::create(*walls, 128);
+        clGroundColl::createWall();
+        p.wallCreated = true;
+    }
+    if (clEffectManager::getInstance() == nullptr) {
+        p.ownEffects = std::make_unique<clEffectManager>(course, true);
+    }
+    if (clScreenEffect::getInstance() == nullptr) {
+        p.ownScreenEffect = std::make_unique<clScreenEffect>();
+    }
+    clScreenEffect::getInstance()->init(course);
+    p.riderModel = std::make_unique<clDrawObject>(RIDER_MODEL, true, false, true);
+
+    for (int type = 0; type < BIKE_SLOT_NUM; ++type) {
+        stBikeSlot& slot = p.bikes[static_cast<std::size_t>(type)];
+        slot.model = std::make_unique<clBikeModel>(type, BIKE_COLOUR, false, true, 0, false, true);
+        for (int m = 0; m < MOTION_NUM; ++m) {
+            clDrawObject* rider = slot.model->getRider();
+            if (motionDataList[m].bikeModelType == type && rider != nullptr) {
+                p.motions[static_cast<std::size_t>(m)] = {rider, rider->createMotion(motionDataList[m].file, 0, 0)};
+            }
+        }
+        if (type == SUPER_SPORTS) {
+            slot.model->m_rider_object2 = p.riderModel.get();
+        }
+        stCarEffectorParam param;
+        param.model = slot.model.get();
+        param.owner = stCarEffectorParam::OWNER_SCENE;
+        param.bikeType = std::clamp(TypeToBikeID[type], 0, BIKE_SLOT_NUM - 1);
+        param.carType = -1;
+        param.color = BIKE_COLOUR;
+        slot.effector = std::make_unique<clCarEffector>(param);
+    }
+    for (int k = 0; k < CAR_MODEL_NUM; ++k) {
+        p.carModels[static_cast<std::size_t>(k)] = std::make_unique<clDrawObject>(OTHER_PATH[k], false, true, false);
+    }
+    nsSeqUtil::SetupRaceLighting(course);
+    p.view = p.scenes[0]->createMMVIEW();
+    p.fader.setFade(1.0f, 1.0f, 0.0f, true);
+    nsAudio::SNDRaceSetVolPer(1.0f);
+    if (clImageResourceManager* images = clImageResourceManager::getInstance()) {
+        for (int scene : IMAGE_SCENES) {
+            images->loadScene(scene, false);
+        }
+    }
+    // The film reads nothing once it runs: the cache's files go, the music comes in.
+    if (clFileCacheManager* cache = clFileCacheManager::getInstance()) {
+        cache->freeAll();
+    }
+    if (nsAudio::clAudio* audio = nsAudio::clAudio::getInstance()) {
+        audio->addCache(static_cast<nsAudio::emBgmType>(OPENING_MUSIC));
+    }
+}
+
+clSeqAttract::~clSeqAttract()
+{
+    stPimpl& p = *m_pimpl;
+    nsAudio::SNDStreamSetLoop(false);
+    nsAudio::SNDStreamStop();
+    if (nsAudio::clAudio* audio = nsAudio::clAudio::getInstance()) {
+        audio->freeAllCache();
+    }
+    if (clWorkSpace* work = clWorkSpace::getInstance()) {
+        work->setAttract(false);
+        work->endRace();
+    }
+    if (p.wallCreated) {
+        clPlaneHitManager::destroy();
+    }
+    if (p.lineCreated) {
+        clLine::destroy();
+    }
+    p.ownScreenEffect.reset();
+    p.ownEffects.reset();
+    for (const stMadeMotion& made : p.motions) {
+        if (made.motion != nullptr) {
+            made.rider->destroyMotion(made.motion);
+        }
+    }
+}
+
+int clSeqAttract::getSceneIndex() const { return m_pimpl->scene; }
+int clSeqAttract::getPass() const { return m_pimpl->pass; }
+bool clSeqAttract::isWindow(int window) const { return m_pimpl->windows[static_cast<std::size_t>(window)]; }
+bool clSeqAttract::isTitleShown() const { return m_pimpl->title; }
+bool clSeqAttract::isMonotone() const { return m_pimpl->monotone.m_enable; }
+const clFader& clSeqAttract::getFader() const { return m_pimpl->fader; }
+bool clSeqAttract::isUsed(int type) const { return m_pimpl->bikes[static_cast<std::size_t>(type)].used; }
+int clSeqAttract::getWindowSparks(int type) const
+{
+    return m_pimpl->bikes[static_cast<std::size_t>(type)].windowSparks;
+}
+int clSeqAttract::getCarsDrawn() const { return m_pimpl->carsDrawn; }
+bool clSeqAttract::madeEffects() const { return m_pimpl->ownEffects != nullptr; }
+bool clSeqAttract::madeScreenEffect() const { return m_pimpl->ownScreenEffect != nullptr; }
+
+void clSeqAttract::run(void*)
+{
+    stPimpl& p = *m_pimpl;
+    if (clSeqControl* control = clSeqControl::getInstance()) {
+        control->setFrameSkip(true);
+    }
+    if (clBattle::getInstance() != nullptr) {
+        waitSync_();
+    }
+    FadeScreen(1.0f, 1.0f, 0.0f);
+    const clScene& first = *p.scenes[0];
+    const clScene& last = *p.scenes[LAST_SCENE];
+    for (;;) {
+        // A pause on the first frame holds the film covered until it moves.
+        if (p.scene == 0 && first.getFrame() == first.getStartFrame()) {
+            p.fader.setFade(0.0f, 1.0f, FADE_IN_SECONDS, true);
+        }
+        // Passes count paused frames too: the windows are times from the film's start.
+        if (++p.pass == MUSIC_PASS) {
+            PlayMusic(OPENING_MUSIC);
+            nsAudio::SNDStreamSetLoop(true);
+        }
+        for (int j = 0; j < WINDOW_NUM; ++j) {
+            p.windows[static_cast<std::size_t>(j)] = ExtraFrames[j].first <= p.pass && p.pass <= ExtraFrames[j].last;
+        }
+        update_();
+        if (p.scene == LAST_SCENE) {
+            if (last.getFrame() >= last.getEndFrame()) {
+                break;
+            }
+            if (last.getFrame() == last.getEndFrame() - TITLE_FRAMES) {
+                p.title = true;
+            }
+        }
+        yield_();
+    }
+    FadeScreen(0.0f, 0.0f, 0.0f);
+}
+
+void clSeqAttract::update_()
+{
+    stPimpl& p = *m_pimpl;
+    if (p.scene < LAST_SCENE && p.current().getFrame() >= p.current().getEndFrame()) {
+        ++p.scene;
+        if (p.scene == OWN_RIDER_SCENE) {
+            p.bikes[SUPER_SPORTS].model->m_rider_object2 = nullptr;
+        }
+        for (stBikeSlot& slot : p.bikes) {
+            slot.used = false;
+        }
+    }
+    for (stBikeSlot& slot : p.bikes) {
+        slot.windowSparks = 0;
+    }
+    clScene& scene = p.current();
+    scene.setupMMVIEW(p.view.get());
+    scene.update(0.0f);
+    p.monotone.m_enable = scene.isPlayingCutin();
+    if (scene.isPause()) {
+        return;
+    }
+    for (int i = 0; i < scene.getBikeNum(); ++i) {
+        poseBike_(i);
+    }
+    nsSceneDraw::SetCameraLight(scene);
+}
+
+void clSeqAttract::poseBike_(int index)
+{
+    stPimpl& p = *m_pimpl;
+    const clScene& scene = p.current();
+    clFrameBike& bike = *scene.getBike(index);
+    // The frame bike keeps its type within the five models.
+    const int type = bike.getType();
+    stBikeSlot& slot = p.bikes[static_cast<std::size_t>(type)];
+    clBikeModel& model = *slot.model;
+    slot.used = true;
+    const int request = bike.getMotionID();
+    // Only requests 0..3 name a motion of the film; the others are the bike's own actions.
+    if (InRange(request, MOTION_NUM)) {
+        clDrawMotion* motion = p.motions[static_cast<std::size_t>(request)].motion;
+        bike.setRiderMotion(motion);
+        if (motion != nullptr) {
+            motion->setFrameToStart();
+        }
+    }
+    model.m_matrix = nsRaceSteps::DrawScaled(bike.getPostureMatrix());
+    const float speed = bike.getSpeed();
+    if (model.getWipe() == 0) {
+        model.rotateFrontTire(-(speed * TYRE_TURN));
+        model.rotateRearTire(-(speed * TYRE_TURN));
+        if (scene.isActive()) {
+            model.setSus(&bike);
+        }
+        model.setHandleAngle(0.0f);
+    }
+    model.setBurningTurn(bike.isBoostFired() || bike.isBurningTurnPose(), false, false, false);
+    if (scene.isActive()) {
+        model.setupRider(speed, speed, 0, 0, 0, bike.getTiltRad(), 1.0f);
+    } else if (scene.checkActionBike(index)) {
+        model.setupRider(speed, speed, 0, 0, 0, ACTION_RIDER_LEAN, 1.0f);
+    } else {
+        model.setupRider(STILL_RIDER_SPEED, speed, 0, 0, 0, 0.0f, STILL_RIDER_THROTTLE);
+    }
+    bike.updateMotion(&model);
+    const clMatrix44f posture = clMatrix44f::from(bike.getPostureMatrix().m);
+    slot.effector->setGroundSpark(posture, Times(bike.getDisplacement(), GROUND_SPARK_FORCE), &model);
+    throwWindowSparks_(type, bike);
+
+    clCarEffector::stUpdateParam record(bike, model);
+    if (p.windows[ROLL_WINDOW]) {
+        record.rollEffect = true;
+    }
+    const bool brake = type == BRAKE_TYPE && p.windows[SIDE_SPARK_WINDOW];
+    slot.effector->setInput(0.0f, brake ? 1.0f : 0.0f);
+    slot.effector->setup(record);
+    slot.effector->update();
+}
+
+void clSeqAttract::throwWindowSparks_(int type, const clFrameBike& bike)
+{
+    stPimpl& p = *m_pimpl;
+    stBikeSlot& slot = p.bikes[static_cast<std::size_t>(type)];
+    const clMatrix44f posture = clMatrix44f::from(bike.getPostureMatrix().m);
+    const stVector3& moved = bike.getDisplacement();
+    if (p.windows[BURST_WINDOW] && type == BURST_TYPE) {
+        for (int i = 0; i < BURST_SPARKS; ++i) {
+            const float x = nsRand::Generatef(-2.0f, 2.0f);
+            const float z = nsRand::Generatef(-2.0f, 2.0f);
+            const float r = nsRand::Generatef(13.0f, 16.0f);
+            slot.effector->setSpark(posture, {x, 1.0f, z}, Times(moved, r), true, false);
+        }
+        slot.windowSparks += BURST_SPARKS;
+    }
+    if (p.windows[SIDE_SPARK_WINDOW] && type == SIDE_SPARK_TYPE) {
+        const float* m = slot.model->m_matrix.m;
+        for (int i = 0; i < SIDE_SPARKS; ++i) {
+            const float r = nsRand::Generatef(9.0f, 13.0f);
+            const float y = nsRand::Generatef(1.0f, 8.0f);
+            slot.effector->setSpark(posture, {m[0] * r, y, m[2] * r}, Times(moved, GROUND_SPARK_FORCE), true, true);
+        }
+        slot.windowSparks += SIDE_SPARKS;
+    }
+}
+
+void clSeqAttract::yield_()
+{
+    stPimpl& p = *m_pimpl;
+    const bool paused = p.current().isPause();
+    if (!paused) {
+        p.map->update(clMap::MAP_ALL);
+    }
+    p.fader.update();
+    if (paused) {
+        p.pauseAnime.update();
+    } else if (p.title) {
+        p.titleAnime.update();
+    }
+    clFiber::yield();
+}
+
+void clSeqAttract::waitSync_()
+{
+    clBattle& battle = *clBattle::getInstance();
+    if (battle.getScene() != LINK_SCENE_ATTRACT) {
+        battle.setScene(LINK_SCENE_ATTRACT_END);
+        return;
+    }
+    for (int frame = 0; frame < LINK_WAIT_FRAMES; ++frame) {
+        battle.setScene(LINK_SCENE_ATTRACT_END);
+        if (battle.getSceneCount(LINK_SCENE_ATTRACT, true) == 0) {
+            return;
+        }
+        yield_();
+    }
+}
+
+void clSeqAttract::drawOtherCarModel_(const clFrameBike& car)
+{
+    // A model number past the four car models draws nothing.
+    const int type = car.getType();
+    if (!InRange(type, CAR_MODEL_NUM)) {
+        return;
+    }
+    clDrawObject& model = *m_pimpl->carModels[static_cast<std::size_t>(type)];
+    model.m_matrix = nsRaceSteps::DrawScaled(car.getPostureMatrix());
+    model.draw(true, true, 0.0f, 0.0f);
+    ++m_pimpl->carsDrawn;
+}
+
+void clSeqAttract::drawBikes_()
+{
+    stPimpl& p = *m_pimpl;
+    nsSceneDraw::UseLights(LIGHT_GROUP_1);
+    for (stBikeSlot& slot : p.bikes) {
+        if (slot.used) {
+            slot.model->draw(true);
+        }
+    }
+    p.carsDrawn = 0;
+    const clScene& scene = p.current();
+    for (int j = 0; j < scene.getOtherNum(); ++j) {
+        drawOtherCarModel_(*scene.getOther(j));
+    }
+}
+
+void clSeqAttract::drawEffectors_(unsigned mask)
+{
+    for (stBikeSlot& slot : m_pimpl->bikes) {
+        if (slot.used) {
+            slot.effector->draw(mask);
+        }
+    }
+    nsSceneDraw::FlushTranslucent();
+}
+
+void clSeqAttract::draw()
+{
+    stPimpl& p = *m_pimpl;
+    if (clWorkSpace* work = clWorkSpace::getInstance()) {
+        work->updateRace();
+    }
+    clScene& scene = p.current();
+    nsSceneDraw::BeginScene();
+    p.view->setupView();
+    scene.setView();
+    p.view->setFrustum();
+    clScreenEffect* screenEffect = clScreenEffect::getInstance();
+    nsSceneDraw::DrawCourse(p.map.get(), [&] {
+        nsSceneDraw::UseLights(LIGHT_GROUP_0);
+        scene.repairDraw();
+        screenEffect->flipBlur();
+        drawBikes_();
+    });
+    drawEffectors_(clCarEffector::ID_FIRST_PASS);
+    clEffectManager* effects = clEffectManager::getInstance();
+    effects->copyDepth();
+    effects->draw();
+    if (!clConfig::isLightMode()) {
+        screenEffect->drawHDR(HDR_ATTRACT);
+    }
+    drawEffectors_(clCarEffector::ID_SECOND_PASS);
+    nsSceneDraw::PresentSequence();
+    if (scene.isPause()) {
+        p.pauseAnime.draw();
+    } else if (p.title) {
+        p.titleAnime.draw();
+    }
+    scene.cutinDraw();
+    // This frame's picture in grey under the cut-in's 2D: the flip has handed it to the
+    // sequence buffer's other side, where the next frame reads it as its environment (its
+    // current side holds the frame drawn before, black after catch-up frames).
+    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
+        p.monotone.draw(frame->getEnvironmentTexture());
+    }
+    p.fader.draw();
+    nsSceneDraw::PopScene();
+}
+
+clFiber* seqAttract(clFiberManager& manager) { return CreateScreen<clSeqAttract>(manager); }
