@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -39,7 +38,6 @@
 #include "common/io/clBookKeeping.h"
 #include "common/io/clCoin.h"
 #include "common/io/clInputBits.h"
-#include "common/io/clInputDevice.h"
 #include "common/io/clInputDeviceJamma.h"
 #include "common/io/clTestModeManager.h"
 #include "common/lua/clConfig.h"
@@ -61,11 +59,13 @@
 #include "seq/util/clSeqUtilService.h"
 #include "seqCreatorList.h"
 #include "tests/support/common/BoardLamps.h"
+#include "tests/support/common/BoardLinkClock.h"
+#include "tests/support/common/BoardPress.h"
+#include "tests/support/common/DrawnText.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
-#include "tests/support/common/DrawnText.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
@@ -123,8 +123,8 @@ constexpr int64_t SIGNAL_REAL_SLEEP_NS = 1000000;
 const std::u32string PLAYER_NAME = U"ＣＡＢＥＤ";
 // The meter's reads: early on the throttle, as the brake is pulled, as it is let go.
 enum enSpeedRead { SPEED_EARLY, SPEED_BRAKE_FROM, SPEED_BRAKE_TO, SPEED_READS };
-// Player 1's START and the switch bytes that hold it: the first switch word's 0x0100.
-constexpr uint8_t START_SWITCH_BYTE = 0x01;
+// Player 1's START in the board's switch word.
+constexpr uint16_t START_SWITCH = 0x0100;
 
 struct stSeen {
     bool goal = false;
@@ -206,7 +206,7 @@ public:
             m_board.waitForRequests(m_board.requestCount() + SETTLE_REQUESTS, 1000);
         }
     }
-    void holdStart(bool held) { m_board.setSwitchBytes(0, {held ? START_SWITCH_BYTE : uint8_t{0}, 0}); }
+    void holdStart(bool held) { HoldSwitchWord(m_board, held ? START_SWITCH : uint16_t{0}); }
     void atRest()
     {
         steer(0.0f);
@@ -250,42 +250,6 @@ private:
     SimulatedJvsBoard& m_board;
     int m_raw[3] = {-1, -1, -1};
     bool m_moved = false;
-};
-
-// One press of a control at a time, held on the board until the game reads it and let
-// go until the game reads it released: however late the board's answer reaches the
-// frame loop, the game sees each press once and whole.
-class clPress {
-public:
-    // Holds `hand` on until the game's `bit` is on, then off until it is off again; true
-    // in the turn the press is over.
-    bool press(const std::function<void(bool)>& hand, uint32_t bit)
-    {
-        const clInputDevice* input = clInputDevice::getInstance();
-        const bool seen = input != nullptr && input->getButton(static_cast<int>(bit), clInputDevice::BACKEND_BOARD);
-        if (!m_down) {
-            if (!seen) {
-                hand(true);
-                m_down = true;
-            }
-            return false;
-        }
-        if (seen) {
-            hand(false);
-            m_released = true;
-            return false;
-        }
-        if (!m_released) {
-            return false;
-        }
-        m_down = false;
-        m_released = false;
-        return true;
-    }
-
-private:
-    bool m_down = false;
-    bool m_released = false;
 };
 
 // What the HUD shows in one half of the drawn frame `picture`, the lower (the meter) or
@@ -692,6 +656,7 @@ int AppMainOnTree(SimulatedJvsBoard& board)
     FakeShell shell;
     FakeClock frameClock;
     FakeClock signalClock(1000.0, SIGNAL_REAL_SLEEP_NS);
+    FakeClock boardClock = BoardLinkClock(board);
     g_board = &board;
     g_frame_clock = &frameClock;
     clFrameWatch watch;
@@ -710,6 +675,7 @@ int AppMainOnTree(SimulatedJvsBoard& board)
         stAppClocks clocks;
         clocks.frames = &frameClock;
         clocks.signal = &signalClock;
+        clocks.board = &boardClock;
         g_watch = &watch;
         status = AppMain(2, argv, table, clocks);
     }

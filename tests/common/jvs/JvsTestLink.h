@@ -12,23 +12,16 @@
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
 #include "common/system/clClock.h"
+#include "tests/support/common/BoardLinkClock.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
-
-// The board boot's own clock in tests: its waits pass on a fake clock, and each lasts
-// until the simulated board has dealt with every byte sent to it, so that its answer is
-// waiting when the boot looks, however busy the machine, and the boot still takes a
-// fraction of its 2 s.
-inline FakeClock BootClock(SimulatedJvsBoard& board)
-{
-    return FakeClock(1000.0, 0, [&board] { board.waitUntilAllReceived(); });
-}
 
 // Boots the board layer on the simulated board with the boot clock, keeping what it
 // prints in `printed` when asked; whether the board started.
 inline bool BootOnBoard(SimulatedJvsBoard& board, std::string* printed = nullptr)
 {
-    FakeClock bootClock = BootClock(board);
+    // The boot still takes a fraction of its 2 s.
+    FakeClock bootClock = BoardLinkClock(board);
     j8JvioSetClock(bootClock);
     testing::internal::CaptureStdout();
     const bool ok = clSystemJ8::init(true, board.portPath().c_str());
