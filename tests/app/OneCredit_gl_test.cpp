@@ -59,7 +59,6 @@
 #include "seq/util/clSeqUtilService.h"
 #include "seqCreatorList.h"
 #include "tests/support/common/BoardLamps.h"
-#include "tests/support/common/BoardLinkClock.h"
 #include "tests/support/common/BoardPress.h"
 #include "tests/support/common/DrawnText.h"
 #include "tests/support/common/FakeClock.h"
@@ -656,7 +655,6 @@ int AppMainOnTree(SimulatedJvsBoard& board)
     FakeShell shell;
     FakeClock frameClock;
     FakeClock signalClock(1000.0, SIGNAL_REAL_SLEEP_NS);
-    FakeClock boardClock = BoardLinkClock(board);
     g_board = &board;
     g_frame_clock = &frameClock;
     clFrameWatch watch;
@@ -675,7 +673,6 @@ int AppMainOnTree(SimulatedJvsBoard& board)
         stAppClocks clocks;
         clocks.frames = &frameClock;
         clocks.signal = &signalClock;
-        clocks.board = &boardClock;
         g_watch = &watch;
         status = AppMain(2, argv, table, clocks);
     }
