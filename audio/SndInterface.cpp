@@ -126,7 +126,11 @@ bool SNDStreamIsPlaying()
     return service != nullptr && service->isMusicPlaying();
 }
 
-int SNDStreamGetProgress() { return Stream().getProgress(); }
+int SNDStreamGetProgress()
+{
+    const clAudioStreamManage* stream = FoundStream();
+    return stream != nullptr ? stream->getProgress() : 0;
+}
 void SNDStreamSetNextBgm(emBgmType tune) { Stream().setNextBgm(tune); }
 void SNDStreamAddSeamlessPlayList(emBgmType tune)
 {

@@ -78,6 +78,7 @@ void SNDStreamSetVolPer(float volume);
 float SNDStreamGetVolPer();
 void SNDStreamSetVolumeTypeFromCard(emBgmVolumeType step);
 bool SNDStreamIsPlaying();
+// How much of the playing track is through, in percent; 0 without the audio facade.
 int SNDStreamGetProgress();
 void SNDStreamSetNextBgm(emBgmType tune);
 void SNDStreamAddSeamlessPlayList(emBgmType tune);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/draw/clConsole.h"
 #include "common/io/clTestModeManager.h"
 
 namespace {
@@ -35,6 +36,11 @@ const int CarryField[clTestModeClockSetting::FIELD_NUM] = {
     clTestModeClockSetting::FIELD_HOUR};
 
 constexpr float YEAR_SUFFIX_STEP = 60.0f;
+// Where the developers' console shows the screen's offset and its year.
+constexpr int CONSOLE_PAGE = 8;
+constexpr int CONSOLE_COLUMN = 1;
+constexpr int CONSOLE_DELTA_LINE = 1;
+constexpr int CONSOLE_YEAR_LINE = 2;
 
 }  // namespace
 
@@ -63,7 +69,10 @@ int64_t clTestModeClockSetting::SystemSeconds()
 void clTestModeClockSetting::update()
 {
     updateBlink_();
+    clConsole::Print(CONSOLE_PAGE, CONSOLE_COLUMN, CONSOLE_DELTA_LINE, "DELTA[%lld]", static_cast<long long>(m_offset));
     followClock_();
+    clConsole::Print(CONSOLE_PAGE, CONSOLE_COLUMN, CONSOLE_YEAR_LINE, "YEAR[%d]cl[%d]", m_values[FIELD_YEAR],
+                     m_now.getYear());
     if (const int step = selectStep_()) {
         select_(step);
     } else if (m_owner->m_enter) {

@@ -1,6 +1,7 @@
 #include "testmode/clTestModeSound.h"
 
 #include "audio/SndInterface.h"
+#include "common/draw/clConsole.h"
 #include "common/io/clInputBits.h"
 #include "common/io/clInputDevice.h"
 #include "common/io/clTestModeManager.h"
@@ -46,6 +47,11 @@ const stSource SourceDataList[] = {
 constexpr int STEP_NUM = static_cast<int>(sizeof SourceDataList / sizeof SourceDataList[0]);
 
 constexpr float DIGIT_STEP = 12.0f;
+// Where the developers' console shows the sound levels and the music's progress.
+constexpr int CONSOLE_PAGE = 8;
+constexpr int CONSOLE_COLUMN = 1;
+constexpr int CONSOLE_VOLUME_LINE = 15;
+constexpr int CONSOLE_PROGRESS_LINE = 10;
 constexpr uint32_t JOYPAD_BACK = nsInputBit::JOYPAD_BRAKE;
 
 nsAudio::emOneshotType Oneshot(int step) { return static_cast<nsAudio::emOneshotType>(SourceDataList[step].id); }
@@ -81,6 +87,8 @@ int clTestModeSound::getNumber() const
 void clTestModeSound::update()
 {
     updateBlink_();
+    clConsole::Print(CONSOLE_PAGE, CONSOLE_COLUMN, CONSOLE_VOLUME_LINE, "MASTER VOLUME[%f]",
+                     nsAudio::SNDGetMasterVolume());
     updatePlay_();
     const bool editing = m_cursor_mode == 0;
     if (const int step = selectStep_()) {
@@ -213,6 +221,8 @@ void clTestModeSound::updatePlay_()
         return;
     }
     m_play_counter += 1;
+    clConsole::Print(CONSOLE_PAGE, CONSOLE_COLUMN, CONSOLE_PROGRESS_LINE, "STREAM PROGRESS[%d]",
+                     nsAudio::SNDStreamGetProgress());
     if (m_play_counter == FADE_FRAME) {
         nsAudio::SNDStreamFadeOut(FADE_UPDATES);
     }

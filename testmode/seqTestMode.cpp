@@ -70,11 +70,11 @@ enTestModeId FirstScreen()
     return service ? TEST_MODE_INITIALIZE : TEST_MODE_TOP;
 }
 
-// Whether the I/O board has failed since the frame loop started.
-bool IsNewBoardError()
+// Whether the I/O board had already failed when the frame loop started.
+bool WasBoardErrorAtLoopStart()
 {
     const clSeqControl* control = clSeqControl::getInstance();
-    return clSystemJ8::isError() && (control == nullptr || !control->m_io_error);
+    return control != nullptr && control->m_io_error;
 }
 
 }  // namespace
@@ -95,11 +95,13 @@ clSeqTestMode::~clSeqTestMode()
 
 void clSeqTestMode::setTestMode(std::unique_ptr<clTestMode> testMode) { m_test_mode = std::move(testMode); }
 
+void clSeqTestMode::setBoardErrorAtLoopStart(bool failed) { m_board_error_at_loop_start = failed; }
+
 void clSeqTestMode::run(void*)
 {
     nsThreadConf::setThreadAffinity(nsThreadConf::THREAD_FLOW, getPThreadT());
     while (m_test_mode->update()) {
-        if (IsNewBoardError()) {
+        if (clSystemJ8::isError() && !m_board_error_at_loop_start) {
             m_next = SEQ_ID_JV_ERROR;
             break;
         }
@@ -127,6 +129,7 @@ clSeqTestMode* seqTestMode(clFiberManager& manager)
     EnterTestState();
     // The fiber waits for its first turn, so its frame is made here, on the main thread.
     sequence->setTestMode(std::make_unique<clTestMode>(FirstScreen()));
+    sequence->setBoardErrorAtLoopStart(WasBoardErrorAtLoopStart());
     manager.appendDrawList(sequence);
     return sequence;
 }

@@ -22,6 +22,10 @@ public:
     // Gives the fiber its frame; before its first turn, on the main thread.
     void setTestMode(std::unique_ptr<clTestMode> testMode);
     clTestMode* getTestMode() const { return m_test_mode.get(); }
+    // Whether the I/O board had already failed when the frame loop started: that error
+    // is the running game's, so it leaves the test mode to the operator; only an error
+    // first reported later ends it for the I/O error screen. Before the first turn.
+    void setBoardErrorAtLoopStart(bool failed);
     // The sequence the fiber switched to when it ended: the game, or the I/O error
     // screen when the board failed while the test mode ran.
     enSeqId getNextSeq() const { return m_next; }
@@ -32,6 +36,7 @@ public:
 private:
     std::unique_ptr<clTestMode> m_test_mode;
     enSeqId m_next = SEQ_ID_MAIN;
+    bool m_board_error_at_loop_start = false;
 };
 
 // The entry of sequence 6: silences the game, puts the coins, lamps and the linked

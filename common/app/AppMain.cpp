@@ -23,6 +23,7 @@
 #include "common/io/clTestDrive.h"
 #include "common/io/clTestModeManager.h"
 #include "common/jvs/clSignalSystemJ8.h"
+#include "common/jvs/j8jvio.h"
 #include "common/lua/clConfig.h"
 #include "common/model/clModel.h"
 #include "common/model/clMotion.h"
@@ -186,6 +187,16 @@ void DestroyProcessObjects(stProcessObjects& objects)
     clLog::destroy();
 }
 
+// The board link's clock for as long as this lives; the process's own again after, so
+// that no run leaves its clock to the next.
+class clBoardClockScope {
+public:
+    explicit clBoardClockScope(clClockSource& clock) { j8JvioSetClock(clock); }
+    ~clBoardClockScope() { j8JvioSetClock(MonotonicClock()); }
+    clBoardClockScope(const clBoardClockScope&) = delete;
+    clBoardClockScope& operator=(const clBoardClockScope&) = delete;
+};
+
 }  // namespace
 
 bool HasHelpArgument(int argc, const char* const* argv)
@@ -298,6 +309,7 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     // installs its own handlers only where none is set, so these stay in place; they are
     // gone again before it ends.
     clTerminationSignal::clear();
+    const clBoardClockScope boardClock(*clocks.board);
     auto termination = std::make_unique<clTerminationSignal>();
     std::cout << "main" << std::endl;
     PrepareProcess();

@@ -32,12 +32,16 @@ void MakeSaveFolders();
 // Opens the 1360 × 768 OpenGL window; false when SDL or OpenGL cannot be started.
 bool InitSystem(bool fullScreen);
 
-// The time sources of the whole program's pacing: the frame loop's and the 60 Hz signal
-// thread's (the board's tick). The program runs on the process's monotonic clock; a test
-// that plays the whole program faster than real time gives its own.
+// The time sources of the whole program's pacing: the frame loop's, the 60 Hz signal
+// thread's (the board's tick) and the board link's (the boot's connection steps and each
+// tick's wait for the board's answer). The program runs on the process's monotonic clock;
+// a test that plays the whole program faster than real time gives its own, and one that
+// plays it on a simulated board gives the link a clock that waits for that board rather
+// than for a time. The board link has its clock only while AppMain runs.
 struct stAppClocks {
     clClockSource* frames = &MonotonicClock();
     clClockSource* signal = &MonotonicClock();
+    clClockSource* board = &MonotonicClock();
 };
 
 // Start-up, the frame loop and shut-down of the whole program; returns the exit status.

@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -42,7 +41,6 @@
 #include "common/io/clBookKeeping.h"
 #include "common/io/clCoin.h"
 #include "common/io/clInputBits.h"
-#include "common/io/clInputDevice.h"
 #include "common/io/clInputDeviceJamma.h"
 #include "common/io/clTestModeManager.h"
 #include "common/lua/clConfig.h"
@@ -65,6 +63,7 @@
 #include "seq/util/clSeqUtilService.h"
 #include "seqCreatorList.h"
 #include "tests/support/common/BoardLamps.h"
+#include "tests/support/common/BoardPress.h"
 #include "tests/support/common/DrawnGlyphs.h"
 #include "tests/support/common/DrawnText.h"
 #include "tests/support/common/FakeClock.h"
@@ -145,8 +144,8 @@ constexpr char32_t FULL_WIDTH_OFFSET = 0xFEE0;
 constexpr int TOP_PLACES = 3;
 // The meter's reads: early on the throttle, as the brake is pulled, as it is let go.
 enum enSpeedRead { SPEED_EARLY, SPEED_BRAKE_FROM, SPEED_BRAKE_TO, SPEED_READS };
-// Player 1's START and the switch bytes that hold it: the first switch word's 0x0100.
-constexpr uint8_t START_SWITCH_BYTE = 0x01;
+// Player 1's START in the board's switch word.
+constexpr uint16_t START_SWITCH = 0x0100;
 
 struct stSeen {
     bool goal = false;
@@ -236,7 +235,7 @@ public:
             m_board.waitForRequests(m_board.requestCount() + SETTLE_REQUESTS, 1000);
         }
     }
-    void holdStart(bool held) { m_board.setSwitchBytes(0, {held ? START_SWITCH_BYTE : uint8_t{0}, 0}); }
+    void holdStart(bool held) { HoldSwitchWord(m_board, held ? START_SWITCH : uint16_t{0}); }
     // The first coin slot's counter at `coins`, read by the next frame as a moved control
     // is: a coin short of the price must not outlast the fade it starts, however late the
     // board's thread is given the CPU.
@@ -288,42 +287,6 @@ private:
     SimulatedJvsBoard& m_board;
     int m_raw[3] = {-1, -1, -1};
     bool m_moved = false;
-};
-
-// One press of a control at a time, held on the board until the game reads it and let
-// go until the game reads it released: however late the board's answer reaches the
-// frame loop, the game sees each press once and whole.
-class clPress {
-public:
-    // Holds `hand` on until the game's `bit` is on, then off until it is off again; true
-    // in the turn the press is over.
-    bool press(const std::function<void(bool)>& hand, uint32_t bit)
-    {
-        const clInputDevice* input = clInputDevice::getInstance();
-        const bool seen = input != nullptr && input->getButton(static_cast<int>(bit), clInputDevice::BACKEND_BOARD);
-        if (!m_down) {
-            if (!seen) {
-                hand(true);
-                m_down = true;
-            }
-            return false;
-        }
-        if (seen) {
-            hand(false);
-            m_released = true;
-            return false;
-        }
-        if (!m_released) {
-            return false;
-        }
-        m_down = false;
-        m_released = false;
-        return true;
-    }
-
-private:
-    bool m_down = false;
-    bool m_released = false;
 };
 
 // What the HUD shows in one half of the drawn frame `picture`, the lower (the meter) or

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/io/clInputBits.h"
+#include "tests/support/common/ConsolePage.h"
 #include "tests/support/testmode/TestModeHarness.h"
 
 namespace {
@@ -80,6 +81,24 @@ TEST(ClockSetting, FieldsCarryLikeTheCalendarAndTheYearWrapsTo2000)
         screen.clock().adjustValue(c.delta, c.field);
         EXPECT_EQ(screen.values(), c.values) << c.year << "-" << c.month << "-" << c.day << " field " << c.field;
     }
+}
+
+TEST(ClockSetting, TheConsoleShowsTheOffsetAndTheYearValueBesideTheClocksYear)
+{
+    ConsolePage console(8);
+    ClockSetting screen(2015, 6, 15, 12, 30);
+    ASSERT_TRUE(screen.opened());
+    const long long offset = OffsetFor(2015, 6, 15, 12, 30);
+    TestModeHarness& harness = screen.harness();
+    harness.step();
+    EXPECT_EQ(console.line(1, 1), "DELTA[" + std::to_string(offset) + "]");
+    EXPECT_EQ(console.line(2, 1), "YEAR[15]cl[2015]");
+    // The year edited runs ahead of the clock's until SET.
+    screen.moveTo(emField::FIELD_YEAR);
+    harness.tap(ENTER);
+    harness.tap(nsInputBit::SELECT_UP);
+    EXPECT_EQ(console.line(2, 1), "YEAR[16]cl[2015]");
+    EXPECT_EQ(console.line(1, 1), "DELTA[" + std::to_string(offset) + "]");
 }
 
 TEST(ClockSetting, ExitWithoutSetKeepsTheOffset)

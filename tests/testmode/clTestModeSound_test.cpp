@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "audio/SndInterface.h"
 #include "common/io/clInputBits.h"
 #include "tests/support/audio/SndCallRecorder.h"
+#include "tests/support/common/ConsolePage.h"
 #include "tests/support/testmode/TestModeHarness.h"
 
 namespace {
@@ -47,7 +51,39 @@ protected:
     TestModeHarness m_harness{TEST_MODE_SOUND};
 };
 
+// The console line of the master volume as the sound system holds it now.
+std::string MasterVolumeLine()
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "MASTER VOLUME[%f]", nsAudio::SNDGetMasterVolume());
+    return line;
+}
+
 }  // namespace
+
+TEST_F(SoundTest, TheConsoleShowsTheMasterVolumeEveryFrameAndTheMusicsProgressWhileItPlays)
+{
+    ConsolePage console(8);
+    const float volume = nsAudio::SNDGetMasterVolume();
+    m_harness.step();
+    EXPECT_EQ(console.line(15, 1), MasterVolumeLine());
+    EXPECT_EQ(console.line(10, 1), "") << "nothing plays";
+
+    moveTo(clTestModeSound::ROW_GAME);
+    m_harness.tap(ENTER);
+    m_harness.tap(SELECT_DOWN);
+    const std::string lowered = MasterVolumeLine();
+    EXPECT_NE(nsAudio::SNDGetMasterVolume(), volume);
+    EXPECT_EQ(console.line(15, 1), lowered) << "the volume just set";
+
+    m_harness.tap(ENTER);
+    editUnits();
+    raise(2);
+    m_harness.tap(SERVICE);
+    ASSERT_TRUE(sound().isPlaying());
+    EXPECT_EQ(console.line(10, 1), "STREAM PROGRESS[0]") << "no track is loaded here";
+    nsAudio::SNDSetMasterVolume(volume);
+}
 
 TEST_F(SoundTest, TheRequestNumberCarriesBorrowsAndStaysWithin0To16)
 {

@@ -129,14 +129,29 @@ TEST_F(TestModeEntryTest, LeavingSavesTheSettingsAndGoesBackToTheGame)
     EXPECT_EQ(m_harness.settings().m_game_cost, 7);
 }
 
-TEST_F(TestModeEntryTest, ABoardErrorWhileTheTestModeRunsEndsItForTheBoardErrorScreen)
+TEST_F(TestModeEntryTest, OnlyABoardErrorFirstReportedAfterTheFrameLoopStartedEndsItForTheBoardErrorScreen)
 {
-    enter();
-    frame();
-    nsSystemJ8::l_jvs_error = true;
-    const bool alive = frame();
-    nsSystemJ8::l_jvs_error = false;
-    EXPECT_FALSE(alive);
-    EXPECT_EQ(m_sequence->getNextSeq(), SEQ_ID_JV_ERROR);
-    EXPECT_FALSE(m_coin->getTestMode());
+    struct Case {
+        bool errorAtLoopStart;
+        enSeqId next;
+    };
+    for (const Case& c : {Case{false, SEQ_ID_JV_ERROR}, Case{true, SEQ_ID_MAIN}}) {
+        enter();
+        m_sequence->setBoardErrorAtLoopStart(c.errorAtLoopStart);
+        frame();
+        nsSystemJ8::l_jvs_error = true;
+        bool alive = frame();
+        if (alive) {
+            // The operator's TEST press then ends it, as without an error.
+            frame();
+            m_harness.hold(nsInputBit::TEST);
+            alive = frame();
+            m_harness.release(nsInputBit::TEST);
+        }
+        nsSystemJ8::l_jvs_error = false;
+        EXPECT_FALSE(alive) << c.errorAtLoopStart;
+        EXPECT_EQ(m_sequence->getNextSeq(), c.next) << c.errorAtLoopStart;
+        EXPECT_FALSE(m_coin->getTestMode()) << c.errorAtLoopStart;
+        m_manager = std::make_unique<clFiberManager>();
+    }
 }
