@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "tests/support/race/GhostFileWriter.h"
+
 namespace {
 
 using namespace nsTutorial;
@@ -83,6 +85,15 @@ TEST(TutorialPages, ThePicturesAreThePagePictures)
             EXPECT_LT(step.textRow, 4);
         }
     }
+}
+
+TEST(TutorialPages, TheTreesTutorialGhostHasKeysForEveryRiddenFrame)
+{
+    const stGhostFixture ghost = TutorialGhost();
+    ASSERT_FALSE(ghost.keys.empty());
+    // The first pose, the bike scenes and the fade-out.
+    EXPECT_GE(ghost.keys.back().frame, 1 + 847 + 10);
+    EXPECT_EQ(ghost.bikeType, 0);
 }
 
 }  // namespace
