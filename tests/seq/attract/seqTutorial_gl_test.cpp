@@ -14,6 +14,11 @@
 #include "race/clGhostManager.h"
 #include "race/setup/clCPUSetUp.h"
 #include "seq/attract/TutorialPages.h"
+#include "seq/attract/seqLogo.h"
+#include "seq/attract/seqTips.h"
+#include "seq/attract/seqWarning.h"
+#include "seq/flow/FlowChildren.h"
+#include "seq/flow/seqFlowPlaceholder.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
@@ -143,6 +148,30 @@ TEST_F(TutorialTest, TheSceneObjectsItFoundStayAndThoseItMadeAreGone)
         EXPECT_EQ(clEffectManager::getInstance(), effects.get()) << found;
         EXPECT_EQ(clScreenEffect::getInstance(), screen.get()) << found;
         EXPECT_EQ(clCPUSetUp::getInstance(), setUp.get()) << found;
+    }
+}
+
+TEST_F(TutorialTest, TheFlowsTableMakesTheLogoTutorialTipsAndWarningScreensThemselves)
+{
+    struct Case {
+        emFlowChild child;
+        bool (*isScreen)(clFiber*);
+    };
+    const auto logo = [](clFiber* f) { return dynamic_cast<clSeqLogoThread*>(f) != nullptr; };
+    for (const Case& c :
+         {Case{CHILD_MAKER_LOGO, logo}, Case{CHILD_LOGO, logo},
+          Case{CHILD_TUTORIAL, [](clFiber* f) { return dynamic_cast<clSeqTutorialThread*>(f) != nullptr; }},
+          Case{CHILD_TIPS, [](clFiber* f) { return dynamic_cast<clSeqTipsThread*>(f) != nullptr; }},
+          Case{CHILD_WARNING, [](clFiber* f) { return dynamic_cast<clSeqWarningThread*>(f) != nullptr; }}}) {
+        const stFlowChild& entry = FlowChildren.child[c.child];
+        ASSERT_NE(entry.create, nullptr) << entry.name;
+        clFiber* screen = entry.create(m_harness->manager());
+        EXPECT_TRUE(c.isScreen(screen)) << entry.name;
+        EXPECT_EQ(dynamic_cast<clSeqFlowPlaceholderThread*>(screen), nullptr) << entry.name;
+        m_harness->frame();
+        m_harness->manager().killAll();
+        m_harness->runToEnd(10);
+        ASSERT_FALSE(m_harness->manager().getMember()) << entry.name;
     }
 }
 
