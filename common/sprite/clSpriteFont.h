@@ -94,10 +94,12 @@ private:
     float m_offset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-// Several fonts under integer keys, drawn in ascending key order.
+// Several fonts under integer keys, drawn in ascending key order into one sprite list
+// (null: the graphic frame's normal list).
 class clSpriteFontCluster {
 public:
-    clSpriteFont& operator[](int key) { return m_fonts.try_emplace(key).first->second; }
+    explicit clSpriteFontCluster(clSpriteManager* manager = nullptr) : m_manager(manager) {}
+    clSpriteFont& operator[](int key) { return m_fonts.try_emplace(key, m_manager).first->second; }
     void update() {}
     void draw();
     void clear() { m_fonts.clear(); }
@@ -105,5 +107,6 @@ public:
     std::size_t size() const { return m_fonts.size(); }
 
 private:
+    clSpriteManager* m_manager;
     std::map<int, clSpriteFont> m_fonts;
 };

@@ -1,6 +1,10 @@
 #include "seq/flow/FlowChildren.h"
 
 #include "seq/attract/seqAttract.h"
+#include "seq/attract/seqLogo.h"
+#include "seq/attract/seqTips.h"
+#include "seq/attract/seqTutorial.h"
+#include "seq/attract/seqWarning.h"
 #include "seq/continue/seqContinue.h"
 #include "seq/continue/seqContinueTimeAttack.h"
 #include "seq/continue/seqContinueTimeUp.h"
@@ -47,11 +51,11 @@ clFiber* FlowPlaceholder(clFiberManager& manager)
 // second place for one that takes an int.
 const stFlowChildTable FlowChildren = {{
     {"seqNetworkCheck", &FlowPlaceholder<CHILD_NETWORK_CHECK>, nullptr},
-    {"seqMakerLogo", &FlowPlaceholder<CHILD_MAKER_LOGO>, nullptr},
-    {"seqLogo", &FlowPlaceholder<CHILD_LOGO>, nullptr},
+    {"seqMakerLogo", &Screen<seqMakerLogo>, nullptr},
+    {"seqLogo", &Screen<seqLogo>, nullptr},
     {"seqAttract", &Screen<seqAttract>, nullptr},
     {"seqTitle", &Screen<seqTitle>, nullptr},
-    {"seqTutorial", &FlowPlaceholder<CHILD_TUTORIAL>, nullptr},
+    {"seqTutorial", &Screen<seqTutorial>, nullptr},
     {"seqSyncTitle", &Screen<seqSyncTitle>, nullptr},
     {"seqPlayDemoSingle", &FlowPlaceholder<CHILD_PLAY_DEMO_SINGLE>, nullptr},
     {"seqAttractRanking", nullptr, &ScreenWith<seqAttractRanking>},
@@ -65,7 +69,7 @@ const stFlowChildTable FlowChildren = {{
     {"seqTransmissionSelect", &Screen<seqTransmissionSelect>, nullptr},
     {"seqCourseSelect", &Screen<seqCourseSelect>, nullptr},
     {"seqGhostSelect", &Screen<seqGhostSelect>, nullptr},
-    {"seqTips", &FlowPlaceholder<CHILD_TIPS>, nullptr},
+    {"seqTips", &Screen<seqTips>, nullptr},
     {"seqRaceSingle", &Screen<seqRaceSingle>, nullptr},
     {"seqRaceTimeAttack", &Screen<seqRaceTimeAttack>, nullptr},
     {"seqRaceBattle", &FlowPlaceholder<CHILD_RACE_BATTLE>, nullptr},
@@ -81,5 +85,5 @@ const stFlowChildTable FlowChildren = {{
     {"seqRankingTA", nullptr, &ScreenWith<seqRankingTA>},
     {"seqDispBattlePlayer", &FlowPlaceholder<CHILD_DISP_BATTLE_PLAYER>, nullptr},
     {"seqGameOver", &Screen<seqGameOver>, nullptr},
-    {"seqWarning", &FlowPlaceholder<CHILD_WARNING>, nullptr},
+    {"seqWarning", &Screen<seqWarning>, nullptr},
 }};

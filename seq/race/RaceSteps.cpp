@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "common/draw/clDrawManager.h"
+#include "common/gl/clLightControl.h"
 #include "common/io/clInputDevice.h"
+#include "common/io/clLampSwitch.h"
 #include "common/util/clLine.h"
+#include "effect/clCarEffector.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clPlaneHitManager.h"
@@ -63,6 +66,73 @@ nsSystem::nsMath::clMatrix44f DrawScaled(const clMatrix& posture)
     nsSystem::nsMath::clMatrix44f m = nsSystem::nsMath::clMatrix44f::from(posture.m);
     ScaleAxes(m, DRAW_SCALE);
     return m;
+}
+
+bool PoseModel(clBikeModel& model, clPlayerBike& bike, float steer)
+{
+    model.m_matrix = DrawScaled(bike.getPostureMatrix());
+    const float kmh = bike.getSpeed();
+    model.setSpeed(kmh);
+    const bool wipe = model.getWipe() != 0;
+    if (!wipe) {
+        model.rotateFrontTire(-(TIRE_PER_KMH * kmh));
+        model.rotateRearTire(-(TIRE_PER_KMH * kmh));
+        model.setSus(&bike);
+        model.setHandleAngle(-HANDLE_SHARE * steer);
+    }
+    return wipe;
+}
+
+void PlayerLight(const nsSystem::nsMath::clMatrix44f& m)
+{
+    constexpr float LIGHT_BACK = 15.0f;
+    constexpr float LIGHT_LIFT = 15.0f;
+    clLightControl* lights = clLightControl::getInstance();
+    if (lights == nullptr) {
+        return;
+    }
+    lights->selectGroup(LIGHT_GROUP_1);
+    clLight& light = lights->m_light[LIGHT_GROUP_1][LIGHT_0];
+    light = clLight{};
+    std::fill_n(light.ambient, 3, 0.2f);
+    std::fill_n(light.diffuse, 3, 0.3f);
+    std::fill_n(light.specular, 3, 0.1f);
+    light.position[0] = m.m[12] - m.m[8] * LIGHT_BACK;
+    light.position[1] = m.m[13] - m.m[9] * LIGHT_BACK + LIGHT_LIFT;
+    light.position[2] = m.m[14] - m.m[10] * LIGHT_BACK;
+    light.position[3] = 1.0f;
+}
+
+void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath::clMatrix44f& posture,
+             const nsSystem::nsMath::clVector3f& push, float scale)
+{
+    constexpr float HIT_MARK_LIFT = 8.0f;
+    if (bike.getHitCheck()) {
+        float x = 0.0f, z = 0.0f;
+        bike.getHitEffectVector(&x, &z);
+        effects.setHitMark(posture, {x * scale, HIT_MARK_LIFT, z * scale}, push);
+    }
+}
+
+void RaceLamps(const clPlayerBike& bike, bool braking, bool goal)
+{
+    clLampSwitch* lamps = clLampSwitch::getInstance();
+    if (lamps == nullptr) {
+        return;
+    }
+    if (goal) {
+        lamps->endBoost();
+        lamps->setBrake(false);
+        return;
+    }
+    lamps->setBrake(braking);
+    const int count = bike.getBurningturnCount();
+    if (count > 1) {
+        lamps->setBoost(bike.getBurningtrunLevel());
+    } else if (count == 0) {
+        lamps->endBoost();
+    }
+    lamps->setChargeBoost(bike.getBurningtrunChargeLevel());
 }
 
 stControls ReadControls()

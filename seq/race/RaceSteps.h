@@ -7,6 +7,7 @@
 #include "common/gl/ScreenSize.h"
 #include "common/math/clMatrix.h"
 #include "common/math/clMatrix44f.h"
+#include "common/math/clVector.h"
 #include "common/sprite/clFader.h"
 #include "race/camera/clDemoCamera.h"
 #include "race/camera/clRaceCamera.h"
@@ -27,6 +28,7 @@
 #include "race_console/clRaceConsole.h"
 #include "seq/util/nsSeqUtil.h"
 
+class clCarEffector;
 class clCutIn;
 
 // What the single race and the time attack both keep of their scene: the player with its
@@ -87,6 +89,22 @@ void ScaleAxes(nsSystem::nsMath::clMatrix44f& matrix, float scale);
 // A posture with its axes scaled by 0.9 and its translation kept: the drawn size of
 // bikes and obstacles.
 nsSystem::nsMath::clMatrix44f DrawScaled(const clMatrix& posture);
+
+// The player's model brought to its bike: drawn scaled, its speed, and unless it
+// tumbles in a wipe-out its tyres turning, its suspension and its handle at half the
+// steering. True while it tumbles.
+bool PoseModel(clBikeModel& model, clPlayerBike& bike, float steer);
+// The player's light: light 0 of group 1, behind and above the bike along the drawn
+// heading `m`.
+void PlayerLight(const nsSystem::nsMath::clMatrix44f& m);
+// The cabinet's brake and boost lamps following the player's bike; at the goal the
+// boost ends and the brake lamp goes dark.
+void RaceLamps(const clPlayerBike& bike, bool braking, bool goal);
+
+// A hit mark where the bike hit something this frame: `scale` times its hit direction,
+// 8 up, pushed by `push`.
+void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath::clMatrix44f& posture,
+             const nsSystem::nsMath::clVector3f& push, float scale);
 
 // The player's controls of one race frame; B and C are the triggers of input bits 128
 // and 64.

@@ -7,9 +7,7 @@
 
 #include "audio/SndInterface.h"
 #include "common/draw/clConsole.h"
-#include "common/gl/clLightControl.h"
 #include "common/io/clInputDevice.h"
-#include "common/io/clLampSwitch.h"
 #include "race/clEnemy.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
@@ -35,9 +33,6 @@ constexpr float SLOW_KMH = 40.0f;
 constexpr int TIME_UP_ACTION = 14;
 constexpr float OBSTACLE_SHARE = 0.2f;
 constexpr float HIT_MARK_SCALE = 4.0f;
-constexpr float HIT_MARK_LIFT = 8.0f;
-constexpr float LIGHT_BACK = 15.0f;
-constexpr float LIGHT_LIFT = 15.0f;
 
 float Handle()
 {
@@ -49,26 +44,6 @@ stVector3 Vec(const clVector3d& v) { return {v.x, v.y, v.z}; }
 clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
 
 void PlayOneshot(int id) { nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(id)); }
-
-// The player's light: light 0 of group 1, behind and above the bike along its drawn
-// heading.
-void PlayerLight(const nsSystem::nsMath::clMatrix44f& m)
-{
-    clLightControl* lights = clLightControl::getInstance();
-    if (lights == nullptr) {
-        return;
-    }
-    lights->selectGroup(LIGHT_GROUP_1);
-    clLight& light = lights->m_light[LIGHT_GROUP_1][LIGHT_0];
-    light = clLight{};
-    std::fill_n(light.ambient, 3, 0.2f);
-    std::fill_n(light.diffuse, 3, 0.3f);
-    std::fill_n(light.specular, 3, 0.1f);
-    light.position[0] = m.m[12] - m.m[8] * LIGHT_BACK;
-    light.position[1] = m.m[13] - m.m[9] * LIGHT_BACK + LIGHT_LIFT;
-    light.position[2] = m.m[14] - m.m[10] * LIGHT_BACK;
-    light.position[3] = 1.0f;
-}
 
 }  // namespace
 
@@ -218,16 +193,8 @@ void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float bra
     if (clGhostManager* ghosts = clGhostManager::getInstance()) {
         ghosts->record(steer, accel, brake, a, b, c);
     }
-    model.m_matrix = DrawScaled(bike.getPostureMatrix());
+    const bool wipe = PoseModel(model, bike, steer);
     const float kmh = bike.getSpeed();
-    model.setSpeed(kmh);
-    const bool wipe = model.getWipe() != 0;
-    if (!wipe) {
-        model.rotateFrontTire(-(TIRE_PER_KMH * kmh));
-        model.rotateRearTire(-(TIRE_PER_KMH * kmh));
-        model.setSus(&bike);
-        model.setHandleAngle(-HANDLE_SHARE * steer);
-    }
     const bool timeUp = work.isTimeUp();
     if (timeUp && !wipe && kmh < SLOW_KMH) {
         model.setRiderAction(TIME_UP_ACTION);
@@ -264,11 +231,7 @@ void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float bra
     const nsSystem::nsMath::clMatrix44f posture = nsSystem::nsMath::clMatrix44f::from(at.m);
     const stVector3& force = bike.getForce();
     const clVector3f push = {force.x, force.y, force.z};
-    if (bike.getHitCheck()) {
-        float x = 0.0f, z = 0.0f;
-        bike.getHitEffectVector(&x, &z);
-        effects.setHitMark(posture, {x * HIT_MARK_SCALE, HIT_MARK_LIFT, z * HIT_MARK_SCALE}, push);
-    }
+    HitMark(effects, bike, posture, push, HIT_MARK_SCALE);
     effects.m_first_view = p.cameraData[p.view].viewMode == 0;
     effects.setup(clCarEffector::stUpdateParam(bike, model));
     effects.setInput(timeUp ? 0.0f : accel, timeUp ? 0.0f : brake);
@@ -292,21 +255,7 @@ void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float bra
         work.setUseBuningDash(level, work.getUseBuningDash(level) + 1);
     }
     effects.update();
-    if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
-        if (work.isGoal()) {
-            lamps->endBoost();
-            lamps->setBrake(false);
-        } else {
-            lamps->setBrake(brake != 0.0f);
-            const int count = bike.getBurningturnCount();
-            if (count > 1) {
-                lamps->setBoost(bike.getBurningtrunLevel());
-            } else if (count == 0) {
-                lamps->endBoost();
-            }
-            lamps->setChargeBoost(bike.getBurningtrunChargeLevel());
-        }
-    }
+    RaceLamps(bike, brake != 0.0f, work.isGoal());
 }
 
 void clSeqRaceTimeAttackThread::updateObstacle()

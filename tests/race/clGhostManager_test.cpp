@@ -457,8 +457,8 @@ TEST_F(GhostManagerTest, TheTutorialWalksItsOwnKeysUnderTheBestGhostsHeaderAndPu
     EXPECT_EQ(saved(1, "gh_honmachi.bin"), saved(0, "gh_honmachi.bin"));
     EXPECT_EQ(manager->getBikeType(0), 2);
     EXPECT_EQ(manager->getBikeColor(0), 2);
-    const std::vector<stKeyData> tutorial = SampleGhost(40, 15).keys;
-    EXPECT_EQ(manager->getBestDataLength(), 80);
+    const std::vector<stKeyData> tutorial = TutorialGhost().keys;
+    EXPECT_EQ(manager->getBestDataLength(), TUTORIAL_GHOST_KEYS + 40);
     int index = 0;
     std::size_t expected = 0;
     for (int frame = 0; frame <= tutorial.back().frame + 100; ++frame) {

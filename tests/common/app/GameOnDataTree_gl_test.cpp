@@ -1,7 +1,7 @@
 // The built game started on the synthetic data tree with the cabinet's I/O board,
-// looked at as a player would: the game flow's first screen (a placeholder showing its
-// name) is on the screen, with the credit display that the flow switches on for the
-// attract loop, and the cabinet's lamps blink as the tree's sheet says.
+// looked at as a player would: the game flow's first screen (the maker's logo, which
+// has no picture in this tree) is on, with the credit display that the flow switches on
+// for the attract loop, and the cabinet's lamps blink as the tree's sheet says.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "common/io/clJVLamp.h"
-#include "common/seq/seqDummy.h"
-#include "common/sprite/SpriteFontTables.h"
 #include "tests/support/common/BoardLamps.h"
 #include "tests/support/common/DataTree.h"
 #include "tests/support/common/ProgramData.h"
@@ -50,7 +48,7 @@ int LitPixels(const stPicture& picture, int x0, int y0, int x1, int y1)
     return lit;
 }
 
-TEST(GameOnDataTree, TheGameShowsItsFirstScreensPlaceholderTheCreditDisplayAndTheAttractLamps)
+TEST(GameOnDataTree, TheGameShowsItsFirstScreenTheCreditDisplayAndTheAttractLamps)
 {
     SimulatedJvsBoard board(SimulatedJvsBoard::cabinetConfig());
     ProgramProcess program([&](const std::filesystem::path& folder) {
@@ -59,27 +57,22 @@ TEST(GameOnDataTree, TheGameShowsItsFirstScreensPlaceholderTheCreditDisplayAndTh
     });
     ASSERT_GT(program.pid(), 0);
     ASSERT_TRUE(program.waitForTheGame()) << program.describe();
-    // "seqMakerLogo" in FONT_16, centred on the placeholder's text position: twelve
-    // narrow characters, each a letter of about 6 × 14 pixels.
-    const stFontData& font = font_table[FONT_16];
-    const int textWidth = 12 * font.narrow;
-    const int left = static_cast<int>(clSeqDummyThread::TEXT_X) - textWidth / 2;
-    const int top = static_cast<int>(clSeqDummyThread::TEXT_Y) - font.line / 2;
-    // The placeholder fades in over its first frames, which a loaded machine may draw late.
+    EXPECT_TRUE(program.outputHas("[Create Thread : seqMakerLogo]")) << "the flow's first screen";
+    // The maker's logo has no picture in this tree: between its fades, with the screen
+    // clear, only the overlays show. Its fades cover the screen, which a loaded machine
+    // may draw for a while.
     stPicture screen;
-    int textLit = 0;
-    for (int look = 0; look < 20 && textLit <= 100; ++look) {
+    bool clear = false;
+    for (int look = 0; look < 80 && !clear; ++look) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         screen = WindowPicture(program.pid());
         ASSERT_EQ(screen.width, 1360);
         ASSERT_EQ(screen.height, 768);
-        textLit = LitPixels(screen, left, top, left + textWidth, top + font.line);
+        clear = LitPixels(screen, 0, 0, 900, 600) == 0;
     }
-    EXPECT_GT(textLit, 100) << "the letters are drawn";
-    EXPECT_LT(textLit, textWidth * font.line / 2) << "as letters, not as filled cells";
+    ASSERT_TRUE(clear) << "the logo screen between its fades";
     // A fresh cabinet's save folders are empty: the boot restored them from the factory
     // copies, and the error list at the right edge says so.
-    EXPECT_EQ(LitPixels(screen, 0, 0, 900, top - 10), 0) << "nothing else above the text";
     EXPECT_GT(LitPixels(screen, 900, 120, 1360, 200), 0) << "the backup error";
 
     EXPECT_GT(LitPixels(screen, TREE_CREDIT_X, TREE_CREDIT_Y, TREE_CREDIT_X + TREE_CREDIT_WIDTH, TREE_CREDIT_Y + 28), 0)

@@ -1,6 +1,6 @@
 // The built program runs the boot screen and then the game flow through the real frame
-// loop: its attract loop's screens (placeholders that end by themselves) follow each
-// other in order, and the program still ends through its whole shut-down.
+// loop: its attract loop's screens (the logos, then placeholders that end by themselves)
+// follow each other in order, and the program still ends through its whole shut-down.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/common/ProgramProcess.h"
+#include "tests/support/common/SeqTimerWriter.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ std::string Output(const ProgramProcess& program)
 
 TEST(GameFlowProgram, TheAttractLoopRunsInOrderAndTheProgramEndsCleanly)
 {
-    ProgramProcess program;
+    // The logos' own time cut short: their fades alone take five seconds.
+    ProgramProcess program([](const std::filesystem::path& folder) {
+        WriteSeqTimers(folder.string(), {{"logo", 0.1}});
+    });
     ASSERT_GT(program.pid(), 0);
     ASSERT_TRUE(program.waitForTheGame());
     const std::string third = "[Create Thread : seqTitle]";

@@ -54,6 +54,16 @@ std::string BuildAnm(const std::vector<tAnmFixtureFrame>& frames)
     return out;
 }
 
+stAnmFixturePart ScaledPart(int image, float x, float y, float scale)
+{
+    stAnmFixturePart part;
+    part.image = image;
+    part.a = part.d = scale;
+    part.tx = x;
+    part.ty = y;
+    return part;
+}
+
 std::vector<tAnmFixtureFrame> NumberedFrames(int count, int firstImage)
 {
     std::vector<tAnmFixtureFrame> frames(static_cast<std::size_t>(count));

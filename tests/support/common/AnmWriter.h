@@ -19,6 +19,8 @@ using tAnmFixtureFrame = std::vector<stAnmFixturePart>;
 // The bytes of an animation file: the frame count, the frame table and the parts of
 // every frame one after another.
 std::string BuildAnm(const std::vector<tAnmFixtureFrame>& frames);
+// A part showing image `image` at `scale` with its top-left corner at (x, y).
+stAnmFixturePart ScaledPart(int image, float x, float y, float scale);
 // `count` frames, frame i showing one part of image `firstImage` + i.
 std::vector<tAnmFixtureFrame> NumberedFrames(int count, int firstImage = 2);
 // The same frames, each also carrying one part per image of `replaced`, laid out in a

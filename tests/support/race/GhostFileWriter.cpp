@@ -90,5 +90,17 @@ void WriteDefaultGhosts(const std::string& root)
             WriteDefaultGhost(root, (kind == 0 ? "def_" : "") + std::string(names[kind]), ghost);
         }
     }
-    WriteDefaultGhost(root, "gh_tutorial.bin", SampleGhost(40, 15));
+    WriteDefaultGhost(root, "gh_tutorial.bin", TutorialGhost());
+}
+
+stGhostFixture TutorialGhost()
+{
+    stGhostFixture ghost;
+    for (int i = 0; i < TUTORIAL_GHOST_KEYS; ++i) {
+        // Half throttle, weaving gently from side to side, a touch of brake now and then.
+        const float steer = static_cast<float>(i % 24 - 12) / 40.0f;
+        const float brake = i % 30 == 29 ? 0.5f : 0.0f;
+        ghost.keys.push_back({i * TUTORIAL_GHOST_SPACING, steer, 0.5f, brake, 0, 0, 0});
+    }
+    return ghost;
 }

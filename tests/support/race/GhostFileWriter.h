@@ -44,6 +44,13 @@ void WriteSavedGhost(const std::string& root, const std::string& name, const stG
 // files and bike 0 for the tutorial.
 void WriteDefaultGhosts(const std::string& root);
 
+// The tutorial's ghost: keys every TUTORIAL_GHOST_SPACING frames from frame 0 until past
+// the tutorial's last ridden frame (its first pose, 847 frames in the bike scenes and 10
+// in the fade-out), on bike 0.
+constexpr int TUTORIAL_GHOST_SPACING = 7;
+constexpr int TUTORIAL_GHOST_KEYS = 1 + (1 + 847 + 10) / TUTORIAL_GHOST_SPACING + 1;
+stGhostFixture TutorialGhost();
+
 // The names the program gives the five courses' ghosts, in course order.
 extern const char* const BestGhostNames[5];
 extern const char* const TitleGhostNames[5];

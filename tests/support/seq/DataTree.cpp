@@ -18,6 +18,7 @@
 #include "tests/support/effect/SmokeModelWriter.h"
 #include "tests/support/effect/SparkModelWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/AttractScreenFiles.h"
 #include "tests/support/seq/ContinueSceneWriter.h"
 #include "tests/support/seq/AttractFilmWriter.h"
 #include "tests/support/seq/EndingWriter.h"
@@ -203,6 +204,7 @@ void WriteSeqDataTree(const std::filesystem::path& root, stPicture::tRGBA hudFie
     WriteFrontOverlayAnimations(root);
     WriteTreeTitleTracks(root);
     WriteTitleAnimations(root);
+    WriteAttractScreenAnimations(root);
     WriteContinueScene(root);
     WriteContinueConsole(root);
     // The attract script is written again, with the ending's scenes beside the attract

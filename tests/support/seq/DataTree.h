@@ -11,6 +11,7 @@
 // animations show or the screens put into them, and the 3D menu scenes (the menu
 // scripts and course preview models of WriteMenuScripts and WriteCoursePreviewModels);
 // the title's camera track over each course's race start and its animations, the
+// logo's, tutorial's and tips screen's animations (WriteAttractScreenAnimations), the
 // continue scene's camera and poses with the console, the ending's scenes in the attract
 // script beside the attract film (WriteTreeAttractAndEndingScenes) with the film's own
 // files (WriteAttractFilmFiles) and the staff roll (a

@@ -9,15 +9,7 @@ namespace {
 
 using Screen = clSeqNameEntryThread;
 
-stAnmFixturePart Part(int image, float x, float y, float scale = 0.25f)
-{
-    stAnmFixturePart part;
-    part.image = image;
-    part.a = part.d = scale;
-    part.tx = x;
-    part.ty = y;
-    return part;
-}
+stAnmFixturePart Part(int image, float x, float y, float scale = 0.25f) { return ScaledPart(image, x, y, scale); }
 
 // The board's letters: a cell's plate places its letter at a quarter of its size, so
 // that the fonts' 48-pixel cells show 30 pixels high, within a column's pitch.

@@ -8,15 +8,7 @@ namespace {
 
 constexpr float SMALL = 0.25f;
 
-stAnmFixturePart Part(int image, float x, float y, float scale = SMALL)
-{
-    stAnmFixturePart part;
-    part.image = image;
-    part.a = part.d = scale;
-    part.tx = x;
-    part.ty = y;
-    return part;
-}
+stAnmFixturePart Part(int image, float x, float y, float scale = SMALL) { return ScaledPart(image, x, y, scale); }
 
 std::vector<tAnmFixtureFrame> Still(int count, const tAnmFixtureFrame& parts)
 {
