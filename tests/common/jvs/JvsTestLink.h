@@ -12,48 +12,21 @@
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
 #include "common/system/clClock.h"
+#include "tests/support/common/BoardBoot.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
-
-// The board boot's own clock in tests: its waits pass on a fake clock, and each lasts
-// until the simulated board has dealt with every byte sent to it, so that its answer is
-// waiting when the boot looks, however busy the machine, and the boot still takes a
-// fraction of its 2 s.
-inline FakeClock BootClock(SimulatedJvsBoard& board)
-{
-    return FakeClock(1000.0, 0, [&board] { board.waitUntilAllReceived(); });
-}
 
 // Boots the board layer on the simulated board with the boot clock, keeping what it
 // prints in `printed` when asked; whether the board started.
 inline bool BootOnBoard(SimulatedJvsBoard& board, std::string* printed = nullptr)
 {
-    FakeClock bootClock = BootClock(board);
-    j8JvioSetClock(bootClock);
     testing::internal::CaptureStdout();
-    const bool ok = clSystemJ8::init(true, board.portPath().c_str());
+    const bool ok = BootBoardLayer(board);
     const std::string output = testing::internal::GetCapturedStdout();
-    j8JvioSetClock(MonotonicClock());
     if (printed != nullptr) {
         *printed = output;
     }
     return ok;
-}
-
-// The library and the board layer as at program start: no port, no boards, empty board
-// and game-side records, no error state, the board not in use.
-inline void ForgetLink()
-{
-    clSystemJ8::final();
-    j8JvioEnd();
-    j8jvio_info = j8jvio_state{};
-    j8jvio_info.fd = -1;
-    JvioClr();
-    // The game side too: no TEST press latched, no outputs or inputs left to hand over.
-    std::memset(j8jvio, 0, sizeof(j8jvio));
-    j8JvioClearTestSwitch();
-    std::memset(j8jvio, 0, sizeof(j8jvio));
-    clSystemJ8::init(false);
 }
 
 // Drives the library against a simulated board one step at a time, and after every
