@@ -3,9 +3,14 @@
 #include "testmode/clTestModeClockSetting.h"
 #include "testmode/clTestModeCoin.h"
 #include "testmode/clTestModeGame.h"
+#include "testmode/clTestModeIO.h"
+#include "testmode/clTestModeLamp.h"
+#include "testmode/clTestModeMonitor.h"
 #include "testmode/clTestModeOthers.h"
+#include "testmode/clTestModePCBCheck.h"
 #include "testmode/clTestModePlaceholder.h"
 #include "testmode/clTestModeSound.h"
+#include "testmode/clTestModeSwitch.h"
 #include "testmode/clTestModeTop.h"
 
 namespace {
@@ -32,13 +37,13 @@ const stScreen Screens[TEST_MODE_ID_NUM] = {
     {"MENU", &Make<clTestModeTop>},
     {"COIN OPTIONS", &Make<clTestModeCoin>},
     {"GAME OPTIONS", &Make<clTestModeGame>},
-    {"I/O TEST", &Placeholder},
-    {"SWITCH TEST", &Placeholder},
-    {"I/O PCB CHECK", &Placeholder},
+    {"I/O TEST", &Make<clTestModeIO>},
+    {"SWITCH TEST", &Make<clTestModeSwitch>},
+    {"I/O PCB CHECK", &Make<clTestModePCBCheck>},
     {"HOW TO I/F INITIALIZE", &Placeholder},
     {"I/F INITIALIZE", &Placeholder},
-    {"LAMP TEST", &Placeholder},
-    {"MONITOR TEST", &Placeholder},
+    {"LAMP TEST", &Make<clTestModeLamp>},
+    {"MONITOR TEST", &Make<clTestModeMonitor>},
     {"SOUND TEST", &Make<clTestModeSound>},
     {"BOOKKEEPING", &Placeholder},
     {"BOOKKEEPING", &Placeholder},

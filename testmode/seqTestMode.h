@@ -16,11 +16,15 @@ class clTestMode;
 class clSeqTestMode final : public clFiber {
 public:
     clSeqTestMode();
-    // Drops the frame, the music and the credits, and saves the bookkeeping.
+    // Drops the frame, the music, the credits and the pattern images, and saves the
+    // bookkeeping. Main thread.
     ~clSeqTestMode() override;
 
     // Gives the fiber its frame; before its first turn, on the main thread.
     void setTestMode(std::unique_ptr<clTestMode> testMode);
+    // Loads the monitor test's pattern images, which stay resident until the fiber is
+    // destroyed: the fiber itself makes no GL call. Main thread.
+    void loadPatterns();
     clTestMode* getTestMode() const { return m_test_mode.get(); }
     // The sequence the fiber switched to when it ended: the game, or the I/O error
     // screen when the board failed while the test mode ran.
@@ -32,6 +36,7 @@ public:
 private:
     std::unique_ptr<clTestMode> m_test_mode;
     enSeqId m_next = SEQ_ID_MAIN;
+    bool m_patterns_loaded = false;
 };
 
 // The entry of sequence 6: silences the game, puts the coins, lamps and the linked

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,12 +38,16 @@ public:
 
     // Makes the frame; tests that set the store or the input first call it themselves.
     clTestMode& open();
+    // Drops the frame and its screen, as the test mode's end does.
+    void close() { m_frame.reset(); }
     clTestMode& frame() { return *m_frame; }
     clTestModeManager& settings() { return *m_settings; }
     FakeInputDevice& input() { return m_input; }
     // The working folder the save area lies in.
     std::string root() const { return m_folder.path().string(); }
 
+    // Runs at the start of every frame, before the input's update (a board's hand-over).
+    void setFrameStart(std::function<void()> start) { m_frame_start = std::move(start); }
     // One frame: the input's update, then the frame's; the frame's answer.
     bool step();
     void steps(int frames);
@@ -55,6 +60,9 @@ public:
     std::vector<stTestModeLine> lines() const;
     // The first line of the last frame with this text, or null.
     const clTestMode::stDrawData* find(const std::string& text) const;
+    // The lines of the last frame queued right after the first line `label` while they are
+    // in `font`: the values of a labelled row.
+    std::vector<stTestModeLine> linesAfter(const std::string& label, clTestMode::enTextFont font) const;
     // The colour of the first line with this text; COLOR_NUM when there is none.
     clTestMode::enTextColor colorOf(const std::string& text) const;
     // Steps until the frame shows screen `id` (at most 5 frames); true when it does.
@@ -72,6 +80,7 @@ private:
     FakeInputDevice m_input;
     std::unique_ptr<clTestMode> m_frame;
     enTestModeId m_first;
+    std::function<void()> m_frame_start;
 };
 
 // The colour of a queued line, COLOR_NUM when it is none of the four.
