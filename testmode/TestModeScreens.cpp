@@ -6,9 +6,13 @@
 #include "testmode/clTestModeGame.h"
 #include "testmode/clTestModeHowToInitialize.h"
 #include "testmode/clTestModeInitialize.h"
+#include "testmode/clTestModeIO.h"
+#include "testmode/clTestModeLamp.h"
+#include "testmode/clTestModeMonitor.h"
 #include "testmode/clTestModeOthers.h"
-#include "testmode/clTestModePlaceholder.h"
+#include "testmode/clTestModePCBCheck.h"
 #include "testmode/clTestModeSound.h"
+#include "testmode/clTestModeSwitch.h"
 #include "testmode/clTestModeTop.h"
 
 namespace {
@@ -26,11 +30,6 @@ std::unique_ptr<clTestModeScreen> BookKeeping(clTestMode* owner, enTestModeId id
     return std::make_unique<clTestModeBookKeeping>(owner, id);
 }
 
-std::unique_ptr<clTestModeScreen> Placeholder(clTestMode* owner, enTestModeId id)
-{
-    return std::make_unique<clTestModePlaceholder>(owner, id, TestModeTitle(id));
-}
-
 struct stScreen {
     const char* title;
     tMaker make;
@@ -40,13 +39,13 @@ const stScreen Screens[TEST_MODE_ID_NUM] = {
     {"MENU", &Make<clTestModeTop>},
     {"COIN OPTIONS", &Make<clTestModeCoin>},
     {"GAME OPTIONS", &Make<clTestModeGame>},
-    {"I/O TEST", &Placeholder},
-    {"SWITCH TEST", &Placeholder},
-    {"I/O PCB CHECK", &Placeholder},
+    {"I/O TEST", &Make<clTestModeIO>},
+    {"SWITCH TEST", &Make<clTestModeSwitch>},
+    {"I/O PCB CHECK", &Make<clTestModePCBCheck>},
     {"HOW TO I/F INITIALIZE", &Make<clTestModeHowToInitialize>},
     {"I/F INITIALIZE", &Make<clTestModeInitialize>},
-    {"LAMP TEST", &Placeholder},
-    {"MONITOR TEST", &Placeholder},
+    {"LAMP TEST", &Make<clTestModeLamp>},
+    {"MONITOR TEST", &Make<clTestModeMonitor>},
     {"SOUND TEST", &Make<clTestModeSound>},
     {"BOOKKEEPING", &BookKeeping},
     {"BOOKKEEPING", &BookKeeping},

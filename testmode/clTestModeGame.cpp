@@ -38,8 +38,6 @@ const char* const NumList[] = {"SINGLE", "MULTI", "", "EASY", "NORMAL", "HARD", 
 const int NumListStart[clTestModeGame::VALUE_NUM] = {-1, 0, 3, -1, 6};
 const int NumListCount[clTestModeGame::VALUE_NUM] = {0, 2, 3, 0, 3};
 
-constexpr int LINK_ROW = 2;
-
 }  // namespace
 
 clTestModeGame::clTestModeGame(clTestMode* owner) : clTestModeScreen(owner, TEST_MODE_GAME)
@@ -74,8 +72,8 @@ void clTestModeGame::update()
         m_confirm.finish(m_clear.isSucceeded());
     }
     drawTable_(ItemData);
-    m_owner->setDrawText(clTestMode::TEXT_FONT_2, LinkText(m_link_state).c_str(), CENTER, rowY_(LINK_ROW),
-                         clTestMode::COLOR_WHITE, clTestMode::JUST_CENTER);
+    refreshLink_();
+    drawLinkLine_();
 }
 
 void clTestModeGame::select_(int delta)
@@ -112,14 +110,9 @@ void clTestModeGame::adjustValue(bool up)
     if (m_cursor < 0 || m_cursor >= VALUE_NUM) {
         return;
     }
-    const stTestModeRange& range = AdjustData[m_cursor];
-    const int stepped = StepValue(m_values[m_cursor], up ? 1 : -1, range.minimum, range.maximum, true);
-    if (stepped != m_values[m_cursor]) {
-        m_values[m_cursor] = stepped;
-        restartBlink_();
-        if (m_cursor == ROW_PCB_ID || m_cursor == ROW_OPERATION_TYPE) {
-            reseat_();
-        }
+    const bool changed = stepInRange_(m_values[m_cursor], AdjustData[m_cursor], up);
+    if (changed && (m_cursor == ROW_PCB_ID || m_cursor == ROW_OPERATION_TYPE)) {
+        reseat_();
     }
     save_();
 }

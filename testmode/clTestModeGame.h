@@ -42,7 +42,6 @@ private:
 
     int m_cursor = ROW_EXIT;
     int m_values[VALUE_NUM] = {};
-    int m_link_state = 0;
     clClearRankingData m_clear;
     clTestModeConfirm m_confirm{m_cursor_mode};
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/io/clTestModeManager.h"
+#include "network/clLinkStatus.h"
 #include "testmode/clTestModeConfirm.h"
 
 clTestModeScreen::clTestModeScreen(clTestMode* owner, enTestModeId id) : m_owner(owner), m_now(GameDate()), m_id(id) {}
@@ -99,6 +100,26 @@ void clTestModeScreen::moveCursor_(int& cursor, int delta, int lowest, int highe
     }
 }
 
+bool clTestModeScreen::stepInRange_(int& value, const stTestModeRange& range, bool up)
+{
+    const int stepped = StepValue(value, up ? 1 : -1, range.minimum, range.maximum, true);
+    if (stepped == value) {
+        return false;
+    }
+    value = stepped;
+    restartBlink_();
+    return true;
+}
+
+bool clTestModeScreen::selectRow_(int& cursor, int lowest, int highest)
+{
+    const int step = selectStep_();
+    if (step != 0) {
+        moveCursor_(cursor, -step, lowest, highest);
+    }
+    return step != 0;
+}
+
 void clTestModeScreen::selectAsked_(clTestModeConfirm& confirm, int& cursor, int delta, int lowest, int highest)
 {
     if (confirm.isRunning()) {
@@ -145,15 +166,38 @@ void clTestModeScreen::drawRow_(const stTestModeItem& item, int cursor, bool ste
     drawItem_(item, clTestMode::TEXT_FONT_3, color, clTestMode::JUST_LEFT);
 }
 
-bool clTestModeScreen::drawFixedItem_(const stTestModeItem& item) const
+bool clTestModeScreen::drawFixedItem_(const stTestModeItem& item, clTestMode::enTextColor legend) const
 {
     if (item.id == -1) {
         drawItem_(item, clTestMode::TEXT_FONT_1, clTestMode::COLOR_WHITE, clTestMode::JUST_CENTER);
         return true;
     }
     if (item.id == -2) {
-        drawItem_(item, clTestMode::TEXT_FONT_1, clTestMode::COLOR_GREEN, clTestMode::JUST_CENTER);
+        drawItem_(item, clTestMode::TEXT_FONT_1, legend, clTestMode::JUST_CENTER);
         return true;
     }
     return false;
+}
+
+void clTestModeScreen::refreshLink_()
+{
+    if (const clLinkStatus* link = clLinkStatus::getInstance()) {
+        const bool conflict = link->getErrorID() == clLinkStatus::ERROR_ADDRESS_CONFLICT;
+        m_link_state = conflict ? -1 : link->getConnectCount();
+    }
+}
+
+void clTestModeScreen::drawLinkLine_() const
+{
+    m_owner->setDrawText(clTestMode::TEXT_FONT_2, LinkText(m_link_state).c_str(), CENTER, rowY_(LINK_ROW),
+                         clTestMode::COLOR_WHITE, clTestMode::JUST_CENTER);
+}
+
+void clTestModeScreen::drawLinkLines_() const
+{
+    drawLinkLine_();
+    const clTestModeManager* settings = clTestModeManager::getInstance();
+    const std::string cabinet = "LINK AS PCB ID " + std::to_string(settings != nullptr ? settings->m_pcb_id : 0);
+    m_owner->setDrawText(clTestMode::TEXT_FONT_2, cabinet.c_str(), CENTER, rowY_(LINK_ROW + 1), clTestMode::COLOR_WHITE,
+                         clTestMode::JUST_CENTER);
 }

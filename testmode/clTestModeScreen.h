@@ -50,6 +50,8 @@ public:
     static constexpr long TIME_LIMIT = 359999999L;
     static constexpr long COUNT_MAX = 999999L;
     static constexpr int LAST_YEAR = 2099;
+    // The row of the link line under the title.
+    static constexpr int LINK_ROW = 2;
 
     clTestModeScreen(clTestMode* owner, enTestModeId id);
     virtual ~clTestModeScreen() = default;
@@ -94,6 +96,12 @@ protected:
     bool isBlinkOn_() const { return m_blink < BLINK_ON; }
     // Steps the cursor within lowest..highest, wrapping; the blink restarts on a move.
     void moveCursor_(int& cursor, int delta, int lowest, int highest);
+    // Steps `value` by one within `range`, wrapping; true (and the blink restarted) when
+    // it changed.
+    bool stepInRange_(int& value, const stTestModeRange& range, bool up);
+    // SELECT on a list of rows: DOWN moves the cursor down a row and UP up one, wrapping
+    // within lowest..highest; false when neither acted this frame.
+    bool selectRow_(int& cursor, int lowest, int highest);
     // SELECT on a screen that asks before an initialisation: while asking it swaps the
     // answer, while the work runs nothing; otherwise the cursor moves (wrapping within
     // lowest..highest) and a shown result goes away. The blink restarts unless the
@@ -112,15 +120,16 @@ protected:
     // with a "?" and red while `asking`; the other rows white.
     void drawRow_(const stTestModeItem& item, int cursor, bool steady, bool asking) const;
     // Queues the fixed lines every screen shares: −1 titles and help (font 1, white,
-    // centred) and −2 the green word of the default legend; false for any other row.
-    bool drawFixedItem_(const stTestModeItem& item) const;
+    // centred) and −2 the coloured word of the legend (green for the default, red for
+    // "on"); false for any other row.
+    bool drawFixedItem_(const stTestModeItem& item, clTestMode::enTextColor legend = clTestMode::COLOR_GREEN) const;
     // Queues a table's lines in order: the fixed lines every screen shares here, every
     // other one through drawItemLine_ at its row's y.
     template <std::size_t N>
-    void drawTable_(const stTestModeItem (&items)[N]) const
+    void drawTable_(const stTestModeItem (&items)[N], clTestMode::enTextColor legend = clTestMode::COLOR_GREEN) const
     {
         for (const stTestModeItem& item : items) {
-            if (!drawFixedItem_(item)) {
+            if (!drawFixedItem_(item, legend)) {
                 drawItemLine_(item, rowY_(item.row));
             }
         }
@@ -129,10 +138,17 @@ protected:
     virtual void drawItemLine_(const stTestModeItem&, float) const {}
     // Asks the owner for screen `id`.
     void request_(enTestModeId id) const { m_owner->m_request_id = id; }
+    // Takes the cabinet link's state while the link exists; without it the state stays.
+    void refreshLink_();
+    // Queues the link line on row 2; with the cabinet number, "LINK AS PCB ID n" on row 3.
+    void drawLinkLine_() const;
+    void drawLinkLines_() const;
 
     clTestMode* m_owner;
     clDate m_now;
     int m_blink = 0;
+    // −1 on an address conflict of this cabinet, else the seats connected; 0 without the link.
+    int m_link_state = 0;
 
 private:
     enTestModeId m_id;

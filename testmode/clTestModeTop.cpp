@@ -55,11 +55,7 @@ clTestModeTop::clTestModeTop(clTestMode* owner)
 void clTestModeTop::update()
 {
     updateBlink_();
-    if (m_owner->m_select_down) {
-        moveCursor_(m_cursor, 1, 0, ROW_NUM - 1);
-    } else if (m_owner->m_select_up) {
-        moveCursor_(m_cursor, -1, 0, ROW_NUM - 1);
-    } else if (m_owner->m_enter) {
+    if (!selectRow_(m_cursor, 0, ROW_NUM - 1) && m_owner->m_enter) {
         request_(RowScreen[m_cursor]);
         if (RowScreen[m_cursor] == TEST_MODE_BOOKKEEPING_11) {
             m_owner->m_bookkeeping_step = 0;

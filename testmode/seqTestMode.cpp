@@ -10,11 +10,13 @@
 #include "common/jvs/clSystemJ8.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
+#include "common/sprite/clImageResourceManager.h"
 #include "common/system/clFlowService.h"
 #include "common/system/nsThreadConf.h"
 #include "network/clBattle.h"
 #include "race/clWorkSpace.h"
 #include "testmode/clTestMode.h"
+#include "testmode/clTestModeMonitor.h"
 
 namespace {
 
@@ -91,11 +93,29 @@ clSeqTestMode::~clSeqTestMode()
     if (clBookKeeping* bookkeeping = clBookKeeping::getInstance()) {
         bookkeeping->dump();
     }
+    clImageResourceManager* images = clImageResourceManager::getInstance();
+    if (m_patterns_loaded && images != nullptr) {
+        for (int image : clTestModeMonitor::PatternImages) {
+            images->free(image, true);
+        }
+    }
 }
 
 void clSeqTestMode::setTestMode(std::unique_ptr<clTestMode> testMode) { m_test_mode = std::move(testMode); }
 
 void clSeqTestMode::setBoardErrorAtLoopStart(bool failed) { m_board_error_at_loop_start = failed; }
+
+void clSeqTestMode::loadPatterns()
+{
+    clImageResourceManager* images = clImageResourceManager::getInstance();
+    if (images == nullptr || m_patterns_loaded) {
+        return;
+    }
+    for (int image : clTestModeMonitor::PatternImages) {
+        images->load(image, false);
+    }
+    m_patterns_loaded = true;
+}
 
 void clSeqTestMode::run(void*)
 {
@@ -130,6 +150,7 @@ clSeqTestMode* seqTestMode(clFiberManager& manager)
     // The fiber waits for its first turn, so its frame is made here, on the main thread.
     sequence->setTestMode(std::make_unique<clTestMode>(FirstScreen()));
     sequence->setBoardErrorAtLoopStart(WasBoardErrorAtLoopStart());
+    sequence->loadPatterns();
     manager.appendDrawList(sequence);
     return sequence;
 }

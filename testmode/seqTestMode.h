@@ -16,11 +16,15 @@ class clTestMode;
 class clSeqTestMode final : public clFiber {
 public:
     clSeqTestMode();
-    // Drops the frame, the music and the credits, and saves the bookkeeping.
+    // Drops the frame, the music, the credits and the pattern images, and saves the
+    // bookkeeping. Main thread.
     ~clSeqTestMode() override;
 
     // Gives the fiber its frame; before its first turn, on the main thread.
     void setTestMode(std::unique_ptr<clTestMode> testMode);
+    // Loads the monitor test's pattern images, which stay resident until the fiber is
+    // destroyed: the fiber itself makes no GL call. Main thread.
+    void loadPatterns();
     clTestMode* getTestMode() const { return m_test_mode.get(); }
     // Whether the I/O board had already failed when the frame loop started: that error
     // is the running game's, so it leaves the test mode to the operator; only an error
@@ -37,6 +41,7 @@ private:
     std::unique_ptr<clTestMode> m_test_mode;
     enSeqId m_next = SEQ_ID_MAIN;
     bool m_board_error_at_loop_start = false;
+    bool m_patterns_loaded = false;
 };
 
 // The entry of sequence 6: silences the game, puts the coins, lamps and the linked

@@ -15,13 +15,14 @@
 #define J8JVIO_PORT "/dev/ttyS2"
 
 enum {
-    J8JVIO_NODE_MAX = 32,        // records: node 0 (the master) and boards 1..31
-    J8JVIO_BUFFER_SIZE = 272,    // one unescaped frame
-    J8JVIO_ESCAPED_SIZE = 544,   // the same frame with every byte escaped
+    J8JVIO_NODE_MAX = 32,       // records: node 0 (the master) and boards 1..31
+    J8JVIO_BUFFER_SIZE = 272,   // one unescaped frame
+    J8JVIO_ESCAPED_SIZE = 544,  // the same frame with every byte escaped
     J8JVIO_ID_SIZE = 102,
     J8JVIO_SYNC = 0xE0,
     J8JVIO_ESCAPE = 0xD0,
     J8JVIO_BROADCAST = 0xFF,
+    J8JVIO_COIN_RANGE = 0x4000,  // a coin counter's values: 14 bits, wrapping to 0
 };
 
 // Error codes; each has its message in SetErrReport.

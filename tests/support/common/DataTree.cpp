@@ -28,6 +28,12 @@ constexpr int CREDIT_LABEL_IMAGE = 762;  // "sel_bottom_credit"
 constexpr int FREE_LABEL_IMAGE = 591;    // "sel_bottom_free"
 constexpr int SLASH_IMAGE = 1036;        // "sel_bottom_credit_s"
 constexpr int CREDIT_FRAMES = 200;       // two rows of 100 frames
+constexpr int GRADATION_IMAGE = 33;
+constexpr int CROSSHATCH_IMAGE = 6;
+constexpr int WHITE_IMAGE = 54;
+constexpr int PATTERN_SIZE = 256;
+constexpr int CROSSHATCH_STEP = 32;
+constexpr int WHITE_FIELD_SIZE = 16;
 
 // `text` in the pixel font in the top-left corner of an otherwise transparent picture
 // of image `id`'s real size, so that a part drawn at scale 1 shows it at its size.
@@ -167,6 +173,30 @@ void WriteTreeLampSheet(const std::filesystem::path& root)
 
 }  // namespace
 
+void WriteMonitorPatterns(const std::filesystem::path& root)
+{
+    stPicture gradation(PATTERN_SIZE, PATTERN_SIZE);
+    const int band = PATTERN_SIZE / 4;
+    for (int x = 0; x < PATTERN_SIZE; ++x) {
+        const auto level = static_cast<uint8_t>(x);
+        const stPicture::tRGBA bands[4] = {
+            {level, level, level, 255}, {level, 0, 0, 255}, {0, level, 0, 255}, {0, 0, level, 255}};
+        for (int b = 0; b < 4; ++b) {
+            gradation.fillRect(x, b * band, 1, band, bands[b]);
+        }
+    }
+    WriteImagePicture(root.string(), GRADATION_IMAGE, gradation);
+    stPicture crosshatch(PATTERN_SIZE, PATTERN_SIZE, {0, 0, 0, 255});
+    for (int at = 0; at < PATTERN_SIZE; at += CROSSHATCH_STEP) {
+        crosshatch.fillRect(at, 0, 1, PATTERN_SIZE, WHITE);
+        crosshatch.fillRect(0, at, PATTERN_SIZE, 1, WHITE);
+    }
+    crosshatch.fillRect(PATTERN_SIZE - 1, 0, 1, PATTERN_SIZE, WHITE);
+    crosshatch.fillRect(0, PATTERN_SIZE - 1, PATTERN_SIZE, 1, WHITE);
+    WriteImagePicture(root.string(), CROSSHATCH_IMAGE, crosshatch);
+    WriteImagePicture(root.string(), WHITE_IMAGE, stPicture(WHITE_FIELD_SIZE, WHITE_FIELD_SIZE, WHITE));
+}
+
 void WriteCommonDataTree(const std::filesystem::path& root)
 {
     for (int font = 0; font < FONT_MAX; ++font) {
@@ -176,4 +206,5 @@ void WriteCommonDataTree(const std::filesystem::path& root)
     WriteCreditDisplay(root);
     WritePreloadTextures(root);
     WriteTreeLampSheet(root);
+    WriteMonitorPatterns(root);
 }

@@ -12,8 +12,14 @@
 // images of the resident scenes (25, 62, 65), naming themselves, and the fader's black
 // and white masks; the credit display's animation and its digit and label images; the
 // textures the sequence controller preloads; the cabinet lamps' sheet, a pattern for
-// every state the game puts them in.
+// every state the game puts them in; the monitor test's gradation, crosshatch and white
+// field.
 void WriteCommonDataTree(const std::filesystem::path& root);
+
+// The monitor test's patterns: image 33 a gradation of grey, red, green and blue bands
+// from dark on the left to full on the right, image 6 a white crosshatch on black and
+// image 54 a white field (a small texture: the sprite stretches it over the screen).
+void WriteMonitorPatterns(const std::filesystem::path& root);
 
 // The tree's lamps in the attract loop: the tail lamps and the mufflers blink together,
 // lit for TREE_ATTRACT_LAMP_FRAMES frames and dark as long, each at the brightness

@@ -1,5 +1,6 @@
 #include "tests/support/testmode/TestModeHarness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -62,6 +63,9 @@ bool TestModeHarness::step()
     if (m_frame == nullptr) {
         open();
     }
+    if (m_frame_start) {
+        m_frame_start();
+    }
     if (m_scripted == nullptr) {
         j8JvioClearTestSwitch();
     }
@@ -103,6 +107,19 @@ const clTestMode::stDrawData* TestModeHarness::find(const std::string& text) con
         }
     }
     return nullptr;
+}
+
+std::vector<stTestModeLine> TestModeHarness::linesAfter(const std::string& label, clTestMode::enTextFont font) const
+{
+    const std::vector<stTestModeLine> all = lines();
+    std::vector<stTestModeLine> after;
+    auto line = std::find_if(all.begin(), all.end(), [&](const stTestModeLine& l) { return l.text == label; });
+    if (line != all.end()) {
+        for (++line; line != all.end() && line->font == font; ++line) {
+            after.push_back(*line);
+        }
+    }
+    return after;
 }
 
 clTestMode::enTextColor TestModeHarness::colorOf(const std::string& text) const

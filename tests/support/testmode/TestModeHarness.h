@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ public:
     // The working folder the save area lies in.
     std::string root() const { return m_folder.path().string(); }
 
+    // Runs at the start of every frame, before the input's update (a board's hand-over).
+    void setFrameStart(std::function<void()> start) { m_frame_start = std::move(start); }
     // One frame: the input's update, then the frame's; the frame's answer.
     bool step();
     void steps(int frames);
@@ -64,6 +67,9 @@ public:
     std::vector<stTestModeLine> lines() const;
     // The first line of the last frame with this text, or null.
     const clTestMode::stDrawData* find(const std::string& text) const;
+    // The lines of the last frame queued right after the first line `label` while they are
+    // in `font`: the values of a labelled row.
+    std::vector<stTestModeLine> linesAfter(const std::string& label, clTestMode::enTextFont font) const;
     // The colour of the first line with this text; COLOR_NUM when there is none.
     clTestMode::enTextColor colorOf(const std::string& text) const;
     // Steps until the frame shows screen `id` (at most 5 frames); true when it does.
@@ -82,6 +88,7 @@ private:
     std::unique_ptr<clInputDevice> m_device;
     std::unique_ptr<clTestMode> m_frame;
     enTestModeId m_first;
+    std::function<void()> m_frame_start;
 };
 
 // The colour of a queued line, COLOR_NUM when it is none of the four.
