@@ -64,6 +64,9 @@ std::string MasterVolumeLine()
 TEST_F(SoundTest, TheConsoleShowsTheMasterVolumeEveryFrameAndTheMusicsProgressWhileItPlays)
 {
     ConsolePage console(8);
+    // The sound system's volume is the process's, an earlier test's last: full here, so
+    // that a lowered volume shows.
+    nsAudio::SNDSetMasterVolume(1.0f);
     const float volume = nsAudio::SNDGetMasterVolume();
     m_harness.step();
     EXPECT_EQ(console.line(15, 1), MasterVolumeLine());

@@ -57,7 +57,8 @@ TEST(GameOnDataTree, TheGameShowsItsFirstScreenTheCreditDisplayAndTheAttractLamp
     });
     ASSERT_GT(program.pid(), 0);
     ASSERT_TRUE(program.waitForTheGame()) << program.describe();
-    EXPECT_TRUE(program.outputHas("[Create Thread : seqMakerLogo]")) << "the flow's first screen";
+    EXPECT_TRUE(program.waitUntil([&] { return program.outputHas("[Create Thread : seqMakerLogo]"); }))
+        << "the flow's first screen";
     // The maker's logo has no picture in this tree: between its fades, with the screen
     // clear, only the overlays show. Its fades cover the screen, which a loaded machine
     // may draw for a while.

@@ -99,7 +99,10 @@ TEST_F(TipsTest, ABusyLoaderKeepsTheLastPageUntilItsQueueIsEmpty)
     WriteFixtureFile(m_dir.path().string(), "data/slow.bin", std::vector<unsigned char>(16));
     clFileSizeManager sizes;
     ASSERT_TRUE(m_cache.entry("data/slow.bin", clSeqTipsThread::CACHE_KEY));
+    // The two-page tip (0, then 1) shown already: the draw, whatever the process's random
+    // state, is of a tip of one page.
     clSeqTipsThread::shownFlags().fill(false);
+    clSeqTipsThread::shownFlags()[0] = clSeqTipsThread::shownFlags()[1] = true;
     ScreenHarness& h = open(GAME_MODE_TIME_ATTACK, 1, 1.0);
     const auto* tips = static_cast<clSeqTipsThread*>(seqTips(h.manager()));
     EXPECT_EQ(tips->getPages().second, -1) << "a later race shows one tip";

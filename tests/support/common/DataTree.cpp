@@ -33,7 +33,6 @@ constexpr int CROSSHATCH_IMAGE = 6;
 constexpr int WHITE_IMAGE = 54;
 constexpr int PATTERN_SIZE = 256;
 constexpr int CROSSHATCH_STEP = 32;
-constexpr int WHITE_FIELD_SIZE = 16;
 
 // `text` in the pixel font in the top-left corner of an otherwise transparent picture
 // of image `id`'s real size, so that a part drawn at scale 1 shows it at its size.
@@ -194,7 +193,9 @@ void WriteMonitorPatterns(const std::filesystem::path& root)
     crosshatch.fillRect(PATTERN_SIZE - 1, 0, 1, PATTERN_SIZE, WHITE);
     crosshatch.fillRect(0, PATTERN_SIZE - 1, PATTERN_SIZE, 1, WHITE);
     WriteImagePicture(root.string(), CROSSHATCH_IMAGE, crosshatch);
-    WriteImagePicture(root.string(), WHITE_IMAGE, stPicture(WHITE_FIELD_SIZE, WHITE_FIELD_SIZE, WHITE));
+    const clImageResourceManager::stFileData& white = ImageFileList[WHITE_IMAGE];
+    WriteImagePicture(root.string(), WHITE_IMAGE,
+                      stPicture(static_cast<int>(white.realSize[0]), static_cast<int>(white.realSize[1]), WHITE));
 }
 
 void WriteCommonDataTree(const std::filesystem::path& root)
