@@ -28,6 +28,7 @@ protected:
     {
         delete m_manager;
         mmDestoryTextureControler();
+        GLTestContext::TearDown();
     }
 
     int counter(int slot) const { return m_monitor.count[slot].current; }

@@ -25,6 +25,9 @@ protected:
         RestoreGLOpeningState();
         DropPendingInput();
     }
+    // A test's GL errors are its own (a damaged model may ask GL for what it refuses): the
+    // next test, or a program started in this process, must not find them pending.
+    void TearDown() override { DropPendingGLErrors(); }
 
 private:
     static bool& windowOpen_()
