@@ -60,8 +60,10 @@ TEST(GameOnDataTree, TheGameShowsItsFirstScreenTheCreditDisplayAndTheAttractLamp
     EXPECT_TRUE(program.waitUntil([&] { return program.outputHas("[Create Thread : seqMakerLogo]"); }))
         << "the flow's first screen";
     // The maker's logo has no picture in this tree: between its fades, with the screen
-    // clear, only the overlays show. Its fades cover the screen, which a loaded machine
-    // may draw for a while.
+    // clear, only the overlays show. Its fades cover the screen, overlays and all, which a
+    // loaded machine may draw for a while. A fresh cabinet's save folders are empty: the
+    // boot restored them from the factory copies, and the error list at the right edge
+    // says so.
     stPicture screen;
     bool clear = false;
     for (int look = 0; look < 80 && !clear; ++look) {
@@ -69,12 +71,9 @@ TEST(GameOnDataTree, TheGameShowsItsFirstScreenTheCreditDisplayAndTheAttractLamp
         screen = WindowPicture(program.pid());
         ASSERT_EQ(screen.width, 1360);
         ASSERT_EQ(screen.height, 768);
-        clear = LitPixels(screen, 0, 0, 900, 600) == 0;
+        clear = LitPixels(screen, 0, 0, 900, 600) == 0 && LitPixels(screen, 900, 120, 1360, 200) > 0;
     }
-    ASSERT_TRUE(clear) << "the logo screen between its fades";
-    // A fresh cabinet's save folders are empty: the boot restored them from the factory
-    // copies, and the error list at the right edge says so.
-    EXPECT_GT(LitPixels(screen, 900, 120, 1360, 200), 0) << "the backup error";
+    ASSERT_TRUE(clear) << "the logo screen between its fades, the backup error on it";
 
     EXPECT_GT(LitPixels(screen, TREE_CREDIT_X, TREE_CREDIT_Y, TREE_CREDIT_X + TREE_CREDIT_WIDTH, TREE_CREDIT_Y + 28), 0)
         << "the credit display is on";
