@@ -12,6 +12,7 @@
 #include "common/sprite/clSpriteManager.h"
 #include "common/system/clMenuService.h"
 #include "race/clWorkSpaceService.h"
+#include "race/ranking/clRankingDataManager.h"
 #include "seq/util/clMenuManagerService.h"
 #include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/FakeInputDevice.h"
@@ -97,7 +98,13 @@ ScreenHarness::ScreenHarness(bool link)
     m_lamps->frame = &m_frame;
 }
 
-ScreenHarness::~ScreenHarness() { m_manager.reset(); }
+// A screen run here may have made the rankings on first use; the next test starts
+// without them, so it reads the records it writes rather than these.
+ScreenHarness::~ScreenHarness()
+{
+    m_manager.reset();
+    clRankingDataManager::destroy();
+}
 
 void ScreenHarness::tap(uint32_t bits) { m_tapped |= bits; }
 
