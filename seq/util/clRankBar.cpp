@@ -171,6 +171,5 @@ std::u32string clRankBar::text_(const std::vector<std::unique_ptr<clFont>>& glyp
     return text;
 }
 
-std::u32string clRankBar::getNameText() const { return text_(m_name); }
 std::u32string clRankBar::getOtherText() const { return text_(m_other); }
 std::u32string clRankBar::getPlaceText() const { return text_(m_place); }

@@ -57,9 +57,8 @@ public:
     float getY() const { return m_y; }
     float getAlpha() const { return m_alpha; }
     const clSpriteAnime& getAnime() const { return m_anime; }
-    // The characters of the glyphs: name, then the others (time and count, or wins),
-    // then the place.
-    std::u32string getNameText() const;
+    // The characters of the glyphs: the others (time and count, or wins), then the
+    // place.
     std::u32string getOtherText() const;
     std::u32string getPlaceText() const;
 
