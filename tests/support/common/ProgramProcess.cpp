@@ -122,7 +122,9 @@ bool ProgramProcess::gameStarted() const { return outputHas("drop_caches=3 > /de
 
 bool ProgramProcess::waitForTheGame() const
 {
-    const bool seen = waitUntil([&] { return gameStarted(); });
+    // A boot whose board did not start waits for the operator, never for the game.
+    const auto boardFailed = [&] { return outputHas("JV I/O ERROR : the I/O board did not start\n"); };
+    const bool seen = waitUntil([&] { return gameStarted() || boardFailed(); }) && gameStarted();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return seen;
 }

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -63,6 +65,14 @@ SimulatedJvsBoard::~SimulatedJvsBoard()
 
 void SimulatedJvsBoard::run_()
 {
+    // A real board answers within microseconds; the program on the other end of the line
+    // counts a reply a frame late as none, and a boot with one missed reply fails. On a
+    // busy machine this thread could wait longer than that for a CPU, so it asks for the
+    // real-time class when it may (it sleeps in `poll` nearly all the time); where it may
+    // not, it runs as before.
+    sched_param param{};
+    param.sched_priority = 1;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     while (!m_stop) {
         pollfd fd{m_master, POLLIN, 0};
         if (poll(&fd, 1, 2) > 0) {
