@@ -5,6 +5,7 @@
 #include "seq/util/clMenuManagerService.h"
 #include "seq/util/clSeqUtilService.h"
 #include "seqCreatorList.h"
+#include "tools/clDesignSheetService.h"
 
 // The one place that ties the libraries together: the services that lower libraries
 // reach through their seams are made and registered here, for the whole run.
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
     clMenuManagerService menus;
     clSeqUtilService sequences;
     clSeqFlowService flow;
+    clDesignSheetService designSheets;
     return AppMain(argc, argv, seqCreatorList);
 }

@@ -5,6 +5,11 @@
 #include "common/file/clFileSaveSystem.h"
 #include "common/util/Sjis.h"
 #include "common/util/clCSVObject.h"
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/tools/DataTree.h"
+#include "tests/support/tools/DesignSheetWriter.h"
+#include "tests/support/tools/LiveTables.h"
+#include "tools/SeqTestUtil.h"
 
 // A default ranking name: eight double-byte characters.
 static void BM_Sjis2UnicodeName(benchmark::State& state)
@@ -52,3 +57,60 @@ static void BM_CSVParseSheet(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CSVParseSheet);
+
+// One whole design-sheet conversion, as "ADJUSTMENT" runs it before every race: the
+// tree's sheets, with the bike status sheet setting 40 fields of every course bike.
+static void BM_DesignSheetReset(benchmark::State& state)
+{
+    const LiveTables tables;
+    const TempWorkDir work;
+    WriteToolsDataTree(work.path());
+    nsDesignSheetWriter::tLabelCells cells;
+    for (const char* label : {"handle_angle",
+                              "draw_x_ang",
+                              "bt_level",
+                              "bt_max",
+                              "anglemin_1",
+                              "anglemax_1",
+                              "point_down",
+                              "tpoint_1",
+                              "speed_1",
+                              "time_down",
+                              "hit_down",
+                              "wipe_speed",
+                              "rpm_resist",
+                              "steer_brake",
+                              "roll_delay",
+                              "draw_roll",
+                              "1G",
+                              "draw_curve",
+                              "crash_wall_speed1",
+                              "crash_catena_limit",
+                              "rool_drift",
+                              "rool_effect",
+                              "brake",
+                              "sc_handle",
+                              "sc_speed",
+                              "sc_power",
+                              "sc_up",
+                              "sc_down",
+                              "accel_hlevel",
+                              "idle",
+                              "easter_gear",
+                              "max_speed3",
+                              "draw_bank",
+                              "mue_grip",
+                              "mue_accel",
+                              "force_scaler",
+                              "wipe_speed_battle",
+                              "hitData.weight",
+                              "hitData.engineResist[HIT_PART_FRONT]",
+                              "hitData.engineBoostResist[HIT_PART_REAR]"}) {
+        cells.emplace_back(label, "1.25");
+    }
+    nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), cells);
+    for (auto _ : state) {
+        nsSeqTestUtil::Reset();
+    }
+}
+BENCHMARK(BM_DesignSheetReset)->Unit(benchmark::kMillisecond);

@@ -504,31 +504,31 @@ constexpr _st_car_status_ TimeAttackRecord(int bike)
 
 // Named after course and bike: NK naked, SS super sports, BS big scooter, AM american,
 // SM motard.
-constexpr _st_car_status_ CarStatusHighway_NK = CourseRecord(0, 0);
-constexpr _st_car_status_ CarStatusHighway_SS = CourseRecord(0, 1);
-constexpr _st_car_status_ CarStatusHighway_BS = CourseRecord(0, 2);
-constexpr _st_car_status_ CarStatusHighway_AM = CourseRecord(0, 3);
-constexpr _st_car_status_ CarStatusHighway_SM = CourseRecord(0, 4);
-constexpr _st_car_status_ CarStatusYukiyama_NK = CourseRecord(1, 0);
-constexpr _st_car_status_ CarStatusYukiyama_SS = CourseRecord(1, 1);
-constexpr _st_car_status_ CarStatusYukiyama_BS = CourseRecord(1, 2);
-constexpr _st_car_status_ CarStatusYukiyama_AM = CourseRecord(1, 3);
-constexpr _st_car_status_ CarStatusYukiyama_SM = CourseRecord(1, 4);
-constexpr _st_car_status_ CarStatusHonmachi_NK = CourseRecord(2, 0);
-constexpr _st_car_status_ CarStatusHonmachi_SS = CourseRecord(2, 1);
-constexpr _st_car_status_ CarStatusHonmachi_BS = CourseRecord(2, 2);
-constexpr _st_car_status_ CarStatusHonmachi_AM = CourseRecord(2, 3);
-constexpr _st_car_status_ CarStatusHonmachi_SM = CourseRecord(2, 4);
-constexpr _st_car_status_ CarStatusWangan_NK = CourseRecord(3, 0);
-constexpr _st_car_status_ CarStatusWangan_SS = CourseRecord(3, 1);
-constexpr _st_car_status_ CarStatusWangan_BS = CourseRecord(3, 2);
-constexpr _st_car_status_ CarStatusWangan_AM = CourseRecord(3, 3);
-constexpr _st_car_status_ CarStatusWangan_SM = CourseRecord(3, 4);
-constexpr _st_car_status_ CarStatusFactory_NK = CourseRecord(4, 0);
-constexpr _st_car_status_ CarStatusFactory_SS = CourseRecord(4, 1);
-constexpr _st_car_status_ CarStatusFactory_BS = CourseRecord(4, 2);
-constexpr _st_car_status_ CarStatusFactory_AM = CourseRecord(4, 3);
-constexpr _st_car_status_ CarStatusFactory_SM = CourseRecord(4, 4);
+ADJUSTMENT_CONST _st_car_status_ CarStatusHighway_NK = CourseRecord(0, 0);
+ADJUSTMENT_CONST _st_car_status_ CarStatusHighway_SS = CourseRecord(0, 1);
+ADJUSTMENT_CONST _st_car_status_ CarStatusHighway_BS = CourseRecord(0, 2);
+ADJUSTMENT_CONST _st_car_status_ CarStatusHighway_AM = CourseRecord(0, 3);
+ADJUSTMENT_CONST _st_car_status_ CarStatusHighway_SM = CourseRecord(0, 4);
+ADJUSTMENT_CONST _st_car_status_ CarStatusYukiyama_NK = CourseRecord(1, 0);
+ADJUSTMENT_CONST _st_car_status_ CarStatusYukiyama_SS = CourseRecord(1, 1);
+ADJUSTMENT_CONST _st_car_status_ CarStatusYukiyama_BS = CourseRecord(1, 2);
+ADJUSTMENT_CONST _st_car_status_ CarStatusYukiyama_AM = CourseRecord(1, 3);
+ADJUSTMENT_CONST _st_car_status_ CarStatusYukiyama_SM = CourseRecord(1, 4);
+ADJUSTMENT_CONST _st_car_status_ CarStatusHonmachi_NK = CourseRecord(2, 0);
+ADJUSTMENT_CONST _st_car_status_ CarStatusHonmachi_SS = CourseRecord(2, 1);
+ADJUSTMENT_CONST _st_car_status_ CarStatusHonmachi_BS = CourseRecord(2, 2);
+ADJUSTMENT_CONST _st_car_status_ CarStatusHonmachi_AM = CourseRecord(2, 3);
+ADJUSTMENT_CONST _st_car_status_ CarStatusHonmachi_SM = CourseRecord(2, 4);
+ADJUSTMENT_CONST _st_car_status_ CarStatusWangan_NK = CourseRecord(3, 0);
+ADJUSTMENT_CONST _st_car_status_ CarStatusWangan_SS = CourseRecord(3, 1);
+ADJUSTMENT_CONST _st_car_status_ CarStatusWangan_BS = CourseRecord(3, 2);
+ADJUSTMENT_CONST _st_car_status_ CarStatusWangan_AM = CourseRecord(3, 3);
+ADJUSTMENT_CONST _st_car_status_ CarStatusWangan_SM = CourseRecord(3, 4);
+ADJUSTMENT_CONST _st_car_status_ CarStatusFactory_NK = CourseRecord(4, 0);
+ADJUSTMENT_CONST _st_car_status_ CarStatusFactory_SS = CourseRecord(4, 1);
+ADJUSTMENT_CONST _st_car_status_ CarStatusFactory_BS = CourseRecord(4, 2);
+ADJUSTMENT_CONST _st_car_status_ CarStatusFactory_AM = CourseRecord(4, 3);
+ADJUSTMENT_CONST _st_car_status_ CarStatusFactory_SM = CourseRecord(4, 4);
 
 constexpr _st_car_status_ CarStatusDemo_NK = DemoRecord(0);
 constexpr _st_car_status_ CarStatusDemo_SS = DemoRecord(1);

@@ -6,6 +6,10 @@
 #include "common/math/stVector3.h"
 #include "race/hit/stHitData.h"
 
+// The course records stay writable: the developers' design-sheet converter patches them
+// in memory so that the next race rides with a sheet's new values.
+#define ADJUSTMENT_CONST
+
 // One point of a gear's torque curve. Points rise in rpm and in speed.
 struct stCurve {
     float rpm;
@@ -175,7 +179,7 @@ constexpr int BIKE_NUM = 5;
 // The version every record of this set carries.
 constexpr int32_t DATA_VERSION = 0;
 
-using tCourseTable = std::array<const _st_car_status_*, COURSE_NUM * BIKE_NUM>;
+using tCourseTable = std::array<ADJUSTMENT_CONST _st_car_status_*, COURSE_NUM * BIKE_NUM>;
 using tBikeTable = std::array<const _st_car_status_*, BIKE_NUM>;
 
 // Indexed by course × 5 + bike.

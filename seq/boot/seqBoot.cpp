@@ -17,6 +17,7 @@
 #include "common/sprite/SpriteFontTables.h"
 #include "common/sprite/clSpriteFont.h"
 #include "common/sprite/clSpriteManager.h"
+#include "common/system/clAdjustmentService.h"
 #include "common/system/clLog.h"
 #include "common/system/teSingleton.h"
 #include "common/util/clDate.h"
@@ -367,7 +368,7 @@ bool clSeqBoot::isResultVisible(int line) const { return m_visible[static_cast<s
 void seqBoot()
 {
     nsLifecycle::note('+', "seqBoot");
-    // The design-sheet converter that "ADJUSTMENT" runs first is not part of the program yet.
+    clAdjustmentService::ResetWhenAdjusting();
     clSeqBoot boot;
     boot.run();
 }

@@ -11,6 +11,7 @@
 #include "common/lua/clConfig.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
+#include "common/system/clAdjustmentService.h"
 #include "common/util/clLine.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
@@ -74,6 +75,7 @@ clVector3d RivalVelocity(const clEnemy& rival)
 
 clFiber* seqRaceSingle(clFiberManager& manager)
 {
+    clAdjustmentService::ResetWhenAdjusting();
     if (clWorkSpace* work = clWorkSpace::getInstance()) {
         work->initRace();
     }

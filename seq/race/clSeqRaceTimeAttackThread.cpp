@@ -10,6 +10,7 @@
 #include "common/io/clLampSwitch.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
+#include "common/system/clAdjustmentService.h"
 #include "common/util/clLine.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
@@ -66,6 +67,7 @@ int RankOf(int course, float seconds, clRankingDataManager::emTypeID type)
 
 clFiber* Start(clFiberManager& manager, bool dump)
 {
+    clAdjustmentService::ResetWhenAdjusting();
     ghost_dump = dump;
     if (clWorkSpace* work = clWorkSpace::getInstance()) {
         work->initRace();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/support/seq/GameDataTree.h"
+#include "tests/support/tools/DataTree.h"
 
 int main(int argc, char** argv)
 {
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
             std::filesystem::remove(root / "data");
         }
         WriteGameDataTree(root);
+        WriteToolsDataTree(root);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+// The design sheets of the tools layer, written into a tree that holds the lower
+// layers' data (WriteSeqDataTree) so that a run with "ADJUSTMENT" on rides as one
+// without: the bike status sheet gives every course bike its compiled steering factor,
+// the rider sheets give every rider of the three sets numbers (their files are not on
+// the tree's rider lists), and the traffic sheets hold the traffic fixture's values
+// (stOtherCarFixture, FixtureTrafficSpeed). The traffic getters
+// ("othercarData_base.lua") learn to read the converter's tables when the script
+// defines them. Also the converter's output folders.
+void WriteToolsDataTree(const std::filesystem::path& root);

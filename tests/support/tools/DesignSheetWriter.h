@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The designers' CSV sheets the design-sheet converter reads, at the paths it reads them
+// under `root`, and the folders it writes into (it makes none of its own).
+namespace nsDesignSheetWriter {
+
+using tLines = std::vector<std::vector<std::string>>;
+using tLabelCells = std::vector<std::pair<std::string, std::string>>;
+
+// The 25 course-bike names of the bike sheets ("nk_highway" ... "sm_factory").
+std::vector<std::string> CourseBikeNames();
+
+// One sheet as CSV text: cells joined by commas, every line ending in a newline; a cell
+// holding a comma, a quote or a line break is quoted.
+std::string SheetText(const tLines& lines);
+void WriteSheet(const std::filesystem::path& root, const std::string& relative, const tLines& lines);
+
+// data/excel/bike_status/bike_status.csv: a comment line, the line of the 25 names after
+// a label column (or the names given), then one line per label giving its cell to every
+// name.
+void WriteBikeStatusSheet(const std::filesystem::path& root, const tLabelCells& labelCells,
+                          const std::vector<std::string>& names = CourseBikeNames());
+
+// The CPU rider sheets data/excel/cpu_course/<set>enemy_<course>.csv of the three rider
+// sets (8, 5 and 2 riders) and five courses: a header line of "name" and the keys, then
+// a line per rider "chara1" ... with the keys' cells.
+void WriteRiderSheets(const std::filesystem::path& root, const tLabelCells& keyCells);
+tLines RiderSheet(int riders, const tLabelCells& keyCells);
+
+// The traffic-car sheets: the five driving sheets data/excel/cpu_othercar/othercar_<course>.csv
+// and othercar_hit_data.csv, one line per car kind named, every value the cell given.
+void WriteOtherCarSheets(const std::filesystem::path& root, const tLabelCells& driving, const tLabelCells& hit,
+                         const std::vector<std::string>& kinds = {"sedan", "truck", "mini", "taxi"});
+// Every value the traffic sheets need: driving cells 120, a 4 by 1.7 car, other cells 1.
+tLabelCells OtherCarDriving();
+tLabelCells OtherCarHit();
+
+// The converter's output folders: planner/bike/<course>/ for the five courses,
+// data/cpu/enemy/ and data/lua/cpu/.
+void MakeOutputFolders(const std::filesystem::path& root);
+
+// The path of a rider's person file, as "sy_chara1" names it.
+std::string PersonPath(const std::string& name);
+
+// The path of the player bike file of a course and bike code.
+std::string BikeParamPath(const std::string& course, const std::string& bike);
+
+}  // namespace nsDesignSheetWriter

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+
+#include "race/CarData.h"
+
+// Keeps the live course records as they are and puts them back when it goes, so a test
+// that runs the design-sheet converter leaves the tables the next test reads untouched.
+class LiveTables {
+public:
+    LiveTables();
+    ~LiveTables();
+    LiveTables(const LiveTables&) = delete;
+    LiveTables& operator=(const LiveTables&) = delete;
+
+    // The record of a course and bike as the tables held it before.
+    const _st_car_status_& before(int course, int bike) const;
+
+private:
+    std::array<_st_car_status_, nsCarData::COURSE_NUM * nsCarData::BIKE_NUM> m_records;
+};

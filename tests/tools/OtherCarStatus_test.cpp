@@ -1,0 +1,117 @@
+#include "tools/OtherCarStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/tools/ChildRun.h"
+#include "tests/support/tools/DesignSheetWriter.h"
+#include "tests/support/tools/FileText.h"
+
+namespace {
+
+constexpr const char* SCRIPT = "data/lua/cpu/othercarData.lua";
+
+class OtherCarStatusTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        nsDesignSheetWriter::MakeOutputFolders(work.path());
+        nsDesignSheetWriter::WriteOtherCarSheets(work.path(), nsDesignSheetWriter::OtherCarDriving(),
+                                                 nsDesignSheetWriter::OtherCarHit());
+    }
+
+    TempWorkDir work;
+};
+
+// The driving values are copied as they stand, the hit rectangle's corners are half the
+// car's size, and the script is the same from run to run.
+TEST_F(OtherCarStatusTest, WritesTheTrafficScript)
+{
+    nsOtherCarStatus::l_Reset();
+    const std::string text = FileText(SCRIPT);
+    const std::string rule = "-----------------------------------------------------\n";
+    const std::string head = rule + "-- 走行性能データ定義\n" + rule + "CarData = {\n";
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    EXPECT_NE(text.find("CarData = {\n\t{--セダン\n\t\t{--首都高\n\t\t\tmaxSpd = 120,     --最高速\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\t\t\tsteerBrake = 0.25,     --ハンドルブレーキ\n\t\t},{--雪道\n"), std::string::npos);
+    EXPECT_NE(
+        text.find("\t\t},\n\t},\n}\n\n" + rule + "-- 当たり判定データ定義\n" + rule + "hitData = {\n\t{ -- セダン\n"),
+        std::string::npos);
+    EXPECT_NE(text.find("\t\tarea = { -- 判定矩形4隅位置\n\t\t\t{ 2,  0.85},\n\t\t\t{-2,  0.85},\n\t\t\t{-2, -0.85},\n"
+                        "\t\t\t{ 2, -0.85},\n\t\t},\n\t\theight = 1.5,\t\t-- 判定高さ\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\t\tspdResist = 1,\t\t-- 衝突による速度減衰値 \n\t\tengineResist = {  --減速係数\n\t\t\t1,\n"),
+              std::string::npos);
+    const std::string tail = "\t\t\t1,\n\t\t},\n\t},\n}\n";
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+
+    nsOtherCarStatus::l_Reset();
+    EXPECT_EQ(FileText(SCRIPT), text);
+}
+
+// A missing car kind, value or sheet, or a cell that is not a plain number, stops the
+// program with one line and status 1 before the script changes.
+TEST_F(OtherCarStatusTest, StopsLeaveTheOldScript)
+{
+    using nsDesignSheetWriter::WriteOtherCarSheets;
+    const auto driving = [](const char* name, const char* cell) {
+        nsDesignSheetWriter::tLabelCells cells = nsDesignSheetWriter::OtherCarDriving();
+        for (auto& entry : cells) {
+            entry.second = entry.first == name ? cell : entry.second;
+        }
+        return cells;
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> spoil;
+        const char* output;
+    } cases[] = {
+        {"no mini line",
+         [](const std::filesystem::path& root) {
+             WriteOtherCarSheets(root, nsDesignSheetWriter::OtherCarDriving(), nsDesignSheetWriter::OtherCarHit(),
+                                 {"sedan", "truck", "taxi"});
+         },
+         "nothing column : mini\n"},
+        {"code in a driving cell",
+         [&](const std::filesystem::path& root) {
+             WriteOtherCarSheets(root, driving("grip", "0 os.exit()"), nsDesignSheetWriter::OtherCarHit());
+         },
+         "not a number : data/excel/cpu_othercar/othercar_sy.csv sedan grip\n"},
+        {"empty driving cell",
+         [&](const std::filesystem::path& root) {
+             WriteOtherCarSheets(root, driving("acc", ""), nsDesignSheetWriter::OtherCarHit());
+         },
+         "not a number : data/excel/cpu_othercar/othercar_sy.csv sedan acc\n"},
+        {"missing value",
+         [&](const std::filesystem::path& root) {
+             nsDesignSheetWriter::tLabelCells hit = nsDesignSheetWriter::OtherCarHit();
+             hit.pop_back();
+             WriteOtherCarSheets(root, nsDesignSheetWriter::OtherCarDriving(), hit);
+         },
+         "nothing parameter : engineBoostResist[HIT_PART_REAR]\n"},
+        {"missing hit sheet",
+         [](const std::filesystem::path& root) {
+             std::filesystem::remove(root / "data/excel/cpu_othercar/othercar_hit_data.csv");
+         },
+         "can't open : data/excel/cpu_othercar/othercar_hit_data.csv\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteOtherCarSheets(work.path(), nsDesignSheetWriter::OtherCarDriving(), nsDesignSheetWriter::OtherCarHit());
+        c.spoil(work.path());
+        std::ofstream(SCRIPT) << "CarData = {}\n";
+
+        const stChildRun run = RunInChild([] { nsOtherCarStatus::l_Reset(); });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(FileText(SCRIPT), "CarData = {}\n");
+    }
+}
+
+}  // namespace

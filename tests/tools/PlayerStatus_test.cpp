@@ -1,0 +1,179 @@
+#include "tools/PlayerStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/tools/ChildRun.h"
+#include "tests/support/tools/DesignSheetWriter.h"
+#include "tests/support/tools/FileText.h"
+#include "tests/support/tools/LiveTables.h"
+
+namespace {
+
+constexpr int WANGAN = 3;
+constexpr int SS = 1;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Printed(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), format, value);
+    return text;
+}
+
+// The converter run in a fresh working folder with its output folders, the live course
+// records put back afterwards.
+class PlayerStatusTest : public testing::Test {
+protected:
+    void SetUp() override { nsDesignSheetWriter::MakeOutputFolders(work.path()); }
+
+    _st_car_status_& record(int course, int bike) const
+    {
+        return *nsCarData::CarStatusCarDataList[static_cast<std::size_t>(course * nsCarData::BIKE_NUM + bike)];
+    }
+
+    LiveTables tables;
+    TempWorkDir work;
+};
+
+// A float cell is stored and written as a float constant; an int cell is stored
+// truncated and written as it stands, straight after the comment mark; a field the
+// sheet lacks keeps its value and is written from it.
+TEST_F(PlayerStatusTest, SheetCellsReachTheRecordAndTheFile)
+{
+    nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), {{"handle_angle", "2"},
+                                                            {"bt_level", "3.7"},
+                                                            {"hitData.weight", "120"},
+                                                            {"hitData.engineBoostResist[HIT_PART_REAR]", "0.25"}});
+    record(WANGAN, SS).draw_x_ang = 0.85f;
+    nsPlayerStatus::l_Reset();
+
+    const _st_car_status_& bike = record(WANGAN, SS);
+    EXPECT_EQ(bike.handle_angle, 2.0f);
+    EXPECT_EQ(bike.bt_level, 3);
+    EXPECT_EQ(bike.hitData.weight, 120.0f);
+    EXPECT_EQ(bike.hitData.engineBoostResist[2], 0.25f);
+    EXPECT_EQ(bike.bt_max, tables.before(WANGAN, SS).bt_max);
+
+    const std::vector<std::string> lines = Lines(FileText(nsDesignSheetWriter::BikeParamPath("wangan", "ss")));
+    ASSERT_EQ(lines.size(), 106u);
+    EXPECT_EQ(lines[0], "\t2.0f,\t\t\t// ハンドルの切れ具合 (1.0f がデフォルト)");
+    EXPECT_EQ(lines[1], "\t0.850000f,\t\t\t// 表示バイク：Ｘ軸回転角度 (マイナスで、前輪があがる)");
+    EXPECT_EQ(lines[9], "\t3.7,\t\t\t//バーニングターン レベル数 設定");
+    EXPECT_EQ(lines[10], "\t" + std::to_string(bike.bt_max) + ",\t\t\t// バーニングターン チャージ最大値");
+    EXPECT_EQ(lines[85], "\t{\t// 当たり判定データ");
+    EXPECT_EQ(lines[86], "\t\t{");
+    const stVector3& corner = bike.hitData.corner[0];
+    EXPECT_EQ(lines[87], "\t\t\t{" + Printed("%g", corner.x) + ", " + Printed("%g", corner.y) + ", " +
+                             Printed("%g", corner.z) + "},");
+    EXPECT_EQ(lines[91], "\t\t},");
+    EXPECT_EQ(lines[92], "\t\t" + Printed("%g", bike.hitData.height) + ",");
+    EXPECT_EQ(lines[93], "\t\t120.0f,\t\t\t// 当たりの重さ");
+    EXPECT_EQ(lines[94], "\t\t" + Printed("%ff", bike.hitData.impact) + ",\t\t\t// 当たった際の衝突力の影響");
+    EXPECT_EQ(lines[95], "\t\t{\t// 当たった際の速度減少係数テーブル");
+    EXPECT_EQ(lines[100], "\t\t{\t// 当たった際の速度減少係数テーブル（ブースト時）");
+    EXPECT_EQ(lines[103], "\t\t\t0.25f,\t\t\t// 後方");
+    EXPECT_EQ(lines[104], "\t\t},");
+    EXPECT_EQ(lines[105], "\t},");
+}
+
+// The fields without a label, the corners, the height and the impact keep their
+// compiled values whatever the sheet holds; every labelled field takes the sheet's.
+TEST_F(PlayerStatusTest, UnlabelledFieldsNeverChange)
+{
+    nsDesignSheetWriter::tLabelCells cells;
+    for (const char* label : {"handle_angle",
+                              "bt_level",
+                              "point_down",
+                              "brake",
+                              "max_speed3",
+                              "easter_gear_battle",
+                              "hitData.weight",
+                              "hitData.engineResist[HIT_PART_FRONT]",
+                              "hitData.engineBoostResist[HIT_PART_SIDE]",
+                              "wallSpeedRate",
+                              "steerPlay",
+                              "drawHandleAngle",
+                              "rollLimitWait",
+                              "centerLineAssist",
+                              "cameraZOffset",
+                              "tire_radius_front",
+                              "tire_radius_rear",
+                              "hitMoveFront",
+                              "hitMoveSide",
+                              "height",
+                              "spdResist",
+                              "impact"}) {
+        cells.emplace_back(label, "7");
+    }
+    nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), cells);
+    nsPlayerStatus::l_Reset();
+
+    for (int i = 0; i < nsCarData::COURSE_NUM * nsCarData::BIKE_NUM; ++i) {
+        const _st_car_status_& now = *nsCarData::CarStatusCarDataList[static_cast<std::size_t>(i)];
+        const _st_car_status_& was = tables.before(i / nsCarData::BIKE_NUM, i % nsCarData::BIKE_NUM);
+        EXPECT_EQ(now.handle_angle, 7.0f);
+        EXPECT_EQ(now.easter_gear_battle, 7);
+        EXPECT_EQ(now.hitData.engineBoostResist[1], 7.0f);
+        for (float kept : {now.hitMoveFront - was.hitMoveFront, now.hitMoveSide - was.hitMoveSide,
+                           now.wallSpeedRate - was.wallSpeedRate, now.steerPlay - was.steerPlay,
+                           now.drawHandleAngle - was.drawHandleAngle, now.rollLimitWait - was.rollLimitWait,
+                           now.centerLineAssist - was.centerLineAssist, now.cameraZOffset - was.cameraZOffset,
+                           now.tire_radius_front - was.tire_radius_front, now.tire_radius_rear - was.tire_radius_rear,
+                           now.hitData.height - was.hitData.height, now.hitData.impact - was.hitData.impact,
+                           now.hitData.corner[3].z - was.hitData.corner[3].z}) {
+            EXPECT_EQ(kept, 0.0f) << "record " << i;
+        }
+    }
+}
+
+// Unchanged sheets give byte-identical files; a course folder that does not exist gets
+// no file while its records still take the sheet's values.
+TEST_F(PlayerStatusTest, RunsRepeatAndSkipMissingFolders)
+{
+    nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), {{"handle_angle", "1.5"}, {"crash_catena_max1", "12"}});
+    std::filesystem::remove_all(work.path() / "planner/bike/factory");
+    nsPlayerStatus::l_Reset();
+    const std::string first = FileText(nsDesignSheetWriter::BikeParamPath("highway", "nk"));
+    nsPlayerStatus::l_Reset();
+    EXPECT_EQ(FileText(nsDesignSheetWriter::BikeParamPath("highway", "nk")), first);
+    EXPECT_FALSE(first.empty());
+    EXPECT_FALSE(std::filesystem::exists(work.path() / "planner/bike/factory"));
+    EXPECT_EQ(record(4, 4).handle_angle, 1.5f);
+    EXPECT_EQ(record(4, 4).crash_catena_max1, 12);
+}
+
+// A sheet without a course bike's column stops the program with its name after the
+// records before it were written; the missing bike's file keeps its old text.
+TEST_F(PlayerStatusTest, MissingCourseBikeStops)
+{
+    std::vector<std::string> names = nsDesignSheetWriter::CourseBikeNames();
+    names.erase(names.begin() + 7);  // bs_yukiyama
+    nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), {{"handle_angle", "3"}}, names);
+    std::ofstream(nsDesignSheetWriter::BikeParamPath("yukiyama", "bs")) << "old\n";
+
+    const stChildRun run = RunInChild([] { nsPlayerStatus::l_Reset(); });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "nothing parameter : bs_yukiyama\n");
+    EXPECT_TRUE(std::filesystem::exists(nsDesignSheetWriter::BikeParamPath("yukiyama", "ss")));
+    EXPECT_FALSE(std::filesystem::exists(nsDesignSheetWriter::BikeParamPath("yukiyama", "am")));
+    EXPECT_EQ(FileText(nsDesignSheetWriter::BikeParamPath("yukiyama", "bs")), "old\n");
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace nsPlayerStatus {
+
+// Takes the handling and hit data of the player's 25 course bikes from
+// data/excel/bike_status/bike_status.csv: stores each value the sheet sets into the
+// live course record and writes the record's tuned block as C initialiser text to
+// planner/bike/<course>/bike<course>_<bike>_param.dat. Stops the program when the sheet
+// has no column for a course bike.
+void l_Reset();
+
+}  // namespace nsPlayerStatus

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include "common/util/clCSVObject.h"
+
+// Reads a decimal number with an optional fraction from at most `length` characters, as
+// the designers' sheets hold them: the integer part by `strToInt<clDigit10>`, the digits
+// after the first '.' as the fraction (negative when a '-' stands before the point).
+float strToFloat(const char* text, int length);
+
+namespace nsSeqTestUtil {
+
+// Converts every design sheet under data/excel/ into the tables, files and scripts the
+// next race reads: the player bikes' status tables, the CPU riders' files, the traffic
+// cars' script. The caller decides whether the configuration asks for it.
+void Reset();
+
+// Ends the program with exit status 1 after one line on standard output: `message`
+// followed by `name`. The converter's outputs are each written whole before they
+// replace the old ones, so a stop leaves every output old or new.
+[[noreturn]] void Stop(const char* message, const std::string& name);
+
+// A cell as a C float constant: the text unchanged, ".0" added when it has neither a
+// point nor an exponent, then "f" (12 gives 12.0f, 1e-05 gives 1e-05f).
+std::string FloatLiteral(const std::string& cell);
+
+// Whether a cell is a plain number: an optional '-', digits, at most one '.', and at
+// least one digit. Only such cells are copied into a script the game runs.
+bool IsNumberText(const std::string& cell);
+// Whether a cell is a plain number or a brace list of them ("{1, 2.5, -3}").
+bool IsNumberListText(const std::string& cell);
+
+// A cell to be copied into a script the game runs, when `syntax` accepts it; anything
+// else stops the program with "not a number : " and `what` (the sheet, object and
+// parameter), so no cell ever reaches a script as code.
+const std::string& ScriptCell(const std::string& cell, bool (*syntax)(const std::string&), const std::string& what);
+
+// The cell holding the value of parameter `name` in `line` of an object-lines sheet; a
+// line too short for the parameter's column reads as an empty cell. Stops with
+// "nothing parameter : " when no line holds the name.
+std::string l_GetParam(const clCSVObject& sheet, const std::string& name, unsigned line);
+
+}  // namespace nsSeqTestUtil
+
+namespace nsMakeStatus {
+
+// Makes a C float literal of a cell text in place and returns it: ".0" added when it
+// has neither a point nor an exponent, then "f" when it has none (2.5f stays, an
+// empty text becomes .0f).
+std::string& setFloatingStr(std::string* text);
+
+}  // namespace nsMakeStatus
