@@ -1,5 +1,6 @@
 #include "audio/clAudioService.h"
 #include "common/app/AppMain.h"
+#include "network/clNetworkService.h"
 #include "race/clWorkSpaceService.h"
 #include "seq/flow/clSeqFlowService.h"
 #include "seq/util/clMenuManagerService.h"
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
     clMenuManagerService menus;
     clSeqUtilService sequences;
     clSeqFlowService flow;
+    clNetworkService link;
     return AppMain(argc, argv, seqCreatorList);
 }
