@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
+#include <ctime>
 #include <filesystem>
 
 #include "tests/support/common/TempFolder.h"
@@ -58,11 +63,29 @@ std::array<int, CABINETS> RunCabinets(const LinkNamespaces& spaces, const std::f
     return most;
 }
 
-// Makes the namespaces, puts `netem` on every cabinet's interface when given, runs the
-// four cabinets and checks that each counted four seats.
-void ExpectFourSeatsEach(const std::string& netem)
+// From a fifth namespace, whose address is no seat's: a datagram a millisecond to the
+// cabinets' port in turn, until killed.
+[[noreturn]] void SendStrays()
 {
-    LinkNamespaces spaces(CABINETS);
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const char stray[8] = {'\xFF', 0, 0, 0, '\xFE', '\xCA', '\xAD', '\xAB'};
+    for (int n = 0;; ++n) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(10001);
+        inet_pton(AF_INET, LinkNamespaces::address(n % CABINETS).c_str(), &to.sin_addr);
+        ::sendto(fd, stray, sizeof(stray), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+        const timespec pause{0, 1000000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+// Makes the namespaces, puts `netem` on every cabinet's interface when given, starts the
+// stray sender when asked, runs the four cabinets and checks that each counted four
+// seats.
+void ExpectFourSeatsEach(const std::string& netem, bool strays = false)
+{
+    LinkNamespaces spaces(strays ? CABINETS + 1 : CABINETS);
     if (!spaces.isReady()) {
         GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
     }
@@ -71,8 +94,22 @@ void ExpectFourSeatsEach(const std::string& netem)
             GTEST_SKIP() << "this kernel has no netem queueing discipline: " << spaces.failure();
         }
     }
+    pid_t strayer = -1;
+    if (strays) {
+        strayer = ::fork();
+        if (strayer == 0) {
+            if (spaces.enter(CABINETS)) {
+                SendStrays();
+            }
+            ::_exit(1);
+        }
+    }
     TempFolder root;
     const std::array<int, CABINETS> most = RunCabinets(spaces, root.path());
+    if (strayer > 0) {
+        ::kill(strayer, SIGKILL);
+        ::waitpid(strayer, nullptr, 0);
+    }
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         EXPECT_EQ(most[cabinet], CABINETS) << "cabinet " << cabinet << ", netem \"" << netem << "\"";
     }
@@ -84,5 +121,7 @@ TEST(LinkCabinets, FourCabinetsEachCountFourSeatsOverALinkThatLosesDuplicatesAnd
 {
     ExpectFourSeatsEach("delay 5ms 2ms loss 5% duplicate 5% reorder 25%");
 }
+
+TEST(LinkCabinets, StraysFromAnAddressThatIsNoSeatsStarveNoSeat) { ExpectFourSeatsEach("", true); }
 
 }  // namespace
