@@ -1,5 +1,6 @@
 #include "audio/clAudioService.h"
 #include "common/app/AppMain.h"
+#include "network/clNetworkService.h"
 #include "race/clWorkSpaceService.h"
 #include "seq/flow/clSeqFlowService.h"
 #include "seq/util/clMenuManagerService.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv)
     clSeqUtilService sequences;
     clSeqFlowService flow;
     clDesignSheetService designSheets;
+    clNetworkService link;
     return AppMain(argc, argv, seqCreatorList);
 }

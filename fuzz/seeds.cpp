@@ -20,6 +20,7 @@
 #include "common/util/Sjis.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/JvsSession.h"
+#include "network/clNetwork.h"
 #include "tests/support/audio/WavWriter.h"
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/CabinetDataWriter.h"
@@ -28,6 +29,7 @@
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/network/LinkPackets.h"
 #include "tests/support/race/FrameKeyWriter.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/GroundGridWriter.h"
@@ -246,6 +248,29 @@ void JvsSeeds()
 
 }  // namespace
 
+// Datagrams of one cabinet to its peers: a keep-alive, a menu record and a race record,
+// the race record split over two datagrams, and one of another seat.
+void LinkSeeds()
+{
+    _battlemenudata menu;
+    _battledata data;
+    clearBATTLEdata(&data);
+    data.setSeat(1);
+    const std::string run =
+        std::string(clNetwork::AlivePacket, sizeof(clNetwork::AlivePacket)) + SealedPacket(menu) + SealedPacket(data);
+    std::string input;
+    const auto datagram = [&input](int seat, const std::string& bytes) {
+        input.push_back(static_cast<char>(seat));
+        input.push_back(static_cast<char>(bytes.size() & 0xff));
+        input.push_back(static_cast<char>(bytes.size() >> 8));
+        input += bytes;
+    };
+    datagram(1, run.substr(0, 100));
+    datagram(1, run.substr(100));
+    datagram(2, SealedPacket(_battleserver{}) + std::string(1, '\xFC'));
+    Seed("link_recive", "datagrams", input);
+}
+
 void RaceRecordSeeds()
 {
     Seed("ghost_file", "sample", GhostPayload(SampleGhost(30, 4)));
@@ -311,6 +336,7 @@ int main(int argc, char** argv)
     GridSeeds();
     LineSeeds();
     JvsSeeds();
+    LinkSeeds();
     RaceRecordSeeds();
     RankingSeeds();
     FrameKeySeeds();

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "network/BitField.h"
+
 // The menu record that every linked cabinet sends to all seats each frame (16 bytes,
 // id 0x0B): the header, one 32-bit word of bit fields and the attract step. The screens
 // write this cabinet's own record in place and read the copies received from the other
@@ -46,12 +48,8 @@ struct _battlemenudata {
     uint8_t spare[3] = {};
 
 private:
-    int field_(int first, int bits) const { return static_cast<int>((word >> first) & mask_(bits)); }
-    void setField_(int first, int bits, int value)
-    {
-        word = (word & ~(mask_(bits) << first)) | ((static_cast<uint32_t>(value) & mask_(bits)) << first);
-    }
-    static uint32_t mask_(int bits) { return (1u << bits) - 1u; }
+    int field_(int first, int bits) const { return nsBitField::Get(word, first, bits); }
+    void setField_(int first, int bits, int value) { nsBitField::Set(word, first, bits, value); }
 };
 
 static_assert(sizeof(_battlemenudata) == 16, "the menu record is 16 bytes on the wire");

@@ -33,6 +33,7 @@
 #include "common/sprite/clImageResourceManager.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clFlowService.h"
+#include "common/system/clLinkService.h"
 #include "common/system/clLog.h"
 #include "common/system/clPerformanceMonitor.h"
 #include "common/system/clRaceService.h"
@@ -154,6 +155,23 @@ void StartSoundSystem(const clTestModeManager& settings)
 {
     if (clSoundService* sound = clSoundService::getInstance()) {
         sound->startUp(settings.m_game_volume, settings.m_attract_volume);
+    }
+}
+
+// The cabinet link, with the link option only; its network thread runs until the link
+// is ended after the frame loop.
+void StartLink(bool netUse)
+{
+    clLinkService* link = clLinkService::getInstance();
+    if (link != nullptr && netUse) {
+        link->startUp();
+    }
+}
+
+void StopLink()
+{
+    if (clLinkService* link = clLinkService::getInstance()) {
+        link->shutDown();
     }
 }
 
@@ -346,12 +364,14 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
         settings->dataDump(clTestModeManager::SCREEN_CLOCK);
     }
     StartSoundSystem(*settings);
+    StartLink(options.netUse);
 
     auto sequences = std::make_unique<clSeqControl>(creators, *clocks.frames);
     sequences->selectFirst(options.firstSeq);
     RaceStep(&clRaceService::createPlayDemo);
     sequences->run();
     sequences.reset();
+    StopLink();
 
     objects.testDrive.reset();
     clSignalSystemJ8::stop();

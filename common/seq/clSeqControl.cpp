@@ -25,6 +25,7 @@
 #include "common/sprite/clSpriteManager.h"
 #include "common/system/clAppSystem.h"
 #include "common/system/clFlowService.h"
+#include "common/system/clLinkService.h"
 #include "common/system/clLog.h"
 #include "common/system/clMenuService.h"
 #include "common/system/clPerformanceMonitor.h"
@@ -274,6 +275,15 @@ void clSeqControl::sleepRest_(float seconds) { SleepSecondsF(m_clock, seconds); 
 
 bool clSeqControl::runBase_(bool skip)
 {
+    const bool alive = stepFrame_(skip);
+    if (clLinkService* link = clLinkService::getInstance()) {
+        link->flushBuffer();
+    }
+    return alive;
+}
+
+bool clSeqControl::stepFrame_(bool skip)
+{
     updateSystem_();
     if (!skip) {
         glClearDepth(1.0);
@@ -353,6 +363,9 @@ void clSeqControl::updateSystem_()
     }
     if (clMenuInput* menu = clMenuInput::getInstance()) {
         menu->exec();
+    }
+    if (clLinkService* link = clLinkService::getInstance()) {
+        link->update();
     }
     if (m_battle_delay != 0) {
         m_battle_delay -= 1;

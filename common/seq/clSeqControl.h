@@ -81,7 +81,9 @@ private:
     void updateSkip_(double frameSeconds, int holdLength);
     void sleepRest_(float seconds);
 
+    // One frame, drawn or update-only, and the link's flush at its end.
     bool runBase_(bool skip);
+    bool stepFrame_(bool skip);
     void updateSystem_();
     void updateSequence_();
     void draw_();

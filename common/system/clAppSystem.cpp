@@ -91,7 +91,16 @@ clAppSystem::tExecutor clAppSystem::setExecutor(tExecutor executor)
 bool clAppSystem::isHostChangingCommand(const std::string& command)
 {
     static const char* const kHostChanging[] = {
-        "hwclock", "date ", "sysctl", "drop_caches", "ifconfig", "kill", "ip addr", "ip link",
+        "hwclock",
+        "date ",
+        "sysctl",
+        "drop_caches",
+        "ifconfig",
+        "kill",
+        "ip addr",
+        "ip link",
+        // The address probe sends on the site's network for as long as it runs.
+        "arping",
     };
     for (const char* word : kHostChanging) {
         if (command.find(word) != std::string::npos) {

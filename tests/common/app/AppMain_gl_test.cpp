@@ -39,6 +39,7 @@
 #include "common/system/nsThreadConf.h"
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/FakeFlowService.h"
+#include "tests/support/common/FakeLinkService.h"
 #include "tests/support/common/FakeRaceService.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/FakeSoundService.h"
@@ -208,6 +209,7 @@ public:
     ~AppMainRun()
     {
         g_race = nullptr;
+        NetworkMode = 0;
         sched_setaffinity(0, sizeof(m_cpus), &m_cpus);
         clTerminationSignal::clear();
     }
@@ -220,14 +222,15 @@ public:
         for (tSeqCreator& entry : table.entry) {
             entry = &WindowClosingEntry;
         }
-        const char* argv[] = {"a.elf", "-window", "-testdrive"};
-        return AppMain(3, argv, table);
+        const char* argv[] = {"a.elf", "-window", "-testdrive", "-netuse"};
+        return AppMain(4, argv, table);
     }
     const std::filesystem::path& folder() const { return m_folder.path(); }
     FakeShell& recorder() { return m_recorder; }
     const FakeSoundService& sound() const { return m_sound; }
     const FakeRaceService& race() const { return m_race; }
     FakeFlowService& flow() { return m_flow; }
+    const FakeLinkService& link() const { return m_link; }
     // The CPUs the calling thread could run on before the run.
     const cpu_set_t& givenCpus() const { return m_cpus; }
 
@@ -238,6 +241,7 @@ private:
     FakeSoundService m_sound;
     FakeRaceService m_race;
     FakeFlowService m_flow;
+    FakeLinkService m_link;
     cpu_set_t m_cpus{};
 };
 
@@ -298,6 +302,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clBookKeeping",
         "clTestModeManager",
         "stSoundSystem",
+        "clNetwork",
         "clSeqControl",
         "clInputDevice",
         "clLightControl",
@@ -314,6 +319,7 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clLightControl",
         "clInputDevice",
         "clSeqControl",
+        "clNetwork",
         "clTestDrive",
         "clSignalSystemJ8",
         "clFileSizeManager",
@@ -342,6 +348,8 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         expected.push_back("-" + name);
     }
     EXPECT_EQ(lifecycle, expected);
+    // The link (the program runs with -netuse) was updated and flushed every frame.
+    EXPECT_GE(app.link().calls.size(), static_cast<std::size_t>(2 * g_turns));
     // The boot took over the board check; the overlays got the switch set through the
     // controller and were updated and drawn every frame.
     EXPECT_EQ(app.flow().boots, 1);

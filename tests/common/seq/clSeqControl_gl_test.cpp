@@ -24,6 +24,7 @@
 #include "common/system/clTerminationSignal.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/FakeLinkService.h"
 #include "tests/support/common/FakeRaceService.h"
 #include "tests/support/common/FakeSequenceSetUpService.h"
 #include "tests/support/common/FakeShell.h"
@@ -489,6 +490,28 @@ TEST_F(FrameLoopTest, TheSystemUpdateStepsTheMenuInputAndTheSoakTestInput)
     // steps it after the menu input, so the first turn sees the lean move alone.
     EXPECT_EQ(moves, (std::vector<int>{-1, 0, 0}));
     EXPECT_EQ(throttle, (std::vector<float>{1.0f, 1.0f, 1.0f}));
+}
+
+TEST_F(FrameLoopTest, TheLinkIsUpdatedOnceAFrameAndFlushedAtTheEndOfEveryFrameDrawnOrNot)
+{
+    FakeLinkService link;
+    clSeqControl control(table, clock);
+    control.setFrameSkip(true);
+    scenario.drawSeconds = {{1, 0.04}};  // a slow drawn frame: update-only frames follow it
+    std::vector<std::size_t> callsAtTurn;
+    scenario.onTurn = [&](int) { callsAtTurn.push_back(link.calls.size()); };
+    runUntilTurn(8, control);
+    ASSERT_GE(link.calls.size(), 16u);
+    for (std::size_t i = 0; i + 1 < link.calls.size(); i += 2) {
+        EXPECT_EQ(link.calls[i], "update") << i;
+        EXPECT_EQ(link.calls[i + 1], "flush") << i;
+    }
+    // Each sequence turn runs between its frame's update and its flush.
+    for (std::size_t turn = 0; turn < callsAtTurn.size(); ++turn) {
+        EXPECT_EQ(callsAtTurn[turn] % 2, 1u) << turn;
+    }
+    EXPECT_EQ(static_cast<int>(link.calls.size()) / 2, scenario.input->updates());
+    EXPECT_GT(updateOnlyAfterDraw(2), 0);
 }
 
 TEST_F(FrameLoopTest, TheBattleDelayRunsOutAfterSixtySystemUpdates)

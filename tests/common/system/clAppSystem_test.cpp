@@ -42,6 +42,7 @@ TEST(clAppSystem, TellsHostChangingCommandsFromHarmlessOnes)
         {"su -c 'date 021217102009'", true},
         {"su -c 'ifconfig eth0 192.168.0.1'", true},
         {"ps ax | grep x | awk '{print $1}' | xargs --no-run-if-empty sudo kill", true},
+        {"su -c 'sh ./data/other/arping.sh ./save0/tmp/arping.txt ./save1/tmp/arping.txt&'", true},
         {"echo hello", false},
         {"true", false},
     };

@@ -1,0 +1,279 @@
+#include "network/clNBServer.h"
+
+#include <arpa/inet.h>
+#include <pthread.h>
+
+#include <cstring>
+
+#include "common/system/clClock.h"
+#include "common/system/clLog.h"
+#include "common/system/nsThreadConf.h"
+#include "network/clNetwork.h"
+#include "network/clReciver.h"
+
+namespace {
+
+uint32_t ParseAddress(const std::string& text)
+{
+    in_addr address{};
+    if (text.empty() || inet_pton(AF_INET, text.c_str(), &address) != 1) {
+        return 0;
+    }
+    return address.s_addr;
+}
+
+std::string DottedText(uint32_t address)
+{
+    in_addr where{};
+    where.s_addr = address;
+    char text[INET_ADDRSTRLEN] = {};
+    return inet_ntop(AF_INET, &where, text, sizeof(text)) != nullptr ? std::string(text) : std::string();
+}
+
+}  // namespace
+
+clNBServer::clNBServer(clReciver& reciver, const std::array<std::string, SEAT_NUM>& addresses,
+                       clUdpSocketFactory& sockets)
+    : m_reciver(reciver), m_addresses(addresses), m_sockets(sockets)
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        m_send[seat].socket = m_sockets.open();
+        m_recv[seat].socket = m_sockets.open();
+    }
+}
+
+clNBServer::~clNBServer() { stopThread(); }
+
+void clNBServer::startThread(clClockSource& clock)
+{
+    if (!m_thread.joinable()) {
+        m_stop = false;
+        m_thread = std::thread([this, &clock] { threadFunction_(clock); });
+    }
+}
+
+void clNBServer::stopThread()
+{
+    if (m_thread.joinable()) {
+        m_stop = true;
+        m_thread.join();
+    }
+}
+
+void clNBServer::threadFunction_(clClockSource& clock)
+{
+    pthread_t self = pthread_self();
+    nsThreadConf::setThreadAffinity(nsThreadConf::THREAD_NETWORK, &self);
+    int64_t sleep = TICK_NS;
+    while (true) {
+        clock.sleepNs(sleep);
+        if (m_stop) {
+            return;
+        }
+        const double start = clock.now();
+        tick();
+        const int64_t work = static_cast<int64_t>((clock.now() - start) * 1e9);
+        sleep = TICK_NS - work;
+        if (sleep > TICK_NS) {
+            sleep = TICK_NS;
+        }
+        if (sleep < TICK_NS / 2) {
+            sleep = TICK_NS / 2;
+        }
+    }
+}
+
+void clNBServer::tick()
+{
+    recive_();
+    if (m_alive_phase > 0) {
+        --m_alive_phase;
+    } else {
+        m_alive_phase = 1;
+        sendAlive_();
+    }
+    sendBuffer();
+}
+
+bool clNBServer::send(int seat, const char* data, int length)
+{
+    if (!isSeat_(seat) || length <= 0 || length > SEND_SIZE || data == nullptr) {
+        return false;
+    }
+    std::unique_lock<std::mutex> lock(m_send_lock);
+    if (length > SEND_SIZE - m_send[seat].fill) {
+        lock.unlock();
+        sendBuffer();
+        lock.lock();
+    }
+    // Another thread may have filled the buffer again meanwhile.
+    if (length > SEND_SIZE - m_send[seat].fill) {
+        return false;
+    }
+    std::memcpy(m_send[seat].buffer.data() + m_send[seat].fill, data, static_cast<std::size_t>(length));
+    m_send[seat].fill += length;
+    return true;
+}
+
+void clNBServer::sendBuffer()
+{
+    const bool on = isSendFlag();
+    std::lock_guard<std::mutex> lock(m_send_lock);
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        stSendSide& side = m_send[seat];
+        if (side.fill > 0 && on && destination_(seat) != 0) {
+            side.socket->sendTo(side.buffer.data(), side.fill, destination_(seat), PORT);
+        }
+        side.fill = 0;
+    }
+}
+
+void clNBServer::setSendFlag(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_config_lock);
+    m_send_flag = on;
+}
+
+bool clNBServer::isSendFlag()
+{
+    std::lock_guard<std::mutex> lock(m_config_lock);
+    return m_send_flag;
+}
+
+void clNBServer::sendAlive_()
+{
+    if (!isSendFlag()) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_send_lock);
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (m_send[seat].fill == 0 && destination_(seat) != 0) {
+            m_send[seat].socket->sendTo(clNetwork::AlivePacket, sizeof(clNetwork::AlivePacket), destination_(seat),
+                                        PORT);
+        }
+    }
+}
+
+uint32_t clNBServer::destination_(int seat) const { return ParseAddress(m_addresses[seat]); }
+
+void clNBServer::openRecivers()
+{
+    for (int index = 0; index < SEAT_NUM; ++index) {
+        const uint32_t address = ParseAddress(m_addresses[index]);
+        if (address == 0) {
+            return;
+        }
+        std::unique_ptr<clUdpSocket> socket = m_sockets.open();
+        const std::string text = DottedText(address);
+        for (int seat = 0; seat < SEAT_NUM; ++seat) {
+            if (m_addresses[seat] == text) {
+                std::lock_guard<std::mutex> lock(m_recv_lock);
+                m_recv[seat].open = true;
+                m_recv[seat].socket = std::move(socket);
+                m_recv[seat].socket->bind(address, PORT);
+                break;
+            }
+        }
+    }
+}
+
+void clNBServer::renewSockets()
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        {
+            std::lock_guard<std::mutex> lock(m_send_lock);
+            m_send[seat].state = 1;
+            m_send[seat].socket = m_sockets.open();
+            m_send[seat].fill = 0;
+        }
+        std::lock_guard<std::mutex> lock(m_recv_lock);
+        stReciveSide& side = m_recv[seat];
+        side.open = false;
+        side.fill = 0;
+        side.socket = m_sockets.open();
+        side.silence = LOST_TICKS;
+    }
+}
+
+void clNBServer::recive_()
+{
+    std::lock_guard<std::mutex> lock(m_recv_lock);
+    for (stReciveSide& side : m_recv) {
+        side.heard = false;
+    }
+    for (stReciveSide& side : m_recv) {
+        if (side.open) {
+            readSocket_(*side.socket);
+        }
+    }
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        updateSeat_(seat);
+    }
+}
+
+void clNBServer::readSocket_(clUdpSocket& socket)
+{
+    while (true) {
+        uint32_t source = 0;
+        bool ipv4 = false;
+        const int length = socket.receive(m_datagram.data(), RECIVE_SIZE, source, ipv4);
+        if (length < 0 || !ipv4) {
+            return;
+        }
+        // A datagram from no seat's address is dropped; the seats' own behind it are
+        // still read, so strays cannot starve them.
+        const int seat = seatOf_(source);
+        if (seat < 0) {
+            continue;
+        }
+        stReciveSide& side = m_recv[seat];
+        side.heard = true;
+        if (length > RECIVE_SIZE - side.fill) {
+            Log() << "buffer over:" << seat << '\n';
+            continue;
+        }
+        std::memcpy(side.area.data() + side.fill, m_datagram.data(), static_cast<std::size_t>(length));
+        side.fill += length;
+    }
+}
+
+int clNBServer::seatOf_(uint32_t source) const
+{
+    const std::string text = DottedText(source);
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (m_recv[seat].open && m_addresses[seat] == text) {
+            return seat;
+        }
+    }
+    return -1;
+}
+
+void clNBServer::updateSeat_(int seat)
+{
+    stReciveSide& side = m_recv[seat];
+    if (side.heard) {
+        std::lock_guard<std::mutex> lock(m_send_lock);
+        if (m_send[seat].state != 3) {
+            m_send[seat].state = 3;
+            side.open = true;
+            m_reciver.connect(static_cast<unsigned int>(seat));
+        }
+        side.silence = LOST_TICKS;
+    } else if (side.open) {
+        if (side.silence <= 0) {
+            side.fill = 0;
+            side.silence = LOST_TICKS;
+            {
+                std::lock_guard<std::mutex> lock(m_send_lock);
+                m_send[seat].state = 1;
+            }
+            m_reciver.disconnect(static_cast<unsigned int>(seat));
+        }
+        if (side.silence > 0) {
+            --side.silence;
+        }
+    }
+    if (side.open && side.fill > 0 && m_reciver.recive(static_cast<unsigned int>(seat), side.area.data(), side.fill)) {
+        side.fill = 0;
+    }
+}

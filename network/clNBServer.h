@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "network/clUdpSocket.h"
+
+class clClockSource;
+class clReciver;
+
+// The link's transport: a send socket, a 1500-byte send buffer and a receive socket for
+// each of the four seats, and the network thread that every 1/60 s receives, notices the
+// seats that went silent, sends keep-alive packets and flushes the buffers. A seat is
+// known by its datagrams' source address alone. A seat heard is reported connected to
+// the receiver; one silent for 151 ticks in a row is reported lost. The thread is
+// stopped and joined before anything it uses goes away.
+class clNBServer {
+public:
+    static constexpr int SEAT_NUM = 4;
+    static constexpr int LOST_TICKS = 150;
+    static constexpr int RECIVE_SIZE = 20483;
+    static constexpr int SEND_SIZE = 1500;
+    static constexpr uint16_t PORT = 10001;
+    static constexpr int64_t TICK_NS = 16666666;
+
+    // `addresses`: the seats' dotted addresses, each already checked; "" for a seat
+    // without one, which is sent nothing and never heard.
+    clNBServer(clReciver& reciver, const std::array<std::string, SEAT_NUM>& addresses, clUdpSocketFactory& sockets);
+    ~clNBServer();
+    clNBServer(const clNBServer&) = delete;
+    clNBServer& operator=(const clNBServer&) = delete;
+
+    // Starts the network thread on `clock`; stopThread ends and joins it.
+    void startThread(clClockSource& clock);
+    void stopThread();
+    // One pass of the network thread: receive, keep-alive, flush.
+    void tick();
+
+    // Appends a packet to the seat's buffer, flushing all four first when it does not
+    // fit. False for a seat outside 0..3 or a length outside 1..1500.
+    bool send(int seat, const char* data, int length);
+    // Sends each non-empty buffer as one datagram while the send flag is on; empties
+    // them in any case.
+    void sendBuffer();
+    void setSendFlag(bool on);
+    bool isSendFlag();
+
+    // Binds a receive socket for each seat address up to the first missing one.
+    void openRecivers();
+    // New send and receive sockets for every seat, every buffer and seat state cleared.
+    void renewSockets();
+
+private:
+    struct stSendSide {
+        int state = 1;  // 1 silent, 3 heard
+        std::unique_ptr<clUdpSocket> socket;
+        std::array<char, SEND_SIZE> buffer{};
+        int fill = 0;
+    };
+    struct stReciveSide {
+        bool open = false;
+        std::unique_ptr<clUdpSocket> socket;
+        std::vector<char> area = std::vector<char>(RECIVE_SIZE);
+        int fill = 0;
+        int silence = LOST_TICKS;
+        bool heard = false;
+    };
+
+    void threadFunction_(clClockSource& clock);
+    void recive_();
+    void readSocket_(clUdpSocket& socket);
+    int seatOf_(uint32_t source) const;
+    void updateSeat_(int seat);
+    void sendAlive_();
+    bool isSeat_(int seat) const { return seat >= 0 && seat < SEAT_NUM; }
+    uint32_t destination_(int seat) const;
+
+    clReciver& m_reciver;
+    std::array<std::string, SEAT_NUM> m_addresses;
+    clUdpSocketFactory& m_sockets;
+    int m_alive_phase = 1;
+    bool m_send_flag = false;
+    std::mutex m_config_lock;
+    std::mutex m_send_lock;
+    std::mutex m_recv_lock;
+    std::array<stSendSide, SEAT_NUM> m_send;
+    std::array<stReciveSide, SEAT_NUM> m_recv;
+    std::vector<char> m_datagram = std::vector<char>(RECIVE_SIZE);
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};

@@ -1,0 +1,149 @@
+#include "network/clReciver.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/system/clLog.h"
+#include "network/clLinkBattle.h"
+#include "network/clNetwork.h"
+
+namespace {
+
+void ReciveAlivePacket(int, const char*) {}
+
+void ReciveConflictPacket(int seat, const char*)
+{
+    if (clNetwork* link = clNetwork::getInstance()) {
+        link->setConflict(seat);
+    }
+}
+
+void ReciveTestModePacket(int seat, const char*)
+{
+    if (clNetwork* link = clNetwork::getInstance()) {
+        link->setTestMode(seat);
+    }
+}
+
+// Copies the packet into its record and hands it to the battle state.
+template <class tRecord, void (clLinkBattle::*tHandle)(const tRecord&)>
+void ReciveRecord(int, const char* packet)
+{
+    tRecord record;
+    std::memcpy(static_cast<void*>(&record), packet, sizeof(record));
+    if (clLinkBattle* battle = clLinkBattle::getInstance()) {
+        (battle->*tHandle)(record);
+    }
+}
+
+// Where the unknown-packet message says it comes from.
+constexpr const char* ERROR_SOURCE = "network/reciver";
+constexpr int ERROR_LINE = 285;
+
+}  // namespace
+
+const stRecivePacket ReciveList[9] = {
+    {"alive", 0xFF, 8, ReciveAlivePacket},
+    {"conflict", 0xFE, 7, ReciveConflictPacket},
+    {"testmode", 0xFC, 1, ReciveTestModePacket},
+    {"server", _battleserver::ID, sizeof(_battleserver),
+     ReciveRecord<_battleserver, &clLinkBattle::reciveBATTLEserver>},
+    {"master", nsBattleRecord::MASTER_ID, sizeof(_battlemaster),
+     ReciveRecord<_battlemaster, &clLinkBattle::reciveBATTLEmaster>},
+    {"client", _battledata::ID, sizeof(_battledata), ReciveRecord<_battledata, &clLinkBattle::reciveBATTLEdata>},
+    {"menu server", _battlemenuserver::ID, sizeof(_battlemenuserver),
+     ReciveRecord<_battlemenuserver, &clLinkBattle::reciveBATTLEmenuServer>},
+    {"menu master", _battlemenumaster::ID, sizeof(_battlemenumaster),
+     ReciveRecord<_battlemenumaster, &clLinkBattle::reciveBATTLEmenuMaster>},
+    {"menu client", _battlemenudata::ID, sizeof(_battlemenudata),
+     ReciveRecord<_battlemenudata, &clLinkBattle::reciveBATTLEmenuData>},
+};
+
+struct clReciver::stPimpl {
+    struct stBuffer {
+        std::vector<char> area;
+        int held = 0;
+    };
+    int areaSize;
+    std::vector<stBuffer> buffers;
+    std::vector<stRecivePacket> functions{std::begin(ReciveList), std::end(ReciveList)};
+};
+
+clReciver::clReciver(int seats, int areaSize) : m_pimpl(std::make_unique<stPimpl>())
+{
+    m_pimpl->areaSize = areaSize > 0 ? areaSize : 0;
+    m_pimpl->buffers.resize(seats > 0 ? static_cast<std::size_t>(seats) : 0);
+    for (stPimpl::stBuffer& buffer : m_pimpl->buffers) {
+        buffer.area.resize(static_cast<std::size_t>(m_pimpl->areaSize));
+    }
+}
+
+clReciver::~clReciver() = default;
+
+bool clReciver::recive(unsigned int seat, const char* bytes, int count)
+{
+    if (clLinkBattle::getInstance() == nullptr) {
+        return false;
+    }
+    if (seat >= m_pimpl->buffers.size() || count < 0) {
+        return true;
+    }
+    stPimpl::stBuffer& buffer = m_pimpl->buffers[seat];
+    const int room = m_pimpl->areaSize - buffer.held;
+    const bool dropped = count > room;
+    const int taken = dropped ? room : count;
+    if (taken > 0) {
+        std::memcpy(buffer.area.data() + buffer.held, bytes, static_cast<std::size_t>(taken));
+    }
+    const int total = buffer.held + taken;
+    buffer.held = 0;
+    int position = 0;
+    while (position < total) {
+        const int used = readData_(static_cast<int>(seat), buffer.area.data() + position, total - position);
+        if (used == 0) {
+            break;
+        }
+        if (used < 0) {
+            if (!dropped) {
+                buffer.held = total - position;
+                std::memmove(buffer.area.data(), buffer.area.data() + position, static_cast<std::size_t>(buffer.held));
+            }
+            break;
+        }
+        position += used;
+    }
+    return true;
+}
+
+int clReciver::readData_(int seat, const char* packet, int remaining)
+{
+    const uint8_t id = static_cast<uint8_t>(packet[0]);
+    for (const stRecivePacket& entry : m_pimpl->functions) {
+        if (entry.id != id) {
+            continue;
+        }
+        if (remaining < entry.length) {
+            return -1;
+        }
+        if (id >= 0x80 || nsBattleRecord::CheckSum(packet, entry.length) == nsBattleRecord::HeaderCheckSum(packet)) {
+            entry.handler(seat, packet);
+        }
+        return entry.length;
+    }
+    Log() << "recive error code : " << static_cast<int>(id) << " ." << ERROR_SOURCE << "-" << ERROR_LINE << '\n';
+    return 0;
+}
+
+void clReciver::connect(unsigned int seat)
+{
+    if (clNetwork* link = clNetwork::getInstance()) {
+        link->connect(static_cast<int>(seat));
+    }
+}
+
+void clReciver::disconnect(unsigned int seat)
+{
+    if (clNetwork* link = clNetwork::getInstance()) {
+        link->disconnect(static_cast<int>(seat));
+    }
+}

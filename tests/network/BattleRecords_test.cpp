@@ -1,0 +1,139 @@
+#include "network/BattleRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/support/network/LinkPackets.h"
+
+namespace {
+
+template <class T>
+T ReadAt(const void* record, std::size_t offset)
+{
+    T value;
+    std::memcpy(&value, static_cast<const char*>(record) + offset, sizeof(value));
+    return value;
+}
+
+TEST(BattleRecords, HaveTheWireSizesAndPlaces)
+{
+    EXPECT_EQ(sizeof(_battlemenuserver), 20u);
+    EXPECT_EQ(sizeof(_battlemenumaster), 16u);
+    EXPECT_EQ(sizeof(_battlemenudata), 16u);
+    EXPECT_EQ(sizeof(_battleserver), 12u);
+    EXPECT_EQ(sizeof(_battlemaster), 848u);
+    EXPECT_EQ(sizeof(_battledata), 432u);
+    EXPECT_EQ(offsetof(_battledata, player), 108u);
+    EXPECT_EQ(offsetof(_battledata, player) + sizeof(_battleplayer), 368u);
+    EXPECT_EQ(offsetof(_battlemaster, enemy) + sizeof(_battlemaster::enemy), 844u);
+}
+
+TEST(BattleRecords, ResetMenuRecordsReadTheirDefaults)
+{
+    _battlemenudata menu;
+    menu.word = 0xffffffffu;
+    menu.attract = 9;
+    ASSERT_TRUE(clearBATTLEmenuData(&menu));
+    EXPECT_EQ(menu.getSeat(), 3);
+    EXPECT_EQ(menu.getCourse(), 2);
+    EXPECT_EQ(menu.word >> 31, 1u) << "rubber band";
+    EXPECT_EQ(menu.getBikeColor(), 3) << "the colour survives the reset";
+    EXPECT_EQ(menu.word & ~(3u << 17), _battlemenudata::DEFAULT_WORD);
+    EXPECT_EQ(menu.attract, 0);
+
+    _battlemenumaster master;
+    master.bits = 0xff;
+    master.timer = 2.0f;
+    ASSERT_TRUE(clearBATTLEmenuMaster(&master));
+    EXPECT_EQ(master.getCourse(), 7);
+    EXPECT_EQ(master.getLapCode(), 0);
+    EXPECT_TRUE(master.isRubberBand());
+    EXPECT_EQ(master.bits, 0x47);
+    EXPECT_EQ(master.timer, 15.0f);
+
+    _battlemenuserver server;
+    server.word = 0;
+    server.group[2] = -1;
+    ASSERT_TRUE(clearBATTLEmenuServer(&server));
+    EXPECT_EQ(server.getSeat(), 7);
+    EXPECT_EQ(server.timer, 15.0f);
+    EXPECT_EQ(server.group[2], 0);
+    EXPECT_EQ(server.id, 0x02);
+}
+
+TEST(BattleRecords, ResetRaceRecordsKeepOnlyTheirCarriedFields)
+{
+    _battledata data;
+    std::memset(static_cast<void*>(&data), 0x5a, sizeof(data));
+    ASSERT_TRUE(clearBATTLEdata(&data));
+    EXPECT_EQ(data.id, 0x0A);
+    EXPECT_EQ(data.checksum, 0);
+    EXPECT_EQ(data.getSeat(), 7);
+    EXPECT_EQ(data.raceClock, -1.0f);
+    EXPECT_EQ(data.goalTime, -1.0f);
+    EXPECT_EQ(data.carHit, 0xffff);
+    EXPECT_EQ(data.posture[0], 1.0f);
+    EXPECT_EQ(data.posture[9], 0.0f);
+    EXPECT_EQ(data.speed, 0.0f);
+    // Kept: top speed, catch-up, lap of the lap tracking, frame tick, bike-hit correction.
+    EXPECT_EQ(data.tick, 0x5a);
+    EXPECT_EQ(data.trackLap, 0x5a);
+    EXPECT_EQ(ReadAt<uint32_t>(&data, 92), 0x5a5a5a5au);
+    EXPECT_EQ(ReadAt<uint32_t>(&data, 388), 0x5a5a5a5au);
+    // The rider snapshot's start values, by their offsets in the race record.
+    EXPECT_EQ(ReadAt<uint8_t>(&data, 108 + 53), 1);
+    EXPECT_EQ(ReadAt<uint32_t>(&data, 108 + 64), 3u);
+    EXPECT_EQ(ReadAt<uint32_t>(&data, 108 + 96), 250u);
+    EXPECT_EQ(ReadAt<float>(&data, 108 + 100), 700.0f);
+    EXPECT_EQ(ReadAt<float>(&data, 108 + 152), 5.5f);
+    EXPECT_EQ(ReadAt<uint8_t>(&data, 108 + 160), 1);
+    EXPECT_EQ(ReadAt<float>(&data, 108 + 168), 260.0f);
+    EXPECT_EQ(ReadAt<float>(&data, 108 + 224), 500.0f);
+    EXPECT_EQ(ReadAt<uint32_t>(&data, 108 + 256), 1u);
+    EXPECT_EQ(ReadAt<uint32_t>(&data, 108 + 84), 0u);
+
+    _battlemaster master;
+    std::memset(static_cast<void*>(&master), 0x33, sizeof(master));
+    ASSERT_TRUE(clearBATTLEmaster(&master));
+    EXPECT_EQ(master.header[0], 0x05);
+    EXPECT_EQ(master.rank[3], -1);
+    EXPECT_EQ(master.trafficSlot[19], -1);
+    EXPECT_EQ(master.counter, 0x33) << "the packet counter survives the reset";
+    EXPECT_EQ(master.frames, 0);
+
+    _battleserver server;
+    server.joins = 0x0f;
+    ASSERT_TRUE(clearBATTLEserver(&server));
+    EXPECT_EQ(server.joins, 0);
+}
+
+TEST(BattleRecords, ResettingNoRecordFails)
+{
+    EXPECT_FALSE(clearBATTLEmenuServer(nullptr));
+    EXPECT_FALSE(clearBATTLEmenuMaster(nullptr));
+    EXPECT_FALSE(clearBATTLEmenuData(nullptr));
+    EXPECT_FALSE(clearBATTLEserver(nullptr));
+    EXPECT_FALSE(clearBATTLEmaster(nullptr));
+    EXPECT_FALSE(clearBATTLEdata(nullptr));
+}
+
+TEST(BattleRecords, TheChecksumSumsTheBodyAsSignedBytes)
+{
+    struct Case {
+        uint8_t body[4];
+        uint8_t low;
+        uint8_t high;
+    };
+    for (const Case& c : {Case{{0xff, 0, 0, 0}, 0xff, 0xff}, Case{{1, 2, 3, 4}, 10, 0},
+                          Case{{0x80, 0x80, 0, 0}, 0x00, 0xff}, Case{{0x7f, 0x7f, 0, 0}, 0xfe, 0}}) {
+        _battleserver record;
+        std::memcpy(&record.joins, c.body, 4);
+        const std::string packet = SealedPacket(record);
+        EXPECT_EQ(static_cast<uint8_t>(packet[2]), c.low) << int(c.body[0]);
+        EXPECT_EQ(static_cast<uint8_t>(packet[3]), c.high) << int(c.body[0]);
+        EXPECT_EQ(packet[0], 0x01);
+    }
+}
+
+}  // namespace
