@@ -232,10 +232,20 @@ public:
     {
         if (m_moved) {
             m_moved = false;
-            m_board.waitForRequests(m_board.requestCount() + SETTLE_REQUESTS, 1000);
+            // The frame loop's clock waits meanwhile, however long a busy machine keeps the
+            // exchanges from the CPU: a screen's timer cannot run out on a press the game
+            // has not been handed yet.
+            m_board.waitForRequests(m_board.requestCount() + SETTLE_REQUESTS, SimulatedJvsBoard::EXCHANGE_WAIT_MS);
         }
     }
-    void holdStart(bool held) { HoldSwitchWord(m_board, held ? START_SWITCH : uint16_t{0}); }
+    void holdStart(bool held)
+    {
+        if (held != m_start_held) {
+            m_start_held = held;
+            m_moved = true;
+            HoldSwitchWord(m_board, held ? START_SWITCH : uint16_t{0});
+        }
+    }
     // The first coin slot's counter at `coins`, read by the next frame as a moved control
     // is: a coin short of the price must not outlast the fade it starts, however late the
     // board's thread is given the CPU.
@@ -286,6 +296,7 @@ private:
     static constexpr size_t SETTLE_REQUESTS = 4;
     SimulatedJvsBoard& m_board;
     int m_raw[3] = {-1, -1, -1};
+    bool m_start_held = false;
     bool m_moved = false;
 };
 
@@ -607,7 +618,7 @@ private:
             m_hands.atRest();
         }
         m_child = child;
-        const bool acting = m_child_turns > HANDS_OFF_TURNS;
+        const bool acting = m_child_turns > HANDS_OFF_TURNS && viewLampSeen_(child);
         // Slow frames are caught up by frames run without drawing, on every screen.
         clSeqControl::getInstance()->setFrameSkip(true);
         if (acting) {
@@ -620,6 +631,19 @@ private:
             g_seen.unbalancedDraws = clSeqControl::getInstance()->getUnbalancedDraws();
             Quit();
         }
+    }
+
+    // On a select screen the player waits for the VIEW lamp the screen lights: the board
+    // shows it in real time, while the frame loop's clock runs as fast as frames are made.
+    static bool viewLampSeen_(const std::string& child)
+    {
+        static const std::set<std::string> lighting = {"seqModeSelect", "seqBikeSelect", "seqGhostSelect"};
+        if (lighting.count(child) == 0) {
+            return true;
+        }
+        const stLampOutputs lamps = LampOutputs(*g_board);
+        g_seen.lamps[child].insert(lamps);
+        return lamps.view != 0;
     }
 
     void act_(const std::string& child)

@@ -84,11 +84,14 @@ protected:
         book = std::make_unique<clBookKeeping>();
     }
     // Waits until the board has answered a fresh exchange.
-    void awaitExchange() { ASSERT_TRUE(board.waitForRequests(board.requestCount() + 2, 2000)); }
+    void awaitExchange()
+    {
+        ASSERT_TRUE(board.waitForRequests(board.requestCount() + 2, SimulatedJvsBoard::EXCHANGE_WAIT_MS));
+    }
     // Runs test-mode frames, each after a fresh exchange, until `seen` holds.
     bool framesUntil(const std::function<bool()>& seen)
     {
-        for (int i = 0; i < FRAME_LIMIT; ++i) {
+        for (int i = 0; i < FRAME_LIMIT && !HasFatalFailure(); ++i) {
             awaitExchange();
             harness->step();
             if (seen()) {

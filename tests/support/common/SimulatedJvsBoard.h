@@ -77,6 +77,10 @@ public:
     size_t requestCount();
     // Replies written to the port so far.
     size_t replyCount();
+    // How long a test waits for the program's next exchanges with the board: they run in
+    // real time on its signal thread, which a busy machine may keep from the CPU for a
+    // while. Only a dead link takes this long.
+    static constexpr int EXCHANGE_WAIT_MS = 30000;
     // Waits (at most `timeoutMs`) until `count` frames have been received and dealt with.
     bool waitForRequests(size_t count, int timeoutMs = 1000);
     // Waits (at most `timeoutMs`) until every byte written to the port so far has been

@@ -15,7 +15,6 @@ constexpr uint8_t TEST_HELD = 0x80;
 // Requests the board answers between two frames, and the frames a change may take.
 constexpr size_t ANSWERS_A_FRAME = 2;
 constexpr int FRAME_LIMIT = 600;
-constexpr int ANSWER_WAIT_MS = 2000;
 
 }  // namespace
 
@@ -55,7 +54,9 @@ void TestModeOnBoard::handOver_()
 bool TestModeOnBoard::framesUntil_(const std::function<void()>& frame, const std::function<bool()>& seen)
 {
     for (int turn = 0; turn < FRAME_LIMIT; ++turn) {
-        m_board.waitForRequests(m_board.requestCount() + ANSWERS_A_FRAME, ANSWER_WAIT_MS);
+        if (!m_board.waitForRequests(m_board.requestCount() + ANSWERS_A_FRAME, SimulatedJvsBoard::EXCHANGE_WAIT_MS)) {
+            return false;
+        }
         frame();
         if (seen()) {
             return true;
