@@ -21,6 +21,8 @@
 #include "race/setup/clCPUSetUp.h"
 #include "race_console/clCutIn.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/common/PictureFile.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race_console/DataTree.h"
 
@@ -331,6 +333,42 @@ TEST_F(GoalDemoTest, SceneObjectsMadeBeforeTheSceneOutliveIt)
     EXPECT_EQ(clCPUSetUp::getInstance(), setUp.get());
     EXPECT_EQ(clEffectManager::getInstance(), effects.get());
     EXPECT_EQ(clScreenEffect::getInstance(), nullptr);
+}
+
+// The mean of the picture's red, green and blue values, 0..255.
+double MeanLevel(const stPicture& picture)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
+        sum += picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2];
+    }
+    return sum / (3.0 * static_cast<double>(picture.width) * picture.height);
+}
+
+TEST_F(GoalDemoTest, TheSceneRisesFromBlack)
+{
+    ScreenHarness& h = finished(NAKED, 0);
+    h.setComposed(true);
+    h.setDrawEvery(1);
+    ASSERT_NE(seqGoalDemoSingle(h.manager()), nullptr);
+    std::vector<double> levels;
+    stPicture shown;
+    for (int frame = 1; frame <= 2 * FADE_IN_FRAMES; ++frame) {
+        h.frame();
+        shown = ReadScreenRegion(0, 0, 1360, 768);
+        levels.push_back(MeanLevel(shown));
+    }
+    KeepShot(shown, "goal_scene.png");
+    // From the second frame on the fader covers the picture, then lets it through over
+    // the fade's ten frames.
+    EXPECT_LT(levels[1], 4.0);
+    for (int frame = 2; frame < FADE_IN_FRAMES; ++frame) {
+        EXPECT_GT(levels[static_cast<std::size_t>(frame)], levels[static_cast<std::size_t>(frame) - 1]) << frame;
+    }
+    EXPECT_GT(levels.back(), 4.0 * levels[1]);
+    h.setDrawEvery(1000);
+    h.tap(clGoalDemoScene::SKIP_BIT);
+    h.runToEnd();
 }
 
 }  // namespace
