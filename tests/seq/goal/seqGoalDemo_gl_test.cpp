@@ -16,6 +16,8 @@
 #include "effect/clScreenEffect.h"
 #include "network/clBattle.h"
 #include "race/camera/clDemoCamera.h"
+#include "race/clBikeModel.h"
+#include "race/clEffBikeType.h"
 #include "race/clEnemy.h"
 #include "race/clLap.h"
 #include "race/setup/clCPUSetUp.h"
@@ -333,6 +335,21 @@ TEST_F(GoalDemoTest, SceneObjectsMadeBeforeTheSceneOutliveIt)
     EXPECT_EQ(clCPUSetUp::getInstance(), setUp.get());
     EXPECT_EQ(clEffectManager::getInstance(), effects.get());
     EXPECT_EQ(clScreenEffect::getInstance(), nullptr);
+}
+
+TEST_F(GoalDemoTest, BikeTypesFromOutsideTheFiveAreHeldToThem)
+{
+    ScreenHarness& h = finished(9, 0);
+    h.work().setGuestType(9);
+    clGoalDemoScene* scene = static_cast<clGoalDemoScene*>(seqGoalDemoIntrude(h.manager()));
+    ASSERT_NE(scene, nullptr);
+    const int motard = clEffBikeType(4).getModelType();
+    EXPECT_EQ(scene->getTimeline().accel, 180);
+    EXPECT_EQ(scene->getModel(0).getType(), motard);
+    EXPECT_EQ(scene->getModel(2).getType(), motard);
+    h.frames(FADE_IN_FRAMES + 5);
+    h.tap(clGoalDemoScene::SKIP_BIT);
+    h.runToEnd();
 }
 
 // The mean of the picture's red, green and blue values, 0..255.
