@@ -64,6 +64,7 @@ public:
     // Restarts the sway at indices 0 and 5.
     void setSwayMode(int mode, float scale);
     void setResistRate(float rate) { m_resist_rate = rate; }
+    float getResistRate() const { return m_resist_rate; }
 
     // out = (1 - t) a + t b.
     static void lineInterpolate(const stVector3& a, const stVector3& b, float t, stVector3& out);

@@ -11,6 +11,7 @@
 #include "seq/ending/seqEnding.h"
 #include "seq/ending/seqStaffRoll.h"
 #include "seq/flow/seqFlowPlaceholder.h"
+#include "seq/goal/seqGoalDemo.h"
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "seq/race/clSeqRaceTimeAttackThread.h"
 #include "seq/seqBikeSelect.h"
@@ -73,8 +74,8 @@ const stFlowChildTable FlowChildren = {{
     {"seqRaceSingle", &Screen<seqRaceSingle>, nullptr},
     {"seqRaceTimeAttack", &Screen<seqRaceTimeAttack>, nullptr},
     {"seqRaceBattle", &FlowPlaceholder<CHILD_RACE_BATTLE>, nullptr},
-    {"seqGoalDemoSingle", &FlowPlaceholder<CHILD_GOAL_DEMO_SINGLE>, nullptr},
-    {"seqGoalDemoIntrude", &FlowPlaceholder<CHILD_GOAL_DEMO_INTRUDE>, nullptr},
+    {"seqGoalDemoSingle", &Screen<seqGoalDemoSingle>, nullptr},
+    {"seqGoalDemoIntrude", &Screen<seqGoalDemoIntrude>, nullptr},
     {"seqEnding", &Screen<seqEnding>, nullptr},
     {"seqStaffRoll", &Screen<seqStaffRoll>, nullptr},
     {"seqContinue", &Screen<seqContinue>, nullptr},

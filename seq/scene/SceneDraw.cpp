@@ -22,17 +22,22 @@ void UseLights(int group)
 
 void SetCameraLight(const clScene& scene)
 {
+    stVector3 eye{};
+    scene.getCameraPos(&eye);
+    SetSceneLight({eye.x, eye.y + 10.0f, eye.z});
+}
+
+void SetSceneLight(const stVector3& at)
+{
     clLightControl* lights = clLightControl::getInstance();
     if (lights == nullptr) {
         return;
     }
     lights->selectGroup(LIGHT_GROUP_1);
     clLight& light = lights->m_light[LIGHT_GROUP_1][0];
-    stVector3 eye{};
-    scene.getCameraPos(&eye);
     const float grey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
     const float specular[4] = {0.1f, 0.1f, 0.1f, 1.0f};
-    const float position[4] = {eye.x, eye.y + 10.0f, eye.z, 1.0f};
+    const float position[4] = {at.x, at.y, at.z, 1.0f};
     std::copy(grey, grey + 4, light.ambient);
     std::copy(grey, grey + 4, light.diffuse);
     std::copy(specular, specular + 4, light.specular);

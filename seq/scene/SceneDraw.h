@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/math/stVector3.h"
+
 class clMap;
 class clScene;
 
@@ -12,6 +14,8 @@ void UseLights(int group);
 // Light 0 of group 1, the light the scene's bikes are drawn in, becomes a dim grey lamp
 // 10 above the scene's camera, and group 1 the current group.
 void SetCameraLight(const clScene& scene);
+// The same grey lamp at `at`.
+void SetSceneLight(const stVector3& at);
 // Smooth shading, colour material, the projection and model-view stacks pushed; PopScene
 // pops both, so that a scene, which sets its own view, leaves the stacks as it found them.
 void BeginScene();

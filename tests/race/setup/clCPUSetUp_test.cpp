@@ -739,7 +739,7 @@ TEST(CPUSetUpDataTreeTest, EveryCourseOfTheSyntheticTreeHasItsLinesOnTheGround)
         EXPECT_EQ(setUp.getCPULineData(true).size(), 12u) << course;
         EXPECT_EQ(setUp.getEvasiveIndex(), 6) << course;
         EXPECT_EQ(setUp.getCPULineData(false).size(), 2u) << course;
-        EXPECT_EQ(setUp.getGoalDemoLine().size(), 2u) << course;
+        EXPECT_EQ(setUp.getGoalDemoLine().size(), 3u) << course;
         EXPECT_EQ(setUp.getCharaNum(), 7) << course;
         for (const std::vector<stCPULine>* set :
              {&setUp.getCPULineData(true), &setUp.getCPULineData(false), &setUp.getGoalDemoLine()}) {

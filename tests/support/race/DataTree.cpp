@@ -1,6 +1,7 @@
 #include "tests/support/race/DataTree.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "race/clEffCourseType.h"
@@ -37,6 +38,14 @@ constexpr float TRAFFIC_OFFSETS[] = {-60.0f, 60.0f};
 constexpr int SIDE_POINTS = 120;
 constexpr int DEMO_POINTS = 40;
 constexpr double DEMO_RUN = 800.0;
+// The goal scenes' lines start at the centre-line point where the scenes place their
+// bikes and run on long enough for the longest scene at full speed; by bike slot, their
+// radius offsets: the front bike on the loop, the one beside it inside, the guest behind
+// passing outside.
+constexpr int GOAL_DEMO_POINT[] = {125, 115, 68, 15, 68};
+constexpr int GOAL_DEMO_POINTS = 120;
+constexpr double GOAL_DEMO_RUN = 3600.0;
+constexpr float GOAL_DEMO_OFFSETS[] = {0.0f, -25.0f, 20.0f};
 
 tLineFileLine LoopCircle(const stTreeLoop& loop, float offset, int points)
 {
@@ -69,12 +78,14 @@ std::vector<tLineFileLine> SideLines(const stTreeLoop& loop, bool rival)
 
 // On from the goal line's middle along the loop for DEMO_RUN, `offset` outside it, as the
 // demo scenes run.
-tLineFileLine DemoRun(const stTreeLoop& loop, float offset)
+tLineFileLine DemoRun(const stTreeLoop& loop, float offset, double run = DEMO_RUN, int points = DEMO_POINTS,
+                      int fromPoint = 0)
 {
-    const double turn = DEMO_RUN / loop.radius / (DEMO_POINTS - 1);
+    const double turn = run / loop.radius / (points - 1);
+    const double from = loop.startAngle + 2.0 * std::numbers::pi * fromPoint / TREE_CENTER_POINTS;
     tLineFileLine line;
-    for (int i = 0; i < DEMO_POINTS; ++i) {
-        const double angle = loop.startAngle + turn * i;
+    for (int i = 0; i < points; ++i) {
+        const double angle = from + turn * i;
         line.push_back({static_cast<float>(loop.x + (loop.radius + offset) * std::cos(angle)),
                         static_cast<float>(loop.z + (loop.radius + offset) * std::sin(angle)), RIVAL_SPEED});
     }
@@ -93,7 +104,12 @@ void WriteTreeLines(const std::filesystem::path& root, int course)
     }
     WriteLineFile(root, course, nsSetUp::LINE_FILE_OTHER, SideLines(loop, false));
     WriteLineFile(root, course, nsSetUp::LINE_FILE_DEMO_BOSS, {DemoRun(loop, 0.0f)});
-    WriteLineFile(root, course, nsSetUp::LINE_FILE_GOAL_DEMO, {DemoRun(loop, -20.0f), DemoRun(loop, 20.0f)});
+    const int goalPoint = GOAL_DEMO_POINT[course % std::size(GOAL_DEMO_POINT)];
+    std::vector<tLineFileLine> goalLines;
+    for (float offset : GOAL_DEMO_OFFSETS) {
+        goalLines.push_back(DemoRun(loop, offset, GOAL_DEMO_RUN, GOAL_DEMO_POINTS, goalPoint));
+    }
+    WriteLineFile(root, course, nsSetUp::LINE_FILE_GOAL_DEMO, goalLines);
 }
 
 stVector3 OnGround(const stPlanPoint& p) { return {p.x, 0.0f, p.z}; }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "seq/goal/clGoalDemoScene.h"
+
+class clFiberManager;
+
+// The four goal scenes, each the shared scene with its variant's tables.
+
+// After a single race that reached the goal: the player and the course rival.
+class clSeqGoalDemoSingle : public clGoalDemoScene {
+public:
+    clSeqGoalDemoSingle() : clGoalDemoScene(nsGoalDemo::SINGLE) {}
+};
+
+// After a single race a linked player joined: the guest's bike rides along and is let go
+// later than the others.
+class clSeqGoalDemoIntrude : public clGoalDemoScene {
+public:
+    clSeqGoalDemoIntrude() : clGoalDemoScene(nsGoalDemo::INTRUDE) {}
+};
+
+// After a linked battle: the player's bike alone, then the battle wins; a won battle's
+// link state is cleared.
+class clSeqGoalDemoBattle : public clGoalDemoScene {
+public:
+    clSeqGoalDemoBattle() : clGoalDemoScene(nsGoalDemo::BATTLE) {}
+};
+
+// The player's bike alone with the bonus display.
+class clSeqGoalDemoThread : public clGoalDemoScene {
+public:
+    clSeqGoalDemoThread() : clGoalDemoScene(nsGoalDemo::PLAIN) {}
+};
+
+// Null when no sequence slot is free.
+clFiber* seqGoalDemoSingle(clFiberManager& manager);
+clFiber* seqGoalDemoIntrude(clFiberManager& manager);
+clFiber* seqGoalDemoBattle(clFiberManager& manager);
+clFiber* seqGoalDemo(clFiberManager& manager);
