@@ -215,6 +215,17 @@ clEffectManager::clEffectManager(const clEffCourseType& course, bool loadRoad)
       m_sector_models(static_cast<std::size_t>(m_model_param->count)),
       m_course(course)
 {
+    const clWorkSpace* work = clWorkSpace::getInstance();
+    m_battle = work != nullptr && work->isBattle();
+    // Without the shader table (a tool, or a scene made before the drawing exists) the
+    // manager keeps its sectors, lights and lists and draws nothing.
+    if (clShaderManager::getInstance() != nullptr) {
+        createPasses_(course, loadRoad);
+    }
+}
+
+void clEffectManager::createPasses_(const clEffCourseType& course, bool loadRoad)
+{
     m_post_shader = std::make_unique<clShader>(SHADER_POST_EFFECT);
     m_map_target = std::make_unique<clFrameBufferObject>(FBO_EFFECT);
     m_head_light_shader = std::make_unique<clShader>(SHADER_MAP_2ND_PASS);
@@ -224,8 +235,6 @@ clEffectManager::clEffectManager(const clEffCourseType& course, bool loadRoad)
     if (loadRoad) {
         m_road_model = LoadRoad(course.getRoadModel());
     }
-    const clWorkSpace* work = clWorkSpace::getInstance();
-    m_battle = work != nullptr && work->isBattle();
     m_shadow_neon_shader = std::make_unique<clShader>(m_battle ? SHADER_MAP_3RD_PASS_BATTLE : SHADER_MAP_3RD_PASS);
     // Crossed: the sequence buffer flips once a drawn frame and this target once a light
     // pass, so the pass after the road's draw tests against the depth that draw left.
@@ -244,10 +253,21 @@ clEffectManager::clEffectManager(const clEffCourseType& course, bool loadRoad)
         shader->setUniform1i(shader == m_head_light_shader.get() ? MAP_2ND_BASE_TEX : MAP_3RD_BASE_TEX, 0);
         shader->unbind();
     }
+    // Stands in for the lamp-trail and brake-trail textures until their managers exist:
+    // transparent black adds nothing.
+    glGenTextures(1, &m_empty_trail);
+    glpackBindTexture(GL_TEXTURE_2D, m_empty_trail);
+    const unsigned char clear[4] = {0, 0, 0, 0};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glpackBindTexture(GL_TEXTURE_2D, 0);
 }
 
 clEffectManager::~clEffectManager()
 {
+    if (m_empty_trail != 0) {
+        glpackDeleteTextures(1, &m_empty_trail);
+    }
     m_sector_models.clear();
     m_depth_copy_shader.reset();
     m_map_depth.reset();
@@ -331,6 +351,9 @@ void clEffectManager::drawRoad_(clDrawObject* first, clDrawObject* second)
 
 void clEffectManager::drawMap2ndPass()
 {
+    if (!m_map_target) {
+        return;
+    }
     const clGraphicFrame* frame = clGraphicFrame::getInstance();
     const bool screenShot = frame != nullptr && frame->isScreenShotMode();
     if (screenShot) {
@@ -400,6 +423,9 @@ void clEffectManager::flipDepth() { copyDepth_(m_half_depth.get(), SequenceDepth
 
 void clEffectManager::copyDepth_(clFrameBufferObject* target, GLuint depth)
 {
+    if (target == nullptr) {
+        return;
+    }
     target->swap();
     target->bind();
     m_depth_copy_shader->bind();
@@ -430,6 +456,9 @@ void clEffectManager::copyDepth_(clFrameBufferObject* target, GLuint depth)
 
 void clEffectManager::draw()
 {
+    if (!m_post_shader) {
+        return;
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDisable(GL_ALPHA_TEST);
@@ -442,7 +471,6 @@ void clEffectManager::draw()
 
 void clEffectManager::drawPostWithFog_()
 {
-    // The trail textures come with the trail managers; until then the units stay empty.
     m_post_shader->bind();
     m_post_shader->setUniform1i(POST_LIGHT_TEX, 0);
     m_post_shader->setUniform1i(POST_LIGHT2_TEX, 1);
@@ -451,7 +479,7 @@ void clEffectManager::drawPostWithFog_()
     const float* colour = m_fog->getColor();
     m_post_shader->setUniform3f(POST_FOG_COLOR, colour[0], colour[1], colour[2]);
     for (int unit = 0; unit < PASS_UNITS - 1; ++unit) {
-        BindUnit(unit, 0);
+        BindUnit(unit, m_empty_trail);
     }
     BindUnit(3, SequenceDepth());
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -464,10 +492,9 @@ void clEffectManager::drawPostWithFog_()
 void clEffectManager::drawPostWithoutFog_()
 {
     glAlphaFunc(GL_NOTEQUAL, 0.0f);
-    // The trail textures come with the trail managers; until then the units stay empty.
-    BindUnit(0, 0);
-    AddUnit(1, 0);
-    AddUnit(2, 0);
+    BindUnit(0, m_empty_trail);
+    AddUnit(1, m_empty_trail);
+    AddUnit(2, m_empty_trail);
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_CONSTANT);
@@ -532,8 +559,8 @@ void clEffectManager::setupLighting(enLightGroupID group, const clVector3f& posi
     }
 }
 
-GLuint clEffectManager::getHalfDepthTexture() const { return m_half_depth->getDepthTexture(); }
+GLuint clEffectManager::getHalfDepthTexture() const { return m_half_depth ? m_half_depth->getDepthTexture() : 0; }
 
-GLuint clEffectManager::getMapDepthTexture() const { return m_map_depth->getDepthTexture(); }
+GLuint clEffectManager::getMapDepthTexture() const { return m_map_depth ? m_map_depth->getDepthTexture() : 0; }
 
 void clEffectManager::pushGlow(clDrawObject* model, const clMatrix44f* matrix) { m_glow_list->push(model, matrix); }

@@ -110,6 +110,7 @@ private:
     static constexpr int NEONS = 2;
     static constexpr int BATTLE_NEONS = 4;
 
+    void createPasses_(const clEffCourseType& course, bool loadRoad);
     // The sector and the next one to draw; false when there is nothing to draw.
     bool chooseRoad_(clDrawObject** first, clDrawObject** second);
     void drawRoad_(clDrawObject* first, clDrawObject* second);
@@ -119,4 +120,5 @@ private:
     void drawPostWithoutFog_();
 
     clEffCourseType m_course;
+    GLuint m_empty_trail = 0;
 };

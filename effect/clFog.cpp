@@ -14,8 +14,11 @@ constexpr int COLOR = 1;
 
 }  // namespace
 
-clFog::clFog(const clEffCourseType& course) : m_shader(std::make_unique<clShader>(SHADER_FOG))
+clFog::clFog(const clEffCourseType& course)
 {
+    if (clShaderManager::getInstance() != nullptr) {
+        m_shader = std::make_unique<clShader>(SHADER_FOG);
+    }
     clLuaObject lua;
     lua.load(SCRIPT);
     if (lua.isFailed()) {
@@ -32,7 +35,7 @@ clFog::~clFog() = default;
 
 void clFog::draw()
 {
-    if (!m_use) {
+    if (!m_use || !m_shader) {
         return;
     }
     glEnable(GL_BLEND);
