@@ -1,27 +1,40 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "common/app/AppMain.h"
 #include "common/draw/clDrawManager.h"
+#include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
+#include "effect/clCarEffector.h"
 #include "effect/clCarSmoke.h"
+#include "effect/clEffectManager.h"
 #include "race/clBikeModel.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/effect/EffectTreeWriter.h"
 #include "tests/support/effect/SmokeModelWriter.h"
 
 namespace {
+
+// The one window of the process; a benchmark without it is skipped.
+bool HaveWindow(benchmark::State& state)
+{
+    static const bool window = InitSystem(false);
+    if (!window) {
+        state.SkipWithError("no OpenGL window: run under Xvfb");
+    }
+    return window;
+}
 
 // One bike's smoke with its pools nearly full, as in a long wipe-out on snow ground:
 // the frame's update (`range(0)` 0) or its draw, finished by GL (1; Mesa's llvmpipe
 // under Xvfb, so the figure is of the whole pipeline on the CPU).
 void BM_SmokeFullPools(benchmark::State& state)
 {
-    static const bool window = InitSystem(false);
-    if (!window) {
-        state.SkipWithError("no OpenGL window: run under Xvfb");
+    if (!HaveWindow(state)) {
         return;
     }
     TempWorkDir work;
@@ -67,5 +80,53 @@ void BM_SmokeFullPools(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SmokeFullPools)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One race frame of the effect core: the road's light-map passes over HIGHWAY's sectors 0
+// and 1 (`range(0)` 0, finished by GL), or nine hubs' `setup` and `update` (1).
+void BM_EffectFrame(benchmark::State& state)
+{
+    if (!HaveWindow(state)) {
+        return;
+    }
+    TempWorkDir work;
+    LinkProgramData(work.path());
+    WriteSmokeModels(work.path());
+    WriteEffectTree(work.path());
+    {
+        GraphicFrameStack stack;
+        clDrawManager manager;
+        clEffectManager effects(0, true);
+        clMMVIEW view(0, 0, 1360, 768, 45.0f, 1.0f, 80000.0f);
+        std::vector<std::unique_ptr<clBikeModel>> bikes;
+        std::vector<std::unique_ptr<clCarEffector>> hubs;
+        for (int i = 0; i < 9; ++i) {
+            bikes.push_back(std::make_unique<clBikeModel>());
+            stCarEffectorParam param;
+            param.model = bikes.back().get();
+            param.owner = i == 0 ? stCarEffectorParam::OWNER_PLAYER : stCarEffectorParam::OWNER_RIVAL2;
+            hubs.push_back(std::make_unique<clCarEffector>(param));
+        }
+        clCarEffector::stUpdateParam frame;
+        frame.gear = 3;
+        frame.speed = 160.0f;
+        frame.force = {0.0f, 0.0f, 40.0f};
+        const bool passes = state.range(0) == 0;
+        for (auto _ : state) {
+            if (passes) {
+                view.setupView();
+                glpackTranslatef(3000.0f, -10.0f, 0.0f);
+                effects.drawMap2ndPass();
+                glFinish();
+            } else {
+                for (std::unique_ptr<clCarEffector>& hub : hubs) {
+                    hub->setInput(1.0f, 0.0f);
+                    hub->setup(frame);
+                    hub->update();
+                }
+            }
+        }
+    }
+}
+BENCHMARK(BM_EffectFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -254,7 +254,8 @@ void clCarEffector::updateSpark_()
         float ground = 0.0f;
         if (GroundUnder({m.m[12], m.m[13], m.m[14]}, &ground)) {
             const float rise = ground - m.m[13];
-            const uint32_t sides = nsRand::Generate(0, 4);
+            // 1 one side, 2 the other: never both in one frame.
+            const uint32_t sides = nsRand::Generate(0, 3);
             const clVector3f velocity = Scaled(m_force, 0.8f);
             for (float s : {2.0f, -2.0f}) {
                 if ((sides & (s > 0.0f ? 1u : 2u)) != 0) {

@@ -3,7 +3,7 @@
 uniform sampler2D light_tex;
 uniform sampler2D brake_tex;
 uniform sampler2D depth_tex;
-uniform vec4 fog_color;
+uniform vec3 fog_color;
 uniform sampler2D light2_tex;
 
 void main()
@@ -13,7 +13,7 @@ void main()
     vec4 light2 = texture2D(light2_tex, uv);
     vec4 brake = texture2D(brake_tex, uv);
     float depth = texture2D(depth_tex, uv).r;
-    float fog = clamp((depth - 0.95) * 20.0, 0.0, 1.0) * fog_color.a;
+    float fog = clamp((depth - 0.95) * 20.0, 0.0, 1.0) ;
     vec3 trails = light.rgb * light.a + light2.rgb * light2.a + brake.rgb * brake.a;
     float cover = clamp(max(max(light.a, light2.a), max(brake.a, fog)), 0.0, 1.0);
     gl_FragColor = vec4(mix(trails, fog_color.rgb, fog), cover);

@@ -467,7 +467,7 @@ void clSeqAttract::draw()
     });
     drawEffectors_(clCarEffector::ID_FIRST_PASS);
     clEffectManager* effects = clEffectManager::getInstance();
-    effects->copyDepth();
+    effects->flipDepth();
     effects->draw();
     if (!clConfig::isLightMode()) {
         screenEffect->drawHDR(HDR_ATTRACT);

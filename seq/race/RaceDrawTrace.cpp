@@ -2,24 +2,17 @@
 
 #include <utility>
 
+#include "common/util/teTraceListener.h"
+
 namespace nsRaceDrawTrace {
 namespace {
 
-tListener& Listener()
-{
-    static tListener listener;
-    return listener;
-}
+using tTrace = teTraceListener<struct stRaceDrawTag, enStep, int, int, int>;
 
 }  // namespace
 
-void SetListener(tListener listener) { Listener() = std::move(listener); }
+void SetListener(tListener listener) { tTrace::set(std::move(listener)); }
 
-void Tell(enStep step, int a, int b, int c)
-{
-    if (const tListener& listener = Listener()) {
-        listener(step, a, b, c);
-    }
-}
+void Tell(enStep step, int a, int b, int c) { tTrace::tell(step, a, b, c); }
 
 }  // namespace nsRaceDrawTrace

@@ -24,7 +24,8 @@ enum enStep {
     STEP_GHOST_PASS,  // the ghost pass begins, the sequence buffer still bound
     STEP_GHOST,       // a: the ghost slot drawn into the ghost buffer
     STEP_GHOST_OVER,  // the ghost buffer laid over the picture
-    STEP_EFFECT,      // a: the effect pass's mask; b: the ghost slot whose effects, -1 the player's
+    STEP_EFFECT,      // a: the effect pass's mask; b: whose effects: -1 the player's, a ghost slot,
+                      // 10 + a rival's index or 20 + a traffic slot
 };
 
 using tListener = std::function<void(enStep step, int a, int b, int c)>;

@@ -18,6 +18,8 @@ struct clSeqRaceSingleThread::stPimpl : stRaceScene {
     // One rival with what the race keeps of it.
     struct stEnemy {
         std::unique_ptr<clBikeModel> model;
+        // Made after the model and ended before it.
+        std::unique_ptr<clCarEffector> effector;
         std::unique_ptr<clEnemy> enemy;
         int runner = -1;
         int voice = -1;
@@ -31,6 +33,8 @@ struct clSeqRaceSingleThread::stPimpl : stRaceScene {
     // One traffic-car slot with what the race keeps of it.
     struct stOtherCar {
         std::unique_ptr<clOtherCar> car;
+        // Follows the shared model of the car's type and colour it is drawn with.
+        std::unique_ptr<clCarEffector> effector;
         int sector = -1;
         bool displayed = true;
         bool lookBack = false;
@@ -42,6 +46,8 @@ struct clSeqRaceSingleThread::stPimpl : stRaceScene {
     static constexpr int TRAFFIC_TYPES = 4;
     static constexpr int TRAFFIC_COLORS = 3;
 
+    // The player's effect hub, ended after the effect manager.
+    std::unique_ptr<clCarEffector> effector;
     std::vector<stEnemy> rivals;
     std::unique_ptr<clGenerator> generator;
     std::vector<stOtherCar> traffic;

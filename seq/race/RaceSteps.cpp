@@ -114,6 +114,16 @@ void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath:
     }
 }
 
+void BikeSparks(clCarEffector& effects, clPlayerBike& bike, clBikeModel& model,
+                const nsSystem::nsMath::clMatrix44f& posture, const nsSystem::nsMath::clVector3f& push)
+{
+    if (bike.isWallHit()) {
+        const stVector3& wall = bike.getWallHit();
+        effects.setSpark(posture, {wall.x, wall.y, wall.z}, push, false, true);
+    }
+    effects.setGroundSpark(posture, push, &model);
+}
+
 void RaceLamps(const clPlayerBike& bike, bool braking, bool goal)
 {
     clLampSwitch* lamps = clLampSwitch::getInstance();
@@ -225,6 +235,52 @@ void DrawPlayer(stRaceScene& scene)
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
 }
 
+void StartEffects(stRaceScene& scene)
+{
+    if (clEffectManager::getInstance() == nullptr) {
+        scene.ownEffects = std::make_unique<clEffectManager>(scene.course, true);
+    }
+}
+
+void EffectLightMaps()
+{
+    if (clEffectManager* effects = clEffectManager::getInstance()) {
+        effects->drawMap2ndPass();
+    }
+}
+
+void EffectMapDepth()
+{
+    if (clEffectManager* effects = clEffectManager::getInstance()) {
+        effects->flipMapDepth();
+    }
+}
+
+void EffectComposite()
+{
+    if (clEffectManager* effects = clEffectManager::getInstance()) {
+        effects->flipDepth();
+        effects->draw();
+    }
+}
+
+void CourseLights(const clMatrix& posture)
+{
+    if (clEffectManager* effects = clEffectManager::getInstance()) {
+        effects->setupLighting(LIGHT_GROUP_1, {posture.m[12], posture.m[13], posture.m[14]});
+    }
+}
+
+std::unique_ptr<clCarEffector> MakeEffector(clBikeModel* model, int owner, int bikeType, int colour)
+{
+    stCarEffectorParam param;
+    param.model = model;
+    param.owner = owner;
+    param.bikeType = bikeType;
+    param.color = colour;
+    return std::make_unique<clCarEffector>(param);
+}
+
 void EndCourse(stRaceScene& scene)
 {
     scene.obstacles.clear();
@@ -242,6 +298,7 @@ void EndCourse(stRaceScene& scene)
     if (scene.lineCreated) {
         clLine::destroy();
     }
+    scene.ownEffects.reset();
     scene.ownSetUp.reset();
 }
 

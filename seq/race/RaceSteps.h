@@ -9,6 +9,8 @@
 #include "common/math/clMatrix44f.h"
 #include "common/math/clVector.h"
 #include "common/sprite/clFader.h"
+#include "effect/clCarEffector.h"
+#include "effect/clEffectManager.h"
 #include "race/camera/clDemoCamera.h"
 #include "race/camera/clRaceCamera.h"
 #include "race/clAutoRun.h"
@@ -28,7 +30,6 @@
 #include "race_console/clRaceConsole.h"
 #include "seq/util/nsSeqUtil.h"
 
-class clCarEffector;
 class clCutIn;
 
 // What the single race and the time attack both keep of their scene: the player with its
@@ -64,6 +65,7 @@ struct stRaceScene {
     std::unique_ptr<clBikeSoundManager> ownSounds;
     std::unique_ptr<clCPUSetUp> ownSetUp;
     std::unique_ptr<clObstacleManager> ownObstacles;
+    std::unique_ptr<clEffectManager> ownEffects;
     bool lapCreated = false;
     bool lineCreated = false;
     bool wallCreated = false;
@@ -105,6 +107,22 @@ void RaceLamps(const clPlayerBike& bike, bool braking, bool goal);
 // 8 up, pushed by `push`.
 void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath::clMatrix44f& posture,
              const nsSystem::nsMath::clVector3f& push, float scale);
+
+// The scene's effect manager made when none exists; its passes of a race frame, each
+// skipped without one: the road's light maps, the map-depth copy, and the half-depth
+// copy with the trails' composite.
+void StartEffects(stRaceScene& scene);
+void EffectLightMaps();
+void EffectMapDepth();
+void EffectComposite();
+// The course's light points nearest to the player's bike into light group 1.
+void CourseLights(const clMatrix& posture);
+// A vehicle's effect hub of owner kind `owner` following `model`.
+std::unique_ptr<clCarEffector> MakeEffector(clBikeModel* model, int owner, int bikeType, int colour);
+
+// The sparks of the player's bike this frame: a wall scrape and the footrests.
+void BikeSparks(clCarEffector& effects, clPlayerBike& bike, clBikeModel& model,
+                const nsSystem::nsMath::clMatrix44f& posture, const nsSystem::nsMath::clVector3f& push);
 
 // The player's controls of one race frame; B and C are the triggers of input bits 128
 // and 64.

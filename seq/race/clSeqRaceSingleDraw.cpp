@@ -9,6 +9,14 @@
 
 using namespace nsRaceSteps;
 
+namespace {
+
+// The vehicle numbers the draw trace gives the hubs of rivals and traffic cars.
+constexpr int RIVAL_EFFECTS = 10;
+constexpr int TRAFFIC_EFFECTS = 20;
+
+}  // namespace
+
 // The obstacles type by type, each model bound once, then the safety figures.
 void clSeqRaceSingleThread::drawObstacle()
 {
@@ -74,8 +82,16 @@ bool clSeqRaceSingleThread::drawOtherCarModel(int slot)
     if (type < 0 || type >= stPimpl::TRAFFIC_TYPES || colour < 0 || colour >= stPimpl::TRAFFIC_COLORS) {
         return false;
     }
-    p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)]->m_matrix =
-        DrawScaled(t.car->getPostureMatrix());
+    clBikeModel& model = *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
+    model.m_matrix = DrawScaled(t.car->getPostureMatrix());
+    stCarEffectorParam param;
+    param.model = &model;
+    param.owner = stCarEffectorParam::OWNER_TRAFFIC;
+    param.carType = type;
+    t.effector->resetParam(param);
+    t.effector->setInput(0.0f, 0.0f);
+    t.effector->m_draw = t.displayed;
+    t.effector->update();
     return t.displayed;
 }
 
@@ -98,6 +114,32 @@ void clSeqRaceSingleThread::drawRivals_()
     }
 }
 
+// One effect pass over the rivals, the placed traffic cars and the player; the first
+// pass leaves out the rivals outside the displayed road sectors. Traffic hubs follow
+// the model of their car's type and colour. Then what the pass queued as translucent.
+void clSeqRaceSingleThread::drawEffects_(uint32_t mask)
+{
+    stPimpl& p = *m_pimpl;
+    const bool first = mask == clCarEffector::ID_FIRST_PASS;
+    for (int i = 0; i < p.rivalCount(); ++i) {
+        stPimpl::stEnemy& r = p.rivals[static_cast<std::size_t>(i)];
+        if (r.enemy->canDraw() && (r.displayed || !first)) {
+            r.effector->draw(mask);
+            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_EFFECT, static_cast<int>(mask), RIVAL_EFFECTS + i);
+        }
+    }
+    for (int k = 0; k < p.trafficCount(); ++k) {
+        stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(k)];
+        if (t.placed()) {
+            t.effector->draw(mask);
+            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_EFFECT, static_cast<int>(mask), TRAFFIC_EFFECTS + k);
+        }
+    }
+    p.effector->draw(mask);
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_EFFECT, static_cast<int>(mask), -1);
+    DrawAlpha();
+}
+
 void clSeqRaceSingleThread::draw()
 {
     stPimpl& p = *m_pimpl;
@@ -115,12 +157,14 @@ void clSeqRaceSingleThread::draw()
     p.map->setupLight();
     SetupGroup(LIGHT_GROUP_2);
     DrawMap(*p.map, clMap::MAP_OBJECT);
+    EffectLightMaps();
     DrawMap(*p.map, clMap::MAP_ROAD);
     ClearAlpha();
     DrawMap(*p.map, clMap::MAP_ROAD_ALPHA);
     DrawMap(*p.map, clMap::MAP_OTHER_OBJECT);
     SetupGroup(LIGHT_GROUP_0);
     drawObstacle();
+    EffectMapDepth();
     if (racing) {
         clVector3d eye, gaze, up;
         p.player->getLookAt(&eye, &gaze, &up);
@@ -138,6 +182,9 @@ void clSeqRaceSingleThread::draw()
     DrawMap(*p.map, clMap::MAP_LIGHT_WALL);
     SetupGroup(LIGHT_GROUP_0);
     DrawAlpha();
+    drawEffects_(clCarEffector::ID_FIRST_PASS);
+    EffectComposite();
+    drawEffects_(clCarEffector::ID_SECOND_PASS);
     if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
         frame->unbindSequence();
         frame->bindMainScreen();

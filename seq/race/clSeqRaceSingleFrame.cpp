@@ -32,6 +32,7 @@ void clSeqRaceSingleThread::updatePlayer(float steer, float accel, float brake, 
     stPimpl& p = *m_pimpl;
     clConsole::Print(8, 1, 18, "HANDLE[%.5f]", static_cast<double>(steer));
     p.player->update(steer, accel, brake, true, toggle, b, c, 0.0f, 0, false, false);
+    p.effector->setInput(accel, clWorkSpace::getInstance()->isTimeUp() ? 0.0f : brake);
     if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
         lamps->setBrake(brake != 0.0f);
     }
@@ -67,6 +68,7 @@ void clSeqRaceSingleThread::updateOtherCar(bool run)
                 p.generator->addMatrixList(car.getPostureMatrix(), 1.0f);
                 p.generator->update(p.runner, -1, false);
                 t.displayed = true;
+                t.sector = clEffectService::currentSector();
             }
         } else if (run) {
             car.update(true);

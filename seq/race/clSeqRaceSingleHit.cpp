@@ -17,6 +17,7 @@ constexpr int CRASH_VOICE = 12;
 constexpr float RIVAL_CRASH_FORCE = 6.0f;
 constexpr float PLAYER_OBSTACLE_SHARE = 0.2f;
 constexpr float PLAYER_SPAWN_WEIGHT = 0.7f;
+constexpr float HIT_MARK_SCALE = 4.0f;
 // The size a rival steers round a traffic car by: the big one (car id 1) and the rest.
 constexpr int BIG_CAR_ID = 1;
 constexpr float BIG_CAR_SIZE = 8.0f;
@@ -240,6 +241,8 @@ void clSeqRaceSingleThread::hitRevisePlayer()
                      bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
     clLap::setPos(p.runner, &bike.getMatrix());
     const clMatrix& at = bike.getPostureMatrix();
+    CourseLights(at);
+    reviseEffects_();
     p.environment->setPlayerPoint(p.runner, at.m[12], at.m[14], bike.getSpeed());
     unsigned long plusX = 0, minusX = 0;
     bike.getGroundAttribute(&plusX, &minusX);
@@ -271,6 +274,39 @@ void clSeqRaceSingleThread::hitRevisePlayer()
             lamps->setChargeBoost(bike.getBurningtrunChargeLevel());
         }
     }
+}
+
+// The player's effect hub fed with this frame's bike.
+void clSeqRaceSingleThread::reviseEffects_()
+{
+    stPimpl& p = *m_pimpl;
+    clPlayerBike& bike = *p.player;
+    clCarEffector& effects = *p.effector;
+    const nsSystem::nsMath::clMatrix44f posture = p.playerMatrix();
+    const stVector3& force = bike.getForce();
+    const clVector3f push = {force.x, force.y, force.z};
+    HitMark(effects, bike, posture, push, HIT_MARK_SCALE);
+    effects.m_first_view = p.cameraData[p.view].viewMode == 0;
+    effects.setup(clCarEffector::stUpdateParam(bike, *p.model));
+    BikeSparks(effects, bike, *p.model, posture, push);
+    effects.update();
+}
+
+// A rival's effect hub: full throttle, its display scale as the tyre-mark rate and its
+// road sector near the camera's or not.
+void clSeqRaceSingleThread::reviseRivalEffects_(int i)
+{
+    stPimpl& p = *m_pimpl;
+    stPimpl::stEnemy& r = p.rivals[static_cast<std::size_t>(i)];
+    r.effector->setInput(1.0f, 0.0f);
+    const clCPUSetUp* setUp = p.setUp();
+    r.effector->m_tire_line_rate =
+        nsSeqUtil::GetEnemyScale(setUp != nullptr ? setUp->getBikeType() : 0, r.model->m_matrix, p.cameraPos);
+    if (const clEffectManager* effects = clEffectManager::getInstance()) {
+        r.sector = effects->getSector(r.enemy->getPos(), r.sector);
+        r.displayed = effects->checkDispSector(r.sector, r.lookBack);
+    }
+    r.effector->update();
 }
 
 void clSeqRaceSingleThread::hitReviseEnemy()
@@ -328,6 +364,7 @@ void clSeqRaceSingleThread::hitReviseEnemy()
         if (!rival.checkHit() && !rival.checkClashed()) {
             rivalObstacles_(rival, r.runner);
         }
+        reviseRivalEffects_(i);
         rival.setSripStreamTrans(p.player->getPostureMatrix().m[12], p.player->getPostureMatrix().m[14]);
         for (int j = 0; j < p.rivalCount(); ++j) {
             if (j != i) {
@@ -403,5 +440,10 @@ void clSeqRaceSingleThread::hitReviseOtherCar()
             }
         }
         p.generator->addMatrixList(car.getPostureMatrix(), 1.0f);
+        if (const clEffectManager* effects = clEffectManager::getInstance()) {
+            const clMatrix& at = car.getPostureMatrix();
+            t.sector = effects->getSector(at.m[12], at.m[13], at.m[14], t.sector);
+            t.displayed = effects->checkDispSector(t.sector, t.lookBack);
+        }
     }
 }

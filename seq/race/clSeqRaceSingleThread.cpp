@@ -131,6 +131,7 @@ clSeqRaceSingleThread::clSeqRaceSingleThread() : m_pimpl(std::make_unique<stPimp
     }
     const int laps = clConfig::isGameSingleFinish() ? work.getMaxLap() : NO_FINISH_LAPS;
     p.lapCreated = clLap::create(p.course, laps, false);
+    StartEffects(p);
 
     p.map = std::make_unique<clMap>(course, false);
     p.announce = std::make_unique<clAnnounce>(true);
@@ -187,6 +188,7 @@ void clSeqRaceSingleThread::buildPlayer_()
     const clEffCourseType course = p.course;
     const clEffBikeType bike = p.bikeType;
     p.model = std::make_unique<clBikeModel>(bike.getModelType(), work.getBikeColor(), true, true, 0, false, false);
+    p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, work.getBikeColor());
     if (p.singleLoop) {
         p.player = std::make_unique<clPlayerBike>(course.getExpertX(), course.getExpertZ(), course.getExpertR(),
                                                   p.bikeType);
@@ -225,6 +227,11 @@ void clSeqRaceSingleThread::buildRivals_()
         r.enemy = std::make_unique<clEnemy>(i, p.player->getPostureMatrix(), setUp);
         const clEffBikeType bike = std::clamp(r.enemy->getBikeType(), 0, clEffBikeType::NUM - 1);
         r.model = std::make_unique<clBikeModel>(bike.getModelType(), colour, false, true, 0, false, false);
+        // The lead and the last rival (every rival of a single loop) are the near kind.
+        const bool near = p.singleLoop || i == 0 || i == count - 1;
+        r.effector =
+            MakeEffector(r.model.get(), near ? stCarEffectorParam::OWNER_RIVAL : stCarEffectorParam::OWNER_RIVAL2,
+                         bike.getIndex(), colour);
         r.runner = clLap::entry(i + 1, RIVAL_ENTRY_X, 0.0f, RIVAL_ENTRY_Z, true,
                                 boss ? clLap::OWNER_ENEMY : clLap::OWNER_ENEMY_SUB, guest);
         p.announce->entry(r.runner, false);
@@ -255,7 +262,9 @@ void clSeqRaceSingleThread::buildTraffic_()
     }
     p.traffic.resize(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
-        p.traffic[static_cast<std::size_t>(k)].car = std::make_unique<clOtherCar>(k);
+        stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(k)];
+        t.car = std::make_unique<clOtherCar>(k);
+        t.effector = MakeEffector(p.trafficModels[0].get(), stCarEffectorParam::OWNER_TRAFFIC, 0, -1);
     }
 }
 
@@ -435,6 +444,7 @@ clSeqRaceSingleThread::~clSeqRaceSingleThread()
     p.rivals.clear();
     p.cutIn.reset();
     EndCourse(p);
+    p.effector.reset();
     p.generator.reset();
     EndScene(p);
     p.ownSounds.reset();

@@ -84,7 +84,9 @@ private:
 
     void checkHitAll();
     void hitRevisePlayer();
+    void reviseEffects_();
     void hitReviseEnemy();
+    void reviseRivalEffects_(int i);
     void updateCutIn_();
     void hitReviseOtherCar();
     void rivalObstacles_(clEnemy& rival, int runner);
@@ -93,6 +95,7 @@ private:
     void trafficTraffic_();
 
     void drawRivals_();
+    void drawEffects_(uint32_t mask);
     void drawOtherCar();
     bool drawOtherCarModel(int slot);
     void drawObstacle();

@@ -92,12 +92,14 @@ void clSeqRaceTimeAttackThread::draw()
     p.map->setupLight();
     SetupGroup(LIGHT_GROUP_2);
     DrawMap(*p.map, clMap::MAP_OBJECT);
+    EffectLightMaps();
     DrawMap(*p.map, clMap::MAP_ROAD);
     ClearAlpha();
     DrawMap(*p.map, clMap::MAP_ROAD_ALPHA);
     DrawMap(*p.map, clMap::MAP_OTHER_OBJECT);
     SetupGroup(LIGHT_GROUP_0);
     drawObstacle();
+    EffectMapDepth();
     SetupGroup(LIGHT_GROUP_1);
     DrawPlayer(p);
     drawGhost();
@@ -107,6 +109,7 @@ void clSeqRaceTimeAttackThread::draw()
     SetupGroup(LIGHT_GROUP_0);
     DrawAlpha();
     drawEffects_(clCarEffector::ID_FIRST_PASS);
+    EffectComposite();
     drawEffects_(clCarEffector::ID_SECOND_PASS);
     if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
         frame->unbindSequence();

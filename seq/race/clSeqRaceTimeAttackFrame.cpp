@@ -219,6 +219,7 @@ void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float bra
     clConsole::Print(8, 1, 10, "PLAYER POS{X:%.5f Y:%.5f Z:%.5f} POINT[%d]", static_cast<double>(at.m[12]),
                      static_cast<double>(at.m[13]), static_cast<double>(at.m[14]), clLap::getPoint(p.runner));
     PlayerLight(model.m_matrix);
+    CourseLights(at);
     if (!bike.getHitCheck()) {
         for (std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
             if (obstacle->isEnabled()) {
@@ -241,11 +242,7 @@ void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float bra
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
         sounds->setData(&bike, p.voice);
     }
-    if (bike.isWallHit()) {
-        const stVector3& wall = bike.getWallHit();
-        effects.setSpark(posture, {wall.x, wall.y, wall.z}, push, false, true);
-    }
-    effects.setGroundSpark(posture, push, &model);
+    BikeSparks(effects, bike, model, posture, push);
     const bool still = timeUp || work.isGoal();
     const bool dashStart = !still && bike.getBurningturnStart();
     p.camera->setBurningDash(dashStart, still ? 0 : bike.getBurningturnCount(), still ? 0 : bike.getBurningtrunLevel());

@@ -58,12 +58,7 @@ void clSeqRaceTimeAttackThread::buildGhosts_()
             std::make_unique<clBikeModel>(clEffBikeType(type).getModelType(), colour, false, true, 0, false, false);
         g.bike = std::make_unique<clPlayerBike>(course.getTimeAttackX(), course.getTimeAttackZ(),
                                                 course.getTimeAttackR(), type);
-        stCarEffectorParam effects;
-        effects.model = g.model.get();
-        effects.owner = stCarEffectorParam::OWNER_GHOST;
-        effects.bikeType = type;
-        effects.color = colour;
-        g.effector = std::make_unique<clCarEffector>(effects);
+        g.effector = MakeEffector(g.model.get(), stCarEffectorParam::OWNER_GHOST, type, colour);
         g.runner = clLap::entry(i + 1, course.getTimeAttackX(), 0.0f, course.getTimeAttackZ(), false,
                                 clLap::OWNER_ENEMY_SUB, false);
         g.bike->setLapNumber(g.runner);

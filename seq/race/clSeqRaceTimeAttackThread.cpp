@@ -116,6 +116,7 @@ clSeqRaceTimeAttackThread::clSeqRaceTimeAttackThread() : m_pimpl(std::make_uniqu
         p.ownSetUp = std::make_unique<clCPUSetUp>(p.course, clCPUSetUp::MODE_NORMAL, false);
     }
     p.lapCreated = clLap::create(p.course, work.getMaxLap(), false);
+    StartEffects(p);
     p.map = std::make_unique<clMap>(course, false);
     buildPlayer_();
     buildGhosts_();
@@ -157,12 +158,7 @@ void clSeqRaceTimeAttackThread::buildPlayer_()
     p.model = std::make_unique<clBikeModel>(bike.getModelType(), work.getBikeColor(), true, true, 0, false, false);
     p.player = std::make_unique<clPlayerBike>(course.getTimeAttackX(), course.getTimeAttackZ(), course.getTimeAttackR(),
                                               p.bikeType);
-    stCarEffectorParam effects;
-    effects.model = p.model.get();
-    effects.owner = stCarEffectorParam::OWNER_PLAYER;
-    effects.bikeType = p.bikeType;
-    effects.color = work.getBikeColor();
-    p.effector = std::make_unique<clCarEffector>(effects);
+    p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, work.getBikeColor());
     p.runner =
         clLap::entry(0, course.getTimeAttackX(), 0.0f, course.getTimeAttackZ(), false, clLap::OWNER_PLAYER, false);
     p.autoRun = std::make_unique<clAutoRun>(clLine::LINE_DIRECT_LAP);

@@ -108,7 +108,7 @@ void clMenu3DModel::draw()
         manager->drawAlphaMesh();
     }
     if (clEffectManager* effects = clEffectManager::getInstance()) {
-        effects->copyDepth();
+        effects->flipDepth();
         effects->draw();
     }
     if (clScreenEffect* effect = clScreenEffect::getInstance()) {

@@ -184,7 +184,9 @@ TEST_F(CarEffectorTest, ALandingOnGroundThrowsSparksInTheElevenFramesAfterTheFir
     m_model.m_matrix.m[13] = 0.5f;
     clCarEffector::stUpdateParam landed = Moving();
     landed.jumpStatus = clCarEffector::JUMP_LANDED;
-    {
+    // Several draws of the sides, so that both sides in one frame would show.
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        nsRand::Init(seed);
         const ScopedGround ground(FlatGrid(-100.0f, -100.0f, 100.0f, 100.0f, 0.0f));
         clCarEffector hub(Param(&m_model, stCarEffectorParam::OWNER_PLAYER));
         hub.setup(landed);
@@ -198,10 +200,10 @@ TEST_F(CarEffectorTest, ALandingOnGroundThrowsSparksInTheElevenFramesAfterTheFir
             counts.push_back(live(hub));
         }
         EXPECT_EQ(counts[1], 0);
-        // Six a side in a frame: each frame's count grows by 0, 6 or 12.
+        // Six on one side in a frame, never on both: each frame's count grows by 0 or 6.
         for (std::size_t i = 2; i < counts.size(); ++i) {
             const int added = counts[i] - counts[i - 1];
-            EXPECT_TRUE(added == 0 || added == 6 || added == 12) << i << " " << added;
+            EXPECT_TRUE(added == 0 || added == 6) << seed << " " << i << " " << added;
         }
         EXPECT_GT(counts[12], 0);
         EXPECT_EQ(counts[15], counts[12]);

@@ -15,9 +15,11 @@
 #include "common/io/clInputBits.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/clFiberManager.h"
+#include "effect/clEffectManager.h"
 #include "race/clBikeModel.h"
 #include "race/clEffBikeType.h"
 #include "race/clEffCourseType.h"
+#include "race/clEffectService.h"
 #include "race/clEnemy.h"
 #include "race/clLap.h"
 #include "race/clOtherCar.h"
@@ -699,11 +701,15 @@ TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
     bool tapped = false;
     std::unique_ptr<clSeqRaceSingleProbe> single;
     bool crashed = false;
+    int servedFrames = 0;
     race([&](int frame) {
         const clWorkSpace& work = h.work();
         if (frame == 1) {
             single = std::make_unique<clSeqRaceSingleProbe>(*m_fiber);
         }
+        // The race's effect manager serves the course objects while the race runs.
+        const clEffectService* service = clEffectService::getInstance();
+        servedFrames += service != nullptr && service == clEffectManager::getInstance() ? 1 : 0;
         if (!probe.steps().empty()) {
             drawn.push_back({probe.steps(), work.isStart(), work.isGoal(), work.getViewMode(),
                              single->playerModel().getWipe() != 0});
@@ -720,6 +726,9 @@ TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
     });
     ASSERT_TRUE(tapped);
     ASSERT_TRUE(crashed);
+    EXPECT_GT(servedFrames, 0);
+    EXPECT_EQ(clEffectService::getInstance(), nullptr);
+    EXPECT_EQ(clEffectManager::getInstance(), nullptr);
     const std::vector<std::string> fixed = FixedSteps();
     std::size_t mostRivals = 0;
     int withCars = 0;
@@ -730,9 +739,30 @@ TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
     for (const stDrawn& d : drawn) {
         std::vector<std::string> rest;
         std::copy_if(d.steps.begin(), d.steps.end(), std::back_inserter(rest), [](const std::string& s) {
-            return s.rfind("rival", 0) != 0 && s.rfind("car", 0) != 0 && s != "figure" && s != "player";
+            return s.rfind("rival", 0) != 0 && s.rfind("car", 0) != 0 && s != "figure" && s != "player" &&
+                   s.rfind("effect", 0) != 0;
         });
         ASSERT_EQ(rest, fixed);
+        // Both effect passes between the translucent course and the flip, the player's
+        // hub last in each; the first pass draws the hubs of the rivals drawn, the second
+        // those and any hidden by their road sector, and every placed car's in both.
+        const std::vector<std::string> first = StepsOf(d.steps, "effect 367");
+        const std::vector<std::string> second = StepsOf(d.steps, "effect 144");
+        ASSERT_FALSE(first.empty());
+        ASSERT_FALSE(second.empty());
+        EXPECT_EQ(first.back(), "effect 367 player");
+        EXPECT_EQ(second.back(), "effect 144 player");
+        EXPECT_GT(IndexOf(d.steps, "effect 367 player"), IndexOf(d.steps, "map 16"));
+        EXPECT_LT(IndexOf(d.steps, "effect 367 player"), IndexOf(d.steps, second.front()));
+        EXPECT_LT(IndexOf(d.steps, "effect 144 player"), IndexOf(d.steps, "flip"));
+        std::vector<std::string> rivalsWithEffects;
+        for (const std::string& s : StepsOf(first, "effect 367 rival")) {
+            rivalsWithEffects.push_back(s.substr(11));
+        }
+        EXPECT_EQ(rivalsWithEffects, StepsOf(d.steps, "rival"));
+        EXPECT_GE(StepsOf(second, "effect 144 rival").size(), rivalsWithEffects.size());
+        EXPECT_EQ(StepsOf(first, "effect 367 traffic").size(), StepsOf(second, "effect 144 traffic").size());
+        EXPECT_GE(StepsOf(first, "effect 367 traffic").size(), StepsOf(d.steps, "car").size());
         // The figures after the obstacles, the rivals in index order, each car under the
         // bind of its type and colour, the player after the traffic.
         const std::size_t obstaclesEnd = IndexOf(d.steps, "obstacle 25");

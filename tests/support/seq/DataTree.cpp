@@ -15,12 +15,13 @@
 #include "seq/util/clMenuTitle.h"
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
+#include "tests/support/effect/EffectTreeWriter.h"
 #include "tests/support/effect/SmokeModelWriter.h"
 #include "tests/support/effect/SparkModelWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/AttractFilmWriter.h"
 #include "tests/support/seq/AttractScreenFiles.h"
 #include "tests/support/seq/ContinueSceneWriter.h"
-#include "tests/support/seq/AttractFilmWriter.h"
 #include "tests/support/seq/EndingWriter.h"
 #include "tests/support/seq/MenuSceneWriter.h"
 #include "tests/support/seq/NameEntryDataTree.h"
@@ -214,4 +215,6 @@ void WriteSeqDataTree(const std::filesystem::path& root, stPicture::tRGBA hudFie
     WriteStaffRoll(root, 1800, 120);
     // The sparks of every race's bikes.
     WriteSparkModel(root);
+    // The road sectors, light points and fog of every race's effect manager.
+    WriteEffectTree(root);
 }

@@ -4,6 +4,18 @@
 
 namespace {
 
+// Whose effects a pass drew: the player's, a ghost slot's, a rival's or a traffic car's.
+std::string EffectOwner(int b)
+{
+    if (b < 0) {
+        return " player";
+    }
+    if (b >= 20) {
+        return " traffic " + std::to_string(b - 20);
+    }
+    return b >= 10 ? " rival " + std::to_string(b - 10) : " ghost " + std::to_string(b);
+}
+
 std::string Word(nsRaceDrawTrace::enStep step, int a, int b, int c)
 {
     using namespace nsRaceDrawTrace;
@@ -43,7 +55,7 @@ std::string Word(nsRaceDrawTrace::enStep step, int a, int b, int c)
     case STEP_GHOST_OVER:
         return "ghost over";
     case STEP_EFFECT:
-        return "effect " + std::to_string(a) + (b < 0 ? " player" : " ghost " + std::to_string(b));
+        return "effect " + std::to_string(a) + EffectOwner(b);
     }
     return "?";
 }

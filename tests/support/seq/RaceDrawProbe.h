@@ -9,7 +9,9 @@
 // "map <mask>", "obstacle <type>", "figure", "rival <index>", "bind <type> <colour>",
 // "car <type> <colour>", "player", "flip", "fader", "hud", "cut-in"; the time attack's
 // also "ghost view <slot>", "view race", "view player", "view demo", "frustum",
-// "ghost pass", "ghost <slot>", "ghost over". Main thread only; one probe at a time.
+// "ghost pass", "ghost <slot>", "ghost over"; each effect hub drawn as
+// "effect <mask> player", "effect <mask> ghost <slot>", "effect <mask> rival <index>" or
+// "effect <mask> traffic <slot>". Main thread only; one probe at a time.
 class RaceDrawProbe {
 public:
     RaceDrawProbe();

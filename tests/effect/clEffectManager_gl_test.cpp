@@ -1,0 +1,339 @@
+#include "effect/clEffectManager.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/draw/clConsole.h"
+#include "common/draw/clDrawObject.h"
+#include "common/draw/clGraphicFrame.h"
+#include "common/fbo.h"
+#include "common/gl/clLightControl.h"
+#include "common/gl/clMMVIEW.h"
+#include "common/gl/glpack.h"
+#include "effect/EffectPassTrace.h"
+#include "effect/clFog.h"
+#include "effect/clGlowList.h"
+#include "tests/support/common/DrawTestScene.h"
+#include "tests/support/common/GraphicFrameStack.h"
+
+namespace {
+
+using nsSystem::nsMath::clMatrix44f;
+
+constexpr int HIGHWAY = 0;
+
+// The manager's passes as words: "head <far>", "shadow <far>", "road <sector>",
+// "restored <far>", "copy <target>", "composite <fog>".
+class PassProbe {
+public:
+    PassProbe()
+    {
+        nsEffectPassTrace::SetListener([this](nsEffectPassTrace::enStep step, int a) {
+            static const char* const Words[] = {"head", "shadow", "road", "restored", "copy", "composite"};
+            m_steps.push_back(std::string(Words[step]) + " " + std::to_string(a));
+        });
+    }
+    ~PassProbe() { nsEffectPassTrace::SetListener({}); }
+    PassProbe(const PassProbe&) = delete;
+    PassProbe& operator=(const PassProbe&) = delete;
+
+    std::vector<std::string> m_steps;
+};
+
+std::vector<std::string> StepsOfWord(const std::vector<std::string>& steps, const std::string& word)
+{
+    std::vector<std::string> found;
+    for (const std::string& s : steps) {
+        if (s.rfind(word + " ", 0) == 0) {
+            found.push_back(s);
+        }
+    }
+    return found;
+}
+
+// A scene with the graphic frame and the shader and render-target tables, in a working
+// folder with the program's shaders; the effect script is written by the test.
+class EffectManagerTest : public DrawTestScene {
+protected:
+    void SetUp() override
+    {
+        DrawTestScene::SetUp();
+        m_stack = std::make_unique<GraphicFrameStack>();
+        clConsole::Init();
+        clConsole::SetTarget(5);
+    }
+    void TearDown() override
+    {
+        m_view.reset();
+        clConsole::Quit();
+        m_stack.reset();
+        DrawTestScene::TearDown();
+    }
+
+    static void writeEffectScript(const std::string& text)
+    {
+        std::filesystem::create_directories("data/lua/effect");
+        std::ofstream(clFog::SCRIPT) << text;
+    }
+
+    // The race camera's view, active with its far clip at 80000, looking from (x, 0, z).
+    void lookFrom(float x, float z)
+    {
+        m_view = std::make_unique<clMMVIEW>(0, 0, 1360, 768, 45.0f, 1.0f, 80000.0f);
+        m_view->setupView();
+        m_view->setFrustum();
+        glpackMatrixMode(GL_MODELVIEW);
+        glpackLoadIdentity();
+        glpackTranslatef(-x, 0.0f, -z);
+    }
+
+    std::unique_ptr<GraphicFrameStack> m_stack;
+    std::unique_ptr<clMMVIEW> m_view;
+};
+
+TEST_F(EffectManagerTest, TheSectorSearchStartsAtItsIndexAndWrapsAroundTheHighway)
+{
+    clEffectManager effects(HIGHWAY, false);
+    struct stCase {
+        float x;
+        float z;
+        int start;
+        int sector;
+    };
+    // (-3000, 0) lies in sectors 0 and 1; a start of 7 or more wraps to its remainder.
+    const stCase cases[] = {
+        {-3000.0f, 0.0f, -1, 0}, {-3000.0f, 0.0f, 0, 0},          {-3000.0f, 0.0f, 1, 1},
+        {-3000.0f, 0.0f, 7, 0},  {-3000.0f, 0.0f, 8, 1},          {-3000.0f, 0.0f, 15, 1},
+        {0.0f, 6500.0f, -1, 6},  {-4141.356f, -628.25104f, 0, 0}, {9000.0f, 9000.0f, 3, -1},
+    };
+    for (const stCase& c : cases) {
+        EXPECT_EQ(effects.getSector(c.x, 123.0f, c.z, c.start), c.sector) << c.x << " " << c.z << " from " << c.start;
+    }
+}
+
+TEST_F(EffectManagerTest, AVehicleIsNearTheCurrentSectorTheNextOneAndWithTheFlagThePreviousOne)
+{
+    clEffectManager effects(HIGHWAY, false);
+    EXPECT_TRUE(effects.checkDispSector(3, false)) << "no current sector yet";
+    effects.m_sector = 6;
+    struct stCase {
+        int sector;
+        bool withPrevious;
+        bool near;
+    };
+    const stCase cases[] = {{6, false, true}, {0, false, true}, {5, false, false}, {5, true, true},
+                            {4, true, false}, {1, true, false}, {-1, false, true}};
+    for (const stCase& c : cases) {
+        EXPECT_EQ(effects.checkDispSector(c.sector, c.withPrevious), c.near) << c.sector << " " << c.withPrevious;
+    }
+}
+
+TEST_F(EffectManagerTest, TheManagerIsTheEffectServiceWhileItLivesAndHasTwoNeonsOutsideABattle)
+{
+    {
+        clEffectManager effects(HIGHWAY, false);
+        EXPECT_EQ(clEffectManager::getInstance(), &effects);
+        EXPECT_EQ(clEffectService::getInstance(), &effects);
+        EXPECT_EQ(clEffectService::currentSector(), -1);
+        EXPECT_EQ(effects.getNeonNum(), 2);
+        EXPECT_EQ(effects.getHeadLightNum(), 4);
+        EXPECT_EQ(effects.getShadowNum(), 3);
+    }
+    EXPECT_EQ(clEffectManager::getInstance(), nullptr);
+    EXPECT_EQ(clEffectService::getInstance(), nullptr);
+}
+
+TEST_F(EffectManagerTest, TheLightPassesDrawTheCamerasSectorAndTheNextOneWithTheirFarClipsAndGiveTheClipBack)
+{
+    clEffectManager effects(HIGHWAY, true);
+    PassProbe probe;
+    lookFrom(-3000.0f, 0.0f);
+    glDisable(GL_LIGHTING);
+    effects.drawMap2ndPass();
+    const std::vector<std::string> expected = {"head 2000", "road 0", "road 1",        "shadow 1000",
+                                               "road 0",    "road 1", "restored 80000"};
+    EXPECT_EQ(probe.m_steps, expected);
+    EXPECT_EQ(effects.getSector(), 0);
+    EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_FALSE) << "lighting off before stays off";
+    float zFar = 0.0f;
+    float zNear = 0.0f;
+    m_view->getClip(&zFar, &zNear);
+    EXPECT_EQ(zFar, 80000.0f);
+    EXPECT_EQ(zNear, 1.0f);
+    const char* line = clConsole::GetLine(5);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(std::string(line + 58), "MAP SECTOR :0") << "from column 58";
+    EXPECT_EQ(clFrameBufferObject::getCurrent(), nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Outside every rectangle the sector stays and the whole road is drawn.
+    probe.m_steps.clear();
+    lookFrom(20000.0f, 20000.0f);
+    glEnable(GL_LIGHTING);
+    effects.drawMap2ndPass();
+    EXPECT_EQ(StepsOfWord(probe.m_steps, "road"), (std::vector<std::string>{"road -1", "road -1"}));
+    EXPECT_EQ(effects.getSector(), 0);
+    EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_TRUE);
+}
+
+TEST_F(EffectManagerTest, WithoutRoadModelsTheLightPassesDrawNothingAndLeaveTheGLStateAlone)
+{
+    clEffectManager effects(HIGHWAY, false);
+    PassProbe probe;
+    lookFrom(-3000.0f, 0.0f);
+    glEnable(GL_LIGHTING);
+    glpackActiveTexture(GL_TEXTURE2);
+    GLint before[3] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &before[0]);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &before[1]);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &before[2]);
+    const int set = effects.m_map_target->getCurrentSet();
+    effects.drawMap2ndPass();
+    GLint after[3] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &after[0]);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &after[1]);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &after[2]);
+    glpackActiveTexture(GL_TEXTURE0);
+    EXPECT_TRUE(probe.m_steps.empty());
+    EXPECT_EQ(std::vector<GLint>(before, before + 3), std::vector<GLint>(after, after + 3));
+    EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_TRUE);
+    EXPECT_EQ(effects.m_map_target->getCurrentSet(), set);
+    EXPECT_EQ(effects.getSector(), 0) << "the sector is still found";
+}
+
+TEST_F(EffectManagerTest, TheHalfDepthCopyHoldsTheSequenceBuffersDepthAndItsBuffersAlternate)
+{
+    clEffectManager effects(HIGHWAY, false);
+    PassProbe probe;
+    clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();
+    struct stCase {
+        float depth;
+    };
+    const stCase cases[] = {{0.25f}, {0.75f}};
+    int set = effects.m_half_depth->getCurrentSet();
+    for (const stCase& c : cases) {
+        sequence.bind();
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glpackDepthFunc(GL_ALWAYS);
+        glpackDepthMask(GL_TRUE);
+        glpackMatrixMode(GL_PROJECTION);
+        glpackLoadIdentity();
+        glpackMatrixMode(GL_MODELVIEW);
+        glpackLoadIdentity();
+        GLSetRenderMatrix();
+        // A quad at window depth c.depth over the left half.
+        const float z = c.depth * 2.0f - 1.0f;
+        glBegin(GL_QUADS);
+        glVertex3f(-1.0f, -1.0f, z);
+        glVertex3f(0.0f, -1.0f, z);
+        glVertex3f(0.0f, 1.0f, z);
+        glVertex3f(-1.0f, 1.0f, z);
+        glEnd();
+        effects.flipDepth();
+        sequence.unbind();
+        EXPECT_NE(effects.m_half_depth->getCurrentSet(), set);
+        set = effects.m_half_depth->getCurrentSet();
+        effects.m_half_depth->bind();
+        float left = 0.0f;
+        float right = 0.0f;
+        const int w = effects.m_half_depth->getWidth();
+        const int h = effects.m_half_depth->getHeight();
+        glReadPixels(w / 4, h / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &left);
+        glReadPixels(w * 3 / 4, h / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &right);
+        effects.m_half_depth->unbind();
+        EXPECT_NEAR(left, c.depth, 0.01f);
+        EXPECT_NEAR(right, 1.0f, 0.01f) << "the cleared depth";
+    }
+    EXPECT_EQ(probe.m_steps, (std::vector<std::string>{"copy 17", "copy 17"}));
+    glpackDepthFunc(GL_LEQUAL);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(EffectManagerTest, TheTrailsAreCompositedThroughTheFogOnlyOnAFogCourse)
+{
+    struct stCase {
+        const char* script;
+        int composite;
+    };
+    const stCase cases[] = {{"function IsFogUse(c) return 0 end", 0}, {"function IsFogUse(c) return 1 end", 1}};
+    for (const stCase& c : cases) {
+        writeEffectScript(c.script);
+        clEffectManager effects(HIGHWAY, false);
+        PassProbe probe;
+        effects.draw();
+        EXPECT_EQ(probe.m_steps, std::vector<std::string>{"composite " + std::to_string(c.composite)}) << c.script;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.script;
+    }
+}
+
+TEST_F(EffectManagerTest, TheFogIsOnForAnyNonZeroAnswerAndTakesItsColourPerCourse)
+{
+    writeEffectScript(
+        "function IsFogUse(c) if c == 1 then return 0.5 elseif c == 3 then return 2 end return 0 end\n"
+        "function GetFogColor(c, i) return c + i / 10 end");
+    struct stCase {
+        int course;
+        bool use;
+    };
+    const stCase cases[] = {{0, false}, {1, true}, {2, false}, {3, true}};
+    for (const stCase& c : cases) {
+        const clFog fog(c.course);
+        EXPECT_EQ(fog.isUse(), c.use) << c.course;
+        EXPECT_FLOAT_EQ(fog.getColor()[0], static_cast<float>(c.course));
+        EXPECT_FLOAT_EQ(fog.getColor()[2], static_cast<float>(c.course) + 0.2f);
+    }
+}
+
+TEST_F(EffectManagerTest, AFogScriptThatFailsLeavesTheFogOffAndBlackAndSaysSo)
+{
+    writeEffectScript("function IsFogUse(c) return 1 end this is not lua");
+    testing::internal::CaptureStdout();
+    const clFog fog(1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(std::string("clLuaObject::load is failed - ") + clFog::SCRIPT), std::string::npos) << out;
+    EXPECT_FALSE(fog.isUse());
+    EXPECT_EQ(fog.getColor()[1], 0.0f);
+}
+
+TEST_F(EffectManagerTest, TheGlowListKeepsFiftyEntriesTenListsOfTwoHundredMatricesAndEmptiesOnDraw)
+{
+    clDrawObject object("missing_glow.bin", false, false, false);
+    clMatrix44f world = clMatrix44f::identity();
+    world.m[12] = 5.0f;
+    *object.getMatrix() = world;
+    clGlowList glow;
+    for (int i = 0; i < clGlowList::ENTRY_MAX + 1; ++i) {
+        glow.push(&object, nullptr);
+    }
+    EXPECT_EQ(glow.getCount(), clGlowList::ENTRY_MAX) << "the 51st entry is refused";
+    std::vector<clGlowPrimitiveList*> lists;
+    for (int i = 0; i < clGlowList::PRIMITIVE_LIST_MAX; ++i) {
+        lists.push_back(glow.searchPrimitiveList());
+        ASSERT_NE(lists.back(), nullptr);
+    }
+    EXPECT_EQ(glow.searchPrimitiveList(), nullptr) << "the 11th list is refused";
+    for (int i = 0; i < clGlowPrimitiveList::MATRIX_MAX + 1; ++i) {
+        lists[0]->push(world);
+    }
+    EXPECT_EQ(lists[0]->getCount(), clGlowPrimitiveList::MATRIX_MAX) << "the 201st matrix is refused";
+    glow.draw();
+    EXPECT_EQ(glow.getCount(), 0);
+    EXPECT_EQ(glow.getHandedOut(), clGlowList::PRIMITIVE_LIST_MAX);
+    EXPECT_EQ(lists[0]->getCount(), clGlowPrimitiveList::MATRIX_MAX) << "a list without model keeps its matrices";
+    EXPECT_EQ(*object.getMatrix(), world);
+}
+
+TEST_F(EffectManagerTest, ACourseObjectsGlowReachesTheManagersListAtTheIdentityWithoutAMatrix)
+{
+    clEffectManager effects(HIGHWAY, false);
+    clDrawObject object("missing_glow.bin", false, false, false);
+    clEffectService::getInstance()->pushGlow(&object, nullptr);
+    EXPECT_EQ(effects.m_glow_list->getCount(), 1);
+}
+
+}  // namespace
