@@ -248,6 +248,7 @@ constexpr tCurve<15> SS_SINGLE_CURVE = SingleCurve(SS_CURVE, SS_GEARS);
 constexpr tCurve<8> BS_SINGLE_CURVE = SingleCurve(BS_CURVE, BS_GEARS);
 constexpr tCurve<7> AM_SINGLE_CURVE = SingleCurve(AM_CURVE, AM_GEARS);
 
+constexpr std::array<stEngine1, GEAR_MAX> NK_ENGINE = GearRows(NK_GEAR_CURVES, NK_GEARS);
 constexpr std::array<stEngine1, GEAR_MAX> SS_ENGINE = GearRows(SS_GEAR_CURVES, SS_GEARS);
 constexpr std::array<stEngine1, GEAR_MAX> BS_ENGINE = GearRows(BS_GEAR_CURVES, BS_GEARS);
 constexpr std::array<stEngine1, GEAR_MAX> AM_ENGINE = GearRows(AM_GEAR_CURVES, AM_GEARS);
@@ -258,9 +259,47 @@ constexpr stEngine1 SS_SINGLE = SingleRow(SS_SINGLE_CURVE.data(), 15, SS_GEARS);
 constexpr stEngine1 BS_SINGLE = SingleRow(BS_SINGLE_CURVE.data(), 8, BS_GEARS);
 constexpr stEngine1 AM_SINGLE = SingleRow(AM_SINGLE_CURVE.data(), 7, AM_GEARS);
 
+using tGearRows = std::array<stEngine1, GEAR_MAX>;
+
+// Every course bike rides its own copy of its bike's gears and curves, so the design-sheet
+// converter can patch one course's engine without touching another's or the demo's.
+template <std::size_t N>
+using tCourseCurves = std::array<tGearCurves<N>, COURSE_NUM>;
+
+template <std::size_t N>
+constexpr tCourseCurves<N> CourseCurves(const tGearCurves<N>& curves)
+{
+    return {curves, curves, curves, curves, curves};
+}
+
+template <std::size_t N>
+constexpr std::array<tGearRows, COURSE_NUM> CourseRows(const tCourseCurves<N>& curves, const stGearSpec& gears)
+{
+    std::array<tGearRows, COURSE_NUM> rows{};
+    for (int course = 0; course < COURSE_NUM; ++course) {
+        rows[course] = GearRows(curves[course], gears);
+    }
+    return rows;
+}
+
+ADJUSTMENT_CONST tCourseCurves<14> NK_COURSE_CURVES = CourseCurves(NK_GEAR_CURVES);
+ADJUSTMENT_CONST tCourseCurves<15> SS_COURSE_CURVES = CourseCurves(SS_GEAR_CURVES);
+ADJUSTMENT_CONST tCourseCurves<8> BS_COURSE_CURVES = CourseCurves(BS_GEAR_CURVES);
+ADJUSTMENT_CONST tCourseCurves<7> AM_COURSE_CURVES = CourseCurves(AM_GEAR_CURVES);
+ADJUSTMENT_CONST tCourseCurves<10> SM_COURSE_CURVES = CourseCurves(SM_GEAR_CURVES);
+
+ADJUSTMENT_CONST std::array<tGearRows, COURSE_NUM> NK_COURSE_ENGINES = CourseRows(NK_COURSE_CURVES, NK_GEARS);
+ADJUSTMENT_CONST std::array<tGearRows, COURSE_NUM> SS_COURSE_ENGINES = CourseRows(SS_COURSE_CURVES, SS_GEARS);
+ADJUSTMENT_CONST std::array<tGearRows, COURSE_NUM> BS_COURSE_ENGINES = CourseRows(BS_COURSE_CURVES, BS_GEARS);
+ADJUSTMENT_CONST std::array<tGearRows, COURSE_NUM> AM_COURSE_ENGINES = CourseRows(AM_COURSE_CURVES, AM_GEARS);
+ADJUSTMENT_CONST std::array<tGearRows, COURSE_NUM> SM_COURSE_ENGINES = CourseRows(SM_COURSE_CURVES, SM_GEARS);
+
+constexpr std::array<tGearRows, COURSE_NUM>* COURSE_ENGINES[BIKE_NUM] = {
+    &NK_COURSE_ENGINES, &SS_COURSE_ENGINES, &BS_COURSE_ENGINES, &AM_COURSE_ENGINES, &SM_COURSE_ENGINES};
+
 }  // namespace
 
-constexpr std::array<stEngine1, 6> nk_highway_engine_status = GearRows(NK_GEAR_CURVES, NK_GEARS);
+ADJUSTMENT_CONST std::array<stEngine1, 6>& nk_highway_engine_status = NK_COURSE_ENGINES[0];
 
 namespace {
 
@@ -398,7 +437,7 @@ constexpr _st_car_status_ NakedHighway()
                         {0.0f, 0.0f, 0.0f}};
     r.side_probe[0] = {10.0f, 0.0f, 0.0f};
     r.side_probe[1] = {-10.0f, 0.0f, 0.0f};
-    r.engine_status = nk_highway_engine_status.data();
+    r.engine_status = NK_ENGINE.data();
     r.engine_num = 6;
     r.data_version = DATA_VERSION;
     return r;
@@ -478,15 +517,15 @@ constexpr _st_car_status_ Record(int bike, float grip, float tyreZ, const stEngi
     return r;
 }
 
-constexpr const stEngine1* ENGINES[BIKE_NUM] = {nk_highway_engine_status.data(), SS_ENGINE.data(), BS_ENGINE.data(),
-                                                AM_ENGINE.data(), SM_ENGINE.data()};
+constexpr const stEngine1* ENGINES[BIKE_NUM] = {NK_ENGINE.data(), SS_ENGINE.data(), BS_ENGINE.data(), AM_ENGINE.data(),
+                                                SM_ENGINE.data()};
 constexpr int GEARS[BIKE_NUM] = {NK_GEARS.count, SS_GEARS.count, BS_GEARS.count, AM_GEARS.count, SM_GEARS.count};
 constexpr const stEngine1* SINGLES[BIKE_NUM] = {&NK_SINGLE, &SS_SINGLE, &BS_SINGLE, &AM_SINGLE, SM_ENGINE.data()};
 constexpr int SINGLE_GEARS[BIKE_NUM] = {1, 1, 1, 1, SM_GEARS.count};
 
 constexpr _st_car_status_ CourseRecord(int course, int bike)
 {
-    return Record(bike, COURSE_GRIP[course], TYRE_Z_RACE, ENGINES[bike], GEARS[bike]);
+    return Record(bike, COURSE_GRIP[course], TYRE_Z_RACE, (*COURSE_ENGINES[bike])[course].data(), GEARS[bike]);
 }
 
 // Demo and tutorial ride the race engines, but the big scooter on its single gear.

@@ -189,7 +189,8 @@ extern const tBikeTable CarStatusCarDataListDemo;
 extern const tBikeTable CarStatusCarDataListTutorial;
 extern const tBikeTable CarStatusCarDataListTimeAttack;
 
-// The naked bike's engine on HIGHWAY, six gears.
-extern const std::array<stEngine1, 6> nk_highway_engine_status;
+// The naked bike's engine on HIGHWAY, six gears. Each course bike's engine and curves are
+// its own and writable, as its record is: the design-sheet converter patches them.
+extern ADJUSTMENT_CONST std::array<stEngine1, 6>& nk_highway_engine_status;
 
 }  // namespace nsCarData

@@ -14,8 +14,6 @@ namespace nsPlayerStatus {
 namespace {
 
 constexpr const char* SHEET = "data/excel/bike_status/bike_status.csv";
-constexpr const char* COURSE_NAMES[nsCarData::COURSE_NUM] = {"highway", "yukiyama", "honmachi", "wangan", "factory"};
-constexpr const char* BIKE_CODES[nsCarData::BIKE_NUM] = {"nk", "ss", "bs", "am", "sm"};
 
 enum emFieldType { FLOAT, INT };
 
@@ -232,36 +230,19 @@ std::string HitData(clRecordWriter& writer, const cchc::stHitData& hit)
     return text + "\t},\n";
 }
 
-void ResetRecord(const clCSVObject& sheet, int course, int bike)
+void ResetRecord(const clCSVObject& sheet, const nsSeqTestUtil::stCourseBike& bike)
 {
-    const std::string name = std::string(BIKE_CODES[bike]) + "_" + COURSE_NAMES[course];
-    const int column = sheet.getRowNo(name, 0, 0, 0, 0);
-    if (column < 0) {
-        nsSeqTestUtil::Stop("nothing parameter : ", name);
-    }
-    _st_car_status_& record =
-        *nsCarData::CarStatusCarDataList[static_cast<std::size_t>(course * nsCarData::BIKE_NUM + bike)];
-    clRecordWriter writer(sheet, record, static_cast<unsigned>(column));
+    clRecordWriter writer(sheet, *bike.record, bike.column);
     std::string text;
     for (const stField& field : SCALAR_FIELDS) {
         text += writer.line("\t", field);
     }
-    text += HitData(writer, record.hitData);
-    const std::string path = std::string("planner/bike/") + COURSE_NAMES[course] + "/bike" + COURSE_NAMES[course] +
-                             "_" + BIKE_CODES[bike] + "_param.dat";
-    WriteWholeFile(path, text);
+    text += HitData(writer, bike.record->hitData);
+    WriteWholeFile(bike.path, text);
 }
 
 }  // namespace
 
-void l_Reset()
-{
-    const clCSVObject sheet(SHEET);
-    for (int course = 0; course < nsCarData::COURSE_NUM; ++course) {
-        for (int bike = 0; bike < nsCarData::BIKE_NUM; ++bike) {
-            ResetRecord(sheet, course, bike);
-        }
-    }
-}
+void l_Reset() { nsSeqTestUtil::ForEachCourseBike(SHEET, "param", ResetRecord); }
 
 }  // namespace nsPlayerStatus

@@ -43,6 +43,28 @@ void Reset()
     nsOtherCarStatus::l_Reset();
 }
 
+std::string CourseBikeName(int course, int bike) { return std::string(BIKE_CODES[bike]) + "_" + COURSE_NAMES[course]; }
+
+void ForEachCourseBike(const char* sheetPath, const char* kind,
+                       void (*reset)(const clCSVObject& sheet, const stCourseBike& bike))
+{
+    const clCSVObject sheet(sheetPath);
+    for (int course = 0; course < nsCarData::COURSE_NUM; ++course) {
+        for (int bike = 0; bike < nsCarData::BIKE_NUM; ++bike) {
+            const std::string name = CourseBikeName(course, bike);
+            const int column = sheet.getRowNo(name, 0, 0, 0, 0);
+            if (column < 0) {
+                Stop("nothing parameter : ", name);
+            }
+            const std::string courseName = COURSE_NAMES[course];
+            reset(sheet,
+                  {name, static_cast<unsigned>(column),
+                   nsCarData::CarStatusCarDataList[static_cast<std::size_t>(course * nsCarData::BIKE_NUM + bike)],
+                   "planner/bike/" + courseName + "/bike" + courseName + "_" + BIKE_CODES[bike] + "_" + kind + ".dat"});
+        }
+    }
+}
+
 void Stop(const char* message, const std::string& name)
 {
     std::fputs(message, stdout);

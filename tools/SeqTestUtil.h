@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/util/clCSVObject.h"
+#include "race/CarData.h"
 
 // Reads a decimal number with an optional fraction from at most `length` characters, as
 // the designers' sheets hold them: the integer part by `strToInt<clDigit10>`, the digits
@@ -10,6 +11,29 @@
 float strToFloat(const char* text, int length);
 
 namespace nsSeqTestUtil {
+
+// The courses and bike codes of the player bike sheets, in the course records' order.
+constexpr const char* COURSE_NAMES[] = {"highway", "yukiyama", "honmachi", "wangan", "factory"};
+constexpr const char* BIKE_CODES[] = {"nk", "ss", "bs", "am", "sm"};
+
+// A course bike's object name in the bike sheets: bike code, "_", course name
+// ("nk_highway").
+std::string CourseBikeName(int course, int bike);
+
+// One course bike of a player bike sheet: its object name, its column in the sheet, its
+// live record and its file of the kind asked for under planner/bike/.
+struct stCourseBike {
+    std::string name;
+    unsigned column;
+    _st_car_status_* record;
+    std::string path;
+};
+
+// Runs `reset` over the sheet at `sheetPath` for each of the 25 course bikes in the
+// course records' order, the file path ending in "_" + `kind` + ".dat"; stops with
+// "nothing parameter : " and the name of a course bike the sheet has no column for.
+void ForEachCourseBike(const char* sheetPath, const char* kind,
+                       void (*reset)(const clCSVObject& sheet, const stCourseBike& bike));
 
 // Converts every design sheet under data/excel/ into the tables, files and scripts the
 // next race reads: the player bikes' status tables, the CPU riders' files, the traffic

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,16 +18,6 @@ namespace {
 
 constexpr int WANGAN = 3;
 constexpr int SS = 1;
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::string Printed(const char* format, double value)
 {
@@ -71,7 +60,7 @@ TEST_F(PlayerStatusTest, SheetCellsReachTheRecordAndTheFile)
     EXPECT_EQ(bike.hitData.engineBoostResist[2], 0.25f);
     EXPECT_EQ(bike.bt_max, tables.before(WANGAN, SS).bt_max);
 
-    const std::vector<std::string> lines = Lines(FileText(nsDesignSheetWriter::BikeParamPath("wangan", "ss")));
+    const std::vector<std::string> lines = TextLines(FileText(nsDesignSheetWriter::BikeParamPath("wangan", "ss")));
     ASSERT_EQ(lines.size(), 106u);
     EXPECT_EQ(lines[0], "\t2.0f,\t\t\t// ハンドルの切れ具合 (1.0f がデフォルト)");
     EXPECT_EQ(lines[1], "\t0.850000f,\t\t\t// 表示バイク：Ｘ軸回転角度 (マイナスで、前輪があがる)");

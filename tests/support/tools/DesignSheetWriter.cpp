@@ -68,6 +68,49 @@ void WriteBikeStatusSheet(const std::filesystem::path& root, const tLabelCells& 
     WriteSheet(root, "data/excel/bike_status/bike_status.csv", lines);
 }
 
+std::vector<std::string> EngineLabels()
+{
+    return {"max_rpm",       "change_value", "open_accel",     "resist_force",   "shift_up_rpm",
+            "at_down_speed", "at_up_speed",  "rev_rpm",        "rev_down_speed", "hbrake",
+            "hl_rpm",        "engine_brake", "max_rpm_battle", "rev_rpm_battle"};
+}
+
+void WriteBikeEngineSheet(const std::filesystem::path& root, const tLabelCells& labelCells,
+                          const std::vector<std::string>& names)
+{
+    tLines lines = {{"// player bike engine"}, {"label"}};
+    for (const std::string& name : names) {
+        lines[1].push_back(name);
+    }
+    const auto labelled = [&](const std::string& label) {
+        std::string cell = "0";
+        for (const auto& entry : labelCells) {
+            if (entry.first == label) {
+                cell = entry.second;
+            }
+        }
+        lines.push_back({label});
+        lines.back().resize(lines[1].size(), cell);
+    };
+    constexpr int GEARS = 6;
+    constexpr int POINTS = 15;
+    for (int gear = 1; gear <= GEARS; ++gear) {
+        lines.push_back({"<<gear" + std::to_string(gear) + "-start>>"});
+        for (int point = 0; point < POINTS; ++point) {
+            for (const char* label : {"key", "value", "change_value"}) {
+                labelled(label);
+            }
+        }
+    }
+    for (int gear = 1; gear <= GEARS; ++gear) {
+        lines.push_back({"<<engine" + std::to_string(gear) + "-start>>"});
+        for (const std::string& label : EngineLabels()) {
+            labelled(label);
+        }
+    }
+    WriteSheet(root, "data/excel/bike_status/bike_engine_status.csv", lines);
+}
+
 tLines RiderSheet(int riders, const tLabelCells& keyCells)
 {
     tLines lines = {{"// cpu riders"}, {"name"}};
@@ -140,6 +183,11 @@ void MakeOutputFolders(const std::filesystem::path& root)
     for (const char* course : COURSES) {
         std::filesystem::create_directories(root / "planner/bike" / course);
     }
+}
+
+std::string BikeEnginePath(const std::string& course, const std::string& bike)
+{
+    return "planner/bike/" + course + "/bike" + course + "_" + bike + "_engine.dat";
 }
 
 std::string BikeParamPath(const std::string& course, const std::string& bike)

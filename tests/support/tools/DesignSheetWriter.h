@@ -26,6 +26,19 @@ void WriteSheet(const std::filesystem::path& root, const std::string& relative, 
 void WriteBikeStatusSheet(const std::filesystem::path& root, const tLabelCells& labelCells,
                           const std::vector<std::string>& names = CourseBikeNames());
 
+// data/excel/bike_status/bike_engine_status.csv: the line of the 25 names (or the names
+// given) after a label column, then for each of six gears its marker "<<gear%d-start>>"
+// with 15 points, each a "key", a "value" and a "change_value" line, and for each gear
+// its marker "<<engine%d-start>>" with one line per engine label. Every cell of a label
+// is the cell given for it ("0" when none is).
+void WriteBikeEngineSheet(const std::filesystem::path& root, const tLabelCells& labelCells,
+                          const std::vector<std::string>& names = CourseBikeNames());
+// The engine labels of a gear, as the sheet names them.
+std::vector<std::string> EngineLabels();
+
+// The path of the player bike engine file of a course and bike code.
+std::string BikeEnginePath(const std::string& course, const std::string& bike);
+
 // The CPU rider sheets data/excel/cpu_course/<set>enemy_<course>.csv of the three rider
 // sets (8, 5 and 2 riders) and five courses: a header line of "name" and the keys, then
 // a line per rider "chara1" ... with the keys' cells.

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "race/CarData.h"
 
-// Keeps the live course records as they are and puts them back when it goes, so a test
+// Keeps the live course records, their gears and torque curves as they are and puts them back when it goes, so a test
 // that runs the design-sheet converter leaves the tables the next test reads untouched.
 class LiveTables {
 public:
@@ -18,4 +19,6 @@ public:
 
 private:
     std::array<_st_car_status_, nsCarData::COURSE_NUM * nsCarData::BIKE_NUM> m_records;
+    std::vector<stEngine1> m_gears;
+    std::vector<stCurve> m_points;
 };
