@@ -543,7 +543,7 @@ void clGoalDemoScene::draw()
     });
     drawEffects_(clCarEffector::ID_FIRST_PASS);
     clEffectManager* effects = clEffectManager::getInstance();
-    effects->copyDepth();
+    effects->flipDepth();
     effects->draw();
     if (!clConfig::isLightMode()) {
         screenEffect->drawHDR(clScreenEffect::HDR_MENU);
