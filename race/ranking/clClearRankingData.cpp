@@ -37,12 +37,12 @@ bool clClearRankingData::start()
         if (sm_refuse_threads) {
             throw std::system_error(EAGAIN, std::generic_category());
         }
-        m_thread = std::thread(&clClearRankingData::run_, this, courses);
+        m_thread = std::thread(&clClearRankingData::run_, this, courses, sm_before_clearing);
     } catch (const std::system_error& error) {
         const int code = error.code().value();
         std::cout << "pthread_create Error!! : " << code << "(" << std::strerror(code) << ")" << std::endl;
         // The courses are still reset, here on the calling thread.
-        run_(courses);
+        run_(courses, sm_before_clearing);
         return false;
     }
     return true;
@@ -75,8 +75,11 @@ void clClearRankingData::wait()
     }
 }
 
-void clClearRankingData::run_(tCourses courses)
+void clClearRankingData::run_(tCourses courses, const std::function<void()>& before)
 {
+    if (before) {
+        before();
+    }
     bool succeeded = true;
     for (int course = 0; course < clEffCourseType::NUM; ++course) {
         if (!courses[static_cast<size_t>(course)]) {

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "race/clEffCourseType.h"
 
@@ -38,11 +40,14 @@ public:
     bool isSucceeded();
     // For tests: every start acts as if no thread could be made.
     static void setRefuseThreads(bool on) { sm_refuse_threads = on; }
+    // For tests: a step every clearing started from now on runs first, on its worker, so
+    // a test can hold the worker and watch what its caller shows meanwhile; empty for none.
+    static void setBeforeClearing(std::function<void()> step) { sm_before_clearing = std::move(step); }
     // Waits until the last worker has finished and joins it.
     void wait();
 
 private:
-    void run_(tCourses courses);
+    void run_(tCourses courses, const std::function<void()>& before);
 
     std::mutex m_mutex;
     tCourses m_courses;
@@ -50,4 +55,5 @@ private:
     bool m_succeeded = true;
     std::thread m_thread;
     static inline std::atomic<bool> sm_refuse_threads{false};
+    static inline std::function<void()> sm_before_clearing;
 };

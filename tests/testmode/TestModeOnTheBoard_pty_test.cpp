@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/io/clBookKeeping.h"
 #include "common/io/clCoin.h"
@@ -120,12 +121,17 @@ protected:
         board.setSwitchBytes(0, {0, 0});
         return framesUntil([&] { return !harness->device().getButton(nsInputBit::VIEW_CHANGE, 0xff); }) && seen;
     }
+    // Sets the open step's control on the board and runs frames until the screen's record
+    // of the board holds it.
+    bool show(int step, uint16_t raw)
+    {
+        board.setAnalogue(StepInput[step], raw);
+        return framesUntil([&] { return j8jvio[1].analogue_in[StepInput[step]] == raw; });
+    }
     // Sets the open step's control on the board and takes it once the screen shows it.
     bool take(int step, uint16_t raw)
     {
-        board.setAnalogue(StepInput[step], raw);
-        const bool shown = framesUntil([&] { return j8jvio[1].analogue_in[StepInput[step]] == raw; });
-        return shown && pressViewChange([&] { return calibration()->getStep() == step + 1; });
+        return show(step, raw) && pressViewChange([&] { return calibration()->getStep() == step + 1; });
     }
     std::string savedCalibration() const { return ReadSavePayload(harness->root(), 0, clHandleSetting::LUA_FILE_NAME); }
 
@@ -155,6 +161,23 @@ TEST_F(TestModeOnTheBoard, SevenViewChangePressesCalibrateInUnitsOf64WithTheLamp
     }
     EXPECT_EQ(ReadCalibration(), stored);
     EXPECT_NE(savedCalibration().find("HANDLE_CENTER = 29952\n"), std::string::npos) << savedCalibration();
+}
+
+TEST_F(TestModeOnTheBoard, TheOpenStepShowsTheBoardsReadingInUnitsOf64)
+{
+    struct Case {
+        uint16_t raw;
+        const char* shown;
+    };
+    makeCabinet(TEST_MODE_INITIALIZE);
+    ASSERT_TRUE(reach(TEST_MODE_INITIALIZE));
+    for (const Case& c : {Case{65535, "1023"}, Case{600, "  9"}}) {
+        ASSERT_TRUE(show(0, c.raw)) << c.raw;
+        const std::vector<stTestModeLine> value = harness->linesAfter("STEER CENTER", clTestMode::TEXT_FONT_3);
+        ASSERT_FALSE(value.empty()) << c.raw;
+        EXPECT_EQ(value.front().text, c.shown) << c.raw;
+        EXPECT_EQ(value.front().color, clTestMode::COLOR_RED) << c.raw;
+    }
 }
 
 TEST_F(TestModeOnTheBoard, TestOffAtTheThrottleStepStoresTheSteeringOnly)

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
 
 #include "common/io/clInputBits.h"
@@ -42,6 +45,16 @@ public:
         moveTo(row);
         m_harness.tap(ENTER);
     }
+    // RANKING INITIALIZE answered YES: the frame after ENTER has started the clearing.
+    void initializeRankings()
+    {
+        moveTo(emRow::ROW_RANKING_INITIALIZE);
+        m_harness.tap(ENTER);
+        m_harness.tap(SELECT_DOWN);
+        m_harness.hold(ENTER);
+        m_harness.step();
+        m_harness.release(ENTER);
+    }
 
 private:
     TestModeHarness m_harness{TEST_MODE_GAME};
@@ -52,6 +65,48 @@ class ScopedRefusedThreads {
 public:
     ScopedRefusedThreads() { clClearRankingData::setRefuseThreads(true); }
     ~ScopedRefusedThreads() { clClearRankingData::setRefuseThreads(false); }
+};
+
+// Every ranking clearing started while it lives waits on its worker, before it clears
+// anything, until the test releases it; released at the latest as it ends, so a failed
+// test leaves no worker waiting.
+class HeldClearing {
+public:
+    HeldClearing()
+    {
+        std::shared_future<void> released = m_release.get_future().share();
+        std::shared_ptr<std::promise<void>> entered = m_entered;
+        clClearRankingData::setBeforeClearing([released, entered] {
+            entered->set_value();
+            released.wait();
+        });
+    }
+    ~HeldClearing()
+    {
+        release();
+        clClearRankingData::setBeforeClearing({});
+    }
+    HeldClearing(const HeldClearing&) = delete;
+    HeldClearing& operator=(const HeldClearing&) = delete;
+
+    // Whether a worker has come to the hold (waiting for it at most `seconds`).
+    bool awaitWorker(int seconds)
+    {
+        return m_entered_future.wait_for(std::chrono::seconds(seconds)) == std::future_status::ready;
+    }
+    void release()
+    {
+        if (!m_released) {
+            m_released = true;
+            m_release.set_value();
+        }
+    }
+
+private:
+    std::promise<void> m_release;
+    bool m_released = false;
+    std::shared_ptr<std::promise<void>> m_entered = std::make_shared<std::promise<void>>();
+    std::future<void> m_entered_future = m_entered->get_future();
 };
 
 }  // namespace
@@ -160,13 +215,8 @@ TEST(GameOptions, RankingInitializeShowsCompleteOnlyOnceTheWorkerHasWrittenEvery
         clClearRankingData::setRefuseThreads(c.refused);
         ASSERT_TRUE(screen.open());
         TestModeHarness& harness = screen.harness();
-        screen.moveTo(emRow::ROW_RANKING_INITIALIZE);
-        harness.tap(ENTER);
-        harness.tap(SELECT_DOWN);
         testing::internal::CaptureStdout();
-        harness.hold(ENTER);
-        harness.step();
-        harness.release(ENTER);
+        screen.initializeRankings();
         const bool ended = harness.stepWhileShown("INITIALIZING");
         const std::string out = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(ended) << c.result;
@@ -176,4 +226,24 @@ TEST(GameOptions, RankingInitializeShowsCompleteOnlyOnceTheWorkerHasWrittenEvery
         EXPECT_EQ(harness.find(c.result), nullptr);
         EXPECT_EQ(screen.game().getCursor(), emRow::ROW_EXIT);
     }
+}
+
+TEST(GameOptions, RankingInitializeShowsInitializingWhileTheWorkerRunsThenCompleteInGreen)
+{
+    constexpr int HELD_FRAMES = 5;
+    GameOptions screen;
+    ASSERT_TRUE(screen.open());
+    TestModeHarness& harness = screen.harness();
+    // Made after the screen, so released before the screen waits for its worker.
+    HeldClearing held;
+    screen.initializeRankings();
+    ASSERT_TRUE(held.awaitWorker(60)) << "the clearing ran on a worker";
+    for (int frame = 0; frame < HELD_FRAMES; ++frame) {
+        harness.step();
+        EXPECT_NE(harness.find("INITIALIZING"), nullptr) << frame;
+        EXPECT_EQ(harness.find("COMPLETE!"), nullptr) << frame;
+    }
+    held.release();
+    ASSERT_TRUE(harness.stepWhileShown("INITIALIZING"));
+    EXPECT_EQ(harness.colorOf("COMPLETE!"), clTestMode::COLOR_GREEN);
 }

@@ -10,10 +10,13 @@
 
 #include "common/file/clFileCacheManager.h"
 #include "common/file/clFileSizeManager.h"
+#include "common/io/clTestModeManager.h"
+#include "common/seq/clSeqControl.h"
 #include "race/clEffCourseType.h"
 #include "seq/util/nsSeqCache.h"
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/common/DdsWriter.h"
+#include "tests/support/common/FakeFlowService.h"
 #include "tests/support/common/FakeStepClock.h"
 #include "tests/support/network/FakeBattle.h"
 
@@ -144,6 +147,26 @@ TEST_F(TipsTest, AFirstLoopSingleRaceEntersTheRivalInColoursTwoAndThreeABattleTh
     seqTips(h.manager());
     EXPECT_TRUE(m_cache.isEntry(nsSeqCache::BikeList[4][0].file[0])) << "a bike field of 7 is bike 4";
     EXPECT_FALSE(m_cache.isEntry(nsSeqCache::BikeList[rival][3].file[0]));
+}
+
+// The join-in notice is one of the frame loop's overlays: the tips hide it while they
+// show and put it back as they found it, shown or not.
+TEST_F(TipsTest, TheJoinInNoticeIsHiddenWhileTheTipsShowAndComesBackAsFound)
+{
+    FakeFlowService flow;
+    ScreenHarness& h = open(GAME_MODE_TIME_ATTACK, 1, 0.1);
+    {
+        clSeqControl control(stSeqCreatorTable{});
+        for (const bool shown : {true, false}) {
+            control.setDispIncursionFlag(shown);
+            seqTips(h.manager());
+            EXPECT_FALSE(control.isDispIncursion()) << shown;
+            h.runToEnd();
+            EXPECT_EQ(control.isDispIncursion(), shown);
+        }
+    }
+    // Made by the controller when start-up has not; start-up deletes it.
+    clTestModeManager::destroy();
 }
 
 }  // namespace
