@@ -2,11 +2,14 @@
 // as a player at the cabinet would play it: the program's own sequence table and game
 // flow in the real frame loop, the I/O board simulated on a pseudo-terminal and read
 // through the program's own board layer and input device, the player's hands on the
-// board's inputs. Coins go into the board's counter during the maker logo; time attack
-// is chosen at the mode select by leaning right; the bike is chosen by steering and
-// START, the transmission, course and ghost by START; the race is ridden along the
-// course's line to the goal, braked once on the way; the name is spelled with the
-// steering and decided with START; the continue offer runs out. The credit must go
+// board's inputs. The attract loop runs its first screens unattended, the maker logo,
+// the attract film, the title and the tutorial, each the screen itself and never a
+// placeholder, the film's cut-in showing its picture in grey away from its 2D; coins go
+// into the board's counter during the tutorial; time attack is chosen at the mode
+// select by leaning right; the bike is chosen by steering and START, the transmission,
+// course and ghost by START; the race is ridden along the course's line to the goal,
+// braked once on the way; the name is spelled with the steering and decided with START;
+// the continue offer runs out. The credit must go
 // through each of its screens in order back to the attract loop, leave its records in
 // both save folders, leave the matrix stacks as each frame's drawing found them, and show
 // what a player sees, read back from the drawn frames: each screen's picture once (kept
@@ -46,16 +49,21 @@
 #include "common/lua/clConfig.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
+#include "common/seq/seqDummy.h"
 #include "race/GhostFile.h"
 #include "race/clGhostManager.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "race/clWorkSpaceService.h"
+#include "seq/attract/seqAttract.h"
+#include "seq/attract/seqLogo.h"
+#include "seq/attract/seqTutorial.h"
 #include "seq/flow/clSeqFlowService.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/race/clSeqRaceTimeAttackThread.h"
 #include "seq/seqNameEntry.h"
 #include "seq/seqRanking.h"
+#include "seq/title/seqTitle.h"
 #include "seq/util/RankingTables.h"
 #include "seq/util/clMenuManagerService.h"
 #include "seq/util/clMenuWindow.h"
@@ -86,11 +94,11 @@
 
 namespace {
 
-// The children of one time-attack credit, from the attract loop's first screen (during
-// which the coins go in) to its first screen of the next pass.
+// The children of one time-attack credit, from the attract loop's first screens (the
+// coins go in during the tutorial) to its first screen of the next pass.
 // clang-format off
 const std::vector<std::string> CreditChildren = {
-    "seqMakerLogo",
+    "seqMakerLogo", "seqAttract", "seqTitle", "seqTutorial",
     "seqModeSelect", "seqBikeSelect", "seqTransmissionSelect", "seqCourseSelect", "seqGhostSelect",
     "seqTips", "seqRaceTimeAttack", "seqNameEntryTA", "seqRankingTA",
     "seqContinueTimeAttack", "seqGameOver", "seqWarning",
@@ -180,6 +188,14 @@ struct stSeen {
     std::vector<std::string> rankedNames;
     // The lamps the board was sent on each screen.
     std::map<std::string, std::set<stLampOutputs>> lamps;
+    // The screens drawn while a placeholder was among the drawn sequences, and the attract
+    // loop's screens drawn as themselves.
+    std::set<std::string> placeholders;
+    std::set<std::string> attractScreens;
+    // The film's drawn frames with its cut-in on, and the pictures of those that showed
+    // colour, or no picture, away from the cut-in's 2D.
+    int cutInLooks = 0;
+    std::vector<std::string> colouredCutIns;
     int unbalancedDraws = -1;
 };
 stSeen g_seen;
@@ -205,6 +221,25 @@ T* ShownScreen()
     }
     return nullptr;
 }
+
+// The attract loop's screens the credit runs through before the coins go in, each with
+// the test of whether the frame loop draws that screen itself.
+const std::map<std::string, bool (*)()> AttractScreens = {
+    {"seqMakerLogo", [] { return ShownScreen<clSeqLogoThread>() != nullptr; }},
+    {"seqAttract", [] { return ShownScreen<clSeqAttract>() != nullptr; }},
+    {"seqTitle", [] { return ShownScreen<clSeqTitleThread>() != nullptr; }},
+    {"seqTutorial", [] { return ShownScreen<clSeqTutorialThread>() != nullptr; }},
+};
+
+// Where the film's cut-in is read back: the middle of the picture, right of the cut-in's
+// 2D on the left and clear of the overlays (the error list at the right edge, the
+// credit display at the bottom).
+constexpr int CUT_IN_X = 500;
+constexpr int CUT_IN_Y = 250;
+constexpr int CUT_IN_W = 380;
+constexpr int CUT_IN_H = 350;
+// The least share of that region lit, so that a black picture does not pass for grey.
+constexpr double MIN_CUT_IN_LIT_SHARE = 0.1;
 
 // The player's hands on the simulated board: the steering on analogue input 0, the
 // throttle on 1, the brake lever on 2, each as the raw word the program's calibration
@@ -364,6 +399,9 @@ public:
         m_screen_draws = screen == m_screen ? m_screen_draws + (running ? 1 : 0) : 0;
         m_screen = screen;
         g_seen.lamps[screen].insert(LampOutputs(*g_board));
+        if (running) {
+            lookAtSequences_(screen);
+        }
         if (screen == "seqRaceTimeAttack") {
             race_();
         } else if (screen == "seqRankingTA") {
@@ -374,6 +412,38 @@ public:
     }
 
 private:
+    // Which sequences the frame loop draws for the screen: never a placeholder, the
+    // attract loop's screens themselves; the film's cut-in read back.
+    void lookAtSequences_(const std::string& screen)
+    {
+        if (ShownScreen<clSeqDummyThread>() != nullptr) {
+            g_seen.placeholders.insert(screen);
+        }
+        const auto attract = AttractScreens.find(screen);
+        if (attract != AttractScreens.end() && attract->second()) {
+            g_seen.attractScreens.insert(screen);
+        }
+        const clSeqAttract* film = ShownScreen<clSeqAttract>();
+        if (film != nullptr && film->isMonotone()) {
+            lookAtCutIn_();
+        }
+    }
+
+    // The picture away from the cut-in's 2D: grey (red, green and blue equal) and lit.
+    void lookAtCutIn_()
+    {
+        g_seen.cutInLooks += 1;
+        const stPicture picture = ReadScreenRegion(CUT_IN_X, CUT_IN_Y, CUT_IN_W, CUT_IN_H);
+        const int coloured = CountPixels(
+            picture, [](const stPicture::tRGBA& pixel) { return pixel[0] != pixel[1] || pixel[1] != pixel[2]; });
+        const int lit = CountPixels(picture, [](const stPicture::tRGBA& pixel) { return pixel[0] > 20; });
+        if (coloured > 0 || lit < MIN_CUT_IN_LIT_SHARE * CUT_IN_W * CUT_IN_H) {
+            const std::string name = "cut-in-" + std::to_string(g_seen.cutInLooks) + ".png";
+            g_seen.colouredCutIns.push_back(name);
+            EXPECT_TRUE(KeepShot(ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H), name));
+        }
+    }
+
     // The screen's picture, kept once.
     stPicture keepScreen_(const std::string& name)
     {
@@ -648,7 +718,7 @@ private:
 
     void act_(const std::string& child)
     {
-        if (child == "seqMakerLogo") {
+        if (child == "seqTutorial") {
             insertCoins_();
         } else if (child == "seqModeSelect") {
             m_hands.steer(1.0f);
@@ -880,6 +950,16 @@ TEST(OneCredit, ATimeAttackCreditPlayedOnTheBoardGoesThroughEveryScreenBackToThe
     EXPECT_EQ(g_seen.unbalancedDraws, 0) << "every screen's drawing left the matrix stacks as it found them";
     ASSERT_TRUE(g_seen.goal) << "the race reached its goal";
     ASSERT_GT(g_seen.goalTime, 0.0f);
+
+    // The attract loop's screens were themselves, no screen a placeholder, and the film's
+    // cut-in grey.
+    for (const auto& [screen, shown] : AttractScreens) {
+        EXPECT_EQ(g_seen.attractScreens.count(screen), 1u) << screen << " drawn as itself";
+    }
+    EXPECT_TRUE(g_seen.placeholders.empty()) << "placeholders on " << ::testing::PrintToString(g_seen.placeholders);
+    EXPECT_GT(g_seen.cutInLooks, 0) << "the film's cut-in was drawn";
+    EXPECT_TRUE(g_seen.colouredCutIns.empty())
+        << "cut-in frames not grey or not lit: " << ::testing::PrintToString(g_seen.colouredCutIns);
 
     // What the screens showed: each its picture, the race its road to the goal, its time
     // counting; the throttle and the brake through the board moved the bike's speed.
