@@ -196,6 +196,11 @@ struct stSeen {
     // colour, or no picture, away from the cut-in's 2D.
     int cutInLooks = 0;
     std::vector<std::string> colouredCutIns;
+    // How far the spelling got: the letters the name entry held at the player's last look,
+    // the presses decided and the turns the player looked at the open letter board.
+    std::u32string enteredAtLastLook;
+    int spellingSteps = 0;
+    int spellingTurns = 0;
     int unbalancedDraws = -1;
 };
 stSeen g_seen;
@@ -801,6 +806,9 @@ private:
         if (entry == nullptr || entry->getWindow().getState() != clMenuWindow::WINDOW_OPEN) {
             return;
         }
+        g_seen.enteredAtLastLook = entry->getEntered();
+        g_seen.spellingSteps = m_step;
+        g_seen.spellingTurns += 1;
         if (m_step >= static_cast<int>(PLAYER_NAME.size())) {
             if (m_step == static_cast<int>(PLAYER_NAME.size()) && startPress_()) {
                 m_step += 1;
@@ -1019,7 +1027,9 @@ TEST(OneCredit, ATimeAttackCreditPlayedOnTheBoardGoesThroughEveryScreenBackToThe
     stRankingFixture record;
     ASSERT_TRUE(ReadRankingRecordTA(root, monthly, record));
     std::u32string spelled(record.name.begin(), record.name.end());
-    EXPECT_EQ(spelled, PLAYER_NAME) << "the name spelled on the board is kept";
+    EXPECT_EQ(spelled, PLAYER_NAME) << "the name spelled on the board is kept; the board last held "
+                                    << ::testing::PrintToString(g_seen.enteredAtLastLook) << " after "
+                                    << g_seen.spellingSteps << " presses in " << g_seen.spellingTurns << " turns";
     std::string letters;
     for (const char32_t c : PLAYER_NAME) {
         letters.push_back(static_cast<char>(c - FULL_WIDTH_OFFSET));
