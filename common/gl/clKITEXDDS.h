@@ -33,6 +33,9 @@ struct stColorData {
     unsigned int glType;
     int bitsPerPixel;
     bool compressed;
+    // The order of the channels in the file's pixels, as handed to GL with the image:
+    // the uncompressed layouts whose red mask lies above blue hold blue first in memory.
+    unsigned int pixelOrder;
 };
 
 constexpr int COLOR_DATA_COUNT = 11;

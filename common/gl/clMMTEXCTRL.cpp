@@ -74,11 +74,11 @@ int UploadUncompressed(const clKITEXDDS& dds, const stColorData& color, bool com
     const unsigned char* data = dds.m_image + clKITEXDDS::HEADER_SIZE;
     if (!compress) {
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(color.glFormat), dds.m_width, dds.m_height, 0,
-                     color.glFormat, color.glType, data);
+                     color.pixelOrder, color.glType, data);
         return 1;
     }
     if (color.glFormat == GL_INTENSITY) {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_INTENSITY, dds.m_width, dds.m_height, GL_LUMINANCE, color.glType, data);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_INTENSITY, dds.m_width, dds.m_height, color.pixelOrder, color.glType, data);
         return levels;
     }
     // The driver compresses the image.
@@ -88,7 +88,7 @@ int UploadUncompressed(const clKITEXDDS& dds, const stColorData& color, bool com
     } else if (dds.m_alpha) {
         internal = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, dds.m_width, dds.m_height, 0, color.glFormat, color.glType, data);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, dds.m_width, dds.m_height, 0, color.pixelOrder, color.glType, data);
     return 1;
 }
 

@@ -163,10 +163,11 @@ TEST_F(clMMTEXCTRLTest, EveryLayoutUploadsItsColour)
         SCOPED_TRACE(c.name);
         stDdsFixture fixture;
         fixture.layout = c.layout;
-        // Red and blue equal, so the channel order of the packed layouts does not matter.
+        // Each channel its own value: a layout whose channels are read in the wrong order
+        // swaps them.
         fixture.red = 204;
         fixture.green = 102;
-        fixture.blue = 204;
+        fixture.blue = 51;
         const std::string name = std::string(c.name) + ".dds";
         write(name, fixture);
         const int slot = clMMTEXCTRL::setTexture(dir().c_str(), name.c_str(), false);
@@ -174,7 +175,7 @@ TEST_F(clMMTEXCTRLTest, EveryLayoutUploadsItsColour)
         const std::vector<unsigned char> rgba = ReadLevel0(mm_control_texture[slot].texture, 8, 8);
         EXPECT_NEAR(rgba[0], 204, c.tolerance);
         EXPECT_NEAR(rgba[1], 102, c.tolerance);
-        EXPECT_NEAR(rgba[2], 204, c.tolerance);
+        EXPECT_NEAR(rgba[2], 51, c.tolerance);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
