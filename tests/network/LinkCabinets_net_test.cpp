@@ -155,6 +155,24 @@ TEST(LinkCabinets, FourCabinetsEachCountFourSeatsOverALinkThatLosesDuplicatesAnd
 
 TEST(LinkCabinets, StraysFromAnAddressThatIsNoSeatsStarveNoSeat) { ExpectFourSeatsEach("", true); }
 
+TEST(LinkCabinets, AForeignAddressInOneCabinetsProbeFileMakesItsSeatNotConnectedOnTheOthers)
+{
+    LinkNamespaces spaces(CABINETS);
+    if (!spaces.isReady()) {
+        GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
+    }
+    TempFolder root;
+    stLinkCabinetPlan plan;
+    plan.conflictSeat = 2;
+    plan.maxFrames = 1800;
+    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, root.path(), plan);
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
+        EXPECT_EQ(runs[cabinet].lostCount, cabinet == 2 ? 0 : CABINETS - 1) << cabinet;
+        EXPECT_EQ(runs[cabinet].lostConflict, cabinet != 2) << cabinet;
+    }
+}
+
 // Four cabinets, each with the linked battle state.
 class BattleCabinets : public testing::Test {
 protected:

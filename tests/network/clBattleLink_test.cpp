@@ -4,12 +4,10 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 
 #include "common/io/clTestModeManager.h"
-#include "common/lua/clConfig.h"
 #include "network/clIPConflictChecker.h"
 #include "network/clNBServer.h"
 #include "network/clNetwork.h"
@@ -17,6 +15,7 @@
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/network/ArpingWriter.h"
 #include "tests/support/network/FakeUdpNet.h"
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkPackets.h"
@@ -315,13 +314,7 @@ protected:
     // Another machine answers for this cabinet's address.
     void conflict()
     {
-        uint8_t mac[6];
-        std::copy(std::begin(clConfig::getMacAddress().m_address), std::end(clConfig::getMacAddress().m_address), mac);
-        mac[5] ^= 0x01;
-        char text[32];
-        std::snprintf(text, sizeof(text), "%02x:%02x:%02x:%02x:%02x:%02x\n", mac[0], mac[1], mac[2], mac[3], mac[4],
-                      mac[5]);
-        std::ofstream("save1/tmp/arping.txt") << text;
+        WriteArping("save1/tmp/arping.txt", 1);
         m_link->setConflictCheck(true);
         while (m_link->getErrorID() == 0 && m_frame < 10 * clIPConflictChecker::CHECK_FRAMES) {
             frame();

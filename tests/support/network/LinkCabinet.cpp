@@ -11,6 +11,7 @@
 #include "network/clBattle.h"
 #include "network/clNetwork.h"
 #include "tests/support/common/FakeShell.h"
+#include "tests/support/network/ArpingWriter.h"
 #include "tests/support/network/LinkPackets.h"
 #include "tests/support/network/RecordingLinkBattle.h"
 
@@ -56,7 +57,7 @@ public:
         return held >= FULL_FRAMES;
     }
     int count() const { return m_link.getConnectCount(); }
-    const clNetwork& link() const { return m_link; }
+    clNetwork& link() { return m_link; }
     int most() const { return m_most; }
 
 private:
@@ -113,6 +114,26 @@ void RunAroundStop(clCabinetLoop& loop, int seat, const stLinkCabinetPlan& plan,
     }
 }
 
+// Around the conflicting seat: that cabinet finds another machine on its address and
+// ends once it counts no seat; every other one notes the seat's loss.
+void RunAroundConflict(clCabinetLoop& loop, int seat, const stLinkCabinetPlan& plan, stLinkCabinetRun& run)
+{
+    if (seat == plan.conflictSeat) {
+        WriteArping("./save0/tmp/arping.txt", 1);
+        loop.link().setConflictCheck(true);
+        if (loop.runUntil(0)) {
+            run.lostCount = 0;
+        }
+        return;
+    }
+    if (loop.runUntil(clNetwork::SEAT_NUM - 1)) {
+        run.lostCount = loop.count();
+        run.lostConflict = loop.link().isConflictMachine() && !loop.link().isConnect(plan.conflictSeat);
+        std::printf("seat %d while one is lost: conflict %d\n", seat, run.lostConflict ? 1 : 0);
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 stLinkCabinetRun RunLinkCabinet(const std::filesystem::path& folder, int seat, const stLinkCabinetPlan& plan)
@@ -135,12 +156,16 @@ stLinkCabinetRun RunLinkCabinet(const std::filesystem::path& folder, int seat, c
             RunAroundStop(loop, seat, plan, run);
             loop.runUntil(clNetwork::SEAT_NUM);
         }
+        if (linked && plan.conflictSeat >= 0) {
+            RunAroundConflict(loop, seat, plan, run);
+        }
         run.most = loop.most();
         std::printf("seat %d: seats", seat);
         for (int other = 0; other < clNetwork::SEAT_NUM; ++other) {
             std::printf(" %d", loop.link().isConnect(other) ? 1 : 0);
         }
         std::printf("\n");
+        std::fflush(stdout);
         NoteBattle(seat, run.server, run.heardServer, "at the end");
         clBattle::destroy();
     }

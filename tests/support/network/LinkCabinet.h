@@ -15,6 +15,10 @@ struct stLinkCabinetPlan {
     // `lostFd` and runs on until it counts four seats again for a second.
     int stoppedSeat = -1;
     int lostFd = -1;
+    // A seat whose cabinet, once linked, finds another machine's address in its own
+    // "./save0/tmp/arping.txt" and runs until it has counted no seat for a second. Each
+    // other cabinet runs until it has counted three seats for a second.
+    int conflictSeat = -1;
 };
 
 // What a linked cabinet saw by the end of its run (and, with a stopped seat, while that
@@ -23,9 +27,10 @@ struct stLinkCabinetRun {
     int most = -1;         // the most seats it counted connected at once
     bool server = false;   // its battle state made it the server seat
     int heardServer = -1;  // the sender seat of the menu server record its battle state heard
-    int lostCount = -1;    // the seats it counted while the stopped one was lost
+    int lostCount = -1;    // the seats it counted while the stopped or conflicting one was lost
     bool lostServer = false;
     int lostHeardServer = -1;
+    bool lostConflict = false;  // it counted the lost one in conflict (its 0xFE packet)
 };
 
 // One linked cabinet as a test runs it in a process of its own: in `folder` (with its
