@@ -10,26 +10,30 @@
 // seats; a field is set through its accessor, which keeps the neighbouring bits.
 //
 // The word: bits 0-1 sender seat, 2-4 entry state (0 none, entry number + 2 once in a
-// group), 5 entry request, 6-10 scene, 11 accepts join-ins, 12 master, 13 winner (the
-// battle-player flag: it counts the cabinet as a player of the next battle), 14-16 bike
-// type, 17-18 bike colour, 19-21 course vote, 29-30 rank, 31 rubber band.
+// group), 5 entry request, 6-10 scene, 11 spare, 12 master, 13 the play flag, 14-16 bike
+// type, 17-18 bike colour, 19-21 course vote, 22-28 win count, 29-30 rank, 31 rubber
+// band.
 struct _battlemenudata {
     static constexpr uint8_t ID = 0x0B;
     // Seat 3, course vote 2, rubber band on, everything else 0.
     static constexpr uint32_t DEFAULT_WORD = 3u | (2u << 19) | (1u << 31);
 
     int getSeat() const { return field_(0, 2); }
+    void setSeat(int seat) { setField_(0, 2, seat); }
     int getEntryState() const { return field_(2, 3); }
     void setEntryState(int state) { setField_(2, 3, state); }
     bool isEntryRequest() const { return field_(5, 1) != 0; }
     void setEntryRequest(bool on) { setField_(5, 1, on ? 1 : 0); }
     int getScene() const { return field_(6, 5); }
     void setScene(int scene) { setField_(6, 5, scene); }
-    // Set while this cabinet's play is open to other cabinets joining in.
-    bool isAcceptIncursion() const { return field_(11, 1) != 0; }
-    void setAcceptIncursion(bool on) { setField_(11, 1, on ? 1 : 0); }
-    bool isWinner() const { return field_(13, 1) != 0; }
-    void setWinner(bool on) { setField_(13, 1, on ? 1 : 0); }
+    // This cabinet is its group's master.
+    bool isMaster() const { return field_(12, 1) != 0; }
+    void setMaster(bool on) { setField_(12, 1, on ? 1 : 0); }
+    // One bit for a play other cabinets may join: set by a won battle and while this
+    // cabinet's play is open to join-ins; it counts the cabinet as a player of the next
+    // battle.
+    bool isPlayFlag() const { return field_(13, 1) != 0; }
+    void setPlayFlag(bool on) { setField_(13, 1, on ? 1 : 0); }
     // The bike type and the course vote are 3-bit fields: 0..7, of which 0..4 name one.
     int getBikeType() const { return field_(14, 3); }
     void setBikeType(int bike) { setField_(14, 3, bike); }
@@ -38,6 +42,13 @@ struct _battlemenudata {
     void setBikeColor(int color) { setField_(17, 2, color); }
     int getCourse() const { return field_(19, 3); }
     void setCourse(int course) { setField_(19, 3, course); }
+    // Battles won in a row, 0..127.
+    int getWinCount() const { return field_(22, 7); }
+    void setWinCount(int wins) { setField_(22, 7, wins); }
+    int getRank() const { return field_(29, 2); }
+    void setRank(int rank) { setField_(29, 2, rank); }
+    bool isRubberBand() const { return field_(31, 1) != 0; }
+    void setRubberBand(bool on) { setField_(31, 1, on ? 1 : 0); }
 
     uint8_t id = ID;
     uint8_t reserved = 0;

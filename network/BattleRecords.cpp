@@ -1,5 +1,7 @@
 #include "network/BattleRecords.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "common/file/clFileSaveSystem.h"
@@ -60,6 +62,31 @@ bool ClearRecord(T* record)
     return ClearRecord(record, [](T&, const T&) {});
 }
 
+bool AllFinite(const float* values, std::size_t count)
+{
+    return std::all_of(values, values + count, [](float value) { return std::isfinite(value); });
+}
+
+template <std::size_t tCount>
+bool AllFinite(const float (&values)[tCount])
+{
+    return AllFinite(values, tCount);
+}
+
+bool IsFinitePlayer(const _battleplayer& player)
+{
+    return AllFinite(player.aim) && AllFinite(player.crashVector) && AllFinite(player.position) &&
+           AllFinite(player.velocity);
+}
+
+// A rival's snapshot is floats from its posture to its lean.
+bool IsFiniteEnemy(const _battleenemy& enemy)
+{
+    float values[(offsetof(_battleenemy, lean) + sizeof(float)) / sizeof(float)];
+    std::memcpy(values, &enemy, sizeof(values));
+    return AllFinite(values);
+}
+
 }  // namespace
 
 bool clearBATTLEmenuServer(_battlemenuserver* record) { return ClearRecord(record); }
@@ -115,6 +142,26 @@ void Seal(char* packet, int length)
 uint16_t HeaderCheckSum(const char* packet)
 {
     return static_cast<uint16_t>(static_cast<uint8_t>(packet[2]) | (static_cast<uint8_t>(packet[3]) << 8));
+}
+
+bool IsFinite(const _battlemenuserver& record) { return std::isfinite(record.timer); }
+
+bool IsFinite(const _battlemenumaster& record) { return std::isfinite(record.timer); }
+
+bool IsFinite(const _battledata& record)
+{
+    const float motion[] = {record.speed,    record.steer,  record.steerInput, record.throttleInput, record.brakeInput,
+                            record.topSpeed, record.rubber, record.raceClock,  record.goalTime,      record.distance};
+    return AllFinite(motion) && AllFinite(record.posture) && AllFinite(record.bikeHitForce) &&
+           AllFinite(record.bikeHitCorrection) && AllFinite(record.carHitCorrection) && AllFinite(record.carHitForce) &&
+           IsFinitePlayer(record.player);
+}
+
+bool IsFinite(const _battlemaster& record)
+{
+    return AllFinite(&record.trafficPos[0][0], 2 * _battlemaster::TRAFFIC_NUM) &&
+           AllFinite(&record.trafficTarget[0][0], 2 * _battlemaster::TRAFFIC_NUM) && AllFinite(record.trafficSpeed) &&
+           IsFiniteEnemy(record.enemy[0]) && IsFiniteEnemy(record.enemy[1]);
 }
 
 _battleplayer DefaultPlayer()

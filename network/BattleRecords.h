@@ -164,6 +164,14 @@ void Seal(char* packet, int length);
 // The checksum the header carries.
 uint16_t HeaderCheckSum(const char* packet);
 
+// Whether every float field of a received record is a finite number: a record with one
+// that is not (a NaN posture, an infinite timer) is dropped at receipt, as one with a
+// wrong checksum is, so that no such value reaches a screen or a race.
+bool IsFinite(const _battlemenuserver& record);
+bool IsFinite(const _battlemenumaster& record);
+bool IsFinite(const _battledata& record);
+bool IsFinite(const _battlemaster& record);
+
 // The rider snapshot of a reset race record: the burning turn's and the physics
 // control block's start values.
 _battleplayer DefaultPlayer();

@@ -1,27 +1,171 @@
 #include "network/clBattle.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "common/io/clTestModeManager.h"
+#include "common/util/nsRand.h"
+#include "network/clBattleRaceLink.h"
+#include "network/clNetwork.h"
+
 namespace {
+
+// A menu server record stays in force this many frames after its last arrival.
+constexpr int MENU_SERVER_FRAMES = 30;
+// The scenes of the join-in screens, and those of the title loop and the attract.
+constexpr int SCENE_JOIN_FIRST = 6;
+constexpr int SCENE_JOIN_LAST = 7;
+constexpr int SCENE_ATTRACT_FIRST = 1;
+constexpr int SCENE_ATTRACT_LAST = 4;
+constexpr int COURSE_NUM = 5;
+constexpr uint8_t MEMBER_LOST = 0x01;
+constexpr uint8_t RACE_OVER = 0x02;
+// Where the frame counter lies in every record's header.
+constexpr std::size_t FRAME_OFFSET = 4;
+
+template <class T>
+T Cleared(bool (*clearRecord)(T*))
+{
+    T record{};
+    clearRecord(&record);
+    return record;
+}
 
 const _battlemenudata DefaultMenuData{};
 
+uint32_t FrameOf(const _battlemaster& record)
+{
+    uint32_t frame = 0;
+    std::memcpy(&frame, record.header + FRAME_OFFSET, sizeof(frame));
+    return frame;
+}
+
+std::unique_ptr<clBattle>& Owned()
+{
+    static std::unique_ptr<clBattle> battle;
+    return battle;
+}
+
 }  // namespace
 
-clBattle::clBattle() = default;
+clBattle* clBattle::create(bool server)
+{
+    std::lock_guard<std::mutex> presence(presenceLock());
+    if (getInstance() == nullptr) {
+        Owned() = std::make_unique<clBattle>(server);
+    }
+    return getInstance();
+}
+
+bool clBattle::destroy()
+{
+    std::lock_guard<std::mutex> presence(presenceLock());
+    if (Owned() == nullptr) {
+        return false;
+    }
+    Owned().reset();
+    return true;
+}
+
+clBattle::clBattle(bool server)
+    : m_game(std::make_unique<stGameSide>()),
+      m_net(std::make_unique<stNetworkSide>()),
+      m_race_link(std::make_unique<clBattleRaceLink>(*this))
+{
+    s_server = server;
+    clear();
+    if (const clTestModeManager* settings = clTestModeManager::getInstance()) {
+        setPCBID(settings->m_pcb_id - 1);
+    }
+}
 
 clBattle::~clBattle() = default;
 
 void clBattle::clear()
 {
-    for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        m_recive_menu[seat] = DefaultMenuData;
-        m_group[seat] = 0;
-        m_member[seat] = false;
-    }
+    clearBATTLEmenuServer(&m_menu_server);
+    clearBATTLEmenuMaster(&m_menu_master);
+    clearBATTLEmenuData(&m_menu);
+    clearBATTLEserver(&m_server);
+    clearBATTLEmaster(&m_master);
+    clearBATTLEdata(&m_data);
+    clearSides_();
+    std::fill(std::begin(m_member), std::end(m_member), false);
+    std::fill(std::begin(m_outsider), std::end(m_outsider), true);
+    m_server_packet = false;
     m_server_record = false;
-    m_server_seats = 0;
-    m_called_off = false;
-    m_menu = DefaultMenuData;
     m_scene = 0;
+}
+
+void clBattle::clearSides_()
+{
+    const _battlemenuserver menuServer = Cleared(clearBATTLEmenuServer);
+    const _battlemenumaster menuMaster = Cleared(clearBATTLEmenuMaster);
+    const _battleserver server = Cleared(clearBATTLEserver);
+    const _battlemaster master = Cleared(clearBATTLEmaster);
+    const _battledata data = Cleared(clearBATTLEdata);
+    stGameSide& game = *m_game;
+    game.menuServer = menuServer;
+    game.menuMaster = menuMaster;
+    std::fill(std::begin(game.menu), std::end(game.menu), DefaultMenuData);
+    game.server.reset(server);
+    game.master.reset(master);
+    for (teBattleRing<_battledata>& ring : game.data) {
+        ring.reset(data);
+    }
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    stNetworkSide& net = *m_net;
+    std::fill(std::begin(net.menuServer), std::end(net.menuServer), menuServer);
+    std::fill(std::begin(net.menuServerTimer), std::end(net.menuServerTimer), 0);
+    net.menuMaster = menuMaster;
+    std::fill(std::begin(net.menu), std::end(net.menu), DefaultMenuData);
+    net.server.reset(server);
+    net.serverReceived = false;
+    net.master.reset(master);
+    for (teBattleRing<_battledata>& ring : net.data) {
+        ring.reset(data);
+    }
+    std::fill(std::begin(net.dataReceived), std::end(net.dataReceived), false);
+    std::fill(std::begin(net.dataFrame), std::end(net.dataFrame), 0u);
+}
+
+void clBattle::clearServer()
+{
+    clearBATTLEserver(&m_server);
+    clearBATTLEmaster(&m_master);
+    clearBATTLEdata(&m_data);
+    clearBATTLEmenuMaster(&m_menu_master);
+    clearBATTLEmenuData(&m_menu);
+}
+
+void clBattle::clearMaster()
+{
+    const _battlemaster master = Cleared(clearBATTLEmaster);
+    clearBATTLEmaster(&m_master);
+    clearBATTLEmenuMaster(&m_menu_master);
+    clearBATTLEmenuMaster(&m_game->menuMaster);
+    m_game->master.reset(master);
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    m_net->master.reset(master);
+}
+
+void clBattle::clearFrame()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_recive_lock);
+        m_net->master.resetIndices();
+        m_game->master.resetIndices();
+    }
+    m_frame = 0;
+}
+
+void clBattle::clearBattle()
+{
+    m_menu.setEntryState(0);
+    m_menu.setPlayFlag(false);
+    m_master.flags &= static_cast<uint8_t>(~(MEMBER_LOST | RACE_OVER));
+    std::fill(std::begin(m_member), std::end(m_member), false);
+    std::fill(std::begin(m_outsider), std::end(m_outsider), true);
 }
 
 void clBattle::setPCBID(int seat)
@@ -31,50 +175,414 @@ void clBattle::setPCBID(int seat)
     }
 }
 
-bool clBattle::isConnect(int) const { return false; }
-
-bool clBattle::isMember(int seat) const { return isSeat_(seat) && m_member[seat]; }
-
-bool clBattle::isFieldMember(int seat) const { return isSeat_(seat) && m_group[seat] == m_group[m_seat]; }
-
-int clBattle::getGroup(int seat) const { return isSeat_(seat) ? m_group[seat] : 0; }
-
-int clBattle::getBattlePlayer() const
+int clBattle::update()
 {
-    int players = 0;
+    const clNetwork* link = clNetwork::getInstance();
+    if (link == nullptr) {
+        return 0;
+    }
+    readReciveBuffer();
+    if (m_test_mode) {
+        sendTestMode_();
+        return 0;
+    }
+    if (link->getErrorID() != 0) {
+        return 0;
+    }
+    updateServer_();
+    updateMaster_();
+    updateEntryState_();
+    forgetLostSeats_();
+    if (s_server) {
+        fillServerRecords_();
+    }
+    if (isMaster()) {
+        updateEntryTimer_();
+    }
+    m_data.setSeat(m_seat);
+    m_menu.setSeat(m_seat);
+    sendRecords_();
+    advanceRings_();
+    return 1;
+}
+
+void clBattle::sendTestMode_()
+{
+    clear();
+    m_data.setSeat(m_seat);
+    m_menu.setSeat(m_seat);
+    sendAll(reinterpret_cast<char*>(&m_menu), MENU_SIZE);
+    sendAll(reinterpret_cast<char*>(&m_data), DATA_SIZE);
+}
+
+void clBattle::updateServer_()
+{
+    const int server = lowestConnected_();
+    if (server == m_seat) {
+        s_server = true;
+        m_menu_server = m_game->menuServer;
+        m_menu_server.setSeat(m_seat);
+    } else if (server >= 0) {
+        s_server = false;
+    }
+}
+
+int clBattle::lowestConnected_() const
+{
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        if (isConnect(seat) && (m_recive_menu[seat].isWinner() || m_group[seat] == 1)) {
-            players += 1;
+        if (isConnect(seat)) {
+            return seat;
         }
     }
-    return players;
+    return -1;
+}
+
+void clBattle::updateMaster_()
+{
+    int lowest = SEAT_NUM;
+    for (int seat = 0; seat < SEAT_NUM && lowest == SEAT_NUM; ++seat) {
+        if (!m_outsider[seat] && isOwnGroup_(seat)) {
+            lowest = seat;
+        }
+    }
+    const bool master = lowest >= m_seat;
+    // A new master starts from the last master record heard; a follower keeps copying
+    // the master's, so that it can take over at any frame.
+    if (!master || !m_menu.isMaster()) {
+        m_menu_master = m_game->menuMaster;
+        m_master = m_game->master.current();
+    }
+    m_menu.setMaster(master);
+}
+
+void clBattle::updateEntryState_()
+{
+    if (isMaster()) {
+        bool lost = false;
+        for (int seat = 0; seat < SEAT_NUM; ++seat) {
+            lost = lost || (m_member[seat] && !isConnect(seat));
+        }
+        m_master.flags = static_cast<uint8_t>(lost ? m_master.flags | MEMBER_LOST : m_master.flags & ~MEMBER_LOST);
+        return;
+    }
+    if (m_menu.getEntryState() < 2) {
+        return;
+    }
+    const int master = getMasterID();
+    const int state = m_game->menu[master].getEntryState();
+    if (state >= 2) {
+        m_menu.setEntryState(state);
+    }
+}
+
+void clBattle::forgetLostSeats_()
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (isConnect(seat)) {
+            continue;
+        }
+        m_outsider[seat] = true;
+        clearBATTLEmenuData(&m_game->menu[seat]);
+        if (s_server) {
+            m_menu_server.group[seat] = 0;
+        }
+    }
+}
+
+void clBattle::fillServerRecords_()
+{
+    m_server.joins &= 0xf0;
+    int attract = -1;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        const _battlemenudata& menu = m_game->menu[seat];
+        const int group = !isConnect(seat) ? -1 : menu.isEntryRequest() ? 1 : menu.getEntryState();
+        m_menu_server.group[seat] = static_cast<int8_t>(group);
+        const int scene = menu.getScene();
+        if (isConnect(seat) && scene >= SCENE_JOIN_FIRST && scene <= SCENE_JOIN_LAST) {
+            m_server.joins |= static_cast<uint8_t>(1 << seat);
+        }
+        if (attract < 0 && scene >= SCENE_ATTRACT_FIRST && scene <= SCENE_ATTRACT_LAST) {
+            attract = menu.attract;
+        }
+    }
+    const clTestModeManager* settings = clTestModeManager::getInstance();
+    m_menu_server.setLapCode(settings != nullptr ? (settings->m_lap - 3) & 7 : 0);
+    if (attract >= 0) {
+        m_menu_server.setAttract(attract);
+    }
+    m_menu_server.setSeat(m_seat);
+}
+
+void clBattle::updateEntryTimer_()
+{
+    bool request = false;
+    bool restart = false;
+    for (const _battlemenudata& menu : m_game->menu) {
+        request = request || menu.isEntryRequest();
+        restart = restart || (!menu.isEntryRequest() && menu.getEntryState() >= 2 && menu.getScene() == SCENE_CONTINUE);
+    }
+    m_menu_master.timer = request && !restart ? m_menu_master.timer - ENTRY_STEP : ENTRY_TIME;
+}
+
+void clBattle::sendRecords_()
+{
+    if (s_server) {
+        sendAll(reinterpret_cast<char*>(&m_menu_server), MENU_SERVER_SIZE);
+        sendAll(reinterpret_cast<char*>(&m_server), SERVER_SIZE);
+    }
+    if (isMaster()) {
+        sendMember(reinterpret_cast<char*>(&m_menu_master), MENU_MASTER_SIZE);
+        sendMember(reinterpret_cast<char*>(&m_master), MASTER_SIZE);
+    }
+    sendAll(reinterpret_cast<char*>(&m_menu), MENU_SIZE);
+    sendAll(reinterpret_cast<char*>(&m_data), DATA_SIZE);
+}
+
+void clBattle::advanceRings_()
+{
+    const auto advance = [](auto& side) {
+        for (teBattleRing<_battledata>& ring : side.data) {
+            ring.advanceRead();
+        }
+        side.server.advanceRead();
+        side.master.advanceRead();
+    };
+    advance(*m_game);
+    m_frame += 1;
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    advance(*m_net);
+}
+
+void clBattle::readReciveBuffer()
+{
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    stGameSide& game = *m_game;
+    stNetworkSide& net = *m_net;
+    m_server_packet = net.server.current().frame != game.server.current().frame;
+    m_server_record = m_server_record || net.serverReceived;
+    mergeMenuServer_();
+    game.menuMaster = net.menuMaster;
+    std::copy(std::begin(net.menu), std::end(net.menu), std::begin(game.menu));
+    game.server = net.server;
+    game.master = net.master;
+    std::copy(std::begin(net.data), std::end(net.data), std::begin(game.data));
+    std::fill(std::begin(net.dataReceived), std::end(net.dataReceived), false);
+}
+
+void clBattle::mergeMenuServer_()
+{
+    _battlemenuserver& merged = m_game->menuServer;
+    bool first = true;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (m_net->menuServerTimer[seat] == 0) {
+            continue;
+        }
+        m_net->menuServerTimer[seat] -= 1;
+        const _battlemenuserver& heard = m_net->menuServer[seat];
+        for (int group = 0; group < SEAT_NUM; ++group) {
+            if (first || merged.group[group] <= 0) {
+                merged.group[group] = heard.group[group];
+            }
+        }
+        if (first) {
+            merged.word = (merged.word & 0xffff0000u) | (heard.word & 0xffffu);
+            first = false;
+        }
+        merged.timer = std::max(merged.timer, heard.timer);
+    }
+}
+
+void clBattle::reciveBATTLEserver(const _battleserver& record)
+{
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    m_net->server.first() = record;
+    m_net->serverReceived = true;
+}
+
+void clBattle::reciveBATTLEmaster(const _battlemaster& record)
+{
+    if (!nsBattleRecord::IsFinite(record)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    m_net->master.insert(record, [](const _battlemaster& queued, const _battlemaster& arrived) {
+        return FrameOf(queued) < FrameOf(arrived);
+    });
+}
+
+void clBattle::reciveBATTLEdata(const _battledata& record)
+{
+    const int seat = record.getSeat();
+    if (!isSeat_(seat) || !nsBattleRecord::IsFinite(record)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    stNetworkSide& net = *m_net;
+    if (net.dataReceived[seat]) {
+        // One record a seat between copies: a late older one goes, a newer replaces.
+        if (record.frame < net.dataFrame[seat]) {
+            return;
+        }
+        net.data[seat].dropNewest();
+    }
+    net.data[seat].push(record);
+    net.dataReceived[seat] = true;
+    net.dataFrame[seat] = record.frame;
+}
+
+void clBattle::reciveBATTLEmenuServer(const _battlemenuserver& record)
+{
+    const int seat = record.getSeat();
+    if (!isSeat_(seat) || !nsBattleRecord::IsFinite(record)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    m_net->menuServer[seat] = record;
+    m_net->menuServerTimer[seat] = MENU_SERVER_FRAMES;
+}
+
+void clBattle::reciveBATTLEmenuMaster(const _battlemenumaster& record)
+{
+    if (!nsBattleRecord::IsFinite(record)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    m_net->menuMaster = record;
+}
+
+void clBattle::reciveBATTLEmenuData(const _battlemenudata& record)
+{
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    m_net->menu[record.getSeat()] = record;
+}
+
+void clBattle::send(int seat, char* record, unsigned short length)
+{
+    std::memcpy(record + FRAME_OFFSET, &m_frame, sizeof(m_frame));
+    nsBattleRecord::Seal(record, length);
+    if (clNetwork* link = clNetwork::getInstance()) {
+        link->send(seat, record, length);
+    }
+}
+
+void clBattle::sendAll(char* record, unsigned short length)
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        send(seat, record, length);
+    }
+}
+
+void clBattle::sendMember(char* record, unsigned short length)
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (isOwnGroup_(seat) && !m_outsider[seat]) {
+            send(seat, record, length);
+        }
+    }
+}
+
+bool clBattle::isConnect(int seat) const
+{
+    const clNetwork* link = clNetwork::getInstance();
+    return link != nullptr && isSeat_(seat) && link->isConnect(seat);
+}
+
+bool clBattle::isOwnGroup_(int seat) const
+{
+    return m_game->menuServer.group[seat] == m_game->menuServer.group[m_seat];
+}
+
+int clBattle::getMasterID() const
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (!m_outsider[seat] && isOwnGroup_(seat) && m_game->menu[seat].isMaster()) {
+            return seat;
+        }
+    }
+    return m_seat;
 }
 
 int clBattle::getFieldMember() const
 {
     int members = 0;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        members += isFieldMember(seat) ? 1 : 0;
+        members += isOwnGroup_(seat) ? 1 : 0;
     }
     return members;
+}
+
+bool clBattle::isFieldMember(int seat) const { return isSeat_(seat) && isOwnGroup_(seat); }
+
+bool clBattle::isMember(int seat) const { return isSeat_(seat) && m_member[seat]; }
+
+int clBattle::getBattleMember() const
+{
+    return static_cast<int>(std::count(std::begin(m_member), std::end(m_member), true));
+}
+
+int clBattle::getBattlePlayer() const
+{
+    int players = 0;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (isConnect(seat) && (m_game->menu[seat].isPlayFlag() || getGroup(seat) == 1)) {
+            players += 1;
+        }
+    }
+    return players;
+}
+
+int clBattle::entryNum() const
+{
+    int entries = 0;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        entries += isConnect(seat) && getGroup(seat) == 1 ? 1 : 0;
+    }
+    return entries;
 }
 
 int clBattle::getSceneCount(int scene, bool sameGroup) const
 {
     int count = 0;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        if (isConnect(seat) && m_recive_menu[seat].getScene() == scene &&
-            (!sameGroup || m_group[seat] == m_group[m_seat])) {
+        if (isConnect(seat) && m_game->menu[seat].getScene() == scene && (!sameGroup || isOwnGroup_(seat))) {
             count += 1;
         }
     }
     return count;
 }
 
+int clBattle::getGroup(int seat) const { return isSeat_(seat) ? m_game->menuServer.group[seat] : 0; }
+
+bool clBattle::isOutsider(int seat) const { return !isSeat_(seat) || m_outsider[seat]; }
+
 void clBattle::setScene(int scene)
 {
     m_scene = scene;
     m_menu.setScene(scene);
+}
+
+void clBattle::entry(int)
+{
+    bool grouped = false;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        grouped = grouped || getGroup(seat) != 0;
+    }
+    m_menu.setEntryRequest(!grouped);
+}
+
+void clBattle::setEntry(int number)
+{
+    if (m_menu.getEntryState() >= 2) {
+        return;
+    }
+    m_menu.setEntryState(number + 2);
+    const int state = m_menu.getEntryState();
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        const int group = getGroup(seat);
+        const bool joins = isConnect(seat) && (group == 1 || group == state);
+        m_member[seat] = joins;
+        m_outsider[seat] = !joins;
+    }
 }
 
 void clBattle::cancelEntry()
@@ -83,7 +591,44 @@ void clBattle::cancelEntry()
     m_menu.setEntryRequest(false);
 }
 
+void clBattle::cancelContinue() { m_menu.setEntryState(0); }
+
+void clBattle::selectCourse()
+{
+    if (!isMaster()) {
+        return;
+    }
+    int votes[COURSE_NUM] = {};
+    bool rubberBand = false;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (!m_member[seat]) {
+            continue;
+        }
+        const _battlemenudata& menu = m_game->menu[seat];
+        if (menu.getCourse() < COURSE_NUM) {
+            votes[menu.getCourse()] += 1;
+        }
+        rubberBand = rubberBand || menu.isRubberBand();
+    }
+    const int most = *std::max_element(std::begin(votes), std::end(votes));
+    int candidates[COURSE_NUM] = {};
+    int count = 0;
+    for (int course = COURSE_NUM - 1; course >= 0; --course) {
+        if (votes[course] == most) {
+            candidates[count++] = course;
+        }
+    }
+    m_menu_master.setCourse(candidates[nsRand::Generate(0, static_cast<uint32_t>(count))]);
+    m_menu_master.setLapCode(m_game->menuServer.getLapCode());
+    m_menu_master.setRubberBand(rubberBand);
+}
+
 const _battlemenudata& clBattle::getReciveMenuData(int seat) const
 {
-    return isSeat_(seat) ? m_recive_menu[seat] : DefaultMenuData;
+    return isSeat_(seat) ? m_game->menu[seat] : DefaultMenuData;
+}
+
+const teBattleRing<_battledata>& clBattle::getDataRing(int seat) const
+{
+    return m_game->data[isSeat_(seat) ? seat : 0];
 }

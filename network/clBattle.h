@@ -1,92 +1,244 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "common/system/teSingleton.h"
-#include "network/BattleMenuData.h"
+#include "network/BattleRecords.h"
+#include "network/clLinkBattle.h"
+#include "network/teBattleRing.h"
 
-// The linked battle state that the cabinets of one site share, as the selection screens
-// and the in-menu overlay use it: this cabinet's seat and menu record, and the picture
-// of the other seats that the link keeps (which are connected, their groups, which take
-// part in this cabinet's battle, and the menu records received from them). It exists
-// only while the program runs with the link; every user tests getInstance() for null
-// and skips its link steps without it.
+class clBattleRaceLink;
+
+// The linked battle state that the cabinets of one site share. Every cabinet keeps its
+// own six battle records, fills some of them each frame and sends them through the link,
+// and keeps what the other cabinets sent, copied once a frame from the network thread's
+// side to the game's side. From the same records every cabinet derives the same picture
+// of the site: the server (the lowest connected seat, which collects every cabinet's
+// menu state), the groups that play one battle each, each group's master (the lowest
+// seat of the group still present: it runs the entry timer, votes the course and sends
+// the race-wide master record), the scene each cabinet shows and who has entered or
+// won. Two cabinets that derived different roles from the same records would race
+// different races.
 //
-// The link itself (its thread, the packets and the per-frame update that fills the
-// received side) is not part of this program yet: until it is, no seat is connected and
-// the state answers as a single cabinet would.
-class clBattle {
+// It exists while the program runs with the link (`create`, `destroy`); every user tests
+// getInstance() for null and skips its link steps without it. The screens and the race
+// read the game side without locks: it changes only inside `update`, on the main thread.
+// While it exists it answers the race's questions about the link (`clRaceLink`).
+class clBattle : public clLinkBattle {
 public:
     static constexpr int SEAT_NUM = 4;
+    // The scene of the continue screens and of a battle race's end.
+    static constexpr int SCENE_CONTINUE = 20;
+    // The entry timer's start and its step a frame, in seconds.
+    static constexpr float ENTRY_TIME = 15.0f;
+    static constexpr float ENTRY_STEP = 0.016666668f;
+    // Sizes of the records on the wire.
+    static constexpr unsigned short MENU_SERVER_SIZE = sizeof(_battlemenuserver);
+    static constexpr unsigned short MENU_MASTER_SIZE = sizeof(_battlemenumaster);
+    static constexpr unsigned short MENU_SIZE = sizeof(_battlemenudata);
+    static constexpr unsigned short SERVER_SIZE = sizeof(_battleserver);
+    static constexpr unsigned short MASTER_SIZE = sizeof(_battlemaster);
+    static constexpr unsigned short DATA_SIZE = sizeof(_battledata);
+
+    // True while this cabinet is the server seat.
+    static inline bool s_server = false;
 
     static clBattle* getInstance() { return teSingleton<clBattle>::getInstance(); }
+    // Makes the state unless one exists (with `s_server` = server) and gives it.
+    static clBattle* create(bool server);
+    // Deletes the state made by `create`; false when there was none. The network thread
+    // is never inside a receive operation of the state while it goes.
+    static bool destroy();
 
-    clBattle();
-    virtual ~clBattle();
+    explicit clBattle(bool server = false);
+    ~clBattle() override;
     clBattle(const clBattle&) = delete;
     clBattle& operator=(const clBattle&) = delete;
 
-    // Every menu record, this cabinet's and the received ones, the groups, the members,
-    // the server's record and the called-off mark back to their start values; the seat
-    // stays.
+    // Every record of both sides and every ring back to its defaults, the received menu
+    // server record with groups 0, timer 15 s and seat bits 7; no members, every seat an
+    // outsider; the scene 0. The seat stays.
     void clear();
+    // This cabinet's server, master, data and menu master records and its menu record.
+    void clearServer();
+    // This cabinet's master and menu master records, the received menu master record and
+    // both sides' master rings.
+    void clearMaster();
+    // Both sides' master rings to their start, then the frame counter to 0.
+    void clearFrame();
+    // This cabinet's entry state and play flag, its master record's member-lost and
+    // race-over bits; no members, every seat an outsider.
+    void clearBattle();
+
     // This cabinet's seat, 0..3; other values are ignored.
     void setPCBID(int seat);
-    int getPCBID() const { return m_seat; }
+    int getPCBID() const override { return m_seat; }
+    // Set in the operator test mode and on the I/O error screen: the cabinet then sends
+    // only its menu and data records, at their defaults.
+    void setTestMode(bool on) { m_test_mode = on; }
+    bool isTestMode() const { return m_test_mode; }
+
+    // The frame's step (main thread): copies what was received, derives the roles,
+    // fills and sends the records, advances the rings. 0 without the link, in test mode
+    // or while this cabinet's address conflicts with another's; 1 otherwise.
+    int update();
+    // Copies the network side to the game side (called by `update`).
+    void readReciveBuffer();
+
+    // Called on the network thread, each under the receive lock.
+    void reciveBATTLEserver(const _battleserver& record) override;
+    void reciveBATTLEmaster(const _battlemaster& record) override;
+    void reciveBATTLEdata(const _battledata& record) override;
+    void reciveBATTLEmenuServer(const _battlemenuserver& record) override;
+    void reciveBATTLEmenuMaster(const _battlemenumaster& record) override;
+    void reciveBATTLEmenuData(const _battlemenudata& record) override;
+
+    // Seals a record of `length` bytes (the frame counter and the checksum into its
+    // header) and queues it for a seat, for seats 0..3 in order, or for every seat of
+    // this cabinet's group that is not an outsider. Without the link only the header is
+    // written.
+    void send(int seat, char* record, unsigned short length);
+    void sendAll(char* record, unsigned short length);
+    void sendMember(char* record, unsigned short length);
 
     // Whether the link reports seat 0..3 connected; false for any other seat.
     virtual bool isConnect(int seat) const;
-    // Whether seat 0..3 takes part in this cabinet's battle.
-    bool isMember(int seat) const;
-    // The group of seat 0..3 (0 idle, 1 entering, 2 and above the entry state, −1 not
-    // connected); 0 for any other seat.
-    int getGroup(int seat) const;
-
+    // Whether a new server record came in with the last copy.
+    bool isServerPacket() const override { return m_server_packet; }
+    // The first seat of this cabinet's group, not an outsider, whose menu record carries
+    // the master bit; this cabinet's seat if none.
+    int getMasterID() const;
+    // Whether this cabinet is its group's master.
+    bool isMaster() const { return m_menu.isMaster(); }
+    // Seats whose group equals this cabinet's (this one included), connected or not.
+    int getFieldMember() const;
     // Whether seat 0..3 is in this cabinet's group (this cabinet included); false for
     // any other seat.
     bool isFieldMember(int seat) const;
-    // Whether a record from the server cabinet is at hand, and the seats (bits 0..3) it
-    // lists as in its battle; none without one.
-    bool isServerRecord() const { return m_server_record; }
-    int getServerSeats() const { return m_server_record ? m_server_seats & 0x0f : 0; }
-    // The called-off bit of the current master record: the battle this cabinet was
-    // entered in will not be raced.
-    bool isCalledOff() const { return m_called_off; }
-
-    // Connected seats whose record carries the winner bit or whose group is 1.
+    // Whether seat 0..3 takes part in this cabinet's battle.
+    bool isMember(int seat) const;
+    int getBattleMember() const;
+    // Connected seats whose menu record carries the play flag or whose group is 1.
     int getBattlePlayer() const;
-    // Seats whose group equals this cabinet's (this one included), connected or not.
-    int getFieldMember() const;
-    // Connected seats whose record shows `scene`; only those of this cabinet's group
-    // when `sameGroup`.
+    // Connected seats whose group is 1 (asking for entry).
+    int entryNum() const;
+    // Connected seats whose menu record shows `scene`; only those of this cabinet's
+    // group when `sameGroup`.
     int getSceneCount(int scene, bool sameGroup) const;
+    // The group of seat 0..3 (0 idle, 1 entering, 2 and above the entry state, −1 not
+    // connected); 0 for any other seat.
+    int getGroup(int seat) const;
+    bool isOutsider(int seat) const;
+    // Whether a server record has come in since the last reset, and the seats (bits
+    // 0..3) its current one shows on a join-in screen; none without one.
+    bool isServerRecord() const { return m_server_record; }
+    int getServerSeats() const { return m_server_record ? m_game->server.current().joins & 0x0f : 0; }
+    // The member-lost bit of the current master record: the battle this cabinet was
+    // entered in will not be raced.
+    bool isCalledOff() const { return (m_game->master.current().flags & 0x01) != 0; }
+    // Frames sent since the last `clearFrame`.
+    uint32_t getFrame() const { return m_frame; }
 
     // Stores the scene and writes its low 5 bits into this cabinet's menu record.
     void setScene(int scene);
     int getScene() const { return m_scene; }
+    // Asks for entry unless some seat is already in a group (then the request goes).
+    void entry(int);
+    // Enters this cabinet into group `number` + 2 with the connected seats that ask for
+    // entry or are in that group; nothing while it is in a group already.
+    void setEntry(int number);
     // Clears this cabinet's entry state and entry request.
     void cancelEntry();
+    // Clears this cabinet's entry state.
+    void cancelContinue();
+    // On a group master: the course most members voted (a random one of a tie), the lap
+    // code and the rubber band into this cabinet's menu master record.
+    void selectCourse();
 
-    // This cabinet's own menu record, written in place by the screens.
+    // This cabinet's own records, written in place by the screens and the race.
     _battlemenudata& getMenuData() { return m_menu; }
     const _battlemenudata& getMenuData() const { return m_menu; }
-    // The menu record received from seat 0..3; the defaults for any other seat.
+    _battlemenuserver& getMenuServer() { return m_menu_server; }
+    _battlemenumaster& getMenuMaster() { return m_menu_master; }
+    _battleserver& getServerData() { return m_server; }
+    _battlemaster& getMasterData() { return m_master; }
+    _battledata& getData() { return m_data; }
+
+    // The game side: the received records as this frame uses them.
     const _battlemenudata& getReciveMenuData(int seat) const;
+    const _battlemenuserver& getReciveMenuServer() const { return m_game->menuServer; }
+    const _battlemenumaster& getReciveMenuMaster() const { return m_game->menuMaster; }
+    const teBattleRing<_battleserver>& getServerRing() const { return m_game->server; }
+    const teBattleRing<_battlemaster>& getMasterRing() const { return m_game->master; }
+    // Seat 0..3's ring; seat 0's for any other seat.
+    const teBattleRing<_battledata>& getDataRing(int seat) const;
 
 protected:
-    static bool isSeat_(int seat) { return seat >= 0 && seat < SEAT_NUM; }
+    // The game side; the network side has the same rings and one record per seat where
+    // the game side has a merged menu server record.
+    struct stGameSide {
+        _battlemenuserver menuServer;
+        _battlemenumaster menuMaster;
+        _battlemenudata menu[SEAT_NUM];
+        teBattleRing<_battleserver> server;
+        teBattleRing<_battlemaster> master;
+        teBattleRing<_battledata> data[SEAT_NUM];
+    };
 
-    // The received side, which the link fills once a frame.
-    _battlemenudata m_recive_menu[SEAT_NUM];
-    int8_t m_group[SEAT_NUM] = {};
-    bool m_member[SEAT_NUM] = {};
-    bool m_server_record = false;
-    int m_server_seats = 0;
-    bool m_called_off = false;
+    static bool isSeat_(int seat) { return seat >= 0 && seat < SEAT_NUM; }
+    // The game side as a test's stand-in link writes it.
+    stGameSide& gameSide_() { return *m_game; }
+    void setMember_(int seat, bool on) { m_member[seat] = on; }
+    void setServerRecord_(bool on) { m_server_record = on; }
 
 private:
+    struct stNetworkSide {
+        _battlemenuserver menuServer[SEAT_NUM];
+        int menuServerTimer[SEAT_NUM] = {};
+        _battlemenumaster menuMaster;
+        _battlemenudata menu[SEAT_NUM];
+        teBattleRing<_battleserver> server;
+        bool serverReceived = false;
+        teBattleRing<_battlemaster> master;
+        teBattleRing<_battledata> data[SEAT_NUM];
+        bool dataReceived[SEAT_NUM] = {};
+        uint32_t dataFrame[SEAT_NUM] = {};
+    };
+
+    void clearSides_();
+    void mergeMenuServer_();
+    bool isOwnGroup_(int seat) const;
+    int lowestConnected_() const;
+    void updateServer_();
+    void updateMaster_();
+    void updateEntryState_();
+    void forgetLostSeats_();
+    void fillServerRecords_();
+    void updateEntryTimer_();
+    void sendRecords_();
+    void advanceRings_();
+    void sendTestMode_();
+
+    _battlemenuserver m_menu_server;
+    _battlemenumaster m_menu_master;
     _battlemenudata m_menu;
+    _battleserver m_server;
+    _battlemaster m_master;
+    _battledata m_data;
+    std::unique_ptr<stGameSide> m_game;
+    bool m_member[SEAT_NUM] = {};
+    bool m_outsider[SEAT_NUM] = {true, true, true, true};
     int m_scene = 0;
     int m_seat = 0;
+    uint32_t m_frame = 0;
+    bool m_test_mode = false;
+    bool m_server_packet = false;
+    bool m_server_record = false;
+    std::unique_ptr<stNetworkSide> m_net;
+    std::mutex m_recive_lock;
     teSingletonRegistration<clBattle> m_registration{this};
+    teSingletonRegistration<clLinkBattle> m_link_registration{this};
+    std::unique_ptr<clBattleRaceLink> m_race_link;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "common/system/teSingleton.h"
 #include "network/BattleRecords.h"
 
@@ -7,9 +9,19 @@
 // this cabinet's seat, whether a new server record has just come in, and the six
 // received battle records, each whole with its header. The battle state registers it;
 // without one the link leaves received bytes waiting and dispatches nothing.
+//
+// The network thread looks the state up and hands it records as one step under the
+// presence lock, which the state's creation and destruction take too: a state being
+// destroyed is never handed a record. Lock order: the link's receive lock, the presence
+// lock, the state's own receive lock.
 class clLinkBattle {
 public:
     static clLinkBattle* getInstance() { return teSingleton<clLinkBattle>::getInstance(); }
+    static std::mutex& presenceLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
     virtual ~clLinkBattle() = default;
 
     virtual int getPCBID() const = 0;

@@ -82,6 +82,7 @@ clReciver::~clReciver() = default;
 
 bool clReciver::recive(unsigned int seat, const char* bytes, int count)
 {
+    std::lock_guard<std::mutex> presence(clLinkBattle::presenceLock());
     if (clLinkBattle::getInstance() == nullptr) {
         return false;
     }

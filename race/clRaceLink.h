@@ -3,13 +3,12 @@
 #include "common/system/teSingleton.h"
 
 // What the race asks of the cabinet link, which is built above it: the link library
-// implements it and the program's wiring registers it while the link exists. With
+// implements it and its linked battle state registers it while that state exists. With
 // nothing registered the cabinet runs stand-alone, and the race shows nothing that only
 // linked cabinets show (the join-in notice).
 //
-// While the linked battle state exists the link also answers for it: whether this
-// cabinet is the group master and which seats are in this cabinet's battle. The answers
-// here are those of a cabinet with no battle state.
+// The battle state answers whether this cabinet is the group master and which seats are
+// in this cabinet's battle. The answers here are those of a cabinet with no battle state.
 class clRaceLink {
 public:
     static clRaceLink* getInstance() { return teSingleton<clRaceLink>::getInstance(); }

@@ -110,7 +110,7 @@ bool clSeqIncursionSelectThread::settle_(int)
     battle->setScene(0);
     battle->cancelEntry();
     if (IsJoining()) {
-        own.setWinner(true);
+        own.setPlayFlag(true);
     }
     return true;
 }

@@ -75,7 +75,7 @@ void clSeqContinueTimeAttack::run(void*)
     const clWorkSpace* work = clWorkSpace::getInstance();
     clBattle* battle = clBattle::getInstance();
     if (p.continued && battle != nullptr && work != nullptr && work->isIncursionSwitch()) {
-        battle->getMenuData().setWinner(true);
+        battle->getMenuData().setPlayFlag(true);
     }
     if (p.continued) {
         Fade(1.0f, 0.0f);

@@ -187,7 +187,7 @@ void clSeqContinueTimeUp::runContinue_()
         const clWorkSpace* work = clWorkSpace::getInstance();
         clBattle* battle = clBattle::getInstance();
         if (--counter == 0 && battle != nullptr && work != nullptr && work->isIncursionSwitch()) {
-            battle->getMenuData().setWinner(true);
+            battle->getMenuData().setPlayFlag(true);
         }
         const bool shifting = !camera.endShiftFrame();
         if (shifting) {

@@ -93,7 +93,7 @@ bool CheckIncursion(const clBattle& battle)
         }
         return false;
     }
-    if (!battle.getMenuData().isAcceptIncursion()) {
+    if (!battle.getMenuData().isPlayFlag()) {
         return false;
     }
     for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
@@ -615,7 +615,7 @@ void clSeqMainThread::setIncursionFlag_(bool on)
         work->setIncursionSwitch(on);
     }
     if (clBattle* battle = clBattle::getInstance()) {
-        battle->getMenuData().setAcceptIncursion(on);
+        battle->getMenuData().setPlayFlag(on);
     }
 }
 

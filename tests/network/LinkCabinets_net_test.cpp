@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,13 +23,38 @@ constexpr int CABINETS = 4;
 // Ten seconds: far beyond the 1.5 s hold and the second of four connected seats.
 constexpr int MAX_FRAMES = 600;
 
-// Runs each cabinet in a child process inside its namespace and returns the most seats
-// each counted at once (-1 for a child that failed to start).
-std::array<int, CABINETS> RunCabinets(const LinkNamespaces& spaces, const std::filesystem::path& root)
+// Stops the cabinet on the plan's stopped seat until every other one has counted it
+// lost, then lets it go on. Waits on the cabinets, never on a time, but gives up after a
+// minute so that a cabinet that died cannot hang the suite.
+void StopAndContinue(const std::array<pid_t, CABINETS>& children, int stopped, int lostPipe)
+{
+    int status = 0;
+    ASSERT_EQ(::waitpid(children[stopped], &status, WUNTRACED), children[stopped]);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the cabinet to stop ended instead";
+    for (int others = 0; others < CABINETS - 1; ++others) {
+        pollfd ready{lostPipe, POLLIN, 0};
+        char lost = 0;
+        if (::poll(&ready, 1, 60000) != 1 || ::read(lostPipe, &lost, 1) != 1) {
+            ADD_FAILURE() << "the other cabinets did not all count the stopped one lost";
+            break;
+        }
+    }
+    ::kill(children[stopped], SIGCONT);
+}
+
+// Runs each cabinet in a child process inside its namespace, as the plan says, and
+// returns what each saw (most -1 for a child that failed to start).
+std::array<stLinkCabinetRun, CABINETS> RunCabinets(const LinkNamespaces& spaces, const std::filesystem::path& root,
+                                                   stLinkCabinetPlan plan = {})
 {
     std::array<std::string, 4> addresses;
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         addresses[cabinet] = LinkNamespaces::address(cabinet);
+    }
+    int lost[2] = {-1, -1};
+    if (plan.stoppedSeat >= 0) {
+        EXPECT_EQ(::pipe(lost), 0);
+        plan.lostFd = lost[1];
     }
     std::array<pid_t, CABINETS> children{};
     std::array<int, CABINETS> pipes{};
@@ -43,24 +69,29 @@ std::array<int, CABINETS> RunCabinets(const LinkNamespaces& spaces, const std::f
         children[cabinet] = ::fork();
         if (children[cabinet] == 0) {
             ::close(ends[0]);
-            const int most = spaces.enter(cabinet) ? RunLinkCabinet(folder, cabinet, MAX_FRAMES) : -1;
-            const ssize_t written = ::write(ends[1], &most, sizeof(most));
-            ::_exit(written == sizeof(most) ? 0 : 1);
+            const stLinkCabinetRun run =
+                spaces.enter(cabinet) ? RunLinkCabinet(folder, cabinet, plan) : stLinkCabinetRun{};
+            const ssize_t written = ::write(ends[1], &run, sizeof(run));
+            ::_exit(written == sizeof(run) ? 0 : 1);
         }
         ::close(ends[1]);
         pipes[cabinet] = ends[0];
     }
-    std::array<int, CABINETS> most{};
+    if (plan.stoppedSeat >= 0) {
+        ::close(lost[1]);
+        StopAndContinue(children, plan.stoppedSeat, lost[0]);
+        ::close(lost[0]);
+    }
+    std::array<stLinkCabinetRun, CABINETS> runs{};
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        most[cabinet] = -1;
-        if (::read(pipes[cabinet], &most[cabinet], sizeof(int)) != sizeof(int)) {
-            most[cabinet] = -1;
+        if (::read(pipes[cabinet], &runs[cabinet], sizeof(stLinkCabinetRun)) != sizeof(stLinkCabinetRun)) {
+            runs[cabinet] = stLinkCabinetRun{};
         }
         ::close(pipes[cabinet]);
         int status = 0;
         ::waitpid(children[cabinet], &status, 0);
     }
-    return most;
+    return runs;
 }
 
 // From a fifth namespace, whose address is no seat's: a datagram a millisecond to the
@@ -105,13 +136,13 @@ void ExpectFourSeatsEach(const std::string& netem, bool strays = false)
         }
     }
     TempFolder root;
-    const std::array<int, CABINETS> most = RunCabinets(spaces, root.path());
+    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, root.path());
     if (strayer > 0) {
         ::kill(strayer, SIGKILL);
         ::waitpid(strayer, nullptr, 0);
     }
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        EXPECT_EQ(most[cabinet], CABINETS) << "cabinet " << cabinet << ", netem \"" << netem << "\"";
+        EXPECT_EQ(runs[cabinet].most, CABINETS) << "cabinet " << cabinet << ", netem \"" << netem << "\"";
     }
 }
 
@@ -123,5 +154,67 @@ TEST(LinkCabinets, FourCabinetsEachCountFourSeatsOverALinkThatLosesDuplicatesAnd
 }
 
 TEST(LinkCabinets, StraysFromAnAddressThatIsNoSeatsStarveNoSeat) { ExpectFourSeatsEach("", true); }
+
+TEST(LinkCabinets, AForeignAddressInOneCabinetsProbeFileMakesItsSeatNotConnectedOnTheOthers)
+{
+    LinkNamespaces spaces(CABINETS);
+    if (!spaces.isReady()) {
+        GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
+    }
+    TempFolder root;
+    stLinkCabinetPlan plan;
+    plan.conflictSeat = 2;
+    plan.maxFrames = 1800;
+    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, root.path(), plan);
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
+        EXPECT_EQ(runs[cabinet].lostCount, cabinet == 2 ? 0 : CABINETS - 1) << cabinet;
+        EXPECT_EQ(runs[cabinet].lostConflict, cabinet != 2) << cabinet;
+    }
+}
+
+// Four cabinets, each with the linked battle state.
+class BattleCabinets : public testing::Test {
+protected:
+    BattleCabinets() { m_plan.battle = true; }
+    void SetUp() override
+    {
+        if (!m_spaces.isReady()) {
+            GTEST_SKIP() << "network namespaces cannot be made here: " << m_spaces.failure();
+        }
+    }
+    std::array<stLinkCabinetRun, CABINETS> run() { return RunCabinets(m_spaces, m_root.path(), m_plan); }
+
+    LinkNamespaces m_spaces{CABINETS};
+    TempFolder m_root;
+    stLinkCabinetPlan m_plan;
+};
+
+TEST_F(BattleCabinets, AllAgreeThatSeatZeroServes)
+{
+    const std::array<stLinkCabinetRun, CABINETS> runs = run();
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
+        EXPECT_EQ(runs[cabinet].server, cabinet == 0) << cabinet;
+        EXPECT_EQ(runs[cabinet].heardServer, 0) << cabinet;
+    }
+}
+
+TEST_F(BattleCabinets, WhileSeatZeroIsStoppedTheOthersCountThreeAndSeatOneServesUntilItIsBack)
+{
+    m_plan.stoppedSeat = 0;
+    m_plan.maxFrames = 1800;
+    const std::array<stLinkCabinetRun, CABINETS> runs = run();
+    for (int cabinet = 1; cabinet < CABINETS; ++cabinet) {
+        EXPECT_EQ(runs[cabinet].lostCount, CABINETS - 1) << cabinet;
+        EXPECT_EQ(runs[cabinet].lostServer, cabinet == 1) << cabinet;
+        EXPECT_EQ(runs[cabinet].lostHeardServer, 1) << cabinet;
+    }
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
+        EXPECT_EQ(runs[cabinet].server, cabinet == 0) << cabinet << ": seat 0 serves again once back";
+        EXPECT_EQ(runs[cabinet].heardServer, 0) << cabinet;
+    }
+}
 
 }  // namespace

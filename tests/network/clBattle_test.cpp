@@ -2,11 +2,54 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "tests/support/network/FakeBattle.h"
 
 namespace {
+
+_battledata DataFrom(int seat, uint32_t frame)
+{
+    _battledata record;
+    record.setSeat(seat);
+    record.frame = frame;
+    return record;
+}
+
+_battlemaster MasterAt(uint32_t frame)
+{
+    _battlemaster record;
+    clearBATTLEmaster(&record);
+    std::memcpy(record.header + 4, &frame, sizeof(frame));
+    return record;
+}
+
+uint32_t FrameOf(const _battlemaster& record)
+{
+    uint32_t frame = 0;
+    std::memcpy(&frame, record.header + 4, sizeof(frame));
+    return frame;
+}
+
+// The frames of a ring's entries from the one being read to the newest.
+template <class T, class tFrame>
+std::vector<uint32_t> Frames(const teBattleRing<T>& ring, tFrame frameOf)
+{
+    std::vector<uint32_t> frames;
+    for (int i = 0; i <= ring.waiting(); ++i) {
+        frames.push_back(frameOf(ring.at(ring.getRead() + i)));
+    }
+    return frames;
+}
+
+std::vector<uint32_t> DataFrames(const clBattle& battle, int seat)
+{
+    return Frames(battle.getDataRing(seat), [](const _battledata& record) { return record.frame; });
+}
+
+std::vector<uint32_t> MasterFrames(const clBattle& battle) { return Frames(battle.getMasterRing(), FrameOf); }
 
 TEST(BattleMenuData, StartsAtTheRecordDefaultsAndSetsEachFieldAlone)
 {
@@ -18,7 +61,7 @@ TEST(BattleMenuData, StartsAtTheRecordDefaultsAndSetsEachFieldAlone)
     record.setScene(13);
     record.setBikeType(4);
     record.setEntryRequest(true);
-    record.setWinner(true);
+    record.setPlayFlag(true);
     record.setEntryState(5);
     EXPECT_EQ(record.word, 3u | (5u << 2) | (1u << 5) | (13u << 6) | (1u << 13) | (4u << 14) | (2u << 19) | (1u << 31));
     record.setScene(32 + 7);  // five bits: the scene field keeps its low bits only
@@ -64,11 +107,11 @@ TEST(clBattle, TheSeatSceneAndEntryAreThisCabinetsOwn)
     EXPECT_EQ(battle.getMenuData().getScene(), 11);
     battle.getMenuData().setEntryState(3);
     battle.getMenuData().setEntryRequest(true);
-    battle.getMenuData().setWinner(true);
+    battle.getMenuData().setPlayFlag(true);
     battle.cancelEntry();
     EXPECT_EQ(battle.getMenuData().getEntryState(), 0);
     EXPECT_FALSE(battle.getMenuData().isEntryRequest());
-    EXPECT_TRUE(battle.getMenuData().isWinner()) << "the winner bit is not part of the entry";
+    EXPECT_TRUE(battle.getMenuData().isPlayFlag()) << "the play flag is not part of the entry";
 }
 
 TEST(clBattle, PlayersFieldAndSceneCountsFollowTheConnectedSeats)
@@ -82,9 +125,9 @@ TEST(clBattle, PlayersFieldAndSceneCountsFollowTheConnectedSeats)
     battle.setGroup(1, 2);
     battle.setGroup(2, 2);
     battle.setGroup(3, 2);  // not connected
-    battle.seat(2).setWinner(true);
-    battle.seat(3).setWinner(true);
-    EXPECT_EQ(battle.getBattlePlayer(), 2) << "seat 0 by its group, seat 2 by its winner bit";
+    battle.seat(2).setPlayFlag(true);
+    battle.seat(3).setPlayFlag(true);
+    EXPECT_EQ(battle.getBattlePlayer(), 2) << "seat 0 by its group, seat 2 by its play flag";
     EXPECT_EQ(battle.getFieldMember(), 3) << "seats 1, 2 and 3 share group 2";
     battle.seat(0).setScene(5);
     battle.seat(2).setScene(5);
@@ -110,6 +153,280 @@ TEST(clBattle, ClearingStartsEveryRecordOverAndKeepsTheSeat)
     EXPECT_EQ(battle.getMenuData().getScene(), 0);
     EXPECT_EQ(battle.getGroup(0), 0);
     EXPECT_EQ(battle.getReciveMenuData(0).getScene(), 0);
+}
+
+TEST(BattleMenuData, ThePlayFlagIsBitThirteenAndTheWinCountBitsTwentyTwoToTwentyEight)
+{
+    struct Case {
+        int wins;
+        bool play;
+        uint32_t bits;
+    };
+    for (const Case& c : {Case{0, true, 1u << 13}, Case{1, false, 1u << 22}, Case{127, true, (127u << 22) | (1u << 13)},
+                          Case{128, false, 0u}}) {
+        _battlemenudata record;
+        record.setWinCount(c.wins);
+        record.setPlayFlag(c.play);
+        EXPECT_EQ(record.word & ~_battlemenudata::DEFAULT_WORD, c.bits) << c.wins;
+        EXPECT_EQ(record.getWinCount(), c.wins & 127) << c.wins;
+        EXPECT_EQ(record.word & (1u << 11), 0u) << "bit 11 stays spare";
+        // A receiver reads the join-in offer where the play flag lies: 0x20 of byte 9.
+        unsigned char bytes[16];
+        std::memcpy(bytes, &record, sizeof(bytes));
+        EXPECT_EQ((bytes[9] & 0x20) != 0, c.play) << c.wins;
+    }
+}
+
+TEST(clBattle, AfterAClearEveryRingHoldsItsDefaultEntryAndEverySeatIsAnOutsider)
+{
+    FakeBattle battle;
+    battle.reciveBATTLEmaster(MasterAt(5));
+    battle.reciveBATTLEdata(DataFrom(1, 9));
+    battle.reciveBATTLEmenuData(_battlemenudata{});
+    battle.connect(0);
+    battle.setGroup(0, 1);
+    battle.setEntry(0);
+    battle.readReciveBuffer();
+    battle.clear();
+    EXPECT_EQ(battle.getServerRing().getWrite(), 1);
+    EXPECT_EQ(battle.getServerRing().getRead(), 0);
+    EXPECT_EQ(MasterFrames(battle), std::vector<uint32_t>{0});
+    EXPECT_EQ(battle.getMasterRing().current().header[0], nsBattleRecord::MASTER_ID);
+    for (int seat = 0; seat < 4; ++seat) {
+        EXPECT_EQ(DataFrames(battle, seat), std::vector<uint32_t>{0}) << seat;
+        EXPECT_EQ(battle.getDataRing(seat).getCapacity(), 64);
+        EXPECT_EQ(battle.getGroup(seat), 0) << seat;
+        EXPECT_FALSE(battle.isMember(seat)) << seat;
+        EXPECT_TRUE(battle.isOutsider(seat)) << seat;
+    }
+    EXPECT_EQ(battle.getReciveMenuServer().timer, 15.0f);
+    EXPECT_EQ(battle.getReciveMenuServer().getSeat(), 7);
+    battle.readReciveBuffer();
+    EXPECT_EQ(MasterFrames(battle), std::vector<uint32_t>{0}) << "the network side was reset too";
+    EXPECT_EQ(DataFrames(battle, 1), std::vector<uint32_t>{0});
+}
+
+TEST(clBattle, ADataRecordReplacesTheOneWaitingFromItsSeatUnlessItIsOlder)
+{
+    struct Case {
+        std::vector<uint32_t> arriving;
+        std::vector<uint32_t> frames;
+    };
+    for (const Case& c : {Case{{3}, {0, 3}}, Case{{3, 4}, {0, 4}}, Case{{4, 3}, {0, 4}}, Case{{4, 4}, {0, 4}}}) {
+        clBattle battle;
+        for (uint32_t frame : c.arriving) {
+            battle.reciveBATTLEdata(DataFrom(2, frame));
+        }
+        battle.readReciveBuffer();
+        EXPECT_EQ(DataFrames(battle, 2), c.frames) << c.arriving.size();
+    }
+    clBattle battle;
+    battle.reciveBATTLEdata(DataFrom(2, 3));
+    battle.readReciveBuffer();
+    battle.reciveBATTLEdata(DataFrom(2, 1));
+    battle.readReciveBuffer();
+    EXPECT_EQ(DataFrames(battle, 2), (std::vector<uint32_t>{0, 3, 1})) << "after a copy each record takes an entry";
+}
+
+TEST(clBattle, RecordsFromASeatAboveThreeOrWithANumberThatIsNotFiniteAreDropped)
+{
+    clBattle battle;
+    battle.reciveBATTLEdata(DataFrom(4, 1));
+    battle.reciveBATTLEdata(DataFrom(7, 1));
+    _battledata nan = DataFrom(1, 2);
+    nan.posture[4] = std::numeric_limits<float>::quiet_NaN();
+    battle.reciveBATTLEdata(nan);
+    _battledata infinite = DataFrom(1, 3);
+    infinite.player.position[1] = std::numeric_limits<float>::infinity();
+    battle.reciveBATTLEdata(infinite);
+    _battlemaster master = MasterAt(4);
+    master.enemy[1].lean = std::numeric_limits<float>::quiet_NaN();
+    battle.reciveBATTLEmaster(master);
+    _battlemenuserver menuServer;
+    menuServer.setSeat(2);
+    menuServer.group[0] = 3;
+    menuServer.timer = std::numeric_limits<float>::infinity();
+    battle.reciveBATTLEmenuServer(menuServer);
+    _battlemenuserver stray;
+    stray.group[0] = 3;  // seat bits 7
+    battle.reciveBATTLEmenuServer(stray);
+    _battlemenumaster menuMaster;
+    menuMaster.timer = std::numeric_limits<float>::quiet_NaN();
+    battle.reciveBATTLEmenuMaster(menuMaster);
+    battle.readReciveBuffer();
+    for (int seat = 0; seat < 4; ++seat) {
+        EXPECT_EQ(DataFrames(battle, seat), std::vector<uint32_t>{0}) << seat;
+    }
+    EXPECT_EQ(MasterFrames(battle), std::vector<uint32_t>{0});
+    EXPECT_EQ(battle.getGroup(0), 0);
+    EXPECT_EQ(battle.getReciveMenuMaster().timer, 15.0f);
+}
+
+TEST(clBattle, AMasterRecordGoesInFrameOrderButNeverBeforeTheEntryBeingRead)
+{
+    clBattle battle;
+    battle.reciveBATTLEmaster(MasterAt(10));
+    battle.reciveBATTLEmaster(MasterAt(30));
+    battle.reciveBATTLEmaster(MasterAt(20));
+    battle.readReciveBuffer();
+    EXPECT_EQ(MasterFrames(battle), (std::vector<uint32_t>{0, 10, 20, 30}));
+}
+
+TEST(clBattle, TwoHundredMasterRecordsWithoutAnUpdateOverwriteNoEntryBeingRead)
+{
+    clBattle battle;
+    for (uint32_t frame = 1; frame <= 200; ++frame) {
+        battle.reciveBATTLEmaster(MasterAt(frame));
+    }
+    battle.readReciveBuffer();
+    const std::vector<uint32_t> frames = MasterFrames(battle);
+    ASSERT_EQ(frames.size(), 64u);
+    EXPECT_EQ(frames.front(), 0u) << "the entry being read";
+    EXPECT_EQ(frames[1], 138u) << "the oldest waiting ones went";
+    EXPECT_EQ(frames.back(), 200u);
+}
+
+TEST(clBattle, AServersMenuRecordHoldsThirtyFramesAfterItsLastArrival)
+{
+    clBattle battle;
+    _battlemenuserver first;
+    first.setSeat(0);
+    first.setAttract(5);
+    first.group[0] = 2;
+    first.group[1] = 2;
+    first.timer = 20.0f;
+    battle.reciveBATTLEmenuServer(first);
+    _battlemenuserver second;
+    second.setSeat(2);
+    second.setAttract(9);
+    std::fill(std::begin(second.group), std::end(second.group), int8_t{3});
+    for (int frame = 1; frame <= 31; ++frame) {
+        battle.reciveBATTLEmenuServer(second);
+        battle.readReciveBuffer();
+        const _battlemenuserver& merged = battle.getReciveMenuServer();
+        const bool held = frame <= 30;
+        EXPECT_EQ(merged.getAttract(), held ? 5 : 9) << frame;
+        EXPECT_EQ(merged.getSeat(), held ? 0 : 2) << frame;
+        EXPECT_EQ(std::vector<int>(merged.group, merged.group + 4),
+                  held ? (std::vector<int>{2, 2, 3, 3}) : (std::vector<int>{3, 3, 3, 3}))
+            << frame << ": the later server fills only the groups still 0";
+        EXPECT_EQ(merged.timer, 20.0f) << "the largest timer heard";
+    }
+}
+
+TEST(clBattle, TheCourseVoteCountsMembersVotesUpToFourAndPicksAmongTheMostVoted)
+{
+    FakeBattle battle;
+    battle.getMenuData().setMaster(true);
+    const int votes[4] = {0, 1, 5, 7};
+    for (int seat = 0; seat < 4; ++seat) {
+        battle.setMember(seat, true);
+        battle.seat(seat).setCourse(votes[seat]);
+        battle.seat(seat).setRubberBand(false);
+    }
+    battle.seat(3).setRubberBand(true);
+    int picked[8] = {};
+    for (int run = 0; run < 10000; ++run) {
+        battle.selectCourse();
+        picked[battle.getMenuMaster().getCourse()] += 1;
+    }
+    EXPECT_EQ(picked[0] + picked[1], 10000) << "votes 1, 1, 0, 0, 0";
+    EXPECT_GT(picked[0], 4500);
+    EXPECT_GT(picked[1], 4500);
+    EXPECT_TRUE(battle.getMenuMaster().isRubberBand());
+    EXPECT_EQ(battle.getMenuMaster().getLapCode(), 0);
+
+    for (int seat = 0; seat < 4; ++seat) {
+        battle.setMember(seat, false);
+    }
+    bool seen[5] = {};
+    for (int run = 0; run < 200; ++run) {
+        battle.selectCourse();
+        seen[battle.getMenuMaster().getCourse()] = true;
+    }
+    EXPECT_EQ(std::count(std::begin(seen), std::end(seen), true), 5) << "with no member any course may come";
+    EXPECT_FALSE(battle.getMenuMaster().isRubberBand());
+
+    battle.getMenuData().setMaster(false);
+    battle.getMenuMaster().setCourse(7);
+    battle.selectCourse();
+    EXPECT_EQ(battle.getMenuMaster().getCourse(), 7) << "only a master votes";
+}
+
+TEST(clBattle, EnteringAGroupTakesTheConnectedSeatsAskingOrInItAndOnlyOnce)
+{
+    FakeBattle battle;
+    battle.setPCBID(1);
+    const int groups[4] = {1, 0, 3, 3};
+    for (int seat = 0; seat < 4; ++seat) {
+        battle.setGroup(seat, groups[seat]);
+        battle.connect(seat, seat != 3);
+    }
+    battle.setEntry(1);
+    EXPECT_EQ(battle.getMenuData().getEntryState(), 3);
+    const bool members[4] = {true, false, true, false};
+    for (int seat = 0; seat < 4; ++seat) {
+        EXPECT_EQ(battle.isMember(seat), members[seat]) << seat;
+        EXPECT_EQ(battle.isOutsider(seat), !members[seat]) << seat;
+    }
+    EXPECT_EQ(battle.getBattleMember(), 2);
+    battle.setGroup(1, 1);
+    battle.setEntry(0);
+    EXPECT_EQ(battle.getMenuData().getEntryState(), 3) << "an entered cabinet stays in its group";
+    EXPECT_FALSE(battle.isMember(1));
+    battle.cancelContinue();
+    EXPECT_EQ(battle.getMenuData().getEntryState(), 0);
+    EXPECT_EQ(battle.entryNum(), 2) << "seats 0 and 1 ask for entry";
+}
+
+TEST(clBattle, AnEntryRequestIsMadeOnlyWhileNoSeatIsInAGroup)
+{
+    FakeBattle battle;
+    battle.entry(0);
+    EXPECT_TRUE(battle.getMenuData().isEntryRequest());
+    battle.setGroup(2, 1);
+    battle.entry(0);
+    EXPECT_FALSE(battle.getMenuData().isEntryRequest());
+}
+
+TEST(clBattle, ClearingTheBattleEndsTheEntryThePlayFlagAndTheMembership)
+{
+    FakeBattle battle;
+    battle.connect(0);
+    battle.setGroup(0, 1);
+    battle.setEntry(0);
+    battle.getMenuData().setPlayFlag(true);
+    battle.getMasterData().flags = 0x07;
+    battle.clearBattle();
+    EXPECT_EQ(battle.getMenuData().getEntryState(), 0);
+    EXPECT_FALSE(battle.getMenuData().isPlayFlag());
+    EXPECT_EQ(battle.getMasterData().flags, 0x04);
+    EXPECT_EQ(battle.getBattleMember(), 0);
+    EXPECT_TRUE(battle.isOutsider(0));
+}
+
+TEST(clBattle, ClearingTheMasterAndTheFrameStartsTheMasterRingsOver)
+{
+    clBattle battle;
+    battle.reciveBATTLEmaster(MasterAt(3));
+    battle.readReciveBuffer();
+    battle.reciveBATTLEmaster(MasterAt(4));
+    battle.getMasterData().flags = 1;
+    battle.getMenuMaster().setCourse(2);
+    battle.clearFrame();
+    EXPECT_EQ(battle.getFrame(), 0u);
+    EXPECT_EQ(battle.getMasterRing().getWrite(), 1);
+    EXPECT_EQ(battle.getMasterData().flags, 1) << "the own records stay";
+    battle.clearMaster();
+    battle.readReciveBuffer();
+    EXPECT_EQ(MasterFrames(battle), std::vector<uint32_t>{0});
+    EXPECT_EQ(battle.getMasterData().flags, 0);
+    EXPECT_EQ(battle.getMenuMaster().getCourse(), 7);
+    battle.getServerData().joins = 3;
+    battle.getData().speed = 2.0f;
+    battle.clearServer();
+    EXPECT_EQ(battle.getServerData().joins, 0);
+    EXPECT_EQ(battle.getData().speed, 0.0f);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ protected:
         ScreenHarness& h = start({{"incursion_select", seconds}}, true);
         if (battleOn) {
             h.battle()->connect(1);
-            h.battle()->seat(1).setWinner(true);
+            h.battle()->seat(1).setPlayFlag(true);
         }
         h.work().setPlayerNum(2);
         m_screen = seqIncursionSelect(h.manager());

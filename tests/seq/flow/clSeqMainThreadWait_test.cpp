@@ -88,7 +88,7 @@ TEST_F(FlowWaitTest, ResultsFollowTheirPriority)
     for (const stPriorityCase& c : cases) {
         make(2);
         // A linked cabinet playing a battle that is open to join-ins.
-        m_harness->battle().getMenuData().setAcceptIncursion(true);
+        m_harness->battle().getMenuData().setPlayFlag(true);
         EXPECT_EQ(waitFor(Raising(60, c.causes), true, true), c.result) << c.what;
         m_harness.reset();
     }
@@ -98,10 +98,10 @@ TEST_F(FlowWaitTest, AJoinEntersThisCabinetAndACallOffReportsItsScene)
 {
     make(1);
     FakeBattle& battle = m_harness->battle();
-    battle.getMenuData().setAcceptIncursion(true);
+    battle.getMenuData().setPlayFlag(true);
     EXPECT_EQ(waitFor(Raising(60, {{2, stChildScript::JOIN}}), false, true), 2);
     EXPECT_TRUE(battle.getMenuData().isEntryRequest());
-    battle.getMenuData().setAcceptIncursion(false);
+    battle.getMenuData().setPlayFlag(false);
     EXPECT_EQ(waitFor(Raising(60, {{2, stChildScript::CALLED_OFF}}), false, true), 4);
     EXPECT_EQ(battle.getScene(), clSeqMainThread::SCENE_CALLED_OFF);
 }
@@ -122,7 +122,7 @@ TEST_F(FlowWaitTest, TheLinkEndsNoWaitWhenItCannotApply)
     };
     for (const auto& c : cases) {
         make(1);
-        m_harness->battle().getMenuData().setAcceptIncursion(c.accepting);
+        m_harness->battle().getMenuData().setPlayFlag(c.accepting);
         m_harness->battle().setScene(c.scene);
         EXPECT_EQ(waitFor(Raising(30, {{2, c.cause}}), false, c.linked), 0) << c.what;
         m_harness.reset();

@@ -3,10 +3,10 @@
 #include "network/clBattle.h"
 
 // Stands in for the link's side of the battle state: the test connects seats, puts them
-// into groups and battles and writes the menu records they send. Once a frame
-// (`deliver`) this cabinet's own record comes back to its own seat, as the link delivers
-// every record to the sender too, while that seat is connected. Registered as the battle
-// state for its lifetime.
+// into groups and battles and writes the menu records they send, straight into the game
+// side the screens read. Once a frame (`deliver`) this cabinet's own record comes back
+// to its own seat, as the link delivers every record to the sender too, while that seat
+// is connected. Registered as the battle state for its lifetime.
 class FakeBattle final : public clBattle {
 public:
     bool isConnect(int seat) const override { return isSeat_(seat) && m_connected[seat]; }
@@ -20,30 +20,34 @@ public:
     void setGroup(int seat, int group)
     {
         if (isSeat_(seat)) {
-            m_group[seat] = static_cast<int8_t>(group);
+            gameSide_().menuServer.group[seat] = static_cast<int8_t>(group);
         }
     }
     void setMember(int seat, bool on)
     {
         if (isSeat_(seat)) {
-            m_member[seat] = on;
+            setMember_(seat, on);
         }
     }
-    // A record from the server cabinet listing `seats` (bits 0..3) in its battle.
+    // A record from the server cabinet listing `seats` (bits 0..3) on a join-in screen.
     void setServerSeats(int seats)
     {
-        m_server_record = true;
-        m_server_seats = seats;
+        setServerRecord_(true);
+        gameSide_().server.first().joins = static_cast<uint8_t>(seats);
     }
     // The current master record calls the battle off.
-    void callOff(bool on = true) { m_called_off = on; }
+    void callOff(bool on = true)
+    {
+        uint8_t& flags = gameSide_().master.first().flags;
+        flags = static_cast<uint8_t>(on ? flags | 0x01 : flags & ~0x01);
+    }
     // The record seat 0..3 sends (the received copy the screens read).
-    _battlemenudata& seat(int index) { return m_recive_menu[index]; }
+    _battlemenudata& seat(int index) { return gameSide_().menu[index]; }
 
     void deliver()
     {
         if (isConnect(getPCBID())) {
-            m_recive_menu[getPCBID()] = getMenuData();
+            seat(getPCBID()) = getMenuData();
         }
     }
 

@@ -1,11 +1,17 @@
 #include "tests/support/network/LinkCabinet.h"
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "common/lua/clConfig.h"
 #include "common/system/clClock.h"
+#include "network/clBattle.h"
 #include "network/clNetwork.h"
 #include "tests/support/common/FakeShell.h"
+#include "tests/support/network/ArpingWriter.h"
 #include "tests/support/network/LinkPackets.h"
 #include "tests/support/network/RecordingLinkBattle.h"
 
@@ -13,6 +19,7 @@ namespace {
 
 constexpr int FRAME_NS = 16666666;
 constexpr int FULL_FRAMES = 60;
+constexpr int BATTLE_DELAY_FRAMES = 60;
 
 // As the battle state's server seat does: the lowest connected seat sends the server
 // record to all, which lets a cabinet joining a running link start sending.
@@ -28,37 +35,139 @@ void SendServerRecord(clNetwork& link, int seat)
     link.sendAll(packet.data(), static_cast<int>(packet.size()));
 }
 
+// The frame loop's link calls, one frame each 1/60 s, noting the most seats counted.
+class clCabinetLoop {
+public:
+    clCabinetLoop(int seat, const stLinkCabinetPlan& plan) : m_seat(seat), m_plan(plan)
+    {
+        m_link.reset(seat, false, true);
+    }
+
+    // Frames until the cabinet has counted `seats` seats for a second (four: connected
+    // for that long; fewer: from the first frame it counts them); false when the plan's
+    // frames ran out first.
+    bool runUntil(int seats)
+    {
+        int held = 0;
+        while (m_frame < m_plan.maxFrames && held < FULL_FRAMES) {
+            frame_();
+            const int count = m_link.getConnectCount();
+            held = count == seats || (seats < clNetwork::SEAT_NUM && held > 0) ? held + 1 : 0;
+        }
+        return held >= FULL_FRAMES;
+    }
+    int count() const { return m_link.getConnectCount(); }
+    clNetwork& link() { return m_link; }
+    int most() const { return m_most; }
+
+private:
+    void frame_()
+    {
+        m_link.update();
+        if (!m_plan.battle) {
+            SendServerRecord(m_link, m_seat);
+        } else if (m_frame >= BATTLE_DELAY_FRAMES) {
+            clBattle::getInstance()->update();
+        }
+        m_link.flushBuffer();
+        const int count = m_link.getConnectCount();
+        if (count > m_most) {
+            std::printf("seat %d: %d connected at frame %d\n", m_seat, count, m_frame);
+            std::fflush(stdout);
+            m_most = count;
+        }
+        m_frame += 1;
+        MonotonicClock().sleepNs(FRAME_NS);
+    }
+
+    int m_seat;
+    const stLinkCabinetPlan& m_plan;
+    clNetwork m_link;
+    int m_frame = 0;
+    int m_most = 0;
+};
+
+void NoteBattle(int seat, bool& server, int& heardServer, const char* when)
+{
+    if (const clBattle* battle = clBattle::getInstance()) {
+        server = clBattle::s_server;
+        heardServer = battle->getReciveMenuServer().getSeat();
+        std::printf("seat %d %s: server %d, heard server %d\n", seat, when, server ? 1 : 0, heardServer);
+        std::fflush(stdout);
+    }
+}
+
+// Around the stopped seat: that cabinet stops itself, every other waits for its loss.
+void RunAroundStop(clCabinetLoop& loop, int seat, const stLinkCabinetPlan& plan, stLinkCabinetRun& run)
+{
+    if (seat == plan.stoppedSeat) {
+        ::raise(SIGSTOP);
+        return;
+    }
+    if (loop.runUntil(clNetwork::SEAT_NUM - 1)) {
+        run.lostCount = loop.count();
+        NoteBattle(seat, run.lostServer, run.lostHeardServer, "while one is lost");
+    }
+    const char lost = 1;
+    if (::write(plan.lostFd, &lost, 1) != 1) {
+        run.lostCount = -1;
+    }
+}
+
+// Around the conflicting seat: that cabinet finds another machine on its address and
+// ends once it counts no seat; every other one notes the seat's loss.
+void RunAroundConflict(clCabinetLoop& loop, int seat, const stLinkCabinetPlan& plan, stLinkCabinetRun& run)
+{
+    if (seat == plan.conflictSeat) {
+        WriteArping("./save0/tmp/arping.txt", 1);
+        loop.link().setConflictCheck(true);
+        if (loop.runUntil(0)) {
+            run.lostCount = 0;
+        }
+        return;
+    }
+    if (loop.runUntil(clNetwork::SEAT_NUM - 1)) {
+        run.lostCount = loop.count();
+        run.lostConflict = loop.link().isConflictMachine() && !loop.link().isConnect(plan.conflictSeat);
+        std::printf("seat %d while one is lost: conflict %d\n", seat, run.lostConflict ? 1 : 0);
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
-int RunLinkCabinet(const std::filesystem::path& folder, int seat, int maxFrames)
+stLinkCabinetRun RunLinkCabinet(const std::filesystem::path& folder, int seat, const stLinkCabinetPlan& plan)
 {
     std::filesystem::current_path(folder);
     clConfig::init();
     FakeShell shell;
-    RecordingLinkBattle battle;
-    battle.pcbid = seat;
-    clNetwork link;
-    link.reset(seat, false, true);
-    int most = 0;
-    int fullFrames = 0;
-    for (int frame = 0; frame < maxFrames && fullFrames < FULL_FRAMES; ++frame) {
-        link.update();
-        SendServerRecord(link, seat);
-        link.flushBuffer();
-        const int count = link.getConnectCount();
-        if (count > most) {
-            std::printf("seat %d: %d connected at frame %d\n", seat, count, frame);
-            std::fflush(stdout);
-            most = count;
+    std::unique_ptr<RecordingLinkBattle> recorder;
+    if (plan.battle) {
+        clBattle::create(false)->setPCBID(seat);
+    } else {
+        recorder = std::make_unique<RecordingLinkBattle>();
+        recorder->pcbid = seat;
+    }
+    stLinkCabinetRun run;
+    {
+        clCabinetLoop loop(seat, plan);
+        const bool linked = loop.runUntil(clNetwork::SEAT_NUM);
+        if (linked && plan.stoppedSeat >= 0) {
+            RunAroundStop(loop, seat, plan, run);
+            loop.runUntil(clNetwork::SEAT_NUM);
         }
-        fullFrames = count == clNetwork::SEAT_NUM ? fullFrames + 1 : 0;
-        MonotonicClock().sleepNs(FRAME_NS);
+        if (linked && plan.conflictSeat >= 0) {
+            RunAroundConflict(loop, seat, plan, run);
+        }
+        run.most = loop.most();
+        std::printf("seat %d: seats", seat);
+        for (int other = 0; other < clNetwork::SEAT_NUM; ++other) {
+            std::printf(" %d", loop.link().isConnect(other) ? 1 : 0);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+        NoteBattle(seat, run.server, run.heardServer, "at the end");
+        clBattle::destroy();
     }
-    std::printf("seat %d: seats", seat);
-    for (int other = 0; other < clNetwork::SEAT_NUM; ++other) {
-        std::printf(" %d", link.isConnect(other) ? 1 : 0);
-    }
-    std::printf("\n");
-    std::fflush(stdout);
-    return most;
+    return run;
 }

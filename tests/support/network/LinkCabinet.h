@@ -2,10 +2,40 @@
 
 #include <filesystem>
 
+// How a test runs one linked cabinet.
+struct stLinkCabinetPlan {
+    int maxFrames = 600;
+    // Run the linked battle state on the link as the frame loop runs it (updated from the
+    // 61st frame on); without, the lowest connected seat sends the server record each
+    // frame, as the battle state would.
+    bool battle = false;
+    // A seat the test stops from outside once every cabinet has counted four seats for a
+    // second: that cabinet stops itself (SIGSTOP) there. Each other one waits until it
+    // counts that seat lost, notes what it sees a second later, writes one byte to
+    // `lostFd` and runs on until it counts four seats again for a second.
+    int stoppedSeat = -1;
+    int lostFd = -1;
+    // A seat whose cabinet, once linked, finds another machine's address in its own
+    // "./save0/tmp/arping.txt" and runs until it has counted no seat for a second. Each
+    // other cabinet runs until it has counted three seats for a second.
+    int conflictSeat = -1;
+};
+
+// What a linked cabinet saw by the end of its run (and, with a stopped seat, while that
+// seat was lost).
+struct stLinkCabinetRun {
+    int most = -1;         // the most seats it counted connected at once
+    bool server = false;   // its battle state made it the server seat
+    int heardServer = -1;  // the sender seat of the menu server record its battle state heard
+    int lostCount = -1;    // the seats it counted while the stopped or conflicting one was lost
+    bool lostServer = false;
+    int lostHeardServer = -1;
+    bool lostConflict = false;  // it counted the lost one in conflict (its 0xFE packet)
+};
+
 // One linked cabinet as a test runs it in a process of its own: in `folder` (with its
 // configuration and save folders), on seat `seat`, with the machine's sockets and the
 // link's own network thread, the frame loop's link calls made 60 times a second in real
-// time (the lowest connected seat sending the server record each frame, as the battle
-// state would) and the shell recorded. It runs until it has counted four connected seats for a
-// second, or for `maxFrames` frames, and returns the most seats it counted at once.
-int RunLinkCabinet(const std::filesystem::path& folder, int seat, int maxFrames);
+// time and the shell recorded. It runs until it has counted four connected seats for a
+// second (twice, around a stopped seat), or for the plan's most frames.
+stLinkCabinetRun RunLinkCabinet(const std::filesystem::path& folder, int seat, const stLinkCabinetPlan& plan);

@@ -206,7 +206,7 @@ void ScreenHarness::record_(bool matrixStacksKept)
         const _battlemenudata& own = m_battle->getMenuData();
         record.scene = own.getScene();
         record.entryRequest = own.isEntryRequest();
-        record.winner = own.isWinner();
+        record.winner = own.isPlayFlag();
     }
     record.sprites = Sprites(graphics->getSpriteManager());
     record.frontSprites = Sprites(graphics->getFrontSpriteManager());

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+
+// A ring of 64 received battle records. The write index is the next entry to fill, the
+// read index the entry the game uses this frame; the entries between them wait their
+// turn. A reset ring holds exactly its default entry (write index 1, read index 0). The
+// read index advances once a frame unless it would reach the write index, so the ring
+// plays records that came together back one a frame and then keeps the newest.
+//
+// No write ever reaches the entry being read: a full ring first drops its oldest waiting
+// entry, so a writer that runs while the reader stands still keeps the newest records.
+template <class T>
+class teBattleRing {
+public:
+    static constexpr int CAPACITY = 64;
+
+    // Every entry `entry`, write index 1, read index 0.
+    void reset(const T& entry)
+    {
+        m_entries.fill(entry);
+        resetIndices();
+    }
+    void resetIndices()
+    {
+        m_write = 1;
+        m_read = 0;
+    }
+
+    const T& current() const { return m_entries[m_read]; }
+    T& first() { return m_entries[0]; }
+    const T& at(int index) const { return m_entries[wrap_(index)]; }
+    int getWrite() const { return m_write; }
+    int getRead() const { return m_read; }
+    int getCapacity() const { return CAPACITY; }
+    // Entries stored after the one being read.
+    int waiting() const { return wrap_(m_write - m_read - 1); }
+
+    void advanceRead()
+    {
+        if (wrap_(m_read + 1) != m_write) {
+            m_read = wrap_(m_read + 1);
+        }
+    }
+    // Stores the record at the write index and advances it.
+    void push(const T& record)
+    {
+        makeRoom_();
+        m_entries[m_write] = record;
+        m_write = wrap_(m_write + 1);
+    }
+    // Takes back the last stored record, so the next push replaces it; never the entry
+    // being read.
+    void dropNewest()
+    {
+        if (waiting() > 0) {
+            m_write = wrap_(m_write - 1);
+        }
+    }
+    // Stores the record in the order `isBefore` gives, after every waiting entry that
+    // goes before it and never before the entry being read.
+    template <class tBefore>
+    void insert(const T& record, tBefore isBefore)
+    {
+        makeRoom_();
+        int position = m_write;
+        while (position != wrap_(m_read + 1) && !isBefore(m_entries[wrap_(position - 1)], record)) {
+            m_entries[position] = m_entries[wrap_(position - 1)];
+            position = wrap_(position - 1);
+        }
+        m_entries[position] = record;
+        m_write = wrap_(m_write + 1);
+    }
+
+private:
+    static int wrap_(int index) { return ((index % CAPACITY) + CAPACITY) % CAPACITY; }
+    // A full ring's write index is its read index: the oldest waiting entry goes.
+    void makeRoom_()
+    {
+        if (m_write != m_read) {
+            return;
+        }
+        for (int index = wrap_(m_read + 1); wrap_(index + 1) != m_write; index = wrap_(index + 1)) {
+            m_entries[index] = m_entries[wrap_(index + 1)];
+        }
+        m_write = wrap_(m_write - 1);
+    }
+
+    std::array<T, CAPACITY> m_entries{};
+    int m_write = 1;
+    int m_read = 0;
+};

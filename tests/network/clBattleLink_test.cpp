@@ -1,0 +1,440 @@
+#include "network/clBattle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "common/io/clTestModeManager.h"
+#include "network/clIPConflictChecker.h"
+#include "network/clNBServer.h"
+#include "network/clNetwork.h"
+#include "race/clRaceLink.h"
+#include "tests/support/common/FakeClock.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/network/ArpingWriter.h"
+#include "tests/support/network/FakeUdpNet.h"
+#include "tests/support/network/LinkConfigWriter.h"
+#include "tests/support/network/LinkPackets.h"
+
+namespace {
+
+const std::array<std::string, 4> Seats = {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"};
+const std::string Alive(clNetwork::AlivePacket, sizeof(clNetwork::AlivePacket));
+
+// Frames after which a cabinet's own records have come back to it: the link holds
+// sending for 90.
+constexpr int SETTLE_FRAMES = 95;
+
+template <class T>
+void SetFrame(T& record, uint32_t frame)
+{
+    std::memcpy(reinterpret_cast<char*>(&record) + 4, &frame, sizeof(frame));
+}
+
+_battlemenudata MenuOf(int seat, int entryState, bool request = false)
+{
+    _battlemenudata menu;
+    menu.setSeat(seat);
+    menu.setEntryState(entryState);
+    menu.setEntryRequest(request);
+    return menu;
+}
+
+struct stPacket {
+    int id;
+    int length;
+    uint32_t frame;
+    bool sealed;
+};
+
+// A datagram cut into its battle packets.
+std::vector<stPacket> Packets(const std::string& datagram)
+{
+    const std::map<int, int> lengths = {{0x01, 12}, {0x02, 20}, {0x05, 848}, {0x06, 16}, {0x0A, 432}, {0x0B, 16}};
+    std::vector<stPacket> packets;
+    std::size_t position = 0;
+    while (position < datagram.size()) {
+        const int id = static_cast<uint8_t>(datagram[position]);
+        const auto length = lengths.find(id);
+        if (length == lengths.end()) {
+            packets.push_back({id, 0, 0, false});
+            break;
+        }
+        const char* packet = datagram.data() + position;
+        uint32_t frame = 0;
+        std::memcpy(&frame, packet + 4, sizeof(frame));
+        const bool sealed = nsBattleRecord::CheckSum(packet, length->second) == nsBattleRecord::HeaderCheckSum(packet);
+        packets.push_back({id, length->second, frame, sealed});
+        position += static_cast<std::size_t>(length->second);
+    }
+    return packets;
+}
+
+// One cabinet's battle state on a link over an in-memory network, ticked by the test.
+// The other cabinets are stood in for by the datagrams the test has them send each frame.
+class LinkedBattleTest : public testing::Test {
+protected:
+    LinkedBattleTest()
+    {
+        for (const char* folder : {"save0/tmp", "save1/tmp"}) {
+            std::filesystem::create_directories(m_dir.path() / folder);
+        }
+    }
+    ~LinkedBattleTest() override { clBattle::s_server = false; }
+
+    void start(int seat)
+    {
+        m_net = std::make_unique<FakeUdpNet>(Seats[seat]);
+        testing::internal::CaptureStdout();
+        m_link = std::make_unique<clNetwork>(*m_net, m_clock, false);
+        m_link->reset(seat, false, true);
+        testing::internal::GetCapturedStdout();
+        m_battle = std::make_unique<clBattle>();
+        m_battle->setPCBID(seat);
+    }
+    // One frame of the frame loop, then a tick of the network thread that receives what
+    // every cabinet sent in it.
+    int frame()
+    {
+        m_link->update();
+        const int result = m_battle->update();
+        m_link->flushBuffer();
+        for (int seat = 0; seat < 4; ++seat) {
+            if (m_peer[seat]) {
+                m_net->deliver(Seats[seat], m_peer[seat]());
+            }
+        }
+        m_link->getServer().tick();
+        m_frame += 1;
+        return result;
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            frame();
+        }
+    }
+    std::vector<std::vector<stPacket>> sentTo(int seat)
+    {
+        std::vector<std::vector<stPacket>> datagrams;
+        for (const FakeUdpNet::stDatagram& datagram : m_net->sent()) {
+            if (datagram.address == Seats[seat] && datagram.bytes != Alive) {
+                datagrams.push_back(Packets(datagram.bytes));
+            }
+        }
+        return datagrams;
+    }
+    // A peer that sends only its menu record.
+    void peerMenu(int seat, const _battlemenudata& menu)
+    {
+        m_peer[seat] = [menu] { return SealedPacket(menu); };
+    }
+
+    TempWorkDir m_dir;
+    LinkConfigScope m_config{m_dir.path(), Seats};
+    FakeShell m_shell;
+    FakeClock m_clock;
+    std::unique_ptr<FakeUdpNet> m_net;
+    std::unique_ptr<clNetwork> m_link;
+    std::unique_ptr<clBattle> m_battle;
+    std::function<std::string()> m_peer[4];
+    uint32_t m_frame = 0;
+};
+
+TEST_F(LinkedBattleTest, ACabinetAloneBecomesServerAndMasterOnceItHearsItself)
+{
+    start(2);
+    EXPECT_EQ(frame(), 1);
+    EXPECT_FALSE(clBattle::s_server) << "no seat is connected yet";
+    EXPECT_FALSE(m_battle->isConnect(2));
+    frames(SETTLE_FRAMES);
+    EXPECT_TRUE(m_battle->isConnect(2));
+    EXPECT_TRUE(clBattle::s_server);
+    EXPECT_TRUE(m_battle->isMaster());
+    EXPECT_EQ(m_battle->getMasterID(), 2);
+    EXPECT_EQ(m_battle->getReciveMenuData(2).getSeat(), 2) << "its own menu record came back";
+    EXPECT_EQ(m_battle->getReciveMenuServer().getSeat(), 2);
+    EXPECT_EQ(m_battle->getReciveMenuServer().group[1], -1) << "a seat not connected";
+    ASSERT_NE(clRaceLink::getInstance(), nullptr);
+    EXPECT_TRUE(clRaceLink::getInstance()->isMaster());
+    EXPECT_TRUE(clRaceLink::battleExists());
+}
+
+TEST_F(LinkedBattleTest, CabinetsInTwoGroupsEachMasterTheirOwnAndTheLowerSeatServesBoth)
+{
+    // Seat 0 in group 2 and seat 2 in group 3, each seen from both seats: the other one
+    // is stood in for by the records it sends.
+    for (int own : {0, 2}) {
+        const int other = 2 - own;
+        start(own);
+        m_battle->getMenuData().setEntryState(own == 0 ? 2 : 3);
+        const _battlemenudata otherMenu = MenuOf(other, other == 0 ? 2 : 3);
+        m_peer[other] = [this, otherMenu, other] {
+            std::string bytes = SealedPacket(otherMenu);
+            if (other == 0) {
+                _battlemenuserver menuServer;
+                menuServer.setSeat(0);
+                const int8_t groups[4] = {2, -1, 3, -1};
+                std::copy(std::begin(groups), std::end(groups), menuServer.group);
+                _battleserver server;
+                SetFrame(server, m_frame);
+                bytes += SealedPacket(menuServer) + SealedPacket(server);
+            }
+            return bytes;
+        };
+        frames(SETTLE_FRAMES);
+        EXPECT_EQ(clBattle::s_server, own == 0) << own;
+        EXPECT_TRUE(m_battle->isMaster()) << own;
+        EXPECT_FALSE(m_battle->isFieldMember(other)) << own;
+        EXPECT_TRUE(m_battle->isFieldMember(own)) << own;
+        EXPECT_EQ(m_battle->getGroup(0), 2) << own;
+        EXPECT_EQ(m_battle->getGroup(2), 3) << own;
+        EXPECT_FALSE(clRaceLink::getInstance()->isFieldMember(other)) << own;
+        m_battle.reset();
+        m_link.reset();
+        m_peer[other] = nullptr;
+    }
+}
+
+TEST_F(LinkedBattleTest, WhenTheMasterIsLostTheNextSeatOfTheGroupTakesOverFromItsLastMasterRecord)
+{
+    start(1);
+    // Seat 0 serves and masters group 2 with seats 1 and 2.
+    m_peer[0] = [this] {
+        _battlemenuserver menuServer;
+        menuServer.setSeat(0);
+        const int8_t groups[4] = {2, 2, 2, -1};
+        std::copy(std::begin(groups), std::end(groups), menuServer.group);
+        _battleserver server;
+        SetFrame(server, m_frame);
+        _battlemenudata menu = MenuOf(0, 2);
+        menu.setMaster(true);
+        _battlemaster master;
+        clearBATTLEmaster(&master);
+        SetFrame(master, m_frame);
+        master.trafficSlot[0] = static_cast<int16_t>(m_frame);
+        return SealedPacket(menuServer) + SealedPacket(server) + SealedPacket(menu) + SealedPacket(master);
+    };
+    peerMenu(2, MenuOf(2, 2));
+    frames(SETTLE_FRAMES);
+    ASSERT_TRUE(m_battle->isConnect(1));
+    m_battle->setEntry(0);
+    EXPECT_EQ(m_battle->getBattleMember(), 3);
+    frames(2);
+    EXPECT_FALSE(m_battle->isMaster());
+    EXPECT_FALSE(clBattle::s_server);
+    EXPECT_EQ(m_battle->getMasterID(), 0);
+    const uint32_t lastFromMaster = m_frame - 1;
+    m_peer[0] = nullptr;
+    int silent = 0;
+    while (m_battle->isConnect(0) && silent < 200) {
+        frame();
+        silent += 1;
+    }
+    EXPECT_EQ(silent, clNBServer::LOST_TICKS + 1) << "lost at its 151st silent tick";
+    EXPECT_FALSE(m_battle->isOutsider(0));
+    frame();
+    EXPECT_TRUE(m_battle->isOutsider(0)) << "the lost seat is marked at once";
+    EXPECT_TRUE(clBattle::s_server) << "the lowest seat still connected serves";
+    frame();
+    EXPECT_TRUE(m_battle->isMaster());
+    EXPECT_EQ(m_battle->getMasterData().trafficSlot[0], static_cast<int16_t>(lastFromMaster));
+    EXPECT_TRUE(m_battle->getMasterData().flags & 0x01) << "a battle member is no longer connected";
+    EXPECT_EQ(m_battle->getReciveMenuServer().group[0], -1);
+}
+
+TEST_F(LinkedBattleTest, EachFrameEveryRecordGoesToItsSeatsInOrderWithTheFrameAndChecksum)
+{
+    start(0);
+    peerMenu(2, MenuOf(2, 0, true));
+    m_battle->getMenuData().setEntryRequest(true);
+    frames(SETTLE_FRAMES);
+    ASSERT_EQ(m_battle->getGroup(2), 1);
+    m_battle->setEntry(0);
+    frames(2);
+    m_net->clearSent();
+    const uint32_t sent = m_battle->getFrame();
+    frame();
+    struct Case {
+        int seat;
+        std::vector<int> ids;
+    };
+    const std::vector<int> group = {0x02, 0x01, 0x06, 0x05, 0x0B, 0x0A};
+    const std::vector<int> others = {0x02, 0x01, 0x0B, 0x0A};
+    for (const Case& c : {Case{0, group}, Case{1, others}, Case{2, group}, Case{3, others}}) {
+        const auto datagrams = sentTo(c.seat);
+        ASSERT_EQ(datagrams.size(), 1u) << c.seat;
+        std::vector<int> ids;
+        int bytes = 0;
+        for (const stPacket& packet : datagrams[0]) {
+            ids.push_back(packet.id);
+            bytes += packet.length;
+            EXPECT_EQ(packet.frame, sent) << c.seat << " " << packet.id;
+            EXPECT_TRUE(packet.sealed) << c.seat << " " << packet.id;
+        }
+        EXPECT_EQ(ids, c.ids) << c.seat;
+        EXPECT_EQ(bytes, c.ids.size() == 6 ? 1344 : 480) << c.seat;
+    }
+}
+
+TEST_F(LinkedBattleTest, InTestModeOnlyTheDefaultMenuAndDataRecordsGoOut)
+{
+    start(1);
+    frames(SETTLE_FRAMES);
+    m_battle->setTestMode(true);
+    m_battle->setScene(5);
+    m_battle->getData().speed = 1.0f;
+    m_net->clearSent();
+    EXPECT_EQ(frame(), 0);
+    _battlemenudata menu;
+    menu.setSeat(1);
+    _battledata data;
+    clearBATTLEdata(&data);
+    data.setSeat(1);
+    SetFrame(menu, m_battle->getFrame());
+    SetFrame(data, m_battle->getFrame());
+    for (int seat = 0; seat < 4; ++seat) {
+        bool found = false;
+        for (const FakeUdpNet::stDatagram& datagram : m_net->sent()) {
+            if (datagram.address == Seats[seat] && datagram.bytes != Alive) {
+                EXPECT_EQ(datagram.bytes, SealedPacket(menu) + SealedPacket(data)) << seat;
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << seat;
+    }
+}
+
+class ConflictedBattleTest : public LinkedBattleTest {
+protected:
+    // Another machine answers for this cabinet's address.
+    void conflict()
+    {
+        WriteArping("save1/tmp/arping.txt", 1);
+        m_link->setConflictCheck(true);
+        while (m_link->getErrorID() == 0 && m_frame < 10 * clIPConflictChecker::CHECK_FRAMES) {
+            frame();
+        }
+        ASSERT_NE(m_link->getErrorID(), 0);
+    }
+};
+
+TEST_F(ConflictedBattleTest, DuringAnOwnAddressConflictUpdateCopiesWhatCameButSendsNothing)
+{
+    start(1);
+    conflict();
+    peerMenu(3, MenuOf(3, 4));
+    frame();
+    m_net->clearSent();
+    const uint32_t frameBefore = m_battle->getFrame();
+    EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(m_battle->getReciveMenuData(3).getEntryState(), 4) << "the copy still runs";
+    EXPECT_EQ(m_battle->getFrame(), frameBefore);
+    for (const FakeUdpNet::stDatagram& datagram : m_net->sent()) {
+        const bool linkPacket = datagram.bytes == Alive || datagram.bytes == std::string("\xFE\0\0\0\0\0\0", 7);
+        EXPECT_TRUE(linkPacket) << "only the link's keep-alive and conflict packets";
+    }
+}
+
+TEST_F(ConflictedBattleTest, DataRecordsPilingUpDuringAConflictOverwriteNoEntryBeingRead)
+{
+    start(1);
+    conflict();
+    const _battledata beingRead = m_battle->getDataRing(0).current();
+    uint32_t sent = 0;
+    m_peer[0] = [&sent] {
+        _battledata data;
+        data.setSeat(0);
+        data.frame = ++sent;
+        data.distance = static_cast<float>(sent);
+        return SealedPacket(data);
+    };
+    frames(200);
+    const teBattleRing<_battledata>& ring = m_battle->getDataRing(0);
+    EXPECT_EQ(sent, 200u);
+    EXPECT_EQ(std::memcmp(&ring.current(), &beingRead, sizeof(beingRead)), 0);
+    EXPECT_EQ(ring.waiting(), 63);
+    EXPECT_EQ(ring.at(ring.getWrite() - 1).frame, 199u) << "the newest copied is kept";
+}
+
+TEST_F(LinkedBattleTest, OnAMasterTheEntryTimerRunsWhileASeatAsksForEntry)
+{
+    start(0);
+    frames(SETTLE_FRAMES);
+    ASSERT_TRUE(m_battle->isMaster());
+    EXPECT_EQ(m_battle->getMenuMaster().timer, 15.0f);
+    peerMenu(2, MenuOf(2, 0, true));
+    frames(2);
+    float expected = m_battle->getMenuMaster().timer;
+    EXPECT_LT(expected, 15.0f);
+    for (int i = 0; i < 10; ++i) {
+        frame();
+        expected -= 0.016666668f;
+        EXPECT_EQ(m_battle->getMenuMaster().timer, expected) << i;
+    }
+    // A seat at a continue screen in a battle starts it over, as does no request.
+    _battlemenudata continuing = MenuOf(3, 2);
+    continuing.setScene(clBattle::SCENE_CONTINUE);
+    peerMenu(3, continuing);
+    frames(2);
+    EXPECT_EQ(m_battle->getMenuMaster().timer, 15.0f);
+    peerMenu(3, MenuOf(3, 2));
+    frames(2);
+    EXPECT_LT(m_battle->getMenuMaster().timer, 15.0f);
+    peerMenu(2, MenuOf(2, 0));
+    frames(2);
+    EXPECT_EQ(m_battle->getMenuMaster().timer, 15.0f);
+}
+
+TEST_F(LinkedBattleTest, TheServerSetsTheLapCodeJoinBitsAndAttractStepForAllSeats)
+{
+    struct Case {
+        bool settings;
+        int laps;
+        int lapCode;
+    };
+    for (const Case& c : {Case{false, 5, 0}, Case{true, 3, 0}, Case{true, 5, 2}}) {
+        std::unique_ptr<clTestModeManager> settings = c.settings ? std::make_unique<clTestModeManager>() : nullptr;
+        if (settings) {
+            settings->m_lap = c.laps;
+            settings->m_pcb_id = 1;
+        }
+        start(0);
+        frames(SETTLE_FRAMES);
+        _battlemenudata attract = MenuOf(2, 0);
+        attract.attract = 6;
+        attract.setScene(3);
+        peerMenu(2, attract);
+        _battlemenudata join = MenuOf(3, 0);
+        join.setScene(6);
+        peerMenu(3, join);
+        frames(3);
+        EXPECT_EQ(m_battle->getMenuServer().getLapCode(), c.lapCode) << c.laps;
+        EXPECT_EQ(m_battle->getMenuServer().getAttract(), 6) << c.laps;
+        EXPECT_EQ(m_battle->getServerData().joins, 0x08) << c.laps;
+        m_battle.reset();
+        m_link.reset();
+        m_peer[2] = m_peer[3] = nullptr;
+    }
+}
+
+TEST_F(LinkedBattleTest, ACabinetWithTheStateAnswersTheRaceAndWithoutItNothingIsRegistered)
+{
+    start(0);
+    EXPECT_EQ(clLinkBattle::getInstance(), m_battle.get());
+    m_battle.reset();
+    EXPECT_EQ(clRaceLink::getInstance(), nullptr);
+    EXPECT_EQ(clLinkBattle::getInstance(), nullptr);
+    const clBattle* created = clBattle::create(false);
+    EXPECT_EQ(created, clBattle::getInstance());
+    EXPECT_NE(clRaceLink::getInstance(), nullptr);
+    EXPECT_TRUE(clBattle::destroy());
+    EXPECT_FALSE(clBattle::destroy());
+    EXPECT_EQ(clBattle::getInstance(), nullptr);
+}
+
+}  // namespace
