@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@
 #include "race/setup/clCPUSetUp.h"
 #include "race/sound/clBikeSoundManager.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/common/PictureFile.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
@@ -32,6 +35,8 @@ namespace {
 constexpr int FRAME_LIMIT = 6000;
 constexpr int WINDOW = clPlayDemoManager::WINDOW_FRAMES;
 constexpr const char* GHOST = "gh_playdemo_sy.bin";
+// Half a second of fade at each end of the window.
+constexpr int FADE_FRAMES = 30;
 
 // What a run saw, in harness frames: the first frame of the race proper, the last of the
 // race loop (goal or time-up) and the frame in which the fiber had ended.
@@ -128,17 +133,30 @@ TEST(PlayDemoTables, TheCameraEasesOntoThePassingLeadHalfwayAt20FramesAndFullyAt
         (std::vector<int>{80, 120, 120, 120, 120}));
 }
 
-TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnFadesInAndEndsThirtyFramesAfterItsEndUnheard)
+TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnRisesFromBlackAndEndsThirtyFramesAfterItsEndUnheard)
 {
     // A bike type and more rivals than the race holds: both kept in range.
     constexpr int START = 1200;
     ScreenHarness& h = play(9, START, 9);
     std::vector<int> counted;
     std::vector<float> fades;
+    // The brightness of the drawn road at the lower left, clear of the HUD (drawn over
+    // the fader), after each of the window's first frames.
+    std::vector<double> levels;
+    stPicture shown;
+    h.setComposed(true);
+    h.setDrawEvery(1);
     bool shownFirst = false;
     const stRun run = race([&](int frame) {
         counted.push_back(m_probe->recordedFrame());
         fades.push_back(m_probe->ownFade());
+        if (frame <= FADE_FRAMES + 2) {
+            shown = ReadScreenRegion(0, 0, 1360, 768);
+            levels.push_back(MeanLevel(ReadScreenRegion(0, 500, 280, 260)));
+        } else if (frame == FADE_FRAMES + 3) {
+            KeepShot(shown, "play_demo.png");
+            h.setDrawEvery(60);
+        }
         if (frame == 2) {
             shownFirst = m_probe->recordedShown();
         }
@@ -163,6 +181,13 @@ TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnFadesInAndEndsTh
     EXPECT_NEAR(fades[1], 1.0f / 30.0f, 1e-5f);
     EXPECT_LT(fades[29], 1.0f);
     EXPECT_FLOAT_EQ(fades[30], 1.0f);
+    // The first shown frame is drawn black; the picture then rises with the fader.
+    ASSERT_EQ(levels.size(), static_cast<std::size_t>(FADE_FRAMES + 1));
+    EXPECT_LT(levels[0], 2.0);
+    for (int n = 10; n <= FADE_FRAMES; n += 10) {
+        EXPECT_GT(levels[static_cast<std::size_t>(n)], levels[static_cast<std::size_t>(n - 10)]) << n;
+    }
+    EXPECT_GT(levels.back(), 4.0 * std::max(levels[0], 1.0));
     // The race loop stops 30 frames after the counter first passed the end frame: the
     // turn whose frame counts end + 31 is the last shown, the picture faded out over the
     // 30 turns before it.
