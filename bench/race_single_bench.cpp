@@ -1,7 +1,9 @@
 // The single race's frame on the synthetic data tree's loop with the player, five
 // rivals, the obstacles and the HUD, at 1360 x 768 under the GL driver in use: a drawn
 // frame (the race's step and yield, its drawing and the flip to the screen) and an
-// update-only catch-up frame (step and yield). Needs a GL window (run under Xvfb).
+// update-only catch-up frame (step and yield). The attract's demo race, the same race
+// driven by a recorded play: a drawn frame, and its hidden frames before the window,
+// all computed within one turn. Needs a GL window (run under Xvfb).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -13,14 +15,18 @@
 #include "common/gl/GLInclude.h"
 #include "common/seq/clFiberManager.h"
 #include "race/clAutoRun.h"
+#include "race/clPlayDemoManager.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
+#include "seq/race/clSeqPlayDemoSingle.h"
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/GhostFileWriter.h"
+#include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
 
@@ -33,13 +39,34 @@ constexpr int START_LIMIT = 2000;
 constexpr float REST_SECONDS = 1000.0f;
 constexpr int DRAWN_FRAMES = 300;
 constexpr int UPDATE_FRAMES = 900;
+// The demo's frames before its window in the hidden-frame run.
+constexpr int HIDDEN_FRAMES = 600;
+constexpr int HIDDEN_RUNS = 3;
+constexpr const char* DEMO_GHOST = "gh_playdemo_sy.bin";
+
+// The recorded play of HIGHWAY's record: its window from `startFrame`, its ghost at 0.9
+// throttle throughout.
+void WriteDemoPlay(const std::filesystem::path& root, int startFrame)
+{
+    stGhostFixture ghost;
+    ghost.keys = {{0, 0.0f, 0.9f, 0.0f, 0, 0, 0}};
+    WriteDefaultGhost(root, DEMO_GHOST, ghost);
+    WriteSavedGhost(root, DEMO_GHOST, ghost);
+    WritePlayDemo(root, 0, {0, 0, startFrame, startFrame + clPlayDemoManager::WINDOW_FRAMES, DEMO_GHOST});
+}
+
+// The race kinds a stage runs: the single race, the demo race from frame 0 and the demo
+// race whose window starts HIDDEN_FRAMES in.
+enum emStage { STAGE_SINGLE, STAGE_DEMO, STAGE_DEMO_HIDDEN };
 
 // The window, the graphic frame and the race on the fixtures in a folder of their own,
-// ridden at full throttle, run up to its racing part.
+// ridden at full throttle (or by the recorded play), run up to its racing part; the
+// hidden-frame demo is only made, its first turn still to come.
 struct stRaceStage {
-    stRaceStage()
+    explicit stRaceStage(emStage kind)
     {
-        if (!InitSystem(false)) {
+        static const bool window = InitSystem(false);
+        if (!window) {
             std::abort();
         }
         WriteRaceConsoleDataTree(dir.path());
@@ -50,10 +77,15 @@ struct stRaceStage {
         MakeSaveArea(dir.path().string());
         stack = std::make_unique<GraphicFrameStack>();
         input.setAccel(1.0f);
-        if (seqRaceSingle(manager) == nullptr) {
+        if (kind != STAGE_SINGLE) {
+            WriteDemoPlay(dir.path(), kind == STAGE_DEMO ? 0 : HIDDEN_FRAMES);
+            demo = std::make_unique<clPlayDemoManager>();
+            demo->setDataNumber(0);
+        }
+        if ((kind == STAGE_SINGLE ? seqRaceSingle(manager) : seqPlayDemoSingle(manager)) == nullptr) {
             std::abort();
         }
-        for (int i = 0; i < START_LIMIT && !work.isStart(); ++i) {
+        for (int i = 0; i < START_LIMIT && !work.isStart() && kind != STAGE_DEMO_HIDDEN; ++i) {
             updateFrame();
         }
         work.setRestTime(REST_SECONDS);
@@ -92,14 +124,23 @@ struct stRaceStage {
     std::unique_ptr<GraphicFrameStack> stack;
     clWorkSpace work;
     FakeInputDevice input;
+    std::unique_ptr<clPlayDemoManager> demo;
     clFiberManager manager;
     std::unique_ptr<clAutoRun> driver;
 };
 
-stRaceStage& Stage()
+// One stage at a time: asking for another kind ends the one before.
+std::unique_ptr<stRaceStage> l_stage;
+emStage l_stage_kind = STAGE_SINGLE;
+
+stRaceStage& Stage(emStage kind = STAGE_SINGLE)
 {
-    static stRaceStage stage;
-    return stage;
+    if (l_stage == nullptr || l_stage_kind != kind) {
+        l_stage.reset();
+        l_stage = std::make_unique<stRaceStage>(kind);
+        l_stage_kind = kind;
+    }
+    return *l_stage;
 }
 
 void BM_RaceSingleDrawnFrame(benchmark::State& state)
@@ -122,5 +163,33 @@ void BM_RaceSingleUpdateOnlyFrame(benchmark::State& state)
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 BENCHMARK(BM_RaceSingleUpdateOnlyFrame)->Unit(benchmark::kMillisecond)->Iterations(UPDATE_FRAMES);
+
+void BM_PlayDemoDrawnFrame(benchmark::State& state)
+{
+    stRaceStage& stage = Stage(STAGE_DEMO);
+    for (auto _ : state) {
+        stage.drawnFrame();
+        glFinish();
+    }
+    state.counters["racing"] = stage.racing() ? 1 : 0;
+}
+BENCHMARK(BM_PlayDemoDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
+
+// The first turn of a demo race whose window starts HIDDEN_FRAMES in: every hidden frame
+// and the first shown one, in wall time (the race runs on its own thread); items are
+// the hidden frames.
+void BM_PlayDemoHiddenFrames(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        l_stage.reset();
+        stRaceStage& stage = Stage(STAGE_DEMO_HIDDEN);
+        state.ResumeTiming();
+        stage.updateFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * HIDDEN_FRAMES);
+    l_stage.reset();
+}
+BENCHMARK(BM_PlayDemoHiddenFrames)->Unit(benchmark::kMillisecond)->Iterations(HIDDEN_RUNS)->UseRealTime();
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "seq/ending/seqStaffRoll.h"
 #include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/goal/seqGoalDemo.h"
+#include "seq/race/clSeqPlayDemoSingle.h"
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "seq/race/clSeqRaceTimeAttackThread.h"
 #include "seq/seqBikeSelect.h"
@@ -58,7 +59,7 @@ const stFlowChildTable FlowChildren = {{
     {"seqTitle", &Screen<seqTitle>, nullptr},
     {"seqTutorial", &Screen<seqTutorial>, nullptr},
     {"seqSyncTitle", &Screen<seqSyncTitle>, nullptr},
-    {"seqPlayDemoSingle", &FlowPlaceholder<CHILD_PLAY_DEMO_SINGLE>, nullptr},
+    {"seqPlayDemoSingle", &Screen<seqPlayDemoSingle>, nullptr},
     {"seqAttractRanking", nullptr, &ScreenWith<seqAttractRanking>},
     {"seqCreditTitle", &Screen<seqCreditTitle>, nullptr},
     {"seqBattleInformation", &FlowPlaceholder<CHILD_BATTLE_INFORMATION>, nullptr},

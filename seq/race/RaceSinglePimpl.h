@@ -7,11 +7,27 @@
 #include "common/math/stVector3.h"
 #include "race/clEnemy.h"
 #include "race/clGenerator.h"
+#include "race/clGhostManager.h"
 #include "race/clOtherCar.h"
 #include "race_console/clCutIn.h"
 #include "seq/race/RaceSteps.h"
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "seq/util/clDrawOtherCarManager.h"
+
+// The recorded play a demo race replays: the keys consumed so far and the window of
+// frames shown.
+struct stRecordedPlay {
+    std::unique_ptr<clGhostManager> ownGhosts;
+    int frame = 0;
+    int key = 0;
+    int startFrame = 0;
+    int endFrame = 0;
+    int view = 0;
+    bool shown = false;
+    bool windowOver = false;
+    // The frame after which the window's fade-out has run; 0 before it starts.
+    int deadline = 0;
+};
 
 // The single race's private record, shared by the files of the race.
 struct clSeqRaceSingleThread::stPimpl : stRaceScene {
@@ -56,6 +72,8 @@ struct clSeqRaceSingleThread::stPimpl : stRaceScene {
     std::unique_ptr<clDrawOtherCarManager> trafficPool;
     std::unique_ptr<clCutIn> cutIn;
     stVector3 cameraPos = {0.0f, 0.0f, 0.0f};
+    // Null in a race of the controls.
+    std::unique_ptr<stRecordedPlay> recording;
 
     // Read once at construction.
     bool singleLoop = false;
@@ -67,6 +85,8 @@ struct clSeqRaceSingleThread::stPimpl : stRaceScene {
     int trafficCount() const { return static_cast<int>(traffic.size()); }
     // The guest rival's index, or -1 in a race without one.
     int guest() const { return hasGuest ? rivalCount() - 1 : -1; }
+    // The recorded play's frames before its window are computed unseen and unheard.
+    bool heard() const { return recording == nullptr || recording->shown; }
     clCPUSetUp* setUp() const { return clCPUSetUp::getInstance(); }
     const nsSystem::nsMath::clMatrix44f playerMatrix() const
     {

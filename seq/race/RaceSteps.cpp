@@ -47,6 +47,19 @@ void RebuildView(stRaceScene& scene, clCutIn* cutIn, bool forced)
     nsRaceSteps::ApplyView(scene);
 }
 
+// In the rider's-seat view a crashing bike's camera is lifted, and the view re-applied
+// once the crash is over. True while lifted.
+bool LiftCrashView(stRaceScene& scene)
+{
+    if (scene.view != 1 || scene.model->getWipe() == 0) {
+        return false;
+    }
+    const stBikeCameraData& d = scene.cameraData[1];
+    scene.player->cameraAjust(d.adjustHeight, d.adjustBack + RIDER_CRASH_LIFT, d.adjustForward);
+    scene.reapplyView = true;
+    return true;
+}
+
 }  // namespace
 
 namespace nsRaceSteps {
@@ -187,13 +200,10 @@ void StepView(stRaceScene& scene, clCutIn* cutIn)
         RebuildView(scene, cutIn, true);
         return;
     }
-    const bool wipe = scene.model->getWipe() != 0;
-    if (scene.view == 1 && wipe) {
-        const stBikeCameraData& d = scene.cameraData[1];
-        scene.player->cameraAjust(d.adjustHeight, d.adjustBack + RIDER_CRASH_LIFT, d.adjustForward);
-        scene.reapplyView = true;
+    if (LiftCrashView(scene)) {
         return;
     }
+    const bool wipe = scene.model->getWipe() != 0;
     if (scene.reapplyView) {
         scene.reapplyView = false;
     } else if (!wipe && Trigger(VIEW_BIT)) {
@@ -202,6 +212,16 @@ void StepView(stRaceScene& scene, clCutIn* cutIn)
         return;
     }
     RebuildView(scene, cutIn, false);
+}
+
+void FollowView(stRaceScene& scene, clCutIn* cutIn, int view)
+{
+    if (LiftCrashView(scene) || (view == scene.view && !scene.reapplyView)) {
+        return;
+    }
+    scene.view = view;
+    scene.reapplyView = false;
+    RebuildView(scene, cutIn, true);
 }
 
 void DrawMap(clMap& map, clMap::emMapID mask)

@@ -147,6 +147,10 @@ void ApplyView(stRaceScene& scene);
 // (and the cut-ins, where the mode has them) and, unless forced back at time-up, is kept
 // in the work space for the next race.
 void StepView(stRaceScene& scene, clCutIn* cutIn);
+// One frame of a recorded play's view: the view it asks for (0..2), rebuilt as a new
+// view is, with the rider's-seat view lifted while the bike crashes; the work space keeps
+// the player's own choice.
+void FollowView(stRaceScene& scene, clCutIn* cutIn, int view);
 
 using nsSeqUtil::SetupGroup;
 void DrawMap(clMap& map, clMap::emMapID mask);

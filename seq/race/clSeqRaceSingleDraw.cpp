@@ -145,8 +145,10 @@ void clSeqRaceSingleThread::draw()
     stPimpl& p = *m_pimpl;
     const clWorkSpace& work = *clWorkSpace::getInstance();
     const bool racing = work.isStart() && !work.isGoal();
+    // A recorded play shows its start from the chase view too.
+    const bool chase = racing || (p.recording != nullptr && !work.isGoal());
     nsSceneDraw::BeginScene();
-    if (racing) {
+    if (chase) {
         p.camera->setupView();
         p.player->setViewMatrix(p.view, true, p.model->getForkOffset(), p.model->getForkOffset());
         p.camera->setFrustum();

@@ -1,12 +1,15 @@
 // The frame of the single race: the controls, the vehicles' steps, laps, rank, rest time,
 // the guest's join-in, goal and time-up, the view switch and the per-frame scene update.
+#include <algorithm>
 #include <cmath>
 
 #include "audio/SndInterface.h"
+#include "audio/clAudio.h"
 #include "common/draw/clConsole.h"
 #include "common/io/clLampSwitch.h"
 #include "common/lua/clConfig.h"
 #include "race/clLap.h"
+#include "race/clPlayDemoManager.h"
 #include "race/clWorkSpace.h"
 #include "race_console/stConsoleUpdateParam.h"
 #include "seq/race/RaceSinglePimpl.h"
@@ -22,14 +25,36 @@ constexpr int WARNING_VOICE = 123;
 constexpr int GOAL_VOICE = 140;
 constexpr float GOAL_CAMERA_RESIST = 0.9f;
 constexpr int FIRST_SHIFTED_LAP = 4;
+// A recorded play's window: the fades at its ends and the engines' rise after its start.
+constexpr float WINDOW_FADE_SECONDS = 0.5f;
+constexpr int WINDOW_FADE_FRAMES = 30;
+constexpr int RECORDED_SLOT = 1;
 
 stVector3 Vec(const clVector3d& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
+// A recorded play replaces the inputs by its key of the frame and counts the frame.
 void clSeqRaceSingleThread::updatePlayer(float steer, float accel, float brake, bool toggle, bool b, bool c)
 {
     stPimpl& p = *m_pimpl;
+    if (stRecordedPlay* play = p.recording.get()) {
+        stKeyData key;
+        const clGhostManager* ghosts = clGhostManager::getInstance();
+        const int index = ghosts != nullptr ? ghosts->getKeyData(play->key, play->frame, RECORDED_SLOT, &key) : -1;
+        if (index < 0) {
+            key = stKeyData{};
+        }
+        play->key = std::max(index, 0);
+        play->frame += 1;
+        clConsole::Print(8, 1, 10, "frame[%d]", play->frame);
+        steer = key.steer;
+        accel = key.accel;
+        brake = key.brake;
+        toggle = key.flag1 != 0;
+        b = key.flag2 != 0;
+        c = key.flag3 != 0;
+    }
     clConsole::Print(8, 1, 18, "HANDLE[%.5f]", static_cast<double>(steer));
     p.player->update(steer, accel, brake, true, toggle, b, c, 0.0f, 0, false, false);
     p.effector->setInput(accel, clWorkSpace::getInstance()->isTimeUp() ? 0.0f : brake);
@@ -91,7 +116,8 @@ void clSeqRaceSingleThread::updateObstacle()
 // The controls of a race frame and the player's step on them.
 void clSeqRaceSingleThread::controls_()
 {
-    const nsRaceSteps::stControls c = nsRaceSteps::ReadControls();
+    const nsRaceSteps::stControls c =
+        m_pimpl->recording != nullptr ? nsRaceSteps::stControls{} : nsRaceSteps::ReadControls();
     updatePlayer(c.steer, c.accel, c.brake, c.toggle, c.b, c.c);
 }
 
@@ -100,12 +126,15 @@ void clSeqRaceSingleThread::race()
     stPimpl& p = *m_pimpl;
     clWorkSpace& work = *clWorkSpace::getInstance();
     clCPUSetUp* setUp = p.setUp();
-    bool guestDone = setUp == nullptr || !setUp->isGuest() || !p.hasGuest;
+    bool guestDone = setUp == nullptr || !setUp->isGuest() || !p.hasGuest || p.recording != nullptr;
     p.announce->setActive(true);
     float guestFade = 0.0f;
     int warning = 0;
     for (;;) {
         while (cameraAjust()) {
+        }
+        if (recordedWindowOver_()) {
+            return;
         }
         controls_();
         updateEnemy();
@@ -180,7 +209,9 @@ void clSeqRaceSingleThread::lapChange_(int previousLap)
 {
     stPimpl& p = *m_pimpl;
     clWorkSpace& work = *clWorkSpace::getInstance();
-    p.announce->playLapVoice(true);
+    if (p.heard()) {
+        p.announce->playLapVoice(true);
+    }
     if (previousLap <= 0) {
         return;
     }
@@ -216,7 +247,9 @@ void clSeqRaceSingleThread::goal_()
     stPimpl& p = *m_pimpl;
     clWorkSpace& work = *clWorkSpace::getInstance();
     p.announce->setActive(false);
-    nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(GOAL_VOICE));
+    if (p.recording == nullptr) {
+        nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(GOAL_VOICE));
+    }
     work.setGoal(true);
     work.setGoalTime(work.getTotalTime());
     p.model->setViewMode(true);
@@ -246,10 +279,65 @@ stConsoleUpdateParam clSeqRaceSingleThread::hudInput_() const
     return param;
 }
 
+// A recorded play's window is over 30 frames after its end frame, the picture fading out
+// over them.
+bool clSeqRaceSingleThread::recordedWindowOver_()
+{
+    stPimpl& p = *m_pimpl;
+    stRecordedPlay* play = p.recording.get();
+    if (play == nullptr || play->frame <= play->endFrame) {
+        return false;
+    }
+    if (play->deadline == 0) {
+        p.fader->setFade(1.0f, 0.0f, WINDOW_FADE_SECONDS, true);
+        play->deadline = play->endFrame + WINDOW_FADE_FRAMES;
+    }
+    play->windowOver = play->frame > play->deadline;
+    return play->windowOver;
+}
+
+// A recorded play's frame before its window: only the race's clock and the player's chase
+// view go on, and the next frame is computed at once, unseen. The window's first frame
+// fades the picture and the music in, the engines over its first 30 frames.
+bool clSeqRaceSingleThread::fastForward_()
+{
+    stPimpl& p = *m_pimpl;
+    stRecordedPlay* play = p.recording.get();
+    if (play == nullptr) {
+        return false;
+    }
+    if (play->frame < play->startFrame) {
+        if (nsAudio::clAudio* audio = nsAudio::clAudio::getInstance()) {
+            audio->update();
+        }
+        clWorkSpace::getInstance()->updateRace();
+        p.player->setViewMatrix(p.view, false, p.model->getForkOffset(), p.model->getForkOffset());
+        return true;
+    }
+    if (!play->shown) {
+        play->shown = true;
+        p.fader->setFade(0.0f, 1.0f, WINDOW_FADE_SECONDS, true);
+        nsAudio::SNDStreamSetVolPer(1.0f);
+        if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+            sounds->setEngineVolume(1.0f);
+        }
+    } else if (play->frame < play->startFrame + WINDOW_FADE_FRAMES) {
+        nsAudio::SNDRaceSetVolPer(
+            std::min(static_cast<float>(play->frame - play->startFrame) / WINDOW_FADE_FRAMES, 1.0f));
+    }
+    return false;
+}
+
 void clSeqRaceSingleThread::yield()
 {
     stPimpl& p = *m_pimpl;
     clLap::update(nsRaceSteps::LAP_WINDOW, nsRaceSteps::LAP_START);
+    const stConsoleUpdateParam param = hudInput_();
+    p.fader->update();
+    p.hud->update(param);
+    if (fastForward_()) {
+        return;
+    }
     p.camera->update();
     p.map->update(clMap::MAP_ALL);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
@@ -259,9 +347,6 @@ void clSeqRaceSingleThread::yield()
     for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
         model->update();
     }
-    const stConsoleUpdateParam param = hudInput_();
-    p.fader->update();
-    p.hud->update(param);
     if (!p.rivals.empty()) {
         clConsole::Print(5, 58, 6, "Boss Length:%f",
                          static_cast<double>(clLap::getLineLength(p.runner, p.rivals[0].runner)));
@@ -270,8 +355,14 @@ void clSeqRaceSingleThread::yield()
     clFiber::yield();
 }
 
+// The controls' view switch, or the view a recorded play asks for at its frame.
 bool clSeqRaceSingleThread::cameraAjust()
 {
-    nsRaceSteps::StepView(*m_pimpl, m_pimpl->cutIn.get());
+    stPimpl& p = *m_pimpl;
+    if (p.recording == nullptr) {
+        nsRaceSteps::StepView(p, p.cutIn.get());
+    } else if (const clPlayDemoManager* demo = clPlayDemoManager::getInstance()) {
+        nsRaceSteps::FollowView(p, p.cutIn.get(), demo->getCameraID(p.recording->frame));
+    }
     return false;
 }

@@ -13,11 +13,7 @@ namespace {
 constexpr int COUNT_DOWN_VOICE = 143;
 constexpr int GO_VOICE = 144;
 constexpr int COUNT_DOWN_FRAMES = 125;
-constexpr int LEAD_MOVE_FRAME = 30;
-constexpr float LEAD_HOLD_KMH = 90.0f;
-constexpr float LEAD_BEHIND_KMH = 20.0f;
 constexpr float LEAD_TOP_KMH = 260.0f;
-constexpr int SPRINT_POSE_DELAY = 10;
 constexpr int LEAD_MESSAGE = 22;
 constexpr int LEAD_MESSAGE_GUEST = 31;
 constexpr int LEAD_MESSAGE_FRAMES = 200;
@@ -86,6 +82,10 @@ void FollowBike(clPlayerBike& bike, clDemoCamera& camera, float projection, floa
 
 }  // namespace
 
+// The lead: held at 90 km/h until it runs ahead, then 20 km/h below the player until its
+// sprint, its burning-turn pose 10 frames into the sprint.
+const clSeqRaceSingleThread::stLeadPlan clSeqRaceSingleThread::LEAD = {90.0f, 20.0f, 30, ProbFrame, 10};
+
 void clSeqRaceSingleThread::runStart()
 {
     stPimpl& p = *m_pimpl;
@@ -114,14 +114,14 @@ void clSeqRaceSingleThread::runStart()
         updatePlayer(steer, throttle, 0.0f, t == 1.0f && automatic, false, false);
         hitRevisePlayer();
         FollowBike(*p.player, *p.demoCamera, p.camera->getProjection(), t, true);
-        if (t == LEAD_MOVE_FRAME && setUp != nullptr) {
+        if (t == static_cast<float>(LEAD.moveFrame) && setUp != nullptr) {
             setUp->setEnemyMovable(lead != nullptr ? 0 : -1);
         }
         updateEnemy();
         updateOtherCar(true);
-        if (setUp != nullptr && t >= LEAD_MOVE_FRAME) {
+        if (setUp != nullptr && t >= static_cast<float>(LEAD.moveFrame)) {
             if (lead != nullptr) {
-                leadControl_(*lead, t, leadState);
+                leadControl_(*lead, t, leadState, LEAD, true);
             }
             if (mine != nullptr && mine->rank >= endRank) {
                 break;
@@ -173,18 +173,19 @@ void clSeqRaceSingleThread::runStart()
     startHandOver_(true);
 }
 
-// The lead rival: held at 90 km/h until it is ahead of the player, then 20 km/h slower
-// than the player with its rider action shown, then its sprint at 260 km/h with the
-// burning-turn pose on the sprint's tenth frame.
-void clSeqRaceSingleThread::leadControl_(clEnemy& lead, float t, stLead& state)
+// The lead rival: held until it is ahead of the player, then a little slower than the
+// player, from its timing with its rider action shown, then its sprint at 260 km/h with
+// the burning-turn pose a few frames into it.
+void clSeqRaceSingleThread::leadControl_(clEnemy& lead, float t, stLead& state, const stLeadPlan& plan, bool timeNow)
 {
     stPimpl& p = *m_pimpl;
     if (!state.released) {
         if (!lead.runsAhead(p.player->getPostureMatrix())) {
-            lead.setMaxSpeed(LEAD_HOLD_KMH);
+            lead.setMaxSpeed(plan.holdKmh);
             return;
         }
         state.released = true;
+        state.ahead = t;
         const clWorkSpace& work = *clWorkSpace::getInstance();
         const bool guestLead = work.getGuestIncursion() && work.getGuestType() == lead.getBikeType();
         p.cutIn->setDatum(clCutIn::DATUM_BOTTOM);
@@ -192,16 +193,17 @@ void clSeqRaceSingleThread::leadControl_(clEnemy& lead, float t, stLead& state)
     }
     const clCPUSetUp* setUp = p.setUp();
     const int type = setUp != nullptr ? std::clamp(setUp->getBikeType(), 0, 4) : 0;
-    if (!state.timed) {
+    if (!state.timed && timeNow) {
         state.timed = true;
         if (clLap::_stlap* leadLap = clLap::getStLap(p.rivals[0].runner)) {
             leadLap->action = DemoAction[type];
         }
-        state.release = static_cast<int>(t) + ProbFrame[type];
+        state.release = static_cast<int>(t) + plan.sprintFrame[type];
     }
-    const float speed = t >= static_cast<float>(state.release) ? LEAD_TOP_KMH : p.player->getSpeed() - LEAD_BEHIND_KMH;
-    if (state.top == 0.0f && speed == LEAD_TOP_KMH) {
-        state.sprint = static_cast<int>(t) + SPRINT_POSE_DELAY;
+    const bool sprinting = state.timed && t >= static_cast<float>(state.release);
+    const float speed = sprinting ? LEAD_TOP_KMH : p.player->getSpeed() - plan.behindKmh;
+    if (state.top == 0.0f && sprinting) {
+        state.sprint = static_cast<int>(t) + plan.poseDelay;
         state.top = t;
     }
     if (state.top > 0.0f && t == static_cast<float>(state.sprint)) {
@@ -270,6 +272,9 @@ void clSeqRaceSingleThread::startHandOver_(bool rolling)
     if (rolling) {
         p.cutIn->setRaceDatum();
     }
-    p.view = clWorkSpace::getInstance()->getViewMode() == 1 ? 1 : 0;
-    p.reapplyView = true;
+    // A recorded play keeps the view it chose.
+    if (p.recording == nullptr) {
+        p.view = clWorkSpace::getInstance()->getViewMode() == 1 ? 1 : 0;
+        p.reapplyView = true;
+    }
 }

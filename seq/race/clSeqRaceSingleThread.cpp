@@ -36,6 +36,10 @@ constexpr float DEMO_RESIST = 0.95f;
 // The bike models of the traffic cars start at this model type.
 constexpr int TRAFFIC_MODEL_TYPE = 5;
 constexpr stVector3 CAM_POS_BONUS = {0.0f, 25.0f, -300.0f};
+// The demo camera's first place beside the grid in a recorded play, and the player's colour.
+constexpr stVector3 CAM_POS_RECORDED = {14.153449f, 4.0f, -10.15812f};
+constexpr stVector3 CAM_GAZE_RECORDED = {-1.475674f, 8.35081f, 5.213065f};
+constexpr int RECORDED_COLOR = 1;
 
 // Music and one-shots of the result.
 constexpr int WIN_TUNE = 10;
@@ -43,8 +47,11 @@ constexpr int LOST_TUNE = 8;
 constexpr int START_TUNE = 6;
 constexpr int GOAL_VOICE = 215;
 constexpr int TIME_UP_VOICE = 216;
+// The recorded play's first of the place voices, 1st to 8th.
+constexpr int FINISH_VOICE = 217;
 constexpr int HOLD_WIN = 170;
 constexpr int HOLD_LOST = 360;
+constexpr int HOLD_LOST_RECORDED = 270;
 constexpr int HOLD_TIME_UP = 320;
 constexpr int RESULT_VOICE_FRAME = 40;
 constexpr int INCURSION_OFF_FRAME = 120;
@@ -101,9 +108,14 @@ float clSeqRaceSingleThread::getDemoAccel(int bikeType)
     }
 }
 
-clSeqRaceSingleThread::clSeqRaceSingleThread() : m_pimpl(std::make_unique<stPimpl>())
+clSeqRaceSingleThread::clSeqRaceSingleThread() : clSeqRaceSingleThread(nullptr) {}
+
+clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> play)
+    : m_pimpl(std::make_unique<stPimpl>())
 {
     stPimpl& p = *m_pimpl;
+    p.recording = std::move(play);
+    const bool recorded = p.recording != nullptr;
     if (clBikeSoundManager::getInstance() == nullptr) {
         p.ownSounds = std::make_unique<clBikeSoundManager>();
     }
@@ -117,7 +129,8 @@ clSeqRaceSingleThread::clSeqRaceSingleThread() : m_pimpl(std::make_unique<stPimp
     p.lineCreated = clLine::create(p.course);
 
     p.cameraData = clBikeCamera::getCameraData(p.bikeType);
-    p.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, p.cameraData[0].angle, NEAR_CLIP,
+    p.view = recorded ? p.recording->view : 0;
+    p.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, p.cameraData[p.view].angle, NEAR_CLIP,
                                               FAR_CLIP, p.bikeType);
     clGroundColl::setGround(course.getGrd(), nullptr);
     if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
@@ -127,7 +140,7 @@ clSeqRaceSingleThread::clSeqRaceSingleThread() : m_pimpl(std::make_unique<stPimp
     }
     if (clCPUSetUp::getInstance() == nullptr) {
         p.ownSetUp = std::make_unique<clCPUSetUp>(
-            p.course, p.singleLoop ? clCPUSetUp::MODE_BONUS : clCPUSetUp::MODE_NORMAL, !p.singleLoop);
+            p.course, p.singleLoop ? clCPUSetUp::MODE_BONUS : clCPUSetUp::MODE_NORMAL, !p.singleLoop && !recorded);
     }
     const int laps = clConfig::isGameSingleFinish() ? work.getMaxLap() : NO_FINISH_LAPS;
     p.lapCreated = clLap::create(p.course, laps, false);
@@ -142,9 +155,11 @@ clSeqRaceSingleThread::clSeqRaceSingleThread() : m_pimpl(std::make_unique<stPimp
     nsSeqUtil::SetupRaceLighting(p.course);
     p.hud = std::make_unique<clRaceConsole>(clRaceConsole::TYPE_SINGLE, static_cast<emBikeID>(p.bikeType));
     p.cutIn = std::make_unique<clCutIn>(clCutIn::DATUM_BOTTOM, nullptr);
-    p.cutIn->m_enabled = !p.singleLoop;
+    p.cutIn->m_enabled = !p.singleLoop && !recorded;
     p.fader = std::make_unique<clFader>(nullptr);
-    p.fader->setFade(1.0f, 1.0f, 0.0f, true);
+    // A recorded play's picture is covered until its window starts.
+    const float shown = recorded ? 0.0f : 1.0f;
+    p.fader->setFade(shown, shown, 0.0f, true);
     p.environment = std::make_unique<clEnvironment>();
     startEngines_();
 
@@ -154,8 +169,10 @@ clSeqRaceSingleThread::clSeqRaceSingleThread() : m_pimpl(std::make_unique<stPimp
     hitReviseEnemy();
     hitReviseOtherCar();
 
-    nsAudio::SNDRaceSetVolPer(1.0f);
-    if (p.singleLoop) {
+    nsAudio::SNDRaceSetVolPer(shown);
+    if (recorded) {
+        p.demoCamera = std::make_unique<clDemoCamera>(DEMO_RESIST, 0, &CAM_POS_RECORDED, &CAM_GAZE_RECORDED);
+    } else if (p.singleLoop) {
         p.demoCamera = std::make_unique<clDemoCamera>(DEMO_RESIST, 0, &CAM_POS_BONUS, nullptr);
         p.demoCamera->setProjection(p.cameraData[0].angle);
     } else {
@@ -167,6 +184,20 @@ clSeqRaceSingleThread::clSeqRaceSingleThread() : m_pimpl(std::make_unique<stPimp
     }
     if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
         lamps->startRace(false);
+    }
+    cacheTunes_();
+}
+
+// The course's tune and the result's made ready; a race of the controls first frees the
+// menus' files, while a recorded play keeps the attract loop's.
+void clSeqRaceSingleThread::cacheTunes_()
+{
+    stPimpl& p = *m_pimpl;
+    if (p.recording != nullptr) {
+        if (nsAudio::clAudio* audio = nsAudio::clAudio::getInstance()) {
+            audio->addCache(static_cast<nsAudio::emBgmType>(p.course));
+        }
+        return;
     }
     if (clFileCacheManager* cache = clFileCacheManager::getInstance()) {
         cache->freeConvert(255);
@@ -187,8 +218,9 @@ void clSeqRaceSingleThread::buildPlayer_()
     clWorkSpace& work = *clWorkSpace::getInstance();
     const clEffCourseType course = p.course;
     const clEffBikeType bike = p.bikeType;
-    p.model = std::make_unique<clBikeModel>(bike.getModelType(), work.getBikeColor(), true, true, 0, false, false);
-    p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, work.getBikeColor());
+    const int colour = p.recording != nullptr ? RECORDED_COLOR : work.getBikeColor();
+    p.model = std::make_unique<clBikeModel>(bike.getModelType(), colour, true, true, 0, false, false);
+    p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, colour);
     if (p.singleLoop) {
         p.player = std::make_unique<clPlayerBike>(course.getExpertX(), course.getExpertZ(), course.getExpertR(),
                                                   p.bikeType);
@@ -198,8 +230,12 @@ void clSeqRaceSingleThread::buildPlayer_()
     p.runner = clLap::entry(0, course.getX(), 0.0f, course.getZ(), true, clLap::OWNER_PLAYER, false);
     p.autoRun = std::make_unique<clAutoRun>(clAutoRun::LINE_DEMO_PLAYER, course.getX(), course.getZ());
     p.player->setLapNumber(p.runner);
-    p.player->update(0.0f, 0.0f, 0.0f, true, work.getTransmission() == TRANSMISSION_AUTOMATIC, false, false, 0.0f, 0,
-                     false, false);
+    if (p.recording != nullptr) {
+        updatePlayer(0.0f, 0.0f, 0.0f, false, false, false);
+    } else {
+        p.player->update(0.0f, 0.0f, 0.0f, true, work.getTransmission() == TRANSMISSION_AUTOMATIC, false, false, 0.0f,
+                         0, false, false);
+    }
     ApplyView(p);
     p.model->setPlayerFlg(true);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
@@ -359,7 +395,8 @@ void clSeqRaceSingleThread::result()
     const bool timeUp = work.isTimeUp();
     const bool goal = work.isGoal();
     const bool won = work.getRank() == 0;
-    if (goal || timeUp) {
+    const bool recorded = p.recording != nullptr;
+    if ((goal || timeUp) && !recorded) {
         if (clBookKeeping* book = clBookKeeping::getInstance()) {
             book->incSingleRankCnt();
             book->incBikeSelectCnt();
@@ -382,10 +419,10 @@ void clSeqRaceSingleThread::result()
     p.autoRun->changeLine(GOAL_LINE);
     const clMatrix& at = p.player->getPostureMatrix();
     p.autoRun->research(at.m[12], at.m[13], at.m[14]);
-    if (goal && !timeUp && won && !p.singleLoop) {
+    if (goal && !timeUp && won && !p.singleLoop && !recorded) {
         work.setClear(p.course, true);
     }
-    int hold = timeUp ? HOLD_TIME_UP : (won ? HOLD_WIN : HOLD_LOST);
+    int hold = timeUp ? HOLD_TIME_UP : (won ? HOLD_WIN : (recorded ? HOLD_LOST_RECORDED : HOLD_LOST));
     if (timeUp) {
         p.player->setSystemBrake(1.0f);
     }
@@ -394,7 +431,7 @@ void clSeqRaceSingleThread::result()
         resultFrame_(timeUp, -1.0f, 1.0f);
         const nsSystem::nsMath::clMatrix44f bike = p.playerMatrix();
         p.demoCamera->update(&bike);
-        if (f == INCURSION_OFF_FRAME && (timeUp || !won)) {
+        if (f == INCURSION_OFF_FRAME && (timeUp || !won) && !recorded) {
             work.setIncursionSwitch(false);
         }
         if (!timeUp || (p.model->getWipe() == 0 && p.player->getSpeed() < SLOW_KMH)) {
@@ -406,8 +443,8 @@ void clSeqRaceSingleThread::result()
         }
         f += 1;
         yield();
-        if (f == RESULT_VOICE_FRAME) {
-            PlayOneshot(timeUp ? TIME_UP_VOICE : GOAL_VOICE);
+        if (f == RESULT_VOICE_FRAME && resultVoice_(timeUp) >= 0) {
+            PlayOneshot(resultVoice_(timeUp));
         }
     }
     if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
@@ -423,6 +460,18 @@ void clSeqRaceSingleThread::result()
     p.player->stopSound();
 }
 
+// The time-up's voice; at the goal a race of the controls says the goal, a recorded
+// play the place of the first eight (none below). -1 for none.
+int clSeqRaceSingleThread::resultVoice_(bool timeUp) const
+{
+    constexpr int PLACE_VOICES = 8;
+    const int rank = clWorkSpace::getInstance()->getRank();
+    if (timeUp || m_pimpl->recording == nullptr) {
+        return timeUp ? TIME_UP_VOICE : GOAL_VOICE;
+    }
+    return rank >= 0 && rank < PLACE_VOICES ? FINISH_VOICE + rank : -1;
+}
+
 clSeqRaceSingleThread::~clSeqRaceSingleThread()
 {
     stPimpl& p = *m_pimpl;
@@ -431,7 +480,7 @@ clSeqRaceSingleThread::~clSeqRaceSingleThread()
         audio->freeAllCache();
     }
     if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
-        lamps->endRace(true);
+        lamps->endRace(p.recording == nullptr);
     }
     if (clWorkSpace* work = clWorkSpace::getInstance()) {
         work->endRace();
@@ -449,5 +498,6 @@ clSeqRaceSingleThread::~clSeqRaceSingleThread()
     EndScene(p);
     p.ownSounds.reset();
     p.trafficPool.reset();
+    p.recording.reset();
     clGroundColl::setGround(nullptr, nullptr);
 }

@@ -7,6 +7,7 @@
 class clEnemy;
 class clFiberManager;
 struct stConsoleUpdateParam;
+struct stRecordedPlay;
 
 // The single race: the player against the CPU rivals of the rival set-up on the work
 // space's course, from the start to the result. The game flow creates it through
@@ -44,37 +45,63 @@ public:
     // The bonus start's easing rate at frame `t`, 0..1.
     static float getBonusRate(float t);
 
-private:
+protected:
     struct stPimpl;
+    // The race driven by a recorded play instead of the controls (the attract's demo
+    // race): the play's keys feed the player's bike and choose the view, the frames before
+    // its shown window are computed without being drawn.
+    explicit clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> play);
+
+    // The rolling start's lead rival by the numbers of the start that drives it.
+    struct stLeadPlan {
+        float holdKmh;           // until it runs ahead of the player
+        float behindKmh;         // below the player's speed until its sprint
+        int moveFrame;           // the frame it may move from
+        const int* sprintFrame;  // frames from its timing to the sprint, by the set-up's bike type (5)
+        int poseDelay;           // frames from the sprint to its burning-turn pose
+    };
+    // The lead rival's state in the rolling start.
+    struct stLead {
+        int release = 0;
+        int sprint = 0;
+        float ahead = 0.0f;  // the frame it first ran ahead
+        float top = 0.0f;    // the frame of its sprint; 0 before
+        bool released = false;
+        bool timed = false;
+    };
+    // `timeNow` lets the lead take its rider action and time its sprint.
+    void leadControl_(clEnemy& lead, float t, stLead& state, const stLeadPlan& plan, bool timeNow);
+    void startHandOver_(bool rolling);
+    void race();
+    void result();
+    void yield();
+    void updatePlayer(float steer, float accel, float brake, bool toggle, bool b, bool c);
+    void updateEnemy();
+    void updateOtherCar(bool run);
+    void hitRevisePlayer();
+    void hitReviseEnemy();
+    void hitReviseOtherCar();
+    stPimpl& pimpl() { return *m_pimpl; }
+
+private:
+    static const stLeadPlan LEAD;
 
     void buildPlayer_();
     void buildRivals_();
     void buildTraffic_();
     void buildObstacles_();
     void startEngines_();
-    // The lead rival's state in the rolling start.
-    struct stLead {
-        int release = 0;
-        int sprint = 0;
-        float top = 0.0f;  // the frame of its sprint; 0 before
-        bool released = false;
-        bool timed = false;
-    };
+    void cacheTunes_();
+    int resultVoice_(bool timeUp) const;
 
     void runStart();
-    void leadControl_(clEnemy& lead, float t, stLead& state);
     void runStartBonus();
-    void startHandOver_(bool rolling);
-    void result();
     void resultFrame_(bool timeUp, float throttle, float brake);
 
-    void race();
-    void yield();
+    bool recordedWindowOver_();
+    bool fastForward_();
     stConsoleUpdateParam hudInput_() const;
     bool cameraAjust();
-    void updatePlayer(float steer, float accel, float brake, bool toggle, bool b, bool c);
-    void updateEnemy();
-    void updateOtherCar(bool run);
     void updateObstacle();
     void controls_();
     void lapChange_(int previousLap);
@@ -83,12 +110,9 @@ private:
     void goal_();
 
     void checkHitAll();
-    void hitRevisePlayer();
     void reviseEffects_();
-    void hitReviseEnemy();
     void reviseRivalEffects_(int i);
     void updateCutIn_();
-    void hitReviseOtherCar();
     void rivalObstacles_(clEnemy& rival, int runner);
     void playerTraffic_();
     void rivalTraffic_(clEnemy& rival);

@@ -352,16 +352,6 @@ TEST_F(GoalDemoTest, BikeTypesFromOutsideTheFiveAreHeldToThem)
     h.runToEnd();
 }
 
-// The mean of the picture's red, green and blue values, 0..255.
-double MeanLevel(const stPicture& picture)
-{
-    double sum = 0.0;
-    for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
-        sum += picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2];
-    }
-    return sum / (3.0 * static_cast<double>(picture.width) * picture.height);
-}
-
 TEST_F(GoalDemoTest, TheSceneRisesFromBlack)
 {
     ScreenHarness& h = finished(NAKED, 0);

@@ -32,6 +32,15 @@ stPicture ReadRegion(GLuint name, int surfaceHeight, int x, int y, int width, in
 
 }  // namespace
 
+double MeanLevel(const stPicture& picture)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
+        sum += picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2];
+    }
+    return sum / (3.0 * static_cast<double>(picture.width) * picture.height);
+}
+
 stPicture ReadScreenRegion(int x, int y, int width, int height) { return ReadRegion(0, SCREEN_H, x, y, width, height); }
 
 stPicture ReadTargetRegion(const clFrameBufferObject& target, int x, int y, int width, int height)

@@ -19,6 +19,9 @@ stPicture ReadDrawnRegion(int x, int y, int width, int height);
 // share of each channel differs from the paint's by at most `tolerance` in all.
 bool IsOfPaint(const stPicture::tRGBA& pixel, const std::array<float, 4>& paint, float tolerance);
 
+// The mean of the picture's red, green and blue values, 0..255: how bright it is.
+double MeanLevel(const stPicture& picture);
+
 // The number of pixels in `picture` for which `test(rgba)` holds.
 template <class tTest>
 int CountPixels(const stPicture& picture, tTest test)

@@ -29,10 +29,13 @@ int clSeqRaceSingleProbe::view() const { return m_race.m_pimpl->view; }
 clRaceConsole& clSeqRaceSingleProbe::hud() { return *m_race.m_pimpl->hud; }
 clCutIn& clSeqRaceSingleProbe::cutIn() { return *m_race.m_pimpl->cutIn; }
 bool clSeqRaceSingleProbe::lostMusicFadeArmed() const { return m_race.m_pimpl->lostFadeArmed; }
+float clSeqRaceSingleProbe::ownFade() const { return m_race.m_pimpl->fader->getFade(); }
+int clSeqRaceSingleProbe::recordedFrame() const { return m_race.m_pimpl->recording->frame; }
+bool clSeqRaceSingleProbe::recordedShown() const { return m_race.m_pimpl->recording->shown; }
 bool clSeqRaceSingleProbe::releaseLead(float t)
 {
     clSeqRaceSingleThread::stLead lead;
-    m_race.leadControl_(rival(0), t, lead);
+    m_race.leadControl_(rival(0), t, lead, clSeqRaceSingleThread::LEAD, true);
     return lead.released;
 }
 stConsoleUpdateParam clSeqRaceSingleProbe::hudInput() const { return m_race.hudInput_(); }

@@ -36,6 +36,11 @@ public:
     clCutIn& cutIn();
     // The result's lost music waits for the HUD's result to finish before it fades.
     bool lostMusicFadeArmed() const;
+    // The race's own fader over the picture (1 clear, 0 covered).
+    float ownFade() const;
+    // A recorded play's frames consumed and whether its window shows yet.
+    int recordedFrame() const;
+    bool recordedShown() const;
 
     // What the race's next turn would hand the HUD.
     stConsoleUpdateParam hudInput() const;

@@ -1,0 +1,301 @@
+// The attract loop's demo race through the fiber manager on the synthetic data tree's
+// HIGHWAY, driven by a fixture recorded play: its hidden frames, its window, its start
+// and count-down, its result and what it leaves behind.
+#include "seq/race/clSeqPlayDemoSingle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/draw/clConsole.h"
+#include "common/lua/clConfig.h"
+#include "effect/clEffectManager.h"
+#include "race/clGhostManager.h"
+#include "race/clLap.h"
+#include "race/clPlayDemoManager.h"
+#include "race/clWorkSpace.h"
+#include "race/coll/clPlaneHitManager.h"
+#include "race/setup/clCPUSetUp.h"
+#include "race/sound/clBikeSoundManager.h"
+#include "tests/seq/ScreenTest.h"
+#include "tests/support/common/PictureFile.h"
+#include "tests/support/common/PixelProbe.h"
+#include "tests/support/race/GhostFileWriter.h"
+#include "tests/support/race/PlayDemoWriter.h"
+#include "tests/support/race/SetUpScriptWriter.h"
+#include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/SeqRaceSingleProbe.h"
+
+namespace {
+
+constexpr int FRAME_LIMIT = 6000;
+constexpr int WINDOW = clPlayDemoManager::WINDOW_FRAMES;
+constexpr const char* GHOST = "gh_playdemo_sy.bin";
+// Half a second of fade at each end of the window.
+constexpr int FADE_FRAMES = 30;
+
+// What a run saw, in harness frames: the first frame of the race proper, the last of the
+// race loop (goal or time-up) and the frame in which the fiber had ended.
+struct stRun {
+    int started = 0;
+    int last = 0;
+    int end = 0;
+};
+
+class PlayDemoTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        WriteRaceConsoleDataTree(m_dir.path());
+    }
+    void TearDown() override
+    {
+        m_probe.reset();
+        m_demo.reset();
+        ScreenTest::TearDown();
+        clConfig::init();
+        clConsole::Quit();
+    }
+
+    // The harness with `rivals` rivals and HIGHWAY's record selected: its window from
+    // `startFrame`, its ghost on bike type `bike` holding the throttle at 0.9 throughout.
+    ScreenHarness& play(int rivals, int startFrame, int bike = 0)
+    {
+        stCpuConfigFixture config;
+        config.enemyMax = rivals;
+        WriteCpuConfigScripts(m_dir.path(), config);
+        stGhostFixture ghost;
+        ghost.bikeType = bike;
+        ghost.keys = {{0, 0.0f, 0.9f, 0.0f, 0, 0, 0}};
+        WriteDefaultGhost(m_dir.path(), GHOST, ghost);
+        WriteSavedGhost(m_dir.path(), GHOST, ghost);
+        WritePlayDemo(m_dir.path(), 0, {0, 0, startFrame, startFrame + WINDOW, GHOST});
+        ScreenHarness& h = start({});
+        h.setDrawEvery(60);
+        m_demo = std::make_unique<clPlayDemoManager>();
+        m_demo->setDataNumber(0);
+        return h;
+    }
+
+    // The demo race from the factory to the fiber's end; `everyFrame` runs before each
+    // frame from the second on, the race's probe made.
+    stRun race(const std::function<void(int)>& everyFrame = {})
+    {
+        stRun run;
+        ScreenHarness& h = *m_harness;
+        clFiber* fiber = seqPlayDemoSingle(h.manager());
+        EXPECT_NE(fiber, nullptr);
+        m_probe = std::make_unique<clSeqRaceSingleProbe>(*fiber);
+        const clWorkSpace& work = h.work();
+        while (h.manager().getMember() && h.frameNumber() < FRAME_LIMIT) {
+            if (everyFrame && h.frameNumber() > 0 && h.last().running) {
+                everyFrame(h.frameNumber() + 1);
+            }
+            h.frame();
+            if (run.started == 0 && work.isStart()) {
+                run.started = h.frameNumber();
+            }
+            if (run.last == 0 && (work.isGoal() || work.isTimeUp())) {
+                run.last = h.frameNumber();
+            }
+        }
+        m_probe.reset();
+        run.end = h.frameNumber();
+        return run;
+    }
+
+    std::unique_ptr<clPlayDemoManager> m_demo;
+    std::unique_ptr<clSeqRaceSingleProbe> m_probe;
+};
+
+}  // namespace
+
+TEST(PlayDemoTables, TheCameraEasesOntoThePassingLeadHalfwayAt20FramesAndFullyAt40)
+{
+    struct Case {
+        float d;
+        float rate;
+    };
+    for (const Case& c :
+         {Case{0.0f, 0.0f}, Case{10.0f, 0.125f}, Case{20.0f, 0.5f}, Case{30.0f, 0.875f}, Case{40.0f, 1.0f}}) {
+        EXPECT_FLOAT_EQ(clSeqPlayDemoSingle::getLeadZoomRate(c.d), c.rate) << c.d;
+    }
+    // The lead times its sprint once the ease reaches 0.9: 32 frames after it ran ahead.
+    EXPECT_LT(clSeqPlayDemoSingle::getLeadZoomRate(31.0f), 0.9f);
+    EXPECT_GE(clSeqPlayDemoSingle::getLeadZoomRate(32.0f), 0.9f);
+    EXPECT_EQ(
+        std::vector<int>(std::begin(clSeqPlayDemoSingle::SprintFrame), std::end(clSeqPlayDemoSingle::SprintFrame)),
+        (std::vector<int>{80, 120, 120, 120, 120}));
+}
+
+TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnRisesFromBlackAndEndsThirtyFramesAfterItsEndUnheard)
+{
+    // A bike type and more rivals than the race holds: both kept in range.
+    constexpr int START = 1200;
+    ScreenHarness& h = play(9, START, 9);
+    std::vector<int> counted;
+    std::vector<float> fades;
+    // The brightness of the drawn road at the lower left, clear of the HUD (drawn over
+    // the fader), after each of the window's first frames.
+    std::vector<double> levels;
+    stPicture shown;
+    h.setComposed(true);
+    h.setDrawEvery(1);
+    bool shownFirst = false;
+    const stRun run = race([&](int frame) {
+        counted.push_back(m_probe->recordedFrame());
+        fades.push_back(m_probe->ownFade());
+        if (frame <= FADE_FRAMES + 2) {
+            shown = ReadScreenRegion(0, 0, 1360, 768);
+            levels.push_back(MeanLevel(ReadScreenRegion(0, 500, 280, 260)));
+        } else if (frame == FADE_FRAMES + 3) {
+            KeepShot(shown, "play_demo.png");
+            h.setDrawEvery(60);
+        }
+        if (frame == 2) {
+            shownFirst = m_probe->recordedShown();
+        }
+    });
+    // The first turn ran every hidden frame and showed the window's first: the frame
+    // counter stands at the start frame; the rolling start and count-down were all hidden.
+    ASSERT_GT(counted.size(), 10u);
+    EXPECT_EQ(counted[0], START);
+    EXPECT_EQ(counted[1], START + 1);
+    EXPECT_TRUE(shownFirst);
+    EXPECT_GT(run.started, 0);
+    EXPECT_EQ(run.started, 1);
+    // Nothing of the hidden start is heard, and no result follows the window.
+    EXPECT_TRUE(framesOf("play 143").empty());
+    EXPECT_TRUE(framesOf("play 144").empty());
+    EXPECT_EQ(run.last, 0);
+    EXPECT_TRUE(framesOf("music 10 0").empty());
+    EXPECT_TRUE(framesOf("music 8 0").empty());
+    // The picture fades in over 30 frames from the first shown one (after turn n, n - 1
+    // fader steps).
+    EXPECT_FLOAT_EQ(fades[0], 0.0f);
+    EXPECT_NEAR(fades[1], 1.0f / 30.0f, 1e-5f);
+    EXPECT_LT(fades[29], 1.0f);
+    EXPECT_FLOAT_EQ(fades[30], 1.0f);
+    // The first shown frame is drawn black; the picture then rises with the fader.
+    ASSERT_EQ(levels.size(), static_cast<std::size_t>(FADE_FRAMES + 1));
+    EXPECT_LT(levels[0], 2.0);
+    for (int n = 10; n <= FADE_FRAMES; n += 10) {
+        EXPECT_GT(levels[static_cast<std::size_t>(n)], levels[static_cast<std::size_t>(n - 10)]) << n;
+    }
+    EXPECT_GT(levels.back(), 4.0 * std::max(levels[0], 1.0));
+    // The race loop stops 30 frames after the counter first passed the end frame: the
+    // turn whose frame counts end + 31 is the last shown, the picture faded out over the
+    // 30 turns before it.
+    const auto at = [&](int turn) { return static_cast<std::size_t>(turn - 1); };
+    constexpr int LAST = WINDOW + 32;
+    ASSERT_GE(counted.size(), at(LAST) + 1);
+    EXPECT_EQ(counted[at(LAST)], START + WINDOW + 31);
+    EXPECT_EQ(counted.back(), START + WINDOW + 31);
+    EXPECT_FLOAT_EQ(fades[at(LAST - 30)], 1.0f);
+    EXPECT_NEAR(fades[at(LAST - 29)], 1.0f - 1.0f / 30.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(fades[at(LAST)], 0.0f);
+    // The music stops and its looping goes off as the race ends; the slot is freed (and
+    // the music stopped again) two turns later.
+    EXPECT_EQ(framesOf("loop off"), std::vector<int>{LAST + 1});
+    EXPECT_EQ(framesOf("music stop").back(), LAST + 3);
+    EXPECT_FALSE(h.work().isGoal());
+    // What the race made is gone with it.
+    EXPECT_EQ(clGhostManager::getInstance(), nullptr);
+    EXPECT_EQ(clCPUSetUp::getInstance(), nullptr);
+    EXPECT_EQ(clBikeSoundManager::getInstance(), nullptr);
+    EXPECT_EQ(clPlaneHitManager::getInstance(), nullptr);
+    EXPECT_EQ(clEffectManager::getInstance(), nullptr);
+}
+
+TEST_F(PlayDemoTest, AWindowFromFrameZeroShowsTheStartCountsDownAndAfterATimeUpHoldsTheResultKeepingWhatItFound)
+{
+    ScreenHarness& h = play(7, 0);
+    // Made before the race: used by it and left alive.
+    clGhostManager ghosts(clGhostManager::MODE_DEMO_RACE, clGhostManager::DUMP_NONE);
+    clCPUSetUp setUp(0, clCPUSetUp::MODE_NORMAL, false);
+    std::vector<int> counted;
+    bool shownFirst = false;
+    bool cut = false;
+    const stRun run = race([&](int frame) {
+        counted.push_back(m_probe->recordedFrame());
+        if (frame == 2) {
+            shownFirst = m_probe->recordedShown();
+        }
+        if (!cut && h.work().isStart()) {
+            h.work().setRestTime(0.05f);
+            cut = true;
+        }
+    });
+    // Frame 0 went into the first still step; the first turn shows frame 1's.
+    ASSERT_FALSE(counted.empty());
+    EXPECT_EQ(counted[0], 2);
+    EXPECT_TRUE(shownFirst);
+    // The count-down's voice, then 150 frames on its go and the race's start.
+    const std::vector<int> countDown = framesOf("play 143");
+    ASSERT_EQ(countDown.size(), 1u);
+    EXPECT_EQ(framesOf("play 144"), std::vector<int>{countDown[0] + clSeqPlayDemoSingle::COUNT_DOWN_FRAMES});
+    EXPECT_EQ(run.started, countDown[0] + clSeqPlayDemoSingle::COUNT_DOWN_FRAMES);
+    // The start ran the lead past the player and handed the camera back first.
+    EXPECT_GT(countDown[0], 100);
+    // The time-up's result: its music at once, its voice on the hold's 40th frame, the
+    // hold of 320 slow frames and 20 black ones before the slot is freed.
+    ASSERT_GT(run.last, run.started);
+    EXPECT_TRUE(h.work().isTimeUp());
+    const std::vector<int> lost = framesOf("music 8 0");
+    const std::vector<int> won = framesOf("music 10 0");
+    ASSERT_EQ(lost.size() + won.size(), 1u);
+    const int first = lost.empty() ? won[0] : lost[0];
+    EXPECT_GE(first, run.last);
+    EXPECT_EQ(framesOf("play 216"), std::vector<int>{first + 39});
+    EXPECT_GE(run.end - first, 320 + 20 + 2);
+    EXPECT_EQ(clGhostManager::getInstance(), &ghosts);
+    EXPECT_EQ(clCPUSetUp::getInstance(), &setUp);
+    EXPECT_EQ(clBikeSoundManager::getInstance(), nullptr);
+    EXPECT_EQ(clEffectManager::getInstance(), nullptr);
+}
+
+TEST_F(PlayDemoTest, AGoalWithinTheWindowShowsTheResultWithThePlacesMusicHoldAndVoice)
+{
+    struct Case {
+        int rank;
+        const char* music;
+        int hold;
+        int voice;  // -1: none below the eighth place
+    };
+    for (const Case& c :
+         {Case{0, "music 10 0", 170, 217}, Case{3, "music 8 0", 270, 220}, Case{8, "music 8 0", 270, -1}}) {
+        SCOPED_TRACE(c.rank);
+        m_probe.reset();
+        m_demo.reset();
+        m_harness.reset();
+        ScreenHarness& h = play(9, 0);
+        // Ten frames into the race the player's lap record passes the last lap in place
+        // `rank`, as a recorded play that reaches the goal would.
+        int goalTurn = 0;
+        const stRun run = race([&](int frame) {
+            if (goalTurn == 0 && h.work().isStart() && frame > 10) {
+                clLap::_stlap* lap = clLap::getStLap(m_probe->runner());
+                ASSERT_NE(lap, nullptr);
+                lap->lap = h.work().getMaxLap() + 1;
+                lap->rank = c.rank;
+                goalTurn = frame;
+            }
+        });
+        ASSERT_GT(goalTurn, 0);
+        EXPECT_EQ(run.last, goalTurn);
+        EXPECT_TRUE(h.work().isGoal());
+        EXPECT_EQ(h.work().getRank(), c.rank);
+        // The demo's goal says nothing itself; the place's voice comes on the hold's 40th
+        // frame.
+        EXPECT_TRUE(framesOf("play 140").empty());
+        EXPECT_EQ(framesOf(c.music), std::vector<int>{goalTurn});
+        EXPECT_EQ(framesOf("play " + std::to_string(c.voice)),
+                  c.voice < 0 ? std::vector<int>{} : std::vector<int>{goalTurn + 39});
+        EXPECT_EQ(run.end - goalTurn, c.hold + 20 + 2);
+    }
+}
