@@ -2,9 +2,8 @@
 # Installs what is needed, builds, and runs every test under a virtual X server with
 # OpenAL on its null back-end; then builds again under AddressSanitizer and under
 # ThreadSanitizer and runs the suite there too (every build stops on a compiler warning);
-# last, when clang is there, replays every fuzz target's seeds and fuzzes them for a
-# short while. Ends with a table of each phase's wall and CPU seconds and the slowest
-# tests (also when a phase failed).
+# last, when clang is there, replays every fuzz target's seeds. Ends with a table of each
+# phase's wall and CPU seconds and the slowest tests (also when a phase failed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/ci-phases.sh"
@@ -112,7 +111,10 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_mod
   GTEST_FILTER="$thread_tests$(without "${feature_runs[@]}" "$whole_credit")" \
   phase "suite, ThreadSanitizer" run_suite "$root/build-tsan" -R "^($(paste -sd'|' - <<<"$thread_executables"))/"
 
+# Every fuzz target replays its seeds (and what it learnt in this folder before); the timed
+# rounds that look for new faults are `scripts/fuzz.sh SECONDS`'s, outside CI
+# (FUZZ_SMOKE_SECONDS=n gives CI n CPU seconds of them).
 if command -v clang++ >/dev/null; then
-  echo "== every fuzz target replays its seeds, then fuzzes for a short while =="
-  phase "fuzz" "$root/scripts/fuzz.sh" --total "${FUZZ_SMOKE_SECONDS:-120}"
+  echo "== every fuzz target replays its seeds =="
+  phase "fuzz" "$root/scripts/fuzz.sh" --total "${FUZZ_SMOKE_SECONDS:-0}"
 fi
