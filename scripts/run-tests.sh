@@ -75,7 +75,8 @@ phase "build, AddressSanitizer" sanitizer_build "$root/build-asan" address
 asan_options="allocator_release_to_os_interval_ms=-1"
 # Leaks are checked where our code alone allocates; Mesa's JIT and SDL keep memory to
 # the end in ways the fast unwinder cannot attribute, so GL and sound tests skip it.
-ASAN_OPTIONS="$asan_options:detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+# These shards run shuffled as the plain suite's do.
+GTEST_SHUFFLE=1 ASAN_OPTIONS="$asan_options:detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   phase "suite, AddressSanitizer" run_suite "$root/build-asan" -LE "gl|al"
 ASAN_OPTIONS="$asan_options:detect_leaks=0" GTEST_FILTER=$(without "${feature_runs[@]}") \
   phase "suite, AddressSanitizer, GL and sound" run_suite "$root/build-asan" -L "gl|al"
