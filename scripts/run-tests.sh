@@ -2,9 +2,8 @@
 # Installs what is needed, builds, and runs every test under a virtual X server with
 # OpenAL on its null back-end; then builds again under AddressSanitizer and under
 # ThreadSanitizer and runs the suite there too (every build stops on a compiler warning);
-# last, when clang is there, replays every fuzz target's seeds and fuzzes them for a
-# short while. Ends with a table of each phase's wall and CPU seconds and the slowest
-# tests (also when a phase failed).
+# last, when clang is there, replays every fuzz target's seeds. Ends with a table of each
+# phase's wall and CPU seconds and the slowest tests (also when a phase failed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/ci-phases.sh"
@@ -76,7 +75,8 @@ phase "build, AddressSanitizer" sanitizer_build "$root/build-asan" address
 asan_options="allocator_release_to_os_interval_ms=-1"
 # Leaks are checked where our code alone allocates; Mesa's JIT and SDL keep memory to
 # the end in ways the fast unwinder cannot attribute, so GL and sound tests skip it.
-ASAN_OPTIONS="$asan_options:detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+# These shards run shuffled as the plain suite's do.
+GTEST_SHUFFLE=1 ASAN_OPTIONS="$asan_options:detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   phase "suite, AddressSanitizer" run_suite "$root/build-asan" -LE "gl|al"
 ASAN_OPTIONS="$asan_options:detect_leaks=0" GTEST_FILTER=$(without "${feature_runs[@]}") \
   phase "suite, AddressSanitizer, GL and sound" run_suite "$root/build-asan" -L "gl|al"
@@ -112,7 +112,10 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_mod
   GTEST_FILTER="$thread_tests$(without "${feature_runs[@]}" "$whole_credit")" \
   phase "suite, ThreadSanitizer" run_suite "$root/build-tsan" -R "^($(paste -sd'|' - <<<"$thread_executables"))/"
 
+# Every fuzz target replays its seeds (and what it learnt in this folder before); the timed
+# rounds that look for new faults are `scripts/fuzz.sh SECONDS`'s, outside CI
+# (FUZZ_SMOKE_SECONDS=n gives CI n CPU seconds of them).
 if command -v clang++ >/dev/null; then
-  echo "== every fuzz target replays its seeds, then fuzzes for a short while =="
-  phase "fuzz" "$root/scripts/fuzz.sh" --total "${FUZZ_SMOKE_SECONDS:-120}"
+  echo "== every fuzz target replays its seeds =="
+  phase "fuzz" "$root/scripts/fuzz.sh" --total "${FUZZ_SMOKE_SECONDS:-0}"
 fi

@@ -19,6 +19,7 @@
 #include "tests/support/common/FontImageWriter.h"
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/common/PixelFont.h"
+#include "tests/support/common/TreeTemplate.h"
 
 namespace {
 
@@ -198,7 +199,9 @@ void WriteMonitorPatterns(const std::filesystem::path& root)
                       stPicture(static_cast<int>(white.realSize[0]), static_cast<int>(white.realSize[1]), WHITE));
 }
 
-void WriteCommonDataTree(const std::filesystem::path& root)
+namespace {
+
+void WriteCommonTreeFiles(const std::filesystem::path& root)
 {
     for (int font = 0; font < FONT_MAX; ++font) {
         WriteFontImages(root.string(), static_cast<FONT_ID>(font), enGlyphStyle::Letter);
@@ -208,4 +211,11 @@ void WriteCommonDataTree(const std::filesystem::path& root)
     WritePreloadTextures(root);
     WriteTreeLampSheet(root);
     WriteMonitorPatterns(root);
+}
+
+}  // namespace
+
+void WriteCommonDataTree(const std::filesystem::path& root)
+{
+    WriteTreeFromTemplate("common", root, WriteCommonTreeFiles);
 }

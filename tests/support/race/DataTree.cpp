@@ -8,6 +8,7 @@
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
 #include "tests/support/common/CabinetDataWriter.h"
+#include "tests/support/common/TreeTemplate.h"
 #include "tests/support/race/AttractScriptWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/CourseModelWriter.h"
@@ -179,7 +180,9 @@ std::array<stTreeStart, 4> TreeCourseStarts(int course)
              {c.getExpertX(), c.getExpertZ()}}};
 }
 
-void WriteRaceDataTree(const std::filesystem::path& root)
+namespace {
+
+void WriteRaceTreeFiles(const std::filesystem::path& root)
 {
     WriteAudioDataTree(root);
     WriteSetUpScripts(root);
@@ -208,3 +211,7 @@ void WriteRaceDataTree(const std::filesystem::path& root)
     WriteTreeObstacleMaps(root);
     WriteTreeTraffic(root);
 }
+
+}  // namespace
+
+void WriteRaceDataTree(const std::filesystem::path& root) { WriteTreeFromTemplate("race", root, WriteRaceTreeFiles); }

@@ -7,6 +7,7 @@
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/common/TreeTemplate.h"
 #include "tests/support/race/DataTree.h"
 #include "tests/support/race_console/CautionSheetWriter.h"
 #include "tests/support/race_console/HudSpriteTexts.h"
@@ -236,7 +237,9 @@ void WriteMapWindowMask(const std::filesystem::path& root)
     WriteImagePicture(root.string(), MAP_WINDOW_IMAGE, WindowMask());
 }
 
-void WriteRaceConsoleDataTree(const std::filesystem::path& root, stPicture::tRGBA field)
+namespace {
+
+void WriteRaceConsoleTreeFiles(const std::filesystem::path& root, stPicture::tRGBA field)
 {
     WriteRaceDataTree(root);
     WriteRaceConsoleAnimations(root);
@@ -245,4 +248,12 @@ void WriteRaceConsoleDataTree(const std::filesystem::path& root, stPicture::tRGB
         WriteCautionSheet(root, course, CourseCautions);
     }
     WriteCourseMapModels(root);
+}
+
+}  // namespace
+
+void WriteRaceConsoleDataTree(const std::filesystem::path& root, stPicture::tRGBA field)
+{
+    WriteTreeFromTemplate(TreeNameOnField("race_console", field), root,
+                          [&](const std::filesystem::path& tree) { WriteRaceConsoleTreeFiles(tree, field); });
 }

@@ -15,6 +15,7 @@
 #include "seq/util/clMenuTitle.h"
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/TreeTemplate.h"
 #include "tests/support/effect/EffectTreeWriter.h"
 #include "tests/support/effect/SmokeModelWriter.h"
 #include "tests/support/effect/SparkModelWriter.h"
@@ -193,7 +194,9 @@ void WriteFrontOverlayAnimations(const std::filesystem::path& root)
     }
 }
 
-void WriteSeqDataTree(const std::filesystem::path& root, stPicture::tRGBA hudField)
+namespace {
+
+void WriteSeqTreeFiles(const std::filesystem::path& root, stPicture::tRGBA hudField)
 {
     WriteRaceConsoleDataTree(root, hudField);
     WriteSmokeModels(root);
@@ -217,4 +220,12 @@ void WriteSeqDataTree(const std::filesystem::path& root, stPicture::tRGBA hudFie
     WriteSparkModel(root);
     // The road sectors, light points and fog of every race's effect manager.
     WriteEffectTree(root);
+}
+
+}  // namespace
+
+void WriteSeqDataTree(const std::filesystem::path& root, stPicture::tRGBA hudField)
+{
+    WriteTreeFromTemplate(TreeNameOnField("seq", hudField), root,
+                          [&](const std::filesystem::path& tree) { WriteSeqTreeFiles(tree, hudField); });
 }
