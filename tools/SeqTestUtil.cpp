@@ -5,6 +5,7 @@
 
 #include "tools/EnemyPerson.h"
 #include "tools/OtherCarStatus.h"
+#include "tools/PlayerEngine.h"
 #include "tools/PlayerStatus.h"
 
 namespace {
@@ -39,6 +40,7 @@ bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 void Reset()
 {
     nsPlayerStatus::l_Reset();
+    nsPlayerEngine::l_Reset();
     nsEnemyPerson::l_Reset();
     nsOtherCarStatus::l_Reset();
 }

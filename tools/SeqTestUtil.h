@@ -36,8 +36,8 @@ void ForEachCourseBike(const char* sheetPath, const char* kind,
                        void (*reset)(const clCSVObject& sheet, const stCourseBike& bike));
 
 // Converts every design sheet under data/excel/ into the tables, files and scripts the
-// next race reads: the player bikes' status tables, the CPU riders' files, the traffic
-// cars' script. The caller decides whether the configuration asks for it.
+// next race reads: the player bikes' status and engine tables, the CPU riders' files, the
+// traffic cars' script. The caller decides whether the configuration asks for it.
 void Reset();
 
 // Ends the program with exit status 1 after one line on standard output: `message`

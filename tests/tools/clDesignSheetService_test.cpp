@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "race/CarData.h"
 #include "tests/support/common/TempFolder.h"
@@ -39,6 +41,23 @@ public:
 float RaceHandleAngle(int course, int bike)
 {
     return nsCarData::CarStatusCarDataList[static_cast<std::size_t>(course * nsCarData::BIKE_NUM + bike)]->handle_angle;
+}
+
+// Every engine value of the 25 course bikes, curve points included, in table order.
+std::vector<float> CourseEngineValues()
+{
+    std::vector<float> values;
+    for (const _st_car_status_* record : nsCarData::CarStatusCarDataList) {
+        for (int g = 0; g < record->engine_num; ++g) {
+            const stEngine1& gear = record->engine_status[g];
+            const float* first = &gear.max_rpm;
+            values.insert(values.end(), first, first + 14);
+            for (int k = 0; k < gear.count; ++k) {
+                values.insert(values.end(), {gear.curve[k].rpm, gear.curve[k].speed, gear.curve[k].force});
+            }
+        }
+    }
+    return values;
 }
 
 class DesignSheetServiceTest : public testing::Test {
@@ -76,6 +95,22 @@ TEST_F(DesignSheetServiceTest, SheetChangeReachesTheNextRace)
     EXPECT_TRUE(std::filesystem::exists(nsDesignSheetWriter::BikeParamPath("yukiyama", "am")));
     EXPECT_TRUE(std::filesystem::exists(nsDesignSheetWriter::PersonPath("battle_fc_chara2")));
     EXPECT_TRUE(std::filesystem::exists("data/lua/cpu/othercarData.lua"));
+}
+
+// The tree's own sheets hold the built tables' values, so a run with the switch on
+// leaves every course engine as it was built (as near as the sheets' reading of a
+// number reaches) and the attract rides as before.
+TEST_F(DesignSheetServiceTest, TheTreesSheetsKeepTheBuiltEngines)
+{
+    const std::vector<float> built = CourseEngineValues();
+    const AdjustmentConfig config(1);
+    clAdjustmentService::ResetWhenAdjusting();
+    EXPECT_TRUE(std::filesystem::exists(nsDesignSheetWriter::BikeEnginePath("factory", "sm")));
+    const std::vector<float> after = CourseEngineValues();
+    ASSERT_EQ(after.size(), built.size());
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        EXPECT_NEAR(after[i], built[i], std::fabs(built[i]) * 2e-7f) << "value " << i;
+    }
 }
 
 }  // namespace
