@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/lua/clLuaObject.h"
 #include "race/CarData.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/tools/DataTree.h"
 #include "tests/support/tools/DesignSheetWriter.h"
 #include "tests/support/tools/LiveTables.h"
@@ -110,6 +112,37 @@ TEST_F(DesignSheetServiceTest, TheTreesSheetsKeepTheBuiltEngines)
     ASSERT_EQ(after.size(), built.size());
     for (std::size_t i = 0; i < built.size(); ++i) {
         EXPECT_NEAR(after[i], built[i], std::fabs(built[i]) * 2e-7f) << "value " << i;
+    }
+}
+
+// The tree's rival sheets and previous script hold the rival fixture, so the scripts a
+// run writes give the race's rival getters the fixture's bikes, the demo race's too.
+TEST_F(DesignSheetServiceTest, TheTreesRivalScriptGivesTheFixturesBikes)
+{
+    const AdjustmentConfig config(1);
+    clAdjustmentService::ResetWhenAdjusting();
+    clLuaObject lua;
+    lua.load("data/lua/cpu/enemyBikeData.lua");
+    ASSERT_TRUE(lua.addOpen("data/lua/cpu/enemyBikeData_base.lua"));
+    ASSERT_FALSE(lua.isError());
+    const stRivalBikeFixture bike;
+    struct Case {
+        const char* getter;
+        double value;
+    };
+    for (int record : {0, 7, 27}) {
+        for (const Case& c : {Case{"GetTurn", bike.turn}, Case{"getWipeCatenaSpd", bike.wipeCatenaSpd},
+                              Case{"getYawScale", bike.yawScale}, Case{"getGear", static_cast<double>(bike.gear)},
+                              Case{"getBtLv2Charge", static_cast<double>(bike.btLvCharge[1])},
+                              Case{"getBtHitDown", bike.btHitDown}, Case{"getSpdResist", bike.spdResist}}) {
+            ASSERT_TRUE(lua.call("%s%d", c.getter, record)) << c.getter;
+            EXPECT_FLOAT_EQ(static_cast<float>(lua.getResultNumber()), static_cast<float>(c.value))
+                << c.getter << " " << record;
+            lua.finish();
+        }
+        ASSERT_TRUE(lua.call("%s%d%d%d", "getHitAreaValue", record, 2, 1));
+        EXPECT_FLOAT_EQ(static_cast<float>(lua.getResultNumber()), bike.hitArea[2][1]) << record;
+        lua.finish();
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/util/clCSVObject.h"
 #include "race/CarData.h"
+#include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race/TrafficScriptWriter.h"
 #include "tests/support/tools/DesignSheetWriter.h"
 
@@ -128,6 +129,96 @@ void WriteRiders(const std::filesystem::path& root)
     nsDesignSheetWriter::WriteRiderSheets(root, cells);
 }
 
+// The rivals' bikes as the tree's rival fixture has them (stRivalBikeFixture): the sheets
+// and the previous script hold its values, and the rival getters
+// ("enemyBikeData_base.lua") learn to read the converter's tables when the script
+// defines them: record i from entry i + 1 and bike kind i mod 5, the demo race's
+// records (25 and on) from the kind's demo group.
+void WriteRivals(const std::filesystem::path& root)
+{
+    const stRivalBikeFixture bike;
+    nsDesignSheetWriter::WriteRivalSheets(root,
+                                          {{"turn", Number(bike.turn)},
+                                           {"acc", Number(bike.accel)},
+                                           {"rollMax", Number(bike.rollMax)},
+                                           {"wipeSpdBike", Number(bike.wipeSpdBike)},
+                                           {"wipeSpdCar", Number(bike.wipeSpdCar)},
+                                           {"wipeCatenaLimit", Number(bike.wipeCatenaLimit)},
+                                           {"wipeCatenaSpeed", Number(bike.wipeCatenaSpd)},
+                                           {"wipeCatenaMax", Number(bike.wipeCatenaMax)},
+                                           {"handleBrake", Number(bike.handleBrake)}},
+                                          {{"size_x", Number(bike.hitArea[0][0] * 2.0)},
+                                           {"size_front", Number(bike.hitArea[0][1])},
+                                           {"size_rear", Number(-bike.hitArea[2][1])},
+                                           {"height", Number(bike.height)},
+                                           {"weight", Number(bike.weight)},
+                                           {"spdResist", Number(bike.spdResist)},
+                                           {"engineResist[HIT_PART_FRONT]", Number(bike.engineResist[0])},
+                                           {"engineResist[HIT_PART_SIDE]", Number(bike.engineResist[1])},
+                                           {"engineResist[HIT_PART_REAR]", Number(bike.engineResist[2])},
+                                           {"engineBoostResist[HIT_PART_FRONT]", Number(bike.engineBoostResist[0])},
+                                           {"engineBoostResist[HIT_PART_SIDE]", Number(bike.engineBoostResist[1])},
+                                           {"engineBoostResist[HIT_PART_REAR]", Number(bike.engineBoostResist[2])}});
+    nsDesignSheetWriter::WritePreviousRivalScript(root, {{"yawScale", Number(bike.yawScale)},
+                                                         {"yOffs", Number(bike.yOffs)},
+                                                         {"gear", Number(bike.gear)},
+                                                         {"btLvMax", Number(bike.btLvMax)},
+                                                         {"btChargeMax", Number(bike.btChargeMax)},
+                                                         {"btMinAng", Number(bike.btMinAng)},
+                                                         {"btLv1Ang", Number(bike.btLvAng[0])},
+                                                         {"btLv2Ang", Number(bike.btLvAng[1])},
+                                                         {"btLv3Ang", Number(bike.btLvAng[2])},
+                                                         {"btDec", Number(bike.btGaugeDec)},
+                                                         {"btLv1Ch", Number(bike.btLvCharge[0])},
+                                                         {"btLv2Ch", Number(bike.btLvCharge[1])},
+                                                         {"btLv3Ch", Number(bike.btLvCharge[2])},
+                                                         {"btLv1Acc", Number(bike.btLvAccel[0])},
+                                                         {"btLv2Acc", Number(bike.btLvAccel[1])},
+                                                         {"btLv3Acc", Number(bike.btLvAccel[2])},
+                                                         {"btTimeDown", Number(bike.btTimeDown)},
+                                                         {"btHitDown", Number(bike.btHitDown)}});
+    std::ofstream(root / "data/lua/cpu/enemyBikeData_base.lua", std::ios::app)
+        << "if enemyBikeData and enemyBikeBaseData[1].hitData then\n"
+           "  local function drive(i) return enemyBikeData[i + 1] end\n"
+           "  local function base(i) return enemyBikeBaseData[i % 5 + 1] end\n"
+           "  local function bt(i) if i >= 25 then return base(i).demo end return base(i) end\n"
+           "  local function hit(i) return base(i).hitData end\n"
+           "  function GetTurn(i) return drive(i).turn end\n"
+           "  function getAccel(i) return drive(i).acc end\n"
+           "  function getRollMax(i) return drive(i).rollMax end\n"
+           "  function getWipeSpdBike(i) return drive(i).wipeSpdBike end\n"
+           "  function getWipeSpdCar(i) return drive(i).wipeSpdCar end\n"
+           "  function getWipeCatenaLimit(i) return drive(i).wipeCatenaLimit end\n"
+           "  function getWipeCatenaSpd(i) return drive(i).wipeCatenaSpeed end\n"
+           "  function getWipeCatenaMax(i) return drive(i).wipeCatenaMax end\n"
+           "  function getHandleBrake(i) return drive(i).handleBrake end\n"
+           "  function getYawScale(i) return base(i).yawScale end\n"
+           "  function getYOffs(i) return base(i).yOffs end\n"
+           "  function getGear(i) return base(i).gear end\n"
+           "  function getBtLvMax(i) return bt(i).btLvMax end\n"
+           "  function getBtChargeMax(i) return bt(i).btChargeMax end\n"
+           "  function getBtMinAng(i) return bt(i).btMinAng end\n"
+           "  function getBtLv1Ang(i) return bt(i).btLv1Ang end\n"
+           "  function getBtLv2Ang(i) return bt(i).btLv2Ang end\n"
+           "  function getBtLv3Ang(i) return bt(i).btLv3Ang end\n"
+           "  function getBtGaugeDec(i) return bt(i).btDec end\n"
+           "  function getBtLv1Charge(i) return bt(i).btLv1Ch end\n"
+           "  function getBtLv2Charge(i) return bt(i).btLv2Ch end\n"
+           "  function getBtLv3Charge(i) return bt(i).btLv3Ch end\n"
+           "  function getBtLv1Accel(i) return bt(i).btLv1Acc end\n"
+           "  function getBtLv2Accel(i) return bt(i).btLv2Acc end\n"
+           "  function getBtLv3Accel(i) return bt(i).btLv3Acc end\n"
+           "  function getBtTimeDown(i) return bt(i).btTimeDown end\n"
+           "  function getBtHitDown(i) return bt(i).btHitDown end\n"
+           "  function getHitAreaValue(i, c, axis) return hit(i).area[c + 1][axis + 1] end\n"
+           "  function getHeight(i) return hit(i).height end\n"
+           "  function getWeight(i) return hit(i).weight end\n"
+           "  function getSpdResist(i) return hit(i).spdResist end\n"
+           "  function getEngineResist(i, k) return hit(i).engineResist[k + 1] end\n"
+           "  function getEngineBoostResist(i, k) return hit(i).engineBoostResist[k + 1] end\n"
+           "end\n";
+}
+
 void WriteTraffic(const std::filesystem::path& root)
 {
     const stOtherCarFixture car;
@@ -185,5 +276,6 @@ void WriteToolsDataTree(const std::filesystem::path& root)
     WriteBikeStatus(root);
     WriteBikeEngine(root);
     WriteRiders(root);
+    WriteRivals(root);
     WriteTraffic(root);
 }

@@ -22,6 +22,23 @@ std::string CellText(const std::string& cell)
     return quoted + "\"";
 }
 
+// An object-lines sheet: a header of `label` and the value names, then a line per object
+// with every value's cell.
+tLines ObjectLinesSheet(const char* label, const tLabelCells& values, const std::vector<std::string>& objects)
+{
+    tLines lines = {{label}};
+    for (const auto& entry : values) {
+        lines[0].push_back(entry.first);
+    }
+    for (const std::string& object : objects) {
+        lines.push_back({object});
+        for (const auto& entry : values) {
+            lines.back().push_back(entry.second);
+        }
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::vector<std::string> CourseBikeNames()
@@ -140,23 +157,11 @@ void WriteRiderSheets(const std::filesystem::path& root, const tLabelCells& keyC
 void WriteOtherCarSheets(const std::filesystem::path& root, const tLabelCells& driving, const tLabelCells& hit,
                          const std::vector<std::string>& kinds)
 {
-    const auto sheet = [&](const tLabelCells& values) {
-        tLines lines = {{"kind"}};
-        for (const auto& entry : values) {
-            lines[0].push_back(entry.first);
-        }
-        for (const std::string& kind : kinds) {
-            lines.push_back({kind});
-            for (const auto& entry : values) {
-                lines.back().push_back(entry.second);
-            }
-        }
-        return lines;
-    };
     for (const char* course : COURSE_CODES) {
-        WriteSheet(root, std::string("data/excel/cpu_othercar/othercar_") + course + ".csv", sheet(driving));
+        WriteSheet(root, std::string("data/excel/cpu_othercar/othercar_") + course + ".csv",
+                   ObjectLinesSheet("kind", driving, kinds));
     }
-    WriteSheet(root, "data/excel/cpu_othercar/othercar_hit_data.csv", sheet(hit));
+    WriteSheet(root, "data/excel/cpu_othercar/othercar_hit_data.csv", ObjectLinesSheet("kind", hit, kinds));
 }
 
 tLabelCells OtherCarDriving()
@@ -172,6 +177,65 @@ tLabelCells OtherCarHit()
         cells.emplace_back(std::string("engineBoostResist[HIT_PART_") + part + "]", "1");
     }
     return cells;
+}
+
+void WriteRivalSheets(const std::filesystem::path& root, const tLabelCells& handling, const tLabelCells& hit,
+                      const std::vector<std::string>& bikes)
+{
+    for (const char* code : {"sy", "ym", "hm", "wg", "fc", "demo"}) {
+        WriteSheet(root, RivalSheetPath(code), ObjectLinesSheet("bike", handling, bikes));
+    }
+    WriteSheet(root, RIVAL_HIT_SHEET, ObjectLinesSheet("bike", hit, bikes));
+}
+
+std::string RivalSheetPath(const std::string& code) { return "data/excel/cpu_bike/" + code + "enemy_" + code + ".csv"; }
+
+tLabelCells RivalHandling()
+{
+    tLabelCells cells;
+    for (const char* name : {"turn", "acc", "rollMax", "wipeSpdBike", "wipeSpdCar", "wipeCatenaLimit",
+                             "wipeCatenaSpeed", "wipeCatenaMax", "handleBrake"}) {
+        cells.emplace_back(name, "1");
+    }
+    return cells;
+}
+
+tLabelCells RivalHit()
+{
+    tLabelCells cells = {{"size_x", "4"},  {"size_front", "12"}, {"size_rear", "7"},
+                         {"height", "10"}, {"weight", "4"},      {"spdResist", "1"}};
+    for (const char* part : {"FRONT", "SIDE", "REAR"}) {
+        cells.emplace_back(std::string("engineResist[HIT_PART_") + part + "]", "0.02");
+    }
+    for (const char* part : {"FRONT", "SIDE", "REAR"}) {
+        cells.emplace_back(std::string("engineBoostResist[HIT_PART_") + part + "]", "0.01");
+    }
+    return cells;
+}
+
+tLabelCells RivalCarried()
+{
+    tLabelCells cells;
+    for (const char* name :
+         {"yawScale", "yOffs", "gear", "btLvMax", "btChargeMax", "btMinAng", "btLv1Ang", "btLv2Ang", "btLv3Ang",
+          "btDec", "btLv1Ch", "btLv2Ch", "btLv3Ch", "btLv1Acc", "btLv2Acc", "btLv3Acc", "btTimeDown", "btHitDown"}) {
+        cells.emplace_back(name, "1");
+    }
+    return cells;
+}
+
+void WritePreviousRivalScript(const std::filesystem::path& root, const tLabelCells& values)
+{
+    std::string fields;
+    for (const auto& [key, value] : values) {
+        fields += key + " = " + value + ", ";
+    }
+    std::string text = "enemyBikeBaseData = {\n";
+    for (int bike = 0; bike < 5; ++bike) {
+        text += "  { " + fields + "demo = { " + fields + "} },\n";
+    }
+    std::filesystem::create_directories(root / "data/lua/cpu");
+    std::ofstream(root / RIVAL_SCRIPT, std::ios::binary) << text << "}\n";
 }
 
 std::string PersonPath(const std::string& name) { return "data/cpu/enemy/" + name + ".txt"; }

@@ -53,6 +53,25 @@ void WriteOtherCarSheets(const std::filesystem::path& root, const tLabelCells& d
 tLabelCells OtherCarDriving();
 tLabelCells OtherCarHit();
 
+// The CPU rival bike sheets: data/excel/cpu_bike/<code>enemy_<code>.csv for the codes sy,
+// ym, hm, wg, fc and demo, a line per bike kind named with the handling cells given, and
+// enemy_hit_data.csv, a line per bike kind with the hit cells given.
+void WriteRivalSheets(const std::filesystem::path& root, const tLabelCells& handling, const tLabelCells& hit,
+                      const std::vector<std::string>& bikes = {"naked", "motard", "scooter", "sports", "american"});
+// Handling cells and hit cells of a rival bike with every name the sheets need.
+tLabelCells RivalHandling();
+tLabelCells RivalHit();
+// The rival sheets' paths.
+std::string RivalSheetPath(const std::string& code);
+constexpr const char* RIVAL_HIT_SHEET = "data/excel/cpu_bike/enemy_hit_data.csv";
+constexpr const char* RIVAL_SCRIPT = "data/lua/cpu/enemyBikeData.lua";
+
+// A previous data/lua/cpu/enemyBikeData.lua whose `enemyBikeBaseData` holds five bike
+// kinds, each with the values given (Lua expressions), and the same in its demo group.
+void WritePreviousRivalScript(const std::filesystem::path& root, const tLabelCells& values);
+// The names of the values carried over from the previous script, each given 1.
+tLabelCells RivalCarried();
+
 // The converter's output folders: planner/bike/<course>/ for the five courses,
 // data/cpu/enemy/ and data/lua/cpu/.
 void MakeOutputFolders(const std::filesystem::path& root);
