@@ -5,6 +5,7 @@
 
 #include "tools/EnemyPerson.h"
 #include "tools/EnemyStatus.h"
+#include "tools/MakeStatus.h"
 #include "tools/OtherCarStatus.h"
 #include "tools/PlayerEngine.h"
 #include "tools/PlayerStatus.h"
@@ -45,6 +46,7 @@ void Reset()
     nsEnemyPerson::l_Reset();
     nsEnemyStatus::l_Reset();
     nsOtherCarStatus::l_Reset();
+    nsMakeStatus::l_Reset();
 }
 
 std::string CourseBikeName(int course, int bike) { return std::string(BIKE_CODES[bike]) + "_" + COURSE_NAMES[course]; }

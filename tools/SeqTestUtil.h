@@ -45,8 +45,8 @@ void ForEachCourseBike(const char* sheetPath, const char* kind,
 
 // Converts every design sheet under data/excel/ into the tables, files and scripts the
 // next race reads: the player bikes' status and engine tables, the CPU riders' files and
-// their bikes' script, the traffic cars' script. The caller decides whether the
-// configuration asks for it.
+// their bikes' script, the traffic cars' script and the handling tables of the make-status
+// sheet. The caller decides whether the configuration asks for it.
 void Reset();
 
 // Ends the program with exit status 1 after one line on standard output: `message`

@@ -10,6 +10,10 @@
 
 #include "common/lua/clLuaObject.h"
 #include "race/CarData.h"
+#include "race/PlayerCarTuning.h"
+#include "race/clBikeModel.h"
+#include "race/clJump.h"
+#include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/tools/DataTree.h"
@@ -20,25 +24,6 @@ namespace {
 
 constexpr int YUKIYAMA = 1;
 constexpr int AM = 3;
-
-// The configuration with the "ADJUSTMENT" switch as given; back to the defaults at the
-// end.
-class AdjustmentConfig {
-public:
-    explicit AdjustmentConfig(int adjustment)
-    {
-        std::filesystem::create_directories("data/lua");
-        std::ofstream("data/lua/config.lua") << "ADJUSTMENT = " << adjustment << "\n";
-        clConfig::init();
-    }
-    ~AdjustmentConfig()
-    {
-        std::filesystem::remove("data/lua/config.lua");
-        clConfig::init();
-    }
-    AdjustmentConfig(const AdjustmentConfig&) = delete;
-    AdjustmentConfig& operator=(const AdjustmentConfig&) = delete;
-};
 
 float RaceHandleAngle(int course, int bike)
 {
@@ -59,6 +44,20 @@ std::vector<float> CourseEngineValues()
             }
         }
     }
+    return values;
+}
+
+// Values of the make-status tables: brake drag, centre-line help, wheelie, some DEF_
+// values and the factory's second jump.
+std::vector<float> HandlingValues()
+{
+    std::vector<float> values = {handle_brake[2].accel_on, ch_list[1].boot, static_cast<float>(ch_list[1].next),
+                                 wheelie_data[0].angle,    DEF_JUMP_SPEED,  static_cast<float>(DEF_WIPE_MUTEKI_TIME),
+                                 DEF_CORRECT_CPULL_POWER};
+    stLineSegment line{};
+    stJumpParam param{};
+    clJump::getJump(4, 1, &line, &param);
+    values.insert(values.end(), {line.x1, line.z2, static_cast<float>(param.riseFrames), param.riseAdd, param.fallAdd});
     return values;
 }
 
@@ -100,11 +99,12 @@ TEST_F(DesignSheetServiceTest, SheetChangeReachesTheNextRace)
 }
 
 // The tree's own sheets hold the built tables' values, so a run with the switch on
-// leaves every course engine as it was built (as near as the sheets' reading of a
-// number reaches) and the attract rides as before.
-TEST_F(DesignSheetServiceTest, TheTreesSheetsKeepTheBuiltEngines)
+// leaves every course engine and handling table as it was built (as near as the sheets'
+// reading of a number reaches) and the attract rides as before.
+TEST_F(DesignSheetServiceTest, TheTreesSheetsKeepTheBuiltTables)
 {
     const std::vector<float> built = CourseEngineValues();
+    const std::vector<float> handling = HandlingValues();
     const AdjustmentConfig config(1);
     clAdjustmentService::ResetWhenAdjusting();
     EXPECT_TRUE(std::filesystem::exists(nsDesignSheetWriter::BikeEnginePath("factory", "sm")));
@@ -112,6 +112,10 @@ TEST_F(DesignSheetServiceTest, TheTreesSheetsKeepTheBuiltEngines)
     ASSERT_EQ(after.size(), built.size());
     for (std::size_t i = 0; i < built.size(); ++i) {
         EXPECT_NEAR(after[i], built[i], std::fabs(built[i]) * 2e-7f) << "value " << i;
+    }
+    const std::vector<float> handlingAfter = HandlingValues();
+    for (std::size_t i = 0; i < handling.size(); ++i) {
+        EXPECT_NEAR(handlingAfter[i], handling[i], std::fabs(handling[i]) * 2e-7f) << "handling value " << i;
     }
 }
 

@@ -9,14 +9,21 @@
 
 #include "common/util/clCSVObject.h"
 #include "race/CarData.h"
+#include "race/PlayerCarTuning.h"
+#include "race/clBikeChaseCamera.h"
+#include "race/clBikeModel.h"
+#include "race/clBurningTurn.h"
+#include "race/clJump.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race/TrafficScriptWriter.h"
 #include "tests/support/tools/DesignSheetWriter.h"
+#include "tools/MakeStatus.h"
 
 namespace {
 
 const char* const COURSE_CODES[] = {"sy", "ym", "hm", "wg", "fc"};
 const char* const KINDS[] = {"sedan", "truck", "mini", "taxi"};
+const char* const COURSES[] = {"highway", "yukiyama", "honmachi", "wangan", "factory"};
 // A gear's engine values in the order of the sheet's engine labels.
 constexpr float stEngine1::*ENGINE_VALUES[] = {
     &stEngine1::max_rpm,        &stEngine1::change_value,  &stEngine1::open_accel,  &stEngine1::resist_force,
@@ -219,6 +226,88 @@ void WriteRivals(const std::filesystem::path& root)
            "end\n";
 }
 
+// The make-status sheet with the values the game was built with: the DEF_ values it has,
+// the brake drag, the centre-line help, the wheelie and every course's jumps (the keys
+// the game has no value for read 0).
+void WriteMakeStatus(const std::filesystem::path& root)
+{
+    const std::pair<const char*, float*> floats[] = {
+        {"DEF_BT_START_SPEED", &DEF_BT_START_SPEED},
+        {"DEF_BT_STOP_SPEED", &DEF_BT_STOP_SPEED},
+        {"DEF_CORRECT_WALLHIT_LENGTH", &DEF_CORRECT_WALLHIT_LENGTH},
+        {"DEF_CORRECT_WALLHIT_CANCEL", &DEF_CORRECT_WALLHIT_CANCEL},
+        {"DEF_CORRECT_WALLHIT_HANDLE_NEAR", &DEF_CORRECT_WALLHIT_HANDLE_NEAR},
+        {"DEF_CORRECT_WALLHIT_NEAR_POWER", &DEF_CORRECT_WALLHIT_NEAR_POWER},
+        {"DEF_CORRECT_WALLHIT_NEAR_MAX", &DEF_CORRECT_WALLHIT_NEAR_MAX},
+        {"DEF_CORRECT_CPULL_SPEED", &DEF_CORRECT_CPULL_SPEED},
+        {"DEF_CORRECT_CPULL_POWER", &DEF_CORRECT_CPULL_POWER},
+        {"DEF_JUMP_SPEED", &DEF_JUMP_SPEED},
+        {"DEF_JUMP_CLENG", &DEF_JUMP_CLENG},
+        {"DEF_JUMP_CLENG_UP", &DEF_JUMP_CLENG_UP},
+        {"DEF_JUMP_CLENG_DOWN", &DEF_JUMP_CLENG_DOWN},
+        {"DEF_JUMP_CSHA", &DEF_JUMP_CSHA},
+        {"DEF_JUMP_CSHA_UP", &DEF_JUMP_CSHA_UP},
+        {"DEF_JUMP_UP_SPEED", &DEF_JUMP_UP_SPEED},
+        {"DEF_JUMP_UP_SPEED_MIN", &DEF_JUMP_UP_SPEED_MIN},
+        {"DEF_JUMP_UP_SPEED_DELETE", &DEF_JUMP_UP_SPEED_DELETE},
+        {"DEF_JUMP_HANDLE", &DEF_JUMP_HANDLE},
+        {"DEF_WIPE_ALPHA", &DEF_WIPE_ALPHA}};
+    const std::pair<const char*, int*> ints[] = {{"DEF_BT_FIRE_WAIT", &DEF_BT_FIRE_WAIT},
+                                                 {"DEF_BT_DASH_WAIT", &DEF_BT_DASH_WAIT},
+                                                 {"DEF_BT_POINT_MAX", &DEF_BT_POINT_MAX},
+                                                 {"DEF_CORRECT_WALLHIT_ACTIVE", &DEF_CORRECT_WALLHIT_ACTIVE},
+                                                 {"DEF_CORRECT_CPULL_ACTIVE", &DEF_CORRECT_CPULL_ACTIVE},
+                                                 {"DEF_DRIFT_SC_HANDLE_ACTIVE", &DEF_DRIFT_SC_HANDLE_ACTIVE},
+                                                 {"DEF_JUMP_CAMERA_LENGTH", &DEF_JUMP_CAMERA_LENGTH},
+                                                 {"DEF_JUMP_CAMERA_SHAPED", &DEF_JUMP_CAMERA_SHAPED},
+                                                 {"DEF_WIPE_FLASH_TIME", &DEF_WIPE_FLASH_TIME},
+                                                 {"DEF_WIPE_WIPE_TIME", &DEF_WIPE_WIPE_TIME},
+                                                 {"DEF_WIPE_MUTEKI_TIME", &DEF_WIPE_MUTEKI_TIME}};
+    // The sheet writer takes a name's first cell: the built values, then 0 for the rest.
+    nsDesignSheetWriter::tLabelCells values;
+    for (const auto& [key, value] : floats) {
+        values.emplace_back(key, NearestCell(*value));
+    }
+    for (const auto& [key, value] : ints) {
+        values.emplace_back(key, std::to_string(*value));
+    }
+    for (const std::string& key : nsDesignSheetWriter::MakeStatusDefineKeys()) {
+        values.emplace_back(key, "0");
+    }
+    const char* const bikes[] = {"naked", "sports", "scooter", "american", "motard"};
+    const char* const codes[] = {"nk", "ss", "bs", "am", "sm"};
+    for (std::size_t b = 0; b < 5; ++b) {
+        for (const auto& [key, field] : nsMakeStatus::WHEELIE_KEYS) {
+            values.emplace_back(std::string(bikes[b]) + "." + key, NearestCell(wheelie_data[b].*field));
+        }
+        const std::string brake = std::string("handle_brake_") + codes[b];
+        values.emplace_back(brake + ".accel_on", NearestCell(handle_brake[b].accel_on));
+        values.emplace_back(brake + ".accel_off", NearestCell(handle_brake[b].accel_off));
+    }
+    std::vector<std::vector<nsDesignSheetWriter::stJumpCells>> jumps;
+    for (int course = 0; course < 5; ++course) {
+        const stCenterHandle& help = ch_list[static_cast<std::size_t>(course)];
+        const std::string name = COURSES[course];
+        values.insert(values.end(), {{name + ".handle", NearestCell(help.handle)},
+                                     {name + ".old", std::to_string(help.old)},
+                                     {name + ".next", std::to_string(help.next)},
+                                     {name + ".boot", NearestCell(help.boot)},
+                                     {name + ".power", NearestCell(help.power)},
+                                     {name + ".max", NearestCell(help.max)}});
+        jumps.emplace_back();
+        stLineSegment line{};
+        stJumpParam param{};
+        for (int i = 0; clJump::getJump(course, i, &line, &param); ++i) {
+            jumps.back().push_back(
+                {i + 1,
+                 {NearestCell(line.x1), NearestCell(line.z1), NearestCell(line.x2), NearestCell(line.z2)},
+                 {std::to_string(param.riseFrames), NearestCell(param.height), NearestCell(param.riseAdd),
+                  NearestCell(param.fallAdd), NearestCell(param.limit)}});
+        }
+    }
+    nsDesignSheetWriter::WriteMakeStatusSheet(root, values, jumps);
+}
+
 void WriteTraffic(const std::filesystem::path& root)
 {
     const stOtherCarFixture car;
@@ -277,5 +366,6 @@ void WriteToolsDataTree(const std::filesystem::path& root)
     WriteBikeEngine(root);
     WriteRiders(root);
     WriteRivals(root);
+    WriteMakeStatus(root);
     WriteTraffic(root);
 }

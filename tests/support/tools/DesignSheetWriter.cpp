@@ -238,12 +238,119 @@ void WritePreviousRivalScript(const std::filesystem::path& root, const tLabelCel
     std::ofstream(root / RIVAL_SCRIPT, std::ios::binary) << text << "}\n";
 }
 
+std::vector<std::string> MakeStatusDefineKeys()
+{
+    return {"DEF_BT_FIRE_WAIT",
+            "DEF_BT_DASH_WAIT",
+            "DEF_BT_START_ACCEL",
+            "DEF_BT_START_SPEED",
+            "DEF_BT_STOP_SPEED",
+            "DEF_BT_POINT_MAX",
+            "DEF_CORRECT_WALLHIT_ACTIVE",
+            "DEF_CORRECT_WALLHIT_LENGTH",
+            "DEF_CORRECT_WALLHIT_CANCEL",
+            "DEF_CORRECT_WALLHIT_HANDLE",
+            "DEF_CORRECT_WALLHIT_HANDLE_NEAR",
+            "DEF_CORRECT_WALLHIT_HANDLE_MAX",
+            "DEF_CORRECT_WALLHIT_CENTER_POWER",
+            "DEF_CORRECT_WALLHIT_CENTER_MAX",
+            "DEF_CORRECT_WALLHIT_NEAR_POWER",
+            "DEF_CORRECT_WALLHIT_NEAR_MAX",
+            "DEF_CORRECT_CPULL_ACTIVE",
+            "DEF_CORRECT_CPULL_SPEED",
+            "DEF_CORRECT_CPULL_POWER",
+            "DEF_DRIFT_SC_HANDLE_ACTIVE",
+            "DEF_DRIFT_ANGLE_SPEED",
+            "DEF_DRIFT_WAIT_ADD",
+            "DEF_DRIFT_WAIT_MAX",
+            "DEF_JUMP_SPEED",
+            "DEF_JUMP_CAMERA_LENGTH",
+            "DEF_JUMP_CLENG",
+            "DEF_JUMP_CLENG_UP",
+            "DEF_JUMP_CLENG_DOWN",
+            "DEF_JUMP_CAMERA_SHAPED",
+            "DEF_JUMP_CSHA",
+            "DEF_JUMP_CSHA_UP",
+            "DEF_JUMP_UP_SPEED",
+            "DEF_JUMP_UP_SPEED_MIN",
+            "DEF_JUMP_UP_SPEED_DELETE",
+            "DEF_WHEELIE_ANGLE_J",
+            "DEF_WHEELIE_DOWN_SPEED_MIN_J",
+            "DEF_WHEELIE_DOWN_SPEED_DELETE_J",
+            "DEF_JUMP_HANDLE",
+            "DEF_WIPE_ALPHA",
+            "DEF_WIPE_FLASH_TIME",
+            "DEF_WIPE_WIPE_TIME",
+            "DEF_WIPE_MUTEKI_TIME"};
+}
+
+std::vector<std::string> MakeStatusPaths()
+{
+    return {"planner/brake.dat",     "planner/correct.dat", "planner/jump.dat",
+            "planner/burningturn.h", "planner/correct.h",   "planner/drift.h",
+            "planner/jump.h",        "planner/wheelie.dat", "planner/wipe.h"};
+}
+
+void WriteMakeStatusSheet(const std::filesystem::path& root, const tLabelCells& values,
+                          const std::vector<std::vector<stJumpCells>>& courseJumps)
+{
+    const auto value = [&](const std::string& name) {
+        for (const auto& entry : values) {
+            if (entry.first == name) {
+                return entry.second;
+            }
+        }
+        return std::string("1");
+    };
+    const char* const bikes[] = {"naked", "sports", "scooter", "american", "motard"};
+    tLines lines = {{"// make status"}, {"name", "def_param"}};
+    lines[1].insert(lines[1].end(), std::begin(bikes), std::end(bikes));
+    for (const std::string& key : MakeStatusDefineKeys()) {
+        lines.push_back({key, value(key)});
+    }
+    for (const char* key :
+         {"wheelie-up_speed", "wheelie-up_speed_min", "wheelie-up_speed_delete", "wheelie-angle", "wheelie-max",
+          "wheelie-down_speed", "wheelie-down_speed_min", "wheelie-down_speed_delete"}) {
+        lines.push_back({key, ""});
+        for (const char* bike : bikes) {
+            lines.back().push_back(value(std::string(bike) + "." + key));
+        }
+    }
+    lines.push_back({"brake.dat", "accel_on", "accel_off"});
+    for (const char* bike : BIKES) {
+        const std::string name = std::string("handle_brake_") + bike;
+        lines.push_back({name, value(name + ".accel_on"), value(name + ".accel_off")});
+    }
+    lines.push_back({"correct.dat", "param"});
+    for (const char* course : COURSES) {
+        lines.push_back({course});
+        for (const char* field : {"handle", "old", "next", "boot", "power", "max"}) {
+            lines.push_back({field, value(std::string(course) + "." + field)});
+        }
+    }
+    lines.push_back({"jump.dat", "X1", "Z1", "X2", "Z2"});
+    for (std::size_t course = 0; course < 5; ++course) {
+        lines.push_back({COURSES[course]});
+        for (const stJumpCells& jump : course < courseJumps.size() ? courseJumps[course] : std::vector<stJumpCells>{}) {
+            lines.push_back({"No." + std::to_string(jump.number)});
+            lines.push_back({"pos"});
+            lines.back().insert(lines.back().end(), jump.position.begin(), jump.position.end());
+            const char* const params[] = {"hold", "gravity", "down_hold", "down_speed", "down_max"};
+            for (std::size_t i = 0; i < 5; ++i) {
+                lines.push_back({params[i], i < jump.params.size() ? jump.params[i] : ""});
+            }
+        }
+    }
+    WriteSheet(root, "data/excel/bike_status/bike_status_make.csv", lines);
+}
+
 std::string PersonPath(const std::string& name) { return "data/cpu/enemy/" + name + ".txt"; }
 
 void MakeOutputFolders(const std::filesystem::path& root)
 {
     std::filesystem::create_directories(root / "data/cpu/enemy");
     std::filesystem::create_directories(root / "data/lua/cpu");
+    std::filesystem::create_directories(root / "planner");
     for (const char* course : COURSES) {
         std::filesystem::create_directories(root / "planner/bike" / course);
     }

@@ -72,7 +72,30 @@ void WritePreviousRivalScript(const std::filesystem::path& root, const tLabelCel
 // The names of the values carried over from the previous script, each given 1.
 tLabelCells RivalCarried();
 
-// The converter's output folders: planner/bike/<course>/ for the five courses,
+// One jump of the make-status sheet's jump section: its number ("No.k"), its position
+// cells X1, Z1, X2, Z2 and its parameter cells hold, gravity, down_hold, down_speed,
+// down_max.
+struct stJumpCells {
+    int number;
+    std::vector<std::string> position;
+    std::vector<std::string> params;
+};
+
+// data/excel/bike_status/bike_status_make.csv: every name the make-status writers look
+// up, each value the cell given for its name ("1" when none is): the header keys at the
+// "def_param" column, the wheelie keys at each bike's column, the "brake.dat" section
+// (names "handle_brake_nk" ... with "accel_on"/"accel_off" cells given as
+// "<name>.accel_on"), the "correct.dat" section (course lines, then "handle", "old",
+// "next", "boot", "power", "max", given as "<course>.<field>") and the "jump.dat"
+// section with each course's jumps.
+void WriteMakeStatusSheet(const std::filesystem::path& root, const tLabelCells& values,
+                          const std::vector<std::vector<stJumpCells>>& courseJumps);
+// The nine files the make-status writers write.
+std::vector<std::string> MakeStatusPaths();
+// The names of the header keys, in the files' order.
+std::vector<std::string> MakeStatusDefineKeys();
+
+// The converter's output folders: planner/ and planner/bike/<course>/ for the five courses,
 // data/cpu/enemy/ and data/lua/cpu/.
 void MakeOutputFolders(const std::filesystem::path& root);
 
