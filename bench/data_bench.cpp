@@ -59,7 +59,9 @@ static void BM_CSVParseSheet(benchmark::State& state)
 BENCHMARK(BM_CSVParseSheet);
 
 // One whole design-sheet conversion, as "ADJUSTMENT" runs it before every race: the
-// tree's sheets, with the bike status sheet setting 40 fields of every course bike.
+// tree's sheets (the engine sheet with every course bike's gears and curves, the rival
+// sheets read back through the previous rival script, the make-status sheet), with the
+// bike status sheet setting 40 fields of every course bike.
 static void BM_DesignSheetReset(benchmark::State& state)
 {
     const LiveTables tables;

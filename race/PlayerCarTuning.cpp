@@ -16,7 +16,7 @@ float DEF_WIPE_ALPHA = 0.3f;
 int DEF_WIPE_FLASH_TIME = 3;
 int DEF_WIPE_MUTEKI_TIME = 120;
 
-const std::array<stHandleBrake, 5> handle_brake = {{
+std::array<stHandleBrake, 5> handle_brake = {{
     {0.0f, 1.0f},
     {0.0f, 1.0f},
     {6.0f, 1.0f},
@@ -31,8 +31,8 @@ constexpr stCenterHandle CENTER_HANDLE_SNOW = {0.1f, 0, 2, 220.0f, 0.002f, 0.26f
 
 }  // namespace
 
-const std::array<stCenterHandle, 5> ch_list = {CENTER_HANDLE, CENTER_HANDLE_SNOW, CENTER_HANDLE, CENTER_HANDLE,
-                                               CENTER_HANDLE};
+std::array<stCenterHandle, 5> ch_list = {CENTER_HANDLE, CENTER_HANDLE_SNOW, CENTER_HANDLE, CENTER_HANDLE,
+                                         CENTER_HANDLE};
 
 const std::array<stSuspensionRow, 2> lsus = {{
     {1.5f, 1.5f, 0.1f, 0.15f, 0.0f, 0.0f},

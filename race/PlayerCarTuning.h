@@ -29,7 +29,8 @@ struct stHandleBrake {
     float accel_on;
     float accel_off;
 };
-extern const std::array<stHandleBrake, 5> handle_brake;
+// Writable: the design-sheet converter patches it before a race.
+extern std::array<stHandleBrake, 5> handle_brake;
 
 // The centre-line steering help of a course. The body reads how many centre-line points
 // back (`old`) and ahead (`next`) span the line direction around it.
@@ -41,8 +42,8 @@ struct stCenterHandle {
     float power;
     float max;
 };
-// By course (HIGHWAY .. FACTORY).
-extern const std::array<stCenterHandle, 5> ch_list;
+// By course (HIGHWAY .. FACTORY); writable for the design-sheet converter.
+extern std::array<stCenterHandle, 5> ch_list;
 
 // The suspension of the front tyres (row 0) and the rear tyres (row 1).
 struct stSuspensionRow {

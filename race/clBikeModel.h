@@ -66,12 +66,13 @@ extern const std::array<stBikeModelRow, 9> BikeModel;
 extern const std::array<float, 5> tire_front;
 extern const std::array<float, 5> tire_rear;
 
-// The lift of the wheelie pose, by bike type (the same for every type).
+// The lift of the wheelie pose, by bike type (the same for every type); writable for the
+// design-sheet converter.
 struct stWheelieData {
     float up_speed, up_speed_min, up_speed_delete, angle, max;
     float down_speed, down_speed_min, down_speed_delete, unused;
 };
-extern const std::array<stWheelieData, 5> wheelie_data;
+extern std::array<stWheelieData, 5> wheelie_data;
 extern float DEF_JUMP_UP_SPEED;
 extern float DEF_JUMP_UP_SPEED_MIN;
 extern float DEF_JUMP_UP_SPEED_DELETE;

@@ -23,7 +23,7 @@ constexpr int EVENT_LANDED = 2;
 
 }  // namespace
 
-const std::array<stWheelieData, 5> wheelie_data{WHEELIE, WHEELIE, WHEELIE, WHEELIE, WHEELIE};
+std::array<stWheelieData, 5> wheelie_data{WHEELIE, WHEELIE, WHEELIE, WHEELIE, WHEELIE};
 
 // Traffic-car models (no row of their own) never lift.
 void clBikeModel::setBurningTurn(bool start, bool end, bool jump, bool dash)

@@ -135,7 +135,7 @@ void clEnemy::jump_(float ground)
             m_jump_cnt = jump->riseFrames;
             m_jump_base = ground;
             m_jump_ofs = 0.0f;
-            m_jump_h = static_cast<float>(jump->height);
+            m_jump_h = jump->height;
             m_jump_vy = 0.0f;
             m_jump = m_jump_first = true;
         }

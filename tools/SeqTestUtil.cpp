@@ -4,7 +4,10 @@
 #include <cstdlib>
 
 #include "tools/EnemyPerson.h"
+#include "tools/EnemyStatus.h"
+#include "tools/MakeStatus.h"
 #include "tools/OtherCarStatus.h"
+#include "tools/PlayerEngine.h"
 #include "tools/PlayerStatus.h"
 
 namespace {
@@ -39,8 +42,11 @@ bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 void Reset()
 {
     nsPlayerStatus::l_Reset();
+    nsPlayerEngine::l_Reset();
     nsEnemyPerson::l_Reset();
+    nsEnemyStatus::l_Reset();
     nsOtherCarStatus::l_Reset();
+    nsMakeStatus::l_Reset();
 }
 
 std::string CourseBikeName(int course, int bike) { return std::string(BIKE_CODES[bike]) + "_" + COURSE_NAMES[course]; }
@@ -76,11 +82,34 @@ void Stop(const char* message, const std::string& name)
     std::_Exit(1);
 }
 
-std::string FloatLiteral(const std::string& cell)
+std::string FloatLiteral(const std::string& cell) { return PointedText(cell) + "f"; }
+
+std::string PointedText(const std::string& text)
 {
-    std::string text = cell;
-    AppendPointWhenWhole(text);
-    return text + "f";
+    std::string pointed = text;
+    AppendPointWhenWhole(pointed);
+    return pointed;
+}
+
+bool IsExponentText(const std::string& text)
+{
+    const std::size_t e = text.find_first_of("eE");
+    if (e == std::string::npos || !IsNumberText(text.substr(0, e))) {
+        return false;
+    }
+    std::size_t i = e + 1;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    if (i == text.size()) {
+        return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (!clDigit10::isDigit(text[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool IsNumberText(const std::string& cell)
@@ -146,6 +175,93 @@ std::string l_GetParam(const clCSVObject& sheet, const std::string& name, unsign
         Stop("nothing parameter : ", name);
     }
     return sheet.getCell(static_cast<unsigned>(column), line);
+}
+
+std::unique_ptr<clCSVObject> OpenSheetOrStop(const std::string& path)
+{
+    auto sheet = std::make_unique<clCSVObject>(path.c_str());
+    if (!sheet->isOpen()) {
+        Stop("can't open : ", path);
+    }
+    return sheet;
+}
+
+unsigned ObjectLine(const clCSVObject& sheet, const char* name)
+{
+    const int line = sheet.getColumnNo(name, 0, 0, 0, 0);
+    if (line < 0) {
+        Stop("nothing column : ", name);
+    }
+    return static_cast<unsigned>(line);
+}
+
+std::string ScriptParam(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
+                        unsigned line)
+{
+    return ScriptCell(l_GetParam(sheet, name, line), IsNumberText, sheetPath + " " + object + " " + name);
+}
+
+namespace {
+
+float SizeParam(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
+                unsigned line)
+{
+    const std::string cell = ScriptParam(sheet, sheetPath, object, name, line);
+    if (cell[0] == '-') {
+        Stop("not a number : ", sheetPath + " " + object + " " + name);
+    }
+    return CSVTextToFloat(cell);
+}
+
+std::string GeneralText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+    return text;
+}
+
+}  // namespace
+
+std::string HalfSize(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
+                     unsigned line)
+{
+    return GeneralText(SizeParam(sheet, sheetPath, object, name, line) * 0.5f);
+}
+
+std::string WholeSize(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
+                      unsigned line)
+{
+    return GeneralText(SizeParam(sheet, sheetPath, object, name, line));
+}
+
+std::string AreaText(const std::string& indent, const std::string& halfX, const std::string& front,
+                     const std::string& rear)
+{
+    const std::string corner = indent + "\t{";
+    std::string text = indent + "area = { -- 判定矩形4隅位置\n";
+    text += corner + " " + halfX + ",  " + front + "},\n";
+    text += corner + "-" + halfX + ",  " + front + "},\n";
+    text += corner + "-" + halfX + ", -" + rear + "},\n";
+    text += corner + " " + halfX + ", -" + rear + "},\n";
+    return text + indent + "},\n";
+}
+
+std::string HitValuesText(const std::function<std::string(const char*)>& param, const std::string& indent)
+{
+    std::string text = indent + "height = " + param("height") + ",\t\t-- 判定高さ\n";
+    text += indent + "weight = " + param("weight") + ",\t\t-- 判定重さ\n";
+    text += indent + "spdResist = " + param("spdResist") + ",\t\t-- 衝突による速度減衰値 \n";
+    text += indent + "engineResist = {  --減速係数\n";
+    for (const char* part :
+         {"engineResist[HIT_PART_FRONT]", "engineResist[HIT_PART_SIDE]", "engineResist[HIT_PART_REAR]"}) {
+        text += indent + "\t" + param(part) + ",\n";
+    }
+    text += indent + "},\n" + indent + "engineBoostResist = {  --相手がブースト時の減速係数\n";
+    for (const char* part : {"engineBoostResist[HIT_PART_FRONT]", "engineBoostResist[HIT_PART_SIDE]",
+                             "engineBoostResist[HIT_PART_REAR]"}) {
+        text += indent + "\t" + param(part) + ",\n";
+    }
+    return text;
 }
 
 }  // namespace nsSeqTestUtil

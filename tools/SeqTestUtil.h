@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "common/util/clCSVObject.h"
@@ -15,6 +17,12 @@ namespace nsSeqTestUtil {
 // The courses and bike codes of the player bike sheets, in the course records' order.
 constexpr const char* COURSE_NAMES[] = {"highway", "yukiyama", "honmachi", "wangan", "factory"};
 constexpr const char* BIKE_CODES[] = {"nk", "ss", "bs", "am", "sm"};
+
+// A name the converter looks up in a sheet and the label it writes for it in comments.
+struct stNamed {
+    const char* name;
+    const char* label;
+};
 
 // A course bike's object name in the bike sheets: bike code, "_", course name
 // ("nk_highway").
@@ -36,8 +44,9 @@ void ForEachCourseBike(const char* sheetPath, const char* kind,
                        void (*reset)(const clCSVObject& sheet, const stCourseBike& bike));
 
 // Converts every design sheet under data/excel/ into the tables, files and scripts the
-// next race reads: the player bikes' status tables, the CPU riders' files, the traffic
-// cars' script. The caller decides whether the configuration asks for it.
+// next race reads: the player bikes' status and engine tables, the CPU riders' files and
+// their bikes' script, the traffic cars' script and the handling tables of the make-status
+// sheet. The caller decides whether the configuration asks for it.
 void Reset();
 
 // Ends the program with exit status 1 after one line on standard output: `message`
@@ -52,6 +61,13 @@ std::string FloatLiteral(const std::string& cell);
 // Whether a cell is a plain number: an optional '-', digits, at most one '.', and at
 // least one digit. Only such cells are copied into a script the game runs.
 bool IsNumberText(const std::string& cell);
+// Whether a text is a number in exponent form ("1e-05", "-2.5E+20"), as Lua prints one.
+bool IsExponentText(const std::string& text);
+
+// A number's text with ".0" added when it has neither a point nor an exponent (1 gives
+// 1.0, 0.25 and 1e-05 stay), so it reads as a float where it is written.
+std::string PointedText(const std::string& text);
+
 // Whether a cell is a plain number or a brace list of them ("{1, 2.5, -3}").
 bool IsNumberListText(const std::string& cell);
 
@@ -64,6 +80,40 @@ const std::string& ScriptCell(const std::string& cell, bool (*syntax)(const std:
 // line too short for the parameter's column reads as an empty cell. Stops with
 // "nothing parameter : " when no line holds the name.
 std::string l_GetParam(const clCSVObject& sheet, const std::string& name, unsigned line);
+
+// A sheet that the run cannot go without: stops with "can't open : " and its path when
+// it cannot be read.
+std::unique_ptr<clCSVObject> OpenSheetOrStop(const std::string& path);
+
+// The line of an object-lines sheet that holds `name` (a rider, a car or bike kind);
+// stops with "nothing column : " and the name when no line does.
+unsigned ObjectLine(const clCSVObject& sheet, const char* name);
+
+// The cell of parameter `name` in an object's `line`, to be copied into a script: only a
+// plain number passes, anything else stops with "not a number : ", the sheet's path,
+// the object and the parameter.
+std::string ScriptParam(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
+                        unsigned line);
+
+// Half of a hit box size cell, in the general format of six significant digits, for a
+// corner of a script's hit area. The cell must be a plain number and not negative (a
+// corner is written after its own sign, and "--" would begin a Lua comment); anything
+// else stops as ScriptParam does.
+std::string HalfSize(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
+                     unsigned line);
+// The same for a size written whole.
+std::string WholeSize(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
+                      unsigned line);
+
+// A script's hit area of four corners, x ±`halfX` and z `front` ahead and -`rear` behind,
+// its line and closing line starting with `indent`, its corners one tab further in.
+std::string AreaText(const std::string& indent, const std::string& halfX, const std::string& front,
+                     const std::string& rear);
+
+// The hit values after a script's hit area, every line starting with `indent`: height,
+// weight and speed loss, then the engine and boost resistances of front, side and rear,
+// each taken through `param` by its sheet name. Ends with the boost list's last value.
+std::string HitValuesText(const std::function<std::string(const char*)>& param, const std::string& indent);
 
 }  // namespace nsSeqTestUtil
 

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "common/lua/clLuaObject.h"
 #include "race/CarData.h"
+#include "race/PlayerCarTuning.h"
+#include "race/clBikeModel.h"
+#include "race/clJump.h"
+#include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/tools/DataTree.h"
 #include "tests/support/tools/DesignSheetWriter.h"
 #include "tests/support/tools/LiveTables.h"
@@ -17,28 +25,40 @@ namespace {
 constexpr int YUKIYAMA = 1;
 constexpr int AM = 3;
 
-// The configuration with the "ADJUSTMENT" switch as given; back to the defaults at the
-// end.
-class AdjustmentConfig {
-public:
-    explicit AdjustmentConfig(int adjustment)
-    {
-        std::filesystem::create_directories("data/lua");
-        std::ofstream("data/lua/config.lua") << "ADJUSTMENT = " << adjustment << "\n";
-        clConfig::init();
-    }
-    ~AdjustmentConfig()
-    {
-        std::filesystem::remove("data/lua/config.lua");
-        clConfig::init();
-    }
-    AdjustmentConfig(const AdjustmentConfig&) = delete;
-    AdjustmentConfig& operator=(const AdjustmentConfig&) = delete;
-};
-
 float RaceHandleAngle(int course, int bike)
 {
     return nsCarData::CarStatusCarDataList[static_cast<std::size_t>(course * nsCarData::BIKE_NUM + bike)]->handle_angle;
+}
+
+// Every engine value of the 25 course bikes, curve points included, in table order.
+std::vector<float> CourseEngineValues()
+{
+    std::vector<float> values;
+    for (const _st_car_status_* record : nsCarData::CarStatusCarDataList) {
+        for (int g = 0; g < record->engine_num; ++g) {
+            const stEngine1& gear = record->engine_status[g];
+            const float* first = &gear.max_rpm;
+            values.insert(values.end(), first, first + 14);
+            for (int k = 0; k < gear.count; ++k) {
+                values.insert(values.end(), {gear.curve[k].rpm, gear.curve[k].speed, gear.curve[k].force});
+            }
+        }
+    }
+    return values;
+}
+
+// Values of the make-status tables: brake drag, centre-line help, wheelie, some DEF_
+// values and the factory's second jump.
+std::vector<float> HandlingValues()
+{
+    std::vector<float> values = {handle_brake[2].accel_on, ch_list[1].boot, static_cast<float>(ch_list[1].next),
+                                 wheelie_data[0].angle,    DEF_JUMP_SPEED,  static_cast<float>(DEF_WIPE_MUTEKI_TIME),
+                                 DEF_CORRECT_CPULL_POWER};
+    stLineSegment line{};
+    stJumpParam param{};
+    clJump::getJump(4, 1, &line, &param);
+    values.insert(values.end(), {line.x1, line.z2, static_cast<float>(param.riseFrames), param.riseAdd, param.fallAdd});
+    return values;
 }
 
 class DesignSheetServiceTest : public testing::Test {
@@ -76,6 +96,58 @@ TEST_F(DesignSheetServiceTest, SheetChangeReachesTheNextRace)
     EXPECT_TRUE(std::filesystem::exists(nsDesignSheetWriter::BikeParamPath("yukiyama", "am")));
     EXPECT_TRUE(std::filesystem::exists(nsDesignSheetWriter::PersonPath("battle_fc_chara2")));
     EXPECT_TRUE(std::filesystem::exists("data/lua/cpu/othercarData.lua"));
+}
+
+// The tree's own sheets hold the built tables' values, so a run with the switch on
+// leaves every course engine and handling table as it was built (as near as the sheets'
+// reading of a number reaches) and the attract rides as before.
+TEST_F(DesignSheetServiceTest, TheTreesSheetsKeepTheBuiltTables)
+{
+    const std::vector<float> built = CourseEngineValues();
+    const std::vector<float> handling = HandlingValues();
+    const AdjustmentConfig config(1);
+    clAdjustmentService::ResetWhenAdjusting();
+    EXPECT_TRUE(std::filesystem::exists(nsDesignSheetWriter::BikeEnginePath("factory", "sm")));
+    const std::vector<float> after = CourseEngineValues();
+    ASSERT_EQ(after.size(), built.size());
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        EXPECT_NEAR(after[i], built[i], std::fabs(built[i]) * 2e-7f) << "value " << i;
+    }
+    const std::vector<float> handlingAfter = HandlingValues();
+    for (std::size_t i = 0; i < handling.size(); ++i) {
+        EXPECT_NEAR(handlingAfter[i], handling[i], std::fabs(handling[i]) * 2e-7f) << "handling value " << i;
+    }
+}
+
+// The tree's rival sheets and previous script hold the rival fixture, so the scripts a
+// run writes give the race's rival getters the fixture's bikes, the demo race's too.
+TEST_F(DesignSheetServiceTest, TheTreesRivalScriptGivesTheFixturesBikes)
+{
+    const AdjustmentConfig config(1);
+    clAdjustmentService::ResetWhenAdjusting();
+    clLuaObject lua;
+    lua.load("data/lua/cpu/enemyBikeData.lua");
+    ASSERT_TRUE(lua.addOpen("data/lua/cpu/enemyBikeData_base.lua"));
+    ASSERT_FALSE(lua.isError());
+    const stRivalBikeFixture bike;
+    struct Case {
+        const char* getter;
+        double value;
+    };
+    for (int record : {0, 7, 27}) {
+        for (const Case& c : {Case{"GetTurn", bike.turn}, Case{"getWipeCatenaSpd", bike.wipeCatenaSpd},
+                              Case{"getYawScale", bike.yawScale}, Case{"getGear", static_cast<double>(bike.gear)},
+                              Case{"getBtLv2Charge", static_cast<double>(bike.btLvCharge[1])},
+                              Case{"getBtHitDown", bike.btHitDown}, Case{"getSpdResist", bike.spdResist}}) {
+            ASSERT_TRUE(lua.call("%s%d", c.getter, record)) << c.getter;
+            EXPECT_FLOAT_EQ(static_cast<float>(lua.getResultNumber()), static_cast<float>(c.value))
+                << c.getter << " " << record;
+            lua.finish();
+        }
+        ASSERT_TRUE(lua.call("%s%d%d%d", "getHitAreaValue", record, 2, 1));
+        EXPECT_FLOAT_EQ(static_cast<float>(lua.getResultNumber()), bike.hitArea[2][1]) << record;
+        lua.finish();
+    }
 }
 
 }  // namespace

@@ -33,6 +33,8 @@
 #include "race_console/clCutIn.h"
 #include "race_console/clRaceConsole.h"
 #include "race_console/stConsoleUpdateParam.h"
+#include "tests/support/common/AdjustmentConfig.h"
+#include "tests/support/common/FakeAdjustmentService.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
@@ -1111,13 +1113,18 @@ public:
     }
 };
 
+void FillEverySlot(clFiberManager& manager)
+{
+    for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+        clIdleFiber* fiber = nullptr;
+        ASSERT_TRUE(manager.createFiber(&fiber, nullptr));
+    }
+}
+
 TEST_F(SeqRaceSingleTest, WithNoFreeSlotTheFactoryGivesNothingAndLeavesAFreshRace)
 {
     ScreenHarness& h = start(1);
-    for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
-        clIdleFiber* fiber = nullptr;
-        ASSERT_TRUE(h.manager().createFiber(&fiber, nullptr));
-    }
+    FillEverySlot(h.manager());
     h.frame();
     clWorkSpace& work = h.work();
     work.setGoal(true);
@@ -1127,6 +1134,27 @@ TEST_F(SeqRaceSingleTest, WithNoFreeSlotTheFactoryGivesNothingAndLeavesAFreshRac
     EXPECT_FALSE(work.isGoal());
     EXPECT_FALSE(work.isTimeUp());
     EXPECT_EQ(work.getRank(), 0);
+    h.manager().killAll();
+}
+
+// With "ADJUSTMENT" on the factory converts the designers' sheets through the seam before
+// it builds anything: the work space still holds the last race's end when the converter
+// runs. With it off the converter does not run.
+TEST_F(SeqRaceSingleTest, TheSwitchConvertsTheSheetsBeforeTheRaceIsBuilt)
+{
+    ScreenHarness& h = start(1);
+    FillEverySlot(h.manager());
+    h.frame();
+    FakeAdjustmentService converter;
+    bool lastRaceKept = false;
+    converter.onReset = [&] { lastRaceKept = h.work().isGoal(); };
+    for (int adjustment : {1, 0}) {
+        const AdjustmentConfig config(adjustment);
+        h.work().setGoal(true);
+        EXPECT_EQ(seqRaceSingle(h.manager()), nullptr);
+    }
+    EXPECT_EQ(converter.resets, 1);
+    EXPECT_TRUE(lastRaceKept);
     h.manager().killAll();
 }
 

@@ -38,6 +38,8 @@
 #include "race_console/clRaceConsole.h"
 #include "race_console/stConsoleUpdateParam.h"
 #include "seq/race/clSeqRaceSingleThread.h"
+#include "tests/support/common/AdjustmentConfig.h"
+#include "tests/support/common/FakeAdjustmentService.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
@@ -682,13 +684,18 @@ public:
     }
 };
 
+void FillEverySlot(clFiberManager& manager)
+{
+    for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+        clIdleFiber* fiber = nullptr;
+        ASSERT_TRUE(manager.createFiber(&fiber, nullptr));
+    }
+}
+
 TEST_F(SeqRaceTimeAttackTest, WithNoFreeSlotTheFactoriesGiveNothingAndLeaveAFreshRace)
 {
     ScreenHarness& h = *m_harness;
-    for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
-        clIdleFiber* fiber = nullptr;
-        ASSERT_TRUE(h.manager().createFiber(&fiber, nullptr));
-    }
+    FillEverySlot(h.manager());
     h.frame();
     clWorkSpace& work = h.work();
     for (auto factory : {seqRaceTimeAttack, seqRaceTimeAttackTest}) {
@@ -700,6 +707,30 @@ TEST_F(SeqRaceTimeAttackTest, WithNoFreeSlotTheFactoriesGiveNothingAndLeaveAFres
         EXPECT_FALSE(work.isTimeUp());
         EXPECT_NE(work.getGoalTime(), 63.0f);
     }
+    ghost_dump = false;
+    h.manager().killAll();
+}
+
+// With "ADJUSTMENT" on both factories convert the designers' sheets through the seam
+// before they build anything: the work space still holds the last race's end when the
+// converter runs. With it off the converter does not run.
+TEST_F(SeqRaceTimeAttackTest, TheSwitchConvertsTheSheetsBeforeTheRaceIsBuilt)
+{
+    ScreenHarness& h = *m_harness;
+    FillEverySlot(h.manager());
+    h.frame();
+    FakeAdjustmentService converter;
+    int lastRacesKept = 0;
+    converter.onReset = [&] { lastRacesKept += h.work().isGoal() ? 1 : 0; };
+    for (int adjustment : {1, 0}) {
+        const AdjustmentConfig config(adjustment);
+        for (auto factory : {seqRaceTimeAttack, seqRaceTimeAttackTest}) {
+            h.work().setGoal(true);
+            EXPECT_EQ(factory(h.manager()), nullptr);
+        }
+    }
+    EXPECT_EQ(converter.resets, 2);
+    EXPECT_EQ(lastRacesKept, 2);
     ghost_dump = false;
     h.manager().killAll();
 }

@@ -53,7 +53,49 @@ void WriteOtherCarSheets(const std::filesystem::path& root, const tLabelCells& d
 tLabelCells OtherCarDriving();
 tLabelCells OtherCarHit();
 
-// The converter's output folders: planner/bike/<course>/ for the five courses,
+// The CPU rival bike sheets: data/excel/cpu_bike/<code>enemy_<code>.csv for the codes sy,
+// ym, hm, wg, fc and demo, a line per bike kind named with the handling cells given, and
+// enemy_hit_data.csv, a line per bike kind with the hit cells given.
+void WriteRivalSheets(const std::filesystem::path& root, const tLabelCells& handling, const tLabelCells& hit,
+                      const std::vector<std::string>& bikes = {"naked", "motard", "scooter", "sports", "american"});
+// Handling cells and hit cells of a rival bike with every name the sheets need.
+tLabelCells RivalHandling();
+tLabelCells RivalHit();
+// The rival sheets' paths.
+std::string RivalSheetPath(const std::string& code);
+constexpr const char* RIVAL_HIT_SHEET = "data/excel/cpu_bike/enemy_hit_data.csv";
+constexpr const char* RIVAL_SCRIPT = "data/lua/cpu/enemyBikeData.lua";
+
+// A previous data/lua/cpu/enemyBikeData.lua whose `enemyBikeBaseData` holds five bike
+// kinds, each with the values given (Lua expressions), and the same in its demo group.
+void WritePreviousRivalScript(const std::filesystem::path& root, const tLabelCells& values);
+// The names of the values carried over from the previous script, each given 1.
+tLabelCells RivalCarried();
+
+// One jump of the make-status sheet's jump section: its number ("No.k"), its position
+// cells X1, Z1, X2, Z2 and its parameter cells hold, gravity, down_hold, down_speed,
+// down_max.
+struct stJumpCells {
+    int number;
+    std::vector<std::string> position;
+    std::vector<std::string> params;
+};
+
+// data/excel/bike_status/bike_status_make.csv: every name the make-status writers look
+// up, each value the cell given for its name ("1" when none is): the header keys at the
+// "def_param" column, the wheelie keys at each bike's column, the "brake.dat" section
+// (names "handle_brake_nk" ... with "accel_on"/"accel_off" cells given as
+// "<name>.accel_on"), the "correct.dat" section (course lines, then "handle", "old",
+// "next", "boot", "power", "max", given as "<course>.<field>") and the "jump.dat"
+// section with each course's jumps.
+void WriteMakeStatusSheet(const std::filesystem::path& root, const tLabelCells& values,
+                          const std::vector<std::vector<stJumpCells>>& courseJumps);
+// The nine files the make-status writers write.
+std::vector<std::string> MakeStatusPaths();
+// The names of the header keys, in the files' order.
+std::vector<std::string> MakeStatusDefineKeys();
+
+// The converter's output folders: planner/ and planner/bike/<course>/ for the five courses,
 // data/cpu/enemy/ and data/lua/cpu/.
 void MakeOutputFolders(const std::filesystem::path& root);
 
