@@ -12,6 +12,7 @@
 #include "common/math/clMatrix44f.h"
 #include "common/shader.h"
 #include "effect/EffectPassTrace.h"
+#include "effect/clCarHeadLightManager.h"
 #include "effect/clDynamicLight.h"
 #include "effect/clFog.h"
 #include "effect/clGlowList.h"
@@ -280,6 +281,7 @@ clEffectManager::~clEffectManager()
     m_dynamic_light.reset();
     m_fog.reset();
     m_glow_list.reset();
+    m_head_lights.reset();
 }
 
 int clEffectManager::getSector(float x, float, float z, int start) const

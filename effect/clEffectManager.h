@@ -11,6 +11,7 @@
 #include "race/clEffCourseType.h"
 #include "race/clEffectService.h"
 
+class clCarHeadLightManager;
 class clDrawObject;
 class clDynamicLight;
 class clFog;
@@ -89,6 +90,8 @@ public:
     const clEffCourseType& getCourse() const { return m_course; }
 
     bool m_battle = false;
+    // Null until the head lights exist.
+    std::unique_ptr<clCarHeadLightManager> m_head_lights;
     std::unique_ptr<clGlowList> m_glow_list;
     std::unique_ptr<clFog> m_fog;
     std::unique_ptr<clDynamicLight> m_dynamic_light;
