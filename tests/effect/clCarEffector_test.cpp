@@ -533,6 +533,39 @@ TEST_F(CarEffectorSlotsTest, TheHeadLightFactorFadesInTenStepsInsideABeamAndOutO
     EXPECT_EQ(rate, 0.0f);
 }
 
+// The single race deletes the player's hub after the effect manager, its other hubs
+// before it; either way nothing of one is left in the other.
+TEST_F(CarEffectorSlotsTest, AHubGoesSafelyBeforeOrAfterTheEffectManager)
+{
+    TempWorkDir work;
+    for (bool hubFirst : {true, false}) {
+        testing::internal::CaptureStdout();
+        auto effects = std::make_unique<clEffectManager>(4, false);
+        testing::internal::GetCapturedStdout();
+        auto beams = std::make_unique<FakeHeadLightManager>();
+        beams->lit = true;
+        effects->m_head_lights = std::move(beams);
+        auto hub = make(stCarEffectorParam::OWNER_PLAYER);
+        float rate = 0.0f;
+        hub->setup(Moving());
+        hub->update();
+        hub->checkHeadLightArea(&rate);
+        EXPECT_GT(rate, 0.0f);
+        if (hubFirst) {
+            hub.reset();
+            effects.reset();
+            continue;
+        }
+        effects.reset();
+        hub->checkHeadLightArea(&rate);
+        EXPECT_EQ(rate, 0.0f);
+        hub->update();
+        hub->draw(0x1ff);
+        hub.reset();
+    }
+    EXPECT_EQ(clEffectManager::getInstance(), nullptr);
+}
+
 // A rival moves in units a frame: its speed is turned into km/h and its move into the
 // velocity; it always runs under high load.
 TEST(CarEffectorRival, TheRecordOfARivalTakesItsSpeedInKilometresAndItsLean)

@@ -87,13 +87,25 @@ public:
     void draw() override { note("draw"); }
 };
 
-// Every vehicle stands in the beam while `lit` is set; the matrices asked about are kept.
+// Every vehicle stands in the beam while `lit` is set; the matrices asked about are kept
+// and the road pass's calls logged on their own ("setDrawMatrix road").
 class FakeHeadLightManager final : public clCarHeadLightManager {
 public:
-    void setLightNum(int count) override { lights = count; }
-    void bindMap2nd(clShader*, int) override {}
-    bool setDrawMatrix(const nsSystem::nsMath::clMatrix44f&, bool, clShader*) override { return lights > 0; }
-    void unbindMap2nd(clFrameBufferObject*) override {}
+    void setLightNum(int count) override { calls.push_back("setLightNum " + std::to_string(count)); }
+    void bindMap2nd(clShader* shader, int unit) override
+    {
+        calls.push_back(std::string("bindMap2nd ") + (shader ? "shader " : "none ") + std::to_string(unit));
+    }
+    bool setDrawMatrix(const nsSystem::nsMath::clMatrix44f& model, bool roadPass, clShader*) override
+    {
+        const bool identity = model.m[0] == 1.0f && model.m[5] == 1.0f && model.m[10] == 1.0f && model.m[12] == 0.0f;
+        calls.push_back(std::string("setDrawMatrix ") + (identity ? "identity" : "moved") + (roadPass ? " road" : ""));
+        return true;
+    }
+    void unbindMap2nd(clFrameBufferObject* target) override
+    {
+        calls.push_back(std::string("unbindMap2nd ") + (target ? "target" : "none"));
+    }
     bool isArea(const nsSystem::nsMath::clMatrix44f& model) const override
     {
         asked.push_back(model);
@@ -101,7 +113,7 @@ public:
     }
 
     bool lit = false;
-    int lights = 0;
+    Log calls;
     mutable std::vector<nsSystem::nsMath::clMatrix44f> asked;
 };
 
