@@ -7,10 +7,19 @@
 #include "common/draw/clDrawObject.h"
 #include "common/shader.h"
 #include "common/util/nsRand.h"
+#include "effect/clCarHeadLightManager.h"
+#include "effect/clCarLamp.h"
+#include "effect/clCarNeon.h"
 #include "effect/clCarSmoke.h"
 #include "effect/clCarSpark.h"
-#include "race/clBikeModel.h"
+#include "effect/clDrift.h"
+#include "effect/clEffectManager.h"
+#include "effect/clOtherCarLamp.h"
+#include "effect/clTireLine.h"
 #include "race/CarData.h"
+#include "race/clBikeModel.h"
+#include "race/clEnemy.h"
+#include "race/clGhostBike.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
@@ -38,19 +47,52 @@ constexpr float BRAKE_SMOKE_SPEED = 150.0f;
 constexpr float FORCE_PER_MOVE = 10.0f;
 // Ground whose dust rises behind the tyres.
 constexpr uint32_t DUST_GROUND = 0x2 | 0x8;
+// Tyre marks only on the ground from this speed (km/h).
+constexpr float TIRE_LINE_SPEED = 80.0f;
+// The exhaust pops when the throttle, held open this many frames, is shut within the
+// release window after.
+constexpr float FULL_THROTTLE = 0.8f;
+constexpr float SHUT_THROTTLE = 0.15f;
+constexpr float REOPENED_THROTTLE = 0.05f;
+constexpr int FULL_THROTTLE_FRAMES = 90;
+constexpr int RELEASE_WINDOW = 30;
+constexpr float BRAKE_ON = 0.1f;
+// The two bike types whose shift up sounds as an after-fire: naked and super sports.
+constexpr int AFTER_FIRE_TYPES = 2;
 
 // The lean of the bike's up axis from the vertical, as a tyre-mark factor 0 or 0.2..0.8.
-float LeanFactor(const clMatrix44f& world)
+// An upright axis gives 0, or is taken as `upright` off the vertical when that is given.
+float LeanFactor(const clMatrix44f& world, float upright = 0.0f)
 {
-    const float flat = std::sqrt(world.m[4] * world.m[4] + world.m[6] * world.m[6]);
+    float flat = std::sqrt(world.m[4] * world.m[4] + world.m[6] * world.m[6]);
     if (flat <= 0.0f) {
-        return 0.0f;
+        if (upright <= 0.0f) {
+            return 0.0f;
+        }
+        flat = upright;
     }
     const float lean = 90.0f - std::atan(world.m[5] / flat) * RAD_TO_DEG;
     return lean >= 15.0f ? (lean - 15.0f) / 75.0f * 0.6f + 0.2f : 0.0f;
 }
 
+// The factor of a bike on the ground at speed; 0 in the air or slower.
+float RidingLeanFactor(bool airborne, float speed, const clMatrix44f& world, float upright = 0.0f)
+{
+    return airborne || speed < TIRE_LINE_SPEED ? 0.0f : LeanFactor(world, upright);
+}
+
+// Whether a bike of `type` tilted `tilt` has reached its roll-effect mark on the course.
+bool RollEffect(float tilt, int type)
+{
+    const int clamped = std::clamp(type, 0, nsCarData::BIKE_NUM - 1);
+    const _st_car_status_& status =
+        *nsCarData::CarStatusCarDataList[clWorkSpace::getCurrentCourse() * nsCarData::BIKE_NUM + clamped];
+    return tilt >= status.rool_effect;
+}
+
 clVector3f Scaled(const clVector3f& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
+
+clVector3f Scaled(const stVector3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
 
 // The ground height under `point`, when there is ground within the search distance.
 bool GroundUnder(const clVector3f& point, float* height)
@@ -60,6 +102,24 @@ bool GroundUnder(const clVector3f& point, float* height)
     unsigned long attribute = 0;
     *height = point.y;
     return clGroundColl::chkPointHeightDifference(&p, GROUND_SEARCH, height, &normal, &attribute);
+}
+
+// What a rival and a ghost report alike; both run under high load on no special ground
+// unless the caller says otherwise.
+template <class tBike>
+void TakeRacer(clCarEffector::stUpdateParam* p, const tBike& bike, const clBikeModel& model)
+{
+    p->gear = bike.getGear();
+    p->point = bike.getBurningTurnPoint();
+    p->level = bike.getBurningTurnLevel();
+    p->chargeLevel = bike.getBurningTurnChargeLevel();
+    p->count = bike.getBurningTurnCount();
+    p->slipStreamLevel = bike.getSripStreamLevel();
+    p->jumpStatus = model.m_wheelie_event;
+    p->groundAttribute = 0;
+    p->highLoad = true;
+    p->jump = bike.checkJump();
+    p->lifted = model.m_wheelie_angle > 0.0f;
 }
 
 }  // namespace
@@ -84,10 +144,32 @@ void clCarEffector::stUpdateParam::setup(const clPlayerBike& bike, const clBikeM
     highLoad = bike.checkHighLoad();
     jump = bike.checkJump();
     lifted = model.m_wheelie_angle > 0.0f;
-    const stVector3& f = bike.getForce();
-    force = {f.x, f.y, f.z};
-    // Tyre marks only on the ground at 80 km/h or more.
-    leanFactor = jump || speed < 80.0f ? 0.0f : LeanFactor(model.m_matrix);
+    force = Scaled(bike.getForce(), 1.0f);
+    leanFactor = RidingLeanFactor(jump, speed, model.m_matrix);
+}
+
+void clCarEffector::stUpdateParam::setup(const clEnemy& bike, const clBikeModel& model)
+{
+    TakeRacer(this, bike, model);
+    speed = bike.m_abs_spd * clEnemy::UNIT_TO_KMH;
+    drawAngle = bike.getRoll();
+    rollEffect = RollEffect(bike.getTiltRad(), bike.getBikeType());
+    wipe = bike.isWipe();
+    groundAttribute = static_cast<uint32_t>(bike.getGroundAttribute());
+    force = Scaled(bike.getVelocity(), FORCE_PER_MOVE);
+    // A rival's upright axis still counts as a hair off the vertical.
+    leanFactor = RidingLeanFactor(jump, speed, model.m_matrix, 0.0001f);
+}
+
+void clCarEffector::stUpdateParam::setup(const clGhostBike& bike, const clBikeModel& model)
+{
+    TakeRacer(this, bike, model);
+    speed = bike.getSpeed();
+    drawAngle = bike.getDrawAngle();
+    rollEffect = bike.getRoolEffect();
+    wipe = bike.checkWipe();
+    force = Scaled(bike.getForce(), 1.0f);
+    leanFactor = RidingLeanFactor(jump, speed, model.m_matrix);
 }
 
 void clCarEffector::stUpdateParam::setup(const clFrameBike& bike, const clBikeModel& model)
@@ -95,10 +177,7 @@ void clCarEffector::stUpdateParam::setup(const clFrameBike& bike, const clBikeMo
     gear = 1;
     speed = bike.getSpeed();
     drawAngle = bike.getLean();
-    const int type = std::clamp(bike.getType(), 0, nsCarData::BIKE_NUM - 1);
-    const _st_car_status_& status =
-        *nsCarData::CarStatusCarDataList[clWorkSpace::getCurrentCourse() * nsCarData::BIKE_NUM + type];
-    rollEffect = bike.getTiltRad() >= status.rool_effect;
+    rollEffect = RollEffect(bike.getTiltRad(), bike.getType());
     wipe = false;
     point = bike.getPoint();
     level = bike.getBoostLevel();
@@ -110,17 +189,23 @@ void clCarEffector::stUpdateParam::setup(const clFrameBike& bike, const clBikeMo
     highLoad = true;
     jump = false;
     lifted = model.m_wheelie_angle > 0.0f;
-    const stVector3& moved = bike.getDisplacement();
-    force = {moved.x * FORCE_PER_MOVE, moved.y * FORCE_PER_MOVE, moved.z * FORCE_PER_MOVE};
+    force = Scaled(bike.getDisplacement(), FORCE_PER_MOVE);
     leanFactor = LeanFactor(model.m_matrix);
 }
 
-clCarEffector::clCarEffector(const stCarEffectorParam& param) : m_param(param)
+clCarEffector::clCarEffector(const stCarEffectorParam& param) : clCarEffector(param, stOwnedEffects{}) {}
+
+clCarEffector::clCarEffector(const stCarEffectorParam& param, stOwnedEffects effects) : m_param(param)
 {
     if (param.model == nullptr) {
         std::printf("Non Bike Pointer:%s - %d\n", "car_effector", 370);
         return;
     }
+    m_drift = std::move(effects.drift);
+    m_lamp = std::move(effects.lamp);
+    m_other_car_lamp = std::move(effects.otherCarLamp);
+    m_tire_line = std::move(effects.tireLine);
+    m_neon = std::move(effects.neon);
     switch (param.owner) {
     case stCarEffectorParam::OWNER_PLAYER:
     case stCarEffectorParam::OWNER_RIVAL:
@@ -143,12 +228,54 @@ clCarEffector::~clCarEffector() = default;
 
 void clCarEffector::setGear(int gear, bool highLoad)
 {
-    // A shift up only shows through the drift effect's after-fire, which a hub without
-    // it leaves out; the first call counts as a shift up from -1.
+    // The first call counts as a shift up from -1.
     if (gear < m_gear && highLoad && m_gear > 0) {
         m_downshift_smoke = SMOKE_FRAMES;
+    } else if (gear > m_gear && m_drift) {
+        if (m_param.bikeType >= 0 && m_param.bikeType < AFTER_FIRE_TYPES) {
+            m_drift->setAfterFire();
+        } else {
+            m_drift->setShiftUp();
+        }
     }
     m_gear = gear;
+}
+
+void clCarEffector::setPlayerRoll(float roll, bool rollEffect)
+{
+    m_roll_effect = rollEffect;
+    if (m_lamp) {
+        m_lamp->setRoll(roll);
+    }
+}
+
+void clCarEffector::setBurningTurnParam(int point, int chargeLevel, int count, int level)
+{
+    m_burning_turn_count = count;
+    if (m_drift) {
+        m_drift->setParam(point, chargeLevel, count, level);
+    }
+}
+
+void clCarEffector::setForceVector(const clVector3f& force)
+{
+    if (m_drift) {
+        m_drift->setForceVector(force);
+    }
+}
+
+void clCarEffector::setTireLine(float leanFactor)
+{
+    if (m_tire_line) {
+        m_tire_line->setStrength(leanFactor);
+    }
+}
+
+void clCarEffector::setUseScalingBrake(bool use)
+{
+    if (m_lamp) {
+        m_lamp->setUseScalingBrake(use);
+    }
 }
 
 void clCarEffector::setJumpStatus(int status)
@@ -165,20 +292,54 @@ void clCarEffector::setup(const stUpdateParam& p)
 {
     setGear(p.gear, p.highLoad);
     m_speed = p.speed;
-    m_roll_effect = p.rollEffect;
+    setPlayerRoll(p.drawAngle, p.rollEffect);
     m_wipe = p.wipe;
-    m_burning_turn_count = p.count;
+    setBurningTurnParam(p.point, p.chargeLevel, p.count, p.level);
     m_ground_attribute = p.groundAttribute;
+    setForceVector(p.force);
+    setTireLine(p.leanFactor);
     setJumpStatus(p.jumpStatus);
     m_force = p.force;
     m_jump = p.jump;
     m_lifted = p.lifted;
 }
 
-void clCarEffector::setInput(float, float brake)
+void clCarEffector::setInput(float throttle, float brake)
 {
+    const bool braking = brake > BRAKE_ON;
+    if (m_lamp) {
+        m_lamp->setBrake(braking);
+    }
     if (m_param.owner == stCarEffectorParam::OWNER_PLAYER) {
-        m_brake = brake > 0.1f;
+        m_brake = braking;
+    }
+    // A sequence of pops under way takes no new one.
+    if (m_after_fire_count <= 0) {
+        updateThrottle_(throttle);
+    }
+    m_last_throttle = throttle;
+}
+
+void clCarEffector::updateThrottle_(float throttle)
+{
+    if (throttle >= FULL_THROTTLE) {
+        m_full_throttle = std::min(m_full_throttle + 1, FULL_THROTTLE_FRAMES);
+        if (m_full_throttle == FULL_THROTTLE_FRAMES) {
+            m_release_window = RELEASE_WINDOW;
+        }
+    } else {
+        m_full_throttle = 0;
+    }
+    if (m_release_window > 0) {
+        --m_release_window;
+        if (throttle <= SHUT_THROTTLE) {
+            m_after_fire_count = 2;
+            m_after_fire_rest = static_cast<int32_t>(nsRand::Generate(0, 4));
+            m_release_window = 0;
+        }
+    }
+    if (throttle > m_last_throttle + REOPENED_THROTTLE) {
+        m_release_window = 0;
     }
 }
 
@@ -190,12 +351,49 @@ const clMatrix44f& clCarEffector::drawMatrix_() const
 
 void clCarEffector::update()
 {
+    if (m_lamp) {
+        m_lamp->setDrawFlag(m_draw);
+        m_lamp->setFirstView(m_first_view);
+        m_lamp->update();
+    }
+    if (m_other_car_lamp) {
+        m_other_car_lamp->setDrawFlag(m_draw && !m_first_view);
+        m_other_car_lamp->update();
+    }
+    updateDrift_();
     // The crash's frames are counted once, for its smoke and its sparks alike, whatever
     // effects the hub has: a bike without smoke still throws the crash's sparks.
     const bool wipe_smoke = m_wipe && m_wipe_count >= CRASH_LANDING_FRAME;
     m_wipe_count = m_wipe ? m_wipe_count + 1 : 0;
     updateSmoke_(wipe_smoke);
+    if (m_tire_line) {
+        m_tire_line->setGroundAttribute(m_ground_attribute);
+        m_tire_line->update(m_tire_line_rate);
+    }
     updateSpark_();
+    if (m_neon) {
+        m_neon->setWipe(m_wipe);
+        m_neon->setVisible(m_draw && !m_first_view);
+        m_neon->update();
+    }
+}
+
+// The after-fire's pops: the first two frames after the throttle is shut, then one to
+// three more 7 to 14 frames apart.
+void clCarEffector::updateDrift_()
+{
+    if (!m_drift) {
+        return;
+    }
+    m_drift->setFirstView(m_first_view);
+    m_drift->setWipe(m_wipe);
+    if (m_after_fire_count > 0 && --m_after_fire_count == 0) {
+        m_drift->setAfterFire();
+        if (m_after_fire_rest-- > 0) {
+            m_after_fire_count = static_cast<int32_t>(nsRand::Generate(7, 15));
+        }
+    }
+    m_drift->update();
 }
 
 void clCarEffector::updateSmoke_(bool wipe_smoke)
@@ -279,15 +477,47 @@ void clCarEffector::updateSpark_()
 
 void clCarEffector::draw(uint32_t mask)
 {
-    if (!m_draw || m_first_view) {
-        // The effects still drawn in the rider's view come with the drift effect.
+    if (!m_draw) {
         return;
     }
-    if ((mask & ID_SPARK) != 0 && m_spark) {
+    // In the rider's own view only the drift effect's passes show.
+    const uint32_t shown = m_first_view ? mask & (ID_DRIFT | ID_DRIFT2) : mask;
+    if ((shown & ID_LAMP) != 0) {
+        if (m_lamp) {
+            m_lamp->draw();
+        }
+        if (m_other_car_lamp) {
+            m_other_car_lamp->draw();
+        }
+    }
+    if ((shown & ID_SPARK) != 0 && m_spark) {
         m_spark->draw();
     }
-    if ((mask & ID_SMOKE) != 0 && m_smoke) {
+    if ((shown & ID_NEON) != 0 && m_neon) {
+        m_neon->draw();
+    }
+    if (m_drift) {
+        if ((shown & ID_DRIFT) != 0) {
+            m_drift->draw(true);
+        }
+        if ((shown & ID_DRIFT2) != 0) {
+            m_drift->draw(false);
+        }
+    }
+    if ((shown & ID_SMOKE) != 0 && m_smoke) {
         m_smoke->draw();
+    }
+}
+
+void clCarEffector::checkHeadLightArea(float* rate)
+{
+    const clEffectManager* effects = clEffectManager::getInstance();
+    const clCarHeadLightManager* lights = effects != nullptr ? effects->m_head_lights.get() : nullptr;
+    const bool lit = lights != nullptr && m_param.model != nullptr && lights->isArea(drawMatrix_());
+    // Counted in whole steps: ten tenths taken off a float 1 would leave it above 0.
+    m_head_light_steps = std::clamp(m_head_light_steps + (lit ? 1 : -1), 0, HEAD_LIGHT_STEPS);
+    if (rate != nullptr) {
+        *rate = getHeadLightRate();
     }
 }
 

@@ -12,9 +12,17 @@
 #include "common/math/clMatrix44f.h"
 #include "common/shader.h"
 #include "effect/EffectPassTrace.h"
+#include "effect/clBarningTurnEffManager.h"
+#include "effect/clCarBrakeTailManager.h"
+#include "effect/clCarHeadLightManager.h"
+#include "effect/clCarNeonManager.h"
 #include "effect/clDynamicLight.h"
 #include "effect/clFog.h"
 #include "effect/clGlowList.h"
+#include "effect/clLightTailManager.h"
+#include "effect/clShadowManager.h"
+#include "effect/clSlipStreamEffManager.h"
+#include "effect/clTireLineDrawManager.h"
 #include "race/clWorkSpace.h"
 
 using nsSystem::nsMath::clMatrix44f;
@@ -83,6 +91,10 @@ constexpr int POST_LIGHT2_TEX = 4;
 constexpr int MAP_2ND_BASE_TEX = 1;
 constexpr int MAP_3RD_BASE_TEX = 4;
 constexpr int DEPTH_COPY_TEXTURE = 0;
+// Texture units of the light passes' projectors.
+constexpr int HEAD_LIGHT_UNIT = 1;
+constexpr int SHADOW_UNIT = 1;
+constexpr int NEON_UNIT = 2;
 
 bool SlotHasAlpha(short slot)
 {
@@ -217,6 +229,15 @@ clEffectManager::clEffectManager(const clEffCourseType& course, bool loadRoad)
 {
     const clWorkSpace* work = clWorkSpace::getInstance();
     m_battle = work != nullptr && work->isBattle();
+    if (clShadowManager* shadows = clShadowManager::getInstance()) {
+        shadows->setLightNum(SHADOWS);
+    }
+    if (m_head_lights) {
+        m_head_lights->setLightNum(HEAD_LIGHTS);
+    }
+    if (m_neon) {
+        m_neon->setNeonNum(getNeonNum());
+    }
     // Without the shader table (a tool, or a scene made before the drawing exists) the
     // manager keeps its sectors, lights and lists and draws nothing.
     if (clShaderManager::getInstance() != nullptr) {
@@ -278,8 +299,39 @@ clEffectManager::~clEffectManager()
     m_post_shader.reset();
     m_road_model.reset();
     m_dynamic_light.reset();
+    m_neon.reset();
+    m_slip_stream.reset();
+    m_burning_turn.reset();
+    m_tire_lines.reset();
     m_fog.reset();
     m_glow_list.reset();
+    m_head_lights.reset();
+    m_brake_tails.reset();
+    m_light_tails.reset();
+}
+
+void clEffectManager::setPlayerSteer(float steer)
+{
+    if (m_brake_tails) {
+        m_brake_tails->setPlayerSteer(steer);
+    }
+}
+
+void clEffectManager::setPlayerRoll(float roll)
+{
+    if (m_light_tails) {
+        m_light_tails->setPlayerRoll(roll);
+    }
+    if (m_brake_tails) {
+        m_brake_tails->setPlayerRoll(roll);
+    }
+}
+
+void clEffectManager::clearBuffer()
+{
+    if (m_light_tails) {
+        m_light_tails->clearBuffer();
+    }
 }
 
 int clEffectManager::getSector(float x, float, float z, int start) const
@@ -381,13 +433,27 @@ void clEffectManager::drawMap2ndPass()
     glClear(GL_COLOR_BUFFER_BIT);
 
     m_head_light_shader->bind();
+    if (m_head_lights) {
+        m_head_lights->bindMap2nd(m_head_light_shader.get(), HEAD_LIGHT_UNIT);
+        m_head_lights->setDrawMatrix(clMatrix44f::identity(), true, m_head_light_shader.get());
+    }
     glDisable(GL_LIGHTING);
     m_map_target->setDrawBuffer(0);
     nsEffectPassTrace::Tell(nsEffectPassTrace::STEP_HEAD_LIGHT_PASS, static_cast<int>(HEAD_LIGHT_FAR));
     drawRoad_(first, second);
+    if (m_head_lights) {
+        m_head_lights->unbindMap2nd(m_map_target.get());
+    }
 
     SetFarClip(view, SHADOW_NEON_FAR, CLIP_N);
     m_shadow_neon_shader->bind();
+    // A scene without shadows still gets its neon.
+    if (clShadowManager* shadows = clShadowManager::getInstance()) {
+        shadows->bindMap3rd(m_shadow_neon_shader.get(), SHADOW_UNIT);
+    }
+    if (m_neon) {
+        m_neon->bindMap3rd(m_shadow_neon_shader.get(), NEON_UNIT);
+    }
     m_map_target->setDrawBuffer(1);
     nsEffectPassTrace::Tell(nsEffectPassTrace::STEP_SHADOW_NEON_PASS, static_cast<int>(SHADOW_NEON_FAR));
     drawRoad_(first, second);
@@ -397,6 +463,9 @@ void clEffectManager::drawMap2ndPass()
         glEnable(GL_LIGHTING);
     }
     m_shadow_neon_shader->unbind();
+    if (m_neon) {
+        m_neon->unbindMap3rd();
+    }
     m_map_target->clearDrawBuffers();
     m_map_target->unbind();
     SetFarClip(view, savedFar, savedNear);
@@ -459,6 +528,12 @@ void clEffectManager::draw()
     if (!m_post_shader) {
         return;
     }
+    if (m_light_tails) {
+        m_light_tails->drawTail();
+    }
+    if (m_brake_tails) {
+        m_brake_tails->drawTail();
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDisable(GL_ALPHA_TEST);
@@ -467,6 +542,16 @@ void clEffectManager::draw()
     } else {
         drawPostWithoutFog_();
     }
+}
+
+GLuint clEffectManager::lightTailTexture_(int index) const
+{
+    return m_light_tails ? m_light_tails->getTexture(index) : m_empty_trail;
+}
+
+GLuint clEffectManager::brakeTailTexture_() const
+{
+    return m_brake_tails ? m_brake_tails->getTexture() : m_empty_trail;
 }
 
 void clEffectManager::drawPostWithFog_()
@@ -478,9 +563,9 @@ void clEffectManager::drawPostWithFog_()
     m_post_shader->setUniform1i(POST_DEPTH_TEX, 3);
     const float* colour = m_fog->getColor();
     m_post_shader->setUniform3f(POST_FOG_COLOR, colour[0], colour[1], colour[2]);
-    for (int unit = 0; unit < PASS_UNITS - 1; ++unit) {
-        BindUnit(unit, m_empty_trail);
-    }
+    BindUnit(0, lightTailTexture_(0));
+    BindUnit(1, lightTailTexture_(1));
+    BindUnit(2, brakeTailTexture_());
     BindUnit(3, SequenceDepth());
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawScreen();
@@ -492,9 +577,9 @@ void clEffectManager::drawPostWithFog_()
 void clEffectManager::drawPostWithoutFog_()
 {
     glAlphaFunc(GL_NOTEQUAL, 0.0f);
-    BindUnit(0, m_empty_trail);
-    AddUnit(1, m_empty_trail);
-    AddUnit(2, m_empty_trail);
+    BindUnit(0, lightTailTexture_(0));
+    AddUnit(1, lightTailTexture_(1));
+    AddUnit(2, brakeTailTexture_());
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_CONSTANT);

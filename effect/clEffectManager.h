@@ -11,12 +11,19 @@
 #include "race/clEffCourseType.h"
 #include "race/clEffectService.h"
 
+class clBarningTurnEffManager;
+class clCarBrakeTailManager;
+class clCarHeadLightManager;
+class clCarNeonManager;
 class clDrawObject;
 class clDynamicLight;
 class clFog;
 class clFrameBufferObject;
 class clGlowList;
+class clLightTailManager;
 class clShader;
+class clSlipStreamEffManager;
+class clTireLineDrawManager;
 
 // The scene-wide owner of the race effects drawn for all vehicles at once, of the
 // course's road cut into sectors and of the road's light-map passes and depth copies.
@@ -55,6 +62,11 @@ public:
     clEffectManager& operator=(const clEffectManager&) = delete;
 
     void update() {}
+    // The player's steering and lean, for the lamp and brake trails.
+    void setPlayerSteer(float steer);
+    void setPlayerRoll(float roll);
+    // The lamp trails skip their feedback for one frame.
+    void clearBuffer();
     // The sector holding (x, z), searched from `start`; -1 when none does.
     int getSector(float x, float y, float z, int start) const;
     int getSector(const stVector3& p, int start) const { return getSector(p.x, p.y, p.z, start); }
@@ -89,8 +101,16 @@ public:
     const clEffCourseType& getCourse() const { return m_course; }
 
     bool m_battle = false;
+    // Each null until it is built; every call to it is skipped until then.
+    std::unique_ptr<clLightTailManager> m_light_tails;
+    std::unique_ptr<clCarBrakeTailManager> m_brake_tails;
+    std::unique_ptr<clCarHeadLightManager> m_head_lights;
     std::unique_ptr<clGlowList> m_glow_list;
     std::unique_ptr<clFog> m_fog;
+    std::unique_ptr<clTireLineDrawManager> m_tire_lines;
+    std::unique_ptr<clBarningTurnEffManager> m_burning_turn;
+    std::unique_ptr<clSlipStreamEffManager> m_slip_stream;
+    std::unique_ptr<clCarNeonManager> m_neon;
     std::unique_ptr<clDynamicLight> m_dynamic_light;
     int m_sector = -1;
     const stModelParam* m_model_param;
@@ -116,6 +136,9 @@ private:
     void drawRoad_(clDrawObject* first, clDrawObject* second);
     void copyScreenShotDepth_();
     void copyDepth_(clFrameBufferObject* target, GLuint depth);
+    // The trail textures, a transparent stand-in for those not drawn yet.
+    GLuint lightTailTexture_(int index) const;
+    GLuint brakeTailTexture_() const;
     void drawPostWithFog_();
     void drawPostWithoutFog_();
 

@@ -171,6 +171,11 @@ public:
     bool doesTakeDistance(const clMatrix& m, float dist) const;
     // This frame's move, units.
     const stVector3& getVelocity() const { return m_velocity; }
+    // The lean the rival is drawn with.
+    float getRoll() const { return m_roll; }
+    bool isWipe() const { return m_wipe; }
+    // The attribute words of the ground under the front and the rear tyre.
+    unsigned long getGroundAttribute() const { return m_attr_front | m_attr_rear; }
     // Frames the rival stays held back (-1 none); the race sounds close its throttle.
     int getHoldBack() const { return m_slow_cnt; }
     int getNo() const { return m_no; }

@@ -15,6 +15,13 @@ namespace {
 constexpr int RIVAL_EFFECTS = 10;
 constexpr int TRAFFIC_EFFECTS = 20;
 
+// A car not drawn this frame shows no effects, which still run their frame.
+void HideEffects(clCarEffector& effects)
+{
+    effects.m_draw = false;
+    effects.update();
+}
+
 }  // namespace
 
 // The obstacles type by type, each model bound once, then the safety figures.
@@ -66,6 +73,11 @@ void clSeqRaceSingleThread::drawOtherCar()
             p.trafficPool->unbind();
         }
     }
+    for (const stPimpl::stOtherCar& t : p.traffic) {
+        if (!t.placed()) {
+            HideEffects(*t.effector);
+        }
+    }
 }
 
 // Poses the car's model; false when it is not to be drawn (giving way, or outside the
@@ -75,6 +87,7 @@ bool clSeqRaceSingleThread::drawOtherCarModel(int slot)
     stPimpl& p = *m_pimpl;
     const stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(slot)];
     if (t.avoiding()) {
+        HideEffects(*t.effector);
         return false;
     }
     const int type = t.car->getType();
@@ -92,6 +105,9 @@ bool clSeqRaceSingleThread::drawOtherCarModel(int slot)
     t.effector->setInput(0.0f, 0.0f);
     t.effector->m_draw = t.displayed;
     t.effector->update();
+    if (t.displayed) {
+        t.effector->checkHeadLightArea(nullptr);
+    }
     return t.displayed;
 }
 
@@ -103,7 +119,10 @@ void clSeqRaceSingleThread::drawRivals_()
     const int type = setUp != nullptr ? setUp->getBikeType() : 0;
     for (int i = 0; i < p.rivalCount(); ++i) {
         stPimpl::stEnemy& r = p.rivals[static_cast<std::size_t>(i)];
-        if (!r.displayed || !r.enemy->canDraw()) {
+        const bool visible = r.displayed && r.enemy->canDraw();
+        r.effector->m_draw = visible;
+        r.effector->checkHeadLightArea(nullptr);
+        if (!visible) {
             continue;
         }
         if (work.isStart()) {
@@ -178,6 +197,7 @@ void clSeqRaceSingleThread::draw()
     SetupGroup(LIGHT_GROUP_1);
     drawRivals_();
     drawOtherCar();
+    p.effector->checkHeadLightArea(nullptr);
     DrawPlayer(p);
     SetupGroup(LIGHT_GROUP_2);
     DrawMap(*p.map, clMap::MAP_OBJECT_ALPHA);

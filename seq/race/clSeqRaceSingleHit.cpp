@@ -292,13 +292,15 @@ void clSeqRaceSingleThread::reviseEffects_()
     effects.update();
 }
 
-// A rival's effect hub: full throttle, its display scale as the tyre-mark rate and its
+// A rival's effect hub: its frame, its throttle, its display scale as the tyre-mark rate and its
 // road sector near the camera's or not.
 void clSeqRaceSingleThread::reviseRivalEffects_(int i)
 {
     stPimpl& p = *m_pimpl;
     stPimpl::stEnemy& r = p.rivals[static_cast<std::size_t>(i)];
-    r.effector->setInput(1.0f, 0.0f);
+    r.effector->setup(clCarEffector::stUpdateParam(*r.enemy, *r.model));
+    // A rival braking to hold back shuts its throttle.
+    r.effector->setInput(r.enemy->getHoldBack() <= 0 ? 1.0f : 0.0f, 0.0f);
     const clCPUSetUp* setUp = p.setUp();
     r.effector->m_tire_line_rate =
         nsSeqUtil::GetEnemyScale(setUp != nullptr ? setUp->getBikeType() : 0, r.model->m_matrix, p.cameraPos);

@@ -101,6 +101,7 @@ void clSeqRaceTimeAttackThread::draw()
     drawObstacle();
     EffectMapDepth();
     SetupGroup(LIGHT_GROUP_1);
+    p.effector->checkHeadLightArea(nullptr);
     DrawPlayer(p);
     drawGhost();
     SetupGroup(LIGHT_GROUP_2);

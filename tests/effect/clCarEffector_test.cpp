@@ -4,17 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "common/util/nsRand.h"
 #include "effect/clCarSmoke.h"
 #include "effect/clCarSpark.h"
+#include "effect/clEffectManager.h"
 #include "race/CarData.h"
 #include "race/clBikeModel.h"
+#include "race/clEnemy.h"
+#include "race/clGhostBike.h"
 #include "race/scene/clFrameBike.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/effect/FakeCarEffects.h"
 #include "tests/support/race/FrameKeyWriter.h"
 #include "tests/support/race/ScopedGround.h"
 
 using nsSystem::nsMath::clMatrix44f;
+using namespace nsFakeCarEffects;
 
 namespace {
 
@@ -279,6 +286,325 @@ TEST(CarEffectorFrameBike, TheRecordOfAKeyframedBikeTakesItsMotionLeanAndModel)
     EXPECT_EQ(still.speed, 0.0f);
     EXPECT_EQ(still.leanFactor, 0.0f);
     EXPECT_FALSE(still.lifted);
+}
+
+// A hub with every owned effect a recording stand-in, all writing into one log.
+class CarEffectorSlotsTest : public ::testing::Test {
+protected:
+    void SetUp() override { nsRand::Init(7); }
+
+    std::unique_ptr<clCarEffector> make(int owner, int bikeType = 0)
+    {
+        stCarEffectorParam p = Param(&m_model, owner);
+        p.bikeType = bikeType;
+        clCarEffector::stOwnedEffects effects;
+        effects.drift = std::make_unique<FakeDrift>(&m_log);
+        effects.lamp = std::make_unique<FakeCarLamp>(&m_log);
+        effects.otherCarLamp = std::make_unique<FakeOtherCarLamp>(&m_log);
+        effects.tireLine = std::make_unique<FakeTireLine>(&m_log);
+        effects.neon = std::make_unique<FakeCarNeon>(&m_log);
+        return std::make_unique<clCarEffector>(p, std::move(effects));
+    }
+    // The log's lines that start with `prefix`, and the log emptied.
+    Log take(const std::string& prefix = "")
+    {
+        Log picked;
+        for (const std::string& line : m_log) {
+            if (line.compare(0, prefix.size(), prefix) == 0) {
+                picked.push_back(line);
+            }
+        }
+        m_log.clear();
+        return picked;
+    }
+    // Frames of `throttle` fed as the races feed them; the frames with a pop.
+    std::vector<int> ride(clCarEffector& hub, const std::vector<float>& throttle)
+    {
+        std::vector<int> pops;
+        for (std::size_t frame = 0; frame < throttle.size(); ++frame) {
+            hub.setInput(throttle[frame], 0.0f);
+            hub.update();
+            pops.insert(pops.end(), take("drift.setAfterFire").size(), static_cast<int>(frame));
+        }
+        return pops;
+    }
+
+    clBikeModel m_model;
+    Log m_log;
+};
+
+std::vector<float> Throttle(std::initializer_list<std::pair<int, float>> runs)
+{
+    std::vector<float> frames;
+    for (const auto& run : runs) {
+        frames.insert(frames.end(), static_cast<std::size_t>(run.first), run.second);
+    }
+    return frames;
+}
+
+TEST_F(CarEffectorSlotsTest, AShiftUpFiresTheExhaustOfNakedAndSuperSportsBikesAndFlaresTheOthers)
+{
+    const char* expected[] = {"drift.setAfterFire", "drift.setAfterFire", "drift.setShiftUp", "drift.setShiftUp",
+                              "drift.setShiftUp"};
+    for (int type = 0; type < 5; ++type) {
+        auto hub = make(stCarEffectorParam::OWNER_PLAYER, type);
+        take();
+        // The first gear counts as a shift up from -1.
+        hub->setGear(1, true);
+        EXPECT_EQ(take("drift.set"), Log{expected[type]}) << type;
+        hub->setGear(1, true);
+        hub->setGear(0, true);
+        EXPECT_EQ(take("drift.set"), Log{}) << type;
+        hub->setGear(3, false);
+        EXPECT_EQ(take("drift.set"), Log{expected[type]}) << type;
+    }
+}
+
+TEST_F(CarEffectorSlotsTest, ShuttingTheThrottleSoonAfterNinetyFullFramesPopsTheExhaustOneToFourTimes)
+{
+    std::set<std::size_t> popCounts;
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        nsRand::Init(seed);
+        auto hub = make(stCarEffectorParam::OWNER_PLAYER, 3);
+        const std::vector<int> pops = ride(*hub, Throttle({{90, 1.0f}, {1, 0.1f}, {80, 0.0f}}));
+        ASSERT_GE(pops.size(), 1u) << seed;
+        ASSERT_LE(pops.size(), 4u) << seed;
+        popCounts.insert(pops.size());
+        // The first in the frame after the release, the others 7 to 14 frames apart.
+        EXPECT_EQ(pops[0], 91) << seed;
+        for (std::size_t i = 1; i < pops.size(); ++i) {
+            EXPECT_GE(pops[i] - pops[i - 1], 7) << seed;
+            EXPECT_LE(pops[i] - pops[i - 1], 14) << seed;
+        }
+    }
+    EXPECT_EQ(popCounts.size(), 4u) << "every count from 1 to 4 shows";
+}
+
+TEST_F(CarEffectorSlotsTest, TheExhaustStaysQuietWithoutTheFullThrottleARaisedThrottleOrALateRelease)
+{
+    struct Case {
+        const char* what;
+        std::vector<float> throttle;
+        bool pops;
+    };
+    const Case cases[] = {
+        {"89 frames full", Throttle({{89, 1.0f}, {1, 0.1f}, {40, 0.0f}}), false},
+        {"at 0.8 counts as full", Throttle({{90, 0.8f}, {1, 0.15f}, {40, 0.0f}}), true},
+        {"shut to 0.16 only", Throttle({{90, 1.0f}, {40, 0.16f}}), false},
+        {"shut on the 29th frame after", Throttle({{90, 1.0f}, {28, 0.5f}, {1, 0.1f}, {40, 0.0f}}), true},
+        {"shut on the 30th frame after", Throttle({{90, 1.0f}, {29, 0.5f}, {1, 0.1f}, {40, 0.0f}}), false},
+        {"raised by more than 0.05", Throttle({{90, 1.0f}, {1, 0.5f}, {1, 0.56f}, {1, 0.1f}, {40, 0.0f}}), false},
+        {"raised by 0.05", Throttle({{90, 1.0f}, {1, 0.5f}, {1, 0.55f}, {1, 0.1f}, {40, 0.0f}}), true},
+    };
+    for (const Case& c : cases) {
+        auto hub = make(stCarEffectorParam::OWNER_PLAYER, 3);
+        EXPECT_EQ(!ride(*hub, c.throttle).empty(), c.pops) << c.what;
+    }
+}
+
+TEST_F(CarEffectorSlotsTest, TheFrameRecordReachesTheLampsTheDriftAndTheTyreMark)
+{
+    auto hub = make(stCarEffectorParam::OWNER_PLAYER);
+    take();
+    clCarEffector::stUpdateParam p = Moving();
+    p.drawAngle = 0.25f;
+    p.point = 4;
+    p.chargeLevel = 3;
+    p.count = 2;
+    p.level = 1;
+    p.leanFactor = 0.5f;
+    hub->setup(p);
+    EXPECT_EQ(take(), (Log{"drift.setAfterFire", "lamp.setRoll 0.250000", "drift.setParam 4 3 2 1",
+                           "drift.setForceVector 10.000000", "tireLine.setStrength 0.500000"}));
+    hub->setUseScalingBrake(true);
+    hub->setInput(0.0f, 0.1f);
+    hub->setInput(0.0f, 0.11f);
+    EXPECT_EQ(take(), (Log{"lamp.setUseScalingBrake 1", "lamp.setBrake 0", "lamp.setBrake 1"}));
+}
+
+TEST_F(CarEffectorSlotsTest, AnUpdateSetsAndAdvancesEveryEffectInTurn)
+{
+    struct Case {
+        bool draw;
+        bool firstView;
+        bool wipe;
+        const char* shown;  // lamps of a traffic car and the neon
+    };
+    for (const Case& c :
+         {Case{true, false, false, " 1"}, Case{true, true, true, " 0"}, Case{false, false, false, " 0"}}) {
+        auto hub = make(stCarEffectorParam::OWNER_PLAYER);
+        clCarEffector::stUpdateParam p = Moving();
+        p.groundAttribute = 0x8;
+        p.wipe = c.wipe;
+        hub->setup(p);
+        hub->m_draw = c.draw;
+        hub->m_first_view = c.firstView;
+        hub->m_tire_line_rate = 0.5f;
+        take();
+        hub->update();
+        EXPECT_EQ(take(), (Log{"lamp.setDrawFlag" + Flag(c.draw), "lamp.setFirstView" + Flag(c.firstView),
+                               "lamp.update", std::string("otherCarLamp.setDrawFlag") + c.shown, "otherCarLamp.update",
+                               "drift.setFirstView" + Flag(c.firstView), "drift.setWipe" + Flag(c.wipe), "drift.update",
+                               "tireLine.setGroundAttribute 8", "tireLine.update 0.500000",
+                               "neon.setWipe" + Flag(c.wipe), std::string("neon.setVisible") + c.shown, "neon.update"}))
+            << c.draw << c.firstView;
+    }
+}
+
+TEST_F(CarEffectorSlotsTest, TheMaskPicksTheEffectsInTheirOrderAndTheRidersViewKeepsOnlyTheDrift)
+{
+    struct Case {
+        uint32_t mask;
+        bool firstView;
+        Log drawn;
+    };
+    const Case cases[] = {
+        {0x16f, false, {"lamp.draw", "otherCarLamp.draw", "neon.draw", "drift.draw 1"}},
+        {0x090, false, {"drift.draw 0"}},
+        {0x1ff, false, {"lamp.draw", "otherCarLamp.draw", "neon.draw", "drift.draw 1", "drift.draw 0"}},
+        {0x16f, true, {"drift.draw 1"}},
+        {0x090, true, {"drift.draw 0"}},
+        {0x1ff, true, {"drift.draw 1", "drift.draw 0"}},
+        {0x068, false, {}},
+    };
+    for (const Case& c : cases) {
+        auto hub = make(stCarEffectorParam::OWNER_PLAYER);
+        hub->m_first_view = c.firstView;
+        take();
+        hub->draw(c.mask);
+        EXPECT_EQ(take(), c.drawn) << std::hex << c.mask << " " << c.firstView;
+        hub->m_draw = false;
+        hub->draw(0x1ff);
+        EXPECT_EQ(take(), Log{}) << "hidden";
+    }
+}
+
+TEST_F(CarEffectorSlotsTest, TheOwnedEffectsAreDeletedNeonFirstAndDriftLast)
+{
+    make(stCarEffectorParam::OWNER_PLAYER).reset();
+    EXPECT_EQ(take(),
+              (Log{"neon.deleted", "tireLine.deleted", "otherCarLamp.deleted", "lamp.deleted", "drift.deleted"}));
+    // A hub without a model keeps none of what it is given.
+    clCarEffector::stOwnedEffects effects;
+    effects.drift = std::make_unique<FakeDrift>(&m_log);
+    testing::internal::CaptureStdout();
+    clCarEffector none(Param(nullptr, stCarEffectorParam::OWNER_PLAYER), std::move(effects));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(take(), Log{"drift.deleted"});
+    none.setup(Moving());
+    none.draw(0x1ff);
+}
+
+TEST_F(CarEffectorSlotsTest, TheHeadLightFactorFadesInTenStepsInsideABeamAndOutOfIt)
+{
+    TempWorkDir work;
+    testing::internal::CaptureStdout();
+    clEffectManager effects(4, false);
+    testing::internal::GetCapturedStdout();
+    auto beams = std::make_unique<FakeHeadLightManager>();
+    FakeHeadLightManager& lights = *beams;
+    effects.m_head_lights = std::move(beams);
+    m_model.m_matrix.m[12] = 5.0f;
+    auto hub = make(stCarEffectorParam::OWNER_PLAYER);
+    float rate = -1.0f;
+    lights.lit = true;
+    for (int call = 1; call <= 10; ++call) {
+        hub->checkHeadLightArea(&rate);
+        EXPECT_FLOAT_EQ(rate, static_cast<float>(call) / 10.0f) << call;
+    }
+    hub->checkHeadLightArea(nullptr);
+    EXPECT_EQ(hub->getHeadLightRate(), 1.0f);
+    EXPECT_EQ(lights.asked.back().m[12], 5.0f) << "asked where the bike is drawn";
+    lights.lit = false;
+    for (int call = 1; call <= 10; ++call) {
+        hub->checkHeadLightArea(&rate);
+    }
+    EXPECT_EQ(rate, 0.0f);
+    // A bike without a model, or a scene without head lights, is outside every beam.
+    lights.lit = true;
+    testing::internal::CaptureStdout();
+    clCarEffector none(Param(nullptr, stCarEffectorParam::OWNER_PLAYER));
+    testing::internal::GetCapturedStdout();
+    none.checkHeadLightArea(&rate);
+    EXPECT_EQ(rate, 0.0f);
+    hub->checkHeadLightArea(&rate);
+    effects.m_head_lights.reset();
+    hub->checkHeadLightArea(&rate);
+    EXPECT_EQ(rate, 0.0f);
+}
+
+// The single race deletes the player's hub after the effect manager, its other hubs
+// before it; either way nothing of one is left in the other.
+TEST_F(CarEffectorSlotsTest, AHubGoesSafelyBeforeOrAfterTheEffectManager)
+{
+    TempWorkDir work;
+    for (bool hubFirst : {true, false}) {
+        testing::internal::CaptureStdout();
+        auto effects = std::make_unique<clEffectManager>(4, false);
+        testing::internal::GetCapturedStdout();
+        auto beams = std::make_unique<FakeHeadLightManager>();
+        beams->lit = true;
+        effects->m_head_lights = std::move(beams);
+        auto hub = make(stCarEffectorParam::OWNER_PLAYER);
+        float rate = 0.0f;
+        hub->setup(Moving());
+        hub->update();
+        hub->checkHeadLightArea(&rate);
+        EXPECT_GT(rate, 0.0f);
+        if (hubFirst) {
+            hub.reset();
+            effects.reset();
+            continue;
+        }
+        effects.reset();
+        hub->checkHeadLightArea(&rate);
+        EXPECT_EQ(rate, 0.0f);
+        hub->update();
+        hub->draw(0x1ff);
+        hub.reset();
+    }
+    EXPECT_EQ(clEffectManager::getInstance(), nullptr);
+}
+
+// A rival moves in units a frame: its speed is turned into km/h and its move into the
+// velocity; it always runs under high load.
+TEST(CarEffectorRival, TheRecordOfARivalTakesItsSpeedInKilometresAndItsLean)
+{
+    clEnemy rival(1, clMatrix::identity(), nullptr);
+    rival.setSpeed(120.0f);
+    clBikeModel model;
+    model.m_matrix = clMatrix44f::identity();
+    model.m_matrix.m[4] = 0.70710678f;
+    model.m_matrix.m[5] = 0.70710678f;
+    const clCarEffector::stUpdateParam p(rival, model);
+    EXPECT_FLOAT_EQ(p.speed, rival.m_abs_spd * 21.421488f);
+    EXPECT_NEAR(p.speed, 120.0f, 0.01f);
+    EXPECT_EQ(p.gear, rival.getGear());
+    EXPECT_TRUE(p.highLoad);
+    EXPECT_FALSE(p.wipe);
+    EXPECT_FALSE(p.jump);
+    EXPECT_EQ(p.groundAttribute, 0u);
+    EXPECT_EQ(p.force.z, rival.getVelocity().z * 10.0f);
+    EXPECT_NEAR(p.leanFactor, (45.0f - 15.0f) / 75.0f * 0.6f + 0.2f, 1e-4f);
+    // Below 80 km/h no tyre mark.
+    rival.setSpeed(79.0f);
+    EXPECT_EQ(clCarEffector::stUpdateParam(rival, model).leanFactor, 0.0f);
+}
+
+TEST(CarEffectorGhost, TheRecordOfAGhostRunsUnderHighLoadOnNoSpecialGround)
+{
+    const clGhostBike ghost(0.0f, 0.0f, 0.0f, 0, 0);
+    clBikeModel model;
+    model.m_wheelie_event = clCarEffector::JUMP_LIFT;
+    const clCarEffector::stUpdateParam p(ghost, model);
+    EXPECT_EQ(p.gear, ghost.getGear());
+    EXPECT_EQ(p.speed, ghost.getSpeed());
+    EXPECT_EQ(p.wipe, ghost.checkWipe());
+    EXPECT_EQ(p.count, ghost.getBurningTurnCount());
+    EXPECT_EQ(p.jumpStatus, clCarEffector::JUMP_LIFT);
+    EXPECT_EQ(p.groundAttribute, 0u);
+    EXPECT_TRUE(p.highLoad);
+    EXPECT_EQ(p.leanFactor, 0.0f);
 }
 
 }  // namespace

@@ -19,10 +19,12 @@
 #include "effect/clGlowList.h"
 #include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/effect/FakeEffectManagers.h"
 
 namespace {
 
 using nsSystem::nsMath::clMatrix44f;
+using namespace nsFakeCarEffects;
 
 constexpr int HIGHWAY = 0;
 
@@ -180,6 +182,30 @@ TEST_F(EffectManagerTest, TheLightPassesDrawTheCamerasSectorAndTheNextOneWithThe
     EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_TRUE);
 }
 
+TEST_F(EffectManagerTest, TheLightPassesHandTheHeadLightsShadowsAndNeonTheirShaderAndUnits)
+{
+    for (bool withShadows : {true, false}) {
+        Log log;
+        auto shadows = withShadows ? std::make_unique<FakeShadowManager>(&log) : nullptr;
+        clEffectManager effects(HIGHWAY, true);
+        auto heads = std::make_unique<FakeHeadLightManager>();
+        FakeHeadLightManager& lights = *heads;
+        effects.m_head_lights = std::move(heads);
+        effects.m_neon = std::make_unique<FakeNeonManager>(&log);
+        log.clear();
+        lookFrom(-3000.0f, 0.0f);
+        effects.drawMap2ndPass();
+        EXPECT_EQ(lights.calls, (Log{"bindMap2nd shader 1", "setDrawMatrix identity road", "unbindMap2nd target"}));
+        // Without the scene's shadows the pass goes on without them.
+        Log expected = {"neon.bindMap3rd shader 2", "neon.unbindMap3rd"};
+        if (withShadows) {
+            expected.insert(expected.begin(), "shadows.bindMap3rd shader 1");
+        }
+        EXPECT_EQ(log, expected) << withShadows;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
 TEST_F(EffectManagerTest, WithoutRoadModelsTheLightPassesDrawNothingAndLeaveTheGLStateAlone)
 {
     clEffectManager effects(HIGHWAY, false);
@@ -269,6 +295,45 @@ TEST_F(EffectManagerTest, TheTrailsAreCompositedThroughTheFogOnlyOnAFogCourse)
         EXPECT_EQ(probe.m_steps, std::vector<std::string>{"composite " + std::to_string(c.composite)}) << c.script;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.script;
     }
+}
+
+GLuint OnePixel(unsigned char r, unsigned char g, unsigned char b)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glpackBindTexture(GL_TEXTURE_2D, texture);
+    const unsigned char texel[4] = {r, g, b, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glpackBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+TEST_F(EffectManagerTest, WithoutFogThePictureGainsBothLampTrailsAndTheBrakeTrail)
+{
+    writeEffectScript("function IsFogUse(c) return 0 end");
+    GLuint textures[3] = {OnePixel(40, 0, 0), OnePixel(0, 50, 0), OnePixel(0, 0, 60)};
+    Log log;
+    {
+        clEffectManager effects(HIGHWAY, false);
+        effects.m_light_tails = std::make_unique<FakeLightTailManager>(&log, textures[0], textures[1]);
+        effects.m_brake_tails = std::make_unique<FakeBrakeTailManager>(&log, textures[2]);
+        clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();
+        sequence.bind();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        effects.draw();
+        unsigned char pixel[4] = {};
+        glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        sequence.unbind();
+        EXPECT_NEAR(pixel[0], 40, 1);
+        EXPECT_NEAR(pixel[1], 50, 1);
+        EXPECT_NEAR(pixel[2], 60, 1);
+        EXPECT_EQ(log, (Log{"lightTails.drawTail", "brakeTails.drawTail"}));
+        log.clear();
+    }
+    glDeleteTextures(3, textures);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(EffectManagerTest, TheFogIsOnForAnyNonZeroAnswerAndTakesItsColourPerCourse)

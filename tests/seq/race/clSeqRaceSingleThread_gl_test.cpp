@@ -15,6 +15,7 @@
 #include "common/io/clInputBits.h"
 #include "common/lua/clConfig.h"
 #include "common/seq/clFiberManager.h"
+#include "effect/clCarEffector.h"
 #include "effect/clEffectManager.h"
 #include "race/clBikeModel.h"
 #include "race/clEffBikeType.h"
@@ -704,6 +705,7 @@ TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
     std::unique_ptr<clSeqRaceSingleProbe> single;
     bool crashed = false;
     int servedFrames = 0;
+    int fedRivalFrames = 0;
     race([&](int frame) {
         const clWorkSpace& work = h.work();
         if (frame == 1) {
@@ -712,6 +714,11 @@ TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
         // The race's effect manager serves the course objects while the race runs.
         const clEffectService* service = clEffectService::getInstance();
         servedFrames += service != nullptr && service == clEffectManager::getInstance() ? 1 : 0;
+        // Each rival's hub takes the rival's frame, its speed in km/h among it.
+        for (int i = 0; single && i < single->rivalCount(); ++i) {
+            const float kmh = single->rival(i).m_abs_spd * clEnemy::UNIT_TO_KMH;
+            fedRivalFrames += kmh > 0.0f && single->rivalEffector(i).getSpeed() == kmh ? 1 : 0;
+        }
         if (!probe.steps().empty()) {
             drawn.push_back({probe.steps(), work.isStart(), work.isGoal(), work.getViewMode(),
                              single->playerModel().getWipe() != 0});
@@ -729,6 +736,7 @@ TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
     ASSERT_TRUE(tapped);
     ASSERT_TRUE(crashed);
     EXPECT_GT(servedFrames, 0);
+    EXPECT_GT(fedRivalFrames, 0);
     EXPECT_EQ(clEffectService::getInstance(), nullptr);
     EXPECT_EQ(clEffectManager::getInstance(), nullptr);
     const std::vector<std::string> fixed = FixedSteps();

@@ -20,6 +20,10 @@ clBikeModel& clSeqRaceSingleProbe::rivalModel(int i)
 {
     return *m_race.m_pimpl->rivals.at(static_cast<std::size_t>(i)).model;
 }
+clCarEffector& clSeqRaceSingleProbe::rivalEffector(int i)
+{
+    return *m_race.m_pimpl->rivals.at(static_cast<std::size_t>(i)).effector;
+}
 int clSeqRaceSingleProbe::runner() const { return m_race.m_pimpl->runner; }
 int clSeqRaceSingleProbe::rivalRunner(int i) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 class clBikeModel;
+class clCarEffector;
 class clCutIn;
 class clEnemy;
 class clFiber;
@@ -27,6 +28,7 @@ public:
     int obstacleCount() const;
     clObstacle& obstacle(int i);
     clBikeModel& rivalModel(int i);
+    clCarEffector& rivalEffector(int i);
     // The lap runners of the player and of rival i.
     int runner() const;
     int rivalRunner(int i) const;
