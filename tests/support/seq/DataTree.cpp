@@ -16,6 +16,7 @@
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/effect/EffectTreeWriter.h"
+#include "tests/support/effect/ScreenEffectTextureWriter.h"
 #include "tests/support/effect/SmokeModelWriter.h"
 #include "tests/support/effect/SparkModelWriter.h"
 #include "tests/support/race_console/DataTree.h"
@@ -217,4 +218,6 @@ void WriteSeqDataTree(const std::filesystem::path& root, stPicture::tRGBA hudFie
     WriteSparkModel(root);
     // The road sectors, light points and fog of every race's effect manager.
     WriteEffectTree(root);
+    // The speed lines' and the burning-turn burst's textures of the screen effect.
+    WriteScreenEffectTextures(root);
 }
