@@ -164,6 +164,7 @@ void clSeqRaceSingleThread::draw()
     DrawMap(*p.map, clMap::MAP_OTHER_OBJECT);
     SetupGroup(LIGHT_GROUP_0);
     drawObstacle();
+    DrawScreenEffect(clScreenEffect::ID_BLUR);
     EffectMapDepth();
     if (racing) {
         clVector3d eye, gaze, up;
@@ -176,6 +177,7 @@ void clSeqRaceSingleThread::draw()
     SetupGroup(LIGHT_GROUP_1);
     drawRivals_();
     drawOtherCar();
+    ScreenBlurAndDash();
     DrawPlayer(p);
     SetupGroup(LIGHT_GROUP_2);
     DrawMap(*p.map, clMap::MAP_OBJECT_ALPHA);
@@ -184,6 +186,7 @@ void clSeqRaceSingleThread::draw()
     DrawAlpha();
     drawEffects_(clCarEffector::ID_FIRST_PASS);
     EffectComposite();
+    ScreenLinesAndGlow();
     drawEffects_(clCarEffector::ID_SECOND_PASS);
     if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
         frame->unbindSequence();

@@ -259,6 +259,7 @@ void clSeqRaceSingleThread::yield()
     for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
         model->update();
     }
+    nsRaceSteps::UpdateScreenEffect();
     const stConsoleUpdateParam param = hudInput_();
     p.fader->update();
     p.hud->update(param);
