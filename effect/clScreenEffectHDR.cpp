@@ -92,8 +92,10 @@ void clScreenEffect::clHDR::attachEffectDepth_()
     if (effects == nullptr || !effects->m_half_depth) {
         return;
     }
-    m_bright_target->attachDepth(effects->m_half_depth->getBackDepthTexture());
-    m_bright_target->attachBackDepth(effects->m_half_depth->getDepthTexture());
+    // Both targets swap once a frame before they are drawn into, so the sets that are
+    // current together hold the same frame: the glow meets this frame's scenery.
+    m_bright_target->attachDepth(effects->m_half_depth->getDepthTexture());
+    m_bright_target->attachBackDepth(effects->m_half_depth->getBackDepthTexture());
     m_depth_attached = true;
 }
 

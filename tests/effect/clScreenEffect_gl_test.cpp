@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "common/draw/clDrawObject.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/fbo.h"
 #include "common/gl/glpack.h"
+#include "effect/clEffectManager.h"
+#include "effect/clGlowList.h"
 #include "effect/clScreenEffectDash.h"
 #include "effect/clScreenEffectLine.h"
 #include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ModelFileWriter.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/effect/ScreenEffectTextureWriter.h"
 
@@ -224,6 +228,45 @@ TEST_F(ScreenEffectGLTest, TheBurstBendsThePictureUnderItsSprites)
     m_sequence->unbind();
     glpackCullFace(GL_BACK);
     glDisable(GL_ALPHA_TEST);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ScreenEffectGLTest, AGlowBehindNearerSceneryAddsNothing)
+{
+    clEffectManager effects(0, false);
+    clScreenEffect screen;
+    WriteModelFile(m_work.path(), "data/model/glow_quad.bin", QuadModel());
+    clDrawObject quad("data/model/glow_quad.bin", false, false, false);
+    // Two frames: each glow meets its own frame's scenery.
+    for (int frame = 0; frame < 2; ++frame) {
+        // The left half of the scene lies at window depth 0.25, the right half is empty.
+        paint({});
+        glEnable(GL_DEPTH_TEST);
+        glpackDepthFunc(GL_ALWAYS);
+        glpackMatrixMode(GL_PROJECTION);
+        glpackLoadIdentity();
+        GLSetRenderMatrix();
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        glBegin(GL_QUADS);
+        glVertex3f(-1.0f, -1.0f, -0.5f);
+        glVertex3f(0.0f, -1.0f, -0.5f);
+        glVertex3f(0.0f, 1.0f, -0.5f);
+        glVertex3f(-1.0f, 1.0f, -0.5f);
+        glEnd();
+        effects.flipDepth();
+        // A green glow over the whole screen at window depth 0.5.
+        nsSystem::nsMath::clMatrix44f whole = nsSystem::nsMath::clMatrix44f::identity();
+        whole.m[0] = 2.0f;
+        whole.m[5] = 2.0f;
+        effects.m_glow_list->push(&quad, &whole);
+        screen.draw(clScreenEffect::ID_HDR);
+        const stPicture picture = drawn();
+        EXPECT_GT(picture.at(W - 200, H / 2)[1], 100) << "the glow in the open " << frame;
+        EXPECT_LE(picture.at(200, H / 2)[1], 2) << "none behind the scenery " << frame;
+        EXPECT_EQ(effects.m_glow_list->getCount(), 0);
+    }
+    m_sequence->unbind();
+    glpackDepthFunc(GL_LEQUAL);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
