@@ -14,6 +14,8 @@
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
 #include "common/seq/clFiberManager.h"
+#include "effect/clScreenEffect.h"
+#include "effect/clScreenEffectHDR.h"
 #include "race/clAutoRun.h"
 #include "race/clPlayDemoManager.h"
 #include "race/clPlayerBike.h"
@@ -22,6 +24,7 @@
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ImageWriter.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
@@ -191,5 +194,35 @@ void BM_PlayDemoHiddenFrames(benchmark::State& state)
     l_stage.reset();
 }
 BENCHMARK(BM_PlayDemoHiddenFrames)->Unit(benchmark::kMillisecond)->Iterations(HIDDEN_RUNS)->UseRealTime();
+
+// The race's screen post effects over its last picture at 1360 × 768, finished by GL:
+// `range(0)` 0 the blur copy with the blur pass drawn at full strength, 1 the whole glow
+// pass (glow, bright, two filters, mipmaps, tone map).
+void BM_RaceSinglePostEffects(benchmark::State& state)
+{
+    stRaceStage& stage = Stage();
+    stage.drawnFrame();
+    clScreenEffect& screen = *clScreenEffect::getInstance();
+    // The game tree's blur rates and glow.
+    const stCorrectionRow plain[6] = {};
+    WriteScreenEffectScript(stage.dir.path().string(), plain);
+    screen.init(0);
+    clGraphicFrame& frame = *clGraphicFrame::getInstance();
+    const bool glow = state.range(0) == 1;
+    screen.setBlurForce(1.0f);
+    frame.bindSequence();
+    for (auto _ : state) {
+        if (glow) {
+            screen.draw(clScreenEffect::ID_HDR);
+        } else {
+            screen.draw(clScreenEffect::ID_BLUR);
+            screen.flipBlur();
+        }
+        glFinish();
+    }
+    frame.unbindSequence();
+    state.counters["glow_on"] = screen.getHDR().isEnabled() ? 1 : 0;
+}
+BENCHMARK(BM_RaceSinglePostEffects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
 
 }  // namespace

@@ -1,11 +1,15 @@
-// The streak texture bends the frame picture behind it.
+// The picture under the sprite read back along the sprite's motion, as far as the burst
+// texture is strong there: the picture seems to rush outward. "uv_rate" is declared for
+// the table and takes no part.
 uniform sampler2D base_tex;
 uniform sampler2D frame_tex;
+uniform float uv_rate;
 
 void main()
 {
-    vec4 streak = texture2D(base_tex, gl_TexCoord[0].st);
-    vec2 bent = gl_TexCoord[1].st + (streak.rg - 0.5) * 0.02 * streak.a;
-    vec4 frame = texture2D(frame_tex, bent);
-    gl_FragColor = vec4(frame.rgb + streak.rgb * streak.a * gl_Color.a * 0.3, 1.0);
+    vec4 burst = texture2D(base_tex, gl_TexCoord[0].st);
+    float weight = burst.a * gl_Color.a;
+    vec2 uv = gl_TexCoord[1].st - gl_TexCoord[2].st * weight * 4.0;
+    vec3 picture = texture2D(frame_tex, uv).rgb;
+    gl_FragColor = vec4(picture, weight);
 }

@@ -1,10 +1,10 @@
-// Dash streaks: the streak texture scrolls along its v axis by "uv_rate".
-uniform float uv_rate;
-
+// Burst sprites: unit 0 holds the burst texture's coordinate, unit 1 the point's screen
+// coordinate in the picture copy, unit 2 its motion since the last frame.
 void main()
 {
     gl_Position = ftransform();
-    gl_TexCoord[0] = gl_MultiTexCoord0 + vec4(0.0, uv_rate, 0.0, 0.0);
-    gl_TexCoord[1] = vec4(gl_Position.xy / gl_Position.w * 0.5 + 0.5, 0.0, 1.0);
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+    gl_TexCoord[1] = gl_MultiTexCoord1;
+    gl_TexCoord[2] = gl_MultiTexCoord2;
     gl_FrontColor = gl_Color;
 }

@@ -21,12 +21,15 @@ enum enStep {
     STEP_GHOST_VIEW,  // a: the ghost slot whose bike's view matrix is set
     STEP_VIEW,        // a: 0 the race camera's view, 1 the player bike's, 2 the demo camera's
     STEP_FRUSTUM,
-    STEP_GHOST_PASS,  // the ghost pass begins, the sequence buffer still bound
-    STEP_GHOST,       // a: the ghost slot drawn into the ghost buffer
-    STEP_GHOST_OVER,  // the ghost buffer laid over the picture
-    STEP_EFFECT,      // a: the effect pass's mask; b: whose effects: -1 the player's, a ghost slot,
-                      // 10 + a rival's index or 20 + a traffic slot
+    STEP_GHOST_PASS,     // the ghost pass begins, the sequence buffer still bound
+    STEP_GHOST,          // a: the ghost slot drawn into the ghost buffer
+    STEP_GHOST_OVER,     // the ghost buffer laid over the picture
+    STEP_EFFECT,         // a: the effect pass's mask; b: whose effects: -1 the player's, a ghost slot,
+                         // 10 + a rival's index or 20 + a traffic slot
+    STEP_SCREEN_EFFECT,  // a: the screen effect's draw mask, or FLIP_BLUR for its blur copy
 };
+
+constexpr int FLIP_BLUR = -1;
 
 using tListener = std::function<void(enStep step, int a, int b, int c)>;
 

@@ -6,6 +6,7 @@
 #include "common/gl/clLightControl.h"
 #include "common/io/clInputDevice.h"
 #include "common/io/clLampSwitch.h"
+#include "common/lua/clConfig.h"
 #include "common/util/clLine.h"
 #include "effect/clCarEffector.h"
 #include "race/clLap.h"
@@ -260,6 +261,68 @@ void StartEffects(stRaceScene& scene)
     if (clEffectManager::getInstance() == nullptr) {
         scene.ownEffects = std::make_unique<clEffectManager>(scene.course, true);
     }
+    if (clScreenEffect::getInstance() == nullptr) {
+        scene.ownScreenEffect = std::make_unique<clScreenEffect>();
+    }
+    clScreenEffect::getInstance()->init(scene.course, false);
+}
+
+void FeedScreenEffect(const clPlayerBike& bike, bool over)
+{
+    clScreenEffect* screen = clScreenEffect::getInstance();
+    if (screen == nullptr) {
+        return;
+    }
+    const float speed = over ? 0.0f : bike.getSpeed();
+    screen->setSpeedBlur(speed, bike.getMaxSpeed());
+    screen->setSpeed(speed);
+    if (over) {
+        screen->setDrift(0, 0, 0, false);
+        screen->setStream(0);
+        return;
+    }
+    screen->setDrift(bike.getBurningtrunChargeLevel(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
+                     bike.getBurningturnStart());
+    screen->setStream(bike.getSripStreamLevel());
+}
+
+void UpdateScreenEffect()
+{
+    if (clScreenEffect* screen = clScreenEffect::getInstance()) {
+        screen->update(clScreenEffect::ID_ALL);
+    }
+}
+
+void DrawScreenEffect(int mask)
+{
+    if (clScreenEffect* screen = clScreenEffect::getInstance()) {
+        screen->draw(mask);
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_SCREEN_EFFECT, mask);
+    }
+}
+
+void FlipScreenBlur()
+{
+    if (clScreenEffect* screen = clScreenEffect::getInstance()) {
+        screen->flipBlur();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_SCREEN_EFFECT, nsRaceDrawTrace::FLIP_BLUR);
+    }
+}
+
+void ScreenBlurAndDash()
+{
+    FlipScreenBlur();
+    if (!clConfig::isLightMode()) {
+        DrawScreenEffect(clScreenEffect::ID_DASH);
+    }
+}
+
+void ScreenLinesAndGlow()
+{
+    DrawScreenEffect(clScreenEffect::ID_LINE | clScreenEffect::ID_WHITE);
+    if (!clConfig::isLightMode()) {
+        DrawScreenEffect(clScreenEffect::ID_HDR);
+    }
 }
 
 void EffectLightMaps()
@@ -318,6 +381,7 @@ void EndCourse(stRaceScene& scene)
     if (scene.lineCreated) {
         clLine::destroy();
     }
+    scene.ownScreenEffect.reset();
     scene.ownEffects.reset();
     scene.ownSetUp.reset();
 }

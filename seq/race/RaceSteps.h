@@ -11,6 +11,7 @@
 #include "common/sprite/clFader.h"
 #include "effect/clCarEffector.h"
 #include "effect/clEffectManager.h"
+#include "effect/clScreenEffect.h"
 #include "race/camera/clDemoCamera.h"
 #include "race/camera/clRaceCamera.h"
 #include "race/clAutoRun.h"
@@ -66,6 +67,7 @@ struct stRaceScene {
     std::unique_ptr<clCPUSetUp> ownSetUp;
     std::unique_ptr<clObstacleManager> ownObstacles;
     std::unique_ptr<clEffectManager> ownEffects;
+    std::unique_ptr<clScreenEffect> ownScreenEffect;
     bool lapCreated = false;
     bool lineCreated = false;
     bool wallCreated = false;
@@ -108,13 +110,24 @@ void RaceLamps(const clPlayerBike& bike, bool braking, bool goal);
 void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath::clMatrix44f& posture,
              const nsSystem::nsMath::clVector3f& push, float scale);
 
-// The scene's effect manager made when none exists; its passes of a race frame, each
+// The scene's effect manager and screen effect made when none exists (the screen effect
+// then reads the course); the effect manager's passes of a race frame, each
 // skipped without one: the road's light maps, the map-depth copy, and the half-depth
 // copy with the trails' composite.
 void StartEffects(stRaceScene& scene);
 void EffectLightMaps();
 void EffectMapDepth();
 void EffectComposite();
+// The screen effect fed from the player's bike, everything at rest once the race is
+// `over`; its update; its draw of `mask` and its blur copy. Each skipped without one.
+void FeedScreenEffect(const clPlayerBike& bike, bool over);
+void UpdateScreenEffect();
+void DrawScreenEffect(int mask);
+void FlipScreenBlur();
+// The blur copy after the bikes, then, unless in light mode, the burning-turn burst.
+void ScreenBlurAndDash();
+// The speed lines, and unless in light mode the glow: last before the HUD.
+void ScreenLinesAndGlow();
 // The course's light points nearest to the player's bike into light group 1.
 void CourseLights(const clMatrix& posture);
 // A vehicle's effect hub of owner kind `owner` following `model`.

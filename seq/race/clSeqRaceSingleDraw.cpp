@@ -185,6 +185,7 @@ void clSeqRaceSingleThread::draw()
     DrawMap(*p.map, clMap::MAP_OTHER_OBJECT);
     SetupGroup(LIGHT_GROUP_0);
     drawObstacle();
+    DrawScreenEffect(clScreenEffect::ID_BLUR);
     EffectMapDepth();
     if (racing) {
         clVector3d eye, gaze, up;
@@ -197,6 +198,7 @@ void clSeqRaceSingleThread::draw()
     SetupGroup(LIGHT_GROUP_1);
     drawRivals_();
     drawOtherCar();
+    ScreenBlurAndDash();
     p.effector->checkHeadLightArea(nullptr);
     DrawPlayer(p);
     SetupGroup(LIGHT_GROUP_2);
@@ -206,6 +208,7 @@ void clSeqRaceSingleThread::draw()
     DrawAlpha();
     drawEffects_(clCarEffector::ID_FIRST_PASS);
     EffectComposite();
+    ScreenLinesAndGlow();
     drawEffects_(clCarEffector::ID_SECOND_PASS);
     if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
         frame->unbindSequence();

@@ -347,6 +347,7 @@ void clSeqRaceSingleThread::yield()
     for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
         model->update();
     }
+    nsRaceSteps::UpdateScreenEffect();
     if (!p.rivals.empty()) {
         clConsole::Print(5, 58, 6, "Boss Length:%f",
                          static_cast<double>(clLap::getLineLength(p.runner, p.rivals[0].runner)));

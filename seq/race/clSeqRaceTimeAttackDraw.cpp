@@ -99,8 +99,10 @@ void clSeqRaceTimeAttackThread::draw()
     DrawMap(*p.map, clMap::MAP_OTHER_OBJECT);
     SetupGroup(LIGHT_GROUP_0);
     drawObstacle();
+    DrawScreenEffect(clScreenEffect::ID_BLUR);
     EffectMapDepth();
     SetupGroup(LIGHT_GROUP_1);
+    ScreenBlurAndDash();
     p.effector->checkHeadLightArea(nullptr);
     DrawPlayer(p);
     drawGhost();
@@ -111,6 +113,7 @@ void clSeqRaceTimeAttackThread::draw()
     DrawAlpha();
     drawEffects_(clCarEffector::ID_FIRST_PASS);
     EffectComposite();
+    ScreenLinesAndGlow();
     drawEffects_(clCarEffector::ID_SECOND_PASS);
     if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
         frame->unbindSequence();

@@ -245,6 +245,7 @@ void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float bra
     BikeSparks(effects, bike, model, posture, push);
     const bool still = timeUp || work.isGoal();
     const bool dashStart = !still && bike.getBurningturnStart();
+    FeedScreenEffect(bike, still);
     p.camera->setBurningDash(dashStart, still ? 0 : bike.getBurningturnCount(), still ? 0 : bike.getBurningtrunLevel());
     p.camera->setSpeed(still ? 0.0f : kmh);
     if (dashStart) {
@@ -275,6 +276,7 @@ void clSeqRaceTimeAttackThread::yield()
     for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
         model->update();
     }
+    UpdateScreenEffect();
     const stConsoleUpdateParam param = getHudInput();
     p.fader->update();
     p.hud->update(param);

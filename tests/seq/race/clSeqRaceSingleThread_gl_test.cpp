@@ -668,20 +668,23 @@ struct stDrawn {
 };
 
 // The fixed steps of every drawn frame: the scenery masks 2, 1, 4 and 32, the obstacle
-// types 0..25, the twelve pooled traffic meshes each bound once in type and colour
-// order, the masks 8 and 16, the flip, the fader, the HUD and the cut-in.
+// types 0..25, the blur, the twelve pooled traffic meshes each bound once in type and
+// colour order, the blur copy and the burst, the masks 8 and 16, the speed lines and the
+// glow, the flip, the fader, the HUD and the cut-in.
 std::vector<std::string> FixedSteps()
 {
     std::vector<std::string> steps = {"map 2", "map 1", "map 4", "map 32"};
     for (int type = 0; type < 26; ++type) {
         steps.push_back("obstacle " + std::to_string(type));
     }
+    steps.push_back("screen 1");
     for (int type = 0; type < 4; ++type) {
         for (int colour = 0; colour < 3; ++colour) {
             steps.push_back("bind " + std::to_string(type) + " " + std::to_string(colour));
         }
     }
-    for (const char* step : {"map 8", "map 16", "flip", "fader", "hud", "cut-in"}) {
+    for (const char* step :
+         {"screen flip", "screen 2", "map 8", "map 16", "screen 20", "screen 8", "flip", "fader", "hud", "cut-in"}) {
         steps.push_back(step);
     }
     return steps;
@@ -765,6 +768,11 @@ TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
         EXPECT_GT(IndexOf(d.steps, "effect 367 player"), IndexOf(d.steps, "map 16"));
         EXPECT_LT(IndexOf(d.steps, "effect 367 player"), IndexOf(d.steps, second.front()));
         EXPECT_LT(IndexOf(d.steps, "effect 144 player"), IndexOf(d.steps, "flip"));
+        // The speed lines and the glow over the trails, before the second pass.
+        EXPECT_GT(IndexOf(d.steps, "screen 20"), IndexOf(d.steps, "effect 367 player"));
+        EXPECT_LT(IndexOf(d.steps, "screen 8"), IndexOf(d.steps, second.front()));
+        // The blur copy after the rivals and cars, before the player.
+        EXPECT_LT(IndexOf(d.steps, "screen 2"), IndexOf(d.steps, "player"));
         std::vector<std::string> rivalsWithEffects;
         for (const std::string& s : StepsOf(first, "effect 367 rival")) {
             rivalsWithEffects.push_back(s.substr(11));

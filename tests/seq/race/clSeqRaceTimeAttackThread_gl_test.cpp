@@ -579,6 +579,7 @@ std::vector<std::string> ExpectedSteps(const stDrawn& d, int figures)
         steps.push_back("obstacle " + std::to_string(type));
     }
     steps.insert(steps.end(), static_cast<std::size_t>(figures), "figure");
+    steps.insert(steps.end(), {"screen 1", "screen flip", "screen 2"});
     if (!d.racing) {
         steps.push_back("player");
     }
@@ -595,13 +596,17 @@ std::vector<std::string> ExpectedSteps(const stDrawn& d, int figures)
     }
     steps.insert(steps.end(), {"map 8", "map 16"});
     // The two effect passes: the player's effects first, then the shown ghosts' while
-    // the race runs; none of a ghost after the goal.
+    // the race runs; none of a ghost after the goal. The speed lines and the glow
+    // between them.
     for (const char* pass : {"effect 367", "effect 144"}) {
         steps.push_back(std::string(pass) + " player");
         for (std::size_t k = 0; k < d.visible.size(); ++k) {
             if (d.visible[k] && !d.goal) {
                 steps.push_back(std::string(pass) + " ghost " + std::to_string(k));
             }
+        }
+        if (pass == std::string("effect 367")) {
+            steps.insert(steps.end(), {"screen 20", "screen 8"});
         }
     }
     steps.insert(steps.end(), {"flip", "fader", "hud"});

@@ -18,6 +18,22 @@ std::string WriteImagePicture(const std::string& root, int id, const stPicture& 
 
 stPicture LabelledPicture(int id, stPicture::tRGBA field) { return SpritePicture(id, {}, field); }
 
+const char* const SCREEN_EFFECT_TREE_SCRIPT =
+    "function GetBlurSpeedRate(course) return 0.6 end\n"
+    "function GetBlurMaxRate(course) return 0.9 end\n"
+    "function GetBlurRunRate(course) return 0.5 end\n"
+    "USE_HDR = 1\n"
+    "local Map = { {1000, 1.2, 1.0}, {0, 1.0, 1.0} }\n"
+    "for _, set in ipairs({'', 'Attract'}) do\n"
+    "  _G['GetHDRI' .. set .. 'BloomRate'] = function(course) return 0.6 end\n"
+    "  _G['GetHDRI' .. set .. 'Exposure'] = function(course) return 1.0 end\n"
+    "  _G['GetHDRI' .. set .. 'Contrast'] = function(course) return 0.0 end\n"
+    "  _G['GetHDRI' .. set .. 'MapMax'] = function(course) return #Map end\n"
+    "  _G['GetHDRI' .. set .. 'MapPoint'] = function(course, i) return Map[i + 1][1] end\n"
+    "  _G['GetHDRI' .. set .. 'MapBloomRate'] = function(course, i) return Map[i + 1][2] end\n"
+    "  _G['GetHDRI' .. set .. 'MapExpRate'] = function(course, i) return Map[i + 1][3] end\n"
+    "end\n";
+
 void WriteScreenEffectScript(const std::string& root, const stCorrectionRow (&rows)[6])
 {
     std::ostringstream script;
@@ -30,5 +46,6 @@ void WriteScreenEffectScript(const std::string& root, const stCorrectionRow (&ro
         }
         script << "}\nfunction GetCorrection" << names[f] << "(r) return " << names[f] << "[r + 1] end\n";
     }
+    script << SCREEN_EFFECT_TREE_SCRIPT;
     WriteDataFile(root, "data/lua/effect/screen_effect.lua", script.str());
 }

@@ -27,5 +27,11 @@ struct stCorrectionRow {
 };
 
 // Writes "data/lua/effect/screen_effect.lua" under `root`, answering its three
-// functions from the six rows.
+// correction functions from the six rows, and with the tree's speed-blur rates and glow
+// (SCREEN_EFFECT_TREE_SCRIPT) after them.
 void WriteScreenEffectScript(const std::string& root, const stCorrectionRow (&rows)[6]);
+
+// The tree's blur rates (blur from 100 km/h, capped at 0.5 and at 0.9 in a slipstream or
+// burning turn) and glow: on, a gentle bloom at exposure 1 and no contrast, the bloom a
+// little stronger from course point 1000 on; the attract set the same.
+extern const char* const SCREEN_EFFECT_TREE_SCRIPT;

@@ -56,6 +56,8 @@ std::string Word(nsRaceDrawTrace::enStep step, int a, int b, int c)
         return "ghost over";
     case STEP_EFFECT:
         return "effect " + std::to_string(a) + EffectOwner(b);
+    case STEP_SCREEN_EFFECT:
+        return a == FLIP_BLUR ? "screen flip" : "screen " + std::to_string(a);
     }
     return "?";
 }

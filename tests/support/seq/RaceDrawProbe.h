@@ -11,7 +11,8 @@
 // also "ghost view <slot>", "view race", "view player", "view demo", "frustum",
 // "ghost pass", "ghost <slot>", "ghost over"; each effect hub drawn as
 // "effect <mask> player", "effect <mask> ghost <slot>", "effect <mask> rival <index>" or
-// "effect <mask> traffic <slot>". Main thread only; one probe at a time.
+// "effect <mask> traffic <slot>"; the screen effect's draws as "screen <mask>" and its
+// blur copy as "screen flip". Main thread only; one probe at a time.
 class RaceDrawProbe {
 public:
     RaceDrawProbe();

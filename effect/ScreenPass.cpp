@@ -1,0 +1,48 @@
+#include "effect/ScreenPass.h"
+
+#include "common/gl/glpack.h"
+#include "common/lua/clLuaObject.h"
+
+namespace nsScreenPass {
+
+float CallNumber(clLuaObject& lua, const char* function, int first, int second)
+{
+    const bool called = second < 0 ? lua.call("%s%d", function, first) : lua.call("%s%d%d", function, first, second);
+    if (!called) {
+        return 0.0f;
+    }
+    const float value = static_cast<float>(lua.getResultNumber());
+    lua.finish();
+    return value;
+}
+
+void PushScreenMatrices(float left, float right, float bottom, float top)
+{
+    glpackMatrixMode(GL_PROJECTION);
+    glpackPushMatrix();
+    glpackLoadIdentity();
+    glpackOrtho(left, right, bottom, top, -1.0, 1.0);
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackPushMatrix();
+    glpackLoadIdentity();
+}
+
+void PopScreenMatrices()
+{
+    glpackMatrixMode(GL_PROJECTION);
+    glpackPopMatrix();
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackPopMatrix();
+}
+
+void RestoreSceneState()
+{
+    glEnable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_COLOR_MATERIAL);
+    glpackDepthMask(GL_TRUE);
+    glDisable(GL_TEXTURE_2D);
+}
+
+}  // namespace nsScreenPass

@@ -1,0 +1,22 @@
+#pragma once
+
+class clLuaObject;
+
+// What the screen post effects share: their script reads and the matrices of their
+// full-screen passes.
+namespace nsScreenPass {
+
+// The number a script function returns for its integer arguments (one or two; a second
+// below 0 is not passed); 0 when the function is missing, fails or the script did not
+// load.
+float CallNumber(clLuaObject& lua, const char* function, int first, int second = -1);
+
+// Both matrices pushed and set to an orthographic projection of (left, right, bottom,
+// top); the model-view stack is selected afterwards.
+void PushScreenMatrices(float left = 0.0f, float right = 1.0f, float bottom = 0.0f, float top = 1.0f);
+void PopScreenMatrices();
+// What a full-screen pass turned off for itself turned on again for the scene: lighting,
+// face culling, depth test and writes, colour material; 2D textures off.
+void RestoreSceneState();
+
+}  // namespace nsScreenPass
