@@ -53,8 +53,11 @@ void CopyShadersWithOneChanged(const std::string& root, const std::string& file,
 TEST_F(ShaderTest, AllProgramsCompileLinkAndResolveTheirUniforms)
 {
     new clShaderManager();
-    // The blur pass declares these two for the table but never sets them.
-    const std::set<std::pair<int, std::string>> unused = {{SHADER_SCREEN_BLUR, "alpha"}, {SHADER_SCREEN_BLUR, "rate"}};
+    // Uniforms the programs declare for the table but take no part in their pictures.
+    const std::set<std::pair<int, std::string>> unused = {{SHADER_SCREEN_BLUR, "alpha"},
+                                                          {SHADER_SCREEN_BLUR, "rate"},
+                                                          {SHADER_SLIP_STREAM, "uv_rate"},
+                                                          {SHADER_TONE_MAP, "down_tex2"}};
     for (int id = 0; id < SHADER_MAX; ++id) {
         SCOPED_TRACE(id);
         clShader shader(static_cast<emShaderID>(id));
