@@ -366,10 +366,11 @@ TEST_F(GoalDemoTest, TheSceneRisesFromBlack)
         levels.push_back(MeanLevel(shown));
     }
     KeepShot(shown, "goal_scene.png");
-    // From the second frame on the fader covers the picture, then lets it through over
-    // the fade's ten frames.
-    EXPECT_LT(levels[1], 4.0);
-    for (int frame = 2; frame < FADE_IN_FRAMES; ++frame) {
+    // The fader lets the picture through a tenth a frame: the first frame shows a tenth
+    // of it, and it rises over the fade's ten frames. The picture's own level depends on
+    // the scene's lights, so the first frame is measured against the last.
+    EXPECT_LT(levels[0], levels.back() / 5.0);
+    for (int frame = 1; frame < FADE_IN_FRAMES; ++frame) {
         EXPECT_GT(levels[static_cast<std::size_t>(frame)], levels[static_cast<std::size_t>(frame) - 1]) << frame;
     }
     EXPECT_GT(levels.back(), 4.0 * levels[1]);

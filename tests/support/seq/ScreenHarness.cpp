@@ -4,6 +4,7 @@
 
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
+#include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
 #include "common/io/clBookKeeping.h"
 #include "common/io/clInputBits.h"
@@ -81,6 +82,7 @@ void PrepareScreenFolder(const std::filesystem::path& root)
 ScreenHarness::ScreenHarness(bool link)
     : m_calls(std::make_unique<SndCallRecorder>()),
       m_graphics(std::make_unique<GraphicFrameStack>()),
+      m_lights(std::make_unique<clLightControl>()),
       m_input(std::make_unique<FakeInputDevice>()),
       m_menu_input(std::make_unique<clMenuInput>()),
       m_lamps(std::make_unique<FakeLampSwitch>()),

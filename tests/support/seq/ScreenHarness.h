@@ -11,6 +11,7 @@
 #include "race/clWorkSpace.h"
 
 class clBookKeeping;
+class clLightControl;
 class clMenuInput;
 class clMenuService;
 class clRaceService;
@@ -132,6 +133,9 @@ private:
     mutable std::size_t m_calls_seen = 0;
     std::unique_ptr<SndCallRecorder> m_calls;
     std::unique_ptr<GraphicFrameStack> m_graphics;
+    // The program's frame loop holds one; without it the races' light groups would take
+    // whatever lighting the last test's drawing left.
+    std::unique_ptr<clLightControl> m_lights;
     std::unique_ptr<FakeInputDevice> m_input;
     std::unique_ptr<clMenuInput> m_menu_input;
     std::unique_ptr<FakeLampSwitch> m_lamps;
