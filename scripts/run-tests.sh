@@ -16,14 +16,16 @@ export ALSOFT_DRIVERS=null
 export LP_NUM_THREADS=2
 source "$root/scripts/shader-cache-env.sh"
 
-# Tests at once: one a core, or fewer when each needs `per_job_gb` of the memory there is.
+# Tests at once: two a core, since a test waits on its board, its child program or Xvfb
+# about as often as it computes, and a core that waits is lost on a two-core machine; or
+# fewer when each needs `per_job_gb` of the memory there is.
 jobs_for_memory() {
   local per_job_gb=$1
   local available_kb jobs
   available_kb=$(awk '/MemAvailable/ {print $2}' /proc/meminfo)
   jobs=$(( available_kb / (per_job_gb * 1024 * 1024) ))
   (( jobs < 1 )) && jobs=1
-  (( jobs > $(nproc) )) && jobs=$(nproc)
+  (( jobs > 2 * $(nproc) )) && jobs=$(( 2 * $(nproc) ))
   echo "$jobs"
 }
 
@@ -34,7 +36,7 @@ run_suite() {
   shift
   rm -rf "$dir/test-times"
   (cd "$dir" && xvfb-run -a -s "-screen 0 1360x768x24" \
-     ctest --output-on-failure --no-tests=error -j "${SUITE_JOBS:-$(nproc)}" "$@") | tee "$dir/ctest.log"
+     ctest --output-on-failure --no-tests=error -j "${SUITE_JOBS:-$(jobs_for_memory 2)}" "$@") | tee "$dir/ctest.log"
 }
 
 sanitizer_build() {
@@ -75,10 +77,11 @@ phase "build, AddressSanitizer" sanitizer_build "$root/build-asan" address
 asan_options="allocator_release_to_os_interval_ms=-1"
 # Leaks are checked where our code alone allocates; Mesa's JIT and SDL keep memory to
 # the end in ways the fast unwinder cannot attribute, so GL and sound tests skip it.
-# These shards run shuffled as the plain suite's do.
-GTEST_SHUFFLE=1 ASAN_OPTIONS="$asan_options:detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+# The sanitizers' shards run shuffled as the plain suite's do.
+export GTEST_SHUFFLE=1
+ASAN_OPTIONS="$asan_options:detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   phase "suite, AddressSanitizer" run_suite "$root/build-asan" -LE "gl|al"
-ASAN_OPTIONS="$asan_options:detect_leaks=0" GTEST_FILTER=$(without "${feature_runs[@]}") \
+ASAN_OPTIONS="$asan_options:detect_leaks=0" GTEST_FILTER=$(without "${feature_runs[@]}") SUITE_JOBS="$(jobs_for_memory 3)" \
   phase "suite, AddressSanitizer, GL and sound" run_suite "$root/build-asan" -L "gl|al"
 
 # ThreadSanitizer looks for races between threads: it runs the tests that start a thread
