@@ -36,9 +36,10 @@ struct stPort {
 
 bool IsIpv4(const tFrame& frame) { return frame.size() >= ETHER_HEADER + 20 && frame[12] == 0x08 && frame[13] == 0x00; }
 
-// The sending cabinet's interface leaves the UDP checksum to the hardware it does not
-// have; the frame taken off the wire in between carries only its start. A datagram
-// over IPv4 may go without one (zero), which its receiver then does not check.
+// A veth interface leaves the UDP checksum for its peer to trust unchecked: the copy
+// read off the hub's port carries only its start, and sent on as it is, the receiving
+// cabinet would drop it. A datagram over IPv4 may go without a checksum (zero), which
+// its receiver then does not check.
 void ClearUdpChecksum(tFrame& frame)
 {
     const std::size_t header = ETHER_HEADER + static_cast<std::size_t>(frame[ETHER_HEADER] & 0x0F) * 4;
