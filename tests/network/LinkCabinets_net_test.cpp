@@ -1,21 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <csignal>
-#include <ctime>
+#include <cstdio>
 #include <filesystem>
 
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/network/LinkCabinet.h"
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
+#include "tests/support/network/LinkRelay.h"
+#include "tests/support/network/LinkStrays.h"
 
 namespace {
 
@@ -94,66 +93,60 @@ std::array<stLinkCabinetRun, CABINETS> RunCabinets(const LinkNamespaces& spaces,
     return runs;
 }
 
-// From a fifth namespace, whose address is no seat's: a datagram a millisecond to the
-// cabinets' port in turn, until killed.
-[[noreturn]] void SendStrays()
+// Runs the four cabinets in the namespaces made and checks that each counted four seats.
+void ExpectFourSeatsEach(const LinkNamespaces& spaces)
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    const char stray[8] = {'\xFF', 0, 0, 0, '\xFE', '\xCA', '\xAD', '\xAB'};
-    for (int n = 0;; ++n) {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(10001);
-        inet_pton(AF_INET, LinkNamespaces::address(n % CABINETS).c_str(), &to.sin_addr);
-        ::sendto(fd, stray, sizeof(stray), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
-        const timespec pause{0, 1000000};
-        ::nanosleep(&pause, nullptr);
+    TempFolder root;
+    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, root.path());
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        EXPECT_EQ(runs[cabinet].most, CABINETS) << "cabinet " << cabinet;
     }
 }
 
-// Makes the namespaces, puts `netem` on every cabinet's interface when given, starts the
-// stray sender when asked, runs the four cabinets and checks that each counted four
-// seats.
-void ExpectFourSeatsEach(const std::string& netem, bool strays = false)
+TEST(LinkCabinets, FourCabinetsEachCountFourSeats)
 {
-    LinkNamespaces spaces(strays ? CABINETS + 1 : CABINETS);
+    LinkNamespaces spaces(CABINETS);
     if (!spaces.isReady()) {
         GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
     }
-    for (int cabinet = 0; cabinet < CABINETS && !netem.empty(); ++cabinet) {
-        if (!spaces.run(cabinet, "tc qdisc add dev eth0 root netem " + netem)) {
-            GTEST_SKIP() << "this kernel has no netem queueing discipline: " << spaces.failure();
-        }
-    }
-    pid_t strayer = -1;
-    if (strays) {
-        strayer = ::fork();
-        if (strayer == 0) {
-            if (spaces.enter(CABINETS)) {
-                SendStrays();
-            }
-            ::_exit(1);
-        }
-    }
-    TempFolder root;
-    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, root.path());
-    if (strayer > 0) {
-        ::kill(strayer, SIGKILL);
-        ::waitpid(strayer, nullptr, 0);
-    }
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        EXPECT_EQ(runs[cabinet].most, CABINETS) << "cabinet " << cabinet << ", netem \"" << netem << "\"";
-    }
+    ExpectFourSeatsEach(spaces);
 }
 
-TEST(LinkCabinets, FourCabinetsEachCountFourSeats) { ExpectFourSeatsEach(""); }
-
+// The relay between the cabinets loses 5 % of their datagrams, doubles 5 % and holds
+// back 10 % behind the next: within a few hundred datagrams every kind has happened,
+// whatever the seed.
 TEST(LinkCabinets, FourCabinetsEachCountFourSeatsOverALinkThatLosesDuplicatesAndReorders)
 {
-    ExpectFourSeatsEach("delay 5ms 2ms loss 5% duplicate 5% reorder 25%");
+    LinkNamespaces spaces(CABINETS, LinkNamespaces::RELAY);
+    if (!spaces.isReady()) {
+        GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
+    }
+    LinkRelay relay(spaces, stLinkImpairment{5, 5, 10, 56});
+    ExpectFourSeatsEach(spaces);
+    const stLinkRelayCounts counts = relay.stop();
+    std::printf("relay: %ld datagrams, %ld lost, %ld doubled, %ld reordered\n", counts.datagrams, counts.lost,
+                counts.doubled, counts.reordered);
+    ASSERT_TRUE(counts.started) << "the relay could not open the hub's ports";
+    EXPECT_GT(counts.lost, 0);
+    EXPECT_GT(counts.doubled, 0);
+    EXPECT_GT(counts.reordered, 0);
 }
 
-TEST(LinkCabinets, StraysFromAnAddressThatIsNoSeatsStarveNoSeat) { ExpectFourSeatsEach("", true); }
+// A fifth namespace, whose address is no seat's, sends 1,000 random datagrams a second
+// to the seats' port all the while the cabinets link up and hold their four seats.
+TEST(LinkCabinets, StraysFromAnAddressThatIsNoSeatsStarveNoSeat)
+{
+    LinkNamespaces spaces(CABINETS + 1);
+    if (!spaces.isReady()) {
+        GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
+    }
+    LinkStrays strays(spaces, CABINETS, 1000, 56);
+    ExpectFourSeatsEach(spaces);
+    const long sent = strays.stop();
+    std::printf("strays: %ld sent\n", sent);
+    // The cabinets run for seconds: a sender held to its rate sent thousands.
+    EXPECT_GE(sent, 1000);
+}
 
 TEST(LinkCabinets, AForeignAddressInOneCabinetsProbeFileMakesItsSeatNotConnectedOnTheOthers)
 {

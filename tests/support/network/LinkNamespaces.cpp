@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-LinkNamespaces::LinkNamespaces(int cabinets)
+LinkNamespaces::LinkNamespaces(int cabinets, emJoin join)
 {
     const std::string prefix = "lk" + std::to_string(::getpid());
     m_hub = prefix + "hub";
@@ -14,7 +14,8 @@ LinkNamespaces::LinkNamespaces(int cabinets)
         m_hub.clear();
         return;
     }
-    m_ready = step_("ip -n " + m_hub + " link add br0 type bridge") && step_("ip -n " + m_hub + " link set br0 up");
+    m_ready = join == RELAY ||
+              (step_("ip -n " + m_hub + " link add br0 type bridge") && step_("ip -n " + m_hub + " link set br0 up"));
     for (int cabinet = 0; cabinet < cabinets && m_ready; ++cabinet) {
         const std::string name = prefix + "c" + std::to_string(cabinet);
         if (!step_("ip netns add " + name)) {
@@ -22,9 +23,10 @@ LinkNamespaces::LinkNamespaces(int cabinets)
             break;
         }
         m_cabinets.push_back(name);
-        const std::string veth = "v" + std::to_string(cabinet);
+        const std::string veth = hubPort(cabinet);
+        const std::string master = join == BRIDGE ? " master br0" : "";
         m_ready = step_("ip -n " + m_hub + " link add " + veth + " type veth peer name eth0 netns " + name) &&
-                  step_("ip -n " + m_hub + " link set " + veth + " master br0 up") &&
+                  step_("ip -n " + m_hub + " link set " + veth + master + " up") &&
                   step_("ip -n " + name + " addr add " + address(cabinet) + "/24 dev eth0") &&
                   step_("ip -n " + name + " link set eth0 up") && step_("ip -n " + name + " link set lo up");
     }
@@ -47,9 +49,9 @@ bool LinkNamespaces::run(int cabinet, const std::string& command)
     return step_("ip netns exec " + m_cabinets[cabinet] + " " + command);
 }
 
-bool LinkNamespaces::enter(int cabinet) const
+bool LinkNamespaces::enter_(const std::string& name)
 {
-    const int fd = ::open(("/var/run/netns/" + m_cabinets[cabinet]).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
