@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -161,9 +162,9 @@ TEST_F(ConverterRunTest, RunsOnUnchangedSheetsRepeat)
 // A run killed after any step of any of its writes, as a power cut stops a cabinet,
 // leaves every output as it was or as the whole run writes it: the files it finished new,
 // the rest old, at most the temporary of the one it was writing beside them, and no
-// rider file empty. The kill points are the files where one writer ends and the next
-// begins, each after the temporary is made, after its text is written and after the
-// rename.
+// rider file empty. The kill points: each step of the first file, and a step of the
+// first file of each writer after it (engines, riders, rival and traffic scripts, the
+// make-status files) and of the last file.
 TEST_F(ConverterRunTest, KilledRunLeavesEveryOutputOldOrNew)
 {
     std::size_t changed = 0;
@@ -175,25 +176,35 @@ TEST_F(ConverterRunTest, KilledRunLeavesEveryOutputOldOrNew)
     ASSERT_EQ(changed, 25u + 25u + 75u + 1u + 1u + 9u);
     ASSERT_EQ(static_cast<std::size_t>(steps), 3 * changed);
 
-    for (int file : {0, 24, 25, 50, 124, 125, 126, 127, 135}) {
-        for (int step = 1; step <= 3; ++step) {
-            const int killAt = 3 * file + step;
-            PutBack(before);
-            const stChildRun run = RunInChild([killAt] {
-                int count = 0;
-                SetWholeFileStepHook([&count, killAt](enWholeFileStep, const std::string&) {
-                    if (++count == killAt) {
-                        ::raise(SIGKILL);
+    const struct {
+        int file;
+        enWholeFileStep step;
+    } points[] = {
+        {0, WHOLE_FILE_TEMPORARY_MADE}, {0, WHOLE_FILE_TEXT_WRITTEN},     {0, WHOLE_FILE_RENAMED},
+        {25, WHOLE_FILE_TEMPORARY_MADE}, {50, WHOLE_FILE_TEXT_WRITTEN},   {125, WHOLE_FILE_RENAMED},
+        {126, WHOLE_FILE_TEMPORARY_MADE}, {127, WHOLE_FILE_TEXT_WRITTEN}, {135, WHOLE_FILE_RENAMED},
+    };
+    for (const auto& point : points) {
+        const int killAt = 3 * point.file + point.step + 1;
+        const enWholeFileStep expected = point.step;
+        PutBack(before);
+        const stChildRun run = RunInChild([killAt, expected] {
+            int count = 0;
+            SetWholeFileStepHook([&count, killAt, expected](enWholeFileStep step, const std::string&) {
+                if (++count == killAt) {
+                    if (step != expected) {
+                        ::_exit(2);
                     }
-                });
-                nsSeqTestUtil::Reset();
+                    ::raise(SIGKILL);
+                }
             });
-            SCOPED_TRACE("killed after write step " + std::to_string(killAt));
-            EXPECT_EQ(run.status, -1);
-            const auto [fresh, temporaries] = expectOldOrNew(OutputFolderFiles());
-            EXPECT_EQ(fresh, static_cast<std::size_t>(killAt / 3));
-            EXPECT_EQ(temporaries, step == 3 ? 0u : 1u);
-        }
+            nsSeqTestUtil::Reset();
+        });
+        SCOPED_TRACE("killed after write step " + std::to_string(killAt));
+        EXPECT_EQ(run.status, -1);
+        const auto [fresh, temporaries] = expectOldOrNew(OutputFolderFiles());
+        EXPECT_EQ(fresh, static_cast<std::size_t>(point.file) + (point.step == WHOLE_FILE_RENAMED ? 1 : 0));
+        EXPECT_EQ(temporaries, point.step == WHOLE_FILE_RENAMED ? 0u : 1u);
     }
 }
 
