@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/common/TempFolder.h"
@@ -123,8 +124,9 @@ protected:
         for (const auto& [path, text] : now) {
             const auto old = before.find(path);
             if (old == before.end()) {
-                const std::string output = path.substr(0, path.size() - 7);
-                EXPECT_TRUE(path.size() > 7 && path[output.size()] == '.' && before.count(output) == 1)
+                // A temporary is its output's path, '.' and six characters.
+                const std::string output = path.size() > 7 ? path.substr(0, path.size() - 7) : "";
+                EXPECT_TRUE(!output.empty() && path[output.size()] == '.' && before.count(output) == 1)
                     << "stray file " << path;
                 ++temporaries;
                 continue;
