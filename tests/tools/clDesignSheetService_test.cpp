@@ -12,7 +12,9 @@
 #include "race/CarData.h"
 #include "race/PlayerCarTuning.h"
 #include "race/clBikeModel.h"
+#include "race/clGenerator.h"
 #include "race/clJump.h"
+#include "seq/boot/seqBoot.h"
 #include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/SetUpScriptWriter.h"
@@ -96,6 +98,35 @@ TEST_F(DesignSheetServiceTest, SheetChangeReachesTheNextRace)
     EXPECT_TRUE(std::filesystem::exists(nsDesignSheetWriter::BikeParamPath("yukiyama", "am")));
     EXPECT_TRUE(std::filesystem::exists(nsDesignSheetWriter::PersonPath("battle_fc_chara2")));
     EXPECT_TRUE(std::filesystem::exists("data/lua/cpu/othercarData.lua"));
+}
+
+// Start-up converts the sheets before its boot screen only with the switch on.
+TEST_F(DesignSheetServiceTest, TheBootConvertsWithTheSwitchOn)
+{
+    nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), {{"handle_angle", "2"}});
+    for (int adjustment : {0, 1}) {
+        const AdjustmentConfig config(adjustment);
+        seqBoot();
+        EXPECT_EQ(RaceHandleAngle(YUKIYAMA, AM), adjustment == 1 ? 2.0f : tables.before(YUKIYAMA, AM).handle_angle)
+            << adjustment;
+        EXPECT_EQ(std::filesystem::exists(nsDesignSheetWriter::PersonPath("sy_chara1")), adjustment == 1) << adjustment;
+    }
+}
+
+// A race built after a run reads the scripts it wrote: the traffic of the next race
+// weighs what the traffic sheet says at that moment, run after run.
+TEST_F(DesignSheetServiceTest, TheNextRacesTrafficReadsTheSheet)
+{
+    const AdjustmentConfig config(1);
+    constexpr int MINI = 2;
+    for (const char* weight : {"12.5", "7"}) {
+        nsDesignSheetWriter::tLabelCells hit = nsDesignSheetWriter::OtherCarHit();
+        hit[3].second = weight;
+        nsDesignSheetWriter::WriteOtherCarSheets(work.path(), nsDesignSheetWriter::OtherCarDriving(), hit);
+        clAdjustmentService::ResetWhenAdjusting();
+        const clGenerator traffic(YUKIYAMA, false);
+        EXPECT_EQ(traffic.getHitData(MINI)->weight, std::stof(weight));
+    }
 }
 
 // The tree's own sheets hold the built tables' values, so a run with the switch on
