@@ -11,8 +11,10 @@
 #include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/common/ThreadStarts.h"
 #include "tests/support/network/LinkCabinet.h"
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
@@ -76,6 +78,8 @@ std::array<stLinkCabinetRun, CABINETS> RunCabinets(const LinkNamespaces& spaces,
         }
         ::close(ends[1]);
         pipes[cabinet] = ends[0];
+        // The cabinet runs the link's network thread: the ThreadSanitizer suite runs this.
+        NoteThreadStarted();
     }
     if (plan.stoppedSeat >= 0) {
         ::close(lost[1]);
@@ -214,6 +218,24 @@ TEST_F(BattleCabinets, WhileSeatZeroIsStoppedTheOthersCountThreeAndSeatOneServes
         EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
         EXPECT_EQ(runs[cabinet].server, cabinet == 0) << cabinet << ": seat 0 serves again once back";
         EXPECT_EQ(runs[cabinet].heardServer, 0) << cabinet;
+    }
+}
+
+TEST_F(BattleCabinets, TwoGroupsFormedWithSetEntryKeepSeparateMasters)
+{
+    m_plan.twoGroups = true;
+    m_plan.maxFrames = 1800;
+    const std::array<stLinkCabinetRun, CABINETS> runs = run();
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        const int first = cabinet & ~1;
+        const int pair = 3 << first;
+        EXPECT_EQ(std::vector<int>(runs[cabinet].groups, runs[cabinet].groups + 4), (std::vector<int>{2, 2, 3, 3}))
+            << cabinet;
+        EXPECT_EQ(runs[cabinet].master, cabinet == first) << cabinet;
+        EXPECT_EQ(runs[cabinet].masterID, first) << cabinet;
+        EXPECT_EQ(runs[cabinet].members, pair) << cabinet;
+        EXPECT_EQ(runs[cabinet].raceMaster, cabinet == first) << cabinet;
+        EXPECT_EQ(runs[cabinet].raceFieldMembers, pair) << cabinet;
     }
 }
 
