@@ -23,8 +23,10 @@ namespace {
 constexpr int FRAME_NS = 16666666;
 constexpr int FULL_FRAMES = 60;
 constexpr int BATTLE_DELAY_FRAMES = 60;
-// Frames a cabinet keeps to what it sees before noting it, and runs on after.
+// Frames a cabinet keeps to what it sees before noting it.
 constexpr int SETTLE_FRAMES = 30;
+// The scene, shown by no screen, of a cabinet that has noted what it saw.
+constexpr int SCENE_NOTED = 31;
 
 // As the battle state's server seat does: the lowest connected seat sends the server
 // record to all, which lets a cabinet joining a running link start sending.
@@ -70,15 +72,10 @@ public:
             frame_();
         }
         const bool seen = done();
-        runFrames(settle);
-        return seen && done();
-    }
-    // `count` frames, or as many as the plan has left.
-    void runFrames(int count)
-    {
-        for (int frame = 0; frame < count && m_frame < m_plan.maxFrames; ++frame) {
+        for (int frame = 0; frame < settle && m_frame < m_plan.maxFrames; ++frame) {
             frame_();
         }
+        return seen && done();
     }
     int count() const { return m_link.getConnectCount(); }
     clNetwork& link() { return m_link; }
@@ -202,8 +199,10 @@ void RunTwoGroups(clCabinetLoop& loop, int seat, stLinkCabinetRun& run)
     std::printf("seat %d in two groups: master %d, master seat %d, members %x\n", seat, run.master ? 1 : 0,
                 run.masterID, run.members);
     std::fflush(stdout);
-    // The others may still be settling: they keep hearing this cabinet a while.
-    loop.runFrames(SETTLE_FRAMES);
+    // A cabinet that left would turn its seat lost on the others still looking: each runs
+    // on until every one has noted.
+    battle.setScene(SCENE_NOTED);
+    loop.runUntilSeen([&] { return battle.getSceneCount(SCENE_NOTED, false) == clNetwork::SEAT_NUM; });
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ struct stLinkCabinetPlan {
     // Once linked, seats 0 and 1 enter one battle (entry number 0, group 2), and once every
     // cabinet sees that group, seats 2 and 3 another (entry number 1, group 3): each pair
     // asks for entry, enters with `setEntry` when the server shows both its seats asking,
-    // and runs half a second after every cabinet sees both groups.
+    // notes what it sees half a second after it sees both groups, and runs on until every
+    // cabinet has noted.
     bool twoGroups = false;
 };
 
