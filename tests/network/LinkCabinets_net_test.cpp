@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "tests/support/common/TempFolder.h"
-#include "tests/support/common/ThreadStarts.h"
 #include "tests/support/network/LinkCabinet.h"
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
@@ -78,8 +77,6 @@ std::array<stLinkCabinetRun, CABINETS> RunCabinets(const LinkNamespaces& spaces,
         }
         ::close(ends[1]);
         pipes[cabinet] = ends[0];
-        // The cabinet runs the link's network thread: the ThreadSanitizer suite runs this.
-        NoteThreadStarted();
     }
     if (plan.stoppedSeat >= 0) {
         ::close(lost[1]);
