@@ -5,8 +5,11 @@
 #include "common/draw/clGraphicFrame.h"
 #include "common/io/clCoin.h"
 #include "common/io/clLampSwitch.h"
+#include "common/io/clTestModeManager.h"
 #include "common/sprite/clFader.h"
 #include "common/sprite/clSpriteFont.h"
+#include "network/clBattle.h"
+#include "network/clNetwork.h"
 #include "seq/util/ScreenFactory.h"
 
 namespace {
@@ -40,6 +43,21 @@ std::string DeletedCredits()
     return "DELETED COIN(S): " + std::to_string(coins) + " SERVICE(S): " + std::to_string(services);
 }
 
+// The link and the battle state, when the program runs with them, go into their test
+// state: the other cabinets count this one out of their battles while its board is down.
+void EnterLinkTestState()
+{
+    const clTestModeManager* settings = clTestModeManager::getInstance();
+    clNetwork* link = clNetwork::getInstance();
+    if (link != nullptr && settings != nullptr) {
+        link->reset(settings->m_pcb_id - 1, true, settings->m_is_battle);
+    }
+    if (clBattle* battle = clBattle::getInstance()) {
+        battle->clear();
+        battle->setTestMode(true);
+    }
+}
+
 }  // namespace
 
 clSeqJVErrorThread::clSeqJVErrorThread()
@@ -52,8 +70,7 @@ clSeqJVErrorThread::clSeqJVErrorThread()
     if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
         lamps->setTestmode(true);
     }
-    // The cabinet link, which this screen would take into its test-mode state, is not
-    // part of the program yet.
+    EnterLinkTestState();
 }
 
 clSeqJVErrorThread::~clSeqJVErrorThread() = default;

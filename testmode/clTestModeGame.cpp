@@ -4,6 +4,7 @@
 
 #include "common/io/clTestModeManager.h"
 #include "network/clBattle.h"
+#include "network/clNetwork.h"
 
 namespace {
 
@@ -117,13 +118,18 @@ void clTestModeGame::adjustValue(bool up)
     save_();
 }
 
-// The link takes the new seat and on/off state; without the cabinet link there is
-// nothing to re-seat but the linked battle state.
+// The link takes the new seat and on/off state at its next update; the battle state
+// starts over in its test state on the new seat.
 void clTestModeGame::reseat_() const
 {
+    const int seat = m_values[ROW_PCB_ID] - 1;
+    if (clNetwork* link = clNetwork::getInstance()) {
+        link->resetRequest(seat, true, m_values[ROW_OPERATION_TYPE] == 1);
+    }
     if (clBattle* battle = clBattle::getInstance()) {
         battle->clear();
-        battle->setPCBID(m_values[ROW_PCB_ID] - 1);
+        battle->setTestMode(true);
+        battle->setPCBID(seat);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "common/system/clFlowService.h"
 #include "common/system/nsThreadConf.h"
 #include "network/clBattle.h"
+#include "network/clNetwork.h"
 #include "race/clWorkSpace.h"
 #include "testmode/clTestMode.h"
 #include "testmode/clTestModeMonitor.h"
@@ -43,6 +44,27 @@ void TakeCredits()
     settings->m_deleted_service = services;
 }
 
+// The link and the battle state, when the program runs with them, go into their test
+// state on the cabinet's seat: only the default menu and data records go out, so the
+// other cabinets count this one out of their battles.
+void EnterLinkTestState()
+{
+    const clTestModeManager* settings = clTestModeManager::getInstance();
+    if (settings == nullptr) {
+        return;
+    }
+    const int seat = settings->m_pcb_id - 1;
+    if (clNetwork* link = clNetwork::getInstance()) {
+        link->reset(seat, true, settings->m_is_battle);
+        link->setConflictCheck(true);
+    }
+    if (clBattle* battle = clBattle::getInstance()) {
+        battle->clear();
+        battle->setTestMode(true);
+        battle->setPCBID(seat);
+    }
+}
+
 void EnterTestState()
 {
     Silence();
@@ -56,12 +78,7 @@ void EnterTestState()
     if (clFlowService* flow = clFlowService::getInstance()) {
         flow->clearBootErrors();
     }
-    const clTestModeManager* settings = clTestModeManager::getInstance();
-    clBattle* battle = clBattle::getInstance();
-    if (battle != nullptr && settings != nullptr) {
-        battle->clear();
-        battle->setPCBID(settings->m_pcb_id - 1);
-    }
+    EnterLinkTestState();
 }
 
 enTestModeId FirstScreen()

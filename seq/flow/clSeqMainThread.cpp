@@ -20,6 +20,7 @@
 #include "common/system/clAppSystem.h"
 #include "common/system/nsThreadConf.h"
 #include "network/clBattle.h"
+#include "network/clNetwork.h"
 #include "race/clWorkSpace.h"
 #include "seq/util/clMenuManager.h"
 #include "seq/util/nsSeqCache.h"
@@ -153,9 +154,32 @@ void clSeqMainThread::initSeq()
             lamps->setTestmode(false);
         }
     }
-    // Linked play needs the cabinet link, which this program does not run yet: the
-    // flow plays as a single cabinet.
     m_linked = false;
+    if (settings != nullptr) {
+        startLink_(*settings);
+    }
+}
+
+// The link exists only when the program runs with it: the cabinet then plays linked when
+// the operator set linked operation, on the seat of its cabinet number, and the battle
+// state starts over out of the test state that the test mode or a board error left.
+void clSeqMainThread::startLink_(const clTestModeManager& settings)
+{
+    clNetwork* link = clNetwork::getInstance();
+    clBattle* battle = clBattle::getInstance();
+    if (link == nullptr || battle == nullptr) {
+        return;
+    }
+    m_linked = settings.m_is_battle;
+    const int seat = settings.m_pcb_id - 1;
+    link->reset(seat, false, m_linked);
+    link->setConflictCheck(true);
+    battle->clear();
+    battle->setTestMode(false);
+    battle->setPCBID(seat);
+    if (clWorkSpace* work = clWorkSpace::getInstance()) {
+        work->setViewMode(0);
+    }
 }
 
 void clSeqMainThread::run(void* manager)

@@ -4,6 +4,7 @@
 #include "seq/flow/FlowChildren.h"
 
 class clFiberManager;
+class clTestModeManager;
 
 // The game: one long-lived sequence that runs the cabinet's screens as a chain of child
 // sequences, one at a time. It repeats credit cycles (the attract loop until a credit
@@ -89,6 +90,7 @@ private:
     int child_(emFlowChild child);
     int childWith_(emFlowChild child, int argument);
     // Asks the main thread to convert, or to free converted, cached files; one yield.
+    void startLink_(const clTestModeManager& settings);
     void requestConvert_();
     void requestFreeConverted_();
     // The race-texture release hook after every race; one yield.

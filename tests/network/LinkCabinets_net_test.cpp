@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/network/LinkCabinet.h"
@@ -207,6 +208,24 @@ TEST_F(BattleCabinets, WhileSeatZeroIsStoppedTheOthersCountThreeAndSeatOneServes
         EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
         EXPECT_EQ(runs[cabinet].server, cabinet == 0) << cabinet << ": seat 0 serves again once back";
         EXPECT_EQ(runs[cabinet].heardServer, 0) << cabinet;
+    }
+}
+
+TEST_F(BattleCabinets, TwoGroupsFormedWithSetEntryKeepSeparateMasters)
+{
+    m_plan.twoGroups = true;
+    m_plan.maxFrames = 1800;
+    const std::array<stLinkCabinetRun, CABINETS> runs = run();
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        const int first = cabinet & ~1;
+        const int pair = 3 << first;
+        EXPECT_EQ(std::vector<int>(runs[cabinet].groups, runs[cabinet].groups + 4), (std::vector<int>{2, 2, 3, 3}))
+            << cabinet;
+        EXPECT_EQ(runs[cabinet].master, cabinet == first) << cabinet;
+        EXPECT_EQ(runs[cabinet].masterID, first) << cabinet;
+        EXPECT_EQ(runs[cabinet].members, pair) << cabinet;
+        EXPECT_EQ(runs[cabinet].raceMaster, cabinet == first) << cabinet;
+        EXPECT_EQ(runs[cabinet].raceFieldMembers, pair) << cabinet;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -72,6 +73,19 @@ std::vector<stPacket> Packets(const std::string& datagram)
         position += static_cast<std::size_t>(length->second);
     }
     return packets;
+}
+
+// The bytes of the first packet with the id in a datagram; empty when there is none.
+std::string PacketBytes(const std::string& datagram, int id)
+{
+    std::size_t position = 0;
+    for (const stPacket& packet : Packets(datagram)) {
+        if (packet.id == id) {
+            return datagram.substr(position, static_cast<std::size_t>(packet.length));
+        }
+        position += static_cast<std::size_t>(packet.length);
+    }
+    return {};
 }
 
 // One cabinet's battle state on a link over an in-memory network, ticked by the test.
@@ -435,6 +449,51 @@ TEST_F(LinkedBattleTest, ACabinetWithTheStateAnswersTheRaceAndWithoutItNothingIs
     EXPECT_TRUE(clBattle::destroy());
     EXPECT_FALSE(clBattle::destroy());
     EXPECT_EQ(clBattle::getInstance(), nullptr);
+}
+
+// The join-in offer (the play flag the flow sets while the play is open to join-ins)
+// travels as 0x20 of the menu record's byte 9, the "winner" bit that a cabinet reading the
+// record format looks at; bit 11 (0x08 of byte 9) is spare both ways.
+TEST_F(LinkedBattleTest, AJoinInOfferGoesOutAndComesInAsBitThirteenOfTheMenuRecord)
+{
+    start(1);
+    frames(SETTLE_FRAMES);
+    m_battle->getMenuData().setPlayFlag(true);
+    m_net->clearSent();
+    frame();
+    const std::vector<FakeUdpNet::stDatagram> sent = m_net->sent();
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto datagram = std::find_if(sent.begin(), sent.end(), [seat](const FakeUdpNet::stDatagram& each) {
+            return each.address == Seats[seat] && each.bytes != Alive;
+        });
+        ASSERT_NE(datagram, sent.end()) << seat;
+        const std::string menu = PacketBytes(datagram->bytes, _battlemenudata::ID);
+        ASSERT_EQ(menu.size(), 16u) << seat;
+        EXPECT_EQ(static_cast<uint8_t>(menu[9]) & 0x28, 0x20) << seat;
+    }
+    m_battle->getMenuData().setPlayFlag(false);
+    struct Case {
+        uint8_t byte9;
+        bool play;
+        int players;
+    };
+    for (const Case& c : {Case{0x20, true, 1}, Case{0x08, false, 0}, Case{0x00, false, 0}}) {
+        // Seat 3's menu record byte by byte as the format lays it out: seat 3, course
+        // vote 2, rubber band on.
+        std::string record(16, '\0');
+        record[0] = static_cast<char>(_battlemenudata::ID);
+        record[8] = 0x03;
+        record[9] = static_cast<char>(c.byte9);
+        record[10] = 0x10;
+        record[11] = static_cast<char>(0x80);
+        nsBattleRecord::Seal(record.data(), static_cast<int>(record.size()));
+        m_peer[3] = [record] { return record; };
+        frames(2);
+        ASSERT_TRUE(m_battle->isConnect(3)) << int{c.byte9};
+        EXPECT_EQ(m_battle->getReciveMenuData(3).isPlayFlag(), c.play) << int{c.byte9};
+        EXPECT_EQ(m_battle->getReciveMenuData(3).getCourse(), 2) << int{c.byte9};
+        EXPECT_EQ(m_battle->getBattlePlayer(), c.players) << int{c.byte9};
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "common/io/clCoin.h"
 #include "common/seq/clFiberManager.h"
 #include "common/sprite/clSpriteFont.h"
+#include "network/clBattle.h"
 
 namespace {
 
@@ -60,4 +61,15 @@ TEST_F(JVErrorTest, TheErrorWordBlinksEightyFramesOnAndFortyOff)
         const int phase = (frame + 1) % 120;
         EXPECT_EQ(shown[static_cast<std::size_t>(frame)], phase < 80) << frame;
     }
+}
+
+TEST_F(JVErrorTest, TheLinkedBattleStateStartsOverInItsTestStateOnItsSeat)
+{
+    clBattle battle;
+    battle.setPCBID(2);
+    battle.setScene(5);
+    credits();
+    EXPECT_TRUE(battle.isTestMode()) << "only the default menu and data records go out";
+    EXPECT_EQ(battle.getScene(), 0);
+    EXPECT_EQ(battle.getPCBID(), 2);
 }

@@ -151,11 +151,13 @@ TEST(GameOptions, APcbIdChangeReseatsTheLinkedBattleStateADifficultyChangeDoesNo
     screen.harness().tap(SELECT_UP);
     EXPECT_EQ(battle.getPCBID(), 2);
     EXPECT_EQ(battle.getScene(), 5);
+    EXPECT_FALSE(battle.isTestMode());
     screen.harness().tap(ENTER);
     screen.edit(emRow::ROW_PCB_ID);
     screen.harness().tap(SELECT_UP);
     EXPECT_EQ(battle.getPCBID(), 1);
     EXPECT_EQ(battle.getScene(), 0) << "the battle state starts over";
+    EXPECT_TRUE(battle.isTestMode()) << "in its test state";
 }
 
 TEST(GameOptions, NamedValuesShowTheirWordsGreenAtTheDefaultAndTheLinkLineSaysOff)

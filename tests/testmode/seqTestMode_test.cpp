@@ -2,16 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 
 #include "common/io/clCoin.h"
 #include "common/io/clInputBits.h"
 #include "common/seq/clFiberManager.h"
+#include "network/clBattle.h"
+#include "network/clNetwork.h"
 #include "testmode/clTestMode.h"
 #include "testmode/clTestModeScreen.h"
 #include "tests/support/audio/SndCallRecorder.h"
+#include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeFlowService.h"
+#include "tests/support/common/FakeShell.h"
+#include "tests/support/network/FakeUdpNet.h"
+#include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/testmode/TestModeHarness.h"
 
 namespace nsSystemJ8 {
@@ -154,4 +163,35 @@ TEST_F(TestModeEntryTest, OnlyABoardErrorFirstReportedAfterTheFrameLoopStartedEn
         EXPECT_FALSE(m_coin->getTestMode()) << c.errorAtLoopStart;
         m_manager = std::make_unique<clFiberManager>();
     }
+}
+
+// With the link (the program runs with -netuse) the cabinet leaves the other cabinets'
+// battles while its operator works: the link and the battle state go into their test
+// state on the seat of the cabinet number, the link up or down as linked operation is set.
+TEST_F(TestModeEntryTest, EntryPutsTheLinkAndTheBattleStateIntoTheirTestStateOnTheCabinetsSeat)
+{
+    const std::array<std::string, 4> seats = {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"};
+    const std::filesystem::path root = m_harness.root();
+    for (const char* folder : {"save0/tmp", "save1/tmp"}) {
+        std::filesystem::create_directories(root / folder);
+    }
+    m_harness.settings().m_pcb_id = 4;
+    m_harness.settings().m_is_battle = true;
+    FakeShell shell;
+    LinkConfigScope config(root / "link", seats);
+    FakeUdpNet net(seats[3]);
+    FakeClock clock;
+    clNetwork link(net, clock, false);
+    clBattle battle;
+    battle.setScene(5);
+    shell.clear();
+    ASSERT_NE(enter(), nullptr);
+    EXPECT_TRUE(battle.isTestMode());
+    EXPECT_EQ(battle.getPCBID(), 3);
+    EXPECT_EQ(battle.getScene(), 0) << "the battle state started over";
+    const std::vector<std::string> commands = shell.entries();
+    const auto at = std::find(commands.begin(), commands.end(), "su -c 'ifconfig eth0 10.0.0.4'");
+    ASSERT_NE(at, commands.end());
+    ASSERT_NE(at + 1, commands.end());
+    EXPECT_EQ(*(at + 1), "su -c 'ifconfig eth0 up'");
 }

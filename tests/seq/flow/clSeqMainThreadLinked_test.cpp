@@ -1,9 +1,18 @@
+#include <algorithm>
+#include <array>
+#include <filesystem>
 #include <functional>
 
+#include "common/io/clTestModeManager.h"
 #include "common/seq/clFiberManager.h"
+#include "network/clNetwork.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "tests/seq/flow/FlowTest.h"
+#include "tests/support/common/FakeClock.h"
+#include "tests/support/common/FakeShell.h"
 #include "tests/support/network/FakeBattle.h"
+#include "tests/support/network/FakeUdpNet.h"
+#include "tests/support/network/LinkConfigWriter.h"
 
 namespace {
 
@@ -130,5 +139,51 @@ TEST_F(FlowLinkedTest, JoinInWaitsEndInTimeOrOnTheCabinetsCauses)
             EXPECT_FALSE(flow.battle().getMenuData().isEntryRequest());
         }
         m_harness.reset();
+    }
+}
+
+// With the link (the program runs with -netuse) the flow plays linked when the operator
+// set linked operation: it resets the link on the cabinet's seat, up or down as set,
+// starts the battle state over out of the test state the test mode left, on that seat,
+// and its boot checks the link first.
+TEST_F(FlowTest, WithTheLinkTheFlowPlaysLinkedWhenTheOperatorSetLinkedOperation)
+{
+    const std::array<std::string, 4> seats = {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"};
+    for (const char* folder : {"save0/tmp", "save1/tmp"}) {
+        std::filesystem::create_directories(folder);
+    }
+    struct Case {
+        bool linked;
+        int cabinet;
+        const char* interface;
+    };
+    for (const Case& c : {Case{true, 3, "su -c 'ifconfig eth0 up'"}, Case{false, 2, "su -c 'ifconfig eth0 down'"}}) {
+        m_harness.reset();  // one harness at a time
+        FlowHarness& flow = make();
+        FakeBattle& battle = flow.battle();
+        battle.setTestMode(true);
+        battle.setScene(9);
+        clTestModeManager settings;
+        settings.m_pcb_id = c.cabinet;
+        settings.m_is_battle = c.linked;
+        LinkConfigScope config(m_dir.path() / "link", seats);
+        FakeUdpNet net(seats[c.cabinet - 1]);
+        FakeClock clock;
+        // Made after the harness, whose shell records the link's commands.
+        clNetwork link(net, clock, false);
+        flow.shell().clear();
+        ASSERT_NE(flow.start(), nullptr) << c.linked;
+        EXPECT_FALSE(battle.isTestMode()) << c.linked;
+        EXPECT_EQ(battle.getPCBID(), c.cabinet - 1) << c.linked;
+        EXPECT_EQ(battle.getMenuData().getScene(), 0) << c.linked << ": the battle state started over";
+        const std::vector<std::string> commands = flow.shell().entries();
+        const std::string address = "su -c 'ifconfig eth0 " + seats[c.cabinet - 1] + "'";
+        const auto at = std::find(commands.begin(), commands.end(), address);
+        ASSERT_NE(at, commands.end()) << c.linked;
+        ASSERT_NE(at + 1, commands.end()) << c.linked;
+        EXPECT_EQ(*(at + 1), c.interface) << c.linked;
+        flow.runToChildren(1);
+        ASSERT_FALSE(flow.createdNames().empty()) << c.linked;
+        EXPECT_EQ(flow.createdNames().front() == "seqNetworkCheck", c.linked) << c.linked;
     }
 }

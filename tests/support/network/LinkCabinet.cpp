@@ -2,14 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 #include "common/lua/clConfig.h"
 #include "common/system/clClock.h"
 #include "network/clBattle.h"
 #include "network/clNetwork.h"
+#include "race/clRaceLink.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/network/ArpingWriter.h"
 #include "tests/support/network/LinkPackets.h"
@@ -20,6 +23,10 @@ namespace {
 constexpr int FRAME_NS = 16666666;
 constexpr int FULL_FRAMES = 60;
 constexpr int BATTLE_DELAY_FRAMES = 60;
+// Frames a cabinet keeps to what it sees before noting it.
+constexpr int SETTLE_FRAMES = 30;
+// The scene, shown by no screen, of a cabinet that has noted what it saw.
+constexpr int SCENE_NOTED = 31;
 
 // As the battle state's server seat does: the lowest connected seat sends the server
 // record to all, which lets a cabinet joining a running link start sending.
@@ -55,6 +62,20 @@ public:
             held = count == seats || (seats < clNetwork::SEAT_NUM && held > 0) ? held + 1 : 0;
         }
         return held >= FULL_FRAMES;
+    }
+    // Frames until `done` holds after one, then `settle` frames more; false when the plan's
+    // frames ran out first.
+    template <class tDone>
+    bool runUntilSeen(tDone done, int settle = 0)
+    {
+        while (m_frame < m_plan.maxFrames && !done()) {
+            frame_();
+        }
+        const bool seen = done();
+        for (int frame = 0; frame < settle && m_frame < m_plan.maxFrames; ++frame) {
+            frame_();
+        }
+        return seen && done();
     }
     int count() const { return m_link.getConnectCount(); }
     clNetwork& link() { return m_link; }
@@ -134,6 +155,56 @@ void RunAroundConflict(clCabinetLoop& loop, int seat, const stLinkCabinetPlan& p
     }
 }
 
+bool GroupsAre(const clBattle& battle, std::initializer_list<std::initializer_list<int>> allowed)
+{
+    int seat = 0;
+    for (const std::initializer_list<int>& groups : allowed) {
+        if (std::find(groups.begin(), groups.end(), battle.getGroup(seat)) == groups.end()) {
+            return false;
+        }
+        seat += 1;
+    }
+    return true;
+}
+
+// Each pair of seats forms a battle of its own, the second once the first has formed.
+void RunTwoGroups(clCabinetLoop& loop, int seat, stLinkCabinetRun& run)
+{
+    clBattle& battle = *clBattle::getInstance();
+    const int number = seat / 2;
+    const bool ready = number == 0 || loop.runUntilSeen([&] { return GroupsAre(battle, {{2}, {2}, {0}, {0}}); });
+    battle.getMenuData().setEntryRequest(true);
+    // The pair's seats ask (group 1), or one has entered already (its entry state).
+    const bool asking = ready && loop.runUntilSeen([&] {
+        return number == 0 ? GroupsAre(battle, {{1, 2}, {1, 2}, {0}, {0}})
+                           : GroupsAre(battle, {{2}, {2}, {1, 3}, {1, 3}});
+    });
+    if (!asking) {
+        return;
+    }
+    battle.setEntry(number);
+    battle.getMenuData().setEntryRequest(false);
+    if (!loop.runUntilSeen([&] { return GroupsAre(battle, {{2}, {2}, {3}, {3}}); }, SETTLE_FRAMES)) {
+        return;
+    }
+    const clRaceLink& race = *clRaceLink::getInstance();
+    for (int other = 0; other < clNetwork::SEAT_NUM; ++other) {
+        run.groups[other] = battle.getGroup(other);
+        run.members |= battle.isMember(other) ? 1 << other : 0;
+        run.raceFieldMembers |= race.isFieldMember(other) ? 1 << other : 0;
+    }
+    run.master = battle.isMaster();
+    run.masterID = battle.getMasterID();
+    run.raceMaster = race.isMaster();
+    std::printf("seat %d in two groups: master %d, master seat %d, members %x\n", seat, run.master ? 1 : 0,
+                run.masterID, run.members);
+    std::fflush(stdout);
+    // A cabinet that left would turn its seat lost on the others still looking: each runs
+    // on until every one has noted.
+    battle.setScene(SCENE_NOTED);
+    loop.runUntilSeen([&] { return battle.getSceneCount(SCENE_NOTED, false) == clNetwork::SEAT_NUM; });
+}
+
 }  // namespace
 
 stLinkCabinetRun RunLinkCabinet(const std::filesystem::path& folder, int seat, const stLinkCabinetPlan& plan)
@@ -158,6 +229,9 @@ stLinkCabinetRun RunLinkCabinet(const std::filesystem::path& folder, int seat, c
         }
         if (linked && plan.conflictSeat >= 0) {
             RunAroundConflict(loop, seat, plan, run);
+        }
+        if (linked && plan.twoGroups) {
+            RunTwoGroups(loop, seat, run);
         }
         run.most = loop.most();
         std::printf("seat %d: seats", seat);

@@ -19,6 +19,12 @@ struct stLinkCabinetPlan {
     // "./save0/tmp/arping.txt" and runs until it has counted no seat for a second. Each
     // other cabinet runs until it has counted three seats for a second.
     int conflictSeat = -1;
+    // Once linked, seats 0 and 1 enter one battle (entry number 0, group 2), and once every
+    // cabinet sees that group, seats 2 and 3 another (entry number 1, group 3): each pair
+    // asks for entry, enters with `setEntry` when the server shows both its seats asking,
+    // notes what it sees half a second after it sees both groups, and runs on until every
+    // cabinet has noted.
+    bool twoGroups = false;
 };
 
 // What a linked cabinet saw by the end of its run (and, with a stopped seat, while that
@@ -31,6 +37,15 @@ struct stLinkCabinetRun {
     bool lostServer = false;
     int lostHeardServer = -1;
     bool lostConflict = false;  // it counted the lost one in conflict (its 0xFE packet)
+    // With two groups: the groups it saw at the end, whether it was its group's master, the
+    // master seat it named, and the seats (bits 0..3) it counted members of its battle and
+    // of its group as the race asks.
+    int groups[4] = {-9, -9, -9, -9};
+    bool master = false;
+    int masterID = -1;
+    int members = 0;
+    bool raceMaster = false;
+    int raceFieldMembers = 0;
 };
 
 // One linked cabinet as a test runs it in a process of its own: in `folder` (with its
