@@ -293,7 +293,7 @@ void clSeqRaceSingleThread::reviseEffects_()
     effects.update();
 }
 
-// A rival's effect hub: its frame, its throttle, its display scale as the tyre-mark rate and its
+// A rival's effect hub: its frame, its throttle, its footrests' sparks, its display scale as the tyre-mark rate and its
 // road sector near the camera's or not.
 void clSeqRaceSingleThread::reviseRivalEffects_(int i)
 {
@@ -302,6 +302,9 @@ void clSeqRaceSingleThread::reviseRivalEffects_(int i)
     r.effector->setup(clCarEffector::stUpdateParam(*r.enemy, *r.model));
     // A rival braking to hold back shuts its throttle.
     r.effector->setInput(r.enemy->getHoldBack() <= 0 ? 1.0f : 0.0f, 0.0f);
+    const stVector3& v = r.enemy->getVelocity();
+    r.effector->setGroundSpark(nsSystem::nsMath::clMatrix44f::from(r.enemy->getPostureMatrix().m), {v.x, v.y, v.z},
+                               r.model.get());
     const clCPUSetUp* setUp = p.setUp();
     r.effector->m_tire_line_rate =
         nsSeqUtil::GetEnemyScale(setUp != nullptr ? setUp->getBikeType() : 0, r.model->m_matrix, p.cameraPos);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "effect/EffectPassTrace.h"
 #include "effect/clFog.h"
 #include "effect/clGlowList.h"
+#include "race/clWorkSpace.h"
 #include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/effect/FakeEffectManagers.h"
@@ -134,19 +137,56 @@ TEST_F(EffectManagerTest, AVehicleIsNearTheCurrentSectorTheNextOneAndWithTheFlag
     }
 }
 
-TEST_F(EffectManagerTest, TheManagerIsTheEffectServiceWhileItLivesAndHasTwoNeonsOutsideABattle)
+TEST_F(EffectManagerTest, TheManagerIsTheEffectServiceWhileItLivesAndHasFourNeonsOnlyInABattle)
 {
-    {
-        clEffectManager effects(HIGHWAY, false);
-        EXPECT_EQ(clEffectManager::getInstance(), &effects);
-        EXPECT_EQ(clEffectService::getInstance(), &effects);
-        EXPECT_EQ(clEffectService::currentSector(), -1);
-        EXPECT_EQ(effects.getNeonNum(), 2);
-        EXPECT_EQ(effects.getHeadLightNum(), 4);
-        EXPECT_EQ(effects.getShadowNum(), 3);
+    // The neon count is the game mode's when the manager was built.
+    struct stCase {
+        bool workSpace;
+        emGameModeID mode;
+        int neons;
+    } cases[] = {{false, GAME_MODE_SINGLE, 2}, {true, GAME_MODE_SINGLE, 2}, {true, GAME_MODE_BATTLE, 4}};
+    for (const stCase& c : cases) {
+        std::unique_ptr<clWorkSpace> work = c.workSpace ? std::make_unique<clWorkSpace>() : nullptr;
+        if (work) {
+            work->setGameMode(c.mode);
+        }
+        {
+            clEffectManager effects(HIGHWAY, false);
+            EXPECT_EQ(clEffectManager::getInstance(), &effects);
+            EXPECT_EQ(clEffectService::getInstance(), &effects);
+            EXPECT_EQ(clEffectService::currentSector(), -1);
+            EXPECT_EQ(effects.getNeonNum(), c.neons) << c.mode;
+            EXPECT_EQ(effects.getHeadLightNum(), 4);
+            EXPECT_EQ(effects.getShadowNum(), 3);
+            if (work) {
+                work->setGameMode(c.mode == GAME_MODE_BATTLE ? GAME_MODE_SINGLE : GAME_MODE_BATTLE);
+                EXPECT_EQ(effects.getNeonNum(), c.neons) << c.mode;
+            }
+        }
+        EXPECT_EQ(clEffectManager::getInstance(), nullptr);
+        EXPECT_EQ(clEffectService::getInstance(), nullptr);
     }
-    EXPECT_EQ(clEffectManager::getInstance(), nullptr);
-    EXPECT_EQ(clEffectService::getInstance(), nullptr);
+}
+
+// The light points light the first four lights of the group asked for, the current group
+// kept; a group beyond the three is given no light.
+TEST_F(EffectManagerTest, TheLightPointsLightTheGroupAskedForAndNoneBeyondTheThird)
+{
+    clLightControl lights;
+    clEffectManager effects(HIGHWAY, false);
+    for (int group = LIGHT_GROUP_0; group <= LIGHT_GROUP_MAX; ++group) {
+        for (auto& row : lights.m_light_switch) {
+            std::fill(std::begin(row), std::end(row), false);
+        }
+        lights.selectGroup(LIGHT_GROUP_1);
+        effects.setupLighting(static_cast<enLightGroupID>(group), {0.0f, 0.0f, 0.0f});
+        EXPECT_EQ(lights.m_group, LIGHT_GROUP_1) << group;
+        for (int g = LIGHT_GROUP_0; g < LIGHT_GROUP_MAX; ++g) {
+            for (int i = 0; i < LIGHT_MAX; ++i) {
+                EXPECT_EQ(lights.m_light_switch[g][i], g == group && i < 4) << group << " " << g << " " << i;
+            }
+        }
+    }
 }
 
 TEST_F(EffectManagerTest, TheLightPassesDrawTheCamerasSectorAndTheNextOneWithTheirFarClipsAndGiveTheClipBack)

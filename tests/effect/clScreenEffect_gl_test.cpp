@@ -175,6 +175,9 @@ TEST_F(ScreenEffectGLTest, SpeedLinesDrawAtTheEdgesAndEveryPassGivesTheStateBack
     const int edge = CountPixels(lines, [](const stPicture::tRGBA& p) { return p[1] > 30; });
     EXPECT_GT(edge, 1000) << "streaks";
     EXPECT_LT(Grey(lines, W / 2, H / 2), 10) << "clear in the middle";
+    // The white-out has nothing to show: the picture stays as the lines left it.
+    screen.draw(clScreenEffect::ID_WHITE);
+    EXPECT_EQ(drawn().rgba, lines.rgba) << "the white-out draws nothing";
 
     screen.flipBlur();
     glpackActiveTexture(GL_TEXTURE0);

@@ -16,6 +16,7 @@
 #include "common/lua/clConfig.h"
 #include "common/seq/clFiberManager.h"
 #include "effect/clCarEffector.h"
+#include "effect/clCarSpark.h"
 #include "effect/clEffectManager.h"
 #include "race/clBikeModel.h"
 #include "race/clEffBikeType.h"
@@ -40,6 +41,7 @@
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/DemoLineRider.h"
 #include "tests/support/race/EnemyProbe.h"
 #include "tests/support/race/ObstacleMapWriter.h"
@@ -658,6 +660,37 @@ TEST_F(SeqRaceSingleTest, TheSingleLoopStartsAtOnceAndEveryRivalRaces)
     EXPECT_FALSE(h.work().isClear(0));
 }
 
+// Rivals on bikes whose footrests scrape even upright: each rival's hub throws the
+// footrests' sparks once the rival rides fast enough, as the player's does.
+TEST_F(SeqRaceSingleTest, TheRivalsFootrestsThrowSparksOffTheRoad)
+{
+    for (int type = 0; type < 5; ++type) {
+        for (int color = 0; color < 4; ++color) {
+            WriteFootrestBikeModelFiles(m_dir.path(), type, color);
+        }
+    }
+    ScreenHarness& h = start(2);
+    h.work().setSingleLoop(1);
+    m_fiber = seqRaceSingle(h.manager());
+    ASSERT_NE(m_fiber, nullptr);
+    h.frame();
+    clSeqRaceSingleProbe probe(*m_fiber);
+    const int rivals = probe.rivalCount();
+    ASSERT_GT(rivals, 0);
+    std::vector<bool> sparked(static_cast<std::size_t>(rivals), false);
+    for (int frame = 0; frame < 600 && std::count(sparked.begin(), sparked.end(), false) > 0; ++frame) {
+        m_rider.ride(h.input());
+        h.frame();
+        for (int i = 0; i < rivals; ++i) {
+            sparked[static_cast<std::size_t>(i)] =
+                sparked[static_cast<std::size_t>(i)] || probe.rivalEffector(i).getSpark()->countLive() > 0;
+        }
+    }
+    EXPECT_EQ(sparked, std::vector<bool>(static_cast<std::size_t>(rivals), true));
+    h.manager().killAll();
+    h.frames(2);
+}
+
 // One drawn frame of the race with the state it was drawn in.
 struct stDrawn {
     std::vector<std::string> steps;
@@ -830,6 +863,36 @@ TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
     EXPECT_GT(seatFrames, 0);
     EXPECT_GT(crashFrames, 0);
     EXPECT_GT(goalFrames, 0);
+}
+
+// "LIGHT_MODE" drops the burst after the blur copy and the glow after the speed lines;
+// the blur, its copy, the lines and the rest of the frame stay in their order.
+TEST_F(SeqRaceSingleTest, InLightModeEachDrawnFrameLeavesOutTheBurstAndTheGlow)
+{
+    ScreenHarness& h = start(1);
+    const ConfigSwitch lightMode("LIGHT_MODE", 1);
+    ASSERT_TRUE(clConfig::isLightMode());
+    RaceDrawProbe probe;
+    m_fiber = seqRaceSingle(h.manager());
+    ASSERT_NE(m_fiber, nullptr);
+    int drawnFrames = 0;
+    for (int frame = 0; frame < 3 * 30; ++frame) {
+        h.frame();
+        if (probe.steps().empty()) {
+            continue;
+        }
+        ++drawnFrames;
+        const std::vector<std::string> screen = StepsOf(probe.steps(), "screen");
+        EXPECT_EQ(screen, (std::vector<std::string>{"screen 1", "screen flip", "screen 20"}));
+        EXPECT_LT(IndexOf(probe.steps(), "screen flip"), IndexOf(probe.steps(), "player"));
+        EXPECT_LT(IndexOf(probe.steps(), "map 16"), IndexOf(probe.steps(), "screen 20"));
+        EXPECT_LT(IndexOf(probe.steps(), "screen 20"), IndexOf(probe.steps(), "effect 144 player"));
+        probe.clear();
+    }
+    EXPECT_GE(drawnFrames, 2);
+    h.manager().killAll();
+    h.frames(2);
+    EXPECT_FALSE(h.manager().getMember());
 }
 
 TEST_F(SeqRaceSingleTest, APlannedGuestJoinsFromTheSecondLapInOneHundredTwentyFramesWithoutACutInShowing)

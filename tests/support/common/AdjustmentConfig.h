@@ -7,21 +7,21 @@
 
 #include "common/lua/clConfig.h"
 
-// The configuration of the working folder with the "ADJUSTMENT" switch set as given,
-// read at once; the folder's configuration as it was, read again, when it goes.
-class AdjustmentConfig {
+// The configuration of the working folder with one switch (`key`) set as given, read at
+// once; the folder's configuration as it was, read again, when it goes.
+class ConfigSwitch {
 public:
-    explicit AdjustmentConfig(int adjustment)
+    ConfigSwitch(const char* key, int value)
     {
         std::filesystem::create_directories("data/lua");
         m_existed = std::filesystem::exists(PATH);
         std::ostringstream old;
         old << std::ifstream(PATH).rdbuf();
         m_old = old.str();
-        std::ofstream(PATH) << m_old << "\nADJUSTMENT = " << adjustment << "\n";
+        std::ofstream(PATH) << m_old << "\n" << key << " = " << value << "\n";
         clConfig::init();
     }
-    ~AdjustmentConfig()
+    ~ConfigSwitch()
     {
         if (m_existed) {
             std::ofstream(PATH) << m_old;
@@ -30,11 +30,17 @@ public:
         }
         clConfig::init();
     }
-    AdjustmentConfig(const AdjustmentConfig&) = delete;
-    AdjustmentConfig& operator=(const AdjustmentConfig&) = delete;
+    ConfigSwitch(const ConfigSwitch&) = delete;
+    ConfigSwitch& operator=(const ConfigSwitch&) = delete;
 
 private:
     static constexpr const char* PATH = "data/lua/config.lua";
     bool m_existed = false;
     std::string m_old;
+};
+
+// The "ADJUSTMENT" switch that runs the design-sheet converter.
+class AdjustmentConfig : public ConfigSwitch {
+public:
+    explicit AdjustmentConfig(int adjustment) : ConfigSwitch("ADJUSTMENT", adjustment) {}
 };

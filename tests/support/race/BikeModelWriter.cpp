@@ -1,6 +1,7 @@
 #include "tests/support/race/BikeModelWriter.h"
 
 #include <string>
+#include <utility>
 
 #include "race/clBikeModel.h"
 
@@ -134,6 +135,16 @@ void WriteRow(const std::filesystem::path& root, int type, int color, const Mode
 void WriteBikeModelFiles(const std::filesystem::path& root, int type, int color)
 {
     WriteRow(root, type, color, BikeFixtureModel(), RiderFixtureModel());
+}
+
+void WriteFootrestBikeModelFiles(const std::filesystem::path& root, int type, int color)
+{
+    ModelDesc bike = BikeFixtureModel();
+    for (const auto& [name, x] : {std::pair{"ef_ch_step1", FOOTREST_X}, std::pair{"ef_ch_step2", -FOOTREST_X}}) {
+        bike.topNodes.push_back(Part(name, x, FOOTREST_Y, 0.0f));
+        bike.namedNodes.push_back({name, name});
+    }
+    WriteRow(root, type, color, bike, RiderFixtureModel());
 }
 
 void WritePaintedBikeModelFiles(const std::filesystem::path& root, int type, int color,
