@@ -27,6 +27,8 @@ struct stRecordedPlay {
     bool windowOver = false;
     // The frame after which the window's fade-out has run; 0 before it starts.
     int deadline = 0;
+    // The demo-play flag of a rival set-up the race found, given back at its end.
+    bool foundSetUpDemo = false;
 };
 
 // The single race's private record, shared by the files of the race.

@@ -142,6 +142,11 @@ clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> pla
         p.ownSetUp = std::make_unique<clCPUSetUp>(
             p.course, p.singleLoop ? clCPUSetUp::MODE_BONUS : clCPUSetUp::MODE_NORMAL, !p.singleLoop && !recorded);
     }
+    // The rivals of a recorded play ride at the demo's level whatever the difficulty.
+    if (clCPUSetUp* setUp = p.setUp(); recorded && setUp != nullptr) {
+        p.recording->foundSetUpDemo = setUp->isDemoPlay();
+        setUp->setDemoPlay(true);
+    }
     const int laps = clConfig::isGameSingleFinish() ? work.getMaxLap() : NO_FINISH_LAPS;
     p.lapCreated = clLap::create(p.course, laps, false);
     StartEffects(p);
@@ -492,6 +497,9 @@ clSeqRaceSingleThread::~clSeqRaceSingleThread()
     p.traffic.clear();
     p.rivals.clear();
     p.cutIn.reset();
+    if (clCPUSetUp* setUp = p.setUp(); setUp != nullptr && p.recording != nullptr) {
+        setUp->setDemoPlay(p.recording->foundSetUpDemo);
+    }
     EndCourse(p);
     p.effector.reset();
     p.generator.reset();

@@ -3,9 +3,10 @@
 // flow in the real frame loop, the I/O board simulated on a pseudo-terminal and read
 // through the program's own board layer and input device, the player's hands on the
 // board's inputs. The attract loop runs its first screens unattended, the maker logo,
-// the attract film, the title and the tutorial, each the screen itself and never a
-// placeholder, the film's cut-in showing its picture in grey away from its 2D; coins go
-// into the board's counter during the tutorial; time attack is chosen at the mode
+// the attract film, the title, the tutorial, the second title and the demo race, each
+// the screen itself and never a placeholder, the film's cut-in showing its picture in
+// grey away from its 2D and the demo race its road; coins go into the board's counter
+// during the demo race; time attack is chosen at the mode
 // select by leaning right; the bike is chosen by steering and START, the transmission,
 // course and ghost by START; the race is ridden along the course's line to the goal,
 // braked once on the way; the name is spelled with the steering and decided with START;
@@ -60,6 +61,7 @@
 #include "seq/attract/seqTutorial.h"
 #include "seq/flow/clSeqFlowService.h"
 #include "seq/flow/clSeqMainThread.h"
+#include "seq/race/clSeqPlayDemoSingle.h"
 #include "seq/race/clSeqRaceTimeAttackThread.h"
 #include "seq/seqNameEntry.h"
 #include "seq/seqRanking.h"
@@ -95,10 +97,10 @@
 namespace {
 
 // The children of one time-attack credit, from the attract loop's first screens (the
-// coins go in during the tutorial) to its first screen of the next pass.
+// coins go in during the demo race) to its first screen of the next pass.
 // clang-format off
 const std::vector<std::string> CreditChildren = {
-    "seqMakerLogo", "seqAttract", "seqTitle", "seqTutorial",
+    "seqMakerLogo", "seqAttract", "seqTitle", "seqTutorial", "seqSyncTitle", "seqPlayDemoSingle",
     "seqModeSelect", "seqBikeSelect", "seqTransmissionSelect", "seqCourseSelect", "seqGhostSelect",
     "seqTips", "seqRaceTimeAttack", "seqNameEntryTA", "seqRankingTA",
     "seqContinueTimeAttack", "seqGameOver", "seqWarning",
@@ -114,6 +116,9 @@ constexpr int TURN_LIMIT = 60000;
 // Frame times each drawn frame takes on the frame loop's clock: the frames between are
 // run without drawing, as a slow renderer's are.
 constexpr int DRAWN_FRAME_TURNS = 10;
+// The same on the attract loop's screens the credit only passes through, once each has
+// been read back: the rest of the tutorial and the second title.
+constexpr int PASSING_FRAME_TURNS = 60;
 // The race's drawn frames between two whose road is looked at.
 constexpr int ROAD_CHECK_EVERY = 60;
 // The goal's drawn frame kept as its picture (the finish's animation well under way), and
@@ -196,6 +201,8 @@ struct stSeen {
     // colour, or no picture, away from the cut-in's 2D.
     int cutInLooks = 0;
     std::vector<std::string> colouredCutIns;
+    // The share of the lower half of the demo race's picture that showed road.
+    double demoRoadShare = -1.0;
     // How far the spelling got: the letters the name entry held at the player's last look,
     // the presses decided and the turns the player looked at the open letter board.
     std::u32string enteredAtLastLook;
@@ -234,6 +241,8 @@ const std::map<std::string, bool (*)()> AttractScreens = {
     {"seqAttract", [] { return ShownScreen<clSeqAttract>() != nullptr; }},
     {"seqTitle", [] { return ShownScreen<clSeqTitleThread>() != nullptr; }},
     {"seqTutorial", [] { return ShownScreen<clSeqTutorialThread>() != nullptr; }},
+    {"seqSyncTitle", [] { return ShownScreen<clSeqTitleThread>() != nullptr; }},
+    {"seqPlayDemoSingle", [] { return ShownScreen<clSeqPlayDemoSingle>() != nullptr; }},
 };
 
 // Where the film's cut-in is read back: the middle of the picture, right of the cut-in's
@@ -397,8 +406,10 @@ public:
     void onDrawnFrame()
     {
         m_draws.clear();
-        g_frame_clock->advance(DRAWN_FRAME_TURNS * static_cast<double>(clSeqControl::FRAME_SECONDS));
         const std::string screen = GetSeqMainSeqName();
+        const bool passing = (screen == "seqTutorial" || screen == "seqSyncTitle") && g_seen.shotScreens.count(screen);
+        const int turns = passing ? PASSING_FRAME_TURNS : DRAWN_FRAME_TURNS;
+        g_frame_clock->advance(turns * static_cast<double>(clSeqControl::FRAME_SECONDS));
         // Named but not made yet, the screen still shows the one before.
         const bool running = !IsSeqMainChange();
         m_screen_draws = screen == m_screen ? m_screen_draws + (running ? 1 : 0) : 0;
@@ -413,6 +424,9 @@ public:
             ranking_();
         } else if (m_screen_draws == HANDS_OFF_TURNS / DRAWN_FRAME_TURNS + 1) {
             keepScreen_(screen);
+            if (screen == "seqPlayDemoSingle") {
+                g_seen.demoRoadShare = roadShare_();
+            }
         }
     }
 
@@ -493,12 +507,17 @@ private:
         }
     }
 
-    // The lower half: the road before the bike.
+    // The share of the picture's lower half, the road before the bike, that shows road.
+    static double roadShare_()
+    {
+        const stPicture lower = ReadScreenRegion(0, SCREEN_H / 2, SCREEN_W, SCREEN_H / 2);
+        return CountPixels(lower, IsTreeRoadPixel) / (static_cast<double>(SCREEN_W) * (SCREEN_H / 2));
+    }
+
     void lookAtRoad_(const stPicture& picture)
     {
         g_seen.roadChecks += 1;
-        const stPicture lower = ReadScreenRegion(0, SCREEN_H / 2, SCREEN_W, SCREEN_H / 2);
-        if (CountPixels(lower, IsTreeRoadPixel) < MIN_ROAD_SHARE * SCREEN_W * (SCREEN_H / 2)) {
+        if (roadShare_() < MIN_ROAD_SHARE) {
             const std::string name = "race-roadless-" + std::to_string(m_race_draws) + ".png";
             g_seen.roadless.push_back(name);
             EXPECT_TRUE(KeepShot(picture, name));
@@ -723,7 +742,7 @@ private:
 
     void act_(const std::string& child)
     {
-        if (child == "seqTutorial") {
+        if (child == "seqPlayDemoSingle" && g_seen.shotScreens.count(child) != 0) {
             insertCoins_();
         } else if (child == "seqModeSelect") {
             m_hands.steer(1.0f);
@@ -966,6 +985,7 @@ TEST(OneCredit, ATimeAttackCreditPlayedOnTheBoardGoesThroughEveryScreenBackToThe
     }
     EXPECT_TRUE(g_seen.placeholders.empty()) << "placeholders on " << ::testing::PrintToString(g_seen.placeholders);
     EXPECT_GT(g_seen.cutInLooks, 0) << "the film's cut-in was drawn";
+    EXPECT_GE(g_seen.demoRoadShare, MIN_ROAD_SHARE) << "the demo race showed its road";
     EXPECT_TRUE(g_seen.colouredCutIns.empty())
         << "cut-in frames not grey or not lit: " << ::testing::PrintToString(g_seen.colouredCutIns);
 

@@ -147,6 +147,7 @@ TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnRisesFromBlackAn
     h.setComposed(true);
     h.setDrawEvery(1);
     bool shownFirst = false;
+    bool demoLevel = false;
     const stRun run = race([&](int frame) {
         counted.push_back(m_probe->recordedFrame());
         fades.push_back(m_probe->ownFade());
@@ -159,8 +160,10 @@ TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnRisesFromBlackAn
         }
         if (frame == 2) {
             shownFirst = m_probe->recordedShown();
+            demoLevel = clCPUSetUp::getInstance()->isDemoPlay();
         }
     });
+    EXPECT_TRUE(demoLevel) << "the rivals ride at the demo's level";
     // The first turn ran every hidden frame and showed the window's first: the frame
     // counter stands at the start frame; the rolling start and count-down were all hidden.
     ASSERT_GT(counted.size(), 10u);
@@ -221,8 +224,11 @@ TEST_F(PlayDemoTest, AWindowFromFrameZeroShowsTheStartCountsDownAndAfterATimeUpH
     std::vector<int> counted;
     bool shownFirst = false;
     bool cut = false;
+    // The rivals ride at the demo's level on the set-up found, which gets its flag back.
+    bool demoLevel = true;
     const stRun run = race([&](int frame) {
         counted.push_back(m_probe->recordedFrame());
+        demoLevel = demoLevel && setUp.isDemoPlay();
         if (frame == 2) {
             shownFirst = m_probe->recordedShown();
         }
@@ -253,6 +259,8 @@ TEST_F(PlayDemoTest, AWindowFromFrameZeroShowsTheStartCountsDownAndAfterATimeUpH
     EXPECT_GE(first, run.last);
     EXPECT_EQ(framesOf("play 216"), std::vector<int>{first + 39});
     EXPECT_GE(run.end - first, 320 + 20 + 2);
+    EXPECT_TRUE(demoLevel);
+    EXPECT_FALSE(setUp.isDemoPlay());
     EXPECT_EQ(clGhostManager::getInstance(), &ghosts);
     EXPECT_EQ(clCPUSetUp::getInstance(), &setUp);
     EXPECT_EQ(clBikeSoundManager::getInstance(), nullptr);

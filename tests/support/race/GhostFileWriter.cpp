@@ -1,8 +1,11 @@
 #include "tests/support/race/GhostFileWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/race/DataTree.h"
 
 const char* const BestGhostNames[5] = {
     "gh_syutokou.bin", "gh_yukimichi.bin", "gh_honmachi.bin", "gh_wangan.bin", "gh_koujyou.bin",
@@ -23,6 +26,33 @@ void Append(std::string& bytes, T value)
     char raw[sizeof(T)];
     std::memcpy(raw, &value, sizeof(T));
     bytes.append(raw, sizeof(T));
+}
+
+// Held towards the ring's inside from the goal line on, the bike rides round the ring
+// lap after lap, leaning on its outer wall at some 100 km/h: no steering held the same
+// all the way keeps a bike whose speed the walls change off both walls.
+constexpr float RING_STEER = -0.8f;
+// Full throttle from the rolling start: the bike gathers speed for ACCEL_FRAMES frames
+// up to about TOP_UNITS a frame, and begins its turn TURN_EARLY units before the goal
+// line, where the lead-in meets the ring.
+constexpr double ACCEL_FRAMES = 240.0;
+constexpr double TOP_UNITS = 6.3;
+constexpr double TURN_EARLY = 100.0;
+
+// The frame at which the bike, from the course's race start, begins its turn.
+int TurnFrame(int course)
+{
+    const stTreeLoop loop = TreeLineLoop(course);
+    const stTreeStart start = TreeCourseStarts(course)[0];
+    const double c = std::cos(loop.startAngle);
+    const double n = std::sin(loop.startAngle);
+    const double along = -(start.x - (loop.x + loop.radius * c)) * n + (start.z - (loop.z + loop.radius * n)) * c;
+    const double reach = std::max(-along - TURN_EARLY, 0.0);
+    const double accelReach = TOP_UNITS * ACCEL_FRAMES / 2.0;
+    if (reach <= accelReach) {
+        return static_cast<int>(std::sqrt(2.0 * reach * ACCEL_FRAMES / TOP_UNITS));
+    }
+    return static_cast<int>(ACCEL_FRAMES + (reach - accelReach) / TOP_UNITS);
 }
 
 }  // namespace
@@ -85,12 +115,25 @@ void WriteDefaultGhosts(const std::string& root)
     for (int course = 0; course < 5; ++course) {
         const char* const names[] = {BestGhostNames[course], TitleGhostNames[course], PlayDemoGhostNames[course]};
         for (int kind = 0; kind < 3; ++kind) {
-            stGhostFixture ghost = SampleGhost(40, course * 3 + kind);
+            const bool demoPlay = kind == 2;
+            stGhostFixture ghost = demoPlay ? RiddenPlayGhost(course) : SampleGhost(40, course * 3 + kind);
             ghost.bikeType = course;
             WriteDefaultGhost(root, (kind == 0 ? "def_" : "") + std::string(names[kind]), ghost);
         }
     }
     WriteDefaultGhost(root, "gh_tutorial.bin", TutorialGhost());
+}
+
+stGhostFixture RiddenPlayGhost(int course)
+{
+    const int turn = TurnFrame(course);
+    stGhostFixture ghost;
+    ghost.bikeType = course;
+    ghost.goalTime = 90.0f;
+    for (int frame = 0; frame <= RIDDEN_PLAY_FRAMES; frame += RIDDEN_PLAY_SPACING) {
+        ghost.keys.push_back({frame, frame < turn ? 0.0f : RING_STEER, 1.0f, 0.0f, 0, 0, 0});
+    }
+    return ghost;
 }
 
 stGhostFixture TutorialGhost()

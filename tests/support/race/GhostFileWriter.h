@@ -44,6 +44,14 @@ void WriteSavedGhost(const std::string& root, const std::string& name, const stG
 // files and bike 0 for the tutorial.
 void WriteDefaultGhosts(const std::string& root);
 
+// A demo-play ghost that rides the tree's course (TreeTrack) round and round: full
+// throttle all the way, straight up the lead-in and from the goal line on round the ring
+// with the steering held towards its inside, on bike `course`. Its keys reach past the
+// latest window of the tree's records.
+stGhostFixture RiddenPlayGhost(int course);
+constexpr int RIDDEN_PLAY_SPACING = 7;
+constexpr int RIDDEN_PLAY_FRAMES = 3000;
+
 // The tutorial's ghost: keys every TUTORIAL_GHOST_SPACING frames from frame 0 until past
 // the tutorial's last ridden frame (its first pose, 847 frames in the bike scenes and 10
 // in the fade-out), on bike 0.
