@@ -11,6 +11,7 @@
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/fbo.h"
+#include "common/gl/clLightControl.h"
 #include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
 #include "common/shader.h"
@@ -290,6 +291,57 @@ TEST_F(CarHeadLightGLTest, AHeadLightLightsTheRoadAheadOnlyAndTheFlipFollowsTheS
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.rate;
     }
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A rider in a beam: light 0 of the current group brightened by half the fade and the
+// group loaded into GL; a light number beyond 7 only loads the group.
+TEST_F(CarHeadLightGLTest, TheLightingSetUpRaisesTheDiffuseByHalfTheRateAndLoadsTheGroup)
+{
+    std::unique_ptr<clLightControl> own;
+    if (clLightControl::getInstance() == nullptr) {
+        own = std::make_unique<clLightControl>();
+    }
+    clLightControl& lights = *clLightControl::getInstance();
+    const int group = lights.m_group;
+    const bool groupSwitch = lights.m_group_switch[LIGHT_GROUP_1];
+    const bool lightSwitch = lights.m_light_switch[LIGHT_GROUP_1][LIGHT_0];
+    const clLight record = lights.m_light[LIGHT_GROUP_1][LIGHT_0];
+    glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT);
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackLoadIdentity();
+    lights.selectGroup(LIGHT_GROUP_1);
+    lights.m_group_switch[LIGHT_GROUP_1] = true;
+    lights.m_light_switch[LIGHT_GROUP_1][LIGHT_0] = true;
+    clLight base;
+    base.diffuse[0] = 0.2f;
+    base.diffuse[1] = 0.3f;
+    base.diffuse[2] = 0.4f;
+    base.diffuse[3] = 0.5f;
+    {
+        clCarHeadLightManager manager;
+        manager.setupLighting(LIGHT_0, base, 0.6f);
+        float diffuse[4] = {};
+        glGetLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+        const float expected[4] = {0.5f, 0.6f, 0.7f, 0.5f};
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(lights.m_light[LIGHT_GROUP_1][LIGHT_0].diffuse[c], expected[c], 1e-6f) << c;
+            EXPECT_NEAR(diffuse[c], expected[c], 1e-6f) << c;
+        }
+        EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_TRUE);
+        base.diffuse[0] = 0.9f;
+        manager.setupLighting(LIGHT_MAX, base, 1.0f);
+        EXPECT_NEAR(lights.m_light[LIGHT_GROUP_1][LIGHT_0].diffuse[0], 0.5f, 1e-6f) << "light 8 is no light";
+    }
+    lights.m_light[LIGHT_GROUP_1][LIGHT_0] = record;
+    lights.m_light_switch[LIGHT_GROUP_1][LIGHT_0] = lightSwitch;
+    lights.m_group_switch[LIGHT_GROUP_1] = groupSwitch;
+    lights.selectGroup(group);
+    glPopAttrib();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
