@@ -5,9 +5,13 @@
 
 #include "common/app/AppMain.h"
 #include "common/draw/clDrawManager.h"
+#include "common/draw/clGraphicFrame.h"
+#include "common/fbo.h"
 #include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
 #include "effect/clCarEffector.h"
+#include "effect/clCarHeadLight.h"
+#include "effect/clCarHeadLightManager.h"
 #include "effect/clCarSmoke.h"
 #include "effect/clEffectManager.h"
 #include "race/clBikeModel.h"
@@ -15,6 +19,8 @@
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/effect/EffectTreeWriter.h"
+#include "tests/support/effect/GroundPose.h"
+#include "tests/support/effect/HeadLightTreeWriter.h"
 #include "tests/support/effect/SmokeModelWriter.h"
 
 namespace {
@@ -128,5 +134,48 @@ void BM_EffectFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EffectFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Nine bikes' head lights on HIGHWAY's sectors 0 and 1, as a full race has them: the
+// road's light-map passes with four of them chosen and projected (`range(0)` 0), or the
+// head-light map laid over the picture (1); each finished by GL.
+void BM_HeadLights(benchmark::State& state)
+{
+    if (!HaveWindow(state)) {
+        return;
+    }
+    TempWorkDir work;
+    LinkProgramData(work.path());
+    WriteEffectTree(work.path());
+    WriteHeadLightTree(work.path());
+    {
+        GraphicFrameStack stack;
+        clDrawManager manager;
+        clEffectManager effects(0, true);
+        clMMVIEW view(0, 0, 1360, 768, 45.0f, 1.0f, 80000.0f);
+        std::vector<std::unique_ptr<clCarHeadLight>> lights;
+        for (int i = 0; i < clCarHeadLightManager::LIGHT_MAX; ++i) {
+            lights.emplace_back(effects.m_head_lights->createLight(i == 0, i % 5));
+            lights.back()->m_pose =
+                GroundPose(-3000.0f + 4.0f * static_cast<float>(i), 20.0f * static_cast<float>(i), 180.0f);
+            lights.back()->update();
+        }
+        const bool passes = state.range(0) == 0;
+        clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();
+        view.setupView();
+        glpackTranslatef(3000.0f, -10.0f, -200.0f);
+        effects.drawMap2ndPass();
+        for (auto _ : state) {
+            if (passes) {
+                effects.drawMap2ndPass();
+            } else {
+                sequence.bind();
+                effects.m_head_lights->flipScreen(effects.m_map_target.get());
+                sequence.unbind();
+            }
+            glFinish();
+        }
+    }
+}
+BENCHMARK(BM_HeadLights)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

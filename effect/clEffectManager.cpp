@@ -227,6 +227,11 @@ clEffectManager::clEffectManager(const clEffCourseType& course, bool loadRoad)
       m_sector_models(static_cast<std::size_t>(m_model_param->count)),
       m_course(course)
 {
+    // The head lights need the shader table and the GL context; without them (a tool,
+    // a test of the logic) the scene has none.
+    if (clShaderManager::getInstance() != nullptr) {
+        m_head_lights = std::make_unique<clCarHeadLightManager>();
+    }
     const clWorkSpace* work = clWorkSpace::getInstance();
     m_battle = work != nullptr && work->isBattle();
     if (clShadowManager* shadows = clShadowManager::getInstance()) {

@@ -1,13 +1,15 @@
-// Course lighting, second pass: the base texture lit by one point light whose light
-// texture gives its colour over the distance.
-uniform vec3 light_pos;
-
-varying vec3 v_to_light;
+// Head-light pass: the road's base texture with up to four head-light projectors
+// (their projections in texture matrices 0 to 3) thrown onto it.
+varying vec4 v_projected[4];
+varying vec3 v_world;
 
 void main()
 {
     gl_Position = ftransform();
     gl_TexCoord[0] = gl_MultiTexCoord0;
-    v_to_light = light_pos - gl_Vertex.xyz;
+    for (int i = 0; i < 4; ++i) {
+        v_projected[i] = gl_TextureMatrix[i] * gl_Vertex;
+    }
+    v_world = gl_Vertex.xyz;
     gl_FrontColor = gl_Color;
 }

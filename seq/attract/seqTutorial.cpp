@@ -309,7 +309,7 @@ void clSeqTutorialThread::draw()
     p.camera->setFrustum();
     nsSceneDraw::DrawCourse(p.map.get(), [&p] {
         nsSceneDraw::UseLights(LIGHT_GROUP_1);
-        DrawPlayer(p);
+        DrawPlayer(p, 0.0f);
     });
     p.effector->draw(clCarEffector::ID_FIRST_PASS);
     p.effector->draw(clCarEffector::ID_SECOND_PASS);

@@ -9,6 +9,7 @@
 #include "common/lua/clConfig.h"
 #include "common/util/clLine.h"
 #include "effect/clCarEffector.h"
+#include "effect/clCarHeadLightManager.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clPlaneHitManager.h"
@@ -245,15 +246,28 @@ void DrawAlpha()
     }
 }
 
-void DrawPlayer(stRaceScene& scene)
+void DrawPlayer(stRaceScene& scene, float headLightRate)
 {
     if (scene.view == 1 && scene.model->getWipe() == 0 && !clWorkSpace::getInstance()->isGoal()) {
         return;
+    }
+    // Inside a head light's beam the bike's main light brightens with the beam's fade;
+    // outside every beam the group stays as it was loaded.
+    const clEffectManager* effects = clEffectManager::getInstance();
+    clCarHeadLightManager* heads = effects != nullptr ? effects->m_head_lights.get() : nullptr;
+    const clLightControl* lights = clLightControl::getInstance();
+    const bool lit = heads != nullptr && lights != nullptr && headLightRate > 0.0f;
+    const clLight base = lit ? lights->m_light[lights->m_group][LIGHT_0] : clLight{};
+    if (lit) {
+        heads->setupLighting(LIGHT_0, base, headLightRate);
     }
     const float alpha = scene.player->getWipeAlpha();
     scene.model->setAlpha(alpha);
     scene.model->draw(alpha >= 1.0f);
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
+    if (lit) {
+        heads->setupLighting(LIGHT_0, base, 0.0f);
+    }
 }
 
 void StartEffects(stRaceScene& scene)
@@ -329,6 +343,9 @@ void EffectLightMaps()
 {
     if (clEffectManager* effects = clEffectManager::getInstance()) {
         effects->drawMap2ndPass();
+        if (effects->m_head_lights) {
+            effects->m_head_lights->flipScreen(effects->m_map_target.get());
+        }
     }
 }
 

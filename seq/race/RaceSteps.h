@@ -171,8 +171,8 @@ void DrawMap(clMap& map, clMap::emMapID mask);
 void ClearAlpha();
 void DrawAlpha();
 // The player's bike: hidden in the rider's-seat view except while it crashes and after
-// the goal.
-void DrawPlayer(stRaceScene& scene);
+// the goal. Lit more by `headLightRate`, the player's fade into a head light's beam.
+void DrawPlayer(stRaceScene& scene, float headLightRate);
 
 // What the race made of the course ended: the obstacles with their models and figure,
 // then the obstacle manager, walls, lap table, lines and set-up where the race made them.

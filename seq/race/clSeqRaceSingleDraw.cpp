@@ -199,8 +199,9 @@ void clSeqRaceSingleThread::draw()
     drawRivals_();
     drawOtherCar();
     ScreenBlurAndDash();
-    p.effector->checkHeadLightArea(nullptr);
-    DrawPlayer(p);
+    float headLightRate = 0.0f;
+    p.effector->checkHeadLightArea(&headLightRate);
+    DrawPlayer(p, headLightRate);
     SetupGroup(LIGHT_GROUP_2);
     DrawMap(*p.map, clMap::MAP_OBJECT_ALPHA);
     DrawMap(*p.map, clMap::MAP_LIGHT_WALL);

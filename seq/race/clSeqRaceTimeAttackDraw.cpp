@@ -103,8 +103,9 @@ void clSeqRaceTimeAttackThread::draw()
     EffectMapDepth();
     SetupGroup(LIGHT_GROUP_1);
     ScreenBlurAndDash();
-    p.effector->checkHeadLightArea(nullptr);
-    DrawPlayer(p);
+    float headLightRate = 0.0f;
+    p.effector->checkHeadLightArea(&headLightRate);
+    DrawPlayer(p, headLightRate);
     drawGhost();
     SetupGroup(LIGHT_GROUP_2);
     DrawMap(*p.map, clMap::MAP_OBJECT_ALPHA);

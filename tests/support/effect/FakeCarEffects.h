@@ -91,6 +91,7 @@ public:
 // and the road pass's calls logged on their own ("setDrawMatrix road").
 class FakeHeadLightManager final : public clCarHeadLightManager {
 public:
+    FakeHeadLightManager() : clCarHeadLightManager(0.0f) {}
     void setLightNum(int count) override { calls.push_back("setLightNum " + std::to_string(count)); }
     void bindMap2nd(clShader* shader, int unit) override
     {

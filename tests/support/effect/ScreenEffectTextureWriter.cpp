@@ -12,8 +12,8 @@ namespace {
 constexpr int SIZE = 128;
 constexpr float PI = 3.14159265f;
 
-// A white picture whose alpha is `alpha` of the pixel's distance from the middle
-// (0 at the middle, 1 at the edge's middle) and its angle.
+}  // namespace
+
 stPicture AlphaPicture(const std::function<float(float, float)>& alpha)
 {
     stPicture picture(SIZE, SIZE);
@@ -28,6 +28,8 @@ stPicture AlphaPicture(const std::function<float(float, float)>& alpha)
     }
     return picture;
 }
+
+namespace {
 
 // `count` streaks around the middle, fading in from 0.45 of the way to the edge.
 stPicture LinePicture(int count)

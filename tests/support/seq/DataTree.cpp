@@ -17,6 +17,7 @@
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/common/TreeTemplate.h"
 #include "tests/support/effect/EffectTreeWriter.h"
+#include "tests/support/effect/HeadLightTreeWriter.h"
 #include "tests/support/effect/ScreenEffectTextureWriter.h"
 #include "tests/support/effect/SmokeModelWriter.h"
 #include "tests/support/effect/SparkModelWriter.h"
@@ -221,6 +222,8 @@ void WriteSeqTreeFiles(const std::filesystem::path& root, stPicture::tRGBA hudFi
     WriteSparkModel(root);
     // The road sectors, light points and fog of every race's effect manager.
     WriteEffectTree(root);
+    // The head lights' projector and their strength over the picture.
+    WriteHeadLightTree(root);
     // The speed lines' and the burning-turn burst's textures of the screen effect.
     WriteScreenEffectTextures(root);
 }

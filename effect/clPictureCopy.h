@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/gl/GLInclude.h"
+
+// A texture holding what the bound target showed within the viewport when `take` was
+// last called, for a pass that reads the picture while drawing over it (GL leaves a
+// read of the texture being drawn into undefined). Main thread, with the GL context.
+class clPictureCopy {
+public:
+    clPictureCopy() = default;
+    ~clPictureCopy();
+    clPictureCopy(const clPictureCopy&) = delete;
+    clPictureCopy& operator=(const clPictureCopy&) = delete;
+
+    // Copies the viewport of the bound target into the texture, which is left bound on
+    // the active unit.
+    void take();
+    GLuint getTexture() const { return m_texture; }
+
+private:
+    GLuint m_texture = 0;
+    int m_width = 0;
+    int m_height = 0;
+};

@@ -1,0 +1,347 @@
+#include "effect/clCarHeadLightManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/draw/clConsole.h"
+#include "common/draw/clGraphicFrame.h"
+#include "common/fbo.h"
+#include "common/gl/clLightControl.h"
+#include "common/gl/clMMVIEW.h"
+#include "common/gl/glpack.h"
+#include "common/shader.h"
+#include "effect/clCarHeadLight.h"
+#include "effect/clEffectManager.h"
+#include "race/clEffCourseType.h"
+#include "tests/support/common/DrawTestScene.h"
+#include "tests/support/common/GraphicFrameStack.h"
+#include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/effect/GroundPose.h"
+#include "tests/support/effect/HeadLightTreeWriter.h"
+
+namespace {
+
+using nsSystem::nsMath::clMatrix44f;
+
+constexpr float PI = 3.14159265f;
+constexpr int HIGHWAY = 0;
+// The flat road's middle, far outside every sector of the highway, so that the light
+// pass draws the whole road model.
+constexpr float ROAD_X = 20000.0f;
+constexpr float ROAD_Z = 20000.0f;
+constexpr float ROAD_HALF = 1000.0f;
+
+// One flat square of road on the ground around (ROAD_X, ROAD_Z), under the highway's
+// whole-road model name.
+void WriteFlatRoad()
+{
+    ModelDesc model = QuadModel();
+    ModelMeshDesc& mesh = model.topNodes[0].meshes[0];
+    mesh.positions = {{ROAD_X - ROAD_HALF, 0.0f, ROAD_Z + ROAD_HALF},
+                      {ROAD_X + ROAD_HALF, 0.0f, ROAD_Z + ROAD_HALF},
+                      {ROAD_X + ROAD_HALF, 0.0f, ROAD_Z - ROAD_HALF},
+                      {ROAD_X - ROAD_HALF, 0.0f, ROAD_Z - ROAD_HALF}};
+    mesh.normals.assign(4, {0.0f, 1.0f, 0.0f});
+    mesh.sphereCenter = {ROAD_X, 0.0f, ROAD_Z};
+    mesh.sphereRadius = ROAD_HALF * 1.5f;
+    model.topNodes[0].sphereCenter = mesh.sphereCenter;
+    model.topNodes[0].sphereRadius = mesh.sphereRadius;
+    WriteModelFile(".", clEffCourseType(HIGHWAY).getRoadModel(), model);
+}
+
+// A scene with the graphic frame and the shader and render-target tables, in a working
+// folder with the program's shaders, the projector texture and the flip's script.
+class CarHeadLightGLTest : public DrawTestScene {
+protected:
+    void SetUp() override
+    {
+        DrawTestScene::SetUp();
+        m_stack = std::make_unique<GraphicFrameStack>();
+        clConsole::Init();
+        WriteHeadLightTree(".");
+    }
+    void TearDown() override
+    {
+        m_view.reset();
+        clConsole::Quit();
+        m_stack.reset();
+        DrawTestScene::TearDown();
+    }
+
+    static void writeRate(const std::string& rate)
+    {
+        WriteDataFile(".", clCarHeadLightManager::SCRIPT, "function GetHeadLightRate(c) return " + rate + " end\n");
+    }
+
+    // The race camera at (x, height, z) looking along −z, tilted down by `pitch`.
+    void lookFrom(float x, float height, float z, float pitch)
+    {
+        m_view = std::make_unique<clMMVIEW>(0, 0, 1360, 768, 60.0f, 1.0f, 80000.0f);
+        m_view->setupView();
+        m_view->setFrustum();
+        glpackMatrixMode(GL_MODELVIEW);
+        glpackLoadIdentity();
+        glpackRotatef(pitch, 1.0f, 0.0f, 0.0f);
+        glpackTranslatef(-x, -height, -z);
+    }
+
+    // Where a world point lands in a target of `width` × `height`, from its top-left.
+    static std::array<int, 2> onScreen(float x, float y, float z, int width, int height)
+    {
+        float mv[16];
+        float pr[16];
+        glpackGetFloatv(GL_MODELVIEW_MATRIX, mv);
+        glpackGetFloatv(GL_PROJECTION_MATRIX, pr);
+        const clMatrix44f clip = clMatrix44f::from(pr) * clMatrix44f::from(mv);
+        const float* m = clip.m;
+        const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
+        const float nx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / w;
+        const float ny = (m[1] * x + m[5] * y + m[9] * z + m[13]) / w;
+        return {static_cast<int>((nx * 0.5f + 0.5f) * static_cast<float>(width)),
+                static_cast<int>((0.5f - ny * 0.5f) * static_cast<float>(height))};
+    }
+
+    // The mean brightness and alpha of a 9 × 9 patch around a world point.
+    static std::array<double, 2> patch(const clFrameBufferObject& target, float x, float z)
+    {
+        const std::array<int, 2> at = onScreen(x, 0.0f, z, target.getWidth(), target.getHeight());
+        const stPicture picture = ReadTargetRegion(target, at[0] - 4, at[1] - 4, 9, 9);
+        double alpha = 0.0;
+        for (int py = 0; py < picture.height; ++py) {
+            for (int px = 0; px < picture.width; ++px) {
+                alpha += picture.at(px, py)[3];
+            }
+        }
+        return {MeanLevel(picture), alpha / (picture.width * picture.height)};
+    }
+
+    std::unique_ptr<GraphicFrameStack> m_stack;
+    std::unique_ptr<clMMVIEW> m_view;
+};
+
+// The road pass's choice, with the camera at the origin looking along −z.
+class SelectionTest : public CarHeadLightGLTest {
+protected:
+    void select(clCarHeadLightManager& manager, bool expectShine)
+    {
+        glpackMatrixMode(GL_MODELVIEW);
+        glpackLoadIdentity();
+        clShader shader(SHADER_MAP_2ND_PASS);
+        shader.bind();
+        manager.bindMap2nd(&shader, 1);
+        EXPECT_EQ(manager.setDrawMatrix(clMatrix44f::identity(), true, &shader), expectShine);
+        // While bound, slot 0's texture matrix is its light's projection.
+        if (const clCarHeadLight* first = manager.getBound(0)) {
+            glpackActiveTexture(GL_TEXTURE0);
+            glpackMatrixMode(GL_TEXTURE);
+            float loaded[16];
+            glpackGetFloatv(GL_TEXTURE_MATRIX, loaded);
+            EXPECT_EQ(clMatrix44f::from(loaded), first->m_projection);
+            glpackMatrixMode(GL_MODELVIEW);
+        }
+        manager.unbindMap2nd(nullptr);
+        shader.unbind();
+        expectStateLeftAsFound();
+    }
+
+    static void expectStateLeftAsFound()
+    {
+        for (int unit = 0; unit < clCarHeadLightManager::SLOT_MAX; ++unit) {
+            glpackActiveTexture(GL_TEXTURE0 + unit);
+            glpackMatrixMode(GL_TEXTURE);
+            float loaded[16];
+            glpackGetFloatv(GL_TEXTURE_MATRIX, loaded);
+            EXPECT_EQ(clMatrix44f::from(loaded), clMatrix44f::identity()) << "unit " << unit;
+            EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), GL_FALSE) << "unit " << unit;
+        }
+        glpackMatrixMode(GL_MODELVIEW);
+        glpackActiveTexture(GL_TEXTURE0);
+        GLint unit = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        EXPECT_EQ(unit, GL_TEXTURE0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    // A light at (x, z) on the ground heading `degrees` from +z towards +x.
+    clCarHeadLight* add(clCarHeadLightManager& manager, bool player, float x, float z, float degrees)
+    {
+        m_lights.emplace_back(manager.createLight(player, 0));
+        m_lights.back()->m_pose = GroundPose(x, z, degrees);
+        m_lights.back()->update();
+        return m_lights.back().get();
+    }
+
+    std::vector<std::unique_ptr<clCarHeadLight>> m_lights;
+};
+
+TEST_F(SelectionTest, BehindTheCameraFacingItsWayTheFourNearestAreBoundAndTheUndrawnPlayerNever)
+{
+    clCarHeadLightManager manager;
+    // Behind the camera (+z), heading its way (−z), given out of order.
+    const float distances[] = {300.0f, 100.0f, 500.0f, 200.0f, 400.0f};
+    std::vector<const clCarHeadLight*> byDistance(5);
+    for (int i = 0; i < 5; ++i) {
+        byDistance[static_cast<std::size_t>(distances[i] / 100.0f) - 1] =
+            add(manager, false, 0.0f, distances[i], 180.0f);
+    }
+    clCarHeadLight* player = add(manager, true, 0.0f, 10.0f, 180.0f);
+    player->m_draw = false;
+    // In front of the camera and facing away from it.
+    add(manager, false, 30.0f, -40.0f, 0.0f);
+    select(manager, true);
+    for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(manager.getBound(slot), byDistance[static_cast<std::size_t>(slot)]) << slot;
+        EXPECT_EQ(manager.getLightPositions().m[slot * 4 + 2], 100.0f * static_cast<float>(slot + 1)) << slot;
+    }
+    EXPECT_EQ(manager.getKey(5), -1.0f) << "the undrawn player light";
+    EXPECT_EQ(manager.getKey(6), 2500.0f + 11000000.0f) << "in front and facing away";
+    EXPECT_EQ(manager.getKey(1), 100.0f * 100.0f);
+
+    // Drawn, the player's light comes first whatever its distance.
+    player->m_pose.m[14] = 900.0f;
+    player->m_draw = true;
+    select(manager, true);
+    EXPECT_EQ(manager.getBound(0), player);
+    EXPECT_EQ(manager.getKey(5), 0.0f);
+}
+
+TEST_F(SelectionTest, EmptySlotsLieFarAwayAndWithoutLightsToBindNothingIsBound)
+{
+    clCarHeadLightManager manager;
+    const clCarHeadLight* near = add(manager, false, 5.0f, 50.0f, 180.0f);
+    const clCarHeadLight* ahead = add(manager, false, 5.0f, -50.0f, 180.0f);
+    select(manager, true);
+    EXPECT_EQ(manager.getBound(0), near) << "behind the camera before in front of it";
+    EXPECT_EQ(manager.getBound(1), ahead);
+    for (int slot = 2; slot < 4; ++slot) {
+        EXPECT_EQ(manager.getBound(slot), nullptr) << slot;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(manager.getLightPositions().m[slot * 4 + k], clCarHeadLightManager::FAR_AWAY) << slot;
+        }
+    }
+    manager.setLightNum(0);
+    select(manager, false);
+    EXPECT_EQ(manager.getBound(0), nullptr);
+    // More than the shader's four projectors still binds four.
+    manager.setLightNum(9);
+    select(manager, true);
+    EXPECT_EQ(manager.getBound(1), ahead);
+}
+
+// A player's head light on the flat road, in the effect manager's pass, laid over a grey
+// picture: the road ahead of the lamp is lit, beside and behind it is not.
+TEST_F(CarHeadLightGLTest, AHeadLightLightsTheRoadAheadOnlyAndTheFlipFollowsTheScriptsRate)
+{
+    WriteFlatRoad();
+    struct stCase {
+        const char* rate;
+        bool brighter;
+    };
+    for (const stCase& c : {stCase{"0.8", true}, stCase{"0", false}}) {
+        writeRate(c.rate);
+        clEffectManager effects(HIGHWAY, true);
+        clCarHeadLightManager& manager = *effects.m_head_lights;
+        std::unique_ptr<clCarHeadLight> light(manager.createLight(true, 1));
+        light->m_pose = GroundPose(ROAD_X, ROAD_Z, 180.0f);
+        light->m_pose.m[13] = 1.0f;
+        light->update();
+        clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();
+        for (int set = 0; set < 2; ++set) {
+            sequence.bind();
+            glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            sequence.unbind();
+            sequence.swap();
+        }
+        lookFrom(ROAD_X, 30.0f, ROAD_Z + 40.0f, 25.0f);
+        const clFrameBufferObject& map = *effects.m_map_target;
+        std::array<double, 2> frames[2][3];
+        for (auto& frame : frames) {
+            effects.drawMap2ndPass();
+            frame[0] = patch(map, ROAD_X, ROAD_Z - 40.0f);
+            frame[1] = patch(map, ROAD_X + 25.0f, ROAD_Z - 10.0f);
+            frame[2] = patch(map, ROAD_X, ROAD_Z + 20.0f);
+        }
+        EXPECT_GT(frames[0][0][1], 100.0) << "ahead of the lamp " << c.rate;
+        EXPECT_LT(frames[0][1][1], 2.0) << "beside it";
+        EXPECT_LT(frames[0][2][1], 2.0) << "behind it";
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(frames[0][k], frames[1][k]) << "the same frame twice, patch " << k;
+        }
+
+        sequence.bind();
+        const GLboolean blend = glIsEnabled(GL_BLEND);
+        manager.flipScreen(effects.m_map_target.get());
+        EXPECT_EQ(glIsEnabled(GL_BLEND), blend);
+        const double lit = patch(sequence, ROAD_X, ROAD_Z - 40.0f)[0];
+        const double beside = patch(sequence, ROAD_X + 25.0f, ROAD_Z - 10.0f)[0];
+        sequence.unbind();
+        EXPECT_NEAR(beside, 64.0, 2.0) << c.rate;
+        if (c.brighter) {
+            EXPECT_GT(lit, 64.0 + 30.0) << c.rate;
+        } else {
+            EXPECT_NEAR(lit, 64.0, 2.0) << c.rate;
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.rate;
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A rider in a beam: light 0 of the current group brightened by half the fade and the
+// group loaded into GL; a light number beyond 7 only loads the group.
+TEST_F(CarHeadLightGLTest, TheLightingSetUpRaisesTheDiffuseByHalfTheRateAndLoadsTheGroup)
+{
+    std::unique_ptr<clLightControl> own;
+    if (clLightControl::getInstance() == nullptr) {
+        own = std::make_unique<clLightControl>();
+    }
+    clLightControl& lights = *clLightControl::getInstance();
+    const int group = lights.m_group;
+    const bool groupSwitch = lights.m_group_switch[LIGHT_GROUP_1];
+    const bool lightSwitch = lights.m_light_switch[LIGHT_GROUP_1][LIGHT_0];
+    const clLight record = lights.m_light[LIGHT_GROUP_1][LIGHT_0];
+    glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT);
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackLoadIdentity();
+    lights.selectGroup(LIGHT_GROUP_1);
+    lights.m_group_switch[LIGHT_GROUP_1] = true;
+    lights.m_light_switch[LIGHT_GROUP_1][LIGHT_0] = true;
+    clLight base;
+    base.diffuse[0] = 0.2f;
+    base.diffuse[1] = 0.3f;
+    base.diffuse[2] = 0.4f;
+    base.diffuse[3] = 0.5f;
+    {
+        clCarHeadLightManager manager;
+        manager.setupLighting(LIGHT_0, base, 0.6f);
+        float diffuse[4] = {};
+        glGetLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+        const float expected[4] = {0.5f, 0.6f, 0.7f, 0.5f};
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(lights.m_light[LIGHT_GROUP_1][LIGHT_0].diffuse[c], expected[c], 1e-6f) << c;
+            EXPECT_NEAR(diffuse[c], expected[c], 1e-6f) << c;
+        }
+        EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_TRUE);
+        base.diffuse[0] = 0.9f;
+        manager.setupLighting(LIGHT_MAX, base, 1.0f);
+        EXPECT_NEAR(lights.m_light[LIGHT_GROUP_1][LIGHT_0].diffuse[0], 0.5f, 1e-6f) << "light 8 is no light";
+    }
+    lights.m_light[LIGHT_GROUP_1][LIGHT_0] = record;
+    lights.m_light_switch[LIGHT_GROUP_1][LIGHT_0] = lightSwitch;
+    lights.m_group_switch[LIGHT_GROUP_1] = groupSwitch;
+    lights.selectGroup(group);
+    glPopAttrib();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
