@@ -159,6 +159,19 @@ void clBattle::clearFrame()
     m_frame = 0;
 }
 
+void clBattle::readNewest()
+{
+    const auto newest = [](auto& side) {
+        for (teBattleRing<_battledata>& ring : side.data) {
+            ring.readNewest();
+        }
+        side.master.readNewest();
+    };
+    newest(*m_game);
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    newest(*m_net);
+}
+
 void clBattle::clearBattle()
 {
     m_menu.setEntryState(0);

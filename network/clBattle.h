@@ -68,6 +68,9 @@ public:
     void clearMaster();
     // Both sides' master rings to their start, then the frame counter to 0.
     void clearFrame();
+    // Every data ring and the master ring of both sides read from their newest entry on,
+    // so that records older than a common start are dropped.
+    void readNewest();
     // This cabinet's entry state and play flag, its master record's member-lost and
     // race-over bits; no members, every seat an outsider.
     void clearBattle();
@@ -192,6 +195,8 @@ protected:
     stGameSide& gameSide_() { return *m_game; }
     void setMember_(int seat, bool on) { m_member[seat] = on; }
     void setServerRecord_(bool on) { m_server_record = on; }
+    void setOutsider_(int seat, bool on) { m_outsider[seat] = on; }
+    void setFrame_(uint32_t frame) { m_frame = frame; }
 
 private:
     struct stNetworkSide {

@@ -36,6 +36,8 @@ public:
     // Entries stored after the one being read.
     int waiting() const { return wrap_(m_write - m_read - 1); }
 
+    // Reads the newest stored entry from now on, dropping the ones waiting before it.
+    void readNewest() { m_read = wrap_(m_write - 1); }
     void advanceRead()
     {
         if (wrap_(m_read + 1) != m_write) {

@@ -1,8 +1,11 @@
 #include "seq/race/RaceSteps.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/draw/clDrawManager.h"
+#include "common/draw/clGraphicFrame.h"
+#include "common/file/clFileCacheManager.h"
 #include "common/gl/clLightControl.h"
 #include "common/io/clInputDevice.h"
 #include "common/io/clLampSwitch.h"
@@ -10,11 +13,13 @@
 #include "common/util/clLine.h"
 #include "effect/clCarEffector.h"
 #include "effect/clCarHeadLightManager.h"
+#include "race/clEnemy.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race_console/clCutIn.h"
 #include "seq/race/RaceDrawTrace.h"
+#include "seq/util/clDrawOtherCarManager.h"
 
 namespace {
 
@@ -379,6 +384,229 @@ std::unique_ptr<clCarEffector> MakeEffector(clBikeModel* model, int owner, int b
     param.bikeType = bikeType;
     param.color = colour;
     return std::make_unique<clCarEffector>(param);
+}
+
+void BuildObstacles(stRaceScene& scene)
+{
+    if (clObstacleManager::getInstance() == nullptr) {
+        scene.ownObstacles = std::make_unique<clObstacleManager>(false);
+    }
+    const clObstacleManager& manager = *clObstacleManager::getInstance();
+    for (int k = 0; k < manager.getCount(); ++k) {
+        if (std::unique_ptr<clObstacle> obstacle = manager.newObstacle(k)) {
+            scene.obstacles.push_back(std::move(obstacle));
+        }
+    }
+    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
+        scene.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type);
+    }
+    scene.obstacleFigure = std::make_unique<clFrameDrawObjectEf>();
+}
+
+void UpdateSounds(const stRaceScene& scene)
+{
+    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+        sounds->update(scene.player->getPostureMatrix());
+    }
+}
+
+void UpdateObstacleModels(stRaceScene& scene)
+{
+    scene.obstacleFigure->update();
+    for (std::unique_ptr<clObstacleModel>& model : scene.obstacleModels) {
+        model->update();
+    }
+}
+
+void UnderViewLamps(const std::function<void()>& race)
+{
+    clLampSwitch* lamps = clLampSwitch::getInstance();
+    if (lamps != nullptr) {
+        lamps->startViewLamp();
+    }
+    race();
+    if (lamps != nullptr) {
+        lamps->endViewLamp();
+    }
+}
+
+void BlackOut(int frames, const std::function<void()>& frame)
+{
+    if (clGraphicFrame* graphics = clGraphicFrame::getInstance()) {
+        graphics->getFader()->setFade(1.0f, 0.0f, 0.0f, true);
+    }
+    for (int i = 0; i < frames; ++i) {
+        frame();
+    }
+}
+
+void StartResult(stRaceScene& scene, bool timeUp)
+{
+    constexpr float RESULT_DIM = 0.6f;
+    constexpr float RESULT_DIM_SECONDS = 1.0f / 6.0f;
+    scene.fader->setFade(1.0f, RESULT_DIM, RESULT_DIM_SECONDS, true);
+    const clMatrix& at = scene.player->getPostureMatrix();
+    scene.autoRun->research(at.m[12], at.m[13], at.m[14]);
+    if (timeUp) {
+        scene.player->setSystemBrake(1.0f);
+    }
+}
+
+void DrawTrafficPool(clDrawOtherCarManager& pool, const std::array<std::unique_ptr<clBikeModel>, 12>& models, int count,
+                     const std::function<bool(int, int, int)>& posed)
+{
+    constexpr int TYPES = 4;
+    constexpr int COLOURS = 3;
+    for (int type = 0; type < TYPES; ++type) {
+        for (int colour = 0; colour < COLOURS; ++colour) {
+            const bool bound = pool.bind(type, colour);
+            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_TRAFFIC_BIND, type, colour, bound ? 1 : 0);
+            clBikeModel& model = *models[static_cast<std::size_t>(type * COLOURS + colour)];
+            for (int k = 0; k < count; ++k) {
+                if (!posed(k, type, colour)) {
+                    continue;
+                }
+                nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_TRAFFIC, k, type, colour);
+                if (bound) {
+                    pool.draw(model.m_matrix);
+                } else {
+                    model.draw(true);
+                }
+            }
+            pool.unbind();
+        }
+    }
+}
+
+void SetupRaceView(stRaceScene& scene)
+{
+    const clWorkSpace& work = *clWorkSpace::getInstance();
+    scene.camera->setupView();
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VIEW, 0);
+    if (work.isStart() && !work.isGoal()) {
+        const float fork = scene.model->getForkOffset();
+        scene.player->setViewMatrix(scene.view, true, fork, fork);
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VIEW, 1);
+    } else {
+        scene.demoCamera->setView();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VIEW, 2);
+    }
+    scene.camera->setFrustum();
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FRUSTUM);
+}
+
+void EaseDemoCamera(stRaceScene& scene, float weight)
+{
+    clPlayerBike& bike = *scene.player;
+    const nsSystem::nsMath::clMatrix44f m = nsSystem::nsMath::clMatrix44f::from(bike.getPostureMatrix().m);
+    scene.demoCamera->update(&m);
+    bike.setViewMatrix(0, false, 0.0f, 0.0f);
+    clVector3d eye, gaze, up;
+    bike.getLookAt(&eye, &gaze, &up);
+    scene.demoCamera->setInterpolateData(0, {eye.x, eye.y, eye.z}, weight);
+    const stVector3 g = {gaze.x, gaze.y, gaze.z};
+    scene.demoCamera->setPosData(nullptr, &g);
+}
+
+void FollowFinish(stRaceScene& scene)
+{
+    constexpr float GOAL_CAMERA_RESIST = 0.9f;
+    const clPlayerBike& bike = *scene.player;
+    const stVector3& force = bike.getForce();
+    const float length = std::sqrt(force.x * force.x + force.y * force.y + force.z * force.z);
+    const float share = length > 0.0f ? bike.getSpeed() * clEnemy::KMH_TO_UNIT / length : 0.0f;
+    const stVector3 v = {force.x * share, force.y * share, force.z * share};
+    scene.demoCamera->init(GOAL_CAMERA_RESIST, 0, nullptr, nullptr);
+    clVector3d eye, gaze, up;
+    bike.getLookAt(&eye, &gaze, &up);
+    const stVector3 e = {eye.x, eye.y, eye.z};
+    const stVector3 g = {gaze.x, gaze.y, gaze.z};
+    scene.demoCamera->setPosData(&e, &g);
+    scene.demoCamera->setSpeedData(&v, &v);
+    scene.demoCamera->setMoveMode(0, true);
+}
+
+void StartRaceLampsAndFiles()
+{
+    if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
+        lamps->startRace(false);
+    }
+    if (clFileCacheManager* cache = clFileCacheManager::getInstance()) {
+        cache->freeConvert(255);
+        cache->freeAll();
+    }
+}
+
+void DrawObstacles(stRaceScene& scene)
+{
+    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
+        clObstacleModel& model = *scene.obstacleModels[static_cast<std::size_t>(type)];
+        model.bind();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_OBSTACLE, type);
+        for (const std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+            if (obstacle->isEnabled() && obstacle->getType() == type) {
+                model.draw(DrawScaled(obstacle->getPostureMatrixRef()));
+            }
+        }
+        model.unbind();
+    }
+    for (const std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+        if (obstacle->isEnabled() && obstacle->getType() == nsObs::TYPE_ANZEN) {
+            scene.obstacleFigure->setMatrix(DrawScaled(obstacle->getPostureMatrixRef()));
+            scene.obstacleFigure->draw();
+            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FIGURE);
+        }
+    }
+}
+
+void DrawCourse(stRaceScene& scene)
+{
+    ClearAlpha();
+    scene.map->setupLight();
+    SetupGroup(LIGHT_GROUP_2);
+    DrawMap(*scene.map, clMap::MAP_OBJECT);
+    EffectLightMaps();
+    DrawMap(*scene.map, clMap::MAP_ROAD);
+    ClearAlpha();
+    DrawMap(*scene.map, clMap::MAP_ROAD_ALPHA);
+    DrawMap(*scene.map, clMap::MAP_OTHER_OBJECT);
+    SetupGroup(LIGHT_GROUP_0);
+    DrawObstacles(scene);
+    DrawScreenEffect(clScreenEffect::ID_BLUR);
+    EffectMapDepth();
+}
+
+void DrawCourseTranslucent(stRaceScene& scene)
+{
+    SetupGroup(LIGHT_GROUP_2);
+    DrawMap(*scene.map, clMap::MAP_OBJECT_ALPHA);
+    DrawMap(*scene.map, clMap::MAP_LIGHT_WALL);
+    SetupGroup(LIGHT_GROUP_0);
+    DrawAlpha();
+}
+
+void ShowPicture(stRaceScene& scene)
+{
+    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
+        frame->unbindSequence();
+        frame->bindMainScreen();
+        frame->flipSequence(true);
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FLIP);
+    }
+    scene.fader->draw();
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FADER);
+    scene.hud->draw();
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_HUD);
+}
+
+void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects)
+{
+    DrawCourseTranslucent(scene);
+    effects(clCarEffector::ID_FIRST_PASS);
+    EffectComposite();
+    ScreenLinesAndGlow();
+    effects(clCarEffector::ID_SECOND_PASS);
+    ShowPicture(scene);
 }
 
 void EndCourse(stRaceScene& scene)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "seq/util/nsSeqUtil.h"
 
 class clCutIn;
+class clDrawOtherCarManager;
 
 // What the single race and the time attack both keep of their scene: the player with its
 // view, the course, the HUD, and the scene objects the race made and therefore ends. Each
@@ -173,6 +175,50 @@ void DrawAlpha();
 // The player's bike: hidden in the rider's-seat view except while it crashes and after
 // the goal. Lit more by `headLightRate`, the player's fade into a head light's beam.
 void DrawPlayer(stRaceScene& scene, float headLightRate);
+
+// One obstacle per entry of the course's obstacle map (the obstacle manager made when
+// missing), a model per obstacle type and the figure that draws the safety figures.
+void BuildObstacles(stRaceScene& scene);
+// The scene's engine sounds heard from the player's bike, and the obstacle models' and
+// the figure's frame.
+void UpdateSounds(const stRaceScene& scene);
+void UpdateObstacleModels(stRaceScene& scene);
+// The race between the view lamps' pattern, switched on for it and off after.
+void UnderViewLamps(const std::function<void()>& race);
+// The graphic frame's fader black at once, then the race's last `frames` frames.
+void BlackOut(int frames, const std::function<void()>& frame);
+// The result's picture dimmed, the goal-run line searched from the player's bike, and
+// at time-up the bike braked fully.
+void StartResult(stRaceScene& scene, bool timeUp);
+// The traffic cars grouped by car type and colour, so that each pooled car mesh is
+// bound once: `posed(k, type, colour)` poses car k's model of that type and colour and
+// answers whether it is drawn; a mesh the pool cannot bind is drawn with the model.
+void DrawTrafficPool(clDrawOtherCarManager& pool, const std::array<std::unique_ptr<clBikeModel>, 12>& models, int count,
+                     const std::function<bool(int, int, int)>& posed);
+// The race camera's view and frustum in every phase: between them the player's bike
+// camera while racing, the demo camera before the start and after the goal.
+void SetupRaceView(stRaceScene& scene);
+// The demo camera following the player's bike on the start, eased by `weight` (0..1)
+// from where it stands onto the bike camera's eye, looking where the bike looks.
+void EaseDemoCamera(stRaceScene& scene, float weight);
+// The demo camera takes over at the finish: from the player's look-at, moving on with
+// the bike's speed along its force.
+void FollowFinish(stRaceScene& scene);
+// The lamps in the race pattern and the file cache emptied of the menus' files.
+void StartRaceLampsAndFiles();
+// Every obstacle drawn with its type's model, then the safety figures.
+void DrawObstacles(stRaceScene& scene);
+// The course before the vehicles: map passes 2, the road light maps, 1, the translucent
+// queue cleared, 4 and 32, the obstacles, the screen blur and the map-depth copy; and
+// after the vehicles the translucent objects, the light walls and the translucent queue.
+void DrawCourse(stRaceScene& scene);
+void DrawCourseTranslucent(stRaceScene& scene);
+// The picture flipped to the screen, then the race's fader and the HUD over it.
+void ShowPicture(stRaceScene& scene);
+// The rest of a race picture after the vehicles: the translucent course, the effect
+// hubs' first pass (`effects` with its mask), the trails' composite, the speed lines
+// and glow, the hubs' second pass, then the picture shown.
+void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects);
 
 // What the race made of the course ended: the obstacles with their models and figure,
 // then the obstacle manager, walls, lap table, lines and set-up where the race made them.

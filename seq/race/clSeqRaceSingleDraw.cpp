@@ -24,55 +24,15 @@ void HideEffects(clCarEffector& effects)
 
 }  // namespace
 
-// The obstacles type by type, each model bound once, then the safety figures.
-void clSeqRaceSingleThread::drawObstacle()
-{
-    stPimpl& p = *m_pimpl;
-    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
-        clObstacleModel& model = *p.obstacleModels[static_cast<std::size_t>(type)];
-        model.bind();
-        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_OBSTACLE, type);
-        for (const std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
-            if (obstacle->isEnabled() && obstacle->getType() == type) {
-                model.draw(DrawScaled(obstacle->getPostureMatrixRef()));
-            }
-        }
-        model.unbind();
-    }
-    for (const std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
-        if (obstacle->isEnabled() && obstacle->getType() == nsObs::TYPE_ANZEN) {
-            p.obstacleFigure->setMatrix(DrawScaled(obstacle->getPostureMatrixRef()));
-            p.obstacleFigure->draw();
-            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FIGURE);
-        }
-    }
-}
-
 // The traffic cars grouped by car type and colour, so that each pooled car mesh is
 // bound once; a mesh the pool cannot bind is drawn with the car's bike model.
 void clSeqRaceSingleThread::drawOtherCar()
 {
     stPimpl& p = *m_pimpl;
-    for (int type = 0; type < stPimpl::TRAFFIC_TYPES; ++type) {
-        for (int colour = 0; colour < stPimpl::TRAFFIC_COLORS; ++colour) {
-            const bool bound = p.trafficPool->bind(type, colour);
-            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_TRAFFIC_BIND, type, colour, bound ? 1 : 0);
-            for (int k = 0; k < p.trafficCount(); ++k) {
-                const clOtherCar& car = *p.traffic[static_cast<std::size_t>(k)].car;
-                if (car.getType() != type || car.getColor() != colour || !drawOtherCarModel(k)) {
-                    continue;
-                }
-                nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_TRAFFIC, k, type, colour);
-                clBikeModel& model = *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
-                if (bound) {
-                    p.trafficPool->draw(model.m_matrix);
-                } else {
-                    model.draw(true);
-                }
-            }
-            p.trafficPool->unbind();
-        }
-    }
+    DrawTrafficPool(*p.trafficPool, p.trafficModels, p.trafficCount(), [&](int k, int type, int colour) {
+        const clOtherCar& car = *p.traffic[static_cast<std::size_t>(k)].car;
+        return car.getType() == type && car.getColor() == colour && drawOtherCarModel(k);
+    });
     for (const stPimpl::stOtherCar& t : p.traffic) {
         if (!t.placed()) {
             HideEffects(*t.effector);
@@ -174,19 +134,7 @@ void clSeqRaceSingleThread::draw()
     } else {
         p.demoCamera->setView();
     }
-    ClearAlpha();
-    p.map->setupLight();
-    SetupGroup(LIGHT_GROUP_2);
-    DrawMap(*p.map, clMap::MAP_OBJECT);
-    EffectLightMaps();
-    DrawMap(*p.map, clMap::MAP_ROAD);
-    ClearAlpha();
-    DrawMap(*p.map, clMap::MAP_ROAD_ALPHA);
-    DrawMap(*p.map, clMap::MAP_OTHER_OBJECT);
-    SetupGroup(LIGHT_GROUP_0);
-    drawObstacle();
-    DrawScreenEffect(clScreenEffect::ID_BLUR);
-    EffectMapDepth();
+    DrawCourse(p);
     if (racing) {
         clVector3d eye, gaze, up;
         p.player->getLookAt(&eye, &gaze, &up);
@@ -202,25 +150,7 @@ void clSeqRaceSingleThread::draw()
     float headLightRate = 0.0f;
     p.effector->checkHeadLightArea(&headLightRate);
     DrawPlayer(p, headLightRate);
-    SetupGroup(LIGHT_GROUP_2);
-    DrawMap(*p.map, clMap::MAP_OBJECT_ALPHA);
-    DrawMap(*p.map, clMap::MAP_LIGHT_WALL);
-    SetupGroup(LIGHT_GROUP_0);
-    DrawAlpha();
-    drawEffects_(clCarEffector::ID_FIRST_PASS);
-    EffectComposite();
-    ScreenLinesAndGlow();
-    drawEffects_(clCarEffector::ID_SECOND_PASS);
-    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
-        frame->unbindSequence();
-        frame->bindMainScreen();
-        frame->flipSequence(true);
-        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FLIP);
-    }
-    p.fader->draw();
-    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FADER);
-    p.hud->draw();
-    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_HUD);
+    FinishPicture(p, [this](uint32_t mask) { drawEffects_(mask); });
     p.cutIn->draw();
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_CUT_IN);
     nsSceneDraw::PopScene();

@@ -23,14 +23,11 @@ constexpr float WARNING_SECONDS = 20.0f;
 constexpr int WARNING_FRAMES = 59;
 constexpr int WARNING_VOICE = 123;
 constexpr int GOAL_VOICE = 140;
-constexpr float GOAL_CAMERA_RESIST = 0.9f;
 constexpr int FIRST_SHIFTED_LAP = 4;
 // A recorded play's window: the fades at its ends and the engines' rise after its start.
 constexpr float WINDOW_FADE_SECONDS = 0.5f;
 constexpr int WINDOW_FADE_FRAMES = 30;
 constexpr int RECORDED_SLOT = 1;
-
-stVector3 Vec(const clVector3d& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
@@ -253,18 +250,7 @@ void clSeqRaceSingleThread::goal_()
     work.setGoal(true);
     work.setGoalTime(work.getTotalTime());
     p.model->setViewMode(true);
-    const stVector3& force = p.player->getForce();
-    const float length = std::sqrt(force.x * force.x + force.y * force.y + force.z * force.z);
-    const float share = length > 0.0f ? p.player->getSpeed() * clEnemy::KMH_TO_UNIT / length : 0.0f;
-    const stVector3 v = {force.x * share, force.y * share, force.z * share};
-    p.demoCamera->init(GOAL_CAMERA_RESIST, 0, nullptr, nullptr);
-    clVector3d eye, gaze, up;
-    p.player->getLookAt(&eye, &gaze, &up);
-    const stVector3 e = Vec(eye);
-    const stVector3 g = Vec(gaze);
-    p.demoCamera->setPosData(&e, &g);
-    p.demoCamera->setSpeedData(&v, &v);
-    p.demoCamera->setMoveMode(0, true);
+    nsRaceSteps::FollowFinish(p);
 }
 
 // The HUD's input of a frame: the player, then rival i as other rider i + 1.
@@ -340,13 +326,8 @@ void clSeqRaceSingleThread::yield()
     }
     p.camera->update();
     p.map->update(clMap::MAP_ALL);
-    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
-        sounds->update(p.player->getPostureMatrix());
-    }
-    p.obstacleFigure->update();
-    for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
-        model->update();
-    }
+    nsRaceSteps::UpdateSounds(p);
+    nsRaceSteps::UpdateObstacleModels(p);
     nsRaceSteps::UpdateScreenEffect();
     if (!p.rivals.empty()) {
         clConsole::Print(5, 58, 6, "Boss Length:%f",

@@ -156,7 +156,7 @@ clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> pla
     buildPlayer_();
     buildRivals_();
     buildTraffic_();
-    buildObstacles_();
+    BuildObstacles(p);
     nsSeqUtil::SetupRaceLighting(p.course);
     p.hud = std::make_unique<clRaceConsole>(clRaceConsole::TYPE_SINGLE, static_cast<emBikeID>(p.bikeType));
     p.cutIn = std::make_unique<clCutIn>(clCutIn::DATUM_BOTTOM, nullptr);
@@ -309,26 +309,6 @@ void clSeqRaceSingleThread::buildTraffic_()
     }
 }
 
-// One obstacle per entry of the course's obstacle map, a model per obstacle type and the
-// figure that draws the safety figures.
-void clSeqRaceSingleThread::buildObstacles_()
-{
-    stPimpl& p = *m_pimpl;
-    if (clObstacleManager::getInstance() == nullptr) {
-        p.ownObstacles = std::make_unique<clObstacleManager>(false);
-    }
-    const clObstacleManager& manager = *clObstacleManager::getInstance();
-    for (int k = 0; k < manager.getCount(); ++k) {
-        if (std::unique_ptr<clObstacle> obstacle = manager.newObstacle(k)) {
-            p.obstacles.push_back(std::move(obstacle));
-        }
-    }
-    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
-        p.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type);
-    }
-    p.obstacleFigure = std::make_unique<clFrameDrawObjectEf>();
-}
-
 // Every engine silent, then the player's and the racing rivals' started: the lead's at a
 // murmur, the guest's not at all.
 void clSeqRaceSingleThread::startEngines_()
@@ -363,14 +343,7 @@ void clSeqRaceSingleThread::run(void*)
         runStart();
     }
     clWorkSpace::getInstance()->setStart(true);
-    clLampSwitch* lamps = clLampSwitch::getInstance();
-    if (lamps != nullptr) {
-        lamps->startViewLamp();
-    }
-    race();
-    if (lamps != nullptr) {
-        lamps->endViewLamp();
-    }
+    UnderViewLamps([this] { race(); });
     result();
 }
 

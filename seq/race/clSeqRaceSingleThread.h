@@ -89,7 +89,6 @@ private:
     void buildPlayer_();
     void buildRivals_();
     void buildTraffic_();
-    void buildObstacles_();
     void startEngines_();
     void cacheTunes_();
     int resultVoice_(bool timeUp) const;
@@ -122,7 +121,6 @@ private:
     void drawEffects_(uint32_t mask);
     void drawOtherCar();
     bool drawOtherCarModel(int slot);
-    void drawObstacle();
 
     std::unique_ptr<stPimpl> m_pimpl;
 

@@ -28,7 +28,6 @@ constexpr float WARNING_SECONDS = 20.0f;
 constexpr int WARNING_FRAMES = 59;
 constexpr int WARNING_VOICE = 123;
 constexpr int GOAL_VOICE = 140;
-constexpr float GOAL_CAMERA_RESIST = 0.9f;
 constexpr float SLOW_KMH = 40.0f;
 constexpr int TIME_UP_ACTION = 14;
 constexpr float OBSTACLE_SHARE = 0.2f;
@@ -40,7 +39,6 @@ float Handle()
     return input != nullptr ? input->getHandle() : 0.0f;
 }
 
-stVector3 Vec(const clVector3d& v) { return {v.x, v.y, v.z}; }
 clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
 
 void PlayOneshot(int id) { nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(id)); }
@@ -65,14 +63,7 @@ void clSeqRaceTimeAttackThread::runStart()
         const float w = clSeqRaceSingleThread::getBonusRate(static_cast<float>(n));
         updatePlayer(w >= STEER_WEIGHT ? Handle() : 0.0f, 1.0f, 0.0f, false, false, false);
         updateGhost(false);
-        const nsSystem::nsMath::clMatrix44f m = nsSystem::nsMath::clMatrix44f::from(p.player->getPostureMatrix().m);
-        p.demoCamera->update(&m);
-        p.player->setViewMatrix(0, false, 0.0f, 0.0f);
-        clVector3d eye, gaze, up;
-        p.player->getLookAt(&eye, &gaze, &up);
-        p.demoCamera->setInterpolateData(0, Vec(eye), w);
-        const stVector3 g = Vec(gaze);
-        p.demoCamera->setPosData(nullptr, &g);
+        EaseDemoCamera(p, w);
         if (n == GO_FRAME) {
             PlayOneshot(GO_VOICE);
         }
@@ -168,18 +159,7 @@ void clSeqRaceTimeAttackThread::goal_()
     PlayOneshot(GOAL_VOICE);
     work.setGoal(true);
     work.setGoalTime(work.getTotalTime());
-    const stVector3& force = p.player->getForce();
-    const float length = std::sqrt(force.x * force.x + force.y * force.y + force.z * force.z);
-    const float share = length > 0.0f ? p.player->getSpeed() * clEnemy::KMH_TO_UNIT / length : 0.0f;
-    const stVector3 v = {force.x * share, force.y * share, force.z * share};
-    p.demoCamera->init(GOAL_CAMERA_RESIST, 0, nullptr, nullptr);
-    clVector3d eye, gaze, up;
-    p.player->getLookAt(&eye, &gaze, &up);
-    const stVector3 e = Vec(eye);
-    const stVector3 g = Vec(gaze);
-    p.demoCamera->setPosData(&e, &g);
-    p.demoCamera->setSpeedData(&v, &v);
-    p.demoCamera->setMoveMode(0, true);
+    FollowFinish(p);
     p.model->setViewMode(true);
 }
 
@@ -269,13 +249,8 @@ void clSeqRaceTimeAttackThread::yield()
     clLap::update(LAP_WINDOW, LAP_START);
     p.camera->update();
     p.map->update(clMap::MAP_ALL);
-    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
-        sounds->update(p.player->getPostureMatrix());
-    }
-    p.obstacleFigure->update();
-    for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
-        model->update();
-    }
+    nsRaceSteps::UpdateSounds(p);
+    nsRaceSteps::UpdateObstacleModels(p);
     UpdateScreenEffect();
     const stConsoleUpdateParam param = getHudInput();
     p.fader->update();

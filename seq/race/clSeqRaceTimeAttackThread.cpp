@@ -45,8 +45,6 @@ constexpr int JOIN_IN_GOAL = 30;
 constexpr int JOIN_IN_TIME_UP = 120;
 constexpr int FOLLOW_FRAME = 120;
 constexpr int BLACK_FRAMES = 20;
-constexpr float RESULT_DIM = 0.6f;
-constexpr float RESULT_DIM_SECONDS = 0.16666667f;
 constexpr float SLOW_KMH = 40.0f;
 // Ranks 0..9 of the all-time ranking hear the time-attack tune before the result's.
 constexpr int TOP_RANKS = 10;
@@ -131,13 +129,7 @@ clSeqRaceTimeAttackThread::clSeqRaceTimeAttackThread() : m_pimpl(std::make_uniqu
     p.announce = std::make_unique<clAnnounce>(false);
 
     nsAudio::SNDRaceSetVolPer(1.0f);
-    if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
-        lamps->startRace(false);
-    }
-    if (clFileCacheManager* cache = clFileCacheManager::getInstance()) {
-        cache->freeConvert(255);
-        cache->freeAll();
-    }
+    StartRaceLampsAndFiles();
     if (nsAudio::clAudio* audio = nsAudio::clAudio::getInstance()) {
         for (int tune : {p.course, TIME_ATTACK_TUNE, RESULT_TUNE}) {
             audio->addCache(static_cast<nsAudio::emBgmType>(tune));
@@ -181,20 +173,7 @@ void clSeqRaceTimeAttackThread::buildPlayer_()
 // figure that draws the safety figures.
 void clSeqRaceTimeAttackThread::buildObstacles_()
 {
-    stPimpl& p = *m_pimpl;
-    if (clObstacleManager::getInstance() == nullptr) {
-        p.ownObstacles = std::make_unique<clObstacleManager>(false);
-    }
-    const clObstacleManager& manager = *clObstacleManager::getInstance();
-    for (int k = 0; k < manager.getCount(); ++k) {
-        if (std::unique_ptr<clObstacle> obstacle = manager.newObstacle(k)) {
-            p.obstacles.push_back(std::move(obstacle));
-        }
-    }
-    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
-        p.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type);
-    }
-    p.obstacleFigure = std::make_unique<clFrameDrawObjectEf>();
+    BuildObstacles(*m_pimpl);
     updateObstacle();
 }
 
@@ -209,21 +188,9 @@ void clSeqRaceTimeAttackThread::run(void*)
     nsAudio::SNDRaceSetVolPer(1.0f);
     runStart();
     clWorkSpace::getInstance()->setStart(true);
-    clLampSwitch* lamps = clLampSwitch::getInstance();
-    if (lamps != nullptr) {
-        lamps->startViewLamp();
-    }
-    race();
-    if (lamps != nullptr) {
-        lamps->endViewLamp();
-    }
+    UnderViewLamps([this] { race(); });
     result();
-    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
-        frame->getFader()->setFade(1.0f, 0.0f, 0.0f, true);
-    }
-    for (int i = 0; i < BLACK_FRAMES; ++i) {
-        yield();
-    }
+    BlackOut(BLACK_FRAMES, [this] { yield(); });
 }
 
 void clSeqRaceTimeAttackThread::result()
@@ -262,13 +229,8 @@ void clSeqRaceTimeAttackThread::result()
     } else {
         p.hud->setGoal();
     }
-    p.fader->setFade(1.0f, RESULT_DIM, RESULT_DIM_SECONDS, true);
-    const clMatrix& at = p.player->getPostureMatrix();
-    p.autoRun->research(at.m[12], at.m[13], at.m[14]);
+    StartResult(p, timeUp);
     int hold = timeUp ? HOLD_TIME_UP : HOLD_GOAL;
-    if (timeUp) {
-        p.player->setSystemBrake(1.0f);
-    }
     for (int n = 1; !resultFrame_(n, timeUp, hold, fadeArmed); ++n) {
         yield();
         if (n == RESULT_VOICE_FRAME) {

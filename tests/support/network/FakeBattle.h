@@ -4,7 +4,9 @@
 
 // Stands in for the link's side of the battle state: the test connects seats, puts them
 // into groups and battles and writes the menu records they send, straight into the game
-// side the screens read. Once a frame (`deliver`) this cabinet's own record comes back
+// side the screens read; for a battle race it also counts the link's frames and hands
+// in the data and master records the other cabinets send, each read from the frame it
+// arrives in. Once a frame (`deliver`) this cabinet's own record comes back
 // to its own seat, as the link delivers every record to the sender too, while that seat
 // is connected. Registered as the battle state for its lifetime.
 class FakeBattle final : public clBattle {
@@ -40,6 +42,29 @@ public:
     {
         uint8_t& flags = gameSide_().master.first().flags;
         flags = static_cast<uint8_t>(on ? flags | 0x01 : flags & ~0x01);
+    }
+    // Seat 0..3 counted in (false) or out of (true) this cabinet's battle.
+    void setOutsider(int seat, bool on)
+    {
+        if (isSeat_(seat)) {
+            setOutsider_(seat, on);
+        }
+    }
+    // The link's frame count, as the battle state's update advances it.
+    void setFrame(uint32_t frame) { setFrame_(frame); }
+    // A data record of seat 0..3 (its frame stamp as given) or a master record arrives.
+    void receive(int seat, const _battledata& record)
+    {
+        if (isSeat_(seat)) {
+            teBattleRing<_battledata>& ring = gameSide_().data[seat];
+            ring.push(record);
+            ring.readNewest();
+        }
+    }
+    void receive(const _battlemaster& record)
+    {
+        gameSide_().master.push(record);
+        gameSide_().master.readNewest();
     }
     // The record seat 0..3 sends (the received copy the screens read).
     _battlemenudata& seat(int index) { return gameSide_().menu[index]; }

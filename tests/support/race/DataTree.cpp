@@ -10,6 +10,7 @@
 #include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/common/TreeTemplate.h"
 #include "tests/support/race/AttractScriptWriter.h"
+#include "tests/support/race/BattleGridWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/race/CourseModelWriter.h"
 #include "tests/support/race/FerrisWheelWriter.h"
@@ -210,6 +211,7 @@ void WriteRaceTreeFiles(const std::filesystem::path& root)
     WriteAttractDataTree(root);
     WriteTreeObstacleMaps(root);
     WriteTreeTraffic(root);
+    WriteBattleGridScript(root, TreeBattleGrid());
 }
 
 }  // namespace

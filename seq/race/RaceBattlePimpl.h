@@ -1,0 +1,151 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "network/clBattle.h"
+#include "race/clEnemy.h"
+#include "race/clGenerator.h"
+#include "race/clOtherCar.h"
+#include "seq/race/RaceSteps.h"
+#include "seq/race/clBattleBoost.h"
+#include "seq/race/clBattleClock.h"
+#include "seq/race/clBattleRankFilter.h"
+#include "seq/race/clSeqBattle.h"
+#include "seq/util/clDrawOtherCarManager.h"
+
+// The battle race's private record, shared by the files of the race. The own seat's
+// model, bike, runner and voice are the scene's player; the seats point at them.
+struct clSeqBattle::stPimpl : stRaceScene {
+    // The steps a vehicle placed from a late record still owes this frame.
+    struct stCatchUp {
+        bool active = false;
+        float steer = 0.0f;
+        float accel = 0.0f;
+        float brake = 0.0f;
+        float boost = 0.0f;
+        int lap = 0;
+        int remaining = 0;
+    };
+    struct stSeat {
+        bool present = false;
+        int bikeType = 0;
+        int colour = 1;
+        clBikeModel* model = nullptr;
+        clPlayerBike* bike = nullptr;
+        std::unique_ptr<clBikeModel> ownedModel;
+        std::unique_ptr<clPlayerBike> ownedBike;
+        // Made after the model and ended before it.
+        std::unique_ptr<clCarEffector> effector;
+        int runner = -1;
+        int voice = -1;
+        // The last applied record of the seat, and a spare kept reset.
+        _battledata applied;
+        _battledata spare;
+        clBattleBoost boost;
+        int delay = 0;
+        stCatchUp catchUp;
+        int burningCount = 0;
+        bool airborne = false;
+        int sector = -1;
+        bool displayed = true;
+    };
+    struct stRival {
+        int seat = 0;
+        int bikeType = 0;
+        std::unique_ptr<clBikeModel> model;
+        std::unique_ptr<clCarEffector> effector;
+        std::unique_ptr<clEnemy> enemy;
+        int runner = -1;
+        int voice = -1;
+        float finish = -1.0f;
+        stCatchUp catchUp;
+        int target = 0;
+        int burningCount = 0;
+        bool airborne = false;
+        int sector = -1;
+        bool displayed = true;
+    };
+    struct stOtherCar {
+        std::unique_ptr<clOtherCar> car;
+        std::unique_ptr<clCarEffector> effector;
+        int sector = -1;
+        bool displayed = true;
+        // Sent in the master record once; again only after the generator set it up anew.
+        bool sent = false;
+        bool placed() const { return car->getType() != -1; }
+    };
+    // One traffic entry of the master record applied to a local car.
+    struct stSync {
+        bool pending = false;
+        bool synchronised = false;
+        clMatrix before = clMatrix::identity();
+        int delay = 0;
+        int car = -1;
+    };
+    // The data record's flag set from the common start on.
+    static constexpr uint8_t RACING_BIT = 0x08;
+    // The master record's race-over flag and the menu record's winner bit.
+    static constexpr uint8_t RACE_OVER_BIT = 0x02;
+    static constexpr int TRAFFIC_TYPES = 4;
+    static constexpr int TRAFFIC_COLORS = 3;
+
+    std::array<stSeat, SEAT_NUM> seats;
+    std::vector<stRival> rivals;
+    std::unique_ptr<clGenerator> generator;
+    std::vector<stOtherCar> traffic;
+    std::array<std::unique_ptr<clBikeModel>, TRAFFIC_TYPES * TRAFFIC_COLORS> trafficModels;
+    std::unique_ptr<clDrawOtherCarManager> trafficPool;
+    std::array<stSync, _battlemaster::TRAFFIC_NUM> syncs;
+    std::array<std::array<float, SEAT_NUM>, 2> offsets{};  // x, z by grid slot
+    stVector3 cameraPos = {0.0f, 0.0f, 0.0f};
+
+    int own = 0;
+    int laps = 0;
+    clBattleClock clock;
+    clBattleRankFilter rankFilter;
+    bool newMaster = true;
+    int masterDelay = 0;
+    int trafficCatchUp = 0;
+    bool trafficUpdated = false;
+    uint8_t lastMasterCounter = 1;
+    uint8_t tick = 1;
+    double startTime = 0.0;
+    int warning = 0;
+
+    // This cabinet's records without a battle state, so that a race alone runs as a
+    // master whose records nobody reads.
+    _battledata aloneData;
+    _battlemaster aloneMaster;
+
+    clBattle* battle() const { return clBattle::getInstance(); }
+    bool isMaster() const
+    {
+        const clBattle* b = battle();
+        return b == nullptr || b->isMaster();
+    }
+    _battledata& ownData() { return battle() != nullptr ? battle()->getData() : aloneData; }
+    _battlemaster& ownMaster() { return battle() != nullptr ? battle()->getMasterData() : aloneMaster; }
+    // The master record the frame reads: the received one, or this cabinet's own.
+    const _battlemaster& currentMaster()
+    {
+        if (battle() == nullptr || isMaster()) {
+            return ownMaster();
+        }
+        return battle()->getMasterRing().current();
+    }
+    // Seat 0..3's current record; this cabinet's own for its seat or without a link.
+    const _battledata& currentData(int seat)
+    {
+        if (battle() == nullptr || seat == own) {
+            return ownData();
+        }
+        return battle()->getDataRing(seat).current();
+    }
+    bool isOutsider(int seat) const { return battle() != nullptr && seat != own && battle()->isOutsider(seat); }
+    int rivalCount() const { return static_cast<int>(rivals.size()); }
+    clCPUSetUp* setUp() const { return clCPUSetUp::getInstance(); }
+    stSeat& seat(int index) { return seats[static_cast<std::size_t>(index)]; }
+    const _battlemenudata* menuOf(int seat) const;
+};

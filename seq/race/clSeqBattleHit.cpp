@@ -1,0 +1,120 @@
+// The battle race's contacts between the player bikes, with the hit reports the own
+// record carries, and each vehicle's model, effects and lap place brought up to date.
+#include "race/clLap.h"
+#include "race/clWorkSpace.h"
+#include "seq/race/RaceBattlePimpl.h"
+#include "seq/race/clNetworkMatrix.h"
+
+namespace {
+
+constexpr uint8_t NO_PARTNER = 0xff;
+constexpr uint16_t NO_CAR = 0xffff;
+
+clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+// Bike against bike for one seat. The own seat's result goes into its record; another
+// seat's reported traffic hit is applied once to the local car of that id, and waits in
+// the record while no such car exists.
+void clSeqBattle::checkHit(int seat)
+{
+    stPimpl& p = *m_pimpl;
+    stPimpl::stSeat& s = p.seat(seat);
+    const clWorkSpace& work = *clWorkSpace::getInstance();
+    if (!s.present || !work.isStart() || work.isGoal() || work.isTimeUp()) {
+        return;
+    }
+    uint8_t partner = NO_PARTNER;
+    stVector3 force = {0.0f, 0.0f, 0.0f};
+    stVector3 revise = {0.0f, 0.0f, 0.0f};
+    for (int other = 0; other < SEAT_NUM; ++other) {
+        const stPimpl::stSeat& o = p.seat(other);
+        if (other == seat || !o.present) {
+            continue;
+        }
+        const stVector3& v = o.bike->getForce();
+        if (s.bike->setHitCheckMat(&o.bike->getPostureMatrix(), o.bike->getHitData(), other, o.bike->getSpeed(),
+                                   Vec3d(v))) {
+            if (!s.bike->checkWipe()) {
+                s.bike->gethitAddForce(&force);
+                s.bike->gethitAddRevise(&revise);
+                partner = static_cast<uint8_t>(other);
+            }
+            break;
+        }
+    }
+    if (seat == p.own) {
+        _battledata& data = p.ownData();
+        data.bikeHit = partner != NO_PARTNER ? 1 : 0;
+        data.bikeHitSeat = partner;
+        data.bikeHitForce[0] = force.x;
+        data.bikeHitForce[1] = force.y;
+        data.bikeHitForce[2] = force.z;
+        data.bikeHitCorrection[0] = revise.x;
+        data.bikeHitCorrection[1] = revise.z;
+        data.carHit = NO_CAR;
+        return;
+    }
+    _battledata& report = s.applied;
+    if (report.carHit == NO_CAR) {
+        return;
+    }
+    for (stPimpl::stOtherCar& t : p.traffic) {
+        if (t.placed() && t.car->getEntry() == report.carHit) {
+            stVector3 correction = {report.carHitCorrection[0], report.carHitCorrection[1], report.carHitCorrection[2]};
+            stVector3 push = {report.carHitForce[0], report.carHitForce[1], report.carHitForce[2]};
+            t.car->setClashedRevise(&correction);
+            t.car->setClashedPower(&push, s.bike->getHitData());
+            report.carHit = NO_CAR;
+            return;
+        }
+    }
+}
+
+void clSeqBattle::hitRevisePlayer(int seat)
+{
+    stPimpl& p = *m_pimpl;
+    stPimpl::stSeat& s = p.seat(seat);
+    if (!s.present) {
+        return;
+    }
+    clPlayerBike& bike = *s.bike;
+    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+        sounds->setData(&bike, s.voice);
+    }
+    bike.hitMove();
+    if (seat == p.own) {
+        clNetworkMatrix packed;
+        packed.setMatrix(bike.getMatrix().m);
+        std::copy(std::begin(packed.m), std::end(packed.m), std::begin(p.ownData().posture));
+    }
+    nsRaceSteps::PoseModel(*s.model, bike, bike.getSteer());
+    s.model->setupRider(bike.getSpeed(), bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
+                        bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
+    clLap::setPos(s.runner, &bike.getPostureMatrix());
+    const clMatrix& at = bike.getPostureMatrix();
+    p.environment->setPlayerPoint(s.runner, at.m[12], at.m[14], bike.getSpeed());
+    s.effector->setup(clCarEffector::stUpdateParam(bike, *s.model));
+    s.effector->update();
+}
+
+void clSeqBattle::hitReviseEnemy()
+{
+    stPimpl& p = *m_pimpl;
+    for (stPimpl::stRival& r : p.rivals) {
+        clEnemy& rival = *r.enemy;
+        rival.hitMove();
+        const float kmh = rival.m_abs_spd * clEnemy::UNIT_TO_KMH;
+        r.model->m_matrix = nsRaceSteps::DrawScaled(rival.getPostureMatrix());
+        r.model->setSpeed(kmh);
+        if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+            sounds->setData(&rival, r.voice);
+        }
+        r.model->setupRider(kmh, rival.getMaxSpeed(), rival.getBurningTurnLevel(), rival.getBurningTurnCount(),
+                            rival.getSripStreamLevel(), rival.getTiltRad(), 1.0f);
+        clLap::setPos(r.runner, &rival.getPostureMatrix());
+        r.effector->setup(clCarEffector::stUpdateParam(rival, *r.model));
+        r.effector->update();
+    }
+}

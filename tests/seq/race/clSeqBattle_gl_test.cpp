@@ -1,0 +1,193 @@
+// The linked battle race through the fiber manager on the synthetic data tree, with a
+// scripted battle state standing in for the other cabinets.
+#include "seq/race/clSeqBattle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/draw/clConsole.h"
+#include "common/lua/clConfig.h"
+#include "race/clEffCourseType.h"
+#include "race/clLap.h"
+#include "race/clWorkSpace.h"
+#include "tests/seq/ScreenTest.h"
+#include "tests/support/network/FakeBattle.h"
+#include "tests/support/race/BattleGridWriter.h"
+#include "tests/support/race/SetUpScriptWriter.h"
+#include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/ScreenHarness.h"
+#include "tests/support/seq/SeqBattleProbe.h"
+
+namespace {
+
+constexpr int GROUP = 2;
+constexpr int FRAME_LIMIT = 3000;
+
+class SeqBattleTest : public ScreenTest {
+protected:
+    void TearDown() override
+    {
+        m_probe.reset();
+        ScreenTest::TearDown();
+        clConfig::init();
+        clConsole::Quit();
+    }
+
+    // The harness on HIGHWAY with this cabinet on `own` and the players of the group on
+    // `seats`; `master` holds the master bit. Every other seat is out of the group.
+    FakeBattle& start(int own, const std::vector<int>& seats, int master)
+    {
+        WriteRaceConsoleDataTree(m_dir.path());
+        WriteCpuConfigScripts(m_dir.path(), stCpuConfigFixture{});
+        m_harness = std::make_unique<ScreenHarness>(true);
+        m_harness->setDrawEvery(60);
+        m_harness->work().setCourse(0);
+        m_harness->work().setBikeType(0);
+        FakeBattle& battle = *m_harness->battle();
+        battle.setPCBID(own);
+        for (int seat = 0; seat < 4; ++seat) {
+            const bool member = std::find(seats.begin(), seats.end(), seat) != seats.end();
+            battle.connect(seat, member);
+            battle.setGroup(seat, member ? GROUP : -1);
+            battle.setMember(seat, member);
+            battle.setOutsider(seat, !member);
+            battle.seat(seat).setMaster(seat == master);
+        }
+        battle.getMenuData().setMaster(own == master);
+        battle.getMenuData().setSeat(own);
+        return battle;
+    }
+
+    // The race from the factory; once it is built (frame 0) and after each frame
+    // `afterFrame` sees the frame's number, and the race goes on until it answers true or
+    // the fiber ends.
+    void race(const std::function<bool(int)>& afterFrame)
+    {
+        ScreenHarness& h = *m_harness;
+        m_fiber = seqRaceBattle(h.manager());
+        ASSERT_NE(m_fiber, nullptr);
+        m_probe = std::make_unique<clSeqBattleProbe>(*m_fiber);
+        if (afterFrame(0)) {
+            return;
+        }
+        h.runUntil([&] { return afterFrame(h.frameNumber()) || !h.manager().getMember(); }, FRAME_LIMIT);
+    }
+
+    std::unique_ptr<clSeqBattleProbe> m_probe;
+    clFiber* m_fiber = nullptr;
+};
+
+}  // namespace
+
+namespace {
+
+float PlanDistance(const stVector3& a, float x, float z) { return std::hypot(a.x - x, a.z - z); }
+
+}  // namespace
+
+TEST_F(SeqBattleTest, TheEmptySeatsGetTheRivalsAndThePlayersTakeTheGridInSeatOrder)
+{
+    struct Case {
+        std::vector<int> seats;
+        std::vector<int> rivalSeats;
+    };
+    const tBattleGrid grid = TreeBattleGrid();
+    const clEffCourseType course(0);
+    for (const Case& c : {Case{{1, 3}, {0, 2}}, Case{{0, 2, 3}, {1}}, Case{{0, 1, 2, 3}, {}}}) {
+        m_probe.reset();
+        m_harness.reset();
+        start(c.seats.front(), c.seats, c.seats.front());
+        race([](int) { return true; });
+        const std::string row = ::testing::PrintToString(c.seats);
+        ASSERT_EQ(m_probe->rivalCount(), static_cast<int>(c.rivalSeats.size())) << row;
+        for (std::size_t slot = 0; slot < c.seats.size(); ++slot) {
+            const int seat = c.seats[slot];
+            ASSERT_TRUE(m_probe->present(seat)) << row;
+            const stBattleGridOffset& at = grid[0][slot];
+            EXPECT_LT(PlanDistance(m_probe->seatStart(seat), course.getX() + at.x, course.getZ() + at.z), 1.0f)
+                << row << " seat " << seat;
+        }
+        for (int i = 0; i < m_probe->rivalCount(); ++i) {
+            const int seat = c.rivalSeats[static_cast<std::size_t>(i)];
+            EXPECT_EQ(m_probe->rivalSeat(i), seat) << row;
+            EXPECT_FALSE(m_probe->present(seat)) << row;
+            const stBattleGridOffset& at = grid[0][static_cast<std::size_t>(seat)];
+            EXPECT_LT(PlanDistance(m_probe->rivalPosition(i), course.getX() + at.x, course.getZ() + at.z), 1.0f)
+                << row << " rival " << i;
+        }
+        m_harness->frames(1);
+    }
+}
+
+TEST_F(SeqBattleTest, WithoutTheGridScriptEveryBikeStartsOnTheCourseStartAndTheFailureIsPrinted)
+{
+    start(0, {0, 1}, 0);
+    std::filesystem::remove(m_dir.path() / "data/lua/battleDefaultPos.lua");
+    ::testing::internal::CaptureStdout();
+    race([](int) { return true; });
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("clLuaObject::load is failed - data/lua/battleDefaultPos.lua"), std::string::npos) << out;
+    const clEffCourseType course(0);
+    EXPECT_LT(PlanDistance(m_probe->seatStart(1), course.getX(), course.getZ()), 1.0f);
+    EXPECT_LT(PlanDistance(m_probe->rivalPosition(0), course.getX(), course.getZ()), 1.0f);
+}
+
+// The master alone with a second player whose cabinet shows the race's scenes: the start
+// waits for it, the countdown runs on the master's clock, the other player's finish
+// ends the race, and a win is counted.
+TEST_F(SeqBattleTest, TheMasterWaitsForTheGroupCountsDownOnItsClockAndEndsAtTheFirstFinish)
+{
+    FakeBattle& battle = start(0, {0, 2}, 0);
+    std::vector<int> scenes;
+    int started = 0;
+    int waitedFrom = 0;
+    bool finished = false;
+    race([&](int done) {
+        const int frame = done + 1;
+        ScreenHarness& h = *m_harness;
+        battle.setFrame(static_cast<uint32_t>(frame));
+        if (scenes.empty() || scenes.back() != battle.getMenuData().getScene()) {
+            scenes.push_back(battle.getMenuData().getScene());
+        }
+        if (waitedFrom == 0 && battle.getMenuData().getScene() == clSeqBattle::SCENE_WAIT) {
+            waitedFrom = frame;
+        }
+        // The other cabinet reaches the start ten frames after this one.
+        if (waitedFrom != 0 && frame == waitedFrom + 10) {
+            battle.seat(2).setScene(clSeqBattle::SCENE_WAIT);
+        }
+        if (started == 0 && h.work().isStart()) {
+            started = frame - 1;
+        }
+        // The other player finishes a while after the start.
+        if (!finished && started != 0 && frame == started + 30) {
+            clLap::getStLap(m_probe->seatRunner(2))->goal = true;
+            finished = true;
+        }
+        return false;
+    });
+    if (scenes.back() != battle.getMenuData().getScene()) {
+        scenes.push_back(battle.getMenuData().getScene());
+    }
+    EXPECT_EQ(scenes, (std::vector<int>{clSeqBattle::SCENE_BUILD, clSeqBattle::SCENE_WAIT, clSeqBattle::SCENE_RACE,
+                                        clSeqBattle::SCENE_OVER, clSeqBattle::SCENE_END}));
+    const std::vector<int> count = framesOf("play 143");
+    const std::vector<int> last = framesOf("play 144");
+    ASSERT_EQ(count.size(), 1u);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_GE(count[0], waitedFrom + 10);
+    // The counter goes from 150 to 25 in 125 steps, the first in the frame of 143.
+    EXPECT_EQ(last[0] - count[0], 150 - 25 - 1);
+    // The clock runs from -2.5 in 1/60 s steps: positive in the 151st countdown frame.
+    EXPECT_EQ(started - count[0], 151);
+    EXPECT_TRUE(m_harness->work().isGoal());
+    EXPECT_EQ(battle.getMasterData().flags & 0x02, 0x02);
+    EXPECT_FALSE(m_harness->manager().getMember());
+}

@@ -1,0 +1,37 @@
+#include "tests/support/seq/SeqBattleProbe.h"
+
+#include "race/clLap.h"
+#include "seq/race/RaceBattlePimpl.h"
+
+clSeqBattleProbe::clSeqBattleProbe(clFiber& race) : m_race(static_cast<clSeqBattle&>(race)) {}
+
+bool clSeqBattleProbe::present(int seat) const { return m_race.m_pimpl->seat(seat).present; }
+
+stVector3 clSeqBattleProbe::seatPosition(int seat) const
+{
+    return m_race.m_pimpl->seat(seat).bike->getPostureMatrix().getTranslation();
+}
+
+stVector3 clSeqBattleProbe::seatStart(int seat) const
+{
+    const clLap::_stlap* lap = clLap::getStLap(m_race.m_pimpl->seat(seat).runner);
+    return lap != nullptr ? lap->pos : stVector3{0.0f, 0.0f, 0.0f};
+}
+
+int clSeqBattleProbe::rivalCount() const { return m_race.m_pimpl->rivalCount(); }
+
+int clSeqBattleProbe::rivalSeat(int rival) const
+{
+    return m_race.m_pimpl->rivals[static_cast<std::size_t>(rival)].seat;
+}
+
+stVector3 clSeqBattleProbe::rivalPosition(int rival) const
+{
+    return m_race.m_pimpl->rivals[static_cast<std::size_t>(rival)].enemy->getPostureMatrix().getTranslation();
+}
+
+int clSeqBattleProbe::seatRunner(int seat) const { return m_race.m_pimpl->seat(seat).runner; }
+
+int clSeqBattleProbe::seatDelay(int seat) const { return m_race.m_pimpl->seat(seat).delay; }
+
+float clSeqBattleProbe::raceClock() const { return m_race.m_pimpl->clock.getClock(); }

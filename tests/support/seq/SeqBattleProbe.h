@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/math/stVector3.h"
+
+class clFiber;
+class clSeqBattle;
+
+// Reaches into a battle race between two of its turns (its fiber suspended, main
+// thread): where its seats' bikes and its rivals stand, which seat each rival fills,
+// and the lap records the race's clock and ranks follow.
+class clSeqBattleProbe {
+public:
+    // `race` is the fiber the race's factory gave.
+    explicit clSeqBattleProbe(clFiber& race);
+
+    bool present(int seat) const;
+    stVector3 seatPosition(int seat) const;
+    // Where the lap tracking entered the seat's bike: its grid place.
+    stVector3 seatStart(int seat) const;
+    int rivalCount() const;
+    int rivalSeat(int rival) const;
+    stVector3 rivalPosition(int rival) const;
+    // Seat 0..3's lap runner; -1 for an empty seat.
+    int seatRunner(int seat) const;
+    // The catch-up steps a seat still owes in this frame (0 between frames).
+    int seatDelay(int seat) const;
+    float raceClock() const;
+
+private:
+    clSeqBattle& m_race;
+};
