@@ -30,6 +30,15 @@ namespace {
 constexpr int GROUP = 2;
 constexpr int FRAME_LIMIT = 3000;
 
+// What a cabinet under the master saw of its race.
+struct stFollowed {
+    std::vector<float> startThrottles;
+    int delaysOtherThanThree = 0;
+    int started = 0;
+    int positiveAt = 0;
+    int rankTaken = 0;
+};
+
 class SeqBattleTest : public ScreenTest {
 protected:
     void TearDown() override
@@ -79,6 +88,8 @@ protected:
         }
         h.runUntil([&] { return afterFrame(h.frameNumber()) || !h.manager().getMember(); }, FRAME_LIMIT);
     }
+
+    stFollowed followMaster(int finalRank);
 
     std::unique_ptr<clSeqBattleProbe> m_probe;
     clFiber* m_fiber = nullptr;
@@ -190,4 +201,109 @@ TEST_F(SeqBattleTest, TheMasterWaitsForTheGroupCountsDownOnItsClockAndEndsAtTheF
     EXPECT_TRUE(m_harness->work().isGoal());
     EXPECT_EQ(battle.getMasterData().flags & 0x02, 0x02);
     EXPECT_FALSE(m_harness->manager().getMember());
+}
+
+// Another cabinet (seat 1) under the master on seat 0, whose records arrive three frames
+// old: the master's clock jumps past the start during the countdown, its rank for this
+// seat arrives as 3 and then `finalRank`, and its race-over bit comes ten frames into the
+// race.
+stFollowed SeqBattleTest::followMaster(int finalRank)
+{
+    FakeBattle& battle = start(1, {0, 1}, 0);
+    m_harness->work().setBikeType(2);
+    battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+    battle.getMenuData().setEntryState(2);
+    stFollowed seen;
+    _battledata data;
+    _battlemaster master;
+    float masterClock = -2.5f;
+    int rankFrom = 0;
+    const std::vector<int> ranks = {3, finalRank, finalRank, finalRank, finalRank, finalRank};
+    race([&](int done) {
+        const int frame = done + 1;
+        const clWorkSpace& work = m_harness->work();
+        // From the countdown's first frame (its one-shot) until the start.
+        if (done > 0 && !work.isStart() && !framesOf("play 143").empty()) {
+            seen.startThrottles.push_back(battle.getData().throttleInput);
+            seen.delaysOtherThanThree += m_probe->seatDelay(0) != 3 ? 1 : 0;
+        }
+        if (seen.started == 0 && work.isStart()) {
+            seen.started = done;
+            rankFrom = frame;
+        }
+        masterClock = seen.positiveAt == 0 && seen.startThrottles.size() > 20 ? 0.5f : masterClock;
+        if (seen.positiveAt == 0 && masterClock > 0.0f) {
+            seen.positiveAt = frame;
+        }
+        const int rankFrame = frame - rankFrom;
+        if (rankFrom != 0 && rankFrame < static_cast<int>(ranks.size())) {
+            master.rank[1] = static_cast<int8_t>(ranks[static_cast<std::size_t>(rankFrame)]);
+        }
+        if (seen.rankTaken == 0 && rankFrom != 0 && work.getRank() == finalRank && done > rankFrom) {
+            seen.rankTaken = done - rankFrom + 1;
+        }
+        if (rankFrom != 0 && rankFrame == 10) {
+            master.flags |= 0x02;
+        }
+        battle.setFrame(static_cast<uint32_t>(frame));
+        data.frame = static_cast<uint32_t>(frame - 3);
+        data.raceClock = masterClock;
+        battle.receive(0, data);
+        master.counter = static_cast<uint8_t>(frame % 200 + 1);
+        battle.receive(master);
+        return false;
+    });
+    return seen;
+}
+
+// The countdown of every cabinet ends with the master's clock (the start flag follows
+// after the frame that sets the music going), the own bike rolls at 0.9 whatever its type
+// before it, the rank is taken once it holds, and the master's race-over bit ends the
+// race: a win is counted and marked.
+TEST_F(SeqBattleTest, AnotherCabinetStartsOnTheMastersClockTakesItsRankAndCountsAWin)
+{
+    const stFollowed seen = followMaster(0);
+    ASSERT_FALSE(seen.startThrottles.empty());
+    EXPECT_TRUE(std::all_of(seen.startThrottles.begin(), seen.startThrottles.end(), [](float t) { return t == 0.9f; }));
+    EXPECT_EQ(seen.delaysOtherThanThree, 0);
+    EXPECT_EQ(seen.started, seen.positiveAt + 1);
+    EXPECT_EQ(seen.rankTaken, 6);
+    EXPECT_TRUE(m_harness->work().isGoal());
+    EXPECT_EQ(m_harness->work().getBattleWin(), 1);
+    EXPECT_TRUE(m_harness->battle()->getMenuData().isPlayFlag()) << "the winner bit";
+    EXPECT_EQ(m_harness->battle()->getMenuData().getEntryState(), 2);
+    EXPECT_FALSE(m_harness->manager().getMember());
+}
+
+TEST_F(SeqBattleTest, ALossUnderTheMasterCountsNoWinAndCancelsTheEntry)
+{
+    const stFollowed seen = followMaster(2);
+    EXPECT_EQ(seen.rankTaken, 6);
+    EXPECT_TRUE(m_harness->work().isGoal());
+    EXPECT_EQ(m_harness->work().getBattleWin(), 0);
+    EXPECT_FALSE(m_harness->battle()->getMenuData().isPlayFlag());
+    EXPECT_EQ(m_harness->battle()->getMenuData().getEntryState(), 0);
+    EXPECT_FALSE(m_harness->manager().getMember());
+}
+
+// A wild frame stamp (a record from far ahead or a corrupt one) is caught up no further
+// than the bound, and the frame goes on.
+TEST_F(SeqBattleTest, AWildStampCostsNoMoreThanTheBoundedCatchUp)
+{
+    FakeBattle& battle = start(1, {0, 1}, 0);
+    battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+    int delay = -1;
+    race([&](int done) {
+        _battledata data;
+        data.frame = 0;
+        data.raceClock = -1.0f;
+        battle.setFrame(0x7fffffffu);
+        battle.receive(0, data);
+        if (battle.getMenuData().getScene() == clSeqBattle::SCENE_RACE && done > 10) {
+            delay = m_probe->seatDelay(0);
+            return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(delay, clSeqBattle::DELAY_MAX);
 }
