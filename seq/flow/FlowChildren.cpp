@@ -12,6 +12,7 @@
 #include "seq/ending/seqStaffRoll.h"
 #include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/goal/seqGoalDemo.h"
+#include "seq/race/clSeqBattle.h"
 #include "seq/race/clSeqPlayDemoSingle.h"
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "seq/race/clSeqRaceTimeAttackThread.h"
@@ -74,7 +75,7 @@ const stFlowChildTable FlowChildren = {{
     {"seqTips", &Screen<seqTips>, nullptr},
     {"seqRaceSingle", &Screen<seqRaceSingle>, nullptr},
     {"seqRaceTimeAttack", &Screen<seqRaceTimeAttack>, nullptr},
-    {"seqRaceBattle", &FlowPlaceholder<CHILD_RACE_BATTLE>, nullptr},
+    {"seqRaceBattle", &Screen<seqRaceBattle>, nullptr},
     {"seqGoalDemoSingle", &Screen<seqGoalDemoSingle>, nullptr},
     {"seqGoalDemoIntrude", &Screen<seqGoalDemoIntrude>, nullptr},
     {"seqEnding", &Screen<seqEnding>, nullptr},

@@ -53,7 +53,10 @@ protected:
     // `seats`; `master` holds the master bit. Every other seat is out of the group.
     FakeBattle& start(int own, const std::vector<int>& seats, int master)
     {
-        WriteRaceConsoleDataTree(m_dir.path());
+        if (!m_treeWritten) {
+            WriteRaceConsoleDataTree(m_dir.path());
+            m_treeWritten = true;
+        }
         WriteCpuConfigScripts(m_dir.path(), stCpuConfigFixture{});
         m_harness = std::make_unique<ScreenHarness>(true);
         m_harness->setDrawEvery(60);
@@ -93,6 +96,7 @@ protected:
 
     std::unique_ptr<clSeqBattleProbe> m_probe;
     clFiber* m_fiber = nullptr;
+    bool m_treeWritten = false;
 };
 
 }  // namespace

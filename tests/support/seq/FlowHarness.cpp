@@ -121,6 +121,10 @@ clFiber* FlowHarness::makeChild(clFiberManager& manager, emFlowChild child, int 
         queue.pop_front();
     }
     harness.m_created.push_back({name, argument, harness.m_frame, harness.m_work->getCourse().getIndex()});
+    if (script.own) {
+        const stFlowChild& entry = FlowChildren.child[child];
+        return entry.create != nullptr ? entry.create(manager) : entry.createWith(manager, argument);
+    }
     clScriptedChildThread* fiber = nullptr;
     if (script.refuse || !manager.createFiber(&fiber, nullptr)) {
         return nullptr;
@@ -181,7 +185,9 @@ void FlowHarness::frame()
         graphics->beginSprite();
     }
     m_manager->run();
-    m_manager->drawList();
+    if (m_frame % m_draw_every == 0) {
+        m_manager->drawList();
+    }
     if (graphics != nullptr) {
         graphics->drawFader();
         graphics->endSprite();

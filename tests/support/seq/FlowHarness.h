@@ -42,6 +42,9 @@ struct stChildScript {
     std::function<void(clWorkSpace&)> write;
     // The factory makes nothing, as with every slot taken.
     bool refuse = false;
+    // The game's own screen of the flow's table is made instead (it needs the window and
+    // the data it reads).
+    bool own = false;
 };
 
 // Runs the game flow with scripted children as the frame loop would, without a window
@@ -69,6 +72,9 @@ public:
     clSeqMainThread* start();
 
     void frame();
+    // Draws the sequences only every `every` frames from now on (1: every frame), so
+    // that a long run of a real race stays quick.
+    void setDrawEvery(int every) { m_draw_every = every; }
     // Frames until `done` holds after one, at most `limit`; the frames run.
     int runUntil(const std::function<bool()>& done, int limit = 5000);
     // Frames until the flow has created `count` children in all.
@@ -101,6 +107,7 @@ public:
 
 private:
     int m_frame = 0;
+    int m_draw_every = 1;
     int m_start_frame = 0;
     std::map<std::string, std::deque<stChildScript>> m_scripts;
     std::vector<stCreated> m_created;
