@@ -15,6 +15,7 @@
 #include "effect/clCarHeadLightManager.h"
 #include "race/clEnemy.h"
 #include "race/clLap.h"
+#include "race/clOtherCar.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race_console/clCutIn.h"
@@ -438,6 +439,86 @@ void BlackOut(int frames, const std::function<void()>& frame)
     for (int i = 0; i < frames; ++i) {
         frame();
     }
+}
+
+namespace {
+
+float RivalSpeedKmh(const clEnemy& rival) { return rival.m_abs_spd * clEnemy::UNIT_TO_KMH; }
+
+}  // namespace
+
+stHandedHit HandBikeHit(clPlayerBike& bike, clOtherCar& car)
+{
+    stHandedHit handed{};
+    bike.gethitAddRevise(&handed.revise);
+    stVector3 revise = handed.revise;
+    car.setClashedRevise(&revise);
+    bike.gethitAddForce(&handed.force);
+    stVector3 force = handed.force;
+    car.setClashedPower(&force, bike.getHitData());
+    car.setClashedCarType(cchc::CAR_TYPE_PLAYER);
+    return handed;
+}
+
+bool BikeTouches(clPlayerBike& bike, const clOtherCar& car, int slot)
+{
+    const stVector3& v = car.getVelocity();
+    return bike.setHitCheckMat(&car.getPostureMatrix(), car.getHitData(), clEnemy::HIT_ID_TRAFFIC + slot,
+                               car.getSpeed(), {v.x, v.y, v.z});
+}
+
+bool RivalTouches(clEnemy& rival, const clOtherCar& car, int slot)
+{
+    const stVector3& v = car.getVelocity();
+    rival.setOtherCarData(&car.getPostureMatrix(), car.getSpeed(), {v.x, v.y, v.z}, car.getHitData(),
+                          clEnemy::HIT_ID_TRAFFIC + slot);
+    return rival.checkHit();
+}
+
+void HandBikeHit(clPlayerBike& bike, clEnemy& rival)
+{
+    stVector3 revise{}, force{};
+    bike.gethitAddRevise(&revise);
+    rival.setClashedRevise(&revise);
+    bike.gethitAddForce(&force);
+    rival.setClashedPower(&force, bike.getHitData());
+    rival.setCrashedSpeed(bike.getSpeed());
+    rival.setCrashedID(0);
+    rival.setClashedCarType(cchc::CAR_TYPE_PLAYER);
+}
+
+void HandRivalHit(clEnemy& rival, clEnemy& other, int rivalId)
+{
+    stVector3 force{}, revise{};
+    rival.getHitAddForce(&force);
+    other.setClashedPower(&force, rival.getHitData());
+    rival.getCrashedRevise(&revise);
+    other.setClashedRevise(&revise);
+    rival.setCrashedSpeed(RivalSpeedKmh(other));
+    other.setCrashedSpeed(RivalSpeedKmh(rival));
+    other.setCrashedID(rivalId);
+    other.setClashedCarType(cchc::CAR_TYPE_ENEMY);
+}
+
+void HandRivalHit(clEnemy& rival, clOtherCar& car)
+{
+    stVector3 force{}, revise{};
+    rival.getHitAddForce(&force);
+    car.setClashedPower(&force, rival.getHitData());
+    rival.getCrashedRevise(&revise);
+    car.setClashedRevise(&revise);
+    rival.setCrashedSpeed(car.getSpeed());
+    car.setClashedCarType(cchc::CAR_TYPE_ENEMY);
+}
+
+void HandCarHit(clOtherCar& car, clOtherCar& other)
+{
+    stVector3 force{}, revise{};
+    car.getHitAddForce(&force);
+    other.setClashedPower(&force, car.getHitData());
+    car.getCrashedRevise(&revise);
+    other.setClashedRevise(&revise);
+    other.setClashedCarType(cchc::CAR_TYPE_OTHER);
 }
 
 void StartResult(stRaceScene& scene, bool timeUp)

@@ -34,6 +34,8 @@
 
 class clCutIn;
 class clDrawOtherCarManager;
+class clEnemy;
+class clOtherCar;
 
 // What the single race and the time attack both keep of their scene: the player with its
 // view, the course, the HUD, and the scene objects the race made and therefore ends. Each
@@ -138,6 +140,22 @@ std::unique_ptr<clCarEffector> MakeEffector(clBikeModel* model, int owner, int b
 // The sparks of the player's bike this frame: a wall scrape and the footrests.
 void BikeSparks(clCarEffector& effects, clPlayerBike& bike, clBikeModel& model,
                 const nsSystem::nsMath::clMatrix44f& posture, const nsSystem::nsMath::clVector3f& push);
+
+// The hand-offs of a contact the first vehicle found with the second: its push and
+// correction given over, with the kind of vehicle that gave them. A bike's hand-off to a
+// car answers the correction and the push it gave.
+struct stHandedHit {
+    stVector3 revise;
+    stVector3 force;
+};
+stHandedHit HandBikeHit(clPlayerBike& bike, clOtherCar& car);
+// The bike's or the rival's hit check against traffic car `slot`: true on a contact.
+bool BikeTouches(clPlayerBike& bike, const clOtherCar& car, int slot);
+bool RivalTouches(clEnemy& rival, const clOtherCar& car, int slot);
+void HandBikeHit(clPlayerBike& bike, clEnemy& rival);
+void HandRivalHit(clEnemy& rival, clEnemy& other, int rivalId);
+void HandRivalHit(clEnemy& rival, clOtherCar& car);
+void HandCarHit(clOtherCar& car, clOtherCar& other);
 
 // The player's controls of one race frame; B and C are the triggers of input bits 128
 // and 64.

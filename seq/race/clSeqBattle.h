@@ -95,6 +95,8 @@ private:
     void followCatchUp_();
 
     void checkHit(int seat);
+    void checkHitAll();
+    void bikeAgainstOthers_(int seat);
     void hitRevisePlayer(int seat);
     void hitReviseEnemy();
     void hitReviseOtherCar();

@@ -70,6 +70,7 @@ void clSeqBattle::updateBikes()
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         checkHit(seat);
     }
+    checkHitAll();
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         hitRevisePlayer(seat);
     }

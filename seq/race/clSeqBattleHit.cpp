@@ -72,6 +72,98 @@ void clSeqBattle::checkHit(int seat)
     }
 }
 
+// Every player's bike against the rivals and the running cars, the rivals against each
+// other and the cars, the cars against each other (never two of one car id). A bike
+// that is wiping out neither gives nor takes such a hit, though its contact still ends
+// its search. The own bike's car hit goes into its record for the other cabinets.
+void clSeqBattle::checkHitAll()
+{
+    stPimpl& p = *m_pimpl;
+    const clWorkSpace& work = *clWorkSpace::getInstance();
+    if (!work.isStart() || work.isGoal() || work.isTimeUp()) {
+        return;
+    }
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (p.seat(seat).present) {
+            bikeAgainstOthers_(seat);
+        }
+    }
+    for (int r = 0; r < p.rivalCount(); ++r) {
+        clEnemy& rival = *p.rivals[static_cast<std::size_t>(r)].enemy;
+        const int o = 1 - r;
+        if (o < p.rivalCount()) {
+            clEnemy& other = *p.rivals[static_cast<std::size_t>(o)].enemy;
+            rival.setOtherCarData(&other.getPostureMatrix(), other.m_abs_spd * clEnemy::UNIT_TO_KMH,
+                                  Vec3d(other.getVelocity()), other.getHitData(), clEnemy::HIT_ID_RIVAL + o);
+            if (rival.checkHit()) {
+                nsRaceSteps::HandRivalHit(rival, other, clEnemy::HIT_ID_RIVAL + r);
+            }
+        }
+        for (int k = 0; k < static_cast<int>(p.traffic.size()); ++k) {
+            clOtherCar& car = *p.traffic[static_cast<std::size_t>(k)].car;
+            if (p.traffic[static_cast<std::size_t>(k)].placed() && nsRaceSteps::RivalTouches(rival, car, k)) {
+                nsRaceSteps::HandRivalHit(rival, car);
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < static_cast<int>(p.traffic.size()); ++i) {
+        clOtherCar& car = *p.traffic[static_cast<std::size_t>(i)].car;
+        if (!p.traffic[static_cast<std::size_t>(i)].placed() || car.getHitCheck().getState().hitFlag) {
+            continue;
+        }
+        for (int j = 0; j < static_cast<int>(p.traffic.size()); ++j) {
+            clOtherCar& other = *p.traffic[static_cast<std::size_t>(j)].car;
+            if (j == i || !p.traffic[static_cast<std::size_t>(j)].placed() || other.getHitCheck().getState().hitFlag ||
+                other.getEntry() == car.getEntry()) {
+                continue;
+            }
+            car.setOtherCarData(&other.getPostureMatrix(), other.getSpeed(), Vec3d(other.getVelocity()),
+                                clEnemy::HIT_ID_TRAFFIC + j, other.getHitData());
+            if (car.getHitCheck().getState().hitFlag) {
+                nsRaceSteps::HandCarHit(car, other);
+                break;
+            }
+        }
+    }
+}
+
+// One bike against the rivals, then against the running cars.
+void clSeqBattle::bikeAgainstOthers_(int seat)
+{
+    stPimpl& p = *m_pimpl;
+    clPlayerBike& bike = *p.seat(seat).bike;
+    for (int r = 0; r < p.rivalCount(); ++r) {
+        clEnemy& rival = *p.rivals[static_cast<std::size_t>(r)].enemy;
+        if (bike.setHitCheckMat(&rival.getPostureMatrix(), rival.getHitData(), clEnemy::HIT_ID_RIVAL + r,
+                                rival.m_abs_spd * clEnemy::UNIT_TO_KMH, Vec3d(rival.getVelocity()))) {
+            if (!bike.checkWipe()) {
+                nsRaceSteps::HandBikeHit(bike, rival);
+            }
+            break;
+        }
+    }
+    for (int k = 0; k < static_cast<int>(p.traffic.size()); ++k) {
+        clOtherCar& car = *p.traffic[static_cast<std::size_t>(k)].car;
+        if (!p.traffic[static_cast<std::size_t>(k)].placed() || !nsRaceSteps::BikeTouches(bike, car, k)) {
+            continue;
+        }
+        if (bike.checkWipe()) {
+            return;
+        }
+        const nsRaceSteps::stHandedHit handed = nsRaceSteps::HandBikeHit(bike, car);
+        if (seat == p.own) {
+            _battledata& data = p.ownData();
+            data.carHit = static_cast<uint16_t>(car.getEntry());
+            const float revise[3] = {handed.revise.x, handed.revise.y, handed.revise.z};
+            const float force[3] = {handed.force.x, handed.force.y, handed.force.z};
+            std::copy(std::begin(revise), std::end(revise), data.carHitCorrection);
+            std::copy(std::begin(force), std::end(force), data.carHitForce);
+        }
+        return;
+    }
+}
+
 void clSeqBattle::hitRevisePlayer(int seat)
 {
     stPimpl& p = *m_pimpl;

@@ -69,14 +69,7 @@ void clSeqRaceSingleThread::checkHitAll()
             continue;
         }
         if (!player.checkWipe()) {
-            stVector3 revise{}, force{};
-            player.gethitAddRevise(&revise);
-            rival.setClashedRevise(&revise);
-            player.gethitAddForce(&force);
-            rival.setClashedPower(&force, player.getHitData());
-            rival.setCrashedSpeed(player.getSpeed());
-            rival.setCrashedID(0);
-            rival.setClashedCarType(cchc::CAR_TYPE_PLAYER);
+            HandBikeHit(player, rival);
             p.cutIn->setCrash(i);
         }
         break;
@@ -95,15 +88,7 @@ void clSeqRaceSingleThread::checkHitAll()
             rival.setOtherCarData(&other.getPostureMatrix(), RivalKmh(other), RivalVelocity(other), other.getHitData(),
                                   clEnemy::HIT_ID_RIVAL + b);
             if (rival.checkHit()) {
-                stVector3 force{}, revise{};
-                rival.getHitAddForce(&force);
-                other.setClashedPower(&force, rival.getHitData());
-                rival.getCrashedRevise(&revise);
-                other.setClashedRevise(&revise);
-                rival.setCrashedSpeed(RivalKmh(other));
-                other.setCrashedSpeed(RivalKmh(rival));
-                other.setCrashedID(clEnemy::HIT_ID_RIVAL + a);
-                other.setClashedCarType(cchc::CAR_TYPE_ENEMY);
+                HandRivalHit(rival, other, clEnemy::HIT_ID_RIVAL + a);
             }
         }
         if (!rival.checkHit()) {
@@ -120,18 +105,11 @@ void clSeqRaceSingleThread::playerTraffic_()
     clPlayerBike& player = *p.player;
     for (int k = 0; k < p.trafficCount(); ++k) {
         clOtherCar& car = *p.traffic[static_cast<std::size_t>(k)].car;
-        if (!p.traffic[static_cast<std::size_t>(k)].placed() ||
-            !player.setHitCheckMat(&car.getPostureMatrix(), car.getHitData(), clEnemy::HIT_ID_TRAFFIC + k,
-                                   car.getSpeed(), Vec3d(car.getVelocity()))) {
+        if (!p.traffic[static_cast<std::size_t>(k)].placed() || !BikeTouches(player, car, k)) {
             continue;
         }
         if (!player.checkWipe()) {
-            stVector3 revise{}, force{};
-            player.gethitAddRevise(&revise);
-            car.setClashedRevise(&revise);
-            player.gethitAddForce(&force);
-            car.setClashedPower(&force, player.getHitData());
-            car.setClashedCarType(cchc::CAR_TYPE_PLAYER);
+            HandBikeHit(player, car);
         }
         break;
     }
@@ -143,19 +121,8 @@ void clSeqRaceSingleThread::rivalTraffic_(clEnemy& rival)
     stPimpl& p = *m_pimpl;
     for (int k = 0; k < p.trafficCount() && !rival.checkHit(); ++k) {
         clOtherCar& car = *p.traffic[static_cast<std::size_t>(k)].car;
-        if (!p.traffic[static_cast<std::size_t>(k)].placed()) {
-            continue;
-        }
-        rival.setOtherCarData(&car.getPostureMatrix(), car.getSpeed(), Vec3d(car.getVelocity()), car.getHitData(),
-                              clEnemy::HIT_ID_TRAFFIC + k);
-        if (rival.checkHit()) {
-            stVector3 force{}, revise{};
-            rival.getHitAddForce(&force);
-            car.setClashedPower(&force, rival.getHitData());
-            rival.getCrashedRevise(&revise);
-            car.setClashedRevise(&revise);
-            rival.setCrashedSpeed(car.getSpeed());
-            car.setClashedCarType(cchc::CAR_TYPE_ENEMY);
+        if (p.traffic[static_cast<std::size_t>(k)].placed() && RivalTouches(rival, car, k)) {
+            HandRivalHit(rival, car);
         }
     }
 }
@@ -182,12 +149,7 @@ void clSeqRaceSingleThread::trafficTraffic_()
             car.setOtherCarData(&other.getPostureMatrix(), other.getSpeed(), Vec3d(other.getVelocity()),
                                 clEnemy::HIT_ID_TRAFFIC + j, other.getHitData());
             if (car.getHitCheck().getState().hitFlag) {
-                stVector3 force{}, revise{};
-                car.getHitAddForce(&force);
-                other.setClashedPower(&force, car.getHitData());
-                car.getCrashedRevise(&revise);
-                other.setClashedRevise(&revise);
-                other.setClashedCarType(cchc::CAR_TYPE_OTHER);
+                HandCarHit(car, other);
             }
         }
     }

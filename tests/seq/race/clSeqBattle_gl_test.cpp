@@ -18,6 +18,7 @@
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race/BattleGridWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
@@ -310,4 +311,69 @@ TEST_F(SeqBattleTest, AWildStampCostsNoMoreThanTheBoundedCatchUp)
         return false;
     });
     EXPECT_EQ(delay, clSeqBattle::DELAY_MAX);
+}
+
+// The master with a second player whose bike is sent where the own bike stands: the own
+// record reports the bike hit (flag, partner, push and correction); sent far away, no
+// hit and no partner. A car hit that seat reports waits while no local car has its id.
+// Each traffic car stands in the master record's table only in the first frame it is
+// chosen.
+TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsAndTheMasterSendsEachCarOnce)
+{
+    FakeBattle& battle = start(0, {0, 1}, 0);
+    battle.seat(1).setScene(clSeqBattle::SCENE_RACE);
+    m_harness->input().setAccel(1.0f);
+    int raceFrames = 0;
+    int hits = 0;
+    int partnersWhenHit = 0;
+    int forcedHits = 0;
+    int misses = 0;
+    std::vector<int> chosenFrames(64, 0);
+    int carsChosenTwice = 0;
+    int pendingKept = 0;
+    race([&](int done) {
+        const clWorkSpace& work = m_harness->work();
+        const _battledata& own = battle.getData();
+        if (work.isStart()) {
+            raceFrames += 1;
+            if (own.bikeHit != 0) {
+                hits += 1;
+                partnersWhenHit += own.bikeHitSeat == 1 ? 1 : 0;
+                const float push = std::abs(own.bikeHitForce[0]) + std::abs(own.bikeHitForce[2]) +
+                                   std::abs(own.bikeHitCorrection[0]) + std::abs(own.bikeHitCorrection[1]);
+                forcedHits += push > 0.0f ? 1 : 0;
+            } else if (raceFrames > 30) {
+                misses += own.bikeHitSeat == 0xff ? 1 : 0;
+            }
+            const _battlemaster& master = battle.getMasterData();
+            for (int entry = 0; entry < _battlemaster::TRAFFIC_NUM; ++entry) {
+                const int slot = master.trafficSlot[entry];
+                if (slot >= 0 && slot < 64) {
+                    carsChosenTwice += chosenFrames[static_cast<std::size_t>(slot)] != 0 &&
+                                               chosenFrames[static_cast<std::size_t>(slot)] != done
+                                           ? 1
+                                           : 0;
+                    chosenFrames[static_cast<std::size_t>(slot)] = done;
+                }
+            }
+            pendingKept += m_probe->pendingCarHit(1) == 999 ? 1 : 0;
+        }
+        // The first 30 race frames the own bike's record a little aside, then a standing
+        // record far away.
+        _battledata other = raceFrames <= 30 ? own : _battledata{};
+        other.posture[9] += 1.0f;
+        other.player.position[0] += 1.0f;
+        other.setSeat(1);
+        other.frame = static_cast<uint32_t>(done + 1);
+        other.carHit = 999;
+        battle.setFrame(static_cast<uint32_t>(done + 1));
+        battle.receive(1, other);
+        return raceFrames > 60;
+    });
+    EXPECT_GT(hits, 0);
+    EXPECT_EQ(partnersWhenHit, hits);
+    EXPECT_EQ(forcedHits, hits);
+    EXPECT_GT(misses, 0);
+    EXPECT_EQ(carsChosenTwice, 0);
+    EXPECT_EQ(pendingKept, raceFrames) << "no local car has id 999";
 }

@@ -34,4 +34,14 @@ int clSeqBattleProbe::seatRunner(int seat) const { return m_race.m_pimpl->seat(s
 
 int clSeqBattleProbe::seatDelay(int seat) const { return m_race.m_pimpl->seat(seat).delay; }
 
+int clSeqBattleProbe::trafficCount() const { return static_cast<int>(m_race.m_pimpl->traffic.size()); }
+
+int clSeqBattleProbe::trafficId(int k) const
+{
+    const clSeqBattle::stPimpl::stOtherCar& t = m_race.m_pimpl->traffic[static_cast<std::size_t>(k)];
+    return t.placed() ? t.car->getEntry() : -1;
+}
+
+int clSeqBattleProbe::pendingCarHit(int seat) const { return m_race.m_pimpl->seat(seat).applied.carHit; }
+
 float clSeqBattleProbe::raceClock() const { return m_race.m_pimpl->clock.getClock(); }

@@ -25,6 +25,11 @@ public:
     // The catch-up steps a seat still owes in this frame (0 between frames).
     int seatDelay(int seat) const;
     float raceClock() const;
+    // Traffic car k's id, -1 while its slot holds no car.
+    int trafficCount() const;
+    int trafficId(int k) const;
+    // The traffic hit seat 0..3's last applied record still reports (0xFFFF none).
+    int pendingCarHit(int seat) const;
 
 private:
     clSeqBattle& m_race;
