@@ -23,6 +23,7 @@
 #include "tests/support/race/BattleGridWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/RaceDrawProbe.h"
 #include "tests/support/seq/ScreenHarness.h"
 #include "tests/support/seq/SeqBattleProbe.h"
 
@@ -376,4 +377,60 @@ TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsAndTheMasterSendsEachCarOnce)
     EXPECT_GT(misses, 0);
     EXPECT_EQ(carsChosenTwice, 0);
     EXPECT_EQ(pendingKept, raceFrames) << "no local car has id 999";
+}
+
+// Each drawn frame: the demo camera before the start and after the goal, the own bike's
+// camera while racing; the own bike drawn in every frame; the effect hubs in the two
+// passes 0x16f and 0x090 only; no cut-in layer.
+TEST_F(SeqBattleTest, EachDrawnFrameTakesItsCameraByPhaseDrawsTheOwnBikeAndNoCutIn)
+{
+    FakeBattle& battle = start(0, {0, 2}, 0);
+    battle.seat(2).setScene(clSeqBattle::SCENE_WAIT);
+    m_harness->setDrawEvery(15);
+    RaceDrawProbe probe;
+    struct stPhase {
+        int frames = 0;
+        int demo = 0;
+        int player = 0;
+    };
+    stPhase before, racing, after;
+    int ownBikeDrawn = 0;
+    int drawn = 0;
+    int otherEffects = 0;
+    int cutIns = 0;
+    int started = 0;
+    race([&](int done) {
+        const clWorkSpace& work = m_harness->work();
+        const std::vector<std::string>& steps = probe.steps();
+        if (!steps.empty()) {
+            stPhase& phase = !work.isStart() ? before : (work.isGoal() ? after : racing);
+            phase.frames += 1;
+            phase.demo += StepsOf(steps, "view demo").size() == 1 ? 1 : 0;
+            phase.player += StepsOf(steps, "view player").size() == 1 ? 1 : 0;
+            drawn += 1;
+            ownBikeDrawn += StepsOf(steps, "player").size() == 1 ? 1 : 0;
+            for (const std::string& effect : StepsOf(steps, "effect")) {
+                const bool known = effect.rfind("effect 367 ", 0) == 0 || effect.rfind("effect 144 ", 0) == 0;
+                otherEffects += known ? 0 : 1;
+            }
+            cutIns += static_cast<int>(StepsOf(steps, "cut-in").size());
+            probe.clear();
+        }
+        if (started == 0 && work.isStart()) {
+            started = done;
+        }
+        if (started != 0 && done == started + 20) {
+            clLap::getStLap(m_probe->seatRunner(2))->goal = true;
+        }
+        return after.frames >= 2;
+    });
+    EXPECT_GT(before.frames, 0);
+    EXPECT_EQ(before.demo, before.frames);
+    EXPECT_GT(racing.frames, 0);
+    EXPECT_EQ(racing.player, racing.frames);
+    EXPECT_GT(after.frames, 0);
+    EXPECT_EQ(after.demo, after.frames);
+    EXPECT_EQ(ownBikeDrawn, drawn);
+    EXPECT_EQ(otherEffects, 0);
+    EXPECT_EQ(cutIns, 0);
 }
