@@ -729,6 +729,14 @@ int clOtherCar::getLineIndex() const
     return m_line >= 0 && static_cast<size_t>(m_line) < m_point.size() ? m_point[static_cast<size_t>(m_line)] : -1;
 }
 
+bool clOtherCar::isOnLine(int point) const
+{
+    if (m_lines == nullptr || m_line < 0 || static_cast<size_t>(m_line) >= m_lines->size()) {
+        return false;
+    }
+    return point >= 0 && point < line_().num;
+}
+
 void clOtherCar::getNetworkData(_battlemaster* record, int index) const
 {
     if (record != nullptr && index >= 0 && index < _battlemaster::TRAFFIC_NUM) {

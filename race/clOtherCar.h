@@ -96,6 +96,8 @@ public:
     float getPowerOfDistance(const clMatrix& m) const;
     // The car's point on its own line; -1 for a free slot.
     int getLineIndex() const;
+    // Whether `point` lies on the car's own line (false without one).
+    bool isOnLine(int point) const;
     // Translation in elements 12, 13, 14.
     const clMatrix& getPostureMatrix() const { return m_posture; }
     void setPostureMatrix(const clMatrix& posture) { m_posture = posture; }

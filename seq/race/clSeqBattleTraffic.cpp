@@ -8,7 +8,8 @@ namespace {
 
 constexpr int SLOTS_PER_SEAT = 5;
 
-// The local car of a master record's entry: the first one of the entry's car id.
+// The local car of a master record's entry: the first one of the entry's car id; none
+// for an empty entry or one whose line point lies off that car's line.
 clSeqBattle::stPimpl::stOtherCar* CarOf(clSeqBattle::stPimpl& p, const _battlemaster& master, int entry)
 {
     if (master.trafficSlot[entry] < 0) {
@@ -16,7 +17,7 @@ clSeqBattle::stPimpl::stOtherCar* CarOf(clSeqBattle::stPimpl& p, const _battlema
     }
     for (clSeqBattle::stPimpl::stOtherCar& t : p.traffic) {
         if (t.placed() && t.car->getEntry() == master.trafficId[entry]) {
-            return &t;
+            return t.car->isOnLine(master.trafficPoint[entry]) ? &t : nullptr;
         }
     }
     return nullptr;

@@ -87,6 +87,20 @@ TEST_F(OtherCarTest, ARenewalPastALinesEndTakesItsLastPointAndTheLastLine)
     EXPECT_EQ(m_car->getCruiseSpeed(), 4.6685f);
 }
 
+TEST_F(OtherCarTest, AReceivedLinePointCountsOnlyWithinTheCarsOwnLine)
+{
+    m_car->renew(0.0f, 0.0f, 0, 0, 0, 3, 1, data(), false);
+    const int points = m_world->setUp().getCPULineData(false)[m_car->getLine()].num;
+    struct Case {
+        int point;
+        bool on;
+    };
+    for (const Case& c :
+         {Case{0, true}, Case{points - 1, true}, Case{points, false}, Case{-1, false}, Case{32767, false}}) {
+        EXPECT_EQ(m_car->isOnLine(c.point), c.on) << c.point;
+    }
+}
+
 TEST(OtherCarWithoutLines, ACarWithAnEmptyLineSetNeverMoves)
 {
     const cchc::stHitData hit = {};
