@@ -203,7 +203,8 @@ void ApplyView(stRaceScene& scene)
 
 void StepView(stRaceScene& scene, clCutIn* cutIn)
 {
-    if (clWorkSpace::getInstance()->isTimeUp() && scene.view != 0) {
+    const clWorkSpace& work = *clWorkSpace::getInstance();
+    if ((work.isTimeUp() || work.isGoal()) && scene.view != 0) {
         scene.view = 0;
         RebuildView(scene, cutIn, true);
         return;

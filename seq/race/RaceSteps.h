@@ -174,7 +174,7 @@ stControls ReadControls();
 
 // The camera record of the scene's view handed to the player's bike and model.
 void ApplyView(stRaceScene& scene);
-// One frame of the view switch: at time-up the chase view comes back; in the rider's-seat
+// One frame of the view switch: at time-up or the goal the chase view comes back; in the rider's-seat
 // view a crashing bike's camera is lifted and the view re-applied afterwards; otherwise
 // the view button toggles the view. A new view rebuilds the race camera, turns the HUD
 // (and the cut-ins, where the mode has them) and, unless forced back at time-up, is kept

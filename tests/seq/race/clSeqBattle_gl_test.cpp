@@ -331,6 +331,7 @@ TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsAndTheMasterSendsEachCarOnce)
     int misses = 0;
     std::vector<int> chosenFrames(64, 0);
     int carsChosenTwice = 0;
+    int carsChosen = 0;
     int pendingKept = 0;
     race([&](int done) {
         const clWorkSpace& work = m_harness->work();
@@ -355,6 +356,7 @@ TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsAndTheMasterSendsEachCarOnce)
                                            ? 1
                                            : 0;
                     chosenFrames[static_cast<std::size_t>(slot)] = done;
+                    carsChosen += 1;
                 }
             }
             pendingKept += m_probe->pendingCarHit(1) == 999 ? 1 : 0;
@@ -375,6 +377,7 @@ TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsAndTheMasterSendsEachCarOnce)
     EXPECT_EQ(partnersWhenHit, hits);
     EXPECT_EQ(forcedHits, hits);
     EXPECT_GT(misses, 0);
+    EXPECT_GT(carsChosen, 0);
     EXPECT_EQ(carsChosenTwice, 0);
     EXPECT_EQ(pendingKept, raceFrames) << "no local car has id 999";
 }
