@@ -99,6 +99,7 @@ private:
     void bikeAgainstOthers_(int seat);
     void hitRevisePlayer(int seat);
     void hitReviseEnemy();
+    void rivalSurroundings_(int rival, bool view);
     void hitReviseOtherCar();
 
     void drawSeats_();

@@ -191,6 +191,44 @@ void clSeqBattle::hitRevisePlayer(int seat)
     s.effector->update();
 }
 
+// What rival `index` knows of the vehicles around it: with `view` their postures (a rival
+// placed from a fresh master record keeps the master's view), and their places for its
+// slipstream.
+void clSeqBattle::rivalSurroundings_(int index, bool view)
+{
+    constexpr float CAR_SIZE = 5.0f;
+    constexpr float BIG_CAR_SIZE = 8.0f;
+    stPimpl& p = *m_pimpl;
+    clEnemy& rival = *p.rivals[static_cast<std::size_t>(index)].enemy;
+    for (const stPimpl::stSeat& s : p.seats) {
+        if (s.present && view) {
+            rival.setOtherCarPosture(&s.bike->getPostureMatrix(), cchc::CAR_TYPE_PLAYER, Vec3d(s.bike->getForce()),
+                                     s.bike->getSpeed(), 0.0f);
+        }
+        if (s.present) {
+            rival.setSripStreamTrans(s.bike->getPostureMatrix().m[12], s.bike->getPostureMatrix().m[14]);
+        }
+    }
+    if (const int o = 1 - index; o >= 0 && o < p.rivalCount()) {
+        const clEnemy& other = *p.rivals[static_cast<std::size_t>(o)].enemy;
+        if (view) {
+            rival.setOtherCarPosture(&other.getPostureMatrix(), cchc::CAR_TYPE_ENEMY, Vec3d(other.getVelocity()),
+                                     other.m_abs_spd * clEnemy::UNIT_TO_KMH, 0.0f);
+        }
+        rival.setSripStreamTrans(other.getPos().x, other.getPos().z);
+    }
+    for (const stPimpl::stOtherCar& t : p.traffic) {
+        if (!t.placed()) {
+            continue;
+        }
+        if (view) {
+            rival.setOtherCarPosture(&t.car->getPostureMatrix(), cchc::CAR_TYPE_OTHER, Vec3d(t.car->getVelocity()),
+                                     t.car->getSpeed(), t.car->getType() == 1 ? BIG_CAR_SIZE : CAR_SIZE);
+        }
+        rival.setSripStreamTrans(t.car->getPosX(), t.car->getPosZ());
+    }
+}
+
 void clSeqBattle::hitReviseEnemy()
 {
     stPimpl& p = *m_pimpl;
@@ -206,6 +244,7 @@ void clSeqBattle::hitReviseEnemy()
         r.model->setupRider(kmh, rival.getMaxSpeed(), rival.getBurningTurnLevel(), rival.getBurningTurnCount(),
                             rival.getSripStreamLevel(), rival.getTiltRad(), 1.0f);
         clLap::setPos(r.runner, &rival.getPostureMatrix());
+        rivalSurroundings_(static_cast<int>(&r - p.rivals.data()), p.isMaster() || !p.newMaster);
         r.effector->setup(clCarEffector::stUpdateParam(rival, *r.model));
         r.effector->update();
     }
