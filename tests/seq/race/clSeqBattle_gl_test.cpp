@@ -316,10 +316,11 @@ TEST_F(SeqBattleTest, AWildStampCostsNoMoreThanTheBoundedCatchUp)
 
 // The master with a second player whose bike is sent where the own bike stands: the own
 // record reports the bike hit (flag, partner, push and correction); sent far away, no
-// hit and no partner. A car hit that seat reports waits while no local car has its id.
+// hit and no partner. A car hit that seat reports waits while no local car has its id,
+// and is applied to the car that has it.
 // Each traffic car stands in the master record's table only in the first frame it is
 // chosen.
-TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsAndTheMasterSendsEachCarOnce)
+TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsCarReportsWaitForTheirCarAndTheMasterSendsEachCarOnce)
 {
     FakeBattle& battle = start(0, {0, 1}, 0);
     battle.seat(1).setScene(clSeqBattle::SCENE_RACE);
@@ -333,6 +334,8 @@ TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsAndTheMasterSendsEachCarOnce)
     int carsChosenTwice = 0;
     int carsChosen = 0;
     int pendingKept = 0;
+    int reportedCar = -1;
+    int reportsApplied = 0;
     race([&](int done) {
         const clWorkSpace& work = m_harness->work();
         const _battledata& own = battle.getData();
@@ -359,7 +362,11 @@ TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsAndTheMasterSendsEachCarOnce)
                     carsChosen += 1;
                 }
             }
-            pendingKept += m_probe->pendingCarHit(1) == 999 ? 1 : 0;
+            if (reportedCar < 0) {
+                pendingKept += m_probe->pendingCarHit(1) == 999 ? 1 : 0;
+            } else {
+                reportsApplied += m_probe->pendingCarHit(1) == 0xffff ? 1 : 0;
+            }
         }
         // The first 30 race frames the own bike's record a little aside, then a standing
         // record far away.
@@ -369,6 +376,13 @@ TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsAndTheMasterSendsEachCarOnce)
         other.setSeat(1);
         other.frame = static_cast<uint32_t>(done + 1);
         other.carHit = 999;
+        // From the 40th race frame on, a car hit on a car this cabinet has.
+        for (int k = 0; raceFrames >= 40 && reportedCar < 0 && k < m_probe->trafficCount(); ++k) {
+            reportedCar = m_probe->trafficId(k);
+        }
+        if (reportedCar >= 0) {
+            other.carHit = static_cast<uint16_t>(reportedCar);
+        }
         battle.setFrame(static_cast<uint32_t>(done + 1));
         battle.receive(1, other);
         return raceFrames > 60;
@@ -379,7 +393,9 @@ TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsAndTheMasterSendsEachCarOnce)
     EXPECT_GT(misses, 0);
     EXPECT_GT(carsChosen, 0);
     EXPECT_EQ(carsChosenTwice, 0);
-    EXPECT_EQ(pendingKept, raceFrames) << "no local car has id 999";
+    EXPECT_GE(pendingKept, 39) << "no local car has id 999";
+    ASSERT_GE(reportedCar, 0);
+    EXPECT_GT(reportsApplied, 0) << "applied to the car of that id";
 }
 
 // Each drawn frame: the demo camera before the start and after the goal, the own bike's
