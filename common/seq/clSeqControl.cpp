@@ -33,6 +33,7 @@
 #include "common/system/clSequenceSetUpService.h"
 #include "common/system/clSimpleTimer.h"
 #include "common/system/clSoundService.h"
+#include "common/system/nsThreadConf.h"
 
 namespace {
 
@@ -210,6 +211,7 @@ bool clSeqControl::runFrame_(int holdLength)
     if (!runBase_(false)) {
         return false;
     }
+    confineStrayThreads_();
     for (int extra = 0; extra < SoakTestSkipFrames(); ++extra) {
         if (!runBase_(true)) {
             return false;
@@ -234,6 +236,15 @@ bool clSeqControl::runFrame_(int holdLength)
         return catchUp_(updateOnly, frameSeconds);
     }
     return true;
+}
+
+void clSeqControl::confineStrayThreads_()
+{
+    if (--m_frames_to_confine > 0) {
+        return;
+    }
+    m_frames_to_confine = CONFINE_EVERY_FRAMES;
+    nsThreadConf::confineStrayThreads();
 }
 
 void clSeqControl::updateSkip_(double frameSeconds, int holdLength)
