@@ -91,8 +91,8 @@ public:
     };
 
     explicit clCarEffector(const stCarEffectorParam& param);
-    // A hub given the effects that are not made by the owner kind here: the lamps, the
-    // drift effect, the tyre mark and the neon are still to come.
+    // A hub given effects of its own choosing: a given drift effect or tyre mark takes
+    // the place of the one the owner kind makes; the lamps and the neon are still to come.
     clCarEffector(const stCarEffectorParam& param, stOwnedEffects effects);
     // Deletes the effects in the order neon, tyre mark, smoke, sparks, traffic-car lamps,
     // bike lamps, drift.
