@@ -216,6 +216,9 @@ clCarEffector::clCarEffector(const stCarEffectorParam& param, stOwnedEffects eff
         if (!m_tire_line) {
             m_tire_line = std::make_unique<clTireLine>(m_param);
         }
+        if (!m_drift) {
+            m_drift = std::make_unique<clDrift>(m_param);
+        }
         // The smoke draws with a program of the shader table: without one (a tool or a
         // test with no drawing) the bike goes without smoke.
         if (clShaderManager::getInstance() != nullptr) {
