@@ -5,20 +5,26 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/draw/clDrawMaterial.h"
+#include "common/draw/clDrawNode.h"
 #include "common/draw/clDrawObject.h"
 #include "common/util/nsRand.h"
 #include "effect/clBarningTurnEffManager.h"
 #include "effect/clCarEffector.h"
+#include "effect/clCarSpark.h"
 #include "effect/clDriftBackFire.h"
 #include "effect/clDriftBackFireEnemy.h"
 #include "effect/clDriftFireRoad.h"
 #include "effect/clDriftShield.h"
 #include "effect/clEffectManager.h"
+#include "effect/clGlowList.h"
+#include "effect/clTireLineDrawManager.h"
 #include "race/CarData.h"
 #include "race/clBikeModel.h"
 #include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/effect/DriftModelWriter.h"
+#include "tests/support/effect/SparkModelWriter.h"
 
 namespace {
 
@@ -284,6 +290,83 @@ TEST_F(DriftTest, ThroughTheHubAReleaseAfterNinetyFullThrottleFramesPopsTheBackF
         EXPECT_GE(pops, 1) << seed;
         EXPECT_LE(pops, 4) << seed;
     }
+}
+
+TEST_F(DriftTest, TheTrailsPartsAndTheHundredSparksAreOneDrawEachAndTheSameFrameDrawsTheSame)
+{
+    WriteSparkModel(m_work.path());
+    m_param.model = &m_bike;
+    m_param.owner = stCarEffectorParam::OWNER_PLAYER;
+    clDrift::clFireRoad trail(&m_param, m_bike.m_bike_object->getNamedNode2("pg_rtire"));
+    trail.start({1.0f, 0.5f, 0.0f});
+    clCarSpark sparks(m_param);
+    sparks.createSpark(m_bike.m_matrix, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 40.0f}, clCarSpark::POOL_SIZE, 0.0f, true,
+                       false);
+    sparks.update(m_bike.m_matrix);
+    for (int i = 0; i < 20; ++i) {
+        m_bike.m_matrix.m[14] = 0.1f * static_cast<float>(i);
+        trail.update();
+    }
+    // The player's trail keeps about six frames of twelve flames; all 294 parts go in
+    // the one call, the free ones hidden.
+    ASSERT_GT(trail.getLive(), 60);
+    ASSERT_EQ(sparks.countLive(), clCarSpark::POOL_SIZE);
+    // Each draw call sets its material up once.
+    const auto setups = [] { return clPerformanceMonitor::getInstance()->count[DRAW_COUNT_MATERIAL_SETUP].current; };
+    const auto drawn = [&] {
+        setUpFlatView();
+        const int before = setups();
+        trail.draw();
+        EXPECT_EQ(setups(), before + 1);
+        sparks.draw();
+        EXPECT_EQ(setups(), before + 2);
+        return ReadDrawnRegion(380, 184, 600, 400);
+    };
+    const stPicture first = drawn();
+    EXPECT_GT(CountPixels(first, [](const stPicture::tRGBA& p) { return p[0] > 40; }), 100);
+    EXPECT_EQ(drawn().rgba, first.rgba);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(DriftTest, AHubDeletedBeforeOrAfterTheManagerLeavesNothingBehind)
+{
+    WriteSparkModel(m_work.path());
+    m_param.model = &m_bike;
+    m_param.owner = stCarEffectorParam::OWNER_PLAYER;
+    clCarEffector::stUpdateParam state;
+    state.speed = 160.0f;
+    state.leanFactor = 0.8f;
+    state.point = 100000;
+    state.chargeLevel = 1;
+    state.level = 1;
+    state.count = 10;
+    const auto ride = [&](clCarEffector& hub) {
+        for (int i = 0; i < 40; ++i) {
+            m_bike.m_matrix.m[14] = 0.5f * static_cast<float>(i);
+            hub.getSpark()->createSpark(m_bike.m_matrix, {}, {0.0f, 0.0f, 40.0f}, clCarSpark::POOL_SIZE, 0.0f, true,
+                                        false);
+            hub.setup(state);
+            hub.update();
+        }
+        setUpFlatView();
+        hub.draw(clCarEffector::ID_FIRST_PASS);
+        hub.draw(clCarEffector::ID_SECOND_PASS);
+    };
+    auto hub = std::make_unique<clCarEffector>(m_param);
+    ride(*hub);
+    EXPECT_EQ(m_effects->m_tire_lines->getCount(), 1);
+    EXPECT_GT(m_effects->m_burning_turn->getCount(), 0);
+    hub.reset();
+    EXPECT_EQ(m_effects->m_tire_lines->getCount(), 0);
+    EXPECT_EQ(m_effects->m_burning_turn->getCount(), 0);
+    m_effects->m_tire_lines->draw();
+    m_effects->m_burning_turn->draw();
+    m_effects->m_glow_list->draw();
+
+    hub = std::make_unique<clCarEffector>(m_param);
+    ride(*hub);
+    m_effects.reset();
+    hub.reset();
 }
 
 TEST_F(DriftTest, ABikeWithoutARearTyreOnlyChargesTheGlow)
