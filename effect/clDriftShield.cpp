@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/draw/clDrawMaterial.h"
 #include "common/draw/clDrawMotion.h"
 #include "common/draw/clDrawObject.h"
 #include "common/draw/clDrawPrimitiveVBO.h"
@@ -43,6 +44,10 @@ clDrift::clShield::clShield(const stCarEffectorParam* param) : m_param(param), m
     for (stSlot& slot : m_slots) {
         slot.model = std::make_unique<clDrawObject>(FIRE_FILE, true, false, false);
         slot.motion = slot.model->createMotion(FIRE_FILE, 0.0f, 1.0f);
+        // The flame fades against the scene's depth, which it must only read.
+        for (const std::unique_ptr<clDrawMaterial>& material : slot.model->m_materials) {
+            material->m_depth_write = false;
+        }
     }
     for (int k = 0; k < 2; ++k) {
         m_spark_parts[static_cast<std::size_t>(k)] = std::make_unique<clDrawPrimitiveVBO>(SPARK_FILES[k], SPARKS, true);
@@ -150,7 +155,7 @@ void clDrift::clShield::draw()
     drawSparks_();
 }
 
-// Faded where it meets the scene's depth, which it only reads: the flame writes none.
+// Faded where it meets the scene's depth, which it only reads: its materials write none.
 void clDrift::clShield::drawFlame_(stSlot& slot)
 {
     m_depth_edge->bind();
@@ -173,9 +178,7 @@ void clDrift::clShield::drawFlame_(stSlot& slot)
     glpackPushMatrix();
     glpackTranslatef(slot.scroll, 0.0f, 0.0f);
     glpackMatrixMode(GL_MODELVIEW);
-    glpackDepthMask(GL_FALSE);
     slot.model->draw(false, true, 0.0f, 0.0f);
-    glpackDepthMask(GL_TRUE);
     glpackMatrixMode(GL_TEXTURE);
     glpackPopMatrix();
     glpackMatrixMode(GL_MODELVIEW);
