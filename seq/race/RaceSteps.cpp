@@ -343,12 +343,15 @@ void VehicleTrailsAndGlows(bool lightMode)
     }
     if (!lightMode && effects->m_tire_lines) {
         effects->m_tire_lines->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VEHICLE_GLOW, nsRaceDrawTrace::VEHICLE_TIRE_LINES);
     }
     if (!lightMode && effects->m_burning_turn) {
         effects->m_burning_turn->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VEHICLE_GLOW, nsRaceDrawTrace::VEHICLE_BURNING_TURN);
     }
     if (effects->m_slip_stream) {
         effects->m_slip_stream->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VEHICLE_GLOW, nsRaceDrawTrace::VEHICLE_SLIP_STREAM);
     }
 }
 
