@@ -7,8 +7,11 @@
 #include <cmath>
 #include <vector>
 
+#include "effect/clCarHeadLightManager.h"
 #include "effect/clTireLineObject.h"
 #include "race/clBikeModel.h"
+#include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/common/TempFolder.h"
 
 using nsSystem::nsMath::clMatrix44f;
 
@@ -67,6 +70,23 @@ TEST(TireLineObject, TheBudgetKeepsTheLastPairsAndTheOldestPairIsTransparent)
         EXPECT_FLOAT_EQ(v.back().z, 39.0f) << c.maximum;
         EXPECT_FLOAT_EQ(v[v.size() - 2].x, -HALF_WIDTH) << c.maximum;
         EXPECT_FLOAT_EQ(v.back().x, HALF_WIDTH) << c.maximum;
+    }
+}
+
+TEST(TireLineObject, TheBudgetComesFromTheScriptFiftyWithoutItAndNeverBelowTwo)
+{
+    TempWorkDir work;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(clTireLineObject(HALF_WIDTH).getMaximum(), 50);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("clLuaObject::load is failed - "), std::string::npos);
+    struct stCase {
+        const char* script;
+        int maximum;
+    };
+    for (const stCase& c :
+         {stCase{"TIRE_LINE_LIST_MAX = 30\n", 30}, stCase{"TIRE_LINE_LIST_MAX = 1\n", 2}, stCase{"OTHER = 5\n", 2}}) {
+        WriteDataFile(work.path().string(), clCarHeadLightManager::SCRIPT, c.script);
+        EXPECT_EQ(clTireLineObject(HALF_WIDTH).getMaximum(), c.maximum) << c.script;
     }
 }
 
