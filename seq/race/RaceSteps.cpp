@@ -8,8 +8,11 @@
 #include "common/io/clLampSwitch.h"
 #include "common/lua/clConfig.h"
 #include "common/util/clLine.h"
+#include "effect/clBarningTurnEffManager.h"
 #include "effect/clCarEffector.h"
 #include "effect/clCarHeadLightManager.h"
+#include "effect/clSlipStreamEffManager.h"
+#include "effect/clTireLineDrawManager.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clPlaneHitManager.h"
@@ -326,8 +329,29 @@ void FlipScreenBlur()
 void ScreenBlurAndDash()
 {
     FlipScreenBlur();
+    VehicleTrailsAndGlows(clConfig::isLightMode());
     if (!clConfig::isLightMode()) {
         DrawScreenEffect(clScreenEffect::ID_DASH);
+    }
+}
+
+void VehicleTrailsAndGlows(bool lightMode)
+{
+    clEffectManager* effects = clEffectManager::getInstance();
+    if (effects == nullptr) {
+        return;
+    }
+    if (!lightMode && effects->m_tire_lines) {
+        effects->m_tire_lines->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VEHICLE_GLOW, nsRaceDrawTrace::VEHICLE_TIRE_LINES);
+    }
+    if (!lightMode && effects->m_burning_turn) {
+        effects->m_burning_turn->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VEHICLE_GLOW, nsRaceDrawTrace::VEHICLE_BURNING_TURN);
+    }
+    if (effects->m_slip_stream) {
+        effects->m_slip_stream->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VEHICLE_GLOW, nsRaceDrawTrace::VEHICLE_SLIP_STREAM);
     }
 }
 

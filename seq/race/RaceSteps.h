@@ -124,8 +124,11 @@ void FeedScreenEffect(const clPlayerBike& bike, bool over);
 void UpdateScreenEffect();
 void DrawScreenEffect(int mask);
 void FlipScreenBlur();
-// The blur copy after the bikes, then, unless in light mode, the burning-turn burst.
+// The blur copy after the bikes, the tyre marks, glows and slipstream, then, unless in
+// light mode, the burning-turn burst.
 void ScreenBlurAndDash();
+// Unless in light mode the tyre marks and the burning-turn glow; the slipstream always.
+void VehicleTrailsAndGlows(bool lightMode);
 // The speed lines, and unless in light mode the glow: last before the HUD.
 void ScreenLinesAndGlow();
 // The course's light points nearest to the player's bike into light group 1.

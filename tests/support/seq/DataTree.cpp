@@ -18,9 +18,11 @@
 #include "tests/support/common/TreeTemplate.h"
 #include "tests/support/effect/EffectTreeWriter.h"
 #include "tests/support/effect/HeadLightTreeWriter.h"
+#include "tests/support/effect/DriftModelWriter.h"
 #include "tests/support/effect/ScreenEffectTextureWriter.h"
 #include "tests/support/effect/SmokeModelWriter.h"
 #include "tests/support/effect/SparkModelWriter.h"
+#include "tests/support/effect/TireLineTreeWriter.h"
 #include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/AttractFilmWriter.h"
 #include "tests/support/seq/AttractScreenFiles.h"
@@ -226,6 +228,9 @@ void WriteSeqTreeFiles(const std::filesystem::path& root, stPicture::tRGBA hudFi
     WriteHeadLightTree(root);
     // The speed lines' and the burning-turn burst's textures of the screen effect.
     WriteScreenEffectTextures(root);
+    // The tyre marks' texture, the drift's fires and the slipstream's model.
+    WriteTireLineTexture(root);
+    WriteDriftModels(root);
 }
 
 }  // namespace
