@@ -309,25 +309,7 @@ void clSeqRaceSingleThread::buildTraffic_()
     }
 }
 
-// One obstacle per entry of the course's obstacle map, a model per obstacle type and the
-// figure that draws the safety figures.
-void clSeqRaceSingleThread::buildObstacles_()
-{
-    stPimpl& p = *m_pimpl;
-    if (clObstacleManager::getInstance() == nullptr) {
-        p.ownObstacles = std::make_unique<clObstacleManager>(false);
-    }
-    const clObstacleManager& manager = *clObstacleManager::getInstance();
-    for (int k = 0; k < manager.getCount(); ++k) {
-        if (std::unique_ptr<clObstacle> obstacle = manager.newObstacle(k)) {
-            p.obstacles.push_back(std::move(obstacle));
-        }
-    }
-    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
-        p.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type);
-    }
-    p.obstacleFigure = std::make_unique<clFrameDrawObjectEf>();
-}
+void clSeqRaceSingleThread::buildObstacles_() { BuildObstacles(*m_pimpl); }
 
 // Every engine silent, then the player's and the racing rivals' started: the lead's at a
 // murmur, the guest's not at all.

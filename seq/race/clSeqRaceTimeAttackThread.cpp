@@ -181,20 +181,7 @@ void clSeqRaceTimeAttackThread::buildPlayer_()
 // figure that draws the safety figures.
 void clSeqRaceTimeAttackThread::buildObstacles_()
 {
-    stPimpl& p = *m_pimpl;
-    if (clObstacleManager::getInstance() == nullptr) {
-        p.ownObstacles = std::make_unique<clObstacleManager>(false);
-    }
-    const clObstacleManager& manager = *clObstacleManager::getInstance();
-    for (int k = 0; k < manager.getCount(); ++k) {
-        if (std::unique_ptr<clObstacle> obstacle = manager.newObstacle(k)) {
-            p.obstacles.push_back(std::move(obstacle));
-        }
-    }
-    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
-        p.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type);
-    }
-    p.obstacleFigure = std::make_unique<clFrameDrawObjectEf>();
+    BuildObstacles(*m_pimpl);
     updateObstacle();
 }
 
