@@ -16,8 +16,8 @@ void WriteTitleScripts(const std::filesystem::path& root, const std::array<int, 
 void WriteLineConfig(const std::filesystem::path& root, const stLineConfig& config)
 {
     std::ostringstream text;
-    text << "LINE_LENGTH = " << config.lineLength << "\nOUTPUT_OVER_WRITE = " << config.overWrite
-         << "\nTRACE_END_JUDGE = " << config.endJudge << "\nSTART_RATIO = " << config.startRatio
+    text << "LINE_LENGTH = " << config.lineLength << "\nOUTPUT_OVER_WRITE = " << (config.overWrite ? 1 : 0)
+         << "\nTRACE_END_JUDGE = " << (config.endJudge ? 1 : 0) << "\nSTART_RATIO = " << config.startRatio
          << "\nDELTA_RATIO = " << config.deltaRatio << "\nFOCUS_ENEMY = " << config.focusEnemy << "\n";
     WriteDataFile(root.string(), "data/lua/cpu/line_config.lua", text.str());
 }
@@ -25,5 +25,9 @@ void WriteLineConfig(const std::filesystem::path& root, const stLineConfig& conf
 void WriteRecorderScripts(const std::filesystem::path& root)
 {
     WriteTitleScripts(root, {60, 120, 180, 240, 300});
-    WriteLineConfig(root, stLineConfig{});
+    stLineConfig config;
+    config.lineLength = 100.0f;
+    config.startRatio = 1.0f;
+    config.deltaRatio = 0.05f;
+    WriteLineConfig(root, config);
 }
