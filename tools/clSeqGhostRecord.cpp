@@ -4,7 +4,6 @@
 
 #include "audio/SndInterface.h"
 #include "common/draw/clGraphicFrame.h"
-#include "common/io/clInputDevice.h"
 #include "common/seq/clFiberManager.h"
 #include "common/sprite/clFader.h"
 #include "common/util/clLine.h"
@@ -12,12 +11,16 @@
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
-#include "race_console/stConsoleUpdateParam.h"
+#include "tools/DeveloperInput.h"
 #include "tools/GhostRecordPimpl.h"
+#include "tools/RideScene.h"
 
 namespace {
 
 using namespace nsRaceSteps;
+using nsDeveloperInput::END_BIT;
+using nsDeveloperInput::MARK_BIT;
+using nsDeveloperInput::Trigger;
 
 // Which entry built the scene being made; both entries set it first.
 int record_mode = clGhostRecording::MODE_NONE;
@@ -34,12 +37,6 @@ constexpr const char* GOAL_CAMERA_EYE = "data/demo/dm_goal_cam1_pos.bin";
 constexpr const char* GOAL_CAMERA_GAZE = "data/demo/dm_goal_cam1_gaze.bin";
 constexpr int GOAL_CAMERA_LAST = 209;
 
-constexpr int MARK_BIT = 0x1;
-constexpr int TOGGLE_BIT = 0x2;
-constexpr int B_BIT = 0x80;
-constexpr int C_BIT = 0x40;
-constexpr int END_BIT = 0x100;
-
 constexpr float WARNING_SECONDS = 20.0f;
 constexpr int WARNING_FRAMES = 60;
 constexpr int WARNING_VOICE = 123;
@@ -48,12 +45,6 @@ constexpr int FADE_OUT_FRAMES = 20;
 
 constexpr int SCENE_DEVELOPER_RACE = 18;
 constexpr int SCENE_DEVELOPER_RACE_END = 19;
-
-bool Trigger(int bit)
-{
-    const clInputDevice* input = clInputDevice::getInstance();
-    return input != nullptr && input->getTrigger(bit, clInputDevice::BACKEND_ALL);
-}
 
 void SetBattleScene(int scene)
 {
@@ -184,16 +175,8 @@ void clSeqGhostRecord::race()
             p.recording->finish();
             return;
         }
-        const clInputDevice* input = clInputDevice::getInstance();
-        const float steer = input != nullptr ? input->getHandle() : 0.0f;
-        const float accel = input != nullptr ? std::max(input->getAccel(), 0.0f) : 0.0f;
-        const float brake = input != nullptr ? std::max(input->getBrake(), 0.0f) : 0.0f;
-        const bool toggle = Trigger(TOGGLE_BIT);
-        if (toggle) {
-            work.setTransmission(work.getTransmission() == TRANSMISSION_AUTOMATIC ? TRANSMISSION_MANUAL
-                                                                                  : TRANSMISSION_AUTOMATIC);
-        }
-        updatePlayer(steer, accel, brake, toggle, Trigger(B_BIT), Trigger(C_BIT));
+        const stControls ride = nsDeveloperInput::ReadRide();
+        updatePlayer(ride.steer, ride.accel, ride.brake, ride.toggle, ride.b, ride.c);
         const int previousLap = work.getLap();
         if (const clLap::_stlap* lap = clLap::getStLap(p.runner)) {
             work.setLap(lap->lap);
@@ -238,19 +221,7 @@ void clSeqGhostRecord::goal_()
 
 void clSeqGhostRecord::yield()
 {
-    stPimpl& p = *m_pimpl;
-    clLap::update(LAP_WINDOW, LAP_START);
-    p.camera->update();
-    p.map->update(clMap::MAP_ALL);
-    p.obstacleFigure->update();
-    for (std::unique_ptr<clObstacleModel>& model : p.obstacleModels) {
-        model->update();
-    }
-    UpdateScreenEffect();
-    stConsoleUpdateParam param;
-    param.setupPlayer(p.player.get());
-    p.hud->update(param);
-    clWorkSpace::getInstance()->updateRace();
+    nsRideScene::Step(*m_pimpl);
     clFiber::yield();
 }
 

@@ -1,10 +1,9 @@
 // The recorder's player step and its drawing, with the camera pose captured for the
 // title's track.
-#include "common/gl/clLightControl.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
-#include "seq/scene/SceneDraw.h"
 #include "tools/GhostRecordPimpl.h"
+#include "tools/RideScene.h"
 
 namespace {
 
@@ -69,25 +68,12 @@ void clSeqGhostRecord::updatePlayer(float steer, float accel, float brake, bool 
 void clSeqGhostRecord::draw()
 {
     stPimpl& p = *m_pimpl;
-    nsSceneDraw::BeginScene();
-    p.camera->setupView();
-    p.player->setViewMatrix(p.view, true, p.model->getForkOffset(), p.model->getForkOffset());
-    p.camera->setFrustum();
-    clVector3d eye, gaze, up;
-    p.player->getLookAt(&eye, &gaze, &up);
-    p.recording->capture({Vec(eye), Vec(gaze), Vec(up)});
-    DrawCourseOpaque(p);
-    SetupGroup(LIGHT_GROUP_1);
-    ScreenBlurAndDash();
-    DrawLitPlayer(p, *p.effector);
-    DrawCourseTranslucent(p);
-    p.effector->draw(clCarEffector::ID_FIRST_PASS);
-    DrawAlpha();
-    EffectComposite();
-    ScreenLinesAndGlow();
-    p.effector->draw(clCarEffector::ID_SECOND_PASS);
-    DrawAlpha();
-    FlipSequence();
-    p.hud->draw();
-    nsSceneDraw::PopScene();
+    nsRideScene::Draw(
+        p, *p.effector,
+        [&p] {
+            clVector3d eye, gaze, up;
+            p.player->getLookAt(&eye, &gaze, &up);
+            p.recording->capture({Vec(eye), Vec(gaze), Vec(up)});
+        },
+        [] {});
 }

@@ -13,6 +13,7 @@
 #include "effect/clCarHeadLightManager.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
+#include "race/coll/clGroundColl.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race_console/clCutIn.h"
 #include "seq/race/RaceDrawTrace.h"
@@ -26,6 +27,8 @@ constexpr int JOYPAD_BRAKE_BIT = 4;
 constexpr int B_BIT = 128;
 constexpr int C_BIT = 64;
 constexpr float RIDER_CRASH_LIFT = 30.0f;
+// Room for planes beyond the course's walls.
+constexpr int WALL_MORE = 128;
 
 bool Trigger(int bit)
 {
@@ -268,6 +271,17 @@ void DrawPlayer(stRaceScene& scene, float headLightRate)
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
     if (lit) {
         heads->setupLighting(LIGHT_0, base, 0.0f);
+    }
+}
+
+void StartGround(stRaceScene& scene)
+{
+    const clEffCourseType course = scene.course;
+    clGroundColl::setGround(course.getGrd(), nullptr);
+    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
+        clPlaneHitManager::create(*walls, WALL_MORE);
+        clGroundColl::createWall();
+        scene.wallCreated = true;
     }
 }
 

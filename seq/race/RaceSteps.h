@@ -110,6 +110,10 @@ void RaceLamps(const clPlayerBike& bike, bool braking, bool goal);
 void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath::clMatrix44f& posture,
              const nsSystem::nsMath::clVector3f& push, float scale);
 
+// The course's ground grid installed and, where the course has them, its walls, which the
+// scene then ends.
+void StartGround(stRaceScene& scene);
+
 // The scene's effect manager and screen effect made when none exists (the screen effect
 // then reads the course); the effect manager's passes of a race frame, each
 // skipped without one: the road's light maps, the map-depth copy, and the half-depth
