@@ -135,7 +135,7 @@ void clSeqLineMake::run(void*)
         if (Trigger(nsDeveloperInput::END_BIT)) {
             p.left = true;
             if (clSeqControl* control = clSeqControl::getInstance()) {
-                control->change(static_cast<enSeqId>(0));
+                control->change(SEQ_ID_TOP);
             }
             return;
         }

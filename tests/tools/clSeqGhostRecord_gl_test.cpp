@@ -18,11 +18,10 @@
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
-#include "tests/support/race/SetUpScriptWriter.h"
-#include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/ScreenHarness.h"
 #include "tests/support/tools/FileText.h"
 #include "tests/support/tools/RecorderScriptWriter.h"
+#include "tests/support/tools/ToolSceneFolder.h"
 #include "tools/GhostRecordFiles.h"
 #include "tools/clGhostRecording.h"
 
@@ -38,12 +37,7 @@ protected:
     void SetUp() override
     {
         GLTestContext::SetUp();
-        WriteRaceConsoleDataTree(m_dir.path());
-        PrepareScreenFolder(m_dir.path());
-        WriteDataFile(m_dir.path().string(), "data/lua/cpu/ghost_config.lua", "DUMP_TYPE = 0\n");
-        stCpuConfigFixture config;
-        config.enemyMax = 0;
-        WriteCpuConfigScripts(m_dir.path(), config);
+        PrepareToolSceneFolder(m_dir.path());
         WriteTitleScripts(m_dir.path(), OLD_FRAMES);
         std::filesystem::create_directories("data/camera");
         m_harness = std::make_unique<ScreenHarness>();

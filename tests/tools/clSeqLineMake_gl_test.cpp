@@ -18,11 +18,10 @@
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
-#include "tests/support/race/SetUpScriptWriter.h"
-#include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/ScreenHarness.h"
 #include "tests/support/tools/FileText.h"
 #include "tests/support/tools/RecorderScriptWriter.h"
+#include "tests/support/tools/ToolSceneFolder.h"
 #include "tools/clLineTracer.h"
 
 namespace {
@@ -38,11 +37,7 @@ protected:
     void SetUp() override
     {
         GLTestContext::SetUp();
-        WriteRaceConsoleDataTree(m_dir.path());
-        PrepareScreenFolder(m_dir.path());
-        stCpuConfigFixture config;
-        config.enemyMax = 0;
-        WriteCpuConfigScripts(m_dir.path(), config);
+        PrepareToolSceneFolder(m_dir.path());
         m_harness = std::make_unique<ScreenHarness>();
         m_harness->setDrawEvery(8);
         m_harness->work().setCourse(2);
