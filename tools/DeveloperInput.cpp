@@ -13,7 +13,7 @@ bool Trigger(int bits)
     return input != nullptr && input->getTrigger(bits, clInputDevice::BACKEND_ALL);
 }
 
-nsRaceSteps::stControls ReadRide()
+nsRaceSteps::stControls ReadRide(bool transmission)
 {
     nsRaceSteps::stControls ride;
     if (const clInputDevice* input = clInputDevice::getInstance()) {
@@ -21,7 +21,7 @@ nsRaceSteps::stControls ReadRide()
         ride.accel = std::max(input->getAccel(), 0.0f);
         ride.brake = std::max(input->getBrake(), 0.0f);
     }
-    ride.toggle = Trigger(TOGGLE_BIT);
+    ride.toggle = transmission && Trigger(TOGGLE_BIT);
     if (ride.toggle) {
         clWorkSpace& work = *clWorkSpace::getInstance();
         work.setTransmission(work.getTransmission() == TRANSMISSION_AUTOMATIC ? TRANSMISSION_MANUAL

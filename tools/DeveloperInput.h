@@ -17,7 +17,8 @@ constexpr int END_BIT = 0x100;
 // Whether any of `bits` was newly pressed this frame; false without an input device.
 bool Trigger(int bits);
 // This frame's steering, throttle and brake (throttle and brake not below 0) and the new
-// presses of START, B and C; START also switches the work space's transmission.
-nsRaceSteps::stControls ReadRide();
+// presses of B and C; with `transmission`, also START's, which switches the work space's
+// transmission.
+nsRaceSteps::stControls ReadRide(bool transmission = true);
 
 }  // namespace nsDeveloperInput

@@ -3,11 +3,7 @@
 #include <algorithm>
 
 #include "audio/SndInterface.h"
-#include "common/draw/clGraphicFrame.h"
-#include "common/seq/clFiberManager.h"
-#include "common/sprite/clFader.h"
 #include "common/util/clLine.h"
-#include "network/clBattle.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
@@ -40,35 +36,11 @@ constexpr int GOAL_CAMERA_LAST = 209;
 constexpr float WARNING_SECONDS = 20.0f;
 constexpr int WARNING_FRAMES = 60;
 constexpr int WARNING_VOICE = 123;
-constexpr float FADE_SECONDS = 1.0f / 3.0f;
-constexpr int FADE_OUT_FRAMES = 20;
-
-constexpr int SCENE_DEVELOPER_RACE = 18;
-constexpr int SCENE_DEVELOPER_RACE_END = 19;
-
-void SetBattleScene(int scene)
-{
-    if (clBattle* battle = clBattle::getInstance()) {
-        battle->setScene(scene);
-    }
-}
-
-void Fade(float from, float to)
-{
-    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
-        frame->getFader()->setFade(from, to, FADE_SECONDS, true);
-    }
-}
 
 clFiber* Start(clFiberManager& manager, int mode)
 {
     record_mode = mode;
-    clSeqGhostRecord* scene = nullptr;
-    if (!manager.createFiber(&scene, nullptr)) {
-        return nullptr;
-    }
-    manager.appendDrawList(scene);
-    return scene;
+    return nsRideScene::Start<clSeqGhostRecord>(manager);
 }
 
 }  // namespace
@@ -120,7 +92,7 @@ clSeqGhostRecord::clSeqGhostRecord() : m_pimpl(std::make_unique<stPimpl>())
     nsSeqUtil::SetupRaceLighting(p.course);
     p.hud = std::make_unique<clRaceConsole>(clRaceConsole::TYPE_TIME_ATTACK, static_cast<emBikeID>(p.bikeType));
     p.environment = std::make_unique<clEnvironment>();
-    SetBattleScene(SCENE_DEVELOPER_RACE);
+    nsRideScene::SetBattleScene(nsRideScene::SCENE_RACE);
 }
 
 // The player's model and bike at the mode's start, its lap runner, first still step,
@@ -156,11 +128,11 @@ void clSeqGhostRecord::buildObstacles_()
 void clSeqGhostRecord::run(void*)
 {
     m_pimpl->hud->setStart();
-    Fade(0.0f, 1.0f);
+    nsRideScene::Fade(0.0f, 1.0f);
     clWorkSpace::getInstance()->setStart(true);
     race();
-    Fade(1.0f, 0.0f);
-    for (int i = 0; i < FADE_OUT_FRAMES; ++i) {
+    nsRideScene::Fade(1.0f, 0.0f);
+    for (int i = 0; i < nsRideScene::FADE_OUT_FRAMES; ++i) {
         yield();
     }
 }
@@ -241,7 +213,7 @@ clSeqGhostRecord::~clSeqGhostRecord()
     if (clWorkSpace* work = clWorkSpace::getInstance()) {
         work->endRace();
     }
-    SetBattleScene(SCENE_DEVELOPER_RACE_END);
+    nsRideScene::SetBattleScene(nsRideScene::SCENE_RACE_END);
     p.ownGhosts.reset();
     EndCourse(p);
     p.effector.reset();

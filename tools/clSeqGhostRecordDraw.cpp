@@ -68,12 +68,11 @@ void clSeqGhostRecord::updatePlayer(float steer, float accel, float brake, bool 
 void clSeqGhostRecord::draw()
 {
     stPimpl& p = *m_pimpl;
-    nsRideScene::Draw(
-        p, *p.effector,
-        [&p] {
-            clVector3d eye, gaze, up;
-            p.player->getLookAt(&eye, &gaze, &up);
-            p.recording->capture({Vec(eye), Vec(gaze), Vec(up)});
-        },
-        [] {});
+    nsRideScene::stDrawHooks hooks;
+    hooks.afterView = [&p] {
+        clVector3d eye, gaze, up;
+        p.player->getLookAt(&eye, &gaze, &up);
+        p.recording->capture({Vec(eye), Vec(gaze), Vec(up)});
+    };
+    nsRideScene::Draw(p, *p.effector, hooks);
 }

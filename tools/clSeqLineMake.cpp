@@ -5,7 +5,6 @@
 
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
-#include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
 #include "common/sprite/clFader.h"
 #include "common/util/clLine.h"
@@ -41,38 +40,14 @@ stLineFilePoint PointOf(const clPlayerBike& bike)
 
 }  // namespace
 
-clFiber* seqLineMake(clFiberManager& manager)
-{
-    clSeqLineMake* scene = nullptr;
-    if (!manager.createFiber(&scene, nullptr)) {
-        return nullptr;
-    }
-    manager.appendDrawList(scene);
-    return scene;
-}
+clFiber* seqLineMake(clFiberManager& manager) { return nsRideScene::Start<clSeqLineMake>(manager); }
 
 clSeqLineMake::clSeqLineMake() : m_pimpl(std::make_unique<stPimpl>())
 {
     stPimpl& p = *m_pimpl;
-    clWorkSpace& work = *clWorkSpace::getInstance();
-    work.initRace();
-    work.setActivePlayer(0);
-    const clEffCourseType course = work.getCourse();
-    p.course = course.getIndex();
-    p.bikeType = std::clamp(work.getBikeType().getIndex(), 0, clEffBikeType::NUM - 1);
-    p.lineCreated = clLine::create(p.course);
-    p.cameraData = clBikeCamera::getCameraData(p.bikeType);
-    p.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, p.cameraData[0].angle, NEAR_CLIP,
-                                              FAR_CLIP, 0);
-    StartGround(p);
-    if (clCPUSetUp::getInstance() == nullptr) {
-        p.ownSetUp = std::make_unique<clCPUSetUp>(p.course, clCPUSetUp::MODE_NORMAL, false);
-    }
-    p.lapCreated = clLap::create(p.course, LAP_MAX, false);
-    StartEffects(p);
-    p.map = std::make_unique<clMap>(course, false);
+    nsRideScene::OpenCourse(p, clCPUSetUp::MODE_NORMAL, LAP_MAX, false);
     buildBikes_();
-    work.setPlayer(p.player.get());
+    clWorkSpace::getInstance()->setPlayer(p.player.get());
     BuildObstacles(p);
     UpdateObstacles(p);
     nsSeqUtil::SetupRaceLighting(p.course);
