@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "audio/SndInterface.h"
+#include "common/draw/clConsole.h"
 #include "common/gl/glpack.h"
 #include "common/util/clLine.h"
 #include "race/clLap.h"
@@ -32,6 +33,10 @@ constexpr int CAMERA_NUM = 4;
 // The lap-time slots the work space keeps; later laps shift the last ones down.
 constexpr int LAST_LAP_SLOT = 4;
 constexpr int FONT_TYPE = 5;
+// Where the distance to the boss is shown on the developers' console.
+constexpr int BOSS_PAGE = 5;
+constexpr int BOSS_COLUMN = 58;
+constexpr int BOSS_ROW = 6;
 
 // The camera round the focused rival, kept from one visit to the next.
 int l_camera = 0;
@@ -268,6 +273,10 @@ void clSeqLineTraceReplay::yield()
 {
     stPimpl& p = *m_pimpl;
     nsRideScene::Step(p);
+    if (!p.rivals.empty()) {
+        clConsole::Print(BOSS_PAGE, BOSS_COLUMN, BOSS_ROW, "Boss Length:%f",
+                         static_cast<double>(clLap::getLineLength(p.runner, p.rivals[0].runner)));
+    }
     p.liveFont.setString(p.liveText);
     p.logFont.setString(p.sweep->getLog());
     clFiber::yield();
