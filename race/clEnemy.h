@@ -111,6 +111,12 @@ public:
     void setLine(const std::vector<stCPULine>* lines, int line);
     void setMaxSpeed(float kmh);
     void setSpeed(float kmh);
+    // For the developers' line replay: the share of its line's speeds the rival rides at
+    // (its base speed), and how long after the start it holds its start-up speed.
+    void setBaseSpeedRatio(float ratio) { m_base_spd = ratio; }
+    void setStartUpTime(float seconds) { m_startup_time = seconds; }
+    // The speed the rival is steering for, world units a frame.
+    float getTargetSpeed() const { return m_target_spd; }
 
     // One frame of the rival's own driving; `myRunner` and `playerRunner` are the lap
     // runners of this rival and of the player's bike.

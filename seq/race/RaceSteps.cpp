@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/draw/clDrawManager.h"
+#include "common/draw/clGraphicFrame.h"
 #include "common/gl/clLightControl.h"
 #include "common/io/clInputDevice.h"
 #include "common/io/clLampSwitch.h"
@@ -15,6 +16,7 @@
 #include "effect/clTireLineDrawManager.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
+#include "race/coll/clGroundColl.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race_console/clCutIn.h"
 #include "seq/race/RaceDrawTrace.h"
@@ -28,6 +30,8 @@ constexpr int JOYPAD_BRAKE_BIT = 4;
 constexpr int B_BIT = 128;
 constexpr int C_BIT = 64;
 constexpr float RIDER_CRASH_LIFT = 30.0f;
+// Room for planes beyond the course's walls.
+constexpr int WALL_MORE = 128;
 
 bool Trigger(int bit)
 {
@@ -273,6 +277,17 @@ void DrawPlayer(stRaceScene& scene, float headLightRate)
     }
 }
 
+void StartGround(stRaceScene& scene)
+{
+    const clEffCourseType course = scene.course;
+    clGroundColl::setGround(course.getGrd(), nullptr);
+    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
+        clPlaneHitManager::create(*walls, WALL_MORE);
+        clGroundColl::createWall();
+        scene.wallCreated = true;
+    }
+}
+
 void StartEffects(stRaceScene& scene)
 {
     if (clEffectManager::getInstance() == nullptr) {
@@ -403,6 +418,111 @@ std::unique_ptr<clCarEffector> MakeEffector(clBikeModel* model, int owner, int b
     param.bikeType = bikeType;
     param.color = colour;
     return std::make_unique<clCarEffector>(param);
+}
+
+void HitObstaclesWithPlayer(stRaceScene& scene, float share)
+{
+    clPlayerBike& bike = *scene.player;
+    if (bike.getHitCheck()) {
+        return;
+    }
+    const stVector3& force = bike.getForce();
+    for (std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+        if (obstacle->isEnabled()) {
+            obstacle->chkCollisionWithCar(&bike.getPostureMatrix(), bike.getHitData(), bike.getSpeed(),
+                                          clVector3d{force.x, force.y, force.z}, clLap::getPoint(scene.runner), share,
+                                          true, 0);
+        }
+    }
+}
+
+void DrawCourseOpaque(stRaceScene& scene)
+{
+    ClearAlpha();
+    scene.map->setupLight();
+    SetupGroup(LIGHT_GROUP_2);
+    DrawMap(*scene.map, clMap::MAP_OBJECT);
+    EffectLightMaps();
+    DrawMap(*scene.map, clMap::MAP_ROAD);
+    ClearAlpha();
+    DrawMap(*scene.map, clMap::MAP_ROAD_ALPHA);
+    DrawMap(*scene.map, clMap::MAP_OTHER_OBJECT);
+    SetupGroup(LIGHT_GROUP_0);
+    DrawObstacles(scene);
+    DrawScreenEffect(clScreenEffect::ID_BLUR);
+    EffectMapDepth();
+}
+
+void DrawLitPlayer(stRaceScene& scene, clCarEffector& effector)
+{
+    float headLightRate = 0.0f;
+    effector.checkHeadLightArea(&headLightRate);
+    DrawPlayer(scene, headLightRate);
+}
+
+void DrawCourseTranslucent(stRaceScene& scene)
+{
+    SetupGroup(LIGHT_GROUP_2);
+    DrawMap(*scene.map, clMap::MAP_OBJECT_ALPHA);
+    DrawMap(*scene.map, clMap::MAP_LIGHT_WALL);
+    SetupGroup(LIGHT_GROUP_0);
+    DrawAlpha();
+}
+
+void FlipSequence()
+{
+    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
+        frame->unbindSequence();
+        frame->bindMainScreen();
+        frame->flipSequence(true);
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FLIP);
+    }
+}
+
+void BuildObstacles(stRaceScene& scene)
+{
+    if (clObstacleManager::getInstance() == nullptr) {
+        scene.ownObstacles = std::make_unique<clObstacleManager>(false);
+    }
+    const clObstacleManager& manager = *clObstacleManager::getInstance();
+    for (int k = 0; k < manager.getCount(); ++k) {
+        if (std::unique_ptr<clObstacle> obstacle = manager.newObstacle(k)) {
+            scene.obstacles.push_back(std::move(obstacle));
+        }
+    }
+    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
+        scene.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type);
+    }
+    scene.obstacleFigure = std::make_unique<clFrameDrawObjectEf>();
+}
+
+void UpdateObstacles(stRaceScene& scene)
+{
+    for (std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+        obstacle->update();
+    }
+}
+
+void DrawObstacles(stRaceScene& scene)
+{
+    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
+        clObstacleModel& model = *scene.obstacleModels[static_cast<std::size_t>(type)];
+        model.bind();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_OBSTACLE, type);
+        for (const std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+            if (obstacle->isEnabled() && obstacle->getType() == type) {
+                model.draw(DrawScaled(obstacle->getPostureMatrixRef()));
+            }
+        }
+        model.unbind();
+    }
+    for (const std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+        if (obstacle->isEnabled() && obstacle->getType() == nsObs::TYPE_ANZEN) {
+            scene.obstacleFigure->setMatrix(DrawScaled(obstacle->getPostureMatrixRef()));
+            scene.obstacleFigure->draw();
+            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FIGURE);
+        }
+    }
 }
 
 void EndCourse(stRaceScene& scene)

@@ -110,6 +110,10 @@ void RaceLamps(const clPlayerBike& bike, bool braking, bool goal);
 void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath::clMatrix44f& posture,
              const nsSystem::nsMath::clVector3f& push, float scale);
 
+// The course's ground grid installed and, where the course has them, its walls, which the
+// scene then ends.
+void StartGround(stRaceScene& scene);
+
 // The scene's effect manager and screen effect made when none exists (the screen effect
 // then reads the course); the effect manager's passes of a race frame, each
 // skipped without one: the road's light maps, the map-depth copy, and the half-depth
@@ -176,6 +180,28 @@ void DrawAlpha();
 // The player's bike: hidden in the rider's-seat view except while it crashes and after
 // the goal. Lit more by `headLightRate`, the player's fade into a head light's beam.
 void DrawPlayer(stRaceScene& scene, float headLightRate);
+
+// Unless a vehicle hit is pending, every active obstacle tests its hit with the player's
+// bike, taking `share` of the blow.
+void HitObstaclesWithPlayer(stRaceScene& scene, float share);
+
+// The course's opaque passes in the race's order, the obstacles among them, then the
+// map-depth copy.
+void DrawCourseOpaque(stRaceScene& scene);
+// The player's bike lit by the head-light beam its effect hub finds it in.
+void DrawLitPlayer(stRaceScene& scene, clCarEffector& effector);
+// The course's translucent objects and light walls, then the queued translucent meshes.
+void DrawCourseTranslucent(stRaceScene& scene);
+// The sequence's picture flipped onto the main screen.
+void FlipSequence();
+
+// One obstacle per entry of the course's obstacle map (the manager made when none
+// exists), a model per obstacle type and the figure that draws the safety figures.
+void BuildObstacles(stRaceScene& scene);
+// One step of every obstacle.
+void UpdateObstacles(stRaceScene& scene);
+// The obstacles type by type, each model bound once, then the safety figures.
+void DrawObstacles(stRaceScene& scene);
 
 // What the race made of the course ended: the obstacles with their models and figure,
 // then the obstacle manager, walls, lap table, lines and set-up where the race made them.

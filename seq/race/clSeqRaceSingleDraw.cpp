@@ -1,5 +1,4 @@
 // The drawing of a single-race frame, on the main thread between two turns of the race.
-#include "common/draw/clGraphicFrame.h"
 #include "common/gl/clLightControl.h"
 #include "race/clWorkSpace.h"
 #include "seq/race/RaceDrawTrace.h"
@@ -23,30 +22,6 @@ void HideEffects(clCarEffector& effects)
 }
 
 }  // namespace
-
-// The obstacles type by type, each model bound once, then the safety figures.
-void clSeqRaceSingleThread::drawObstacle()
-{
-    stPimpl& p = *m_pimpl;
-    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
-        clObstacleModel& model = *p.obstacleModels[static_cast<std::size_t>(type)];
-        model.bind();
-        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_OBSTACLE, type);
-        for (const std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
-            if (obstacle->isEnabled() && obstacle->getType() == type) {
-                model.draw(DrawScaled(obstacle->getPostureMatrixRef()));
-            }
-        }
-        model.unbind();
-    }
-    for (const std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
-        if (obstacle->isEnabled() && obstacle->getType() == nsObs::TYPE_ANZEN) {
-            p.obstacleFigure->setMatrix(DrawScaled(obstacle->getPostureMatrixRef()));
-            p.obstacleFigure->draw();
-            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FIGURE);
-        }
-    }
-}
 
 // The traffic cars grouped by car type and colour, so that each pooled car mesh is
 // bound once; a mesh the pool cannot bind is drawn with the car's bike model.
@@ -174,19 +149,7 @@ void clSeqRaceSingleThread::draw()
     } else {
         p.demoCamera->setView();
     }
-    ClearAlpha();
-    p.map->setupLight();
-    SetupGroup(LIGHT_GROUP_2);
-    DrawMap(*p.map, clMap::MAP_OBJECT);
-    EffectLightMaps();
-    DrawMap(*p.map, clMap::MAP_ROAD);
-    ClearAlpha();
-    DrawMap(*p.map, clMap::MAP_ROAD_ALPHA);
-    DrawMap(*p.map, clMap::MAP_OTHER_OBJECT);
-    SetupGroup(LIGHT_GROUP_0);
-    drawObstacle();
-    DrawScreenEffect(clScreenEffect::ID_BLUR);
-    EffectMapDepth();
+    DrawCourseOpaque(p);
     if (racing) {
         clVector3d eye, gaze, up;
         p.player->getLookAt(&eye, &gaze, &up);
@@ -199,24 +162,13 @@ void clSeqRaceSingleThread::draw()
     drawRivals_();
     drawOtherCar();
     ScreenBlurAndDash();
-    float headLightRate = 0.0f;
-    p.effector->checkHeadLightArea(&headLightRate);
-    DrawPlayer(p, headLightRate);
-    SetupGroup(LIGHT_GROUP_2);
-    DrawMap(*p.map, clMap::MAP_OBJECT_ALPHA);
-    DrawMap(*p.map, clMap::MAP_LIGHT_WALL);
-    SetupGroup(LIGHT_GROUP_0);
-    DrawAlpha();
+    DrawLitPlayer(p, *p.effector);
+    DrawCourseTranslucent(p);
     drawEffects_(clCarEffector::ID_FIRST_PASS);
     EffectComposite();
     ScreenLinesAndGlow();
     drawEffects_(clCarEffector::ID_SECOND_PASS);
-    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
-        frame->unbindSequence();
-        frame->bindMainScreen();
-        frame->flipSequence(true);
-        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FLIP);
-    }
+    FlipSequence();
     p.fader->draw();
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FADER);
     p.hud->draw();

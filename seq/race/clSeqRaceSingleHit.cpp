@@ -199,16 +199,7 @@ void clSeqRaceSingleThread::hitRevisePlayer()
     clPlayerBike& bike = *p.player;
     clBikeModel& model = *p.model;
     clWorkSpace& work = *clWorkSpace::getInstance();
-    if (!bike.getHitCheck()) {
-        const stVector3& force = bike.getForce();
-        for (std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
-            if (obstacle->isEnabled()) {
-                obstacle->chkCollisionWithCar(&bike.getPostureMatrix(), bike.getHitData(), bike.getSpeed(),
-                                              Vec3d(force), clLap::getPoint(p.runner), PLAYER_OBSTACLE_SHARE, true,
-                                              0);
-            }
-        }
-    }
+    HitObstaclesWithPlayer(p, PLAYER_OBSTACLE_SHARE);
     bike.hitMove();
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
         sounds->setData(&bike, p.voice);

@@ -16,7 +16,6 @@
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
-#include "race/coll/clPlaneHitManager.h"
 #include "seq/race/RaceSinglePimpl.h"
 #include "seq/util/nsSeqUtil.h"
 
@@ -24,7 +23,6 @@ namespace {
 
 using namespace nsRaceSteps;
 
-constexpr int WALL_MORE = 128;
 constexpr int NO_FINISH_LAPS = 99;
 // Where the rivals' lap runners are entered; their own step places them.
 constexpr float RIVAL_ENTRY_X = -1243.0f;
@@ -132,12 +130,7 @@ clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> pla
     p.view = recorded ? p.recording->view : 0;
     p.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, p.cameraData[p.view].angle, NEAR_CLIP,
                                               FAR_CLIP, p.bikeType);
-    clGroundColl::setGround(course.getGrd(), nullptr);
-    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
-        clPlaneHitManager::create(*walls, WALL_MORE);
-        clGroundColl::createWall();
-        p.wallCreated = true;
-    }
+    StartGround(p);
     if (clCPUSetUp::getInstance() == nullptr) {
         p.ownSetUp = std::make_unique<clCPUSetUp>(
             p.course, p.singleLoop ? clCPUSetUp::MODE_BONUS : clCPUSetUp::MODE_NORMAL, !p.singleLoop && !recorded);
@@ -309,25 +302,7 @@ void clSeqRaceSingleThread::buildTraffic_()
     }
 }
 
-// One obstacle per entry of the course's obstacle map, a model per obstacle type and the
-// figure that draws the safety figures.
-void clSeqRaceSingleThread::buildObstacles_()
-{
-    stPimpl& p = *m_pimpl;
-    if (clObstacleManager::getInstance() == nullptr) {
-        p.ownObstacles = std::make_unique<clObstacleManager>(false);
-    }
-    const clObstacleManager& manager = *clObstacleManager::getInstance();
-    for (int k = 0; k < manager.getCount(); ++k) {
-        if (std::unique_ptr<clObstacle> obstacle = manager.newObstacle(k)) {
-            p.obstacles.push_back(std::move(obstacle));
-        }
-    }
-    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
-        p.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type);
-    }
-    p.obstacleFigure = std::make_unique<clFrameDrawObjectEf>();
-}
+void clSeqRaceSingleThread::buildObstacles_() { BuildObstacles(*m_pimpl); }
 
 // Every engine silent, then the player's and the racing rivals' started: the lead's at a
 // murmur, the guest's not at all.

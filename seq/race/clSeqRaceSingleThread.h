@@ -122,7 +122,6 @@ private:
     void drawEffects_(uint32_t mask);
     void drawOtherCar();
     bool drawOtherCarModel(int slot);
-    void drawObstacle();
 
     std::unique_ptr<stPimpl> m_pimpl;
 

@@ -15,7 +15,6 @@
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
-#include "race/coll/clPlaneHitManager.h"
 #include "race/ranking/clRankingDataManager.h"
 #include "seq/race/RaceTimeAttackPimpl.h"
 #include "seq/util/nsSeqUtil.h"
@@ -26,7 +25,6 @@ namespace {
 
 using namespace nsRaceSteps;
 
-constexpr int WALL_MORE = 128;
 constexpr float DEMO_RESIST = 0.95f;
 constexpr stVector3 CAM_POS_START = {0.0f, 25.0f, -300.0f};
 
@@ -106,12 +104,7 @@ clSeqRaceTimeAttackThread::clSeqRaceTimeAttackThread() : m_pimpl(std::make_uniqu
     p.cameraData = clBikeCamera::getCameraData(p.bikeType);
     p.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, p.cameraData[0].angle, NEAR_CLIP,
                                               FAR_CLIP, p.bikeType);
-    clGroundColl::setGround(course.getGrd(), nullptr);
-    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
-        clPlaneHitManager::create(*walls, WALL_MORE);
-        clGroundColl::createWall();
-        p.wallCreated = true;
-    }
+    StartGround(p);
     if (clCPUSetUp::getInstance() == nullptr) {
         p.ownSetUp = std::make_unique<clCPUSetUp>(p.course, clCPUSetUp::MODE_NORMAL, false);
     }
@@ -181,20 +174,7 @@ void clSeqRaceTimeAttackThread::buildPlayer_()
 // figure that draws the safety figures.
 void clSeqRaceTimeAttackThread::buildObstacles_()
 {
-    stPimpl& p = *m_pimpl;
-    if (clObstacleManager::getInstance() == nullptr) {
-        p.ownObstacles = std::make_unique<clObstacleManager>(false);
-    }
-    const clObstacleManager& manager = *clObstacleManager::getInstance();
-    for (int k = 0; k < manager.getCount(); ++k) {
-        if (std::unique_ptr<clObstacle> obstacle = manager.newObstacle(k)) {
-            p.obstacles.push_back(std::move(obstacle));
-        }
-    }
-    for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
-        p.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type);
-    }
-    p.obstacleFigure = std::make_unique<clFrameDrawObjectEf>();
+    BuildObstacles(*m_pimpl);
     updateObstacle();
 }
 

@@ -78,9 +78,6 @@ private:
     void endGhost_();
 
     void drawGhost();
-    void drawObstacle();
-    void drawObstacleNormal(int type);
-    void drawObstacleEx(int type);
     void drawEffects_(uint32_t mask);
 
     std::unique_ptr<stPimpl> m_pimpl;
