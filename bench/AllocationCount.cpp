@@ -15,6 +15,18 @@ uint64_t nsAllocationCount::Total()
     return g_allocations.load(std::memory_order_relaxed);
 }
 
+bool nsAllocationCount::Counting()
+{
+#ifdef ALLOCATION_COUNT_OFF
+    return false;
+#else
+    return true;
+#endif
+}
+
+// A sanitizer's own operator new and delete stay in place.
+#ifndef ALLOCATION_COUNT_OFF
+
 void* operator new(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -48,3 +60,5 @@ void operator delete[](void* block, std::size_t) noexcept
 {
     std::free(block);
 }
+
+#endif  // !ALLOCATION_COUNT_OFF
