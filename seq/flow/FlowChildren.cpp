@@ -12,6 +12,7 @@
 #include "seq/ending/seqStaffRoll.h"
 #include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/goal/seqGoalDemo.h"
+#include "seq/link/seqNetworkCheck.h"
 #include "seq/race/clSeqPlayDemoSingle.h"
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "seq/race/clSeqRaceTimeAttackThread.h"
@@ -52,7 +53,7 @@ clFiber* FlowPlaceholder(clFiberManager& manager)
 // `&Screen<seqX>` for a factory of the manager alone, `&ScreenWith<seqX>` in the
 // second place for one that takes an int.
 const stFlowChildTable FlowChildren = {{
-    {"seqNetworkCheck", &FlowPlaceholder<CHILD_NETWORK_CHECK>, nullptr},
+    {"seqNetworkCheck", &Screen<seqNetworkCheck>, nullptr},
     {"seqMakerLogo", &Screen<seqMakerLogo>, nullptr},
     {"seqLogo", &Screen<seqLogo>, nullptr},
     {"seqAttract", &Screen<seqAttract>, nullptr},
