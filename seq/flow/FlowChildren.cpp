@@ -12,6 +12,7 @@
 #include "seq/ending/seqStaffRoll.h"
 #include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/goal/seqGoalDemo.h"
+#include "seq/link/seqBattleInformation.h"
 #include "seq/link/seqNetworkCheck.h"
 #include "seq/race/clSeqPlayDemoSingle.h"
 #include "seq/race/clSeqRaceSingleThread.h"
@@ -63,7 +64,7 @@ const stFlowChildTable FlowChildren = {{
     {"seqPlayDemoSingle", &Screen<seqPlayDemoSingle>, nullptr},
     {"seqAttractRanking", nullptr, &ScreenWith<seqAttractRanking>},
     {"seqCreditTitle", &Screen<seqCreditTitle>, nullptr},
-    {"seqBattleInformation", &FlowPlaceholder<CHILD_BATTLE_INFORMATION>, nullptr},
+    {"seqBattleInformation", &Screen<seqBattleInformation>, nullptr},
     {"seqIncursionSelect", &Screen<seqIncursionSelect>, nullptr},
     {"seqIncursionEntry", &FlowPlaceholder<CHILD_INCURSION_ENTRY>, nullptr},
     {"seqIncursion", &FlowPlaceholder<CHILD_INCURSION>, nullptr},

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include "common/io/clMenuInput.h"
 #include "common/io/clTestModeManager.h"
 #include "common/lua/clConfig.h"
 #include "common/sprite/clSpriteFont.h"
@@ -11,6 +10,7 @@
 #include "network/clNetwork.h"
 #include "seq/attract/AttractSteps.h"
 #include "seq/util/ScreenFactory.h"
+#include "seq/util/ScreenSteps.h"
 #include "seq/util/ScreenTextPlaces.h"
 
 using namespace nsAttractSteps;
@@ -57,13 +57,6 @@ std::string SeatList(const clNetwork& link, int ownSeat)
         list << '\n';
     }
     return list.str();
-}
-
-void EnableMenuInput(bool on)
-{
-    if (clMenuInput* input = clMenuInput::getInstance()) {
-        input->setEnable(on);
-    }
 }
 
 }  // namespace

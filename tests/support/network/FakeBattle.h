@@ -43,6 +43,8 @@ public:
     }
     // The record seat 0..3 sends (the received copy the screens read).
     _battlemenudata& seat(int index) { return gameSide_().menu[index]; }
+    // The battle record of seat 0..3 that this frame reads.
+    _battledata& data(int index) { return gameSide_().data[index].first(); }
 
     void deliver()
     {

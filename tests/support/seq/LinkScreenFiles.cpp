@@ -1,0 +1,53 @@
+#include "tests/support/seq/LinkScreenFiles.h"
+
+#include "seq/link/seqBattleInformation.h"
+
+namespace {
+
+constexpr float SMALL = 0.25f;
+using tInfo = clSeqBattleInformationThread;
+
+// `count` frames, each with `parts` (image ids) in a row from (x, y), 40 pixels apart.
+std::vector<tAnmFixtureFrame> Row(int count, std::initializer_list<int> parts, float x, float y)
+{
+    tAnmFixtureFrame row;
+    for (int part : parts) {
+        row.push_back(ScaledPart(part, x, y, SMALL));
+        x += 40.0f;
+    }
+    return std::vector<tAnmFixtureFrame>(static_cast<std::size_t>(count), row);
+}
+
+// The marker's anchor: frame group g (frames 100 g .. 100 g + 99) at column g.
+std::vector<tAnmFixtureFrame> Markers()
+{
+    std::vector<tAnmFixtureFrame> frames(600);
+    for (int frame = 0; frame < 600; ++frame) {
+        const float x = 40.0f + 220.0f * static_cast<float>(frame / 100);
+        frames[static_cast<std::size_t>(frame)] = {ScaledPart(tInfo::ANCHOR_PART, x, 300.0f, SMALL)};
+    }
+    return frames;
+}
+
+const std::initializer_list<int> PanelParts = {1429, 1425, 1641, 1610, 1420, 1139, 1140, 887, 1629};
+
+}  // namespace
+
+std::vector<stMenuAnimationFixture> LinkScreenAnimations()
+{
+    return {
+        {tInfo::STAGE_ANIME, Row(220, {1068, 1073, 1519, 1419, 1573}, 440.0f, 40.0f)},
+        {tInfo::PANEL_ANIME, Row(260, PanelParts, 0.0f, 40.0f)},
+        {tInfo::ONE_WIN_PANEL_ANIME, Row(260, PanelParts, 0.0f, 40.0f)},
+        {tInfo::MARKER_ANIME, Markers()},
+    };
+}
+
+std::vector<int> LinkScreenImages()
+{
+    return {1430, 1431, 1432, 1426, 1427, 1428, 1642, 1643, 1644, 1422, 1424, 1421, 1423, 1141, 1142,
+            1143, 1144, 1145, 1146, 1147, 1148, 1630, 1631, 1632, 1516, 1596, 1608, 1645, 1593, 1633,
+            1594, 1634};
+}
+
+std::vector<int> LinkScreenAnchorParts() { return {tInfo::ANCHOR_PART}; }
