@@ -3,11 +3,11 @@
 #include <array>
 
 #include "common/lua/clConfig.h"
-#include "common/sprite/clImageResourceManager.h"
 #include "common/sprite/clSpriteAnime.h"
-#include "common/sprite/clSpriteMask.h"
 #include "network/clBattle.h"
 #include "seq/attract/AttractSteps.h"
+#include "seq/link/clLinkSeatPanel.h"
+#include "seq/link/clLinkStage.h"
 #include "seq/util/MenuSprite.h"
 #include "seq/util/ScreenFactory.h"
 
@@ -16,41 +16,18 @@ using namespace nsAttractSteps;
 namespace {
 
 constexpr int SEAT_NUM = 4;
-constexpr int COURSE_NUM = 5;
-constexpr int BIKE_NUM = 5;
 constexpr int NO_RANK = -1;
 
-// The marker's frame group of each seat.
-constexpr int PositionList[] = {0, 2, 3, 5, 1, 4};
 constexpr int PLAYER_PART = 1429;
-constexpr int FRAME_PART = 1425;
 constexpr int FRAME_LIVE_PART = 1641;
-constexpr int BIKE_PART = 1420;
-constexpr int ONE_WIN_ZERO_PART = 887;
 constexpr int PlayerReplaceID[SEAT_NUM] = {1429, 1430, 1431, 1432};
-constexpr int FrameReplaceID[SEAT_NUM] = {1425, 1426, 1427, 1428};
 constexpr int FrameLiveReplaceID[SEAT_NUM] = {1641, 1642, 1643, 1644};
-constexpr int BikeReplaceID[BIKE_NUM] = {1422, 1424, 1421, 1420, 1423};
-constexpr int WinReplaceID[10] = {1139, 1140, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148};
 constexpr int RankReplaceID[SEAT_NUM] = {1629, 1630, 1631, 1632};
-
-namespace nsBG {
-constexpr int COURSE_PARTS[2] = {1419, 1573};
-constexpr int ReplaceID[COURSE_NUM][2] = {{1516, 1596}, {1608, 1645}, {1419, 1573}, {1593, 1633}, {1594, 1634}};
-}  // namespace nsBG
-
 // Stage parts hidden until a course shows.
-constexpr int StageHiddenParts[] = {1068, 1073, 1519};
+constexpr int StageHiddenParts[] = {clLinkStage::ARRIVAL_PART, 1073, 1519};
 
-constexpr stMenuAnimRow STAGE_WAITING = {ANM_LOOP, 101, 99};
-constexpr stMenuAnimRow STAGE_COURSE_ROW = {ANM_LOOP, 1, 99};
-constexpr stMenuAnimRow STAGE_ARRIVAL = {ANM_ONCE, 201, 19};
-constexpr int PANEL_FRAMES = 59;
-constexpr int MARKER_ENTRANCE_FRAMES = 14;
-constexpr int MARKER_LOOP_FRAMES = 59;
-
-// Scenes the other cabinets report: the attract steps, the first scene a battle has
-// decided its course in, and the race's own.
+// Scenes the other cabinets report: the attract steps, the last scene before a battle
+// has its course, and the race's own.
 constexpr int ATTRACT_FIRST = 1;
 constexpr int ATTRACT_LAST = 4;
 constexpr int COURSE_DECIDED_AFTER = 14;
@@ -84,71 +61,39 @@ int ShownRank(const clBattle& battle, int seat)
 }  // namespace
 
 struct clSeqBattleInformationThread::stSeat {
-    int seat = 0;
-    int position = 0;
+    explicit stSeat(int i) : sprites(i, PANEL_ANIME) {}
     int state = SEAT_IDLE;
     int rank = NO_RANK;
-    int panelAnime = PANEL_ANIME;
-    bool entered = false;
-    clSpriteAnime panel;
-    clSpriteAnime marker;
-    clSpriteAnimeDummyBox anchor;
+    clLinkSeatPanel sprites;
 };
 
 struct clSeqBattleInformationThread::stPimpl {
-    int stageState = STAGE_NO_COURSE;
-    clSpriteAnime stage;
-    std::array<stSeat, SEAT_NUM> seats;
+    clLinkStage stage{StageHiddenParts};
+    std::array<stSeat, SEAT_NUM> seats{stSeat(0), stSeat(1), stSeat(2), stSeat(3)};
     bool courseFound = false;
 };
 
 clSeqBattleInformationThread::clSeqBattleInformationThread() : m_pimpl(std::make_unique<stPimpl>())
 {
     stPimpl& p = *m_pimpl;
-    PlayFile(p.stage, STAGE_ANIME, MENU_LOOP_WHOLE);
-    EmptyParts(p.stage, StageHiddenParts);
-    PlayRow(p.stage, STAGE_WAITING);
-    for (int i = 0; i < SEAT_NUM; ++i) {
-        stSeat& seat = p.seats[static_cast<std::size_t>(i)];
-        seat.seat = i;
-        seat.position = PositionList[i];
-        PlayFile(seat.panel, PANEL_ANIME, MENU_LOOP_WHOLE);
-        PlayFile(seat.marker, MARKER_ANIME, MENU_LOOP_WHOLE);
-        seat.marker.setImageReplace(ANCHOR_PART, &seat.anchor);
-        seat.panel.setImageReplace(PLAYER_PART, PlayerReplaceID[i]);
-        seat.panel.setImageReplace(FRAME_PART, FrameReplaceID[i]);
-        seat.panel.setImageReplace(FRAME_LIVE_PART, FrameLiveReplaceID[i]);
-        seat.marker.setAnime(ANM_ONCE, seat.position * 100 + 1, MARKER_ENTRANCE_FRAMES, 1);
-        seat.panel.setAnime(ANM_LOOP, PanelFirstFrame(SEAT_IDLE), PANEL_FRAMES, 1);
-        seat.panel.loadSprite();
-        EmptyParts(seat.panel, std::array{PLAYER_PART, FRAME_PART, JOIN_IN_PART});
-    }
-    if (clImageResourceManager* images = clImageResourceManager::getInstance()) {
-        for (const auto& pair : nsBG::ReplaceID) {
-            for (int image : pair) {
-                images->load(image, false);
-            }
-        }
+    for (stSeat& seat : p.seats) {
+        const int i = seat.sprites.getSeat();
+        clSpriteAnime& panel = seat.sprites.panel();
+        panel.setImageReplace(PLAYER_PART, PlayerReplaceID[i]);
+        panel.setImageReplace(clLinkSeatPanel::FRAME_PART, clLinkSeatPanel::FrameReplaceID[i]);
+        panel.setImageReplace(FRAME_LIVE_PART, FrameLiveReplaceID[i]);
+        seat.sprites.showRange(PanelFirstFrame(SEAT_IDLE));
+        panel.loadSprite();
+        EmptyParts(panel, std::array{PLAYER_PART, clLinkSeatPanel::FRAME_PART, JOIN_IN_PART});
     }
     int course = 0;
     if (searchCourse_(&course)) {
         p.courseFound = true;
-        showCourse_(course);
-        PlayRow(p.stage, STAGE_COURSE_ROW);
-        p.stageState = STAGE_COURSE;
+        p.stage.show(course);
     }
 }
 
-clSeqBattleInformationThread::~clSeqBattleInformationThread()
-{
-    if (clImageResourceManager* images = clImageResourceManager::getInstance()) {
-        for (const auto& pair : nsBG::ReplaceID) {
-            for (int image : pair) {
-                images->free(image, true);
-            }
-        }
-    }
-}
+clSeqBattleInformationThread::~clSeqBattleInformationThread() = default;
 
 // The course of a linked battle under way: that of the first seat on line that races
 // one and has passed the course choice.
@@ -162,18 +107,11 @@ bool clSeqBattleInformationThread::searchCourse_(int* course) const
         const _battlemenudata& record = battle->getReciveMenuData(seat);
         if (battle->isConnect(seat) && battle->getGroup(seat) > IN_BATTLE_GROUP &&
             record.getScene() > COURSE_DECIDED_AFTER) {
-            *course = MenuTableIndex(record.getCourse());
+            *course = record.getCourse();
             return true;
         }
     }
     return false;
-}
-
-void clSeqBattleInformationThread::showCourse_(int course)
-{
-    for (int k = 0; k < 2; ++k) {
-        m_pimpl->stage.setImageReplace(nsBG::COURSE_PARTS[k], nsBG::ReplaceID[course][k]);
-    }
 }
 
 void clSeqBattleInformationThread::run(void*)
@@ -186,10 +124,7 @@ void clSeqBattleInformationThread::run(void*)
         int course = 0;
         if (!p.courseFound && searchCourse_(&course)) {
             p.courseFound = true;
-            PlayRow(p.stage, STAGE_ARRIVAL);
-            p.stageState = STAGE_TRANSITION;
-            p.stage.setImageReplace(COURSE_HIDDEN_PART, 0);
-            showCourse_(course);
+            p.stage.arrive(course);
         }
         remaining -= FRAME_SECONDS;
         if (remaining <= 0.0f) {
@@ -201,46 +136,32 @@ void clSeqBattleInformationThread::run(void*)
     Frames(*this, SHORT_FADE_FRAMES);
 }
 
-void clSeqBattleInformationThread::updateStage_()
-{
-    stPimpl& p = *m_pimpl;
-    if (p.stageState == STAGE_TRANSITION && p.stage.isBound()) {
-        PlayRow(p.stage, STAGE_COURSE_ROW);
-        p.stageState = STAGE_COURSE;
-    }
-    p.stage.update();
-}
-
 // A seat racing a linked battle: its bike, its wins (the one-win panel for exactly
 // one) and, while it races, its rank.
 void clSeqBattleInformationThread::showBattle_(stSeat& seat, const clBattle& battle)
 {
-    clSpriteAnime& panel = seat.panel;
-    const _battlemenudata& record = battle.getReciveMenuData(seat.seat);
-    seat.rank = ShownRank(battle, seat.seat);
+    const int i = seat.sprites.getSeat();
+    const _battlemenudata& record = battle.getReciveMenuData(i);
+    seat.rank = ShownRank(battle, i);
     const int wins = record.getWinCount();
     if (wins == 1) {
-        seat.panelAnime = ONE_WIN_PANEL_ANIME;
-        PlayFile(panel, ONE_WIN_PANEL_ANIME, MENU_LOOP_WHOLE);
-        panel.setImageReplace(FRAME_LIVE_PART, FrameLiveReplaceID[seat.seat]);
+        seat.sprites.setPanelAnime(ONE_WIN_PANEL_ANIME);
+        seat.sprites.panel().setImageReplace(FRAME_LIVE_PART, FrameLiveReplaceID[i]);
     }
-    panel.setImageReplace(BIKE_PART, BikeReplaceID[MenuTableIndex(record.getBikeType())]);
-    if (wins > 0) {
-        panel.setImageReplace(WIN_TENS_PART, WinReplaceID[(wins / 10) % 10]);
-        panel.setImageReplace(WIN_ONES_PART, WinReplaceID[wins % 10]);
-    } else {
-        EmptyParts(panel, std::array{WIN_TENS_PART, WIN_ONES_PART, ONE_WIN_ZERO_PART});
-    }
+    const int bike = MenuTableIndex(record.getBikeType());
+    seat.sprites.panel().setImageReplace(clLinkSeatPanel::BIKE_PART, clLinkSeatPanel::BikeReplaceID[bike]);
+    seat.sprites.showWins(wins);
 }
 
 int clSeqBattleInformationThread::seatState_(stSeat& seat, const clBattle& battle)
 {
-    if (!battle.isConnect(seat.seat)) {
+    const int i = seat.sprites.getSeat();
+    if (!battle.isConnect(i)) {
         return SEAT_IDLE;
     }
-    const _battlemenudata& record = battle.getReciveMenuData(seat.seat);
+    const _battlemenudata& record = battle.getReciveMenuData(i);
     const int scene = record.getScene();
-    if (battle.getGroup(seat.seat) > IN_BATTLE_GROUP) {
+    if (battle.getGroup(i) > IN_BATTLE_GROUP) {
         showBattle_(seat, battle);
         return SEAT_BATTLE;
     }
@@ -248,7 +169,7 @@ int clSeqBattleInformationThread::seatState_(stSeat& seat, const clBattle& battl
         return SEAT_ATTRACT;
     }
     if (record.isPlayFlag()) {
-        seat.panel.setImageReplace(JOIN_IN_PART, 0);
+        seat.sprites.panel().setImageReplace(JOIN_IN_PART, 0);
         return SEAT_JOIN_IN;
     }
     return SEAT_IDLE;
@@ -256,15 +177,16 @@ int clSeqBattleInformationThread::seatState_(stSeat& seat, const clBattle& battl
 
 void clSeqBattleInformationThread::updatePanel_(stSeat& seat, const clBattle& battle)
 {
-    clSpriteAnime& panel = seat.panel;
+    clSpriteAnime& panel = seat.sprites.panel();
+    const int i = seat.sprites.getSeat();
     seat.state = seatState_(seat, battle);
     if (seat.state == SEAT_IDLE) {
-        EmptyParts(panel, std::array{PLAYER_PART, FRAME_PART, JOIN_IN_PART});
+        EmptyParts(panel, std::array{PLAYER_PART, clLinkSeatPanel::FRAME_PART, JOIN_IN_PART});
     } else {
-        panel.setImageReplace(PLAYER_PART, PlayerReplaceID[seat.seat]);
-        panel.setImageReplace(FRAME_PART, FrameReplaceID[seat.seat]);
+        panel.setImageReplace(PLAYER_PART, PlayerReplaceID[i]);
+        panel.setImageReplace(clLinkSeatPanel::FRAME_PART, clLinkSeatPanel::FrameReplaceID[i]);
     }
-    panel.setAnime(ANM_LOOP, PanelFirstFrame(seat.state), PANEL_FRAMES, 1);
+    seat.sprites.showRange(PanelFirstFrame(seat.state));
 }
 
 void clSeqBattleInformationThread::updateSeat_(stSeat& seat)
@@ -273,18 +195,13 @@ void clSeqBattleInformationThread::updateSeat_(stSeat& seat)
     if (const clBattle* battle = clBattle::getInstance()) {
         updatePanel_(seat, *battle);
     }
-    if (!seat.entered && seat.marker.isBound()) {
-        seat.entered = true;
-        seat.marker.setAnime(ANM_LOOP, seat.position * 100 + 41, MARKER_LOOP_FRAMES, 1);
-    }
-    seat.panel.setImageReplace(RANK_PART, seat.rank == NO_RANK ? MENU_EMPTY_IMAGE : RankReplaceID[seat.rank]);
-    seat.marker.update();
-    seat.panel.update();
+    seat.sprites.panel().setImageReplace(RANK_PART, seat.rank == NO_RANK ? MENU_EMPTY_IMAGE : RankReplaceID[seat.rank]);
+    seat.sprites.update();
 }
 
 void clSeqBattleInformationThread::yield()
 {
-    updateStage_();
+    m_pimpl->stage.update();
     for (stSeat& seat : m_pimpl->seats) {
         updateSeat_(seat);
     }
@@ -296,28 +213,24 @@ void clSeqBattleInformationThread::draw()
     stPimpl& p = *m_pimpl;
     p.stage.draw();
     for (stSeat& seat : p.seats) {
-        seat.marker.draw();
-        if (seat.entered) {
-            seat.panel.setPosition(seat.anchor.m_position[0], seat.anchor.m_position[1]);
-        }
-        seat.panel.draw();
+        seat.sprites.draw();
     }
 }
 
 int clSeqBattleInformationThread::getSeatState(int seat) const { return m_pimpl->seats.at(static_cast<std::size_t>(seat)).state; }
 
-int clSeqBattleInformationThread::getStageState() const { return m_pimpl->stageState; }
+int clSeqBattleInformationThread::getStageState() const { return m_pimpl->stage.getState(); }
 
 const clSpriteAnime& clSeqBattleInformationThread::getPanel(int seat) const
 {
-    return m_pimpl->seats.at(static_cast<std::size_t>(seat)).panel;
+    return m_pimpl->seats.at(static_cast<std::size_t>(seat)).sprites.panel();
 }
 
-const clSpriteAnime& clSeqBattleInformationThread::getStage() const { return m_pimpl->stage; }
+const clSpriteAnime& clSeqBattleInformationThread::getStage() const { return m_pimpl->stage.getSprite(); }
 
 int clSeqBattleInformationThread::getPanelAnime(int seat) const
 {
-    return m_pimpl->seats.at(static_cast<std::size_t>(seat)).panelAnime;
+    return m_pimpl->seats.at(static_cast<std::size_t>(seat)).sprites.getPanelAnime();
 }
 
 clFiber* seqBattleInformation(clFiberManager& manager) { return CreateScreen<clSeqBattleInformationThread>(manager); }

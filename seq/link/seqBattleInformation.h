@@ -22,22 +22,10 @@ public:
         SEAT_JOIN_IN = 3,
         SEAT_IDLE = 4,
     };
-    // The stage's states.
-    enum emStageState {
-        STAGE_COURSE = 0,
-        STAGE_NO_COURSE = 1,
-        STAGE_TRANSITION = 2,
-    };
-    static constexpr int STAGE_ANIME = 101;
     static constexpr int PANEL_ANIME = 121;
     static constexpr int ONE_WIN_PANEL_ANIME = 122;
-    static constexpr int MARKER_ANIME = 138;
-    static constexpr int ANCHOR_PART = 266;
     static constexpr int RANK_PART = 1629;
-    static constexpr int WIN_TENS_PART = 1139;
-    static constexpr int WIN_ONES_PART = 1140;
     static constexpr int JOIN_IN_PART = 1610;
-    static constexpr int COURSE_HIDDEN_PART = 1068;
 
     clSeqBattleInformationThread();
     ~clSeqBattleInformationThread() override;
@@ -47,6 +35,7 @@ public:
     void draw() override;
 
     int getSeatState(int seat) const;
+    // The stage's `clLinkStage::emState`.
     int getStageState() const;
     const clSpriteAnime& getPanel(int seat) const;
     const clSpriteAnime& getStage() const;
@@ -58,8 +47,6 @@ private:
     struct stPimpl;
 
     bool searchCourse_(int* course) const;
-    void showCourse_(int course);
-    void updateStage_();
     void updateSeat_(stSeat& seat);
     void updatePanel_(stSeat& seat, const clBattle& battle);
     int seatState_(stSeat& seat, const clBattle& battle);

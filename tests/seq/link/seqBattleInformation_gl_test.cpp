@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "common/sprite/clSpriteAnime.h"
+#include "seq/link/clLinkSeatPanel.h"
+#include "seq/link/clLinkStage.h"
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/network/FakeBattle.h"
 
@@ -98,8 +100,8 @@ TEST_F(BattleInformationTest, ABattlingSeatShowsItsWinsAndWhileRacingItsRank)
         battle.data(1).raceClock = c.clock;
         m_harness->frame();
         const clSpriteAnime& panel = info.getPanel(1);
-        EXPECT_EQ(panel.getImageReplace(tInfo::WIN_TENS_PART), c.tens) << c.wins << " at " << c.scene;
-        EXPECT_EQ(panel.getImageReplace(tInfo::WIN_ONES_PART), c.ones) << c.wins << " at " << c.scene;
+        EXPECT_EQ(panel.getImageReplace(clLinkSeatPanel::WIN_TENS_PART), c.tens) << c.wins << " at " << c.scene;
+        EXPECT_EQ(panel.getImageReplace(clLinkSeatPanel::WIN_ONES_PART), c.ones) << c.wins << " at " << c.scene;
         EXPECT_EQ(panel.getImageReplace(tInfo::RANK_PART), c.rank) << c.wins << " at " << c.scene;
         EXPECT_EQ(panel.getImageReplace(1420), 1423) << "a bike type above 4 shows bike 4";
         EXPECT_EQ(info.getPanelAnime(1), tInfo::PANEL_ANIME);
@@ -117,10 +119,10 @@ TEST_F(BattleInformationTest, TheStageShowsTheCourseOfABattleUnderWay)
     seat(2, 3, 15);
     m_harness->battle()->seat(2).setCourse(3);
     tInfo& first = open();
-    EXPECT_EQ(first.getStageState(), tInfo::STAGE_COURSE);
+    EXPECT_EQ(first.getStageState(), clLinkStage::COURSE);
     EXPECT_EQ(first.getStage().getImageReplace(1419), 1593);
     EXPECT_EQ(first.getStage().getImageReplace(1573), 1633);
-    EXPECT_EQ(first.getStage().getImageReplace(tInfo::COURSE_HIDDEN_PART), HIDDEN);
+    EXPECT_EQ(first.getStage().getImageReplace(clLinkStage::ARRIVAL_PART), HIDDEN);
     m_harness.reset();
 
     // Found later: the 19-frame arrival, then the course, part 1068 shown.
@@ -129,14 +131,14 @@ TEST_F(BattleInformationTest, TheStageShowsTheCourseOfABattleUnderWay)
     m_harness->battle()->seat(2).setCourse(6);
     tInfo& later = open();
     m_harness->frames(15);
-    EXPECT_EQ(later.getStageState(), tInfo::STAGE_NO_COURSE);
+    EXPECT_EQ(later.getStageState(), clLinkStage::NO_COURSE);
     m_harness->battle()->seat(2).setScene(16);
     m_harness->frames(2);
-    EXPECT_EQ(later.getStageState(), tInfo::STAGE_TRANSITION);
-    EXPECT_EQ(later.getStage().getImageReplace(tInfo::COURSE_HIDDEN_PART), 0);
+    EXPECT_EQ(later.getStageState(), clLinkStage::ARRIVAL);
+    EXPECT_EQ(later.getStage().getImageReplace(clLinkStage::ARRIVAL_PART), 0);
     EXPECT_EQ(later.getStage().getImageReplace(1419), 1594) << "a course above 4 shows course 4";
     m_harness->frames(20);
-    EXPECT_EQ(later.getStageState(), tInfo::STAGE_COURSE);
+    EXPECT_EQ(later.getStageState(), clLinkStage::COURSE);
 }
 
 TEST_F(BattleInformationTest, WithoutTheBattleStateAllIsIdleForTheScreensTime)
@@ -147,7 +149,7 @@ TEST_F(BattleInformationTest, WithoutTheBattleStateAllIsIdleForTheScreensTime)
     for (int seat = 0; seat < 4; ++seat) {
         EXPECT_EQ(info.getSeatState(seat), tInfo::SEAT_IDLE) << seat;
     }
-    EXPECT_EQ(info.getStageState(), tInfo::STAGE_NO_COURSE);
+    EXPECT_EQ(info.getStageState(), clLinkStage::NO_COURSE);
     // Fade-in, the time, fade-out and the harness's frames around the screen's turns.
     EXPECT_NEAR(m_harness->runToEnd() + 1, 10 + 60 + 10 + 3, 1);
 }

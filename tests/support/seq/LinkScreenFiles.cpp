@@ -1,5 +1,7 @@
 #include "tests/support/seq/LinkScreenFiles.h"
 
+#include "seq/link/clLinkSeatPanel.h"
+#include "seq/link/clLinkStage.h"
 #include "seq/link/seqBattleInformation.h"
 
 namespace {
@@ -24,7 +26,7 @@ std::vector<tAnmFixtureFrame> Markers()
     std::vector<tAnmFixtureFrame> frames(600);
     for (int frame = 0; frame < 600; ++frame) {
         const float x = 40.0f + 220.0f * static_cast<float>(frame / 100);
-        frames[static_cast<std::size_t>(frame)] = {ScaledPart(tInfo::ANCHOR_PART, x, 300.0f, SMALL)};
+        frames[static_cast<std::size_t>(frame)] = {ScaledPart(clLinkSeatPanel::ANCHOR_PART, x, 300.0f, SMALL)};
     }
     return frames;
 }
@@ -36,10 +38,10 @@ const std::initializer_list<int> PanelParts = {1429, 1425, 1641, 1610, 1420, 113
 std::vector<stMenuAnimationFixture> LinkScreenAnimations()
 {
     return {
-        {tInfo::STAGE_ANIME, Row(220, {1068, 1073, 1519, 1419, 1573}, 440.0f, 40.0f)},
+        {clLinkStage::ANIME, Row(220, {1068, 1073, 1519, 1419, 1573}, 440.0f, 40.0f)},
         {tInfo::PANEL_ANIME, Row(260, PanelParts, 0.0f, 40.0f)},
         {tInfo::ONE_WIN_PANEL_ANIME, Row(260, PanelParts, 0.0f, 40.0f)},
-        {tInfo::MARKER_ANIME, Markers()},
+        {clLinkSeatPanel::MARKER_ANIME, Markers()},
     };
 }
 
@@ -50,4 +52,4 @@ std::vector<int> LinkScreenImages()
             1594, 1634};
 }
 
-std::vector<int> LinkScreenAnchorParts() { return {tInfo::ANCHOR_PART}; }
+std::vector<int> LinkScreenAnchorParts() { return {clLinkSeatPanel::ANCHOR_PART}; }
