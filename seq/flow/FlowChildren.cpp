@@ -13,6 +13,7 @@
 #include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/goal/seqGoalDemo.h"
 #include "seq/link/seqBattleInformation.h"
+#include "seq/link/seqDispBattlePlayer.h"
 #include "seq/link/seqNetworkCheck.h"
 #include "seq/race/clSeqPlayDemoSingle.h"
 #include "seq/race/clSeqRaceSingleThread.h"
@@ -87,7 +88,7 @@ const stFlowChildTable FlowChildren = {{
     {"seqContinueTimeUp", &Screen<seqContinueTimeUp>, nullptr},
     {"seqNameEntryTA", &Screen<seqNameEntryTA>, nullptr},
     {"seqRankingTA", nullptr, &ScreenWith<seqRankingTA>},
-    {"seqDispBattlePlayer", &FlowPlaceholder<CHILD_DISP_BATTLE_PLAYER>, nullptr},
+    {"seqDispBattlePlayer", &Screen<seqDispBattlePlayer>, nullptr},
     {"seqGameOver", &Screen<seqGameOver>, nullptr},
     {"seqWarning", &Screen<seqWarning>, nullptr},
 }};

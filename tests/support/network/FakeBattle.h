@@ -43,6 +43,8 @@ public:
     }
     // The record seat 0..3 sends (the received copy the screens read).
     _battlemenudata& seat(int index) { return gameSide_().menu[index]; }
+    // The field master's menu record as received: the decided course, laps, rubber band.
+    _battlemenumaster& master() { return gameSide_().menuMaster; }
     // The battle record of seat 0..3 that this frame reads.
     _battledata& data(int index) { return gameSide_().data[index].first(); }
 

@@ -3,6 +3,7 @@
 #include "seq/link/clLinkSeatPanel.h"
 #include "seq/link/clLinkStage.h"
 #include "seq/link/seqBattleInformation.h"
+#include "seq/link/seqDispBattlePlayer.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ std::vector<tAnmFixtureFrame> Markers()
 }
 
 const std::initializer_list<int> PanelParts = {1429, 1425, 1641, 1610, 1420, 1139, 1140, 887, 1629};
+const std::initializer_list<int> LineUpParts = {1433, 691, 1425, 1420, 1139, 1140, 887};
+using tLineUp = clSeqDispBattlePlayerThread;
 
 }  // namespace
 
@@ -42,14 +45,16 @@ std::vector<stMenuAnimationFixture> LinkScreenAnimations()
         {tInfo::PANEL_ANIME, Row(260, PanelParts, 0.0f, 40.0f)},
         {tInfo::ONE_WIN_PANEL_ANIME, Row(260, PanelParts, 0.0f, 40.0f)},
         {clLinkSeatPanel::MARKER_ANIME, Markers()},
+        {tLineUp::PANEL_ANIME, Row(160, LineUpParts, 0.0f, 40.0f)},
+        {tLineUp::ONE_WIN_PANEL_ANIME, Row(160, LineUpParts, 0.0f, 40.0f)},
     };
 }
 
 std::vector<int> LinkScreenImages()
 {
-    return {1430, 1431, 1432, 1426, 1427, 1428, 1642, 1643, 1644, 1422, 1424, 1421, 1423, 1141, 1142,
-            1143, 1144, 1145, 1146, 1147, 1148, 1630, 1631, 1632, 1516, 1596, 1608, 1645, 1593, 1633,
-            1594, 1634};
+    return {1430, 1431, 1432, 1426, 1427, 1428, 1642, 1643, 1644, 1422, 1424, 1421, 1423, 1141, 1142, 1143,
+            1144, 1145, 1146, 1147, 1148, 1630, 1631, 1632, 1516, 1596, 1608, 1645, 1593, 1633, 1594, 1634,
+            1074, 1075, 1076, 1077, 1434, 1435, 1436, 1069, 1070, 1071, 1072, 1369, 1371, 1368, 1367, 1370};
 }
 
 std::vector<int> LinkScreenAnchorParts() { return {clLinkSeatPanel::ANCHOR_PART}; }
