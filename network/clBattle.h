@@ -196,6 +196,7 @@ protected:
     stGameSide& gameSide_() { return *m_game; }
     void setMember_(int seat, bool on) { m_member[seat] = on; }
     void setServerRecord_(bool on) { m_server_record = on; }
+    void setServerPacket_(bool on) { m_server_packet = on; }
 
 private:
     struct stNetworkSide {

@@ -14,6 +14,7 @@
 #include "seq/goal/seqGoalDemo.h"
 #include "seq/link/seqBattleInformation.h"
 #include "seq/link/seqDispBattlePlayer.h"
+#include "seq/link/seqIncursion.h"
 #include "seq/link/seqNetworkCheck.h"
 #include "seq/race/clSeqPlayDemoSingle.h"
 #include "seq/race/clSeqRaceSingleThread.h"
@@ -67,8 +68,8 @@ const stFlowChildTable FlowChildren = {{
     {"seqCreditTitle", &Screen<seqCreditTitle>, nullptr},
     {"seqBattleInformation", &Screen<seqBattleInformation>, nullptr},
     {"seqIncursionSelect", &Screen<seqIncursionSelect>, nullptr},
-    {"seqIncursionEntry", &FlowPlaceholder<CHILD_INCURSION_ENTRY>, nullptr},
-    {"seqIncursion", &FlowPlaceholder<CHILD_INCURSION>, nullptr},
+    {"seqIncursionEntry", &Screen<seqIncursionEntry>, nullptr},
+    {"seqIncursion", &Screen<seqIncursion>, nullptr},
     {"seqModeSelect", &Screen<seqModeSelect>, nullptr},
     {"seqBikeSelect", &Screen<seqBikeSelect>, nullptr},
     {"seqTransmissionSelect", &Screen<seqTransmissionSelect>, nullptr},

@@ -35,6 +35,8 @@ public:
         setServerRecord_(true);
         gameSide_().server.first().joins = static_cast<uint8_t>(seats);
     }
+    // Whether a fresh record from the server cabinet came in this frame.
+    void setServerPacket(bool on) { setServerPacket_(on); }
     // The current master record calls the battle off.
     void callOff(bool on = true)
     {

@@ -4,6 +4,7 @@
 #include "seq/link/clLinkStage.h"
 #include "seq/link/seqBattleInformation.h"
 #include "seq/link/seqDispBattlePlayer.h"
+#include "seq/link/seqIncursion.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ std::vector<tAnmFixtureFrame> Markers()
 const std::initializer_list<int> PanelParts = {1429, 1425, 1641, 1610, 1420, 1139, 1140, 887, 1629};
 const std::initializer_list<int> LineUpParts = {1433, 691, 1425, 1420, 1139, 1140, 887};
 using tLineUp = clSeqDispBattlePlayerThread;
+// A stand-in for the join-in's caption.
+constexpr int JOIN_IN_CAPTION = 1090;
 
 }  // namespace
 
@@ -47,6 +50,8 @@ std::vector<stMenuAnimationFixture> LinkScreenAnimations()
         {clLinkSeatPanel::MARKER_ANIME, Markers()},
         {tLineUp::PANEL_ANIME, Row(160, LineUpParts, 0.0f, 40.0f)},
         {tLineUp::ONE_WIN_PANEL_ANIME, Row(160, LineUpParts, 0.0f, 40.0f)},
+        {clSeqIncursionThread::ANIME, Row(160, {JOIN_IN_CAPTION}, 560.0f, 300.0f)},
+        {clSeqIncursionThread::ENTRY_ANIME, Row(160, {JOIN_IN_CAPTION}, 560.0f, 300.0f)},
     };
 }
 
