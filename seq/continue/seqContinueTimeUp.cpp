@@ -10,6 +10,7 @@
 #include "race/setup/clCPUSetUp.h"
 #include "seq/continue/ContinueCountdown.h"
 #include "seq/continue/ContinueStage.h"
+#include "seq/continue/LinkedContinueSeats.h"
 #include "seq/util/MenuSound.h"
 #include "seq/util/ScreenFactory.h"
 #include "seq/util/nsSeqUtil.h"
@@ -37,44 +38,35 @@ int Course()
     return work != nullptr ? work->getCourse().getIndex() : 0;
 }
 
+using tSeats = clLinkedContinueSeats;
+
+int OwnSeat()
+{
+    const clBattle* battle = clBattle::getInstance();
+    return battle != nullptr ? battle->getPCBID() : 0;
+}
+
 }  // namespace
 
 struct clSeqContinueTimeUp::stPimpl {
     bool continued = false;
-    int ownSeat = 0;
+    int ownSeat = OwnSeat();
     clContinueStage stage{FIRST_KEY};
+    tSeats seats{stage, ownSeat, tSeats::NO_WINNER};
 };
 
 clSeqContinueTimeUp::clSeqContinueTimeUp() : m_pimpl(std::make_unique<stPimpl>())
 {
     stPimpl& p = *m_pimpl;
     clBattle* battle = clBattle::getInstance();
-    const clWorkSpace* work = clWorkSpace::getInstance();
-    p.ownSeat = battle != nullptr ? battle->getPCBID() : 0;
     const clMatrix reference = clContinueStage::ContinueFrame();
-    for (int seat = 0, other = 0; seat < SEAT_NUM; ++seat) {
-        const bool own = seat == p.ownSeat;
-        clMatrix matrix = clContinueStage::Offset(reference, OWN_OFFSET);
-        if (!own) {
-            matrix = clContinueStage::Offset(reference, LoserRev[other], LoserDir[other]);
+    const int cpuBike = std::clamp(clCPUSetUp::getRivalType(Course()), 0, 4);
+    for (int seat = 0, other = 0; seat < tSeats::SEAT_NUM; ++seat) {
+        if (seat == p.ownSeat) {
+            p.seats.addSeat(seat, clContinueStage::Offset(reference, OWN_OFFSET), cpuBike);
+        } else {
+            p.seats.addSeat(seat, clContinueStage::Offset(reference, LoserRev[other], LoserDir[other]), cpuBike);
             ++other;
-        }
-        const bool member = battle != nullptr && battle->isMember(seat);
-        int bike = std::clamp(clCPUSetUp::getRivalType(Course()), 0, 4);
-        int colour = CPU_COLOUR;
-        if (member && work != nullptr) {
-            clEffBikeType type;
-            work->getBattlePlayerBike(seat, &type, &colour);
-            bike = type.getIndex();
-        } else if (own) {
-            bike = PlayerBikeType();
-            colour = PlayerBikeColor();
-        }
-        const int slot = p.stage.addBike(matrix, bike, colour, false);
-        p.stage.m_slots[static_cast<std::size_t>(slot)].present = member || own;
-        if (member) {
-            p.stage.m_console.m_makers.add(nsMaker::PlayerImgID[seat], bike, matrix.m[12], matrix.m[13], matrix.m[14],
-                                           false, own);
         }
     }
     p.stage.updateBikes(p.ownSeat);
@@ -99,31 +91,6 @@ void clSeqContinueTimeUp::step_()
     clFiber::yield();
 }
 
-bool clSeqContinueTimeUp::markContinued_(int seat)
-{
-    stContinueSlot& slot = m_pimpl->stage.m_slots[static_cast<std::size_t>(seat)];
-    const clBattle* battle = clBattle::getInstance();
-    if (battle != nullptr && battle->isMember(seat) && battle->isConnect(seat) &&
-        battle->getReciveMenuData(seat).getScene() == SCENE_TAKEN) {
-        slot.continued = true;
-    }
-    return slot.continued;
-}
-
-void clSeqContinueTimeUp::poseSeats_()
-{
-    clContinueStage& stage = m_pimpl->stage;
-    for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        if (markContinued_(seat) && seat != m_pimpl->ownSeat) {
-            if (stage.rideStep(seat) == static_cast<float>(ENGINE_START_FRAME)) {
-                PlayOneshot(ReadyVoice[seat]);
-            }
-        } else {
-            stage.poseStep(seat);
-        }
-    }
-}
-
 void clSeqContinueTimeUp::run(void*)
 {
     stPimpl& p = *m_pimpl;
@@ -140,10 +107,10 @@ void clSeqContinueTimeUp::run(void*)
         step_();
     }
     stCountdown how;
-    how.pass = [this, &stage](int pass) {
+    how.pass = [&p, &stage](int pass) {
         stage.m_camera->update(FIRST_KEY - 1 + pass);
         stage.updateBikes(-1);
-        poseSeats_();
+        p.seats.poseSeats();
     };
     how.step = [this] { step_(); };
     p.continued = RunCountdown(stage.m_console, how);
@@ -182,8 +149,8 @@ void clSeqContinueTimeUp::runContinue_()
     camera.setShake(true);
     camera.setShiftData(LAST_CAMERA_FRAME, SHIFT_FRAMES);
     // The own pose's end; without a pose there is no ride-off to wait for.
-    const float end = stage.rideEnd(p.ownSeat, static_cast<float>(RIDE_END_FRAME));
-    for (int counter = PLAY_FLAG_FRAMES, rideOff = RIDE_OFF_DELAY; end >= 0.0f;) {
+    const float end = stage.rideEnd(p.ownSeat, static_cast<float>(tSeats::RIDE_END_FRAME));
+    for (int counter = PLAY_FLAG_FRAMES; end >= 0.0f;) {
         const clWorkSpace* work = clWorkSpace::getInstance();
         clBattle* battle = clBattle::getInstance();
         if (--counter == 0 && battle != nullptr && work != nullptr && work->isIncursionSwitch()) {
@@ -196,26 +163,11 @@ void clSeqContinueTimeUp::runContinue_()
             camera.update(LAST_CAMERA_FRAME);
         }
         stage.updateBikes(-1);
-        if (shifting) {
-            poseSeats_();
-            step_();
-            continue;
-        }
-        --rideOff;
         bool last = false;
-        for (int seat = 0; seat < SEAT_NUM; ++seat) {
-            const stContinueSlot& slot = stage.m_slots[static_cast<std::size_t>(seat)];
-            if (seat == p.ownSeat) {
-                const float frame = stage.rideStep(seat);
-                if (frame == static_cast<float>(ENGINE_START_FRAME)) {
-                    PlayOneshot(ENGINE_START);
-                }
-                last = frame >= end;
-            } else if (markContinued_(seat) || (!slot.present && rideOff < 0)) {
-                stage.rideStep(seat);
-            } else {
-                stage.poseStep(seat);
-            }
+        if (shifting) {
+            p.seats.poseSeats();
+        } else {
+            last = p.seats.rideOff(end, false);
         }
         step_();
         if (last) {

@@ -21,11 +21,6 @@ class clContinueStage;
 // state this cabinet sits at seat 0 and every other seat is absent.
 class clSeqContinueTimeUp : public clFiber {
 public:
-    static constexpr int SEAT_NUM = 4;
-    static constexpr int ReadyVoice[SEAT_NUM] = {203, 204, 205, 206};
-    static constexpr int RIDE_END_FRAME = 243;
-    static constexpr int RIDE_OFF_DELAY = 120;
-    static constexpr int CPU_COLOUR = 3;
     static constexpr int SCENE_SHOWN = 20;
     static constexpr int SCENE_TAKEN = 21;
 
@@ -40,9 +35,6 @@ public:
 
 private:
     void step_();
-    // Seats reporting a taken continue are marked; true when `seat` is.
-    bool markContinued_(int seat);
-    void poseSeats_();
     void runContinue_();
 
     struct stPimpl;
