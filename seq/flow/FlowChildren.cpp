@@ -13,6 +13,7 @@
 #include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/goal/seqGoalDemo.h"
 #include "seq/link/seqBattleInformation.h"
+#include "seq/link/seqContinueBattle.h"
 #include "seq/link/seqDispBattlePlayer.h"
 #include "seq/link/seqIncursion.h"
 #include "seq/link/seqNetworkCheck.h"
@@ -85,7 +86,7 @@ const stFlowChildTable FlowChildren = {{
     {"seqStaffRoll", &Screen<seqStaffRoll>, nullptr},
     {"seqContinue", &Screen<seqContinue>, nullptr},
     {"seqContinueTimeAttack", &Screen<seqContinueTimeAttack>, nullptr},
-    {"seqContinueBattle", &FlowPlaceholder<CHILD_CONTINUE_BATTLE>, nullptr},
+    {"seqContinueBattle", &Screen<seqContinueBattle>, nullptr},
     {"seqContinueTimeUp", &Screen<seqContinueTimeUp>, nullptr},
     {"seqNameEntryTA", &Screen<seqNameEntryTA>, nullptr},
     {"seqRankingTA", nullptr, &ScreenWith<seqRankingTA>},
