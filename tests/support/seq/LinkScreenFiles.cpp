@@ -1,5 +1,6 @@
 #include "tests/support/seq/LinkScreenFiles.h"
 
+#include "seq/bonus/seqDispStory.h"
 #include "seq/link/clLinkSeatPanel.h"
 #include "seq/link/clLinkStage.h"
 #include "seq/link/seqBattleInformation.h"
@@ -52,6 +53,8 @@ std::vector<stMenuAnimationFixture> LinkScreenAnimations()
         {tLineUp::ONE_WIN_PANEL_ANIME, Row(160, LineUpParts, 0.0f, 40.0f)},
         {clSeqIncursionThread::ANIME, Row(160, {JOIN_IN_CAPTION}, 560.0f, 300.0f)},
         {clSeqIncursionThread::ENTRY_ANIME, Row(160, {JOIN_IN_CAPTION}, 560.0f, 300.0f)},
+        {clSeqDispStoryThread::ANIME,
+         Row(230, {clSeqDispStoryThread::BG_PART, clSeqDispStoryThread::TEXT_PART}, 400.0f, 200.0f)},
     };
 }
 
