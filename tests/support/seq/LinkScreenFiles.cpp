@@ -6,6 +6,7 @@
 #include "seq/link/seqBattleInformation.h"
 #include "seq/link/seqDispBattlePlayer.h"
 #include "seq/link/seqIncursion.h"
+#include "seq/seqEntry.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ std::vector<stMenuAnimationFixture> LinkScreenAnimations()
         {tLineUp::ONE_WIN_PANEL_ANIME, Row(160, LineUpParts, 0.0f, 40.0f)},
         {clSeqIncursionThread::ANIME, Row(160, {JOIN_IN_CAPTION}, 560.0f, 300.0f)},
         {clSeqIncursionThread::ENTRY_ANIME, Row(160, {JOIN_IN_CAPTION}, 560.0f, 300.0f)},
+        {clSeqEntryThread::WaitingAnime[0], Row(60, {1088}, 200.0f, 200.0f)},
+        {clSeqEntryThread::WaitingAnime[1], Row(60, {1089}, 700.0f, 200.0f)},
+        {clSeqEntryThread::MESSAGE_ANIME, Row(530, {clSeqEntryThread::PLAYERS_PART, 1094, 1092, 1093}, 480.0f, 520.0f)},
         {clSeqDispStoryThread::ANIME,
          Row(230, {clSeqDispStoryThread::BG_PART, clSeqDispStoryThread::TEXT_PART}, 400.0f, 200.0f)},
     };

@@ -5,9 +5,9 @@
 #include "tests/support/seq/NameEntryDataTree.h"
 
 // The animation files of the linked cabinets' screens and of the developer menus'
-// story screen, their parts laid out on the screen: the battle information's stage across the top, its seat markers
-// along the middle (the panel of a seat hangs at its marker's anchor) and the panel's parts in a small block under the
-// anchor.
+// entry and story screens, their parts laid out on the screen: the battle information's stage across the top, its seat
+// markers along the middle (the panel of a seat hangs at its marker's anchor) and the panel's parts in a small block
+// under the anchor.
 std::vector<stMenuAnimationFixture> LinkScreenAnimations();
 // The pictures those screens put into the files' parts.
 std::vector<int> LinkScreenImages();
