@@ -8,7 +8,9 @@
 #include "seq/link/clLinkSeatPanel.h"
 #include "seq/link/clLinkStage.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/network/FakeBattle.h"
+#include "tests/support/seq/DataTree.h"
 
 namespace {
 
@@ -152,4 +154,25 @@ TEST_F(BattleInformationTest, WithoutTheBattleStateAllIsIdleForTheScreensTime)
     EXPECT_EQ(info.getStageState(), clLinkStage::NO_COURSE);
     // Fade-in, the time, fade-out and the harness's frames around the screen's turns.
     EXPECT_NEAR(m_harness->runToEnd() + 1, 10 + 60 + 10 + 3, 1);
+}
+
+// Read back: seat 0's panel hangs at its marker's anchor (the tree's files put it at the
+// left) and shows its player and frame pictures once its cabinet races a battle.
+TEST_F(BattleInformationTest, ASeatsPanelShowsMoreOfItselfOnceItsCabinetRaces)
+{
+    WriteMenuScreenImages(m_dir.path());
+    ScreenHarness& h = start();
+    h.setComposed(true);
+    open();
+    const auto lit = [] {
+        const stPicture region = ReadScreenRegion(40, 330, 110, 90);
+        return CountPixels(region, [](const stPicture::tRGBA& p) { return p[0] + p[1] + p[2] > 60; });
+    };
+    h.frames(20);
+    const int idle = lit();
+    seat(0, 2, 16);
+    m_harness->battle()->setPCBID(3);
+    h.frames(2);
+    const int racing = lit();
+    EXPECT_GT(racing, idle + 1000) << idle << " lit pixels idle, " << racing << " racing";
 }
