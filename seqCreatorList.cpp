@@ -1,6 +1,8 @@
 #include "seqCreatorList.h"
 
 #include "common/seq/seqDummy.h"
+#include "debug/clSeqDebugGostel.h"
+#include "debug/clSeqTop.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/seqJVError.h"
 #include "testmode/seqTestMode.h"
@@ -14,7 +16,6 @@ void Placeholder(clFiberManager& manager)
     seqDummy(manager, Name);
 }
 
-constexpr char kTop[] = "seqTop";
 constexpr char kView[] = "seqView";
 constexpr char kRun[] = "seqRun";
 constexpr char kTestRace[] = "seqTestRace";
@@ -24,7 +25,6 @@ constexpr char kDelgano[] = "seqDebugDelgano";
 constexpr char kCalvetti[] = "seqDebugCalvetti";
 constexpr char kPernova[] = "seqDebugPernova";
 constexpr char kOrbisten[] = "seqDebugOrbisten";
-constexpr char kGostel[] = "seqDebugGostel";
 
 // A screen's own factory as an entry function.
 template <auto FACTORY>
@@ -36,7 +36,7 @@ void Entry(clFiberManager& manager)
 }  // namespace
 
 const stSeqCreatorTable seqCreatorList = {{
-    &Placeholder<kTop>,
+    &Entry<seqTop>,
     &Placeholder<kView>,
     &Placeholder<kRun>,
     &Placeholder<kTestRace>,
@@ -49,5 +49,5 @@ const stSeqCreatorTable seqCreatorList = {{
     &Placeholder<kCalvetti>,
     &Placeholder<kPernova>,
     &Placeholder<kOrbisten>,
-    &Placeholder<kGostel>,
+    &Entry<seqDebugGostel>,
 }};

@@ -9,7 +9,7 @@
 #include "common/gl/GLInclude.h"
 #include "common/gl/ScreenSize.h"
 #include "common/gl/glpack.h"
-#include "common/io/clInputDevice.h"
+#include "debug/DebugKeys.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr clMenu::stMenuColor MENU_COLOR_BLACK = {0, 0, 0};
 constexpr clMenu::stMenuColor MENU_COLOR_YELLOW = {255, 255, 0};
 constexpr int SHADE_STEP = 64;
 
-constexpr int DECIDE_BIT = 0x2;
+constexpr int DECIDE_BIT = nsDebugKeys::DECIDE;
 constexpr int FAST_BIT = 0x40;
 constexpr int VALUE2_DOWN_BIT = 0x4;
 constexpr int VALUE2_UP_BIT = 0x1;
@@ -41,17 +41,8 @@ constexpr int SPIN_WIDTH = 306;
 constexpr int SPIN_F_WIDTH = 322;
 constexpr int TWO_SPIN_WIDTH = 308;
 
-bool Held(int bits)
-{
-    const clInputDevice* input = clInputDevice::getInstance();
-    return input != nullptr && input->getButton(bits, clInputDevice::BACKEND_ALL);
-}
-
-bool Pressed(int bits)
-{
-    const clInputDevice* input = clInputDevice::getInstance();
-    return input != nullptr && input->getTrigger(bits, clInputDevice::BACKEND_ALL);
-}
+using nsDebugKeys::held;
+using nsDebugKeys::pressed;
 
 void CopyText(char (&to)[clMenu::TEXT_MAX + 1], const char* from)
 {
@@ -403,12 +394,12 @@ void clMenu::update()
         return;
     }
     clMenuItem& item = *m_items[m_cursor];
-    if (Pressed(DECIDE_BIT) && IsDecidable(item.kind)) {
+    if (pressed(DECIDE_BIT) && IsDecidable(item.kind)) {
         m_blink = 0;
         m_pending_event = EVENT_DECIDED;
         return;
     }
-    const bool fast = Held(FAST_BIT);
+    const bool fast = held(FAST_BIT);
     m_key_held = false;
     updateValues_(item, fast ? VALUE_INTERVAL_FAST : VALUE_INTERVAL);
     const bool moved = moveCursor_(fast ? CURSOR_INTERVAL_FAST : CURSOR_INTERVAL);
@@ -426,11 +417,11 @@ void clMenu::update()
 
 int clMenu::heldStep_(int downBit, int downKey, int upBit, int upKey, int interval)
 {
-    if (Held(downBit)) {
+    if (held(downBit)) {
         m_key_held = true;
         return checkRepeat(downKey, interval) ? -1 : 0;
     }
-    if (Held(upBit)) {
+    if (held(upBit)) {
         m_key_held = true;
         return checkRepeat(upKey, interval) ? 1 : 0;
     }
@@ -441,7 +432,7 @@ void clMenu::updateValues_(clMenuItem& item, int interval)
 {
     const int kind = item.kind;
     if (kind == KIND_SWITCH) {
-        if (Pressed(TOGGLE_BITS)) {
+        if (pressed(TOGGLE_BITS)) {
             item.value = item.value != 0 ? 0 : 1;
             m_pending_event = EVENT_CHANGED;
             m_key_held = true;
@@ -480,9 +471,9 @@ void clMenu::updateValues_(clMenuItem& item, int interval)
 bool clMenu::moveCursor_(int interval)
 {
     int step = 0;
-    if (Held(CURSOR_UP_BIT)) {
+    if (held(CURSOR_UP_BIT)) {
         step = checkRepeat(REPEAT_CURSOR_UP, interval) ? -1 : 0;
-    } else if (Held(CURSOR_DOWN_BIT)) {
+    } else if (held(CURSOR_DOWN_BIT)) {
         step = checkRepeat(REPEAT_CURSOR_DOWN, interval) ? 1 : 0;
     } else if (!m_key_held) {
         m_repeat_key = REPEAT_NONE;
