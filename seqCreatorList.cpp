@@ -2,6 +2,7 @@
 
 #include "common/seq/seqDummy.h"
 #include "debug/clSeqDebugGostel.h"
+#include "debug/clSeqInitializeThread.h"
 #include "debug/clSeqTop.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/seqJVError.h"
@@ -19,7 +20,6 @@ void Placeholder(clFiberManager& manager)
 constexpr char kView[] = "seqView";
 constexpr char kRun[] = "seqRun";
 constexpr char kTestRace[] = "seqTestRace";
-constexpr char kInitialize[] = "seqInitialize";
 constexpr char kVosk[] = "seqDebugVosk";
 constexpr char kDelgano[] = "seqDebugDelgano";
 constexpr char kCalvetti[] = "seqDebugCalvetti";
@@ -41,7 +41,7 @@ const stSeqCreatorTable seqCreatorList = {{
     &Placeholder<kRun>,
     &Placeholder<kTestRace>,
     &Entry<seqMain>,
-    &Placeholder<kInitialize>,
+    &Entry<seqInitialize>,
     &Entry<seqTestMode>,
     &Entry<seqJVError>,
     &Placeholder<kVosk>,

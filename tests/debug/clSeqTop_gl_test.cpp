@@ -8,145 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "common/draw/clConsole.h"
-#include "common/io/clTestModeManager.h"
-#include "common/seq/clSeqControl.h"
 #include "debug/clSeqDebugGostel.h"
 #include "race/clWorkSpace.h"
-#include "tests/support/common/ConsolePage.h"
-#include "tests/support/common/FakeClock.h"
-#include "tests/support/common/FakeInputDevice.h"
-#include "tests/support/common/GLTestContext.h"
-#include "tests/support/common/GraphicFrameStack.h"
+#include "tests/debug/DebugSceneTest.h"
 #include "tests/support/common/PixelProbe.h"
-#include "tests/support/common/ProgramData.h"
 
 namespace {
 
-constexpr int STICK_DOWN = 0x20000000;
-constexpr int STICK_LEFT = 0x40000000;
-constexpr int STICK_RIGHT = static_cast<int>(0x80000000u);
-constexpr int DECIDE = 0x2;
-constexpr int LEAVE = 0x100;
-constexpr int QUIET_PAGE = 9;
-
-// The sequences other than the top menu and the empty scene: each notes its id and ends
-// the loop at once.
-std::vector<int>* l_started = nullptr;
-
-template <int ID>
-void NotingEntry(clFiberManager&)
-{
-    l_started->push_back(ID);
-    clSeqControl::getInstance()->change(SEQ_ID_MAX);
-}
-
-template <int... IDS>
-stSeqCreatorTable NotingTable(std::integer_sequence<int, IDS...>)
-{
-    return {{&NotingEntry<IDS>...}};
-}
-
-// The frame loop started on the top menu, driven a frame at a time by a script that runs
-// at each frame's input update; reads what the console grid holds after each drawn frame.
-class SeqTopTest : public GLTestContext {
-protected:
-    void SetUp() override
-    {
-        GLTestContext::SetUp();
-        LinkProgramData(m_dir.path());
-        l_started = &m_started;
-        m_creators = NotingTable(std::make_integer_sequence<int, SEQ_ID_MAX>());
-        m_creators.entry[SEQ_ID_TOP] = &seqTop;
-        m_creators.entry[SEQ_ID_DEBUG_GOSTEL] = &seqDebugGostel;
-        m_saved_choice = clSeqTop::getChoice();
-        // A page nothing in these runs writes: only the panel's texts are on the grid.
-        m_saved_page = clConsole::target;
-        clConsole::SetTarget(QUIET_PAGE);
-    }
-    void TearDown() override
-    {
-        clSeqTop::setChoice(m_saved_choice);
-        clConsole::SetTarget(m_saved_page);
-        l_started = nullptr;
-        clTestModeManager::destroy();  // made by the frame loop, left to start-up to delete
-        GLTestContext::TearDown();
-    }
-
-    // One step of the script: the bits to hold over `frames` frames, released after.
-    struct stStep {
-        int bits;
-        int frames = 1;
-    };
-    // Runs the loop from `first` through the steps (then idle frames) until it ends or
-    // `limit` frames have passed; the rows of the panel's texts at every drawn frame.
-    void run(enSeqId first, const std::vector<stStep>& steps, int limit = 200)
-    {
-        m_lines.clear();
-        GraphicFrameStack stack;
-        clWorkSpace work;
-        m_work = &work;
-        clSeqControl control(m_creators, m_clock);
-        control.selectFirst(first);
-        std::vector<int> script;
-        for (const stStep& step : steps) {
-            script.insert(script.end(), step.frames, step.bits);
-            script.push_back(0);
-        }
-        int frame = 0;
-        control.setDrawnFrameHook([&] {
-            std::vector<std::string> lines;
-            for (int row = 0; row < 40; ++row) {
-                lines.push_back(ConsolePage::line(row, 0));
-            }
-            // The frames after a switch, while the ended sequences go, show nothing.
-            if (std::any_of(lines.begin() + 1, lines.end(), [](const std::string& l) { return !l.empty(); })) {
-                m_lines = lines;
-                m_unbuffered = !control.m_use_frame_buffer;
-                m_picture = ReadScreenRegion(0, 0, 330, 300);
-            }
-            m_input.release(~0);
-            if (frame < static_cast<int>(script.size())) {
-                m_input.press(script[frame]);
-            } else if (frame >= limit) {
-                control.change(SEQ_ID_MAX);
-            }
-            frame += 1;
-        });
-        control.run();
-        m_frames = frame;
-        m_course = work.getCourse();
-        m_bike = work.getBikeType();
-        m_color = work.getBikeColor();
-        m_work = nullptr;
-    }
-    // The value shown on the panel row of `label`, or "" when the row is not shown.
-    std::string shown(const std::string& label) const
-    {
-        for (const std::string& line : m_lines) {
-            if (line.rfind(label + " ", 0) == 0) {
-                return line.substr(label.size() + 1);
-            }
-        }
-        return "";
-    }
-
-    TempWorkDir m_dir;
-    FakeClock m_clock;
-    FakeInputDevice m_input;
-    stSeqCreatorTable m_creators{};
-    std::vector<int> m_started;
-    std::vector<std::string> m_lines;
-    stPicture m_picture;
-    clSeqTop::stChoice m_saved_choice;
-    clWorkSpace* m_work = nullptr;
-    int m_frames = 0;
-    int m_saved_page = 0;
-    int m_course = -1;
-    int m_bike = -1;
-    int m_color = -1;
-    bool m_unbuffered = false;
-};
+using SeqTopTest = DebugSceneTest;
 
 TEST_F(SeqTopTest, TheTopMenuIsDrawnStraightToTheScreenWithItsRows)
 {
@@ -200,6 +69,7 @@ TEST_F(SeqTopTest, EachButtonStartsItsSequenceAndEndEndsTheLoop)
     };
     const Case cases[] = {{4, SEQ_ID_TEST_RACE}, {5, SEQ_ID_MAIN}, {6, SEQ_ID_INITIALIZE}, {7, SEQ_ID_TEST_MODE},
                           {8, SEQ_ID_DEBUG_DELGANO}, {12, SEQ_ID_DEBUG_GOSTEL}, {13, -1}};
+    m_creators.entry[SEQ_ID_INITIALIZE] = &NotingEntry<SEQ_ID_INITIALIZE>;
     for (const Case& c : cases) {
         m_started.clear();
         std::vector<stStep> steps;
