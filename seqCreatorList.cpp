@@ -1,6 +1,7 @@
 #include "seqCreatorList.h"
 
 #include "common/seq/seqDummy.h"
+#include "debug/clSeqDebugDelganoRoot.h"
 #include "debug/clSeqDebugGostel.h"
 #include "debug/clSeqInitializeThread.h"
 #include "debug/clSeqTop.h"
@@ -21,7 +22,6 @@ constexpr char kView[] = "seqView";
 constexpr char kRun[] = "seqRun";
 constexpr char kTestRace[] = "seqTestRace";
 constexpr char kVosk[] = "seqDebugVosk";
-constexpr char kDelgano[] = "seqDebugDelgano";
 constexpr char kCalvetti[] = "seqDebugCalvetti";
 constexpr char kPernova[] = "seqDebugPernova";
 constexpr char kOrbisten[] = "seqDebugOrbisten";
@@ -45,7 +45,7 @@ const stSeqCreatorTable seqCreatorList = {{
     &Entry<seqTestMode>,
     &Entry<seqJVError>,
     &Placeholder<kVosk>,
-    &Placeholder<kDelgano>,
+    &Entry<seqDebugDelgano>,
     &Placeholder<kCalvetti>,
     &Placeholder<kPernova>,
     &Placeholder<kOrbisten>,
