@@ -1,5 +1,8 @@
 #include "debug/DelganoMenuData.h"
 
+#include "debug/clSeqDebugDelganoFlashViewer.h"
+#include "debug/clSeqDebugDelganoSpriteUVViewer.h"
+#include "debug/clSeqDebugDelganoSpriteViewer.h"
 #include "seq/attract/seqTips.h"
 #include "seq/attract/seqTutorial.h"
 #include "seq/continue/seqContinue.h"
@@ -26,9 +29,6 @@ clFiber* NotBuilt(clFiberManager& manager)
     return seqFlowPlaceholder(manager, NAME);
 }
 
-constexpr char kSpriteViewer[] = "seqDebugDelganoSpriteViewer";
-constexpr char kSpriteUVViewer[] = "seqDebugDelganoSpriteUVViewer";
-constexpr char kFlashViewer[] = "seqDebugDelganoFlashViewer";
 constexpr char kMapViewer[] = "seqDebugDelganoMapViewer";
 constexpr char kCommand[] = "seqDebugDelganoCommand";
 constexpr char kFerrisWheel[] = "seqDebugDelganoFerrisWheel";
@@ -41,9 +41,9 @@ constexpr char kBattleInformation[] = "seqBattleInformation";
 }  // namespace
 
 const stDelganoRow MenuData[DELGANO_ROW_NUM] = {
-    {"Sprite Viewer", &NotBuilt<kSpriteViewer>, nullptr, 0},
-    {"Sprite UV Viewer", &NotBuilt<kSpriteUVViewer>, nullptr, 0},
-    {"Flash Viewer", &NotBuilt<kFlashViewer>, nullptr, 0},
+    {"Sprite Viewer", &seqDebugDelganoSpriteViewer, nullptr, 0},
+    {"Sprite UV Viewer", &seqDebugDelganoSpriteUVViewer, nullptr, 0},
+    {"Flash Viewer", &seqDebugDelganoFlashViewer, nullptr, 0},
     {"Map Viewer", &NotBuilt<kMapViewer>, nullptr, 0},
     {"D-Command", &NotBuilt<kCommand>, nullptr, 0},
     {"D-FerrisWheel", &NotBuilt<kFerrisWheel>, nullptr, 0},

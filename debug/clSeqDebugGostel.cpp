@@ -2,6 +2,7 @@
 
 #include "common/seq/clSeqControl.h"
 #include "debug/DebugKeys.h"
+#include "seq/util/ScreenFactory.h"
 
 void clSeqDebugGostel::run(void*)
 {
@@ -14,10 +15,4 @@ void clSeqDebugGostel::run(void*)
     }
 }
 
-void seqDebugGostel(clFiberManager& manager)
-{
-    clSeqDebugGostel* scene = nullptr;
-    if (manager.createFiber(&scene, nullptr)) {
-        manager.appendDrawList(scene);
-    }
-}
+void seqDebugGostel(clFiberManager& manager) { CreateScreen<clSeqDebugGostel>(manager); }

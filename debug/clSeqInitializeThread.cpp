@@ -5,9 +5,9 @@
 #include "common/draw/clGraphicFrame.h"
 #include "common/io/clInputDevice.h"
 #include "common/jvs/clSystemJ8.h"
-#include "common/seq/clFiberManager.h"
 #include "common/sprite/clSpriteFont.h"
 #include "debug/DebugKeys.h"
+#include "seq/util/ScreenFactory.h"
 
 namespace {
 
@@ -94,10 +94,4 @@ void clSeqInitializeThread::draw()
     DrawText(EXIT_LABEL, FONT_16, DATRUMS_TOP_LEFT, LABEL_X, y, m_row == ROW_EXIT);
 }
 
-void seqInitialize(clFiberManager& manager)
-{
-    clSeqInitializeThread* screen = nullptr;
-    if (manager.createFiber(&screen, nullptr)) {
-        manager.appendDrawList(screen);
-    }
-}
+void seqInitialize(clFiberManager& manager) { CreateScreen<clSeqInitializeThread>(manager); }
