@@ -1,5 +1,7 @@
 #include "debug/DelganoMenuData.h"
 
+#include "debug/clSeqDebugDelganoCommand.h"
+#include "debug/clSeqDebugDelganoFerrisWheel.h"
 #include "debug/clSeqDebugDelganoFlashViewer.h"
 #include "debug/clSeqDebugDelganoSpriteUVViewer.h"
 #include "debug/clSeqDebugDelganoSpriteViewer.h"
@@ -30,8 +32,6 @@ clFiber* NotBuilt(clFiberManager& manager)
 }
 
 constexpr char kMapViewer[] = "seqDebugDelganoMapViewer";
-constexpr char kCommand[] = "seqDebugDelganoCommand";
-constexpr char kFerrisWheel[] = "seqDebugDelganoFerrisWheel";
 constexpr char kEntry[] = "seqEntry";
 constexpr char kResult[] = "seqResult";
 constexpr char kIncursion[] = "seqIncursion";
@@ -45,8 +45,8 @@ const stDelganoRow MenuData[DELGANO_ROW_NUM] = {
     {"Sprite UV Viewer", &seqDebugDelganoSpriteUVViewer, nullptr, 0},
     {"Flash Viewer", &seqDebugDelganoFlashViewer, nullptr, 0},
     {"Map Viewer", &NotBuilt<kMapViewer>, nullptr, 0},
-    {"D-Command", &NotBuilt<kCommand>, nullptr, 0},
-    {"D-FerrisWheel", &NotBuilt<kFerrisWheel>, nullptr, 0},
+    {"D-Command", &seqDebugDelganoCommand, nullptr, 0},
+    {"D-FerrisWheel", &seqDebugDelganoFerrisWheel, nullptr, 0},
     {"Title", &seqTitle, nullptr, 0},
     {"Entry", &NotBuilt<kEntry>, nullptr, 0},
     {"Result", &NotBuilt<kResult>, nullptr, 0},
