@@ -3,6 +3,7 @@
 #include "debug/clSeqDebugDelganoCommand.h"
 #include "debug/clSeqDebugDelganoFerrisWheel.h"
 #include "debug/clSeqDebugDelganoFlashViewer.h"
+#include "debug/clSeqDebugDelganoMapViewer.h"
 #include "debug/clSeqDebugDelganoSpriteUVViewer.h"
 #include "debug/clSeqDebugDelganoSpriteViewer.h"
 #include "seq/attract/seqTips.h"
@@ -31,7 +32,6 @@ clFiber* NotBuilt(clFiberManager& manager)
     return seqFlowPlaceholder(manager, NAME);
 }
 
-constexpr char kMapViewer[] = "seqDebugDelganoMapViewer";
 constexpr char kEntry[] = "seqEntry";
 constexpr char kResult[] = "seqResult";
 constexpr char kIncursion[] = "seqIncursion";
@@ -44,7 +44,7 @@ const stDelganoRow MenuData[DELGANO_ROW_NUM] = {
     {"Sprite Viewer", &seqDebugDelganoSpriteViewer, nullptr, 0},
     {"Sprite UV Viewer", &seqDebugDelganoSpriteUVViewer, nullptr, 0},
     {"Flash Viewer", &seqDebugDelganoFlashViewer, nullptr, 0},
-    {"Map Viewer", &NotBuilt<kMapViewer>, nullptr, 0},
+    {"Map Viewer", &seqDebugDelganoMapViewer, nullptr, 0},
     {"D-Command", &seqDebugDelganoCommand, nullptr, 0},
     {"D-FerrisWheel", &seqDebugDelganoFerrisWheel, nullptr, 0},
     {"Title", &seqTitle, nullptr, 0},
