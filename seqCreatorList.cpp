@@ -3,6 +3,7 @@
 #include "common/seq/seqDummy.h"
 #include "debug/clSeqDebugDelganoRoot.h"
 #include "debug/clSeqDebugGostel.h"
+#include "debug/clSeqDebugPernova.h"
 #include "debug/clSeqInitializeThread.h"
 #include "debug/clSeqTop.h"
 #include "seq/flow/clSeqMainThread.h"
@@ -23,7 +24,6 @@ constexpr char kRun[] = "seqRun";
 constexpr char kTestRace[] = "seqTestRace";
 constexpr char kVosk[] = "seqDebugVosk";
 constexpr char kCalvetti[] = "seqDebugCalvetti";
-constexpr char kPernova[] = "seqDebugPernova";
 constexpr char kOrbisten[] = "seqDebugOrbisten";
 
 // A screen's own factory as an entry function.
@@ -47,7 +47,7 @@ const stSeqCreatorTable seqCreatorList = {{
     &Placeholder<kVosk>,
     &Entry<seqDebugDelgano>,
     &Placeholder<kCalvetti>,
-    &Placeholder<kPernova>,
+    &Entry<seqDebugPernova>,
     &Placeholder<kOrbisten>,
     &Entry<seqDebugGostel>,
 }};
