@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/app/AppMain.h"
+#include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/file/clFileSaveSystem.h"
 #include "common/gl/clLightControl.h"
@@ -295,6 +296,9 @@ bool clSeqControl::runBase_(bool skip)
 
 bool clSeqControl::stepFrame_(bool skip)
 {
+    // The grid holds one frame's diagnostics from here until the next frame starts, so
+    // that whoever looks at the finished frame reads them.
+    clConsole::Clear();
     updateSystem_();
     if (!skip) {
         glClearDepth(1.0);

@@ -10,6 +10,7 @@
 #include "seq/continue/seqContinueTimeUp.h"
 #include "seq/ending/seqEnding.h"
 #include "seq/ending/seqStaffRoll.h"
+#include "seq/flow/ScreenEntry.h"
 #include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/goal/seqGoalDemo.h"
 #include "seq/link/seqBattleInformation.h"
@@ -30,22 +31,6 @@
 #include "seq/seqRanking.h"
 #include "seq/seqTransmissionSelect.h"
 #include "seq/title/seqTitle.h"
-
-namespace {
-
-// A screen's own factory in the table's form.
-template <auto FACTORY>
-clFiber* Screen(clFiberManager& manager)
-{
-    return FACTORY(manager);
-}
-template <auto FACTORY>
-clFiber* ScreenWith(clFiberManager& manager, int argument)
-{
-    return FACTORY(manager, argument);
-}
-
-}  // namespace
 
 template <emFlowChild CHILD>
 clFiber* FlowPlaceholder(clFiberManager& manager)
