@@ -177,6 +177,10 @@ public:
     bool doesTakeDistance(const clMatrix& m, float dist) const;
     // This frame's move, units.
     const stVector3& getVelocity() const { return m_velocity; }
+    // Its speed in km/h (a rival keeps world units a frame) and its velocity, as the
+    // collision checks take them.
+    float getKmh() const { return m_abs_spd * UNIT_TO_KMH; }
+    clVector3d getVelocity3d() const { return {m_velocity.x, m_velocity.y, m_velocity.z}; }
     // The lean the rival is drawn with.
     float getRoll() const { return m_roll; }
     bool isWipe() const { return m_wipe; }

@@ -70,14 +70,6 @@ void PlayTune(int tune, bool loop)
 
 }  // namespace
 
-float RivalKmh(const clEnemy& rival) { return rival.m_abs_spd * clEnemy::UNIT_TO_KMH; }
-
-clVector3d RivalVelocity(const clEnemy& rival)
-{
-    const stVector3& v = rival.getVelocity();
-    return {v.x, v.y, v.z};
-}
-
 clFiber* seqRaceSingle(clFiberManager& manager)
 {
     clAdjustmentService::ResetWhenAdjusting();
