@@ -1,5 +1,6 @@
 #include "audio/clAudioService.h"
 #include "common/app/AppMain.h"
+#include "debug/clDebugLogger.h"
 #include "network/clNetworkService.h"
 #include "race/clWorkSpaceService.h"
 #include "seq/flow/clSeqFlowService.h"
@@ -19,5 +20,6 @@ int main(int argc, char** argv)
     clSeqFlowService flow;
     clDesignSheetService designSheets;
     clNetworkService link;
+    clDebugLogger logger;
     return AppMain(argc, argv, seqCreatorList);
 }

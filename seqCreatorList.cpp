@@ -1,6 +1,11 @@
 #include "seqCreatorList.h"
 
 #include "common/seq/seqDummy.h"
+#include "debug/clSeqDebugDelganoRoot.h"
+#include "debug/clSeqDebugGostel.h"
+#include "debug/clSeqDebugPernova.h"
+#include "debug/clSeqInitializeThread.h"
+#include "debug/clSeqTop.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/seqJVError.h"
 #include "testmode/seqTestMode.h"
@@ -14,17 +19,12 @@ void Placeholder(clFiberManager& manager)
     seqDummy(manager, Name);
 }
 
-constexpr char kTop[] = "seqTop";
 constexpr char kView[] = "seqView";
 constexpr char kRun[] = "seqRun";
 constexpr char kTestRace[] = "seqTestRace";
-constexpr char kInitialize[] = "seqInitialize";
 constexpr char kVosk[] = "seqDebugVosk";
-constexpr char kDelgano[] = "seqDebugDelgano";
 constexpr char kCalvetti[] = "seqDebugCalvetti";
-constexpr char kPernova[] = "seqDebugPernova";
 constexpr char kOrbisten[] = "seqDebugOrbisten";
-constexpr char kGostel[] = "seqDebugGostel";
 
 // A screen's own factory as an entry function.
 template <auto FACTORY>
@@ -36,18 +36,18 @@ void Entry(clFiberManager& manager)
 }  // namespace
 
 const stSeqCreatorTable seqCreatorList = {{
-    &Placeholder<kTop>,
+    &Entry<seqTop>,
     &Placeholder<kView>,
     &Placeholder<kRun>,
     &Placeholder<kTestRace>,
     &Entry<seqMain>,
-    &Placeholder<kInitialize>,
+    &Entry<seqInitialize>,
     &Entry<seqTestMode>,
     &Entry<seqJVError>,
     &Placeholder<kVosk>,
-    &Placeholder<kDelgano>,
+    &Entry<seqDebugDelgano>,
     &Placeholder<kCalvetti>,
-    &Placeholder<kPernova>,
+    &Entry<seqDebugPernova>,
     &Placeholder<kOrbisten>,
-    &Placeholder<kGostel>,
+    &Entry<seqDebugGostel>,
 }};

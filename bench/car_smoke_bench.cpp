@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "common/app/AppMain.h"
 #include "common/draw/clDrawManager.h"
 #include "common/draw/clGraphicFrame.h"
@@ -88,7 +89,8 @@ void BM_SmokeFullPools(benchmark::State& state)
 BENCHMARK(BM_SmokeFullPools)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One race frame of the effect core: the road's light-map passes over HIGHWAY's sectors 0
-// and 1 (`range(0)` 0, finished by GL), or nine hubs' `setup` and `update` (1).
+// and 1 (`range(0)` 0, finished by GL), or nine hubs' `setup` and `update` (1), with the
+// heap allocations a frame made.
 void BM_EffectFrame(benchmark::State& state)
 {
     if (!HaveWindow(state)) {
@@ -117,6 +119,7 @@ void BM_EffectFrame(benchmark::State& state)
         frame.speed = 160.0f;
         frame.force = {0.0f, 0.0f, 40.0f};
         const bool passes = state.range(0) == 0;
+        const uint64_t allocated = nsAllocationCount::Total();
         for (auto _ : state) {
             if (passes) {
                 view.setupView();
@@ -130,6 +133,11 @@ void BM_EffectFrame(benchmark::State& state)
                     hub->update();
                 }
             }
+        }
+        // A race frame of the effect core must not touch the heap.
+        if (nsAllocationCount::Counting()) {
+            state.counters["allocations/frame"] = benchmark::Counter(
+                static_cast<double>(nsAllocationCount::Total() - allocated), benchmark::Counter::kAvgIterations);
         }
     }
 }

@@ -57,7 +57,7 @@ void BM_EightRivalsRaceFrame(benchmark::State& state)
         bench.next();
         benchmark::DoNotOptimize(bench.field.rival(0).getPostureMatrix());
     }
-    state.counters["rival0_kmh"] = RivalSpeedKmh(bench.field.rival(0));
+    state.counters["rival0_kmh"] = bench.field.rival(0).getKmh();
     state.SetItemsProcessed(state.iterations() * RIVALS);
 }
 BENCHMARK(BM_EightRivalsRaceFrame);

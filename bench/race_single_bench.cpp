@@ -132,7 +132,9 @@ struct stRaceStage {
     std::unique_ptr<clAutoRun> driver;
 };
 
-// One stage at a time: asking for another kind ends the one before.
+// One stage at a time: asking for another kind ends the one before. The last one ends in
+// main, not at exit: the model and motion pools its files go back to are made on first
+// use, while the first stage is made, and so are destroyed at exit before this owner.
 std::unique_ptr<stRaceStage> l_stage;
 emStage l_stage_kind = STAGE_SINGLE;
 
@@ -226,3 +228,17 @@ void BM_RaceSinglePostEffects(benchmark::State& state)
 BENCHMARK(BM_RaceSinglePostEffects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
 
 }  // namespace
+
+// The benchmark library's main, with the last stage ended while everything it gives back
+// to still exists.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    l_stage.reset();
+    benchmark::Shutdown();
+    return 0;
+}

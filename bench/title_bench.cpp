@@ -113,10 +113,13 @@ void BM_AttractFrame(benchmark::State& state)
     clFiberManager manager;
     clFiber* film = nullptr;
     for (auto _ : state) {
-        // The tree's film ends after some twenty seconds: a new one starts untimed.
+        // The tree's film ends after some twenty seconds: a new one starts untimed, with
+        // its first turn and frame, which load its scenes and first draw its models.
         if (!manager.getMember()) {
             state.PauseTiming();
             film = seqAttract(manager);
+            manager.run();
+            DrawFrame(*film);
             state.ResumeTiming();
         }
         manager.run();

@@ -1,6 +1,9 @@
 # Every folder's library is made of all the sources below it, so that a new file
 # needs no edit of a build file. A folder without sources yet makes no library.
+# Each is linked by its alias lib::<name>: a bare "debug" is a keyword of
+# target_link_libraries.
 set(PROJECT_LIBRARIES_PRESENT "" CACHE INTERNAL "")
+set(PROJECT_LIBRARY_TARGETS "" CACHE INTERNAL "")
 
 function(project_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
@@ -11,12 +14,14 @@ function(project_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  add_library(lib::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   set_property(GLOBAL PROPERTY ${name}_DEPENDS ${ARG_DEPENDS})
   if(CABINET)
     target_compile_definitions(${name} PUBLIC CABINET_BUILD=1)
   endif()
   set(PROJECT_LIBRARIES_PRESENT ${PROJECT_LIBRARIES_PRESENT} ${name} CACHE INTERNAL "")
+  set(PROJECT_LIBRARY_TARGETS ${PROJECT_LIBRARY_TARGETS} lib::${name} CACHE INTERNAL "")
 endfunction()
 
 # Links each library to those of its dependencies that exist; called once every
@@ -26,7 +31,7 @@ function(project_link_libraries)
     get_property(deps GLOBAL PROPERTY ${lib}_DEPENDS)
     foreach(dep IN LISTS deps)
       if(TARGET ${dep})
-        target_link_libraries(${lib} PUBLIC ${dep})
+        target_link_libraries(${lib} PUBLIC lib::${dep})
       endif()
     endforeach()
   endforeach()
@@ -39,7 +44,7 @@ endfunction()
 # it depends on) and the test support libraries of the same layers.
 function(project_tests folder)
   get_property(deps GLOBAL PROPERTY ${folder}_DEPENDS)
-  set(libs ${folder})
+  set(libs lib::${folder})
   foreach(lib IN ITEMS ${folder} ${deps})
     if(TARGET test_support_${lib})
       list(APPEND libs test_support_${lib})

@@ -35,6 +35,19 @@ void PopScreenMatrices()
     glpackPopMatrix();
 }
 
+void SetScreenState()
+{
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_COLOR_MATERIAL);
+    glEnable(GL_CULL_FACE);
+    glpackCullFace(GL_BACK);
+    glpackDepthFunc(GL_ALWAYS);
+    glpackDepthMask(GL_FALSE);
+}
+
 void RestoreSceneState()
 {
     glEnable(GL_LIGHTING);

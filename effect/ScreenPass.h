@@ -15,6 +15,9 @@ float CallNumber(clLuaObject& lua, const char* function, int first, int second =
 // top); the model-view stack is selected afterwards.
 void PushScreenMatrices(float left = 0.0f, float right = 1.0f, float bottom = 0.0f, float top = 1.0f);
 void PopScreenMatrices();
+// The state a full-screen pass draws in: alpha test, blending, lighting, depth test and
+// colour material off, back faces culled, depth function always and no depth writes.
+void SetScreenState();
 // What a full-screen pass turned off for itself turned on again for the scene: lighting,
 // face culling, depth test and writes, colour material; 2D textures off.
 void RestoreSceneState();

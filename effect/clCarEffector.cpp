@@ -213,6 +213,12 @@ clCarEffector::clCarEffector(const stCarEffectorParam& param, stOwnedEffects eff
     case stCarEffectorParam::OWNER_GHOST:
     case stCarEffectorParam::OWNER_SCENE:
         m_spark = std::make_unique<clCarSpark>(m_param);
+        if (!m_tire_line) {
+            m_tire_line = std::make_unique<clTireLine>(m_param);
+        }
+        if (!m_drift) {
+            m_drift = std::make_unique<clDrift>(m_param);
+        }
         // The smoke draws with a program of the shader table: without one (a tool or a
         // test with no drawing) the bike goes without smoke.
         if (clShaderManager::getInstance() != nullptr) {

@@ -91,8 +91,9 @@ public:
     };
 
     explicit clCarEffector(const stCarEffectorParam& param);
-    // A hub given the effects that are not made by the owner kind here: the lamps, the
-    // drift effect, the tyre mark and the neon are still to come.
+    // A hub given effects of its own choosing: a given drift effect or tyre mark takes
+    // the place of the one the owner kind makes; the lamps and the neon are still to come.
+    // The drift effect keeps a pointer to the hub's copy of `param`.
     clCarEffector(const stCarEffectorParam& param, stOwnedEffects effects);
     // Deletes the effects in the order neon, tyre mark, smoke, sparks, traffic-car lamps,
     // bike lamps, drift.
@@ -144,6 +145,8 @@ public:
     const stCarEffectorParam& getParam() const { return m_param; }
     clCarSpark* getSpark() const { return m_spark.get(); }
     clCarSmoke* getSmoke() const { return m_smoke.get(); }
+    clDrift* getDrift() const { return m_drift.get(); }
+    clTireLine* getTireLine() const { return m_tire_line.get(); }
     float getHeadLightRate() const { return static_cast<float>(m_head_light_steps) / HEAD_LIGHT_STEPS; }
     // Frames to the next after-fire pop (0 none) and the pops after it.
     int getAfterFireCount() const { return m_after_fire_count; }

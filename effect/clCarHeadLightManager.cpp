@@ -199,7 +199,10 @@ bool clCarHeadLightManager::setDrawMatrix(const clMatrix44f& model, bool roadPas
     for (int i = 0; i < LIGHT_MAX; ++i) {
         m_keys[i] = keys[i].key;
     }
-    std::stable_sort(std::begin(keys), std::end(keys), [](const stKey& a, const stKey& b) { return a.key < b.key; });
+    // Equal keys keep the lights' order. A stable sort would do that too, but it takes a
+    // buffer from the heap on every call, and this runs for every model of every frame.
+    std::sort(std::begin(keys), std::end(keys),
+              [](const stKey& a, const stKey& b) { return a.key < b.key || (a.key == b.key && a.index < b.index); });
     bindSlots_(model, keys, shader);
     return m_light_num > 0;
 }

@@ -336,6 +336,8 @@ void clCarSmoke::draw()
     glpackActiveTexture(GL_TEXTURE0);
     for (int p = 0; p < SMOKE_PRIMITIVE_NUM; ++p) {
         m_smoke_primitives[p]->bind(false, true);
+        // The puffs read the depth of the picture they draw into: they must not write it.
+        glpackDepthMask(GL_FALSE);
         for (clCarSmokeObject& puff : m_smoke) {
             if (puff.m_live && puff.m_primitive == p) {
                 puff.draw(m_smoke_primitives[p].get());

@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "common/draw/clDrawPrimitiveVBO.h"
+#include "common/draw/clDrawPrimitives.h"
 #include "common/util/nsRand.h"
+#include "effect/clEffectManager.h"
+#include "effect/clGlowList.h"
 #include "race/clBikeModel.h"
 
 using nsSystem::nsMath::clMatrix44f;
@@ -19,6 +22,14 @@ constexpr float MIN_VELOCITY = 5.0f;
 constexpr float GRAVITY = 0.01f;
 constexpr float SHRINK = 0.98f;
 constexpr float RAD_TO_DEG = 57.29578f;
+// The glow's size against the spark's.
+constexpr float GLOW_SCALE = 2.0f;
+
+clGlowList* SceneGlow()
+{
+    clEffectManager* effects = clEffectManager::getInstance();
+    return effects != nullptr ? effects->m_glow_list.get() : nullptr;
+}
 
 float Length(const clVector3f& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
@@ -59,11 +70,26 @@ clMatrix44f FlightOrientation(const clVector3f& velocity)
 }  // namespace
 
 clCarSpark::clCarSpark(const stCarEffectorParam& param)
-    : m_param(param), m_pool(POOL_SIZE), m_model(std::make_unique<clDrawPrimitiveVBO>(MODEL_FILE, POOL_SIZE, true))
+    : m_param(param),
+      m_pool(POOL_SIZE),
+      m_model(std::make_unique<clDrawPrimitiveVBO>(MODEL_FILE, POOL_SIZE, true)),
+      m_glow_model(std::make_unique<clDrawPrimitives>(MODEL_FILE))
 {
+    if (clGlowList* glow = SceneGlow()) {
+        m_glow = glow->searchPrimitiveList();
+    }
+    if (m_glow != nullptr) {
+        m_glow->m_model = m_glow_model.get();
+    }
 }
 
-clCarSpark::~clCarSpark() = default;
+clCarSpark::~clCarSpark()
+{
+    clGlowList* glow = SceneGlow();
+    if (m_glow != nullptr && glow != nullptr) {
+        glow->releasePrimitiveList(m_glow);
+    }
+}
 
 int clCarSpark::searchSpace_(int start) const
 {
@@ -216,6 +242,15 @@ clMatrix44f clCarSpark::instanceMatrix(const stSpark& s) const
     return out;
 }
 
+clMatrix44f clCarSpark::glowMatrix_(const clMatrix44f& instance)
+{
+    clMatrix44f out = instance;
+    for (int k = 0; k < 12; ++k) {
+        out.m[k] *= GLOW_SCALE;
+    }
+    return out;
+}
+
 void clCarSpark::draw()
 {
     // Free records stay in the single draw call, hidden by a zero colour.
@@ -227,7 +262,11 @@ void clCarSpark::draw()
             continue;
         }
         m_model->setModulateColor(i, {1.0f, 1.0f, 1.0f, 1.0f});
-        m_model->setMatrix(i, instanceMatrix(s));
+        const clMatrix44f instance = instanceMatrix(s);
+        m_model->setMatrix(i, instance);
+        if (m_glow != nullptr) {
+            m_glow->push(glowMatrix_(instance));
+        }
         any = true;
     }
     if (any) {

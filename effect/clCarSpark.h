@@ -8,12 +8,16 @@
 #include "effect/stCarEffectorParam.h"
 
 class clDrawPrimitiveVBO;
+class clDrawPrimitives;
+class clGlowPrimitiveList;
 
 // One vehicle's sparks: short glowing streaks thrown off by a wall scrape, a touch of
 // another vehicle, a landing, a footrest on the road or a crash. The pool is fixed at
 // construction, so a burst never allocates; when it is full the first record is
-// overwritten. All live sparks are drawn in one instanced call. Constructor, `draw` and
-// destructor on the main thread (GL context current); the rest in the owner's step.
+// overwritten. All live sparks are drawn in one instanced call, and each blooms in the
+// scene's glow pass at twice its size when the scene's glow list had a primitive list to
+// give. Constructor, `draw` and destructor on the main thread (GL context current); the
+// rest in the owner's step.
 class clCarSpark {
 public:
     static constexpr int POOL_SIZE = 100;
@@ -57,6 +61,7 @@ public:
     };
 
     explicit clCarSpark(const stCarEffectorParam& param);
+    // Gives the glow list back to the scene's effect manager when it still exists.
     ~clCarSpark();
     clCarSpark(const clCarSpark&) = delete;
     clCarSpark& operator=(const clCarSpark&) = delete;
@@ -74,14 +79,21 @@ public:
     int countLive() const;
     // The instance matrix a live spark is drawn with.
     nsSystem::nsMath::clMatrix44f instanceMatrix(const stSpark& spark) const;
+    // The scene glow's list the sparks push to; null when the scene had none to give.
+    clGlowPrimitiveList* getGlowList() const { return m_glow; }
 
 private:
     // The first free record from `start` on; 0 when there is none.
     int searchSpace_(int start) const;
+    // The instance grown twice in its own axes, about the same point.
+    static nsSystem::nsMath::clMatrix44f glowMatrix_(const nsSystem::nsMath::clMatrix44f& instance);
     void throwOne_(const stCreateParam& param, const clVector3f& base, float height, float side, int slot);
 
     int m_pause = 0;
     stCarEffectorParam m_param;
     std::vector<stSpark> m_pool;
     std::unique_ptr<clDrawPrimitiveVBO> m_model;
+    // The same model for the glow pass; the list borrows it.
+    std::unique_ptr<clDrawPrimitives> m_glow_model;
+    clGlowPrimitiveList* m_glow = nullptr;
 };

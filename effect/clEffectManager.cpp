@@ -287,6 +287,9 @@ void clEffectManager::createPasses_(const clEffCourseType& course, bool loadRoad
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glpackBindTexture(GL_TEXTURE_2D, 0);
+    m_tire_lines = std::make_unique<clTireLineDrawManager>();
+    m_burning_turn = std::make_unique<clBarningTurnEffManager>();
+    m_slip_stream = std::make_unique<clSlipStreamEffManager>();
 }
 
 clEffectManager::~clEffectManager()

@@ -25,6 +25,17 @@ clGlowPrimitiveList* clGlowList::searchPrimitiveList()
     return &m_lists[static_cast<std::size_t>(m_handed_out++)];
 }
 
+void clGlowList::releasePrimitiveList(clGlowPrimitiveList* list)
+{
+    for (int i = 0; i < m_handed_out; ++i) {
+        clGlowPrimitiveList& held = m_lists[static_cast<std::size_t>(i)];
+        if (&held == list) {
+            held.m_model = nullptr;
+            held.clear();
+        }
+    }
+}
+
 void clGlowList::draw()
 {
     for (int i = 0; i < m_count; ++i) {

@@ -24,6 +24,10 @@ public:
     void push(clDrawObject* object, const nsSystem::nsMath::clMatrix44f* matrix);
     // The next list not yet handed out; null once all are.
     clGlowPrimitiveList* searchPrimitiveList();
+    // An owner deleted before the glow list withdraws its list: the model and matrices
+    // are dropped and the list draws nothing from then on. A list not of this glow list
+    // is ignored.
+    void releasePrimitiveList(clGlowPrimitiveList* list);
     // Draws the entries, then the handed-out lists, into the caller's target and state;
     // then the entries are gone. The objects keep their own world matrices.
     void draw();

@@ -24,6 +24,8 @@ public:
     void clear() { m_count = 0; }
 
     int getCount() const { return m_count; }
+    // The matrix pushed `index`-th since the last draw (0 .. count - 1).
+    const nsSystem::nsMath::clMatrix44f& getMatrix(int index) const { return m_matrices[index]; }
 
     // Borrowed; null until the owner sets it.
     clDrawPrimitives* m_model = nullptr;

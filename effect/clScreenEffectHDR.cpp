@@ -232,15 +232,7 @@ void clScreenEffect::clHDR::draw()
     copyPicture_();
     gatherGlow_();
     glpackActiveTexture(GL_TEXTURE0);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_COLOR_MATERIAL);
-    glEnable(GL_CULL_FACE);
-    glpackCullFace(GL_BACK);
-    glpackDepthFunc(GL_ALWAYS);
-    glpackDepthMask(GL_FALSE);
+    nsScreenPass::SetScreenState();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     nsScreenPass::PushScreenMatrices();
 

@@ -94,6 +94,7 @@ void clBattle::clear()
     std::fill(std::begin(m_outsider), std::end(m_outsider), true);
     m_server_packet = false;
     m_server_record = false;
+    m_gave_up = false;
     m_scene = 0;
 }
 
@@ -177,6 +178,7 @@ void clBattle::clearBattle()
     m_menu.setEntryState(0);
     m_menu.setPlayFlag(false);
     m_master.flags &= static_cast<uint8_t>(~(MEMBER_LOST | RACE_OVER));
+    m_gave_up = false;
     std::fill(std::begin(m_member), std::end(m_member), false);
     std::fill(std::begin(m_outsider), std::end(m_outsider), true);
 }
@@ -589,6 +591,7 @@ void clBattle::setEntry(int number)
         return;
     }
     m_menu.setEntryState(number + 2);
+    m_gave_up = false;
     const int state = m_menu.getEntryState();
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         const int group = getGroup(seat);
@@ -602,6 +605,7 @@ void clBattle::cancelEntry()
 {
     m_menu.setEntryState(0);
     m_menu.setEntryRequest(false);
+    m_gave_up = false;
 }
 
 void clBattle::cancelContinue() { m_menu.setEntryState(0); }

@@ -140,7 +140,11 @@ public:
     int getServerSeats() const { return m_server_record ? m_game->server.current().joins & 0x0f : 0; }
     // The member-lost bit of the current master record: the battle this cabinet was
     // entered in will not be raced.
-    bool isCalledOff() const { return (m_game->master.current().flags & 0x01) != 0; }
+    bool isCalledOff() const { return m_gave_up || (m_game->master.current().flags & 0x01) != 0; }
+    // This cabinet gives its battle up, as a screen whose wait for the others ran out
+    // does: it reads the battle as called off, as a lost member makes it, until it
+    // enters, leaves or clears a battle.
+    void giveUp() { m_gave_up = true; }
     // Frames sent since the last `clearFrame`.
     uint32_t getFrame() const { return m_frame; }
 
@@ -197,6 +201,7 @@ protected:
     void setServerRecord_(bool on) { m_server_record = on; }
     void setOutsider_(int seat, bool on) { m_outsider[seat] = on; }
     void setFrame_(uint32_t frame) { m_frame = frame; }
+    void setServerPacket_(bool on) { m_server_packet = on; }
 
 private:
     struct stNetworkSide {
@@ -241,6 +246,7 @@ private:
     bool m_test_mode = false;
     bool m_server_packet = false;
     bool m_server_record = false;
+    bool m_gave_up = false;
     std::unique_ptr<stNetworkSide> m_net;
     std::mutex m_recive_lock;
     teSingletonRegistration<clBattle> m_registration{this};

@@ -111,6 +111,12 @@ public:
     void setLine(const std::vector<stCPULine>* lines, int line);
     void setMaxSpeed(float kmh);
     void setSpeed(float kmh);
+    // For the developers' line replay: the share of its line's speeds the rival rides at
+    // (its base speed), and how long after the start it holds its start-up speed.
+    void setBaseSpeedRatio(float ratio) { m_base_spd = ratio; }
+    void setStartUpTime(float seconds) { m_startup_time = seconds; }
+    // The speed the rival is steering for, world units a frame.
+    float getTargetSpeed() const { return m_target_spd; }
 
     // One frame of the rival's own driving; `myRunner` and `playerRunner` are the lap
     // runners of this rival and of the player's bike.
@@ -171,6 +177,10 @@ public:
     bool doesTakeDistance(const clMatrix& m, float dist) const;
     // This frame's move, units.
     const stVector3& getVelocity() const { return m_velocity; }
+    // Its speed in km/h (a rival keeps world units a frame) and its velocity, as the
+    // collision checks take them.
+    float getKmh() const { return m_abs_spd * UNIT_TO_KMH; }
+    clVector3d getVelocity3d() const { return {m_velocity.x, m_velocity.y, m_velocity.z}; }
     // The lean the rival is drawn with.
     float getRoll() const { return m_roll; }
     bool isWipe() const { return m_wipe; }

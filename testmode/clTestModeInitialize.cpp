@@ -2,47 +2,36 @@
 
 #include <string>
 
+#include "common/io/clHandleCalibration.h"
 #include "common/io/clHandleSetting.h"
 #include "common/io/clInputBits.h"
 #include "common/io/clInputDevice.h"
-#include "common/io/clInputDeviceJamma.h"
 #include "common/jvs/clSystemJ8.h"
-#include "common/jvs/j8jvio.h"
 #include "common/system/clLog.h"
 
 namespace {
 
-constexpr int BOARD_NODE = 1;
 constexpr unsigned char LAMP_BIT = 0x80;
 
 enum emControl { CONTROL_STEER, CONTROL_ACCEL, CONTROL_BRAKE, CONTROL_NUM };
 
-// One step: its label, the board input it reads, where its value is kept in the
-// calibration, what the operator is to do, and the control it belongs to.
+// One step: its label, the calibration point it takes, what the operator is to do, and
+// the control it belongs to.
 struct stStep {
     const char* label;
-    int input;
-    long (*get)();
-    void (*set)(long);
+    clHandleCalibration::emPoint point;
     const char* instruction;
     emControl control;
 };
 
 const stStep Steps[clTestModeInitialize::STEP_NUM] = {
-    {"STEER CENTER", clInputDeviceJamma::HANDLE_INPUT, &clHandleSetting::getHandleCenter,
-     &clHandleSetting::setHandleCenter, "* Keep the bike fully upright         *", CONTROL_STEER},
-    {"STEER RIGHT", clInputDeviceJamma::HANDLE_INPUT, &clHandleSetting::getHandleRightMax,
-     &clHandleSetting::setHandleRightMax, "* Bank the bike fully to the right    *", CONTROL_STEER},
-    {"STEER LEFT", clInputDeviceJamma::HANDLE_INPUT, &clHandleSetting::getHandleLeftMax,
-     &clHandleSetting::setHandleLeftMax, "* Bank the bike fully to the left     *", CONTROL_STEER},
-    {"ACCEL OFF", clInputDeviceJamma::ACCEL_INPUT, &clHandleSetting::getAccelCenter, &clHandleSetting::setAccelCenter,
-     "* Release the accelerator             *", CONTROL_ACCEL},
-    {"ACCEL ON", clInputDeviceJamma::ACCEL_INPUT, &clHandleSetting::getAccelMax, &clHandleSetting::setAccelMax,
-     "* Turn the accelerator fully          *", CONTROL_ACCEL},
-    {"BRAKE OFF", clInputDeviceJamma::BRAKE_INPUT, &clHandleSetting::getBrakeCenter, &clHandleSetting::setBrakeCenter,
-     "* Release the brake lever             *", CONTROL_BRAKE},
-    {"BRAKE ON", clInputDeviceJamma::BRAKE_INPUT, &clHandleSetting::getBrakeMax, &clHandleSetting::setBrakeMax,
-     "* Firmly grip the brake lever         *", CONTROL_BRAKE},
+    {"STEER CENTER", clHandleCalibration::HANDLE_CENTER, "* Keep the bike fully upright         *", CONTROL_STEER},
+    {"STEER RIGHT", clHandleCalibration::HANDLE_RIGHT_MAX, "* Bank the bike fully to the right    *", CONTROL_STEER},
+    {"STEER LEFT", clHandleCalibration::HANDLE_LEFT_MAX, "* Bank the bike fully to the left     *", CONTROL_STEER},
+    {"ACCEL OFF", clHandleCalibration::ACCEL_CENTER, "* Release the accelerator             *", CONTROL_ACCEL},
+    {"ACCEL ON", clHandleCalibration::ACCEL_MAX, "* Turn the accelerator fully          *", CONTROL_ACCEL},
+    {"BRAKE OFF", clHandleCalibration::BRAKE_CENTER, "* Release the brake lever             *", CONTROL_BRAKE},
+    {"BRAKE ON", clHandleCalibration::BRAKE_MAX, "* Firmly grip the brake lever         *", CONTROL_BRAKE},
 };
 
 // Each control's steps: the first is its centre or rest, the others its ends.
@@ -76,7 +65,10 @@ constexpr int BOX_ROW = 2;
 constexpr int WARNING_ROW = 17;
 constexpr const char* SAVE_FAILED = "SAVE NG : USED UNTIL POWER OFF";
 
-int Reading(int step) { return j8jvio[BOARD_NODE].analogue_in[Steps[step].input] / clTestModeInitialize::UNIT; }
+int Reading(int step)
+{
+    return static_cast<int>(clHandleCalibration::reading(Steps[step].point) / clTestModeInitialize::UNIT);
+}
 
 // Blank-padded to three places below 100: "  9", " 42", "512".
 std::string ValueText(int value)
@@ -91,8 +83,9 @@ std::string ValueText(int value)
 clTestModeInitialize::clTestModeInitialize(clTestMode* owner)
     : clTestModeScreen(owner, TEST_MODE_INITIALIZE), m_step(clSystemJ8::sm_jamma_flag ? 0 : STEP_DONE)
 {
+    const clHandleCalibration::tValues stored = clHandleCalibration::stored();
     for (int step = 0; step < STEP_NUM; ++step) {
-        m_old[step] = Steps[step].get();
+        m_old[step] = stored[Steps[step].point];
         m_values[step] = static_cast<int>(m_old[step] / UNIT);
     }
     if (clInputDevice* input = clInputDevice::getInstance()) {
@@ -157,12 +150,11 @@ long clTestModeInitialize::storedValue_(int step, bool ranged) const
 
 bool clTestModeInitialize::store_() const
 {
+    clHandleCalibration::tValues values{};
     for (int step = 0; step < STEP_NUM; ++step) {
-        Steps[step].set(storedValue_(step, !lacksRange_(Steps[step].control)));
+        values[Steps[step].point] = storedValue_(step, !lacksRange_(Steps[step].control));
     }
-    const bool saved = clHandleSetting::write();
-    clHandleSetting::setupToDevice();
-    return saved;
+    return clHandleCalibration::store(values);
 }
 
 void clTestModeInitialize::drawItemLine_(const stTestModeItem& item, float y) const

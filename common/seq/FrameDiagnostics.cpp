@@ -58,7 +58,6 @@ void clSeqControl::updateDebug_()
     if (clConfig::isConsoleDraw()) {
         clConsole::Draw();
     }
-    clConsole::Clear();
     updateScreenShot_();
     clInputDevice* input = clInputDevice::getInstance();
     if (input != nullptr && input->getTrigger(NEXT_PAGE_KEY, clInputDevice::BACKEND_ALL)) {

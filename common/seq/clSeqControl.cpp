@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/app/AppMain.h"
+#include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/file/clFileSaveSystem.h"
 #include "common/gl/clLightControl.h"
@@ -33,6 +34,7 @@
 #include "common/system/clSequenceSetUpService.h"
 #include "common/system/clSimpleTimer.h"
 #include "common/system/clSoundService.h"
+#include "common/system/nsThreadConf.h"
 
 namespace {
 
@@ -210,6 +212,7 @@ bool clSeqControl::runFrame_(int holdLength)
     if (!runBase_(false)) {
         return false;
     }
+    confineStrayThreads_();
     for (int extra = 0; extra < SoakTestSkipFrames(); ++extra) {
         if (!runBase_(true)) {
             return false;
@@ -234,6 +237,15 @@ bool clSeqControl::runFrame_(int holdLength)
         return catchUp_(updateOnly, frameSeconds);
     }
     return true;
+}
+
+void clSeqControl::confineStrayThreads_()
+{
+    if (--m_frames_to_confine > 0) {
+        return;
+    }
+    m_frames_to_confine = CONFINE_EVERY_FRAMES;
+    nsThreadConf::confineStrayThreads();
 }
 
 void clSeqControl::updateSkip_(double frameSeconds, int holdLength)
@@ -284,6 +296,9 @@ bool clSeqControl::runBase_(bool skip)
 
 bool clSeqControl::stepFrame_(bool skip)
 {
+    // The grid holds one frame's diagnostics from here until the next frame starts, so
+    // that whoever looks at the finished frame reads them.
+    clConsole::Clear();
     updateSystem_();
     if (!skip) {
         glClearDepth(1.0);

@@ -28,6 +28,7 @@ public:
     static constexpr double PAD_LIMIT_SECONDS = 0.01655;  // frames up to this long are padded
     static constexpr float SKIP_THRESHOLD_SECONDS = 0.0168f;
     static constexpr int BATTLE_DELAY_FRAMES = 60;
+    static constexpr int CONFINE_EVERY_FRAMES = 60;
 
     explicit clSeqControl(const stSeqCreatorTable& creators, clClockSource& clock = MonotonicClock());
     ~clSeqControl();
@@ -94,6 +95,10 @@ private:
     bool composes_() const;
     void updateDebug_();
     void updateScreenShot_();
+    // Once a second, brings back within the process's CPUs the threads a library started
+    // free of any binding since the last time (the GL driver grows its shader-cache
+    // writers while it compiles).
+    void confineStrayThreads_();
 
     const stSeqCreatorTable& m_creators;
     clClockSource& m_clock;
@@ -106,6 +111,7 @@ private:
     int m_skip_count = 2;
     int m_battle_delay = BATTLE_DELAY_FRAMES;
     int m_unbalanced_draws = 0;
+    int m_frames_to_confine = 0;
     std::unique_ptr<stCreditDisplay> m_credit_disp;
     std::unique_ptr<clLightControl> m_lights;
     std::unique_ptr<clLampSwitch> m_lamps;

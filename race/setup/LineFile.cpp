@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/file/FileUtil.h"
+#include "common/util/ByteStream.h"
 
 static_assert(std::endian::native == std::endian::little, "line files are read as little-endian");
 
@@ -81,4 +82,21 @@ std::optional<std::vector<tLineFileLine>> DecodeLineFile(std::string_view bytes,
         }
     }
     return lines;
+}
+
+std::string EncodeLineFile(const std::vector<tLineFileLine>& lines, bool withSpeed)
+{
+    clByteWriter out;
+    out.write(static_cast<int32_t>(lines.size()));
+    for (const tLineFileLine& line : lines) {
+        out.write(static_cast<int32_t>(line.size()));
+        for (const stLineFilePoint& point : line) {
+            out.write(point.x);
+            out.write(point.z);
+            if (withSpeed) {
+                out.write(point.speed);
+            }
+        }
+    }
+    return out.bytes();
 }

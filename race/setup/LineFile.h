@@ -21,3 +21,6 @@ using tLineFileLine = std::vector<stLineFilePoint>;
 std::optional<std::vector<tLineFileLine>> ReadLineFile(const std::string& path, bool withSpeed);
 // The same on the file's bytes.
 std::optional<std::vector<tLineFileLine>> DecodeLineFile(std::string_view bytes, bool withSpeed);
+// The bytes of a line file holding `lines`, in the layout DecodeLineFile reads: each
+// point's speed written only with `withSpeed`.
+std::string EncodeLineFile(const std::vector<tLineFileLine>& lines, bool withSpeed);

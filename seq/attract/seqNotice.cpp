@@ -8,22 +8,16 @@
 #include "common/sprite/clSpriteManager.h"
 #include "seq/attract/AttractSteps.h"
 #include "seq/util/ScreenFactory.h"
+#include "seq/util/ScreenTextPlaces.h"
 
 using namespace nsAttractSteps;
+using namespace nsScreenText;
 
 namespace {
 
 constexpr int SPRITE_NUM = 1024;
-constexpr int FONT_ID = 6;
-constexpr int CENTRE = 4;
-constexpr int MIDDLE_RIGHT = 5;
-constexpr float CENTRE_X = DRAW_2D_SCREEN_W / 2;
-constexpr float TITLE_Y = 50.0f;
 constexpr float FIRST_LINE_Y = 128.0f;
 constexpr float LINE_STEP = 32.0f;
-// 99 % of the width and 80 % of the height, in whole pixels.
-constexpr float COUNT_X = static_cast<float>(DRAW_2D_SCREEN_W * 99 / 100);
-constexpr float COUNT_Y = static_cast<float>(DRAW_2D_SCREEN_H * 80 / 100);
 
 constexpr const char* TitleString = "Notice";
 constexpr const char* Sentences[] = {
@@ -42,7 +36,7 @@ constexpr const char* Sentences[] = {
 
 void SetText(clSpriteFont& font, const std::string& text, float x, float y, int anchor)
 {
-    font.setFontType(FONT_ID);
+    font.setFontType(TEXT_FONT);
     font.setDatrums(anchor);
     font.setPosition(x, y);
     font.setString(text);

@@ -8,6 +8,8 @@
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/clLightControl.h"
 #include "common/gl/clMMVIEW.h"
+#include "common/io/clBookKeeping.h"
+#include "network/clBattle.h"
 #include "race/clBikeModel.h"
 #include "race/clEffBikeType.h"
 #include "race/clWorkSpace.h"
@@ -25,12 +27,6 @@ namespace {
 
 constexpr float BIKE_SCALE = 0.9f;
 constexpr float DEGREES = 0.017453292f;
-
-clEffCourseType Course()
-{
-    const clWorkSpace* work = clWorkSpace::getInstance();
-    return work != nullptr ? work->getCourse() : clEffCourseType(0);
-}
 
 bool ValidCourse(clEffCourseType course) { return course.getIndex() >= 0 && course.getIndex() < clEffCourseType::NUM; }
 
@@ -77,6 +73,45 @@ const char* PoseFile(int bikeType, bool win)
 void Fade(float from, float to) { FadeScreen(from, to, FADE_SECONDS); }
 
 void StartMusic() { PlayMusic(CONTINUE_MUSIC); }
+
+clEffCourseType Course()
+{
+    const clWorkSpace* work = clWorkSpace::getInstance();
+    return work != nullptr ? work->getCourse() : clEffCourseType(0);
+}
+
+bool BattleMode()
+{
+    const clWorkSpace* work = clWorkSpace::getInstance();
+    return work != nullptr && work->getGameMode() == GAME_MODE_BATTLE;
+}
+
+void BookSelection()
+{
+    if (clBookKeeping* book = clBookKeeping::getInstance()) {
+        book->incBikeTotalSelectCnt();
+    }
+}
+
+bool RideOffCamera(clFrameCamera& camera)
+{
+    const bool shifting = !camera.endShiftFrame();
+    if (shifting) {
+        camera.shiftUpdate();
+    } else {
+        camera.update(LAST_CAMERA_FRAME);
+    }
+    return shifting;
+}
+
+void OpenToJoinInsAt(int counter)
+{
+    const clWorkSpace* work = clWorkSpace::getInstance();
+    clBattle* battle = clBattle::getInstance();
+    if (counter == 0 && battle != nullptr && work != nullptr && work->isIncursionSwitch()) {
+        battle->getMenuData().setPlayFlag(true);
+    }
+}
 
 void KeepPicture()
 {

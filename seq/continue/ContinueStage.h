@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/math/clMatrix.h"
+#include "race/clEffCourseType.h"
 #include "seq/continue/ContinueUtil.h"
 
 class clBikeModel;
@@ -98,6 +99,17 @@ const char* PoseFile(int bikeType, bool win);
 void Fade(float from, float to);
 // Music 13 from silence.
 void StartMusic();
+// The work space's course (0 without one).
+clEffCourseType Course();
+// Whether the game plays a linked battle.
+bool BattleMode();
+// A bike selection counted in the bookkeeping.
+void BookSelection();
+// A frame of the ride-off's camera: through its shift to the last key, then held there;
+// true while the shift runs.
+bool RideOffCamera(clFrameCamera& camera);
+// At 0 of the ride-off's count, a play joined into opens this cabinet to join-ins.
+void OpenToJoinInsAt(int counter);
 // The last sequence picture kept on screen.
 void KeepPicture();
 

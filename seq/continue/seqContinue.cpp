@@ -25,19 +25,6 @@ constexpr int MOVE_END = 160;
 constexpr int SHIFT_FRAMES = 10;
 constexpr int PLAY_FLAG_FRAMES = 60;
 
-bool BattleMode()
-{
-    const clWorkSpace* work = clWorkSpace::getInstance();
-    return work != nullptr && work->getGameMode() == GAME_MODE_BATTLE;
-}
-
-void BookSelection()
-{
-    if (clBookKeeping* book = clBookKeeping::getInstance()) {
-        book->incBikeTotalSelectCnt();
-    }
-}
-
 }  // namespace
 
 struct clSeqContinueThread::stPimpl {
@@ -127,17 +114,8 @@ void clSeqContinueThread::runContinue_()
     const float end = stage.rideEnd(PLAYER, static_cast<float>(RIDE_END_FRAME));
     bool faded = false;
     for (int counter = PLAY_FLAG_FRAMES; end >= 0.0f;) {
-        const clWorkSpace* work = clWorkSpace::getInstance();
-        clBattle* battle = clBattle::getInstance();
-        if (--counter == 0 && battle != nullptr && work != nullptr && work->isIncursionSwitch()) {
-            battle->getMenuData().setPlayFlag(true);
-        }
-        const bool shifting = !camera.endShiftFrame();
-        if (shifting) {
-            camera.shiftUpdate();
-        } else {
-            camera.update(LAST_CAMERA_FRAME);
-        }
+        OpenToJoinInsAt(--counter);
+        const bool shifting = RideOffCamera(camera);
         stage.updateBikes(PLAYER);
         bool last = false;
         if (shifting) {

@@ -1,52 +1,19 @@
 #pragma once
 
-#include <memory>
-
-#include "common/seq/clFiber.h"
+#include "seq/continue/clLinkedContinueThread.h"
 
 class clFiberManager;
 
-namespace nsContinueUtil {
-class clContinueStage;
-}
-
 // The continue offer after a linked battle that ended by time-up: no winner; the four
 // seats' bikes stand in losers' poses round the course's continue spot, this cabinet's
-// in front, the others in seat order behind it, each seat of the battle labelled and
-// the absent ones on CPU bikes (colour 3, no label). The camera starts where the other
-// continues' winner zoom ends. Other cabinets' bikes ride off with their ready voice
-// once they report a taken continue; a paid continue makes this cabinet's rider ride
-// off (the engine at pose frame 225, the end at 243 or at the pose's own last frame)
-// and the absent seats follow 120 frames after the camera's shift. Without a battle
-// state this cabinet sits at seat 0 and every other seat is absent.
-class clSeqContinueTimeUp : public clFiber {
+// in front, the others in seat order behind it. The camera starts where the other
+// continues' winner zoom ends.
+class clSeqContinueTimeUp : public clLinkedContinueThread {
 public:
-    static constexpr int SEAT_NUM = 4;
-    static constexpr int ReadyVoice[SEAT_NUM] = {203, 204, 205, 206};
-    static constexpr int RIDE_END_FRAME = 243;
-    static constexpr int RIDE_OFF_DELAY = 120;
-    static constexpr int CPU_COLOUR = 3;
-    static constexpr int SCENE_SHOWN = 20;
-    static constexpr int SCENE_TAKEN = 21;
-
     clSeqContinueTimeUp();
-    ~clSeqContinueTimeUp() override;
-
-    void run(void* arg);
-    void draw() override;
-
-    int getOwnSeat() const;
-    nsContinueUtil::clContinueStage& getStage();
 
 private:
-    void step_();
-    // Seats reporting a taken continue are marked; true when `seat` is.
-    bool markContinued_(int seat);
-    void poseSeats_();
-    void runContinue_();
-
-    struct stPimpl;
-    std::unique_ptr<stPimpl> m_pimpl;
+    void introduce_() override;
 };
 
 // Null when no sequence slot is free.

@@ -10,8 +10,14 @@
 #include "seq/continue/seqContinueTimeUp.h"
 #include "seq/ending/seqEnding.h"
 #include "seq/ending/seqStaffRoll.h"
+#include "seq/flow/ScreenEntry.h"
 #include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/goal/seqGoalDemo.h"
+#include "seq/link/seqBattleInformation.h"
+#include "seq/link/seqContinueBattle.h"
+#include "seq/link/seqDispBattlePlayer.h"
+#include "seq/link/seqIncursion.h"
+#include "seq/link/seqNetworkCheck.h"
 #include "seq/race/clSeqBattle.h"
 #include "seq/race/clSeqPlayDemoSingle.h"
 #include "seq/race/clSeqRaceSingleThread.h"
@@ -27,22 +33,6 @@
 #include "seq/seqTransmissionSelect.h"
 #include "seq/title/seqTitle.h"
 
-namespace {
-
-// A screen's own factory in the table's form.
-template <auto FACTORY>
-clFiber* Screen(clFiberManager& manager)
-{
-    return FACTORY(manager);
-}
-template <auto FACTORY>
-clFiber* ScreenWith(clFiberManager& manager, int argument)
-{
-    return FACTORY(manager, argument);
-}
-
-}  // namespace
-
 template <emFlowChild CHILD>
 clFiber* FlowPlaceholder(clFiberManager& manager)
 {
@@ -53,7 +43,7 @@ clFiber* FlowPlaceholder(clFiberManager& manager)
 // `&Screen<seqX>` for a factory of the manager alone, `&ScreenWith<seqX>` in the
 // second place for one that takes an int.
 const stFlowChildTable FlowChildren = {{
-    {"seqNetworkCheck", &FlowPlaceholder<CHILD_NETWORK_CHECK>, nullptr},
+    {"seqNetworkCheck", &Screen<seqNetworkCheck>, nullptr},
     {"seqMakerLogo", &Screen<seqMakerLogo>, nullptr},
     {"seqLogo", &Screen<seqLogo>, nullptr},
     {"seqAttract", &Screen<seqAttract>, nullptr},
@@ -63,10 +53,10 @@ const stFlowChildTable FlowChildren = {{
     {"seqPlayDemoSingle", &Screen<seqPlayDemoSingle>, nullptr},
     {"seqAttractRanking", nullptr, &ScreenWith<seqAttractRanking>},
     {"seqCreditTitle", &Screen<seqCreditTitle>, nullptr},
-    {"seqBattleInformation", &FlowPlaceholder<CHILD_BATTLE_INFORMATION>, nullptr},
+    {"seqBattleInformation", &Screen<seqBattleInformation>, nullptr},
     {"seqIncursionSelect", &Screen<seqIncursionSelect>, nullptr},
-    {"seqIncursionEntry", &FlowPlaceholder<CHILD_INCURSION_ENTRY>, nullptr},
-    {"seqIncursion", &FlowPlaceholder<CHILD_INCURSION>, nullptr},
+    {"seqIncursionEntry", &Screen<seqIncursionEntry>, nullptr},
+    {"seqIncursion", &Screen<seqIncursion>, nullptr},
     {"seqModeSelect", &Screen<seqModeSelect>, nullptr},
     {"seqBikeSelect", &Screen<seqBikeSelect>, nullptr},
     {"seqTransmissionSelect", &Screen<seqTransmissionSelect>, nullptr},
@@ -82,11 +72,11 @@ const stFlowChildTable FlowChildren = {{
     {"seqStaffRoll", &Screen<seqStaffRoll>, nullptr},
     {"seqContinue", &Screen<seqContinue>, nullptr},
     {"seqContinueTimeAttack", &Screen<seqContinueTimeAttack>, nullptr},
-    {"seqContinueBattle", &FlowPlaceholder<CHILD_CONTINUE_BATTLE>, nullptr},
+    {"seqContinueBattle", &Screen<seqContinueBattle>, nullptr},
     {"seqContinueTimeUp", &Screen<seqContinueTimeUp>, nullptr},
     {"seqNameEntryTA", &Screen<seqNameEntryTA>, nullptr},
     {"seqRankingTA", nullptr, &ScreenWith<seqRankingTA>},
-    {"seqDispBattlePlayer", &FlowPlaceholder<CHILD_DISP_BATTLE_PLAYER>, nullptr},
+    {"seqDispBattlePlayer", &Screen<seqDispBattlePlayer>, nullptr},
     {"seqGameOver", &Screen<seqGameOver>, nullptr},
     {"seqWarning", &Screen<seqWarning>, nullptr},
 }};

@@ -27,7 +27,10 @@ enum enStep {
     STEP_EFFECT,         // a: the effect pass's mask; b: whose effects: -1 the player's, a ghost slot,
                          // 10 + a rival's index or 20 + a traffic slot
     STEP_SCREEN_EFFECT,  // a: the screen effect's draw mask, or FLIP_BLUR for its blur copy
+    STEP_VEHICLE_GLOW,   // a: VEHICLE_TIRE_LINES, VEHICLE_BURNING_TURN or VEHICLE_SLIP_STREAM drawn
 };
+
+enum enVehicleGlow { VEHICLE_TIRE_LINES, VEHICLE_BURNING_TURN, VEHICLE_SLIP_STREAM };
 
 constexpr int FLIP_BLUR = -1;
 

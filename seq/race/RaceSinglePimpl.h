@@ -96,6 +96,3 @@ struct clSeqRaceSingleThread::stPimpl : stRaceScene {
     }
 };
 
-// A rival's speed in km/h (rivals keep world units per frame) and its velocity.
-float RivalKmh(const clEnemy& rival);
-clVector3d RivalVelocity(const clEnemy& rival);

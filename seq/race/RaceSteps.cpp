@@ -11,12 +11,16 @@
 #include "common/io/clLampSwitch.h"
 #include "common/lua/clConfig.h"
 #include "common/util/clLine.h"
+#include "effect/clBarningTurnEffManager.h"
 #include "effect/clCarEffector.h"
 #include "effect/clCarHeadLightManager.h"
+#include "effect/clSlipStreamEffManager.h"
+#include "effect/clTireLineDrawManager.h"
 #include "race/clEnemy.h"
 #include "race/clLap.h"
 #include "race/clOtherCar.h"
 #include "race/clWorkSpace.h"
+#include "race/coll/clGroundColl.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race_console/clCutIn.h"
 #include "seq/race/RaceDrawTrace.h"
@@ -31,6 +35,8 @@ constexpr int JOYPAD_BRAKE_BIT = 4;
 constexpr int B_BIT = 128;
 constexpr int C_BIT = 64;
 constexpr float RIDER_CRASH_LIFT = 30.0f;
+// Room for planes beyond the course's walls.
+constexpr int WALL_MORE = 128;
 
 bool Trigger(int bit)
 {
@@ -277,6 +283,17 @@ void DrawPlayer(stRaceScene& scene, float headLightRate)
     }
 }
 
+void StartGround(stRaceScene& scene)
+{
+    const clEffCourseType course = scene.course;
+    clGroundColl::setGround(course.getGrd(), nullptr);
+    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
+        clPlaneHitManager::create(*walls, WALL_MORE);
+        clGroundColl::createWall();
+        scene.wallCreated = true;
+    }
+}
+
 void StartEffects(stRaceScene& scene)
 {
     if (clEffectManager::getInstance() == nullptr) {
@@ -333,8 +350,29 @@ void FlipScreenBlur()
 void ScreenBlurAndDash()
 {
     FlipScreenBlur();
+    VehicleTrailsAndGlows(clConfig::isLightMode());
     if (!clConfig::isLightMode()) {
         DrawScreenEffect(clScreenEffect::ID_DASH);
+    }
+}
+
+void VehicleTrailsAndGlows(bool lightMode)
+{
+    clEffectManager* effects = clEffectManager::getInstance();
+    if (effects == nullptr) {
+        return;
+    }
+    if (!lightMode && effects->m_tire_lines) {
+        effects->m_tire_lines->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VEHICLE_GLOW, nsRaceDrawTrace::VEHICLE_TIRE_LINES);
+    }
+    if (!lightMode && effects->m_burning_turn) {
+        effects->m_burning_turn->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VEHICLE_GLOW, nsRaceDrawTrace::VEHICLE_BURNING_TURN);
+    }
+    if (effects->m_slip_stream) {
+        effects->m_slip_stream->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VEHICLE_GLOW, nsRaceDrawTrace::VEHICLE_SLIP_STREAM);
     }
 }
 
@@ -386,6 +424,65 @@ std::unique_ptr<clCarEffector> MakeEffector(clBikeModel* model, int owner, int b
     param.bikeType = bikeType;
     param.color = colour;
     return std::make_unique<clCarEffector>(param);
+}
+
+void HitObstaclesWithPlayer(stRaceScene& scene, float share)
+{
+    clPlayerBike& bike = *scene.player;
+    if (bike.getHitCheck()) {
+        return;
+    }
+    const stVector3& force = bike.getForce();
+    for (std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+        if (obstacle->isEnabled()) {
+            obstacle->chkCollisionWithCar(&bike.getPostureMatrix(), bike.getHitData(), bike.getSpeed(),
+                                          clVector3d{force.x, force.y, force.z}, clLap::getPoint(scene.runner), share,
+                                          true, 0);
+        }
+    }
+}
+
+void DrawCourseOpaque(stRaceScene& scene)
+{
+    ClearAlpha();
+    scene.map->setupLight();
+    SetupGroup(LIGHT_GROUP_2);
+    DrawMap(*scene.map, clMap::MAP_OBJECT);
+    EffectLightMaps();
+    DrawMap(*scene.map, clMap::MAP_ROAD);
+    ClearAlpha();
+    DrawMap(*scene.map, clMap::MAP_ROAD_ALPHA);
+    DrawMap(*scene.map, clMap::MAP_OTHER_OBJECT);
+    SetupGroup(LIGHT_GROUP_0);
+    DrawObstacles(scene);
+    DrawScreenEffect(clScreenEffect::ID_BLUR);
+    EffectMapDepth();
+}
+
+void DrawLitPlayer(stRaceScene& scene, clCarEffector& effector)
+{
+    float headLightRate = 0.0f;
+    effector.checkHeadLightArea(&headLightRate);
+    DrawPlayer(scene, headLightRate);
+}
+
+void DrawCourseTranslucent(stRaceScene& scene)
+{
+    SetupGroup(LIGHT_GROUP_2);
+    DrawMap(*scene.map, clMap::MAP_OBJECT_ALPHA);
+    DrawMap(*scene.map, clMap::MAP_LIGHT_WALL);
+    SetupGroup(LIGHT_GROUP_0);
+    DrawAlpha();
+}
+
+void FlipSequence()
+{
+    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
+        frame->unbindSequence();
+        frame->bindMainScreen();
+        frame->flipSequence(true);
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FLIP);
+    }
 }
 
 void BuildObstacles(stRaceScene& scene)
@@ -442,12 +539,6 @@ void BlackOut(int frames, const std::function<void()>& frame)
     }
 }
 
-namespace {
-
-float RivalSpeedKmh(const clEnemy& rival) { return rival.m_abs_spd * clEnemy::UNIT_TO_KMH; }
-
-}  // namespace
-
 stHandedHit HandBikeHit(clPlayerBike& bike, clOtherCar& car)
 {
     stHandedHit handed{};
@@ -495,8 +586,8 @@ void HandRivalHit(clEnemy& rival, clEnemy& other, int rivalId)
     other.setClashedPower(&force, rival.getHitData());
     rival.getCrashedRevise(&revise);
     other.setClashedRevise(&revise);
-    rival.setCrashedSpeed(RivalSpeedKmh(other));
-    other.setCrashedSpeed(RivalSpeedKmh(rival));
+    rival.setCrashedSpeed(other.getKmh());
+    other.setCrashedSpeed(rival.getKmh());
     other.setCrashedID(rivalId);
     other.setClashedCarType(cchc::CAR_TYPE_ENEMY);
 }
@@ -619,6 +710,13 @@ void StartRaceLampsAndFiles()
     }
 }
 
+void UpdateObstacles(stRaceScene& scene)
+{
+    for (std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+        obstacle->update();
+    }
+}
+
 void DrawObstacles(stRaceScene& scene)
 {
     for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
@@ -641,40 +739,9 @@ void DrawObstacles(stRaceScene& scene)
     }
 }
 
-void DrawCourse(stRaceScene& scene)
-{
-    ClearAlpha();
-    scene.map->setupLight();
-    SetupGroup(LIGHT_GROUP_2);
-    DrawMap(*scene.map, clMap::MAP_OBJECT);
-    EffectLightMaps();
-    DrawMap(*scene.map, clMap::MAP_ROAD);
-    ClearAlpha();
-    DrawMap(*scene.map, clMap::MAP_ROAD_ALPHA);
-    DrawMap(*scene.map, clMap::MAP_OTHER_OBJECT);
-    SetupGroup(LIGHT_GROUP_0);
-    DrawObstacles(scene);
-    DrawScreenEffect(clScreenEffect::ID_BLUR);
-    EffectMapDepth();
-}
-
-void DrawCourseTranslucent(stRaceScene& scene)
-{
-    SetupGroup(LIGHT_GROUP_2);
-    DrawMap(*scene.map, clMap::MAP_OBJECT_ALPHA);
-    DrawMap(*scene.map, clMap::MAP_LIGHT_WALL);
-    SetupGroup(LIGHT_GROUP_0);
-    DrawAlpha();
-}
-
 void ShowPicture(stRaceScene& scene)
 {
-    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
-        frame->unbindSequence();
-        frame->bindMainScreen();
-        frame->flipSequence(true);
-        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FLIP);
-    }
+    FlipSequence();
     scene.fader->draw();
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FADER);
     scene.hud->draw();

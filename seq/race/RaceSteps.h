@@ -114,6 +114,10 @@ void RaceLamps(const clPlayerBike& bike, bool braking, bool goal);
 void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath::clMatrix44f& posture,
              const nsSystem::nsMath::clVector3f& push, float scale);
 
+// The course's ground grid installed and, where the course has them, its walls, which the
+// scene then ends.
+void StartGround(stRaceScene& scene);
+
 // The scene's effect manager and screen effect made when none exists (the screen effect
 // then reads the course); the effect manager's passes of a race frame, each
 // skipped without one: the road's light maps, the map-depth copy, and the half-depth
@@ -128,8 +132,11 @@ void FeedScreenEffect(const clPlayerBike& bike, bool over);
 void UpdateScreenEffect();
 void DrawScreenEffect(int mask);
 void FlipScreenBlur();
-// The blur copy after the bikes, then, unless in light mode, the burning-turn burst.
+// The blur copy after the bikes, the tyre marks, glows and slipstream, then, unless in
+// light mode, the burning-turn burst.
 void ScreenBlurAndDash();
+// Unless in light mode the tyre marks and the burning-turn glow; the slipstream always.
+void VehicleTrailsAndGlows(bool lightMode);
 // The speed lines, and unless in light mode the glow: last before the HUD.
 void ScreenLinesAndGlow();
 // The course's light points nearest to the player's bike into light group 1.
@@ -194,9 +201,28 @@ void DrawAlpha();
 // the goal. Lit more by `headLightRate`, the player's fade into a head light's beam.
 void DrawPlayer(stRaceScene& scene, float headLightRate);
 
-// One obstacle per entry of the course's obstacle map (the obstacle manager made when
-// missing), a model per obstacle type and the figure that draws the safety figures.
+// Unless a vehicle hit is pending, every active obstacle tests its hit with the player's
+// bike, taking `share` of the blow.
+void HitObstaclesWithPlayer(stRaceScene& scene, float share);
+
+// The course's opaque passes in the race's order, the obstacles among them, then the
+// map-depth copy.
+void DrawCourseOpaque(stRaceScene& scene);
+// The player's bike lit by the head-light beam its effect hub finds it in.
+void DrawLitPlayer(stRaceScene& scene, clCarEffector& effector);
+// The course's translucent objects and light walls, then the queued translucent meshes.
+void DrawCourseTranslucent(stRaceScene& scene);
+// The sequence's picture flipped onto the main screen.
+void FlipSequence();
+
+// One obstacle per entry of the course's obstacle map (the manager made when none
+// exists), a model per obstacle type and the figure that draws the safety figures.
 void BuildObstacles(stRaceScene& scene);
+// One step of every obstacle.
+void UpdateObstacles(stRaceScene& scene);
+// The obstacles type by type, each model bound once, then the safety figures.
+void DrawObstacles(stRaceScene& scene);
+
 // The scene's engine sounds heard from the player's bike, and the obstacle models' and
 // the figure's frame.
 void UpdateSounds(const stRaceScene& scene);
@@ -224,14 +250,8 @@ void EaseDemoCamera(stRaceScene& scene, float weight);
 void FollowFinish(stRaceScene& scene);
 // The lamps in the race pattern and the file cache emptied of the menus' files.
 void StartRaceLampsAndFiles();
-// Every obstacle drawn with its type's model, then the safety figures.
-void DrawObstacles(stRaceScene& scene);
-// The course before the vehicles: map passes 2, the road light maps, 1, the translucent
-// queue cleared, 4 and 32, the obstacles, the screen blur and the map-depth copy; and
-// after the vehicles the translucent objects, the light walls and the translucent queue.
-void DrawCourse(stRaceScene& scene);
-void DrawCourseTranslucent(stRaceScene& scene);
-// The picture flipped to the screen, then the race's fader and the HUD over it.
+// The sequence's picture flipped onto the main screen, then the race's fader and the HUD
+// over it.
 void ShowPicture(stRaceScene& scene);
 // The rest of a race picture after the vehicles: the translucent course, the effect
 // hubs' first pass (`effects` with its mask), the trails' composite, the speed lines

@@ -93,7 +93,7 @@ void clSeqBattle::draw()
     stPimpl& p = *m_pimpl;
     nsSceneDraw::BeginScene();
     SetupRaceView(p);
-    DrawCourse(p);
+    DrawCourseOpaque(p);
     clVector3d eye, gaze, up;
     p.player->getLookAt(&eye, &gaze, &up);
     p.cameraPos = {eye.x, eye.y, eye.z};

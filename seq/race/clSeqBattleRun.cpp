@@ -387,12 +387,7 @@ void clSeqBattle::takeResults_(bool timeUp)
     }
 }
 
-void clSeqBattle::updateObstacle()
-{
-    for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
-        obstacle->update();
-    }
-}
+void clSeqBattle::updateObstacle() { nsRaceSteps::UpdateObstacles(*m_pimpl); }
 
 void clSeqBattle::yield()
 {

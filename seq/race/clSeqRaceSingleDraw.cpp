@@ -1,5 +1,4 @@
 // The drawing of a single-race frame, on the main thread between two turns of the race.
-#include "common/draw/clGraphicFrame.h"
 #include "common/gl/clLightControl.h"
 #include "race/clWorkSpace.h"
 #include "seq/race/RaceDrawTrace.h"
@@ -134,7 +133,7 @@ void clSeqRaceSingleThread::draw()
     } else {
         p.demoCamera->setView();
     }
-    DrawCourse(p);
+    DrawCourseOpaque(p);
     if (racing) {
         clVector3d eye, gaze, up;
         p.player->getLookAt(&eye, &gaze, &up);
@@ -147,9 +146,7 @@ void clSeqRaceSingleThread::draw()
     drawRivals_();
     drawOtherCar();
     ScreenBlurAndDash();
-    float headLightRate = 0.0f;
-    p.effector->checkHeadLightArea(&headLightRate);
-    DrawPlayer(p, headLightRate);
+    DrawLitPlayer(p, *p.effector);
     FinishPicture(p, [this](uint32_t mask) { drawEffects_(mask); });
     p.cutIn->draw();
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_CUT_IN);

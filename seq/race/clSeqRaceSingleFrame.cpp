@@ -103,12 +103,7 @@ void clSeqRaceSingleThread::updateOtherCar(bool run)
     p.generator->clearMatrixList();
 }
 
-void clSeqRaceSingleThread::updateObstacle()
-{
-    for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
-        obstacle->update();
-    }
-}
+void clSeqRaceSingleThread::updateObstacle() { nsRaceSteps::UpdateObstacles(*m_pimpl); }
 
 // The controls of a race frame and the player's step on them.
 void clSeqRaceSingleThread::controls_()

@@ -64,8 +64,8 @@ void clSeqRaceSingleThread::checkHitAll()
     for (int i = 0; i < p.rivalCount(); ++i) {
         clEnemy& rival = *p.rivals[static_cast<std::size_t>(i)].enemy;
         if (!rival.isEntry() || !player.setHitCheckMat(&rival.getPostureMatrix(), rival.getHitData(),
-                                                       clEnemy::HIT_ID_RIVAL + i, RivalKmh(rival),
-                                                       RivalVelocity(rival))) {
+                                                       clEnemy::HIT_ID_RIVAL + i, rival.getKmh(),
+                                                       rival.getVelocity3d())) {
             continue;
         }
         if (!player.checkWipe()) {
@@ -85,7 +85,7 @@ void clSeqRaceSingleThread::checkHitAll()
             if (b == a || !other.isEntry()) {
                 continue;
             }
-            rival.setOtherCarData(&other.getPostureMatrix(), RivalKmh(other), RivalVelocity(other), other.getHitData(),
+            rival.setOtherCarData(&other.getPostureMatrix(), other.getKmh(), other.getVelocity3d(), other.getHitData(),
                                   clEnemy::HIT_ID_RIVAL + b);
             if (rival.checkHit()) {
                 HandRivalHit(rival, other, clEnemy::HIT_ID_RIVAL + a);
@@ -161,16 +161,7 @@ void clSeqRaceSingleThread::hitRevisePlayer()
     clPlayerBike& bike = *p.player;
     clBikeModel& model = *p.model;
     clWorkSpace& work = *clWorkSpace::getInstance();
-    if (!bike.getHitCheck()) {
-        const stVector3& force = bike.getForce();
-        for (std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
-            if (obstacle->isEnabled()) {
-                obstacle->chkCollisionWithCar(&bike.getPostureMatrix(), bike.getHitData(), bike.getSpeed(),
-                                              Vec3d(force), clLap::getPoint(p.runner), PLAYER_OBSTACLE_SHARE, true,
-                                              0);
-            }
-        }
-    }
+    HitObstaclesWithPlayer(p, PLAYER_OBSTACLE_SHARE);
     bike.hitMove();
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
         sounds->setData(&bike, p.voice);
@@ -290,7 +281,7 @@ void clSeqRaceSingleThread::hitReviseEnemy()
         if (!work.isStart()) {
             rival.calcDemoPosture();
         }
-        const float kmh = RivalKmh(rival);
+        const float kmh = rival.getKmh();
         model.m_matrix = DrawScaled(rival.getPostureMatrix());
         model.setSpeed(kmh);
         if (model.getWipe() == 0) {
@@ -316,8 +307,8 @@ void clSeqRaceSingleThread::hitReviseEnemy()
         for (int j = 0; j < p.rivalCount(); ++j) {
             const clEnemy& other = *p.rivals[static_cast<std::size_t>(j)].enemy;
             if (j != i) {
-                rival.setOtherCarPosture(&other.getPostureMatrix(), cchc::CAR_TYPE_ENEMY, RivalVelocity(other),
-                                         RivalKmh(other), 0.0f);
+                rival.setOtherCarPosture(&other.getPostureMatrix(), cchc::CAR_TYPE_ENEMY, other.getVelocity3d(),
+                                         other.getKmh(), 0.0f);
             }
         }
         for (const stPimpl::stOtherCar& t : p.traffic) {
@@ -367,12 +358,12 @@ void clSeqRaceSingleThread::updateCutIn_()
 // also handed to it to steer round.
 void clSeqRaceSingleThread::rivalObstacles_(clEnemy& rival, int runner)
 {
-    const float kmh = RivalKmh(rival);
+    const float kmh = rival.getKmh();
     for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
         if (!obstacle->isEnabled()) {
             continue;
         }
-        obstacle->chkCollisionWithCar(&rival.getPostureMatrix(), rival.getHitData(), kmh, RivalVelocity(rival),
+        obstacle->chkCollisionWithCar(&rival.getPostureMatrix(), rival.getHitData(), kmh, rival.getVelocity3d(),
                                       clLap::getPoint(runner), 1.0f, false, 0);
     }
     for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {

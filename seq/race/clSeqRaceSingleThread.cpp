@@ -16,7 +16,6 @@
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
-#include "race/coll/clPlaneHitManager.h"
 #include "seq/race/RaceSinglePimpl.h"
 #include "seq/util/nsSeqUtil.h"
 
@@ -24,7 +23,6 @@ namespace {
 
 using namespace nsRaceSteps;
 
-constexpr int WALL_MORE = 128;
 constexpr int NO_FINISH_LAPS = 99;
 // Where the rivals' lap runners are entered; their own step places them.
 constexpr float RIVAL_ENTRY_X = -1243.0f;
@@ -71,14 +69,6 @@ void PlayTune(int tune, bool loop)
 }
 
 }  // namespace
-
-float RivalKmh(const clEnemy& rival) { return rival.m_abs_spd * clEnemy::UNIT_TO_KMH; }
-
-clVector3d RivalVelocity(const clEnemy& rival)
-{
-    const stVector3& v = rival.getVelocity();
-    return {v.x, v.y, v.z};
-}
 
 clFiber* seqRaceSingle(clFiberManager& manager)
 {
@@ -132,12 +122,7 @@ clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> pla
     p.view = recorded ? p.recording->view : 0;
     p.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, p.cameraData[p.view].angle, NEAR_CLIP,
                                               FAR_CLIP, p.bikeType);
-    clGroundColl::setGround(course.getGrd(), nullptr);
-    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
-        clPlaneHitManager::create(*walls, WALL_MORE);
-        clGroundColl::createWall();
-        p.wallCreated = true;
-    }
+    StartGround(p);
     if (clCPUSetUp::getInstance() == nullptr) {
         p.ownSetUp = std::make_unique<clCPUSetUp>(
             p.course, p.singleLoop ? clCPUSetUp::MODE_BONUS : clCPUSetUp::MODE_NORMAL, !p.singleLoop && !recorded);

@@ -1,5 +1,4 @@
 // The drawing of a time-attack frame, on the main thread between two turns of the race.
-#include "common/draw/clGraphicFrame.h"
 #include "common/gl/clLightControl.h"
 #include "race/clWorkSpace.h"
 #include "seq/race/RaceDrawTrace.h"
@@ -38,12 +37,10 @@ void clSeqRaceTimeAttackThread::draw()
     }
     // The race camera's view and frustum every frame, also under the demo camera.
     SetupRaceView(p);
-    DrawCourse(p);
+    DrawCourseOpaque(p);
     SetupGroup(LIGHT_GROUP_1);
     ScreenBlurAndDash();
-    float headLightRate = 0.0f;
-    p.effector->checkHeadLightArea(&headLightRate);
-    DrawPlayer(p, headLightRate);
+    DrawLitPlayer(p, *p.effector);
     drawGhost();
     FinishPicture(p, [this](uint32_t mask) { drawEffects_(mask); });
     nsSceneDraw::PopScene();

@@ -200,14 +200,7 @@ void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float bra
                      static_cast<double>(at.m[13]), static_cast<double>(at.m[14]), clLap::getPoint(p.runner));
     PlayerLight(model.m_matrix);
     CourseLights(at);
-    if (!bike.getHitCheck()) {
-        for (std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
-            if (obstacle->isEnabled()) {
-                obstacle->chkCollisionWithCar(&at, bike.getHitData(), kmh, Vec3d(bike.getForce()),
-                                              clLap::getPoint(p.runner), OBSTACLE_SHARE, true, 0);
-            }
-        }
-    }
+    HitObstaclesWithPlayer(p, OBSTACLE_SHARE);
     clCarEffector& effects = *p.effector;
     const nsSystem::nsMath::clMatrix44f posture = nsSystem::nsMath::clMatrix44f::from(at.m);
     const stVector3& force = bike.getForce();
@@ -236,12 +229,7 @@ void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float bra
     RaceLamps(bike, brake != 0.0f, work.isGoal());
 }
 
-void clSeqRaceTimeAttackThread::updateObstacle()
-{
-    for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
-        obstacle->update();
-    }
-}
+void clSeqRaceTimeAttackThread::updateObstacle() { UpdateObstacles(*m_pimpl); }
 
 void clSeqRaceTimeAttackThread::yield()
 {

@@ -15,7 +15,6 @@
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
-#include "race/coll/clPlaneHitManager.h"
 #include "race/ranking/clRankingDataManager.h"
 #include "seq/race/RaceTimeAttackPimpl.h"
 #include "seq/util/nsSeqUtil.h"
@@ -26,7 +25,6 @@ namespace {
 
 using namespace nsRaceSteps;
 
-constexpr int WALL_MORE = 128;
 constexpr float DEMO_RESIST = 0.95f;
 constexpr stVector3 CAM_POS_START = {0.0f, 25.0f, -300.0f};
 
@@ -104,12 +102,7 @@ clSeqRaceTimeAttackThread::clSeqRaceTimeAttackThread() : m_pimpl(std::make_uniqu
     p.cameraData = clBikeCamera::getCameraData(p.bikeType);
     p.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, p.cameraData[0].angle, NEAR_CLIP,
                                               FAR_CLIP, p.bikeType);
-    clGroundColl::setGround(course.getGrd(), nullptr);
-    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
-        clPlaneHitManager::create(*walls, WALL_MORE);
-        clGroundColl::createWall();
-        p.wallCreated = true;
-    }
+    StartGround(p);
     if (clCPUSetUp::getInstance() == nullptr) {
         p.ownSetUp = std::make_unique<clCPUSetUp>(p.course, clCPUSetUp::MODE_NORMAL, false);
     }

@@ -14,6 +14,13 @@ bool ReadVector(clByteReader& reader, stVector3& out)
     return reader.read(out.x) && reader.read(out.y) && reader.read(out.z);
 }
 
+void WriteVector(clByteWriter& writer, const stVector3& v)
+{
+    writer.write(v.x);
+    writer.write(v.y);
+    writer.write(v.z);
+}
+
 }  // namespace
 
 namespace nsTitleCameraTrack {
@@ -45,6 +52,18 @@ std::vector<stLookAtData> read(int course)
         }
     }
     return track;
+}
+
+std::string encode(const std::vector<stLookAtData>& track)
+{
+    clByteWriter writer;
+    writer.write(static_cast<uint32_t>(track.size()));
+    for (const stLookAtData& pose : track) {
+        WriteVector(writer, pose.eye);
+        WriteVector(writer, pose.gaze);
+        WriteVector(writer, pose.up);
+    }
+    return writer.bytes();
 }
 
 }  // namespace nsTitleCameraTrack

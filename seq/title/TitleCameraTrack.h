@@ -24,5 +24,7 @@ std::string path(int course);
 // or a file shorter than its count leave no path (an empty list): a cut-off recording
 // is not trusted for any of its poses.
 std::vector<stLookAtData> read(int course);
+// The bytes of a file holding `track`, in the layout `read` takes.
+std::string encode(const std::vector<stLookAtData>& track);
 
 }  // namespace nsTitleCameraTrack

@@ -43,6 +43,8 @@ const clMenuInformation& clChoiceScreenThread::getInformation() const { return m
 const clMenuTimer& clChoiceScreenThread::getTimer() const { return m_pimpl->timer; }
 const clMenuTitle& clChoiceScreenThread::getTitle() const { return m_pimpl->title; }
 clMenuSelect& clChoiceScreenThread::menuSelect_() { return m_pimpl->select; }
+clMenuInformation& clChoiceScreenThread::information_() { return m_pimpl->information; }
+void clChoiceScreenThread::showTime_(float rest) { m_pimpl->timer.set(rest); }
 
 void clChoiceScreenThread::run(void*)
 {

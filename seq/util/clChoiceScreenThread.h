@@ -78,6 +78,9 @@ protected:
     void wait_(int frames);
     void fade_(float from, float to);
     clMenuSelect& menuSelect_();
+    clMenuInformation& information_();
+    // The countdown shows `rest` seconds (its ticks as in the choice loop).
+    void showTime_(float rest);
 
     // The screen's own steps, in the order `run` takes them.
     // The music as the screen begins.

@@ -449,6 +449,22 @@ TEST_F(CarSmokeDrawTest, PuffsBehindTheSceneDepthVanishAndFadeInJustInFrontOfIt)
     }
 }
 
+TEST_F(CarSmokeDrawTest, PuffsOfAModelThatWritesDepthLeaveTheDepthTheyReadAsItWas)
+{
+    ModelDesc writing = SmokePuffModel("ef_ch_smoke03.dds");
+    writing.materials[0].depthWrite = 1;
+    WriteModelFile(m_work.path(), "ef_ch_smoke03.bin", writing);
+    const clCarSmokeObject& puff = *rollingBurst().at(0);
+    m_smoke->draw();
+    ASSERT_GT(redAt(puff), 0);
+    const float z = puff.m_pos[2] + puff.m_offset[2];
+    const float y = puff.m_pos[1] + puff.m_offset[1];
+    float depth = 0.0f;
+    glReadPixels(680 + static_cast<int>(std::lround(z * PIXELS_PER_UNIT)),
+                 384 + static_cast<int>(std::lround(y * PIXELS_PER_UNIT)), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_EQ(depth, 1.0f);
+}
+
 TEST_F(CarSmokeDrawTest, PuffsFadeAsTheyAge)
 {
     const clCarSmokeObject& puff = *rollingBurst().at(0);

@@ -430,3 +430,26 @@ TEST(clBattle, ClearingTheMasterAndTheFrameStartsTheMasterRingsOver)
 }
 
 }  // namespace
+
+// A cabinet that gives its battle up reads it as called off until it enters, leaves or
+// clears a battle.
+TEST(clBattle, ABattleGivenUpReadsAsCalledOffUntilTheCabinetLeavesIt)
+{
+    const struct {
+        const char* what;
+        void (*leave)(clBattle&);
+    } cases[] = {
+        {"cancelEntry", [](clBattle& b) { b.cancelEntry(); }},
+        {"clearBattle", [](clBattle& b) { b.clearBattle(); }},
+        {"clear", [](clBattle& b) { b.clear(); }},
+        {"setEntry", [](clBattle& b) { b.setEntry(0); }},
+    };
+    for (const auto& c : cases) {
+        clBattle battle;
+        EXPECT_FALSE(battle.isCalledOff()) << c.what;
+        battle.giveUp();
+        EXPECT_TRUE(battle.isCalledOff()) << c.what;
+        c.leave(battle);
+        EXPECT_FALSE(battle.isCalledOff()) << c.what;
+    }
+}

@@ -24,7 +24,7 @@
 #include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
-#include "tests/support/testmode/ScopedCalibration.h"
+#include "tests/support/common/ScopedCalibration.h"
 #include "tests/support/testmode/TestModeHarness.h"
 
 namespace {

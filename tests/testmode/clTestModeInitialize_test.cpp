@@ -14,7 +14,7 @@
 #include "common/jvs/clSystemJ8.h"
 #include "common/jvs/j8jvio.h"
 #include "tests/support/common/SaveDataWriter.h"
-#include "tests/support/testmode/ScopedCalibration.h"
+#include "tests/support/common/ScopedCalibration.h"
 #include "tests/support/testmode/TestModeHarness.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,22 +23,9 @@ namespace {
 
 namespace sheets = nsDesignSheetWriter;
 
-// Every file of the folders the converter writes into, by path (its outputs and the
-// scripts beside them); links into the program's data are left alone.
-using tFiles = std::map<std::string, std::string>;
+using sheets::tFiles;
 
-tFiles OutputFolderFiles()
-{
-    tFiles files;
-    for (const char* folder : {"planner", "data/cpu/enemy", "data/lua/cpu"}) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-            if (!entry.is_symlink() && entry.is_regular_file()) {
-                files[entry.path().string()] = FileText(entry.path().string());
-            }
-        }
-    }
-    return files;
-}
+tFiles OutputFolderFiles() { return sheets::OutputFolderFiles("."); }
 
 // Puts the folders back as `files` held them: every file's bytes, nothing else.
 void PutBack(const tFiles& files)

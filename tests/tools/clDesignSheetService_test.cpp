@@ -18,6 +18,7 @@
 #include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/SetUpScriptWriter.h"
+#include "tests/support/tools/ChildRun.h"
 #include "tests/support/tools/DataTree.h"
 #include "tests/support/tools/DesignSheetWriter.h"
 #include "tests/support/tools/LiveTables.h"
@@ -72,15 +73,29 @@ protected:
     clDesignSheetService service;
 };
 
-// With the switch off the boot and the races read no sheet and change no file.
-TEST_F(DesignSheetServiceTest, SwitchOffChangesNothing)
+// With the switch off the boot and the races read no sheet and change no file: a changed
+// sheet reaches no table, and with every sheet gone the run neither stops nor prints nor
+// writes, where with the switch on the same tree stops at the first sheet it reads.
+TEST_F(DesignSheetServiceTest, SwitchOffReadsNoSheetAndChangesNothing)
 {
     nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), {{"handle_angle", "2"}});
-    const AdjustmentConfig config(0);
-    clAdjustmentService::ResetWhenAdjusting();
+    {
+        const AdjustmentConfig config(0);
+        clAdjustmentService::ResetWhenAdjusting();
+    }
     EXPECT_EQ(RaceHandleAngle(YUKIYAMA, AM), tables.before(YUKIYAMA, AM).handle_angle);
     EXPECT_FALSE(std::filesystem::exists(nsDesignSheetWriter::BikeParamPath("yukiyama", "am")));
     EXPECT_FALSE(std::filesystem::exists(nsDesignSheetWriter::PersonPath("sy_chara1")));
+
+    std::filesystem::remove_all("data/excel");
+    const nsDesignSheetWriter::tFiles outputs = nsDesignSheetWriter::OutputFolderFiles(".");
+    for (int adjustment : {0, 1}) {
+        const AdjustmentConfig config(adjustment);
+        const stChildRun run = RunInChild(clAdjustmentService::ResetWhenAdjusting);
+        EXPECT_EQ(run.status, adjustment) << adjustment;
+        EXPECT_EQ(run.output, adjustment == 1 ? "nothing parameter : nk_highway\n" : "") << adjustment;
+        EXPECT_TRUE(nsDesignSheetWriter::OutputFolderFiles(".") == outputs) << adjustment;
+    }
 }
 
 // With it on, each run before a race takes the sheet as it is then: a designer's change

@@ -1,9 +1,11 @@
 // The built program started confined to one CPU that is not CPU 0, as taskset or a
-// cgroup confines it: every thread it starts, its own and the libraries', stays there.
+// cgroup confines it: every thread it starts, its own and the libraries', stays there or
+// is brought back there.
 #include <gtest/gtest.h>
 
 #include <sched.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,10 +55,18 @@ TEST(ThreadBinding, AProgramGivenOneCpuThatIsNotCpuZeroKeepsEveryThreadOnIt)
     ProgramProcess program([](const std::filesystem::path& folder) { WriteCommonDataTree(folder); }, &one);
     ASSERT_GT(program.pid(), 0);
     ASSERT_TRUE(program.waitForTheGame()) << program.describe();
+    // The GL driver starts shader-cache writers while it compiles, free of any binding:
+    // the frame loop brings them back within a second.
+    const std::string cpu = std::to_string(last);
+    const auto allOnTheCpu = [&] {
+        const auto threads = AllowedCpusOfEachThread(program.pid());
+        return std::all_of(threads.begin(), threads.end(), [&](const auto& thread) { return thread.second == cpu; });
+    };
+    program.waitUntil(allOnTheCpu);
     const auto threads = AllowedCpusOfEachThread(program.pid());
     EXPECT_GE(threads.size(), 3u) << "the main thread, the flow and the file loader at least";
     for (const auto& [tid, cpus] : threads) {
-        EXPECT_EQ(cpus, std::to_string(last)) << "thread " << tid;
+        EXPECT_EQ(cpus, cpu) << "thread " << tid;
     }
     const std::optional<int> status = program.playThenTerminate();
     ASSERT_TRUE(status.has_value()) << program.describe();

@@ -103,3 +103,21 @@ TEST(LineFileTest, AnEmptyLineListIsAFile)
     ASSERT_TRUE(read.has_value());
     EXPECT_TRUE(read->empty());
 }
+
+// The encoder lays out the counts and the points field by field, the speed only when
+// asked, and what it writes decodes to what it was given.
+TEST(LineFileTest, EncodedLinesDecodeToThemselves)
+{
+    for (bool withSpeed : {false, true}) {
+        const std::string bytes = EncodeLineFile(TWO_LINES, withSpeed);
+        const size_t pointBytes = withSpeed ? 12 : 8;
+        EXPECT_EQ(bytes.size(), 4 + 2 * 4 + 4 * pointBytes) << withSpeed;
+        int32_t lines = 0;
+        std::memcpy(&lines, bytes.data(), 4);
+        EXPECT_EQ(lines, 2) << withSpeed;
+        const auto read = DecodeLineFile(bytes, withSpeed);
+        ASSERT_TRUE(read.has_value()) << withSpeed;
+        ExpectLines(*read, withSpeed);
+    }
+    EXPECT_EQ(EncodeLineFile({}, true), std::string(4, '\0'));
+}

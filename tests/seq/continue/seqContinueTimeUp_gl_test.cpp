@@ -8,7 +8,7 @@
 #include "common/io/clCoin.h"
 #include "race/clBikeModel.h"
 #include "seq/continue/ContinueStage.h"
-#include "tests/seq/ScreenTest.h"
+#include "tests/seq/continue/ContinueSceneTest.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/seq/ContinueSceneWriter.h"
@@ -19,37 +19,12 @@ using namespace nsContinueUtil;
 
 constexpr int COURSE = 1;
 
-class TimeUpContinueTest : public ScreenTest {
+class TimeUpContinueTest : public ContinueSceneTest {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        for (int type = 0; type < 5; ++type) {
-            for (int colour = 1; colour <= 3; ++colour) {
-                WriteBikeModelFiles(m_dir.path(), type, colour);
-            }
-        }
-        WriteContinueScene(m_dir.path());
-    }
-    void TearDown() override
-    {
-        ScreenTest::TearDown();
-        clCoin::destroy();
-    }
     // This cabinet at `own`; the seats in `members` take part in the battle.
     ScreenHarness& open(int own, const std::vector<int>& members, int credits, double seconds = 2.0)
     {
-        ScreenHarness& h = start({{"continue_select", seconds}}, true);
-        h.work().setCourse(COURSE);
-        h.work().setGameMode(GAME_MODE_BATTLE);
-        h.battle()->setPCBID(own);
-        for (int seat : members) {
-            h.battle()->connect(seat);
-            h.battle()->setMember(seat, true);
-            h.work().setBattlePlayerBike(seat, seat, 1);
-        }
-        clCoin::getInstance()->setCost(clCoin::COST_CONTINUE, 1);
-        clCoin::getInstance()->addCoin(0, credits);
+        ScreenHarness& h = startLinked(COURSE, own, members, credits, seconds);
         m_seq = static_cast<clSeqContinueTimeUp*>(seqContinueTimeUp(h.manager()));
         return h;
     }

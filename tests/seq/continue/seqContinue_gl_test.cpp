@@ -11,7 +11,7 @@
 #include "race/clBikeModel.h"
 #include "race/scene/clFrameCamera.h"
 #include "seq/continue/ContinueStage.h"
-#include "tests/seq/ScreenTest.h"
+#include "tests/seq/continue/ContinueSceneTest.h"
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/seq/ContinueSceneWriter.h"
 
@@ -24,23 +24,8 @@ constexpr int COUNTDOWN_FRAME = 10 + 160 + 1;
 constexpr int WANGAN = 3;  // its rival rides a super-sports bike
 constexpr int MOTARD = 4;
 
-class ContinueTest : public ScreenTest {
+class ContinueTest : public ContinueSceneTest {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        for (int type = 0; type < 5; ++type) {
-            for (int colour = 1; colour <= 3; ++colour) {
-                WriteBikeModelFiles(m_dir.path(), type, colour);
-            }
-        }
-        WriteContinueScene(m_dir.path());
-    }
-    void TearDown() override
-    {
-        ScreenTest::TearDown();
-        clCoin::destroy();
-    }
     ScreenHarness& open(int credits, int bike = MOTARD)
     {
         ScreenHarness& h = start({{"continue_select", 2.0}});

@@ -18,11 +18,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        for (int type = 0; type < 5; ++type) {
-            for (int colour = 1; colour <= 3; ++colour) {
-                WriteBikeModelFiles(m_dir.path(), type, colour);
-            }
-        }
+        WriteEveryBikeModel(m_dir.path());
     }
     ScreenHarness& open(int bike, int colour)
     {

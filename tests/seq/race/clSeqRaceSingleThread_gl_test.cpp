@@ -716,8 +716,8 @@ std::vector<std::string> FixedSteps()
             steps.push_back("bind " + std::to_string(type) + " " + std::to_string(colour));
         }
     }
-    for (const char* step :
-         {"screen flip", "screen 2", "map 8", "map 16", "screen 20", "screen 8", "flip", "fader", "hud", "cut-in"}) {
+    for (const char* step : {"screen flip", "tyre marks", "burning glow", "slipstream", "screen 2", "map 8", "map 16",
+                             "screen 20", "screen 8", "flip", "fader", "hud", "cut-in"}) {
         steps.push_back(step);
     }
     return steps;
@@ -884,6 +884,10 @@ TEST_F(SeqRaceSingleTest, InLightModeEachDrawnFrameLeavesOutTheBurstAndTheGlow)
         ++drawnFrames;
         const std::vector<std::string> screen = StepsOf(probe.steps(), "screen");
         EXPECT_EQ(screen, (std::vector<std::string>{"screen 1", "screen flip", "screen 20"}));
+        // Light mode leaves the tyre marks and the burning-turn glow out, never the slipstream.
+        EXPECT_EQ(StepsOf(probe.steps(), "tyre"), std::vector<std::string>{});
+        EXPECT_EQ(StepsOf(probe.steps(), "burning"), std::vector<std::string>{});
+        EXPECT_EQ(StepsOf(probe.steps(), "slipstream"), std::vector<std::string>{"slipstream"});
         EXPECT_LT(IndexOf(probe.steps(), "screen flip"), IndexOf(probe.steps(), "player"));
         EXPECT_LT(IndexOf(probe.steps(), "map 16"), IndexOf(probe.steps(), "screen 20"));
         EXPECT_LT(IndexOf(probe.steps(), "screen 20"), IndexOf(probe.steps(), "effect 144 player"));

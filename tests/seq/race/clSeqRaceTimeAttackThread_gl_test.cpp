@@ -579,7 +579,7 @@ std::vector<std::string> ExpectedSteps(const stDrawn& d, int figures)
         steps.push_back("obstacle " + std::to_string(type));
     }
     steps.insert(steps.end(), static_cast<std::size_t>(figures), "figure");
-    steps.insert(steps.end(), {"screen 1", "screen flip", "screen 2"});
+    steps.insert(steps.end(), {"screen 1", "screen flip", "tyre marks", "burning glow", "slipstream", "screen 2"});
     if (!d.racing) {
         steps.push_back("player");
     }

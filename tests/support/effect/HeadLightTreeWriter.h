@@ -7,5 +7,6 @@ constexpr float HEAD_LIGHT_TREE_RATE = 0.8f;
 
 // What the head-light manager reads under `root`: the projector texture (a white spot,
 // opaque in the middle, fading to clear at its rim) and "GetHeadLightRate" in
-// "data/lua/effect/car_effector.lua", HEAD_LIGHT_TREE_RATE on every course.
+// "data/lua/effect/car_effector.lua", HEAD_LIGHT_TREE_RATE on every course (with the
+// tyre marks' vertex budget, WriteCarEffectorScript).
 void WriteHeadLightTree(const std::filesystem::path& root);

@@ -37,6 +37,8 @@ public:
         setServerRecord_(true);
         gameSide_().server.first().joins = static_cast<uint8_t>(seats);
     }
+    // Whether a fresh record from the server cabinet came in this frame.
+    void setServerPacket(bool on) { setServerPacket_(on); }
     // The current master record calls the battle off.
     void callOff(bool on = true)
     {
@@ -68,6 +70,10 @@ public:
     }
     // The record seat 0..3 sends (the received copy the screens read).
     _battlemenudata& seat(int index) { return gameSide_().menu[index]; }
+    // The field master's menu record as received: the decided course, laps, rubber band.
+    _battlemenumaster& master() { return gameSide_().menuMaster; }
+    // The battle record of seat 0..3 that this frame reads.
+    _battledata& data(int index) { return gameSide_().data[index].first(); }
 
     void deliver()
     {

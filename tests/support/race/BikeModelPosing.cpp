@@ -79,7 +79,7 @@ void PosePlayerModel(clBikeModel& model, clPlayerBike& bike, int runner, stModel
 void PoseRivalModel(clBikeModel& model, clEnemy& rival, int runner, bool playerCurve, stModelPoseMemory& memory)
 {
     model.m_matrix = nsSystem::nsMath::clMatrix44f::from(rival.getPostureMatrix().m);
-    const float kmh = RivalSpeedKmh(rival);
+    const float kmh = rival.getKmh();
     if (model.getWipe() == 0) {
         PoseTyres(model, kmh);
         model.setSus(&rival);

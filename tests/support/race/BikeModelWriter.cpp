@@ -186,3 +186,12 @@ void WriteTreeBikeModels(const std::filesystem::path& root)
         }
     }
 }
+
+void WriteEveryBikeModel(const std::filesystem::path& root)
+{
+    for (int type = 0; type < 5; ++type) {
+        for (int colour = 1; colour <= 3; ++colour) {
+            WriteBikeModelFiles(root, type, colour);
+        }
+    }
+}

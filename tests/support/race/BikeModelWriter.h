@@ -35,6 +35,8 @@ inline constexpr float RIDER_SELECT_END = 120.0f;
 // Writes the bike and rider files of model `type` (0..8) in colour `color` (0..3) and,
 // for a bike with a rider, its selection motion and its 22 motions.
 void WriteBikeModelFiles(const std::filesystem::path& root, int type, int color);
+// Those of the five bike types in the three colours.
+void WriteEveryBikeModel(const std::filesystem::path& root);
 // Writes the bike and rider files of model `type` in colour `color` with the fixture bike
 // given footrests: named top nodes "ef_ch_step1" and "ef_ch_step2" FOOTREST_X to either
 // side at FOOTREST_Y, half a unit above the road under a bike riding two units above it,

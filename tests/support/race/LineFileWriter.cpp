@@ -1,38 +1,14 @@
 #include "tests/support/race/LineFileWriter.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/WavWriter.h"
 
-namespace {
-
-template <class T>
-void Append(std::vector<uint8_t>& out, T value)
-{
-    uint8_t bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
-}  // namespace
-
 std::vector<uint8_t> BuildLineFile(const std::vector<tLineFileLine>& lines, bool withSpeed)
 {
-    std::vector<uint8_t> out;
-    Append(out, static_cast<int32_t>(lines.size()));
-    for (const tLineFileLine& line : lines) {
-        Append(out, static_cast<int32_t>(line.size()));
-        for (const stLineFilePoint& point : line) {
-            Append(out, point.x);
-            Append(out, point.z);
-            if (withSpeed) {
-                Append(out, point.speed);
-            }
-        }
-    }
-    return out;
+    const std::string bytes = EncodeLineFile(lines, withSpeed);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool LineSlotHasSpeed(int slot)

@@ -5,14 +5,6 @@
 #include "race/clWorkSpace.h"
 #include "race/setup/clCPUSetUp.h"
 
-float RivalSpeedKmh(const clEnemy& rival) { return rival.m_abs_spd * clEnemy::UNIT_TO_KMH; }
-
-clVector3d RivalVelocity(const clEnemy& rival)
-{
-    const stVector3& v = rival.getVelocity();
-    return {v.x, v.y, v.z};
-}
-
 clRivalField::clRivalField(clCPUSetUp& setUp, const clMatrix& start, int count)
 {
     setUp.setEnemyMovable(count - 1);
@@ -43,7 +35,7 @@ void clRivalField::checkHits(const stFieldPlayer& player)
         for (int i = 0; i < size(); ++i) {
             clEnemy& r = rival(i);
             if (!r.isEntry() || !bike->setHitCheckMat(&r.getPostureMatrix(), r.getHitData(), clEnemy::HIT_ID_RIVAL + i,
-                                                      RivalSpeedKmh(r), RivalVelocity(r))) {
+                                                      r.getKmh(), r.getVelocity3d())) {
                 continue;
             }
             if (!bike->checkWipe()) {
@@ -67,7 +59,7 @@ void clRivalField::checkHits(const stFieldPlayer& player)
             if (b == a || !other.isEntry()) {
                 continue;
             }
-            hitter.setOtherCarData(&other.getPostureMatrix(), RivalSpeedKmh(other), RivalVelocity(other),
+            hitter.setOtherCarData(&other.getPostureMatrix(), other.getKmh(), other.getVelocity3d(),
                                    other.getHitData(), clEnemy::HIT_ID_RIVAL + b);
             if (!hitter.checkHit()) {
                 continue;
@@ -78,8 +70,8 @@ void clRivalField::checkHits(const stFieldPlayer& player)
             other.setClashedPower(&force, hitter.getHitData());
             hitter.getCrashedRevise(&revise);
             other.setClashedRevise(&revise);
-            hitter.setCrashedSpeed(RivalSpeedKmh(other));
-            other.setCrashedSpeed(RivalSpeedKmh(hitter));
+            hitter.setCrashedSpeed(other.getKmh());
+            other.setCrashedSpeed(hitter.getKmh());
             other.setCrashedID(clEnemy::HIT_ID_RIVAL + a);
             other.setClashedCarType(cchc::CAR_TYPE_ENEMY);
         }
@@ -101,7 +93,7 @@ void clRivalField::revise(const stFieldPlayer& player)
         for (int k = 0; k < size(); ++k) {
             if (k != i) {
                 const clEnemy& other = rival(k);
-                r.setOtherCarPosture(&other.getPostureMatrix(), 1, RivalVelocity(other), RivalSpeedKmh(other), 0.0f);
+                r.setOtherCarPosture(&other.getPostureMatrix(), 1, other.getVelocity3d(), other.getKmh(), 0.0f);
             }
         }
         r.setSripStreamTrans(player.matrix.m[12], player.matrix.m[14]);

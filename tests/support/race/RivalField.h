@@ -50,7 +50,3 @@ private:
     std::vector<std::unique_ptr<clEnemy>> m_rivals;
     std::vector<int> m_runners;
 };
-
-// A rival's speed in km/h and its velocity, as the hit tests and registrations hand them.
-float RivalSpeedKmh(const clEnemy& rival);
-clVector3d RivalVelocity(const clEnemy& rival);

@@ -151,7 +151,7 @@ void clTrafficField::stepObstacles(const stFieldPlayer& player, int playerPoint,
                                PLAYER_IMPULSE, true, 0);
         for (int i = 0; rivals != nullptr && i < rivals->size(); ++i) {
             const clEnemy& r = rivals->rival(i);
-            o->chkCollisionWithCar(&r.getPostureMatrix(), r.getHitData(), RivalSpeedKmh(r), RivalVelocity(r),
+            o->chkCollisionWithCar(&r.getPostureMatrix(), r.getHitData(), r.getKmh(), r.getVelocity3d(),
                                    clLap::getPoint(rivals->runner(i)), VEHICLE_IMPULSE, false, 0);
         }
         for (const auto& c : m_cars) {

@@ -18,14 +18,17 @@
 #include "tests/support/common/TreeTemplate.h"
 #include "tests/support/effect/EffectTreeWriter.h"
 #include "tests/support/effect/HeadLightTreeWriter.h"
+#include "tests/support/effect/DriftModelWriter.h"
 #include "tests/support/effect/ScreenEffectTextureWriter.h"
 #include "tests/support/effect/SmokeModelWriter.h"
 #include "tests/support/effect/SparkModelWriter.h"
+#include "tests/support/effect/TireLineTreeWriter.h"
 #include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/AttractFilmWriter.h"
 #include "tests/support/seq/AttractScreenFiles.h"
 #include "tests/support/seq/ContinueSceneWriter.h"
 #include "tests/support/seq/EndingWriter.h"
+#include "tests/support/seq/LinkScreenFiles.h"
 #include "tests/support/seq/MenuSceneWriter.h"
 #include "tests/support/seq/NameEntryDataTree.h"
 #include "tests/support/seq/RankingDataTree.h"
@@ -136,7 +139,7 @@ std::vector<stAnimation> Animations()
     files.push_back({clMenuAllBattleInfo::ANIME, PanelFrames(nsMenuBattleAllInfo::BaseReplaceID)});
     files.push_back({clSeqGameOverThread::BACKGROUND_ANIME, Still(60, {Part(593, 616.0f, 320.0f)})});
     files.push_back({clSeqGameOverThread::TITLE_ANIME, Still(380, {Part(766, 616.0f, 200.0f)})});
-    for (auto* screen : {&NameEntryAnimations, &RankingAnimations, &SelectScreenAnimations}) {
+    for (auto* screen : {&NameEntryAnimations, &RankingAnimations, &SelectScreenAnimations, &LinkScreenAnimations}) {
         for (stMenuAnimationFixture& file : screen()) {
             files.push_back({file.id, std::move(file.frames)});
         }
@@ -166,7 +169,8 @@ void WriteMenuScreenAnimations(const std::filesystem::path& root)
 void WriteMenuScreenImages(const std::filesystem::path& root)
 {
     std::set<int> images(ReplacementImages.begin(), ReplacementImages.end());
-    for (auto* screen : {&NameEntryReplacementImages, &RankingReplacementImages, &SelectScreenImages}) {
+    for (auto* screen :
+         {&NameEntryReplacementImages, &RankingReplacementImages, &SelectScreenImages, &LinkScreenImages}) {
         for (int id : screen()) {
             images.insert(id);
         }
@@ -180,6 +184,9 @@ void WriteMenuScreenImages(const std::filesystem::path& root)
     }
     images.erase(clChoiceScreenThread::TIMER_ANCHOR_PART);  // stands in for a box, never drawn
     images.erase(MENU_EMPTY_IMAGE);                         // the blank, a picture of the program's own
+    for (int anchor : LinkScreenAnchorParts()) {
+        images.erase(anchor);
+    }
     for (int id : images) {
         WriteImagePicture(root.string(), id, SpritePicture(id, ScreenSpriteTexts(), LABEL_FIELD));
     }
@@ -226,6 +233,9 @@ void WriteSeqTreeFiles(const std::filesystem::path& root, stPicture::tRGBA hudFi
     WriteHeadLightTree(root);
     // The speed lines' and the burning-turn burst's textures of the screen effect.
     WriteScreenEffectTextures(root);
+    // The tyre marks' texture, the drift's fires and the slipstream's model.
+    WriteTireLineTexture(root);
+    WriteDriftModels(root);
 }
 
 }  // namespace

@@ -58,6 +58,10 @@ std::string Word(nsRaceDrawTrace::enStep step, int a, int b, int c)
         return "effect " + std::to_string(a) + EffectOwner(b);
     case STEP_SCREEN_EFFECT:
         return a == FLIP_BLUR ? "screen flip" : "screen " + std::to_string(a);
+    case STEP_VEHICLE_GLOW: {
+        static const char* const Words[] = {"tyre marks", "burning glow", "slipstream"};
+        return Words[a];
+    }
     }
     return "?";
 }

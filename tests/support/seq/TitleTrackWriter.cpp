@@ -2,37 +2,24 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 
-#include "common/util/ByteStream.h"
 #include "seq/title/seqTitle.h"
 #include "tests/support/race/DataTree.h"
 #include "tests/support/seq/StillAnimation.h"
 
-namespace {
-
-void Write(clByteWriter& out, const stVector3& v)
-{
-    out.write(v.x);
-    out.write(v.y);
-    out.write(v.z);
-}
-
-}  // namespace
-
 void WriteTitleCameraTrack(const std::filesystem::path& root, int course, const std::vector<stLookAtData>& poses,
                            long long count)
 {
-    clByteWriter out;
-    out.write(static_cast<uint32_t>(count < 0 ? static_cast<long long>(poses.size()) : count));
-    for (const stLookAtData& pose : poses) {
-        Write(out, pose.eye);
-        Write(out, pose.gaze);
-        Write(out, pose.up);
+    std::string bytes = nsTitleCameraTrack::encode(poses);
+    if (count >= 0) {
+        const uint32_t told = static_cast<uint32_t>(count);
+        std::memcpy(bytes.data(), &told, sizeof(told));
     }
     const std::filesystem::path file = root / nsTitleCameraTrack::path(course);
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << out.bytes();
+    std::ofstream(file, std::ios::binary) << bytes;
 }
 
 std::vector<stLookAtData> CirclingTrack(float x, float z, float radius, int records)

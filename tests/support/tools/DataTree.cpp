@@ -17,6 +17,7 @@
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race/TrafficScriptWriter.h"
 #include "tests/support/tools/DesignSheetWriter.h"
+#include "tests/support/tools/RecorderScriptWriter.h"
 #include "tools/MakeStatus.h"
 
 namespace {
@@ -368,4 +369,5 @@ void WriteToolsDataTree(const std::filesystem::path& root)
     WriteRivals(root);
     WriteMakeStatus(root);
     WriteTraffic(root);
+    WriteRecorderScripts(root);
 }

@@ -11,5 +11,6 @@
 // and the rival bike sheets with the previous rival script the rival fixture's values
 // (stRivalBikeFixture). The traffic and rival getters ("othercarData_base.lua",
 // "enemyBikeData_base.lua") learn to read the converter's tables when the scripts
-// define them. Also the converter's output folders.
+// define them. Also the converter's output folders and the recording tools' scripts
+// (RecorderScriptWriter).
 void WriteToolsDataTree(const std::filesystem::path& root);

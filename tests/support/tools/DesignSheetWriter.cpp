@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "tests/support/tools/FileText.h"
+
 namespace nsDesignSheetWriter {
 
 namespace {
@@ -354,6 +356,19 @@ void MakeOutputFolders(const std::filesystem::path& root)
     for (const char* course : COURSES) {
         std::filesystem::create_directories(root / "planner/bike" / course);
     }
+}
+
+tFiles OutputFolderFiles(const std::filesystem::path& root)
+{
+    tFiles files;
+    for (const char* folder : {"planner", "data/cpu/enemy", "data/lua/cpu"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            if (!entry.is_symlink() && entry.is_regular_file()) {
+                files[entry.path().lexically_relative(root).string()] = FileText(entry.path().string());
+            }
+        }
+    }
+    return files;
 }
 
 std::string BikeEnginePath(const std::string& course, const std::string& bike)

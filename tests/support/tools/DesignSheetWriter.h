@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +99,12 @@ std::vector<std::string> MakeStatusDefineKeys();
 // The converter's output folders: planner/ and planner/bike/<course>/ for the five courses,
 // data/cpu/enemy/ and data/lua/cpu/.
 void MakeOutputFolders(const std::filesystem::path& root);
+
+// Every file of the folders the converter writes into under `root` (its outputs and the
+// scripts beside them), by path from `root`, with its bytes; links into the program's
+// data are left out, as the converter never writes through them.
+using tFiles = std::map<std::string, std::string>;
+tFiles OutputFolderFiles(const std::filesystem::path& root);
 
 // The path of a rider's person file, as "sy_chara1" names it.
 std::string PersonPath(const std::string& name);

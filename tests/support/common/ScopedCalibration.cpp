@@ -1,4 +1,4 @@
-#include "tests/support/testmode/ScopedCalibration.h"
+#include "tests/support/common/ScopedCalibration.h"
 
 #include "common/io/clHandleSetting.h"
 #include "common/io/clInputDevice.h"

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+
+#include "common/seq/clFiber.h"
+
+struct _battlemenudata;
+class clFiberManager;
+class clSpriteAnime;
+
+// The versus line-up before a linked battle race, shown on every cabinet of the battle:
+// it waits until all members of this cabinet's field have reached it, lets the field's
+// master decide the course from the votes, takes from the master the course, the laps
+// and the rubber band, records the four slots' bikes (an empty slot gets the course's
+// rival bike) into the work space, calls the course and shows the slots.
+//
+// Neither wait lasts for ever: a field member that never arrives (MEMBER_WAIT_FRAMES)
+// or a master that never decides (COURSE_WAIT_FRAMES) makes this cabinet give the
+// battle up, which the game flow sees as a battle called off; nothing is written into
+// the work space then, so no course is raced that the master did not choose. Without a
+// battle state START ends each wait, and the race is course 0 over three laps without
+// the rubber band, every slot's bike left as it was.
+class clSeqDispBattlePlayerThread : public clFiber {
+public:
+    enum emSlotState {
+        SLOT_SHOWN = 1,
+        SLOT_WAITING = 2,
+    };
+    static constexpr int SCENE = 14;
+    static constexpr int PANEL_ANIME = 119;
+    static constexpr int ONE_WIN_PANEL_ANIME = 120;
+    static constexpr int PLAYER_PART = 1433;
+    static constexpr int NAME_PART = 691;
+    static constexpr int PAUSE_FRAMES = 90;
+    static constexpr int MEMBER_WAIT_FRAMES = 1800;
+    static constexpr int COURSE_WAIT_FRAMES = 600;
+    static constexpr int CourseCall[5] = {179, 182, 181, 180, 183};
+    static constexpr int NO_RUBBER_CALL = 234;
+    static constexpr int CPU_COLOUR = 3;
+
+    clSeqDispBattlePlayerThread();
+    ~clSeqDispBattlePlayerThread() override;
+
+    void run(void* arg);
+    void yield();
+    void draw() override;
+
+    int getSlotState(int seat) const;
+    const clSpriteAnime& getPanel(int seat) const;
+    int getPanelAnime(int seat) const;
+    // The stage's `clLinkStage::emState`.
+    int getStageState() const;
+
+private:
+    struct stSlot;
+    struct stPimpl;
+
+    // Frames until `done` holds (true) or `limit` frames have passed (false).
+    template <class tDone>
+    bool waitFor_(tDone done, int limit);
+    bool waitMembers_();
+    bool waitCourse_();
+    void takeResults_();
+    void callCourse_(int course, bool rubber);
+    void showCpuSlots_(int course);
+    void showSlot_(stSlot& slot, const _battlemenudata& record);
+    void fadeOut_();
+
+    std::unique_ptr<stPimpl> m_pimpl;
+};
+
+// Null when no sequence slot is free.
+clFiber* seqDispBattlePlayer(clFiberManager& manager);

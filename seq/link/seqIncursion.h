@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+
+#include "common/seq/clFiber.h"
+
+class clBattle;
+class clFiberManager;
+class clSpriteAnime;
+
+// The join-in: over the picture the game flow froze it plays the join-in animation
+// with its voice and meanwhile agrees with the other linked cabinets, through the
+// battle scenes, on who takes part. It ends with the cabinets ready for a battle (scene
+// 9) or with the join-in called off (scene 24), which the flow reads afterwards.
+//
+// The agreement moves only in frames with a fresh record from the server cabinet; a
+// link that falls silent, or cabinets that never agree, call the join-in off after
+// AGREE_LIMIT_FRAMES. Without a battle state there is no one to join: called off once
+// the animation has played.
+class clSeqIncursionThread : public clFiber {
+public:
+    static constexpr int ANIME = 113;
+    static constexpr int ENTRY_ANIME = 114;
+    static constexpr int VOICE = 156;
+    static constexpr int ENTRY_VOICE = 157;
+    static constexpr int START_SOUND = 110;
+    static constexpr int SCENE_SHOWN = 6;
+    static constexpr int SCENE_GATHERING = 7;
+    static constexpr int SCENE_FIXED = 8;
+    static constexpr int SCENE_READY = 9;
+    static constexpr int SCENE_CALLED_OFF = 24;
+    // Server records in a row with the same candidates that end the gathering.
+    static constexpr int STABLE_RECORDS = 30;
+    static constexpr int AGREE_LIMIT_FRAMES = 600;
+
+    // The entry variant (this cabinet enters a game) or the join-in into its own game.
+    explicit clSeqIncursionThread(bool entry);
+    ~clSeqIncursionThread() override;
+
+    void run(void* arg);
+    void yield();
+    void draw() override;
+
+    // The snapshot's picture parameter, 0.5 rising to 1 while the animation plays.
+    float getPicture() const;
+    // The animation file played.
+    int getAnime() const;
+
+private:
+    struct stPimpl;
+
+    void playAnimation_();
+    // False when the join-in is called off.
+    bool agree_(clBattle& battle);
+    // The seats that take part; the lowest of them as the entry seat.
+    int candidates_(const clBattle& battle, int* entrySeat) const;
+    // The candidates once they held still long enough; −1 when the time ran out.
+    int gather_(clBattle& battle, int* entrySeat);
+    // Whether the members fixed hold (false: gather again); −1 when the time ran out.
+    int confirm_(clBattle& battle, int candidates);
+    void callOff_(clBattle* battle);
+    bool timeLeft_() const;
+
+    std::unique_ptr<stPimpl> m_pimpl;
+};
+
+// This cabinet enters a game (at a credit's start, or once a join-in began at a
+// continue point). Null when no sequence slot is free.
+clFiber* seqIncursionEntry(clFiberManager& manager);
+// A join-in into the game this cabinet was playing. Null when no slot is free.
+clFiber* seqIncursion(clFiberManager& manager);

@@ -1,0 +1,147 @@
+// The join-in: its two variants, the snapshot's picture coming in, and the agreement
+// with the other cabinets through the battle scenes, bounded when the link is silent.
+#include "seq/link/seqIncursion.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/seq/ScreenTest.h"
+#include "tests/support/network/FakeBattle.h"
+
+namespace {
+
+using tJoin = clSeqIncursionThread;
+// The frame before the animation, the covered frames, the animation and its loop.
+constexpr int SHOW_FRAMES = 1 + 7 + 159 + 60;
+
+class IncursionTest : public ScreenTest {
+protected:
+    // This cabinet on seat 0 asking for entry (group 1).
+    ScreenHarness& start()
+    {
+        ScreenHarness& h = ScreenTest::start({}, true);
+        FakeBattle& battle = *h.battle();
+        battle.setPCBID(0);
+        battle.connect(0);
+        battle.setGroup(0, 1);
+        return h;
+    }
+    // Frames until the screen ends, the server's record fresh in each when `traffic`,
+    // `act` after each; the frames run.
+    int runToEnd(
+        bool traffic, const std::function<void()>& act = [] {})
+    {
+        return m_harness->runUntil(
+            [&] {
+                m_harness->battle()->setServerPacket(traffic);
+                act();
+                return !m_harness->last().running;
+            },
+            2000);
+    }
+    // The scenes this cabinet reported, each once in order of first report.
+    std::vector<int> scenes() const
+    {
+        std::vector<int> seen;
+        for (const stScreenFrame& frame : m_harness->records()) {
+            if (seen.empty() || seen.back() != frame.scene) {
+                seen.push_back(frame.scene);
+            }
+        }
+        return seen;
+    }
+};
+
+}  // namespace
+
+TEST_F(IncursionTest, EachVariantPlaysItsAnimationAndVoiceAsThePictureComesIn)
+{
+    const struct {
+        clFiber* (*factory)(clFiberManager&);
+        int anime;
+        const char* voice;
+    } cases[] = {{&seqIncursion, tJoin::ANIME, "play 156"}, {&seqIncursionEntry, tJoin::ENTRY_ANIME, "play 157"}};
+    for (const auto& c : cases) {
+        ScreenHarness& h = start();
+        h.setDrawEvery(10);
+        auto& join = *static_cast<tJoin*>(c.factory(h.manager()));
+        EXPECT_EQ(join.getAnime(), c.anime);
+        std::vector<float> pictures;
+        h.runUntil(
+            [&] {
+                pictures.push_back(join.getPicture());
+                return heard(c.voice) && pictures.size() > 20;
+            },
+            100);
+        EXPECT_TRUE(heard("play 110"));
+        std::vector<float> rising;
+        for (float picture : pictures) {
+            if (picture > 0.0f && (rising.empty() || rising.back() != picture)) {
+                rising.push_back(picture);
+            }
+        }
+        // From 0.5, a step before each frame shown.
+        ASSERT_EQ(rising.size(), 5u) << c.anime;
+        for (std::size_t i = 0; i < rising.size(); ++i) {
+            EXPECT_NEAR(rising[i], 0.6f + 0.1f * static_cast<float>(i), 1e-4f) << c.anime << " step " << i;
+        }
+        EXPECT_FLOAT_EQ(pictures.back(), 1.0f);
+        EXPECT_TRUE(h.last().entryRequest) << "this cabinet asks to join meanwhile";
+        m_harness.reset();
+    }
+}
+
+TEST_F(IncursionTest, TwoCabinetsThatAgreeGetReadyForABattle)
+{
+    ScreenHarness& h = start();
+    FakeBattle& battle = *h.battle();
+    battle.connect(1);
+    battle.setGroup(1, 1);
+    battle.seat(1).setScene(tJoin::SCENE_GATHERING);
+    h.setDrawEvery(30);
+    seqIncursion(h.manager());
+    int fixedAt = 0;
+    runToEnd(true, [&] {
+        if (fixedAt == 0 && h.last().scene == tJoin::SCENE_FIXED) {
+            fixedAt = h.frameNumber();
+        }
+        if (fixedAt != 0 && h.frameNumber() == fixedAt + 5) {
+            battle.seat(1).setScene(tJoin::SCENE_FIXED);
+        }
+    });
+    EXPECT_EQ(scenes(), (std::vector<int>{6, 7, 8, 9}));
+    EXPECT_GE(fixedAt, SHOW_FRAMES + 30) << "thirty fresh records of the same two seats";
+    EXPECT_EQ(battle.getMenuData().getEntryState(), 2) << "entered with seat 0's group";
+    EXPECT_TRUE(battle.isMember(1));
+    EXPECT_TRUE(battle.getMenuData().isPlayFlag()) << "accepts join-ins";
+    EXPECT_FALSE(battle.getMenuData().isEntryRequest());
+}
+
+TEST_F(IncursionTest, OneCandidateOrASilentLinkCallsTheJoinInOff)
+{
+    const struct {
+        const char* what;
+        bool traffic;
+        int minFrames;
+        int maxFrames;
+    } cases[] = {
+        {"alone", true, SHOW_FRAMES + 30, SHOW_FRAMES + 40},
+        {"silent", false, SHOW_FRAMES + tJoin::AGREE_LIMIT_FRAMES - 2, SHOW_FRAMES + tJoin::AGREE_LIMIT_FRAMES + 4},
+    };
+    for (const auto& c : cases) {
+        ScreenHarness& h = start();
+        h.setDrawEvery(30);
+        if (!c.traffic) {
+            h.battle()->connect(1);
+            h.battle()->setGroup(1, 1);
+        }
+        seqIncursion(h.manager());
+        const int frames = runToEnd(c.traffic);
+        EXPECT_GE(frames, c.minFrames) << c.what;
+        EXPECT_LE(frames, c.maxFrames) << c.what;
+        EXPECT_EQ(h.battle()->getScene(), tJoin::SCENE_CALLED_OFF) << c.what;
+        EXPECT_FALSE(h.battle()->getMenuData().isEntryRequest()) << c.what;
+        m_harness.reset();
+    }
+}

@@ -1,0 +1,115 @@
+// The battle entry screen: the brake's switch between its views behind the cover, and
+// how the time's end decides between racing alone and joining a linked battle.
+#include "seq/seqEntry.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/seq/ScreenTest.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/network/FakeBattle.h"
+
+namespace {
+
+using tEntry = clSeqEntryThread;
+
+class EntryTest : public ScreenTest {
+protected:
+    tEntry& open(bool link, double seconds = 10.0)
+    {
+        ScreenHarness& h = start({{"entry", seconds}}, link);
+        h.work().setGameMode(GAME_MODE_TIME_ATTACK);
+        h.work().setPlayerNum(3);
+        return *static_cast<tEntry*>(seqEntry(h.manager()));
+    }
+};
+
+}  // namespace
+
+TEST_F(EntryTest, TheBrakeSwitchesToTheChoiceViewBehindTheCoverAndChoiceOneGoesBack)
+{
+    tEntry& entry = open(false);
+    ScreenHarness& h = *m_harness;
+    h.frames(20);
+    h.input().setBrake(0.8f);
+    h.frame();
+    const int pressed = h.frameNumber();
+    h.runUntil([&] { return entry.getShownView() == tEntry::VIEW_CHOICE; }, 60);
+    EXPECT_EQ(h.frameNumber() - pressed, tEntry::COVER_FRAMES);
+    EXPECT_LT(entry.getCover(), 0.1f) << "all but closed at the switch";
+    h.frames(tEntry::COVER_FRAMES + 1);
+    EXPECT_FLOAT_EQ(entry.getCover(), 1.0f) << "open again";
+    h.frames(20);
+    EXPECT_EQ(entry.getShownView(), tEntry::VIEW_CHOICE) << "the brake held does nothing more";
+    h.input().setBrake(0.0f);
+    h.lean(1);
+    h.frame();
+    h.frame();
+    h.tapStart();
+    h.frame();
+    h.runUntil([&] { return entry.getShownView() == tEntry::VIEW_WAITING; }, 60);
+    EXPECT_EQ(entry.getShownView(), tEntry::VIEW_WAITING);
+    EXPECT_TRUE(h.last().running);
+}
+
+TEST_F(EntryTest, StartOnChoiceZeroOrTheTimesEndWithoutALinkRacesAlone)
+{
+    for (bool start : {true, false}) {
+        tEntry& entry = open(false, 1.0);
+        ScreenHarness& h = *m_harness;
+        if (start) {
+            h.frames(12);
+            h.input().setBrake(0.8f);
+            h.frames(20);
+            h.input().setBrake(0.0f);
+            h.tapStart();
+        }
+        h.runToEnd();
+        EXPECT_TRUE(entry.isAlone()) << start;
+        EXPECT_EQ(h.work().getGameMode(), GAME_MODE_SINGLE) << start;
+        EXPECT_EQ(h.work().getPlayerNum(), 1) << start;
+        m_harness.reset();
+    }
+}
+
+// This cabinet (seat 0) and seat 1 both ask for entry when the link's time runs out:
+// they gather and join once they agree for 30 frames; alone, or when seat 1 never
+// gathers, the cabinet races alone.
+TEST_F(EntryTest, WithALinkTwoAgreeingPlayersJoinAndFewerRaceAlone)
+{
+    const struct {
+        const char* what;
+        bool second;
+        bool gathers;
+        bool joined;
+    } cases[] = {
+        {"two agree", true, true, true},
+        {"alone", false, false, false},
+        {"the other never gathers", true, false, false},
+    };
+    for (const auto& c : cases) {
+        open(true);
+        ScreenHarness& h = *m_harness;
+        h.setDrawEvery(30);
+        FakeBattle& battle = *h.battle();
+        battle.setPCBID(0);
+        battle.connect(0);
+        battle.setGroup(0, 1);
+        if (c.second) {
+            battle.connect(1);
+            battle.setGroup(1, 1);
+        }
+        const int frames = h.runUntil([&] {
+            if (c.gathers && h.last().scene == tEntry::SCENE_GATHERING) {
+                battle.seat(1).setScene(tEntry::SCENE_GATHERING);
+            }
+            return !h.last().running;
+        });
+        EXPECT_LT(frames, 10 + tEntry::GATHER_LIMIT_FRAMES + 200) << c.what;
+        EXPECT_EQ(h.work().getGameMode(), c.joined ? GAME_MODE_BATTLE : GAME_MODE_SINGLE) << c.what;
+        EXPECT_EQ(h.work().getPlayerNum(), c.joined ? 2 : 1) << c.what;
+        EXPECT_EQ(battle.getScene(), c.joined ? tEntry::SCENE_READY : 0) << c.what;
+        EXPECT_EQ(battle.getMenuData().getEntryState(), c.joined ? 2 : 0) << c.what;
+        EXPECT_FALSE(battle.getMenuData().isEntryRequest()) << c.what;
+        m_harness.reset();
+    }
+}

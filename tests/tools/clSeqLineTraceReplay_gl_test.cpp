@@ -1,0 +1,114 @@
+// The line replay through its factory on the race console's data tree with the course
+// set-up's rivals, run frame by frame as the frame loop runs it.
+#include "tools/clSeqLineTraceReplay.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "common/seq/clFiberManager.h"
+#include "race/clWorkSpace.h"
+#include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/race/SetUpScriptWriter.h"
+#include "tests/support/seq/ScreenHarness.h"
+#include "tests/support/tools/RecorderScriptWriter.h"
+#include "tests/support/tools/ToolSceneFolder.h"
+#include "tools/clRatioSweep.h"
+#include "tools/clRivalPace.h"
+
+namespace {
+
+constexpr int LEAVE = 0x100;
+
+class SeqLineTraceReplayTest : public GLTestContext {
+protected:
+    void SetUp() override
+    {
+        GLTestContext::SetUp();
+        PrepareToolSceneFolder(m_dir.path());
+    }
+    void TearDown() override { m_harness.reset(); }
+
+    // The scene on a course set-up of `rivals` rivals, focusing `focus`.
+    clSeqLineTraceReplay& open(int rivals, int focus)
+    {
+        m_harness.reset();
+        stCpuConfigFixture setUp;
+        setUp.enemyMax = rivals;
+        WriteCpuConfigScripts(m_dir.path(), setUp);
+        stLineConfig config;
+        config.startRatio = 1.0f;
+        config.deltaRatio = 0.05f;
+        config.focusEnemy = focus;
+        WriteLineConfig(m_dir.path(), config);
+        m_harness = std::make_unique<ScreenHarness>();
+        m_harness->setDrawEvery(5);
+        m_harness->work().setCourse(0);
+        m_harness->work().setBikeType(0);
+        auto* scene = dynamic_cast<clSeqLineTraceReplay*>(seqLineTraceReplay(m_harness->manager()));
+        EXPECT_NE(scene, nullptr);
+        return *scene;
+    }
+    // `frames` frames with `key` tapped on the first.
+    void frames(int frames, int key = 0)
+    {
+        for (int n = 0; n < frames; ++n) {
+            m_harness->input().setAccel(0.5f);
+            if (n == 0 && key != 0) {
+                m_harness->tap(key);
+            }
+            m_harness->frame();
+        }
+    }
+
+    TempWorkDir m_dir;
+    std::unique_ptr<ScreenHarness> m_harness;
+};
+
+}  // namespace
+
+// No rivals leave nothing to measure; more than the lap table holds race as many as it
+// holds; a focus past the rivals or below 0 measures rival 0. Every scene leaves on its
+// key after its fade-out.
+TEST_F(SeqLineTraceReplayTest, TheFocusedRivalIsOneThatExists)
+{
+    struct Case {
+        int rivals;
+        int focus;
+        int count;
+        int measured;
+    };
+    for (const Case& c : {Case{0, 0, 0, -1}, Case{9, -1, 8, 0}, Case{3, 99, 3, 0}, Case{3, 2, 3, 2}}) {
+        clSeqLineTraceReplay& scene = open(c.rivals, c.focus);
+        EXPECT_EQ(scene.getRivalCount(), c.count) << c.rivals << " " << c.focus;
+        EXPECT_EQ(scene.getFocus(), c.measured) << c.rivals << " " << c.focus;
+        frames(3);
+        EXPECT_EQ(scene.getLiveText().empty(), c.measured < 0) << c.rivals << " " << c.focus;
+        EXPECT_EQ(scene.getLiveText().substr(0, 5), c.measured < 0 ? "" : "km/h:");
+        frames(1, LEAVE);
+        // The fade-out's 20 frames, the one its run returns in and the one its slot is freed in.
+        EXPECT_EQ(m_harness->runToEnd(30), 22) << c.rivals << " " << c.focus;
+    }
+}
+
+// Slowed, the rivals step once every 31 frames; frozen, not at all, slowed or not.
+TEST_F(SeqLineTraceReplayTest, TheRivalsPaceFollowsTheFreezeAndSlowKeys)
+{
+    clSeqLineTraceReplay& scene = open(2, 0);
+    frames(2);
+    const int start = scene.getRivalSteps();
+    frames(62, clSeqLineTraceReplay::SLOW_BIT);
+    EXPECT_TRUE(scene.getPace().isSlow());
+    EXPECT_EQ(scene.getRivalSteps() - start, 2);
+    frames(40, clSeqLineTraceReplay::FREEZE_BIT);
+    EXPECT_EQ(scene.getRivalSteps() - start, 2);
+    frames(10, clSeqLineTraceReplay::SLOW_BIT);
+    EXPECT_FALSE(scene.getPace().isSlow());
+    EXPECT_EQ(scene.getRivalSteps() - start, 2);
+    frames(5, clSeqLineTraceReplay::FREEZE_BIT);
+    EXPECT_EQ(scene.getRivalSteps() - start, 7);
+    EXPECT_FLOAT_EQ(scene.getSweep().getRatio(), 1.0f);
+}
