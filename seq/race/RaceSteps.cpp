@@ -554,6 +554,7 @@ void EndScene(stRaceScene& scene)
     scene.autoRun.reset();
     scene.player.reset();
     scene.model.reset();
+    scene.courseLights.reset();
     scene.map.reset();
     scene.camera.reset();
     scene.demoCamera.reset();

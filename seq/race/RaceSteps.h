@@ -10,6 +10,7 @@
 #include "common/math/clVector.h"
 #include "common/sprite/clFader.h"
 #include "effect/clCarEffector.h"
+#include "effect/clCourseLightManager.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
 #include "race/camera/clDemoCamera.h"
@@ -40,6 +41,7 @@ struct stRaceScene {
     float lapStartTime = 0.0f;
     std::unique_ptr<clRaceCamera> camera;
     std::unique_ptr<clMap> map;
+    std::unique_ptr<clCourseLightManager> courseLights;
     std::unique_ptr<clBikeModel> model;
     std::unique_ptr<clPlayerBike> player;
     int runner = -1;

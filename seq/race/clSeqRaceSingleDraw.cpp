@@ -164,6 +164,7 @@ void clSeqRaceSingleThread::draw()
     ScreenBlurAndDash();
     DrawLitPlayer(p, *p.effector);
     DrawCourseTranslucent(p);
+    p.courseLights->draw();
     drawEffects_(clCarEffector::ID_FIRST_PASS);
     EffectComposite();
     ScreenLinesAndGlow();

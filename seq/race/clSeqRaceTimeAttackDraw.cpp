@@ -54,6 +54,7 @@ void clSeqRaceTimeAttackThread::draw()
     DrawLitPlayer(p, *p.effector);
     drawGhost();
     DrawCourseTranslucent(p);
+    p.courseLights->draw();
     drawEffects_(clCarEffector::ID_FIRST_PASS);
     EffectComposite();
     ScreenLinesAndGlow();
