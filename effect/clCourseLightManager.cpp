@@ -5,7 +5,6 @@
 #include "common/draw/clDrawObject.h"
 #include "common/draw/clDrawPrimitiveVBO.h"
 #include "common/gl/glpack.h"
-#include "effect/clEffectManager.h"
 #include "effect/clLightTailManager.h"
 #include "effect/clLightTailPrimitiveVBO.h"
 #include "race/clWorkSpace.h"
@@ -48,9 +47,7 @@ clCourseLightManager::clCourseLightManager()
       m_instances(KIND_MAX),
       m_data(&LightData[m_course])
 {
-    if (clEffectManager* effects = clEffectManager::getInstance()) {
-        m_tail_manager = effects->m_light_tails.get();
-    }
+    m_tail_manager = clLightTailManager::ofScene();
     for (int kind = 0; kind < KIND_MAX; ++kind) {
         m_instances[static_cast<std::size_t>(kind)].reserve(static_cast<std::size_t>(NullSizeList[m_course][kind]));
     }
@@ -64,11 +61,9 @@ clCourseLightManager::clCourseLightManager()
 
 clCourseLightManager::~clCourseLightManager()
 {
-    if (clLightTailManager* tails = liveTailManager_()) {
+    if (m_tail_manager != nullptr && m_tail_manager == clLightTailManager::ofScene()) {
         for (const clLightTailPrimitiveVBO* tail : m_tail_primitives) {
-            if (tail != nullptr) {
-                tails->removeTail(tail);
-            }
+            m_tail_manager->removeTail(tail);
         }
     }
     m_models.clear();
@@ -76,15 +71,6 @@ clCourseLightManager::~clCourseLightManager()
         m_tails[static_cast<std::size_t>(kind)].reset();
         m_lamps[static_cast<std::size_t>(kind)].reset();
     }
-}
-
-clLightTailManager* clCourseLightManager::liveTailManager_() const
-{
-    const clEffectManager* effects = clEffectManager::getInstance();
-    if (effects == nullptr || m_tail_manager == nullptr || effects->m_light_tails.get() != m_tail_manager) {
-        return nullptr;
-    }
-    return m_tail_manager;
 }
 
 // The first model naming a node wins; a name no model has adds no lamp.
@@ -134,8 +120,7 @@ clCourseLightManager::stCamera clCourseLightManager::Camera(const clMatrix44f& v
     return camera;
 }
 
-clMatrix44f clCourseLightManager::LampMatrix(const clMatrix44f& node, const stModelData& model,
-                                             const stCamera& camera)
+clMatrix44f clCourseLightManager::LampMatrix(const clMatrix44f& node, const stModelData& model, const stCamera& camera)
 {
     clMatrix44f pull = clMatrix44f::identity();
     if (model.pullA != 0 || model.pullB != 0) {

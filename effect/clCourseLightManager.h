@@ -82,14 +82,12 @@ public:
     static stCamera Camera(const nsSystem::nsMath::clMatrix44f& view);
     // A lamp of `model`'s kind at `node`: pulled toward the camera for the pulled kinds
     // (a lamp at the camera only lifted), turned to face it. Its twin is this × scale().
-    static nsSystem::nsMath::clMatrix44f LampMatrix(const nsSystem::nsMath::clMatrix44f& node,
-                                                    const stModelData& model, const stCamera& camera);
+    static nsSystem::nsMath::clMatrix44f LampMatrix(const nsSystem::nsMath::clMatrix44f& node, const stModelData& model,
+                                                    const stCamera& camera);
 
 private:
     void findNodes_();
     void createKinds_();
-    // The manager whose twins these are, while it still exists.
-    clLightTailManager* liveTailManager_() const;
 
     int m_course = 0;
     std::vector<std::unique_ptr<clDrawPrimitiveVBO>> m_lamps;

@@ -293,6 +293,7 @@ void clEffectManager::createPasses_(const clEffCourseType& course, bool loadRoad
     m_tire_lines = std::make_unique<clTireLineDrawManager>();
     m_burning_turn = std::make_unique<clBarningTurnEffManager>();
     m_slip_stream = std::make_unique<clSlipStreamEffManager>();
+    m_brake_tails = std::make_unique<clCarBrakeTailManager>(m_half_depth.get());
 }
 
 clEffectManager::~clEffectManager()

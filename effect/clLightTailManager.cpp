@@ -10,6 +10,7 @@
 #include "common/lua/clLuaObject.h"
 #include "common/shader.h"
 #include "effect/ScreenPass.h"
+#include "effect/clEffectManager.h"
 #include "effect/clLightTail.h"
 #include "effect/clLightTailPrimitiveVBO.h"
 #include "effect/clLightTailPrimitives.h"
@@ -21,28 +22,13 @@ constexpr int SAMPLE = 0;
 constexpr int RATE = 1;
 constexpr float DEBUG_SIZE = 0.15f;
 
-void EnterFlatPass()
-{
-    for (GLenum off : {GL_LIGHTING, GL_DEPTH_TEST, GL_COLOR_MATERIAL, GL_CULL_FACE}) {
-        glDisable(off);
-    }
-    glEnable(GL_BLEND);
-    glEnable(GL_ALPHA_TEST);
-    glpackActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    nsScreenPass::PushScreenMatrices();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-}
-
-void LeaveFlatPass()
-{
-    nsScreenPass::PopScreenMatrices();
-    glpackBindTexture(GL_TEXTURE_2D, 0);
-    nsScreenPass::RestoreSceneState();
-    glAlphaFunc(GL_ALWAYS, 0.0f);
-}
-
 }  // namespace
+
+clLightTailManager* clLightTailManager::ofScene()
+{
+    clEffectManager* effects = clEffectManager::getInstance();
+    return effects != nullptr ? effects->m_light_tails.get() : nullptr;
+}
 
 clLightTailManager::clLightTailManager()
 {
@@ -161,7 +147,7 @@ void clLightTailManager::drawFeedback_()
 {
     GLint depthFunc = GL_LEQUAL;
     glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-    EnterFlatPass();
+    nsScreenPass::BeginFlatPass();
     glBlendFunc(GL_ONE, GL_ONE);
     glAlphaFunc(GL_GEQUAL, ALPHA_CUT);
     glpackDepthFunc(GL_ALWAYS);
@@ -171,7 +157,7 @@ void clLightTailManager::drawFeedback_()
     feedLayer_(1);
     feedLayer_(0);
     m_shader->unbind();
-    LeaveFlatPass();
+    nsScreenPass::EndFlatPass();
     glpackDepthFunc(static_cast<GLenum>(depthFunc));
 }
 
@@ -190,14 +176,14 @@ void clLightTailManager::drawScreen()
     if (!m_target) {
         return;
     }
-    EnterFlatPass();
+    nsScreenPass::BeginFlatPass();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glAlphaFunc(GL_GREATER, 0.0f);
     for (int layer = 0; layer < LAYERS; ++layer) {
         glpackBindTexture(GL_TEXTURE_2D, getTexture(layer));
         DrawQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
     }
-    LeaveFlatPass();
+    nsScreenPass::EndFlatPass();
 }
 
 void clLightTailManager::draw()
@@ -211,7 +197,7 @@ void clLightTailManager::drawDebug()
     if (!m_target) {
         return;
     }
-    EnterFlatPass();
+    nsScreenPass::BeginFlatPass();
     glDisable(GL_BLEND);
     glAlphaFunc(GL_ALWAYS, 0.0f);
     for (int layer = 0; layer < LAYERS; ++layer) {
@@ -219,5 +205,5 @@ void clLightTailManager::drawDebug()
         glpackBindTexture(GL_TEXTURE_2D, getTexture(layer));
         DrawQuad(left, 0.0f, DEBUG_SIZE, DEBUG_SIZE, 0.0f, 0.0f, 1.0f, 1.0f);
     }
-    LeaveFlatPass();
+    nsScreenPass::EndFlatPass();
 }

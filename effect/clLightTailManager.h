@@ -40,6 +40,9 @@ public:
         GLuint read[LAYERS];
     };
 
+    // The scene's manager: the effect manager's, while there is one.
+    static clLightTailManager* ofScene();
+
     clLightTailManager();
     virtual ~clLightTailManager();
     clLightTailManager(const clLightTailManager&) = delete;

@@ -10,6 +10,7 @@
 #include "common/lua/clConfig.h"
 #include "common/util/clLine.h"
 #include "effect/clBarningTurnEffManager.h"
+#include "effect/clCarBrakeTailManager.h"
 #include "effect/clCarEffector.h"
 #include "effect/clCarHeadLightManager.h"
 #include "effect/clSlipStreamEffManager.h"
@@ -297,6 +298,20 @@ void StartEffects(stRaceScene& scene)
         scene.ownScreenEffect = std::make_unique<clScreenEffect>();
     }
     clScreenEffect::getInstance()->init(scene.course, false);
+}
+
+void FeedTrails(const clPlayerBike& bike)
+{
+    clEffectManager* effects = clEffectManager::getInstance();
+    if (effects == nullptr) {
+        return;
+    }
+    if (effects->m_brake_tails) {
+        effects->m_brake_tails->setSpeed(bike.getSpeed());
+        effects->m_brake_tails->setBoost(bike.getBurningturnCount() > 0);
+    }
+    effects->setPlayerRoll(bike.getTiltAngle());
+    effects->setPlayerSteer(bike.getSteer());
 }
 
 void FeedScreenEffect(const clPlayerBike& bike, bool over)

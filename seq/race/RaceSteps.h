@@ -127,6 +127,9 @@ void EffectComposite();
 // The screen effect fed from the player's bike, everything at rest once the race is
 // `over`; its update; its draw of `mask` and its blur copy. Each skipped without one.
 void FeedScreenEffect(const clPlayerBike& bike, bool over);
+// The trails fed from the player's bike: its speed and boost to the brake trails, its
+// lean and steering through the effect manager. Skipped without one.
+void FeedTrails(const clPlayerBike& bike);
 void UpdateScreenEffect();
 void DrawScreenEffect(int mask);
 void FlipScreenBlur();

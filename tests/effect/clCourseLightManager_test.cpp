@@ -13,13 +13,6 @@ namespace {
 
 using nsSystem::nsMath::clMatrix44f;
 
-clMatrix44f At(float x, float y, float z)
-{
-    clMatrix44f m = GroundPose(x, z, 0.0f);
-    m.m[13] = y;
-    return m;
-}
-
 // A camera at (0, 0, 100) looking down -z, turned about its view axis by 90°: the
 // view's rotation is no identity, so facing the camera shows.
 clMatrix44f View()
@@ -41,8 +34,8 @@ TEST(CourseLightTables, EveryCourseListsItsRowsOnceWithKindsOfItsOwn)
         int firstKind;
         int lastKind;
     };
-    for (const stCase& c : {stCase{0, 199, 0, 2}, stCase{1, 160, 0, 0}, stCase{2, 726, 3, 9},
-                            stCase{3, 503, 15, 20}, stCase{4, 1282, 10, 14}}) {
+    for (const stCase& c : {stCase{0, 199, 0, 2}, stCase{1, 160, 0, 0}, stCase{2, 726, 3, 9}, stCase{3, 503, 15, 20},
+                            stCase{4, 1282, 10, 14}}) {
         const clCourseLightManager::stLightData& data = clCourseLightManager::LightData[c.course];
         EXPECT_EQ(data.nodeCount, c.rows) << c.course;
         std::set<std::string> names;
@@ -69,8 +62,8 @@ TEST(CourseLightPlacement, UnpulledKindsSitAtTheirNodesFacingTheCamera)
     const clCourseLightManager::stCamera camera = clCourseLightManager::Camera(View());
     EXPECT_FLOAT_EQ(camera.eye[2], 100.0f);
     for (int kind : {2, 5, 14}) {
-        const clMatrix44f lamp =
-            clCourseLightManager::LampMatrix(At(10.0f, 20.0f, 30.0f), clCourseLightManager::ModelData[kind], camera);
+        const clMatrix44f lamp = clCourseLightManager::LampMatrix(PoseAt(10.0f, 20.0f, 30.0f),
+                                                                  clCourseLightManager::ModelData[kind], camera);
         EXPECT_FLOAT_EQ(lamp.m[12], 10.0f) << kind;
         EXPECT_FLOAT_EQ(lamp.m[13], 20.0f) << kind;
         EXPECT_FLOAT_EQ(lamp.m[14], 30.0f) << kind;
@@ -93,12 +86,12 @@ TEST(CourseLightPlacement, PulledLampsSitFiveUnitsNearerTheCameraAndKindsZeroAnd
         const float lift = kind <= 1 ? 2.0f : 0.0f;
         EXPECT_EQ(model.pullA != 0, kind <= 1) << kind;
         // 3-4-5 toward the camera: from (30, 40, 100) the camera lies along -x, -y.
-        const clMatrix44f lamp = clCourseLightManager::LampMatrix(At(30.0f, 40.0f, 100.0f), model, camera);
+        const clMatrix44f lamp = clCourseLightManager::LampMatrix(PoseAt(30.0f, 40.0f, 100.0f), model, camera);
         EXPECT_NEAR(lamp.m[12], 27.0f, 1e-4f) << kind;
         EXPECT_NEAR(lamp.m[13], 36.0f + lift, 1e-4f) << kind;
         EXPECT_NEAR(lamp.m[14], 100.0f, 1e-4f) << kind;
         // A lamp at the camera has no way to go: only flag A's lift.
-        const clMatrix44f atEye = clCourseLightManager::LampMatrix(At(0.0f, 0.0f, 100.0f), model, camera);
+        const clMatrix44f atEye = clCourseLightManager::LampMatrix(PoseAt(0.0f, 0.0f, 100.0f), model, camera);
         EXPECT_FLOAT_EQ(atEye.m[12], 0.0f) << kind;
         EXPECT_FLOAT_EQ(atEye.m[13], lift) << kind;
         EXPECT_FLOAT_EQ(atEye.m[14], 100.0f) << kind;
@@ -109,7 +102,7 @@ TEST(CourseLightPlacement, EachTailPartIsItsLampPartTimesTheTailScale)
 {
     const clCourseLightManager::stCamera camera = clCourseLightManager::Camera(View());
     const clMatrix44f lamp =
-        clCourseLightManager::LampMatrix(At(5.0f, 6.0f, 7.0f), clCourseLightManager::ModelData[0], camera);
+        clCourseLightManager::LampMatrix(PoseAt(5.0f, 6.0f, 7.0f), clCourseLightManager::ModelData[0], camera);
     const clMatrix44f tail = lamp * clCourseLightManager::scale();
     for (int i = 0; i < 12; ++i) {
         EXPECT_FLOAT_EQ(tail.m[i], lamp.m[i] * 0.6f) << i;
