@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "effect/clCarLamp.h"
 #include "effect/clCourseLightManager.h"
+#include "effect/clOtherCarLamp.h"
 #include "race/clEffCourseType.h"
 #include "tests/support/race/DataTree.h"
 
@@ -30,15 +32,15 @@ ModelDesc LampNodeModel(const std::vector<stLampNode>& nodes)
     return model;
 }
 
-ModelDesc LampSpriteModel(const std::array<float, 4>& colour)
+ModelDesc LampSpriteModel(const std::array<float, 4>& colour, float size)
 {
     ModelDesc model = QuadModel();
     ModelNodeDesc& quad = model.topNodes[0];
     for (std::array<float, 3>& p : quad.meshes[0].positions) {
-        p = {p[0] * LAMP_TREE_SIZE, p[1] * LAMP_TREE_SIZE, 0.0f};
+        p = {p[0] * size, p[1] * size, 0.0f};
     }
-    quad.meshes[0].sphereRadius = LAMP_TREE_SIZE;
-    quad.sphereRadius = LAMP_TREE_SIZE;
+    quad.meshes[0].sphereRadius = size;
+    quad.sphereRadius = size;
     model.materials[0].cullEnable = 0;
     model.materials[0].diffuse = colour;
     PaintModel(model, {colour});
@@ -70,5 +72,25 @@ void WriteCourseLightTree(const std::filesystem::path& root)
         const float shade = static_cast<float>(kind % 4) / 4.0f;
         WriteModelFile(root, clCourseLightManager::ModelData[kind].file,
                        LampSpriteModel({1.0f, 0.9f - 0.3f * shade, 0.5f * shade, 1.0f}));
+    }
+}
+
+void WriteVehicleLampTree(const std::filesystem::path& root)
+{
+    const std::array<float, 4> red{1.0f, 0.1f, 0.05f, 1.0f};
+    const std::array<float, 4> amber{1.0f, 0.6f, 0.1f, 1.0f};
+    const std::array<float, 4> white{1.0f, 1.0f, 0.9f, 1.0f};
+    for (const auto& row : clCarLamp::CarLampModel) {
+        for (int model = 0; model < clCarLamp::MODELS; ++model) {
+            if (row[model] == nullptr) {
+                continue;
+            }
+            const bool side = model == clCarLamp::MODEL_SIDE_A || model == clCarLamp::MODEL_SIDE_B;
+            const bool head = model >= clCarLamp::MODEL_HEAD_LENS;
+            WriteModelFile(root, row[model], LampSpriteModel(head ? white : side ? amber : red, VEHICLE_LAMP_SIZE));
+        }
+    }
+    for (const char* file : clOtherCarLamp::OtherCarLampModel) {
+        WriteModelFile(root, file, LampSpriteModel(red, VEHICLE_LAMP_SIZE * 2.0f));
     }
 }

@@ -230,8 +230,10 @@ void WriteSeqTreeFiles(const std::filesystem::path& root, stPicture::tRGBA hudFi
     WriteSparkModel(root);
     // The road sectors, light points and fog of every race's effect manager.
     WriteEffectTree(root);
-    // The course lamps of every race and of the title and continue scenes.
+    // The course lamps of every race and of the title and continue scenes, and the
+    // lamps of the bikes and traffic cars.
     WriteCourseLightTree(root);
+    WriteVehicleLampTree(root);
     // The head lights' projector and their strength over the picture.
     WriteHeadLightTree(root);
     // The speed lines' and the burning-turn burst's textures of the screen effect.
