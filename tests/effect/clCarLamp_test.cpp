@@ -11,6 +11,7 @@
 
 #include "common/draw/clDrawObject.h"
 #include "effect/clCarBrakeTailManager.h"
+#include "effect/clCarEffector.h"
 #include "effect/clEffectManager.h"
 #include "effect/clEnemyCarLampTail.h"
 #include "effect/clLightTail.h"
@@ -189,6 +190,30 @@ TEST_F(CarLampTest, ATrafficCarLightsOnlyTheTrailOfItsTypeWhileShown)
     EXPECT_FALSE(car->getTrail(2)->isEnable());
     car.reset();
     EXPECT_EQ(m_effects->m_light_tails->getTailCount(), 0);
+}
+
+TEST_F(CarLampTest, EveryHubMakesTheLampsOfItsKindAndADeletedHubWithdrawsTheirTrails)
+{
+    struct stCase {
+        int owner;
+        int lightTrails;
+        int brakeTrails;
+    };
+    for (const stCase& c : {stCase{stCarEffectorParam::OWNER_PLAYER, 0, 3}, stCase{stCarEffectorParam::OWNER_GHOST, 4, 0},
+                            stCase{stCarEffectorParam::OWNER_TRAFFIC, 4, 0}}) {
+        testing::internal::CaptureStdout();
+        auto hub = std::make_unique<clCarEffector>(param(c.owner, NAKED));
+        testing::internal::GetCapturedStdout();
+        int brakes = 0;
+        for (int slot = 0; slot < clCarBrakeTailManager::TAIL_MAX; ++slot) {
+            brakes += m_effects->m_brake_tails->getTail(slot) != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(m_effects->m_light_tails->getTailCount(), c.lightTrails) << c.owner;
+        EXPECT_EQ(brakes, c.brakeTrails) << c.owner;
+        hub.reset();
+        EXPECT_EQ(m_effects->m_light_tails->getTailCount(), 0) << c.owner;
+        EXPECT_EQ(m_effects->m_brake_tails->getTail(0), nullptr) << c.owner;
+    }
 }
 
 }  // namespace
