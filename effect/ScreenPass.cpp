@@ -58,4 +58,25 @@ void RestoreSceneState()
     glDisable(GL_TEXTURE_2D);
 }
 
+void BeginFlatPass()
+{
+    for (GLenum off : {GL_LIGHTING, GL_DEPTH_TEST, GL_COLOR_MATERIAL, GL_CULL_FACE}) {
+        glDisable(off);
+    }
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    glpackActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    PushScreenMatrices();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void EndFlatPass()
+{
+    PopScreenMatrices();
+    glpackBindTexture(GL_TEXTURE_2D, 0);
+    RestoreSceneState();
+    glAlphaFunc(GL_ALWAYS, 0.0f);
+}
+
 }  // namespace nsScreenPass

@@ -21,5 +21,12 @@ void SetScreenState();
 // What a full-screen pass turned off for itself turned on again for the scene: lighting,
 // face culling, depth test and writes, colour material; 2D textures off.
 void RestoreSceneState();
+// A pass of whole-target quads over a bound target: lighting, depth test, colour
+// material and culling off, blending and the alpha test on (their functions the
+// caller's), unit 0 texturing, the 0..1 screen matrices, colour white. The end pops the
+// matrices, unbinds unit 0's texture, restores the scene's state and lets the alpha
+// test pass everything.
+void BeginFlatPass();
+void EndFlatPass();
 
 }  // namespace nsScreenPass

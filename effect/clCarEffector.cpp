@@ -206,6 +206,7 @@ clCarEffector::clCarEffector(const stCarEffectorParam& param, stOwnedEffects eff
     m_other_car_lamp = std::move(effects.otherCarLamp);
     m_tire_line = std::move(effects.tireLine);
     m_neon = std::move(effects.neon);
+    makeLamps_();
     switch (param.owner) {
     case stCarEffectorParam::OWNER_PLAYER:
     case stCarEffectorParam::OWNER_RIVAL:
@@ -223,6 +224,29 @@ clCarEffector::clCarEffector(const stCarEffectorParam& param, stOwnedEffects eff
         // test with no drawing) the bike goes without smoke.
         if (clShaderManager::getInstance() != nullptr) {
             m_smoke = std::make_unique<clCarSmoke>(m_param);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Bikes get bike lamps and traffic cars their tail lamps, unless given theirs.
+void clCarEffector::makeLamps_()
+{
+    switch (m_param.owner) {
+    case stCarEffectorParam::OWNER_PLAYER:
+    case stCarEffectorParam::OWNER_RIVAL:
+    case stCarEffectorParam::OWNER_RIVAL2:
+    case stCarEffectorParam::OWNER_GHOST:
+    case stCarEffectorParam::OWNER_SCENE:
+        if (!m_lamp) {
+            m_lamp = std::make_unique<clCarLamp>(m_param);
+        }
+        break;
+    case stCarEffectorParam::OWNER_TRAFFIC:
+        if (!m_other_car_lamp) {
+            m_other_car_lamp = std::make_unique<clOtherCarLamp>(m_param);
         }
         break;
     default:

@@ -171,6 +171,7 @@ private:
 
     // The matrix the vehicle is drawn with: the tumble while it crashes.
     const nsSystem::nsMath::clMatrix44f& drawMatrix_() const;
+    void makeLamps_();
     // `wipe_smoke`: the crash has gone on long enough for its own smoke.
     void updateDrift_();
     void updateSmoke_(bool wipe_smoke);

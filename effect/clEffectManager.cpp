@@ -19,7 +19,9 @@
 #include "effect/clDynamicLight.h"
 #include "effect/clFog.h"
 #include "effect/clGlowList.h"
+#include "effect/clLightTail.h"
 #include "effect/clLightTailManager.h"
+#include "effect/clLightTailPrimitives.h"
 #include "effect/clShadowManager.h"
 #include "effect/clSlipStreamEffManager.h"
 #include "effect/clTireLineDrawManager.h"
@@ -227,6 +229,7 @@ clEffectManager::clEffectManager(const clEffCourseType& course, bool loadRoad)
       m_sector_models(static_cast<std::size_t>(m_model_param->count)),
       m_course(course)
 {
+    m_light_tails = std::make_unique<clLightTailManager>();
     // The head lights need the shader table and the GL context; without them (a tool,
     // a test of the logic) the scene has none.
     if (clShaderManager::getInstance() != nullptr) {
@@ -290,6 +293,7 @@ void clEffectManager::createPasses_(const clEffCourseType& course, bool loadRoad
     m_tire_lines = std::make_unique<clTireLineDrawManager>();
     m_burning_turn = std::make_unique<clBarningTurnEffManager>();
     m_slip_stream = std::make_unique<clSlipStreamEffManager>();
+    m_brake_tails = std::make_unique<clCarBrakeTailManager>(m_half_depth.get());
 }
 
 clEffectManager::~clEffectManager()
@@ -333,6 +337,16 @@ void clEffectManager::setPlayerRoll(float roll)
     if (m_brake_tails) {
         m_brake_tails->setPlayerRoll(roll);
     }
+}
+
+clEffectService::clTail* clEffectManager::createTail(clDrawObject& model)
+{
+    return m_light_tails ? m_light_tails->createTail(model) : nullptr;
+}
+
+clEffectService::clTailPrimitives* clEffectManager::createPrimitives(clDrawPrimitives& model)
+{
+    return m_light_tails ? m_light_tails->createPrimitives(model) : nullptr;
 }
 
 void clEffectManager::clearBuffer()

@@ -93,9 +93,9 @@ public:
 
     // clEffectService
     int getSector() const override { return m_sector; }
-    // The lamp trails come with their own manager; until then no trail is made.
-    clTail* createTail(clDrawObject&) override { return nullptr; }
-    clTailPrimitives* createPrimitives(clDrawPrimitives&) override { return nullptr; }
+    // Sources of the light-tail manager; null without one or when it is full.
+    clTail* createTail(clDrawObject& model) override;
+    clTailPrimitives* createPrimitives(clDrawPrimitives& model) override;
     void pushGlow(clDrawObject* model, const nsSystem::nsMath::clMatrix44f* matrix) override;
 
     const clEffCourseType& getCourse() const { return m_course; }

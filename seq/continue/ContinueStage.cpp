@@ -9,6 +9,8 @@
 #include "common/gl/clLightControl.h"
 #include "common/gl/clMMVIEW.h"
 #include "common/io/clBookKeeping.h"
+#include "effect/clCourseLightManager.h"
+#include "effect/clEffectManager.h"
 #include "network/clBattle.h"
 #include "race/clBikeModel.h"
 #include "race/clEffBikeType.h"
@@ -131,7 +133,11 @@ clContinueStage::clContinueStage(int firstKey)
     m_camera->readFrameData(CAMERA_GAZE_FILE, firstKey, LAST_CAMERA_FRAME, clFrameCamera::KEY_GAZE);
     m_view = m_camera->createMMVIEW();
     if (ValidCourse(course)) {
+        if (clEffectManager::getInstance() == nullptr) {
+            m_own_effects = std::make_unique<clEffectManager>(course, false);
+        }
         m_map = std::make_unique<clMap>(course, false);
+        m_course_lights = std::make_unique<clCourseLightManager>();
     }
 }
 
@@ -273,6 +279,10 @@ void clContinueStage::draw()
             slot.model->draw(true);
         }
     });
+    if (m_course_lights) {
+        m_course_lights->draw();
+    }
+    nsSceneDraw::DrawEffects();
     nsSceneDraw::PresentSequence();
     m_console.m_makers.draw();
     m_console.draw();

@@ -8,7 +8,9 @@
 #include "seq/continue/ContinueUtil.h"
 
 class clBikeModel;
+class clCourseLightManager;
 class clDrawMotion;
+class clEffectManager;
 class clFrameCamera;
 class clMap;
 class clMMVIEW;
@@ -88,6 +90,9 @@ public:
 private:
     std::unique_ptr<clMMVIEW> m_view;
     std::unique_ptr<clMap> m_map;
+    // Before the effects they trail in, so that the effects go first.
+    std::unique_ptr<clCourseLightManager> m_course_lights;
+    std::unique_ptr<clEffectManager> m_own_effects;
 };
 
 // The player's bike type and colour from the work space (0 and 1 without one).

@@ -12,6 +12,7 @@
 #include "common/lua/clConfig.h"
 #include "common/util/clLine.h"
 #include "effect/clBarningTurnEffManager.h"
+#include "effect/clCarBrakeTailManager.h"
 #include "effect/clCarEffector.h"
 #include "effect/clCarHeadLightManager.h"
 #include "effect/clSlipStreamEffManager.h"
@@ -303,6 +304,20 @@ void StartEffects(stRaceScene& scene)
         scene.ownScreenEffect = std::make_unique<clScreenEffect>();
     }
     clScreenEffect::getInstance()->init(scene.course, false);
+}
+
+void FeedTrails(const clPlayerBike& bike)
+{
+    clEffectManager* effects = clEffectManager::getInstance();
+    if (effects == nullptr) {
+        return;
+    }
+    if (effects->m_brake_tails) {
+        effects->m_brake_tails->setSpeed(bike.getSpeed());
+        effects->m_brake_tails->setBoost(bike.getBurningturnCount() > 0);
+    }
+    effects->setPlayerRoll(bike.getTiltAngle());
+    effects->setPlayerSteer(bike.getSteer());
 }
 
 void FeedScreenEffect(const clPlayerBike& bike, bool over)
@@ -751,6 +766,9 @@ void ShowPicture(stRaceScene& scene)
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects)
 {
     DrawCourseTranslucent(scene);
+    if (scene.courseLights) {
+        scene.courseLights->draw();
+    }
     effects(clCarEffector::ID_FIRST_PASS);
     EffectComposite();
     ScreenLinesAndGlow();
@@ -787,6 +805,7 @@ void EndScene(stRaceScene& scene)
     scene.autoRun.reset();
     scene.player.reset();
     scene.model.reset();
+    scene.courseLights.reset();
     scene.map.reset();
     scene.camera.reset();
     scene.demoCamera.reset();

@@ -11,6 +11,7 @@
 #include "common/math/clVector.h"
 #include "common/sprite/clFader.h"
 #include "effect/clCarEffector.h"
+#include "effect/clCourseLightManager.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
 #include "race/camera/clDemoCamera.h"
@@ -44,6 +45,7 @@ struct stRaceScene {
     float lapStartTime = 0.0f;
     std::unique_ptr<clRaceCamera> camera;
     std::unique_ptr<clMap> map;
+    std::unique_ptr<clCourseLightManager> courseLights;
     std::unique_ptr<clBikeModel> model;
     std::unique_ptr<clPlayerBike> player;
     int runner = -1;
@@ -129,6 +131,9 @@ void EffectComposite();
 // The screen effect fed from the player's bike, everything at rest once the race is
 // `over`; its update; its draw of `mask` and its blur copy. Each skipped without one.
 void FeedScreenEffect(const clPlayerBike& bike, bool over);
+// The trails fed from the player's bike: its speed and boost to the brake trails, its
+// lean and steering through the effect manager. Skipped without one.
+void FeedTrails(const clPlayerBike& bike);
 void UpdateScreenEffect();
 void DrawScreenEffect(int mask);
 void FlipScreenBlur();
@@ -253,8 +258,8 @@ void StartRaceLampsAndFiles();
 // The sequence's picture flipped onto the main screen, then the race's fader and the HUD
 // over it.
 void ShowPicture(stRaceScene& scene);
-// The rest of a race picture after the vehicles: the translucent course, the effect
-// hubs' first pass (`effects` with its mask), the trails' composite, the speed lines
+// The rest of a race picture after the vehicles: the translucent course, the course
+// lamps where the scene has them, the effect hubs' first pass (`effects` with its mask), the trails' composite, the speed lines
 // and glow, the hubs' second pass, then the picture shown.
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects);
 

@@ -211,6 +211,7 @@ void clSeqRaceSingleThread::hitRevisePlayer()
     }
     const bool still = goal || work.isTimeUp();
     FeedScreenEffect(bike, still);
+    FeedTrails(bike);
     p.camera->setBurningDash(!still && bike.getBurningturnStart(), still ? 0 : bike.getBurningturnCount(),
                              still ? 0 : bike.getBurningtrunLevel());
     p.camera->setSpeed(still ? 0.0f : bike.getSpeed());

@@ -137,6 +137,7 @@ clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> pla
     StartEffects(p);
 
     p.map = std::make_unique<clMap>(course, false);
+    p.courseLights = std::make_unique<clCourseLightManager>();
     p.announce = std::make_unique<clAnnounce>(true);
     buildPlayer_();
     buildRivals_();

@@ -219,6 +219,7 @@ void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float bra
     const bool still = timeUp || work.isGoal();
     const bool dashStart = !still && bike.getBurningturnStart();
     FeedScreenEffect(bike, still);
+    FeedTrails(bike);
     p.camera->setBurningDash(dashStart, still ? 0 : bike.getBurningturnCount(), still ? 0 : bike.getBurningtrunLevel());
     p.camera->setSpeed(still ? 0.0f : kmh);
     if (dashStart) {

@@ -109,6 +109,7 @@ clSeqRaceTimeAttackThread::clSeqRaceTimeAttackThread() : m_pimpl(std::make_uniqu
     p.lapCreated = clLap::create(p.course, work.getMaxLap(), false);
     StartEffects(p);
     p.map = std::make_unique<clMap>(course, false);
+    p.courseLights = std::make_unique<clCourseLightManager>();
     buildPlayer_();
     buildGhosts_();
     buildObstacles_();

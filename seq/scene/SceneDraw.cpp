@@ -7,6 +7,7 @@
 #include "common/gl/GLInclude.h"
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
+#include "effect/clEffectManager.h"
 #include "race/map/clMap.h"
 #include "race/scene/clScene.h"
 
@@ -100,6 +101,14 @@ void FlushTranslucent()
 {
     if (clDrawManager* manager = clDrawManager::getInstance()) {
         manager->drawAlphaMesh();
+    }
+}
+
+void DrawEffects()
+{
+    if (clEffectManager* effects = clEffectManager::getInstance()) {
+        effects->flipDepth();
+        effects->draw();
     }
 }
 

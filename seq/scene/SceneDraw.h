@@ -30,6 +30,8 @@ void DrawCourseOpaque(clMap* map);
 void DrawCourseTranslucent(clMap* map);
 // The translucent queue drawn and emptied.
 void FlushTranslucent();
+// The scene's depth copied for the effects and the lamp trails laid over the picture.
+void DrawEffects();
 // The sequence picture copied onto the screen, under the 2D that follows.
 void PresentSequence();
 

@@ -13,6 +13,8 @@
 #include "common/seq/clSeqControl.h"
 #include "common/sprite/clFader.h"
 #include "common/sprite/clSpriteAnime.h"
+#include "effect/clCourseLightManager.h"
+#include "effect/clEffectManager.h"
 #include "network/clBattle.h"
 #include "race/camera/clRaceCamera.h"
 #include "race/clBikeCamera.h"
@@ -86,6 +88,9 @@ struct clSeqTitleThread::stPimpl {
     clSpriteAnime overlay;
     clFader sceneFader{nullptr};
     std::unique_ptr<clMap> map;
+    // Before the effects they trail in, so that the effects go first.
+    std::unique_ptr<clCourseLightManager> courseLights;
+    std::unique_ptr<clEffectManager> ownEffects;
     std::unique_ptr<clRaceCamera> camera;
     std::vector<stLookAtData> path;
     int pathFrame = 0;
@@ -117,7 +122,11 @@ clSeqTitleThread::clSeqTitleThread() : m_pimpl(std::make_unique<stPimpl>())
         p.sceneFader.setFade(0.0f, 0.0f, 0.0f, true);
     }
     if (course >= 0 && course < clEffCourseType::NUM) {
+        if (clEffectManager::getInstance() == nullptr) {
+            p.ownEffects = std::make_unique<clEffectManager>(course, false);
+        }
         p.map = std::make_unique<clMap>(course, false);
+        p.courseLights = std::make_unique<clCourseLightManager>();
     }
     nsSeqUtil::SetupRaceLighting(course);
 }
@@ -244,7 +253,11 @@ void clSeqTitleThread::draw()
                       pose.up.z);
         p.camera->setFrustum();
         nsSceneDraw::DrawCourse(p.map.get(), [] {});
+        if (p.courseLights) {
+            p.courseLights->draw();
+        }
         nsSceneDraw::FlushTranslucent();
+        nsSceneDraw::DrawEffects();
         nsSceneDraw::PopScene();
     }
     nsSceneDraw::PresentSequence();

@@ -22,6 +22,8 @@ const char* const SCREEN_EFFECT_TREE_SCRIPT =
     "function GetBlurSpeedRate(course) return 0.6 end\n"
     "function GetBlurMaxRate(course) return 0.9 end\n"
     "function GetBlurRunRate(course) return 0.5 end\n"
+    "function GetLightTailNormal() return 0.8 end\n"
+    "function GetLightTailLong() return 0.92 end\n"
     "USE_HDR = 1\n"
     "local Map = { {1000, 1.2, 1.0}, {0, 1.0, 1.0} }\n"
     "for _, set in ipairs({'', 'Attract'}) do\n"

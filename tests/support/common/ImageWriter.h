@@ -33,5 +33,6 @@ void WriteScreenEffectScript(const std::string& root, const stCorrectionRow (&ro
 
 // The tree's blur rates (blur from 100 km/h, capped at 0.5 and at 0.9 in a slipstream or
 // burning turn) and glow: on, a gentle bloom at exposure 1 and no contrast, the bloom a
-// little stronger from course point 1000 on; the attract set the same.
+// little stronger from course point 1000 on; the attract set the same; lamp trails that
+// keep 0.8 (normal) and 0.92 (long) of themselves a frame.
 extern const char* const SCREEN_EFFECT_TREE_SCRIPT;

@@ -31,7 +31,10 @@ private:
 
 class FakeBrakeTailManager final : public clCarBrakeTailManager, FakeRecorder {
 public:
-    FakeBrakeTailManager(Log* log, GLuint texture) : FakeRecorder(log, "brakeTails"), m_texture(texture) {}
+    FakeBrakeTailManager(Log* log, GLuint texture)
+        : clCarBrakeTailManager(nullptr), FakeRecorder(log, "brakeTails"), m_texture(texture)
+    {
+    }
     void setPlayerSteer(float steer) override { note("setPlayerSteer " + std::to_string(steer)); }
     void setPlayerRoll(float roll) override { note("setPlayerRoll " + std::to_string(roll)); }
     void drawTail() override { note("drawTail"); }

@@ -18,3 +18,11 @@ inline nsSystem::nsMath::clMatrix44f GroundPose(float x, float z, float degrees)
     pose.m[14] = z;
     return pose;
 }
+
+// An unturned pose at (x, y, z).
+inline nsSystem::nsMath::clMatrix44f PoseAt(float x, float y, float z)
+{
+    nsSystem::nsMath::clMatrix44f pose = GroundPose(x, z, 0.0f);
+    pose.m[13] = y;
+    return pose;
+}

@@ -1,5 +1,6 @@
 #include "tests/support/race/BikeModelWriter.h"
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -162,6 +163,32 @@ void WritePaintedBikeModelFiles(const std::filesystem::path& root, int type, int
     }
 }
 
+namespace {
+
+// Where a tree bike's lamps stand: tail, brake and side lamps behind, head lamps ahead.
+constexpr float LAMP_Y = BIKE_ROOT_Y + 1.0f;
+constexpr float LAMP_Z = 3.0f;
+constexpr float SIDE_LAMP_X = 0.8f;
+
+void AddLampNodes(ModelDesc& bike)
+{
+    const std::pair<const char*, std::array<float, 3>> lamps[] = {
+        {"ef_ch_taillight", {0.0f, LAMP_Y, -LAMP_Z}},         {"ef_ch_taillight1", {-0.4f, LAMP_Y, -LAMP_Z}},
+        {"ef_ch_taillight2", {0.4f, LAMP_Y, -LAMP_Z}},        {"ef_ch_taillight3", {-0.4f, LAMP_Y - 0.4f, -LAMP_Z}},
+        {"ef_ch_taillight4", {0.4f, LAMP_Y - 0.4f, -LAMP_Z}}, {"ef_ch_winker1", {SIDE_LAMP_X, LAMP_Y, -LAMP_Z}},
+        {"ef_ch_winker2", {-SIDE_LAMP_X, LAMP_Y, -LAMP_Z}},   {"ef_ch_headlight", {0.0f, LAMP_Y, LAMP_Z}},
+        {"ef_ch_headlight1", {-0.3f, LAMP_Y, LAMP_Z}},        {"ef_ch_headlight2", {0.3f, LAMP_Y, LAMP_Z}},
+        {"ef_ch_headlight3", {-0.3f, LAMP_Y - 0.3f, LAMP_Z}}, {"ef_ch_headlight4", {0.3f, LAMP_Y - 0.3f, LAMP_Z}},
+        {"ef_ch_headlight5", {0.0f, LAMP_Y - 0.3f, LAMP_Z}},
+    };
+    for (const auto& [name, at] : lamps) {
+        bike.topNodes.push_back(Part(name, at[0], at[1], at[2]));
+        bike.namedNodes.push_back({name, name});
+    }
+}
+
+}  // namespace
+
 ModelDesc TreeBikeModel(int type, int color)
 {
     const bool car = BikeModel.at(static_cast<std::size_t>(type)).rider[0] == nullptr;
@@ -172,6 +199,8 @@ ModelDesc TreeBikeModel(int type, int color)
         for (ModelNodeDesc& node : bike.topNodes) {
             ScaleMeshes(node, CAR_SCALE);
         }
+    } else {
+        AddLampNodes(bike);
     }
     return bike;
 }

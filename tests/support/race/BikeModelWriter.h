@@ -56,7 +56,9 @@ inline constexpr std::array<std::array<float, 4>, 4> TREE_CAR_PAINT{
     {{0.95f, 0.5f, 0.05f, 1.0f}, {0.6f, 0.2f, 0.8f, 1.0f}, {0.1f, 0.8f, 0.85f, 1.0f}, {0.9f, 0.35f, 0.55f, 1.0f}}};
 // The data tree's bike or traffic car of model `type` (0..8) in colour `color` (0..3):
 // the fixture bike with every vertex painted, the body in the colour slot's paint above
-// and the tyre black; a car's shapes 2.5 times a bike's.
+// and the tyre black; a car's shapes 2.5 times a bike's. A bike also carries the nodes
+// its lamps stand at ("ef_ch_taillight" to "ef_ch_taillight4" and the side lamps behind,
+// "ef_ch_headlight" to "ef_ch_headlight5" ahead).
 ModelDesc TreeBikeModel(int type, int color);
 // Every row and colour of the model table, painted as TreeBikeModel, the riders dark.
 void WriteTreeBikeModels(const std::filesystem::path& root);

@@ -16,6 +16,7 @@
 #include "tests/support/common/AnmWriter.h"
 #include "tests/support/common/ImageWriter.h"
 #include "tests/support/common/TreeTemplate.h"
+#include "tests/support/effect/CourseLightTreeWriter.h"
 #include "tests/support/effect/EffectTreeWriter.h"
 #include "tests/support/effect/HeadLightTreeWriter.h"
 #include "tests/support/effect/DriftModelWriter.h"
@@ -229,6 +230,10 @@ void WriteSeqTreeFiles(const std::filesystem::path& root, stPicture::tRGBA hudFi
     WriteSparkModel(root);
     // The road sectors, light points and fog of every race's effect manager.
     WriteEffectTree(root);
+    // The course lamps of every race and of the title and continue scenes, and the
+    // lamps of the bikes and traffic cars.
+    WriteCourseLightTree(root);
+    WriteVehicleLampTree(root);
     // The head lights' projector and their strength over the picture.
     WriteHeadLightTree(root);
     // The speed lines' and the burning-turn burst's textures of the screen effect.
