@@ -8,6 +8,8 @@
 #include "common/io/clCoin.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/seqDummy.h"
+#include "debug/clSeqInitializeThread.h"
+#include "debug/clSeqTop.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/seqJVError.h"
 #include "seqCreatorList.h"
@@ -29,16 +31,17 @@ bool IsPlaceholder(clFiber* fiber, const std::string& name)
 
 }  // namespace
 
-TEST(SequenceTable, TheGameTheTestModeAndTheBoardErrorScreenAreTheRealSequencesTheOthersStillPlaceholders)
+TEST(SequenceTable, EachBuiltEntryStartsItsRealSequenceAndAnUnbuiltOneItsPlaceholder)
 {
     const stEntryCase cases[] = {
         {SEQ_ID_MAIN, "the game flow", [](clFiber* f) { return dynamic_cast<clSeqMainThread*>(f) != nullptr; }},
         {SEQ_ID_JV_ERROR, "the I/O board error screen",
          [](clFiber* f) { return dynamic_cast<clSeqJVErrorThread*>(f) != nullptr; }},
-        {SEQ_ID_INITIALIZE, "the calibration placeholder",
-         [](clFiber* f) { return IsPlaceholder(f, "seqInitialize"); }},
+        {SEQ_ID_INITIALIZE, "the calibration",
+         [](clFiber* f) { return dynamic_cast<clSeqInitializeThread*>(f) != nullptr; }},
         {SEQ_ID_TEST_MODE, "the test mode", [](clFiber* f) { return dynamic_cast<clSeqTestMode*>(f) != nullptr; }},
-        {SEQ_ID_TOP, "the developer menu placeholder", [](clFiber* f) { return IsPlaceholder(f, "seqTop"); }},
+        {SEQ_ID_TOP, "the developer menu", [](clFiber* f) { return dynamic_cast<clSeqTop*>(f) != nullptr; }},
+        {SEQ_ID_VIEW, "the viewer placeholder", [](clFiber* f) { return IsPlaceholder(f, "seqView"); }},
     };
     clCoin::create();
     for (const stEntryCase& c : cases) {
