@@ -1,5 +1,6 @@
 // The recorder's player step and its drawing, with the camera pose captured for the
 // title's track.
+#include "race/EnemyGeometry.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "tools/GhostRecordPimpl.h"
@@ -13,9 +14,6 @@ constexpr int TIME_UP_ACTION = 14;
 constexpr float TIME_UP_KMH = 10.0f;
 constexpr float OBSTACLE_SHARE = 0.2f;
 constexpr float HIT_MARK_SCALE = 6.0f;
-
-clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
-stVector3 Vec(const clVector3d& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
@@ -38,7 +36,8 @@ void clSeqGhostRecord::updatePlayer(float steer, float accel, float brake, bool 
     bike.setWipe(wipe, static_cast<float>(model.getWipeCount()), WIPE_KIND);
     model.setBurningTurn(p.burningCount < bike.getBurningturnCount(), false, false, false);
     p.burningCount = bike.getBurningturnCount();
-    model.setWipe(crash, Vec3d(bike.getCrashVector()), Vec3d(bike.getForce()));
+    model.setWipe(crash, nsEnemyGeometry::ToVector3d(bike.getCrashVector()),
+                  nsEnemyGeometry::ToVector3d(bike.getForce()));
     model.m_straight = !bike.checkCurve();
     model.setupRider(kmh, bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
                      bike.getSripStreamLevel(), bike.get_tiltRad(), 1.0f);
@@ -72,7 +71,8 @@ void clSeqGhostRecord::draw()
     hooks.afterView = [&p] {
         clVector3d eye, gaze, up;
         p.player->getLookAt(&eye, &gaze, &up);
-        p.recording->capture({Vec(eye), Vec(gaze), Vec(up)});
+        p.recording->capture(
+            {nsEnemyGeometry::ToVector(eye), nsEnemyGeometry::ToVector(gaze), nsEnemyGeometry::ToVector(up)});
     };
     nsRideScene::Draw(p, *p.effector, hooks);
 }

@@ -8,6 +8,7 @@
 #include "audio/SndInterface.h"
 #include "common/draw/clConsole.h"
 #include "common/io/clInputDevice.h"
+#include "race/EnemyGeometry.h"
 #include "race/clEnemy.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
@@ -38,8 +39,6 @@ float Handle()
     const clInputDevice* input = clInputDevice::getInstance();
     return input != nullptr ? input->getHandle() : 0.0f;
 }
-
-clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
 
 void PlayOneshot(int id) { nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(id)); }
 
@@ -189,7 +188,8 @@ void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float bra
                          bike.getBurningturnDash() != 0);
     p.airborne = airborne;
     p.burningCount = bike.getBurningturnCount();
-    model.setWipe(crash, Vec3d(bike.getCrashVector()), Vec3d(bike.getForce()));
+    model.setWipe(crash, nsEnemyGeometry::ToVector3d(bike.getCrashVector()),
+                  nsEnemyGeometry::ToVector3d(bike.getForce()));
     model.m_straight = !bike.checkCurve();
     model.setupRider(kmh, bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
                      bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
