@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "race/clEffCourseType.h"
 #include "tests/support/race/DataTree.h"
 
 namespace {
@@ -36,8 +37,10 @@ void WriteBattleGridScript(const std::filesystem::path& root, const tBattleGrid&
 
 tBattleGrid TreeBattleGrid()
 {
+    // Only the courses the tree builds have a start; the script's last row, which no
+    // course of the tree races on, keeps offsets of 0.
     tBattleGrid grid{};
-    for (int course = 0; course < static_cast<int>(grid.size()); ++course) {
+    for (int course = 0; course < clEffCourseType::NUM; ++course) {
         // The start faces the middle of the goal line along the loop's tangent.
         const stTreeLoop loop = TreeLineLoop(course);
         const stTreeStart start = TreeCourseStarts(course)[0];
