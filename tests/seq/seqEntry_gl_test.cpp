@@ -63,8 +63,15 @@ TEST_F(EntryTest, StartOnChoiceZeroOrTheTimesEndWithoutALinkRacesAlone)
             h.input().setBrake(0.0f);
             h.tapStart();
         }
+        // The screen is gone once it ends: its answer is read while it still runs.
+        bool alone = false;
+        h.runUntil([&] {
+            const bool running = h.manager().getMember();
+            alone = running && entry.isAlone();
+            return alone || !running;
+        });
         h.runToEnd();
-        EXPECT_TRUE(entry.isAlone()) << start;
+        EXPECT_TRUE(alone) << start;
         EXPECT_EQ(h.work().getGameMode(), GAME_MODE_SINGLE) << start;
         EXPECT_EQ(h.work().getPlayerNum(), 1) << start;
         m_harness.reset();
