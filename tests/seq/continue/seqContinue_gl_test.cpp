@@ -29,6 +29,8 @@ protected:
     ScreenHarness& open(int credits, int bike = MOTARD)
     {
         ScreenHarness& h = start({{"continue_select", 2.0}});
+        // These tests read the stage's state; the time-up and time-attack continues draw it.
+        h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
         h.work().setCourse(WANGAN);
         h.work().setBikeType(bike);
         h.work().setBikeColor(1);

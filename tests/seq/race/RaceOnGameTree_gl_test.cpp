@@ -2,7 +2,7 @@
 // line among the tree's rivals and traffic, the drawn frames that have a rival and a
 // traffic car in front of the camera show their paint where they stand, one of them with
 // both near the camera, and the goal shows the finish over the race. With SHOT_DIR set,
-// the frame where both are nearest (as the screen shows it, and its scene under the HUD)
+// the first frame where both are near (as the screen shows it, and its scene under the HUD)
 // and the finish are written there as PNG files.
 #include <gtest/gtest.h>
 
@@ -43,8 +43,12 @@ constexpr int SCREEN_W = 1360;
 constexpr int SCREEN_H = 768;
 // Frames between two drawn frames while a shot of the race is looked for, from the
 // start to the goal: the rivals leave the rider behind at the rolling start and are
-// caught again laps later, when the rider also passes traffic.
+// caught again laps later, when the rider also passes traffic. A drawn frame costs the
+// software renderer far more than the race's update, so a search frame is drawn only
+// when the last drawn camera sees a rival and a car near enough (at half the shot's
+// size), and the camera is read again on every CAMERA_READ_EVERY-th frame.
 constexpr int SEARCH_DRAW_EVERY = 8;
+constexpr int CAMERA_READ_EVERY = 32;
 // Frames after the goal at which the finish is drawn: its animation well under way.
 constexpr int RESULT_FRAME = 20;
 constexpr int FRAME_LIMIT = 12000;
@@ -88,6 +92,25 @@ int PaintedPixels(const stPicture& picture, const stOnScreen& at, const std::vec
         }
     }
     return count;
+}
+
+// Whether some rival and some traffic car would show at least half the shot's least size
+// through `camera`, a camera of some frames before.
+bool BothLikelyNear(const stDrawnCamera& camera, clSeqRaceSingleProbe& race)
+{
+    const auto near = [&](const clMatrix& posture, float height) {
+        const std::optional<stOnScreen> at = camera.project(posture, height);
+        return at && at->half >= MIN_NEAR_HALF / 2.0f;
+    };
+    bool rival = false;
+    for (int i = 0; i < race.rivalCount() && !rival; ++i) {
+        rival = near(race.rival(i).getPostureMatrix(), BIKE_BODY_Y);
+    }
+    bool car = false;
+    for (int k = 0; k < race.trafficCount() && !car; ++k) {
+        car = near(race.traffic(k).getPostureMatrix(), CAR_BODY_Y);
+    }
+    return rival && car;
 }
 
 class RaceOnGameTreeTest : public GLTestContext {
@@ -183,9 +206,13 @@ TEST_F(RaceOnGameTreeTest, ARivalAndATrafficCarShowInTheirPaintAndTheGoalShowsTh
     std::vector<stProbedSprite> finish;
     while (h.manager().getMember() && h.frameNumber() < FRAME_LIMIT) {
         m_rider.ride(h.input());
-        const bool searching = started > 0 && goal == 0;
+        // The search ends at the first shot with both near the camera.
+        const bool searching = started > 0 && goal == 0 && bestHalf < MIN_NEAR_HALF;
         const bool resultFrame = goal > 0 && h.frameNumber() + 1 == goal + RESULT_FRAME;
-        const bool drawn = resultFrame || (searching && (h.frameNumber() + 1) % SEARCH_DRAW_EVERY == 0);
+        const int next = h.frameNumber() + 1;
+        const bool looked = searching && (next % CAMERA_READ_EVERY == 0 ||
+                                          (next % SEARCH_DRAW_EVERY == 0 && BothLikelyNear(camera, probe)));
+        const bool drawn = resultFrame || looked;
         h.setDrawEvery(drawn ? 1 : NEVER);
         draws.clear();
         h.frame();
@@ -221,8 +248,8 @@ TEST_F(RaceOnGameTreeTest, ARivalAndATrafficCarShowInTheirPaintAndTheGoalShowsTh
         if (rivals.empty() || cars.empty()) {
             continue;
         }
-        // The shot: the frame whose scene (the HUD's pictures may cover them on the
-        // screen) shows a rival and a car in their paint, the smaller of the two largest.
+        // The shot: a frame whose scene (the HUD's pictures may cover them on the screen)
+        // shows a rival and a car in their paint, the smaller of the two largest.
         ++candidates;
         const float half = std::min(LargestPainted(scene, rivals, bikePaint), LargestPainted(scene, cars, carPaint));
         if (half > bestHalf) {

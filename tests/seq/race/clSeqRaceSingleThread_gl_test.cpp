@@ -88,7 +88,7 @@ protected:
         config.enemyMax = rivals;
         WriteCpuConfigScripts(m_dir.path(), config);
         m_harness = std::make_unique<ScreenHarness>();
-        m_harness->setDrawEvery(30);
+        m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
         m_harness->work().setCourse(0);
         m_harness->work().setBikeType(0);
         return *m_harness;
@@ -731,6 +731,7 @@ std::size_t IndexOf(const std::vector<std::string>& steps, const std::string& st
 TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
 {
     ScreenHarness& h = start(5);
+    h.setDrawEvery(30);
     // A safety figure beside the first cone.
     std::vector<stObstacleMapFixtureEntry> obstacles = TreeObstacleMap(0);
     obstacles.push_back({obstacles[0].x + 30.0f, obstacles[0].z, 0.0f, 26});
@@ -870,6 +871,7 @@ TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
 TEST_F(SeqRaceSingleTest, InLightModeEachDrawnFrameLeavesOutTheBurstAndTheGlow)
 {
     ScreenHarness& h = start(1);
+    h.setDrawEvery(30);
     const ConfigSwitch lightMode("LIGHT_MODE", 1);
     ASSERT_TRUE(clConfig::isLightMode());
     RaceDrawProbe probe;
@@ -921,7 +923,7 @@ TEST_F(SeqRaceSingleTest, APlannedGuestJoinsFromTheSecondLapInOneHundredTwentyFr
             after.push_back({h.work().getLap(), sounds != nullptr ? sounds->getEngineVolume(GUEST) : 0.0f,
                              guest != nullptr && guest->state == clLap::LAP_STATE_RACE, h.last().shows(WINDOW_IMAGE)});
             // Every frame drawn while the guest may join.
-            h.setDrawEvery(after.back().lap >= 2 && !after.back().racing ? 1 : 30);
+            h.setDrawEvery(after.back().lap >= 2 && !after.back().racing ? 1 : ScreenHarness::NEVER_DRAWN);
         }
     });
     const auto joined = std::find_if(after.begin(), after.end(), [](const stAfter& a) { return a.racing; });

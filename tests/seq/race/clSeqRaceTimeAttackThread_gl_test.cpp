@@ -90,7 +90,7 @@ protected:
         config.enemyMax = 0;
         WriteCpuConfigScripts(m_dir.path(), config);
         m_harness = std::make_unique<ScreenHarness>();
-        m_harness->setDrawEvery(30);
+        m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
         clWorkSpace& work = m_harness->work();
         work.setGameMode(GAME_MODE_TIME_ATTACK);
         work.setCourse(0);
@@ -628,6 +628,7 @@ TEST_F(SeqRaceTimeAttackTest, EachDrawnFrameSetsItsViewsAndDrawsTheScenePlayerAn
         WriteRankingRecordTA(root(), false, record);
     }
     ScreenHarness& h = *m_harness;
+    h.setDrawEvery(30);
     clWorkSpace& work = h.work();
     work.setUseGhost(true);
     work.setViewMode(1);
@@ -925,7 +926,7 @@ stDrawnFrame DrawFrame(ScreenHarness& h)
     graphics.bindSequence();
     h.setDrawEvery(1);
     h.frame();
-    h.setDrawEvery(1 << 30);
+    h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
     graphics.unbindMainScreen();
     const clFrameBufferObject& sequence = *graphics.getBuffer();
     const clFrameBufferObject ghostBuffer(FBO_GHOST);
@@ -961,7 +962,7 @@ TEST_F(SeqRaceTimeAttackTest, TheGhostIsLaidOverTheSceneAtSixtyPercentAndStaysHi
     clWorkSpace& work = h.work();
     work.setUseGhost(true);
     work.setBikeColor(PLAYER_COLOUR);
-    h.setDrawEvery(1 << 30);
+    h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
     auto* ta = dynamic_cast<clSeqRaceTimeAttackThread*>(seqRaceTimeAttack(h.manager()));
     ASSERT_NE(ta, nullptr);
     const auto ghostAlong = [&] { return way.along(ta->getGhostMatrix(0)); };

@@ -89,6 +89,10 @@ public:
     // Draws the sequences only every `every` frames from now on (1: every frame), as
     // the frame loop's catch-up frames do, so that long runs stay quick.
     void setDrawEvery(int every) { m_draw_every = every; }
+    // An interval no run reaches: the sequences are never drawn. Most race tests read
+    // state, not pictures, and a drawn race frame costs the software renderer a hundred
+    // times its update.
+    static constexpr int NEVER_DRAWN = 1 << 30;
     // Composes each drawn frame from now on as the frame loop does (the scene through the
     // sequence buffer, both sprite lists over it, the matrix stacks emptied after it) onto
     // the window's back buffer, for a test that reads the picture back.
