@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "common/gl/glpack.h"
 #include "effect/stCarEffectorParam.h"
 #include "race/clBikeModel.h"
+#include "tests/support/common/DdsWriter.h"
 #include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/effect/CourseLightTreeWriter.h"
@@ -44,13 +46,43 @@ protected:
         glpackLoadIdentity();
         glupackLookAt(0.0, 5.0, z, 0.0, 5.0, 0.0, 0.0, 1.0, 0.0);
     }
-    stCarEffectorParam param(int owner) const
+    stCarEffectorParam param(int owner, int bikeType = 0) const
     {
         stCarEffectorParam p;
         p.model = const_cast<clBikeModel*>(&m_model);
         p.owner = owner;
-        p.bikeType = 0;
+        p.bikeType = bikeType;
         return p;
+    }
+    // A bike with the one lamp node `node` at (0, 5, 0) whose lamps have only the one
+    // model `file`, a sprite painted `colour` and textured white (the flares' shader
+    // draws the texel).
+    void oneLamp(const char* node, const char* file, const std::array<float, 4>& colour)
+    {
+        WriteModelFile(m_work.path(), "one_lamp.bin", LampNodeModel({{node, {0.0f, 5.0f, 0.0f}}}));
+        ModelDesc sprite = LampSpriteModel(colour, VEHICLE_LAMP_SIZE);
+        sprite.textureNames = {"lamp_fixture.dds"};
+        sprite.materials[0].textures[0] = 0;
+        stDdsFixture white;
+        white.layout = enDdsLayout::RGBA8888;
+        white.green = 255;
+        white.blue = 255;
+        WriteDdsTexture(m_work.path().string(), "lamp_fixture.dds", white);
+        WriteModelFile(m_work.path(), file, sprite);
+        m_model.m_bike_object = std::make_unique<clDrawObject>("one_lamp.bin", false, false, false);
+    }
+    // The pixels of a frame of `lamps` seen from `eye` that `test` picks.
+    template <class tTest>
+    static int drawnPixels(clCarLamp& lamps, const float (&eye)[3], tTest test)
+    {
+        glViewport(0, 0, 1360, 768);
+        glClearColor(0, 0, 0, 1);
+        clear();
+        glpackMatrixMode(GL_MODELVIEW);
+        glpackLoadIdentity();
+        glupackLookAt(eye[0], eye[1], eye[2], 0.0, 5.0, 0.0, 0.0, 1.0, 0.0);
+        lamps.draw();
+        return CountPixels(ReadScreenRegion(0, 0, 1360, 768), test);
     }
 
     std::unique_ptr<GraphicFrameStack> m_stack;
@@ -100,6 +132,55 @@ TEST_F(CarLampGLTest, AFlareIsScaledByItsTableAndOnlyShowsFromInFront)
             EXPECT_NEAR(flare.m[13], 5.0f, 0.01f) << "where the lamp is on the screen";
         }
     }
+}
+
+TEST_F(CarLampGLTest, ASceneBikesFlareIsDrawnAtSixTenthsOfTheSizeARivalsIs)
+{
+    // The super sport's flare at "ef_ch_headlight2", 0.6 in its table; its head lamp's
+    // node is missing, so the flare is all that shows.
+    oneLamp("ef_ch_headlight2", clCarLamp::CarLampModel[1][clCarLamp::MODEL_FLARE], {1.0f, 1.0f, 1.0f, 1.0f});
+    const auto lit = [](const stPicture::tRGBA& p) { return p[0] > 40 || p[1] > 40 || p[2] > 40; };
+    const float front[3] = {0.0f, 5.0f, 20.0f};
+    int pixels[2] = {};
+    const int owners[2] = {stCarEffectorParam::OWNER_RIVAL, stCarEffectorParam::OWNER_SCENE};
+    for (int i = 0; i < 2; ++i) {
+        const stCarEffectorParam p = param(owners[i], 1);
+        clCarLamp lamps(p);
+        lamps.update();
+        pixels[i] = drawnPixels(lamps, front, lit);
+    }
+    ASSERT_GT(pixels[0], 500);
+    // The area goes with the square of the size: 0.36.
+    const float ratio = static_cast<float>(pixels[1]) / static_cast<float>(pixels[0]);
+    EXPECT_GT(ratio, 0.27f) << pixels[1] << " of " << pixels[0];
+    EXPECT_LT(ratio, 0.45f) << pixels[1] << " of " << pixels[0];
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(CarLampGLTest, TheFirstBrakeGlowShowsWholeFromBehindHalfSizedSidewaysAndNotFromTheFront)
+{
+    // The naked bike's first brake glow at "ef_ch_taillight", green; its other lamps
+    // have no model.
+    oneLamp("ef_ch_taillight", clCarLamp::CarLampModel[0][clCarLamp::MODEL_BRAKE_1], {0.1f, 1.0f, 0.1f, 1.0f});
+    const auto green = [](const stPicture::tRGBA& p) { return p[1] > 100 && p[0] < p[1] / 2; };
+    const stCarEffectorParam p = param(stCarEffectorParam::OWNER_RIVAL);
+    clCarLamp lamps(p);
+    lamps.setBrake(true);
+    lamps.update();
+    // The bike heads along +z.
+    const float behind[3] = {0.0f, 5.0f, -50.0f};
+    const float side[3] = {50.0f, 5.0f, 0.0f};
+    const float front[3] = {0.0f, 5.0f, 50.0f};
+    const int whole = drawnPixels(lamps, behind, green);
+    ASSERT_GT(whole, 200);
+    const float sideways = static_cast<float>(drawnPixels(lamps, side, green)) / static_cast<float>(whole);
+    EXPECT_GT(sideways, 0.18f) << "half the size, a quarter of the area";
+    EXPECT_LT(sideways, 0.33f) << "half the size, a quarter of the area";
+    EXPECT_EQ(drawnPixels(lamps, front, green), 0);
+    lamps.setBrake(false);
+    lamps.update();
+    EXPECT_EQ(drawnPixels(lamps, behind, green), 0) << "lit only while braking";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/draw/clDrawMaterial.h"
 #include "common/draw/clDrawPrimitiveVBO.h"
 #include "common/gl/glpack.h"
 #include "effect/clEffectManager.h"
@@ -79,6 +81,31 @@ TEST_F(CourseLightGLTest, TheFactoryBuildsAllItsLampsInTheirKindsWithATrailEach)
         EXPECT_EQ(m_effects->m_light_tails->getTailCount(), 5);
     }
     EXPECT_EQ(m_effects->m_light_tails->getTailCount(), 0) << "lamps deleted first withdraw their trails";
+}
+
+TEST_F(CourseLightGLTest, ADrawnFrameMakesOneDrawCallForEachKindWithLampsWhateverItsLampCount)
+{
+    // Each draw call sets its material up once.
+    const auto calls = [] { return clPerformanceMonitor::getInstance()->count[DRAW_COUNT_MATERIAL_SETUP].current; };
+    for (int course : {YUKIYAMA, FACTORY}) {
+        onCourse(course);
+        clCourseLightManager lamps;
+        int kinds = 0;
+        std::size_t most = 0;
+        for (int kind = 0; kind < clCourseLightManager::KIND_MAX; ++kind) {
+            kinds += lamps.getInstances(kind).empty() ? 0 : 1;
+            most = std::max(most, lamps.getInstances(kind).size());
+        }
+        ASSERT_GT(most, 100u) << course;
+        glpackMatrixMode(GL_MODELVIEW);
+        glpackLoadIdentity();
+        const int before = calls();
+        lamps.draw();
+        EXPECT_EQ(calls() - before, kinds) << course;
+        // The single race's order: the effects go first.
+        m_effects.reset();
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(CourseLightGLTest, ANameInBothModelsTakesTheFirstsNodeAndANameInNoneIsSkipped)

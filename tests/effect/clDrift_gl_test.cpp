@@ -11,6 +11,7 @@
 #include "common/util/nsRand.h"
 #include "effect/clBarningTurnEffManager.h"
 #include "effect/clCarEffector.h"
+#include "effect/clCarSmoke.h"
 #include "effect/clCarSpark.h"
 #include "effect/clDriftBackFire.h"
 #include "effect/clDriftBackFireEnemy.h"
@@ -24,6 +25,7 @@
 #include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/effect/DriftModelWriter.h"
+#include "tests/support/effect/SmokeModelWriter.h"
 #include "tests/support/effect/SparkModelWriter.h"
 
 namespace {
@@ -290,6 +292,79 @@ TEST_F(DriftTest, ThroughTheHubAReleaseAfterNinetyFullThrottleFramesPopsTheBackF
         EXPECT_GE(pops, 1) << seed;
         EXPECT_LE(pops, 4) << seed;
     }
+}
+
+TEST_F(DriftTest, InTheRidersViewTheHubDrawsTheDriftsTwoPassesAndNeitherSparksNorSmoke)
+{
+    WriteSparkModel(m_work.path());
+    WriteSmokeModels(m_work.path());
+    m_param.model = &m_bike;
+    m_param.owner = stCarEffectorParam::OWNER_PLAYER;
+    clCarEffector hub(m_param);
+    ASSERT_NE(hub.getSmoke(), nullptr);
+    // A downshift under load smokes, a wall scrape throws sparks and a boost fires the
+    // burst, whose flame and sparks the second pass draws: every effect of both passes
+    // is live.
+    clCarEffector::stUpdateParam state;
+    state.speed = 120.0f;
+    state.gear = 3;
+    state.highLoad = true;
+    state.force = {0.0f, 0.0f, 10.0f};
+    hub.setup(state);
+    hub.update();
+    state.gear = 2;
+    state.level = 1;
+    state.count = 5;
+    hub.setSpark(m_bike.m_matrix, {0.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f}, false, true);
+    const auto frame = [&](bool firstView) {
+        hub.m_first_view = firstView;
+        hub.setup(state);
+        hub.update();
+    };
+    // The draw calls made (each sets its material up once) and the picture, seen from
+    // above: world x to the right, world z up the screen.
+    struct stDrawn {
+        int calls;
+        stPicture picture;
+    };
+    const auto drawn = [&](const auto& draw) {
+        setUpFlatView();
+        const GLfloat above[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+        glpackLoadMatrixf(above);
+        const int before = clPerformanceMonitor::getInstance()->count[DRAW_COUNT_MATERIAL_SETUP].current;
+        draw();
+        const int calls = clPerformanceMonitor::getInstance()->count[DRAW_COUNT_MATERIAL_SETUP].current - before;
+        return stDrawn{calls, ReadDrawnRegion(0, 0, 1360, 768)};
+    };
+    const auto bothPasses = [&] {
+        hub.draw(clCarEffector::ID_FIRST_PASS);
+        hub.draw(clCarEffector::ID_SECOND_PASS);
+    };
+    const auto driftPasses = [&] {
+        hub.getDrift()->draw(true);
+        hub.getDrift()->draw(false);
+    };
+    const auto lit = [](const stPicture& p) {
+        return CountPixels(p, [](const stPicture::tRGBA& c) { return c[0] != 0 || c[1] != 0 || c[2] != 0; });
+    };
+    frame(false);
+    ASSERT_GT(hub.getSpark()->countLive(), 0);
+    const stDrawn sparks = drawn([&] { hub.getSpark()->draw(); });
+    const stDrawn smoke = drawn([&] { hub.getSmoke()->draw(); });
+    EXPECT_GT(sparks.calls, 0);
+    EXPECT_GT(lit(sparks.picture), 0);
+    EXPECT_GT(smoke.calls, 0);
+    EXPECT_GT(lit(smoke.picture), 0);
+    EXPECT_EQ(drawn(bothPasses).calls, drawn(driftPasses).calls + sparks.calls + smoke.calls);
+
+    frame(true);
+    ASSERT_GE(hub.getDrift()->getShield()->getActiveSlot(), 0) << "the burst burns";
+    const stDrawn drift = drawn(driftPasses);
+    EXPECT_GT(drift.calls, 0) << "the burst's flame and sparks";
+    const stDrawn both = drawn(bothPasses);
+    EXPECT_EQ(both.calls, drift.calls);
+    EXPECT_EQ(both.picture.rgba, drift.picture.rgba);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(DriftTest, TheTrailsPartsAndTheHundredSparksAreOneDrawEachAndTheSameFrameDrawsTheSame)
