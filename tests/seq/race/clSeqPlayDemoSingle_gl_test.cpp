@@ -109,6 +109,18 @@ protected:
         return run;
     }
 
+    // The frames of the announcer's lap lines (from ten laps to go down to the last lap).
+    std::vector<int> lapVoices() const
+    {
+        std::vector<int> frames;
+        for (const int id : {155, 225, 226, 227, 228, 229}) {
+            const std::vector<int> heard = framesOf("play " + std::to_string(id));
+            frames.insert(frames.end(), heard.begin(), heard.end());
+        }
+        std::sort(frames.begin(), frames.end());
+        return frames;
+    }
+
     std::unique_ptr<clPlayDemoManager> m_demo;
     std::unique_ptr<clSeqRaceSingleProbe> m_probe;
 };
@@ -175,6 +187,12 @@ TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnRisesFromBlackAn
     // Nothing of the hidden start is heard, and no result follows the window.
     EXPECT_TRUE(framesOf("play 143").empty());
     EXPECT_TRUE(framesOf("play 144").empty());
+    EXPECT_EQ(lapVoices(), std::vector<int>{});
+    // The race sounds rise over the window's first 30 frames, in steps of a thirtieth.
+    EXPECT_EQ(framesOf("race volume 0.033"), std::vector<int>{2});
+    EXPECT_EQ(framesOf("race volume 0.500"), std::vector<int>{16});
+    EXPECT_EQ(framesOf("race volume 0.967"), std::vector<int>{30});
+    EXPECT_TRUE(framesOf("race volume 1.000").empty());
     EXPECT_EQ(run.last, 0);
     EXPECT_TRUE(framesOf("music 10 0").empty());
     EXPECT_TRUE(framesOf("music 8 0").empty());
@@ -243,9 +261,12 @@ TEST_F(PlayDemoTest, AWindowFromFrameZeroShowsTheStartCountsDownAndAfterATimeUpH
     EXPECT_TRUE(shownFirst);
     // The count-down's voice, then 150 frames on its go and the race's start.
     const std::vector<int> countDown = framesOf("play 143");
+
     ASSERT_EQ(countDown.size(), 1u);
     EXPECT_EQ(framesOf("play 144"), std::vector<int>{countDown[0] + clSeqPlayDemoSingle::COUNT_DOWN_FRAMES});
     EXPECT_EQ(run.started, countDown[0] + clSeqPlayDemoSingle::COUNT_DOWN_FRAMES);
+    // The race's first frame counts the first lap, whose line is heard in a shown window.
+    EXPECT_EQ(lapVoices(), std::vector<int>{run.started});
     // The start ran the lead past the player and handed the camera back first.
     EXPECT_GT(countDown[0], 100);
     // The time-up's result: its music at once, its voice on the hold's 40th frame, the
