@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,9 +15,11 @@
 #include "common/draw/clConsole.h"
 #include "common/lua/clConfig.h"
 #include "effect/clEffectManager.h"
+#include "race/clBikeModel.h"
 #include "race/clGhostManager.h"
 #include "race/clLap.h"
 #include "race/clPlayDemoManager.h"
+#include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race/setup/clCPUSetUp.h"
@@ -24,6 +27,7 @@
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
+#include "tests/support/race/EnemyProbe.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
@@ -63,8 +67,9 @@ protected:
     }
 
     // The harness with `rivals` rivals and HIGHWAY's record selected: its window from
-    // `startFrame`, its ghost on bike type `bike` holding the throttle at 0.9 throughout.
-    ScreenHarness& play(int rivals, int startFrame, int bike = 0)
+    // `startFrame`, its ghost on bike type `bike` holding the throttle at 0.9 throughout,
+    // its race on `course`.
+    ScreenHarness& play(int rivals, int startFrame, int bike = 0, int course = 0)
     {
         stCpuConfigFixture config;
         config.enemyMax = rivals;
@@ -74,7 +79,7 @@ protected:
         ghost.keys = {{0, 0.0f, 0.9f, 0.0f, 0, 0, 0}};
         WriteDefaultGhost(m_dir.path(), GHOST, ghost);
         WriteSavedGhost(m_dir.path(), GHOST, ghost);
-        WritePlayDemo(m_dir.path(), 0, {0, 0, startFrame, startFrame + WINDOW, GHOST});
+        WritePlayDemo(m_dir.path(), 0, {0, course, startFrame, startFrame + WINDOW, GHOST});
         ScreenHarness& h = start({});
         h.setDrawEvery(60);
         m_demo = std::make_unique<clPlayDemoManager>();
@@ -244,13 +249,25 @@ TEST_F(PlayDemoTest, AWindowFromFrameZeroShowsTheStartCountsDownAndAfterATimeUpH
     bool cut = false;
     // The rivals ride at the demo's level on the set-up found, which gets its flag back.
     bool demoLevel = true;
+    // The engines' volumes after the first frame and after the race's first frame.
+    std::vector<float> firstVolumes, raceVolumes;
+    const auto volumes = [&] {
+        std::vector<float> v;
+        // The last rival's engine is not started.
+        for (int i = 0; i + 1 < m_probe->rivalCount(); ++i) {
+            v.push_back(clBikeSoundManager::getInstance()->getEngineVolume(m_probe->rivalVoice(i)));
+        }
+        return v;
+    };
     const stRun run = race([&](int frame) {
         counted.push_back(m_probe->recordedFrame());
         demoLevel = demoLevel && setUp.isDemoPlay();
         if (frame == 2) {
             shownFirst = m_probe->recordedShown();
+            firstVolumes = volumes();
         }
         if (!cut && h.work().isStart()) {
+            raceVolumes = volumes();
             h.work().setRestTime(0.05f);
             cut = true;
         }
@@ -267,6 +284,14 @@ TEST_F(PlayDemoTest, AWindowFromFrameZeroShowsTheStartCountsDownAndAfterATimeUpH
     EXPECT_EQ(run.started, countDown[0] + clSeqPlayDemoSingle::COUNT_DOWN_FRAMES);
     // The race's first frame counts the first lap, whose line is heard in a shown window.
     EXPECT_EQ(lapVoices(), std::vector<int>{run.started});
+    // The lead's engine is heard low from the start, the others' not until the count-down's
+    // end turns every started engine up to full; the race's first frame has since moved
+    // each at most one step towards what the player hears.
+    EXPECT_EQ(firstVolumes, (std::vector<float>{0.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
+    ASSERT_EQ(raceVolumes.size(), 6u);
+    for (const float volume : raceVolumes) {
+        EXPECT_GE(volume, 0.98f - 1e-6f);
+    }
     // The start ran the lead past the player and handed the camera back first.
     EXPECT_GT(countDown[0], 100);
     // The time-up's result: its music at once, its voice on the hold's 40th frame, the
@@ -326,5 +351,99 @@ TEST_F(PlayDemoTest, AGoalWithinTheWindowShowsTheResultWithThePlacesMusicHoldAnd
         EXPECT_EQ(framesOf("play " + std::to_string(c.voice)),
                   c.voice < 0 ? std::vector<int>{} : std::vector<int>{goalTurn + 39});
         EXPECT_EQ(run.end - goalTurn, c.hold + 20 + 2);
+    }
+}
+
+// What the rolling start left after one of its frames.
+struct stStartFrame {
+    float lead = 0.0f;  // the lead's asked speed, in the rivals' units per frame
+    float player = 0.0f;
+    bool pose = false;  // the lead's model in its burning-turn pose
+    int movable = -1;
+    std::uint32_t actions = 0;  // the lead rider's actions
+};
+
+TEST_F(PlayDemoTest, TheRollingStartHoldsTheLeadTimesItsSprintByTheRivalsBikeAndReleasesTheFollowersBehindIt)
+{
+    struct Case {
+        int course;
+        int action;  // the lead's cue at its timing, by the set-up's bike type
+        int sprint;  // frames from the timing to the sprint
+    };
+    for (const Case& c : {Case{0, 1, 80}, Case{3, 3, 120}}) {
+        SCOPED_TRACE(c.course);
+        m_probe.reset();
+        m_demo.reset();
+        m_harness.reset();
+        ScreenHarness& h = play(9, 0, 0, c.course);
+        clFiber* fiber = seqPlayDemoSingle(h.manager());
+        ASSERT_NE(fiber, nullptr);
+        clSeqRaceSingleProbe race(*fiber);
+        const int rivals = race.rivalCount();
+        ASSERT_EQ(rivals, clSeqRaceSingleThread::RIVAL_MAX);
+        h.setDrawEvery(1000);
+        // Frame t of the start runs in the harness's frame t + 1.
+        std::vector<stStartFrame> frames;
+        const clCPUSetUp& setUp = *clCPUSetUp::getInstance();
+        constexpr int MOVE = 40;
+        // To the count-down's start.
+        while (!heard("play 143") && h.frameNumber() < 3000) {
+            clEnemyProbe lead(race.rival(0));
+            if (frames.size() == static_cast<std::size_t>(MOVE)) {
+                // The lead starts ahead on this course: it is put 50 behind the player.
+                const clMatrix at = race.player().getPostureMatrix();
+                clMatrix m = at;
+                for (int k = 0; k < 3; ++k) {
+                    m.m[12 + k] -= 50.0f * at.m[8 + k];
+                }
+                lead.setPostureMatrix(m);
+            }
+            h.frame();
+            frames.push_back({lead.targetSpd(), race.player().getSpeed(), race.rivalModel(0).getBurningTurn(),
+                              setUp.getEnemyMovable(), race.rivalModel(0).getRiderFlags()});
+        }
+        ASSERT_TRUE(heard("play 143"));
+        frames.pop_back();
+        const int count = static_cast<int>(frames.size());
+        const auto at = [&](int t) { return frames[static_cast<std::size_t>(t)]; };
+        const auto units = [](float kmh) { return kmh * clEnemy::KMH_TO_UNIT; };
+        // From frame 40 the lead may move, held at 120 km/h until it runs ahead.
+        EXPECT_EQ(at(MOVE - 1).movable, -1);
+        EXPECT_EQ(at(MOVE).movable, 0);
+        int ahead = MOVE;
+        while (ahead < count && at(ahead).lead == units(120.0f)) {
+            ++ahead;
+        }
+        EXPECT_GT(ahead, MOVE);
+        // The camera's ease reaches 0.9 32 frames later: the lead's cue and its timing.
+        const int timing = ahead + 32;
+        const int sprint = timing + c.sprint;
+        ASSERT_LT(sprint + 20, count);
+        const std::uint32_t cue = 1u << c.action;
+        EXPECT_EQ(at(timing - 1).actions & cue, 0u);
+        EXPECT_NE(at(timing).actions & cue, 0u);
+        for (int t = ahead; t < sprint; ++t) {
+            EXPECT_FLOAT_EQ(at(t).lead, units(at(t).player)) << t;
+        }
+        for (int t = sprint; t < count; ++t) {
+            EXPECT_FLOAT_EQ(at(t).lead, units(260.0f)) << t;
+        }
+        for (int t = 0; t < sprint + 20; ++t) {
+            EXPECT_FALSE(at(t).pose) << t;
+        }
+        EXPECT_TRUE(at(sprint + 20).pose);
+        // Follower f moves followerPermitTime[f] frames after the sprint; never the last.
+        int released = 0;
+        for (int t = MOVE; t < count; ++t) {
+            if (at(t).movable > released) {
+                released += 1;
+                EXPECT_EQ(at(t).movable, released) << t;
+                EXPECT_EQ(t, sprint + clSeqRaceSingleThread::followerPermitTime[released - 1]) << released;
+            }
+        }
+        EXPECT_GE(released, 1);
+        EXPECT_LT(released, rivals - 1);
+        h.manager().killAll();
+        h.frames(2);
     }
 }

@@ -29,6 +29,10 @@ int clSeqRaceSingleProbe::rivalRunner(int i) const
 {
     return m_race.m_pimpl->rivals.at(static_cast<std::size_t>(i)).runner;
 }
+int clSeqRaceSingleProbe::rivalVoice(int i) const
+{
+    return m_race.m_pimpl->rivals.at(static_cast<std::size_t>(i)).voice;
+}
 int clSeqRaceSingleProbe::view() const { return m_race.m_pimpl->view; }
 clRaceConsole& clSeqRaceSingleProbe::hud() { return *m_race.m_pimpl->hud; }
 clCutIn& clSeqRaceSingleProbe::cutIn() { return *m_race.m_pimpl->cutIn; }
