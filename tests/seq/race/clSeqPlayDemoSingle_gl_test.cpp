@@ -22,6 +22,7 @@
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clPlaneHitManager.h"
+#include "race_console/clRaceConsole.h"
 #include "race/setup/clCPUSetUp.h"
 #include "race/sound/clBikeSoundManager.h"
 #include "tests/seq/ScreenTest.h"
@@ -32,6 +33,7 @@
 #include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/LimitRises.h"
 #include "tests/support/seq/SeqRaceSingleProbe.h"
 
 namespace {
@@ -331,7 +333,11 @@ TEST_F(PlayDemoTest, AGoalWithinTheWindowShowsTheResultWithThePlacesMusicHoldAnd
         // Ten frames into the race the player's lap record passes the last lap in place
         // `rank`, as a recorded play that reaches the goal would.
         int goalTurn = 0;
+        int hudDone = 0;
         const stRun run = race([&](int frame) {
+            if (hudDone == 0 && goalTurn > 0 && m_probe->hud().isFinish()) {
+                hudDone = frame;
+            }
             if (goalTurn == 0 && h.work().isStart() && frame > 10) {
                 clLap::_stlap* lap = clLap::getStLap(m_probe->runner());
                 ASSERT_NE(lap, nullptr);
@@ -351,6 +357,10 @@ TEST_F(PlayDemoTest, AGoalWithinTheWindowShowsTheResultWithThePlacesMusicHoldAnd
         EXPECT_EQ(framesOf("play " + std::to_string(c.voice)),
                   c.voice < 0 ? std::vector<int>{} : std::vector<int>{goalTurn + 39});
         EXPECT_EQ(run.end - goalTurn, c.hold + 20 + 2);
+        // Below first place the music fades over 180 updates once the HUD's goal display
+        // is over.
+        ASSERT_GT(hudDone, goalTurn);
+        EXPECT_EQ(framesOf("music fade out 180"), c.rank == 0 ? std::vector<int>{} : std::vector<int>{hudDone});
     }
 }
 
@@ -433,16 +443,12 @@ TEST_F(PlayDemoTest, TheRollingStartHoldsTheLeadTimesItsSprintByTheRivalsBikeAnd
         }
         EXPECT_TRUE(at(sprint + 20).pose);
         // Follower f moves followerPermitTime[f] frames after the sprint; never the last.
-        int released = 0;
-        for (int t = MOVE; t < count; ++t) {
-            if (at(t).movable > released) {
-                released += 1;
-                EXPECT_EQ(at(t).movable, released) << t;
-                EXPECT_EQ(t, sprint + clSeqRaceSingleThread::followerPermitTime[released - 1]) << released;
-            }
+        const std::vector<int> rises = LimitRises(MOVE, count, [&](int t) { return at(t).movable; });
+        for (std::size_t f = 0; f < rises.size(); ++f) {
+            EXPECT_EQ(rises[f], sprint + clSeqRaceSingleThread::followerPermitTime[f]) << f;
         }
-        EXPECT_GE(released, 1);
-        EXPECT_LT(released, rivals - 1);
+        EXPECT_GE(rises.size(), 1u);
+        EXPECT_LT(rises.size(), static_cast<std::size_t>(rivals - 1));
         h.manager().killAll();
         h.frames(2);
     }
