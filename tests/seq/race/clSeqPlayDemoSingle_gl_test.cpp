@@ -18,8 +18,10 @@
 #include "race/clBikeModel.h"
 #include "race/clGhostManager.h"
 #include "race/clLap.h"
+#include "race/clOtherCar.h"
 #include "race/clPlayDemoManager.h"
 #include "race/clPlayerBike.h"
+#include "race/clPlayerCar.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race_console/clRaceConsole.h"
@@ -452,4 +454,58 @@ TEST_F(PlayDemoTest, TheRollingStartHoldsTheLeadTimesItsSprintByTheRivalsBikeAnd
         h.manager().killAll();
         h.frames(2);
     }
+}
+
+TEST_F(PlayDemoTest, VehiclesAreTestedAgainstEachOtherOnlyInTheRaceAndACarIsTypedByTheRivalThatHitIt)
+{
+    ScreenHarness& h = play(3, 0);
+    h.setDrawEvery(1000);
+    clFiber* fiber = seqPlayDemoSingle(h.manager());
+    ASSERT_NE(fiber, nullptr);
+    clSeqRaceSingleProbe race(*fiber);
+    clPlayerBike& player = race.player();
+    cchc::clCar_HitCheck::stState& contact = player.getCar().getHitCheck()->getState();
+    // Puts rival 0 (and the car in slot `car`, if any) on the player, the others far off,
+    // every contact cleared.
+    const auto gather = [&](int car) {
+        const clMatrix at = player.getPostureMatrix();
+        for (int i = 0; i < race.rivalCount(); ++i) {
+            clEnemyProbe rival(race.rival(i));
+            clMatrix m = at;
+            m.m[12] += i == 0 ? -1.0f : 2000.0f * static_cast<float>(i + 1);
+            rival.setPostureMatrix(m);
+            rival.hitCheck().getState().hitFlag = false;
+        }
+        if (car >= 0) {
+            clMatrix m = at;
+            m.m[12] += 1.0f;
+            race.traffic(car).setPostureMatrix(m);
+            race.traffic(car).getHitCheck().getState() = {};
+        }
+        contact.hitFlag = false;
+        contact.otherId = -1;
+    };
+    // The rolling start tests no vehicle against another.
+    h.frames(20);
+    gather(-1);
+    h.frame();
+    EXPECT_EQ(contact.otherId, -1);
+    // In the race every vehicle is tested.
+    int car = -1;
+    while (car < 0 && h.frameNumber() < FRAME_LIMIT) {
+        h.frame();
+        for (int k = 0; k < race.trafficCount() && h.work().isStart(); ++k) {
+            car = race.traffic(k).getType() != -1 && !race.traffic(k).isBehind() ? k : car;
+        }
+    }
+    ASSERT_GE(car, 0);
+    gather(car);
+    race.checkHitAll();
+    // The player's tests stop at rival 0 (id 10); rival 0, not struck by the player's
+    // test, tests the cars and hands the car its hit.
+    EXPECT_EQ(contact.otherId, 10);
+    EXPECT_TRUE(race.traffic(car).getHitCheck().getState().impactFlag);
+    EXPECT_EQ(race.traffic(car).getClashedCarType(), cchc::CAR_TYPE_ENEMY);
+    h.manager().killAll();
+    h.frames(2);
 }
