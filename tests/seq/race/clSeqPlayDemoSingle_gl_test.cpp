@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/draw/clConsole.h"
@@ -169,6 +170,10 @@ TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnRisesFromBlackAn
     h.setDrawEvery(1);
     bool shownFirst = false;
     bool demoLevel = false;
+    // The record's view from the window's start, then the rider's seat from the frame
+    // START + 900 on (taken in turn 902), each with whether the HUD was told of it.
+    constexpr int VIEW_SWITCH = 900;
+    std::vector<std::pair<int, bool>> views;
     const stRun run = race([&](int frame) {
         counted.push_back(m_probe->recordedFrame());
         fades.push_back(m_probe->ownFade());
@@ -183,8 +188,12 @@ TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnRisesFromBlackAn
             shownFirst = m_probe->recordedShown();
             demoLevel = clCPUSetUp::getInstance()->isDemoPlay();
         }
+        if (frame == 2 || frame == VIEW_SWITCH + 2 || frame == VIEW_SWITCH + 3) {
+            views.push_back({m_probe->view(), m_probe->hud().isFirstView()});
+        }
     });
     EXPECT_TRUE(demoLevel) << "the rivals ride at the demo's level";
+    EXPECT_EQ(views, (std::vector<std::pair<int, bool>>{{0, false}, {0, false}, {1, true}}));
     // The first turn ran every hidden frame and showed the window's first: the frame
     // counter stands at the start frame; the rolling start and count-down were all hidden.
     ASSERT_GT(counted.size(), 10u);
