@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -515,6 +516,35 @@ TEST_F(PlayDemoTest, VehiclesAreTestedAgainstEachOtherOnlyInTheRaceAndACarIsType
     EXPECT_EQ(contact.otherId, 10);
     EXPECT_TRUE(race.traffic(car).getHitCheck().getState().impactFlag);
     EXPECT_EQ(race.traffic(car).getClashedCarType(), cchc::CAR_TYPE_ENEMY);
+    h.manager().killAll();
+    h.frames(2);
+}
+
+TEST_F(PlayDemoTest, TheRidersSeatIsLiftedThirtyFurtherBackWhileTheBikeCrashes)
+{
+    ScreenHarness& h = play(3, 0);
+    h.setDrawEvery(1000);
+    clFiber* fiber = seqPlayDemoSingle(h.manager());
+    ASSERT_NE(fiber, nullptr);
+    clSeqRaceSingleProbe race(*fiber);
+    h.frames(5);
+    clPlayerBike& player = race.player();
+    // The eye of the rider's seat after a view step.
+    const auto eyeAfter = [&] {
+        race.followView(1);
+        player.setViewMatrix(1, false, 0.0f, 0.0f);
+        clVector3d eye, gaze, up;
+        player.getLookAt(&eye, &gaze, &up);
+        return eye;
+    };
+    const clVector3d seat = eyeAfter();
+    EXPECT_EQ(race.view(), 1);
+    EXPECT_TRUE(race.hud().isFirstView());
+    race.playerModel().setWipe(true, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(race.playerModel().getWipe(), 0);
+    const clVector3d lifted = eyeAfter();
+    const float dx = lifted.x - seat.x, dy = lifted.y - seat.y, dz = lifted.z - seat.z;
+    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 30.0f, 1.0f);
     h.manager().killAll();
     h.frames(2);
 }

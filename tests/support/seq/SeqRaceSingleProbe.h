@@ -54,6 +54,8 @@ public:
     bool releaseLead(float t);
     void hitRevisePlayer();
     void hitReviseEnemy();
+    // One step of a recorded play's view switch to `view`.
+    void followView(int view);
 
 private:
     clSeqRaceSingleThread& m_race;
