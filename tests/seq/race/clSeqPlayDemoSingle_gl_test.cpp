@@ -93,6 +93,16 @@ protected:
         return h;
     }
 
+    // The demo race of a record from frame 0 made, drawn seldom, its probe in `m_probe`.
+    void makeRace(int rivals, int course = 0)
+    {
+        ScreenHarness& h = play(rivals, 0, 0, course);
+        h.setDrawEvery(1000);
+        clFiber* fiber = seqPlayDemoSingle(h.manager());
+        ASSERT_NE(fiber, nullptr);
+        m_probe = std::make_unique<clSeqRaceSingleProbe>(*fiber);
+    }
+
     // The demo race from the factory to the fiber's end; `everyFrame` runs before each
     // frame from the second on, the race's probe made.
     stRun race(const std::function<void(int)>& everyFrame = {})
@@ -397,13 +407,11 @@ TEST_F(PlayDemoTest, TheRollingStartHoldsTheLeadTimesItsSprintByTheRivalsBikeAnd
         m_probe.reset();
         m_demo.reset();
         m_harness.reset();
-        ScreenHarness& h = play(9, 0, 0, c.course);
-        clFiber* fiber = seqPlayDemoSingle(h.manager());
-        ASSERT_NE(fiber, nullptr);
-        clSeqRaceSingleProbe race(*fiber);
+        ASSERT_NO_FATAL_FAILURE(makeRace(9, c.course));
+        ScreenHarness& h = *m_harness;
+        clSeqRaceSingleProbe& race = *m_probe;
         const int rivals = race.rivalCount();
         ASSERT_EQ(rivals, clSeqRaceSingleThread::RIVAL_MAX);
-        h.setDrawEvery(1000);
         // Frame t of the start runs in the harness's frame t + 1.
         std::vector<stStartFrame> frames;
         const clCPUSetUp& setUp = *clCPUSetUp::getInstance();
@@ -468,11 +476,9 @@ TEST_F(PlayDemoTest, TheRollingStartHoldsTheLeadTimesItsSprintByTheRivalsBikeAnd
 
 TEST_F(PlayDemoTest, VehiclesAreTestedAgainstEachOtherOnlyInTheRaceAndACarIsTypedByTheRivalThatHitIt)
 {
-    ScreenHarness& h = play(3, 0);
-    h.setDrawEvery(1000);
-    clFiber* fiber = seqPlayDemoSingle(h.manager());
-    ASSERT_NE(fiber, nullptr);
-    clSeqRaceSingleProbe race(*fiber);
+    ASSERT_NO_FATAL_FAILURE(makeRace(3));
+    ScreenHarness& h = *m_harness;
+    clSeqRaceSingleProbe& race = *m_probe;
     clPlayerBike& player = race.player();
     cchc::clCar_HitCheck::stState& contact = player.getCar().getHitCheck()->getState();
     // Puts rival 0 (and the car in slot `car`, if any) on the player, the others far off,
@@ -522,11 +528,9 @@ TEST_F(PlayDemoTest, VehiclesAreTestedAgainstEachOtherOnlyInTheRaceAndACarIsType
 
 TEST_F(PlayDemoTest, TheRidersSeatIsLiftedThirtyFurtherBackWhileTheBikeCrashes)
 {
-    ScreenHarness& h = play(3, 0);
-    h.setDrawEvery(1000);
-    clFiber* fiber = seqPlayDemoSingle(h.manager());
-    ASSERT_NE(fiber, nullptr);
-    clSeqRaceSingleProbe race(*fiber);
+    ASSERT_NO_FATAL_FAILURE(makeRace(3));
+    ScreenHarness& h = *m_harness;
+    clSeqRaceSingleProbe& race = *m_probe;
     h.frames(5);
     clPlayerBike& player = race.player();
     // The eye of the rider's seat after a view step.
