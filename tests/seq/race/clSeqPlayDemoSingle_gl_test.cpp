@@ -65,6 +65,7 @@ protected:
     }
     void TearDown() override
     {
+        endRace();
         m_probe.reset();
         m_demo.reset();
         ScreenTest::TearDown();
@@ -91,6 +92,15 @@ protected:
         m_demo = std::make_unique<clPlayDemoManager>();
         m_demo->setDataNumber(0);
         return h;
+    }
+
+    // Ends a race still running, as the flow would.
+    void endRace()
+    {
+        if (m_harness != nullptr && m_harness->manager().getMember()) {
+            m_harness->manager().killAll();
+            m_harness->frames(2);
+        }
     }
 
     // The demo race of a record from frame 0 made, drawn seldom, its probe in `m_probe`.
@@ -404,6 +414,7 @@ TEST_F(PlayDemoTest, TheRollingStartHoldsTheLeadTimesItsSprintByTheRivalsBikeAnd
     };
     for (const Case& c : {Case{0, 1, 80}, Case{3, 3, 120}}) {
         SCOPED_TRACE(c.course);
+        endRace();
         m_probe.reset();
         m_demo.reset();
         m_harness.reset();
@@ -469,8 +480,6 @@ TEST_F(PlayDemoTest, TheRollingStartHoldsTheLeadTimesItsSprintByTheRivalsBikeAnd
         }
         EXPECT_GE(rises.size(), 1u);
         EXPECT_LT(rises.size(), static_cast<std::size_t>(rivals - 1));
-        h.manager().killAll();
-        h.frames(2);
     }
 }
 
@@ -522,8 +531,6 @@ TEST_F(PlayDemoTest, VehiclesAreTestedAgainstEachOtherOnlyInTheRaceAndACarIsType
     EXPECT_EQ(contact.otherId, 10);
     EXPECT_TRUE(race.traffic(car).getHitCheck().getState().impactFlag);
     EXPECT_EQ(race.traffic(car).getClashedCarType(), cchc::CAR_TYPE_ENEMY);
-    h.manager().killAll();
-    h.frames(2);
 }
 
 TEST_F(PlayDemoTest, TheRidersSeatIsLiftedThirtyFurtherBackWhileTheBikeCrashes)
@@ -549,6 +556,4 @@ TEST_F(PlayDemoTest, TheRidersSeatIsLiftedThirtyFurtherBackWhileTheBikeCrashes)
     const clVector3d lifted = eyeAfter();
     const float dx = lifted.x - seat.x, dy = lifted.y - seat.y, dz = lifted.z - seat.z;
     EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 30.0f, 1.0f);
-    h.manager().killAll();
-    h.frames(2);
 }
