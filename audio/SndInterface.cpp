@@ -219,6 +219,9 @@ void SNDOneshotSetVelocity(emOneshotType id, float x, float y, float z)
 
 void SNDRaceSetVolPer(float factor)
 {
+    stSndCall call{stSndCall::RACE_VOLUME, ONESHOT_TYPE_MAX};
+    call.factor = factor;
+    Record(call);
     if (clAudioControl* control = FoundControl()) {
         control->setRaceSoundVolPer(factor);
     }

@@ -34,6 +34,8 @@ struct stSndCall {
         MUSIC_FADE_IN,
         MUSIC_FADE_OUT,
         MUSIC_NEXT,
+        // The race sounds' share of their volume: `factor`.
+        RACE_VOLUME,
     };
     emKind kind;
     emOneshotType id;
@@ -41,18 +43,18 @@ struct stSndCall {
     int hz = 0;            // FREQUENCY
     int tune = BGM_NONE;   // MUSIC_PLAY, MUSIC_NEXT
     int updates = 0;       // MUSIC_FADE_IN, MUSIC_FADE_OUT
-    float factor = 0.0f;   // VOLUME
+    float factor = 0.0f;   // VOLUME, RACE_VOLUME
     float x = 0.0f;        // POSITION, VELOCITY
     float y = 0.0f;
     float z = 0.0f;
 };
 
 // Sees every one-shot call of the SND functions (those of the traffic engine loops
-// included, which are built from them) and the music's play, stop, looping, fades and
-// chained next tune before they reach the sound system, whether or not one exists; while
-// no audio facade exists it also answers whether a sound plays. Tests install one to see
-// what the race sounds and the music were asked for; nothing is recorded while none is
-// installed.
+// included, which are built from them), the music's play, stop, looping, fades and
+// chained next tune, and the race sounds' volume share before they reach the sound
+// system, whether or not one exists; while no audio facade exists it also answers
+// whether a sound plays. Tests install one to see what the race sounds and the music
+// were asked for; nothing is recorded while none is installed.
 class clSndRecorder {
 public:
     virtual ~clSndRecorder() = default;

@@ -81,6 +81,8 @@ public:
     void setClashedPower(stVector3* force, const cchc::stHitData* striker);
     void setClashedRevise(stVector3* correction);
     void setClashedCarType(cchc::enCarTypeID kind) { m_clashed_type = kind; }
+    // Who handed the car its last hit.
+    cchc::enCarTypeID getClashedCarType() const { return m_clashed_type; }
     // The force and the correction for the other vehicle of the last hit, once.
     void getHitAddForce(stVector3* out);
     void getCrashedRevise(stVector3* out);

@@ -19,6 +19,7 @@ public:
     void update(const stConsoleUpdateParam& param) { m_console->update(param); }
     void draw() { m_console->draw(); }
     void changeView(bool firstView);
+    bool isFirstView() const { return m_first_view; }
     void setStart() { m_console->setStart(); }
     void setGoal() { m_console->setGoal(); }
     void setTimeup() { m_console->setTimeup(); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -46,6 +47,9 @@ struct stSceneFrame {
     float resist = 0.0f;
     int message = -1;
     float guestKmh = 0.0f;
+    // Slot 0's bike.
+    float frontKmh = 0.0f;
+    bool frontPose = false;
 };
 
 using tFactory = clFiber* (*)(clFiberManager&);
@@ -104,6 +108,8 @@ protected:
             seen.sway = camera.getSwayMode();
             seen.resist = camera.getResistRate();
             seen.message = m_scene->getCutIn().isShowing() ? m_scene->getCutIn().getMessage() : -1;
+            seen.frontKmh = m_scene->getEnemy(0).m_abs_spd * clEnemy::UNIT_TO_KMH;
+            seen.frontPose = m_scene->getModel(0).getBurningTurn();
             if (m_scene->getBikeCount() == 3) {
                 seen.guestKmh = m_scene->getEnemy(2).m_abs_spd * clEnemy::UNIT_TO_KMH;
             }
@@ -254,6 +260,28 @@ TEST_F(GoalDemoTest, TheSkipButtonEndsOnlyTheRide)
     }
 }
 
+TEST_F(GoalDemoTest, TheRivalsMessageFollowsTheOutcomeAndItsVariantTheBikes)
+{
+    struct Case {
+        int bike;
+        int rank;
+        int message;
+    };
+    // Course 0's rival rides a naked bike: a rider on another bike hears the plain lines.
+    const int firstRide = FADE_IN_FRAMES + 1;
+    for (const Case& c : {Case{SUPER_SPORTS, 0, clGoalDemoScene::WIN_MESSAGE},
+                          Case{SUPER_SPORTS, 1, clGoalDemoScene::LOSS_MESSAGE}, Case{NAKED, 0, SAME_BIKE_WIN_MESSAGE}}) {
+        finished(c.bike, c.rank);
+        play(&seqGoalDemoSingle, [&](int frame) {
+            if (frame == firstRide) {
+                m_harness->tap(clGoalDemoScene::SKIP_BIT);
+            }
+        });
+        EXPECT_EQ(m_seen[static_cast<std::size_t>(firstRide) - 1].message, c.message) << c.bike << " " << c.rank;
+        m_harness.reset();
+    }
+}
+
 TEST_F(GoalDemoTest, TheJoinInSceneLetsTheGuestGoLaterAndStopsTheMusicUnfaded)
 {
     ScreenHarness& h = finished(NAKED, 0);
@@ -304,6 +332,50 @@ TEST_F(GoalDemoTest, TheOneBikeScenesEndWithTheBonusDisplay)
         // and 120 frames, between the fades.
         EXPECT_GE(end, c.end + 120 + 2 * FADE_IN_FRAMES) << c.end;
         EXPECT_TRUE(framesOf("play 230").empty()) << c.end;
+        m_harness.reset();
+    }
+}
+
+TEST_F(GoalDemoTest, ABattleLossHoldsTheBikeAt60WithoutThePoseWhileTheCameraStillLetsGo)
+{
+    for (int rank : {0, 1}) {
+        SCOPED_TRACE(rank);
+        ScreenHarness& h = finished(BIG_SCOOTER, rank, true);
+        h.battle()->setScene(7);
+        play(&seqGoalDemoBattle);
+        float fastest = 0.0f;
+        for (const stSceneFrame& s : m_seen) {
+            fastest = std::max(fastest, s.frontKmh);
+        }
+        if (rank == 0) {
+            EXPECT_GT(fastest, 61.0f);
+            EXPECT_EQ(firstSceneFrame([](const stSceneFrame& s) { return s.frontPose; }), m_timeline.burning);
+        } else {
+            EXPECT_LE(fastest, 60.5f);
+            EXPECT_EQ(firstSceneFrame([](const stSceneFrame& s) { return s.frontPose; }), -1);
+            EXPECT_EQ(h.battle()->getScene(), 7);
+        }
+        EXPECT_EQ(firstSceneFrame([](const stSceneFrame& s) { return s.eyeFree; }), 240);
+        EXPECT_EQ(firstSceneFrame([](const stSceneFrame& s) { return s.resist == clGoalDemoScene::LATE_RESIST; }),
+                  345);
+        EXPECT_EQ(firstSceneFrame([](const stSceneFrame& s) { return s.gazeFree; }), 395);
+        m_harness.reset();
+    }
+}
+
+TEST_F(GoalDemoTest, TheBonusDisplayAndItsTailFollowASkip)
+{
+    const int firstRide = FADE_IN_FRAMES + 1;
+    for (const tFactory factory : {&seqGoalDemoBattle, &seqGoalDemo}) {
+        finished(NAKED, 1);
+        const int end = play(factory, [&](int frame) {
+            if (frame == firstRide) {
+                m_harness->tap(clGoalDemoScene::SKIP_BIT);
+            }
+        });
+        // The skipped frame goes straight on to the bonus display (finished at once outside
+        // a won battle), its 120 frames and the fade; the music stops in the next turn.
+        EXPECT_EQ(end, firstRide + clGoalDemoScene::BONUS_TAIL_FRAMES + FADE_IN_FRAMES);
         m_harness.reset();
     }
 }

@@ -6,28 +6,38 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/draw/clConsole.h"
 #include "common/lua/clConfig.h"
 #include "effect/clEffectManager.h"
+#include "race/clBikeModel.h"
 #include "race/clGhostManager.h"
 #include "race/clLap.h"
+#include "race/clOtherCar.h"
 #include "race/clPlayDemoManager.h"
+#include "race/clPlayerBike.h"
+#include "race/clPlayerCar.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clPlaneHitManager.h"
+#include "race_console/clRaceConsole.h"
 #include "race/setup/clCPUSetUp.h"
 #include "race/sound/clBikeSoundManager.h"
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
+#include "tests/support/race/EnemyProbe.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/LimitRises.h"
 #include "tests/support/seq/SeqRaceSingleProbe.h"
 
 namespace {
@@ -55,6 +65,7 @@ protected:
     }
     void TearDown() override
     {
+        endRace();
         m_probe.reset();
         m_demo.reset();
         ScreenTest::TearDown();
@@ -63,8 +74,9 @@ protected:
     }
 
     // The harness with `rivals` rivals and HIGHWAY's record selected: its window from
-    // `startFrame`, its ghost on bike type `bike` holding the throttle at 0.9 throughout.
-    ScreenHarness& play(int rivals, int startFrame, int bike = 0)
+    // `startFrame`, its ghost on bike type `bike` holding the throttle at 0.9 throughout,
+    // its race on `course`.
+    ScreenHarness& play(int rivals, int startFrame, int bike = 0, int course = 0)
     {
         stCpuConfigFixture config;
         config.enemyMax = rivals;
@@ -74,12 +86,31 @@ protected:
         ghost.keys = {{0, 0.0f, 0.9f, 0.0f, 0, 0, 0}};
         WriteDefaultGhost(m_dir.path(), GHOST, ghost);
         WriteSavedGhost(m_dir.path(), GHOST, ghost);
-        WritePlayDemo(m_dir.path(), 0, {0, 0, startFrame, startFrame + WINDOW, GHOST});
+        WritePlayDemo(m_dir.path(), 0, {0, course, startFrame, startFrame + WINDOW, GHOST});
         ScreenHarness& h = start({});
         h.setDrawEvery(60);
         m_demo = std::make_unique<clPlayDemoManager>();
         m_demo->setDataNumber(0);
         return h;
+    }
+
+    // Ends a race still running, as the flow would.
+    void endRace()
+    {
+        if (m_harness != nullptr && m_harness->manager().getMember()) {
+            m_harness->manager().killAll();
+            m_harness->frames(2);
+        }
+    }
+
+    // The demo race of a record from frame 0 made, drawn seldom, its probe in `m_probe`.
+    void makeRace(int rivals, int course = 0)
+    {
+        ScreenHarness& h = play(rivals, 0, 0, course);
+        h.setDrawEvery(1000);
+        clFiber* fiber = seqPlayDemoSingle(h.manager());
+        ASSERT_NE(fiber, nullptr);
+        m_probe = std::make_unique<clSeqRaceSingleProbe>(*fiber);
     }
 
     // The demo race from the factory to the fiber's end; `everyFrame` runs before each
@@ -107,6 +138,18 @@ protected:
         m_probe.reset();
         run.end = h.frameNumber();
         return run;
+    }
+
+    // The frames of the announcer's lap lines (from ten laps to go down to the last lap).
+    std::vector<int> lapVoices() const
+    {
+        std::vector<int> frames;
+        for (const int id : {155, 225, 226, 227, 228, 229}) {
+            const std::vector<int> heard = framesOf("play " + std::to_string(id));
+            frames.insert(frames.end(), heard.begin(), heard.end());
+        }
+        std::sort(frames.begin(), frames.end());
+        return frames;
     }
 
     std::unique_ptr<clPlayDemoManager> m_demo;
@@ -148,6 +191,10 @@ TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnRisesFromBlackAn
     h.setDrawEvery(1);
     bool shownFirst = false;
     bool demoLevel = false;
+    // The record's view from the window's start, then the rider's seat from the frame
+    // START + 900 on (taken in turn 902), each with whether the HUD was told of it.
+    constexpr int VIEW_SWITCH = 900;
+    std::vector<std::pair<int, bool>> views;
     const stRun run = race([&](int frame) {
         counted.push_back(m_probe->recordedFrame());
         fades.push_back(m_probe->ownFade());
@@ -162,8 +209,12 @@ TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnRisesFromBlackAn
             shownFirst = m_probe->recordedShown();
             demoLevel = clCPUSetUp::getInstance()->isDemoPlay();
         }
+        if (frame == 2 || frame == VIEW_SWITCH + 2 || frame == VIEW_SWITCH + 3) {
+            views.push_back({m_probe->view(), m_probe->hud().isFirstView()});
+        }
     });
     EXPECT_TRUE(demoLevel) << "the rivals ride at the demo's level";
+    EXPECT_EQ(views, (std::vector<std::pair<int, bool>>{{0, false}, {0, false}, {1, true}}));
     // The first turn ran every hidden frame and showed the window's first: the frame
     // counter stands at the start frame; the rolling start and count-down were all hidden.
     ASSERT_GT(counted.size(), 10u);
@@ -175,6 +226,12 @@ TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnRisesFromBlackAn
     // Nothing of the hidden start is heard, and no result follows the window.
     EXPECT_TRUE(framesOf("play 143").empty());
     EXPECT_TRUE(framesOf("play 144").empty());
+    EXPECT_EQ(lapVoices(), std::vector<int>{});
+    // The race sounds rise over the window's first 30 frames, in steps of a thirtieth.
+    EXPECT_EQ(framesOf("race volume 0.033"), std::vector<int>{2});
+    EXPECT_EQ(framesOf("race volume 0.500"), std::vector<int>{16});
+    EXPECT_EQ(framesOf("race volume 0.967"), std::vector<int>{30});
+    EXPECT_TRUE(framesOf("race volume 1.000").empty());
     EXPECT_EQ(run.last, 0);
     EXPECT_TRUE(framesOf("music 10 0").empty());
     EXPECT_TRUE(framesOf("music 8 0").empty());
@@ -226,13 +283,25 @@ TEST_F(PlayDemoTest, AWindowFromFrameZeroShowsTheStartCountsDownAndAfterATimeUpH
     bool cut = false;
     // The rivals ride at the demo's level on the set-up found, which gets its flag back.
     bool demoLevel = true;
+    // The engines' volumes after the first frame and after the race's first frame.
+    std::vector<float> firstVolumes, raceVolumes;
+    const auto volumes = [&] {
+        std::vector<float> v;
+        // The last rival's engine is not started.
+        for (int i = 0; i + 1 < m_probe->rivalCount(); ++i) {
+            v.push_back(clBikeSoundManager::getInstance()->getEngineVolume(m_probe->rivalVoice(i)));
+        }
+        return v;
+    };
     const stRun run = race([&](int frame) {
         counted.push_back(m_probe->recordedFrame());
         demoLevel = demoLevel && setUp.isDemoPlay();
         if (frame == 2) {
             shownFirst = m_probe->recordedShown();
+            firstVolumes = volumes();
         }
         if (!cut && h.work().isStart()) {
+            raceVolumes = volumes();
             h.work().setRestTime(0.05f);
             cut = true;
         }
@@ -243,9 +312,20 @@ TEST_F(PlayDemoTest, AWindowFromFrameZeroShowsTheStartCountsDownAndAfterATimeUpH
     EXPECT_TRUE(shownFirst);
     // The count-down's voice, then 150 frames on its go and the race's start.
     const std::vector<int> countDown = framesOf("play 143");
+
     ASSERT_EQ(countDown.size(), 1u);
     EXPECT_EQ(framesOf("play 144"), std::vector<int>{countDown[0] + clSeqPlayDemoSingle::COUNT_DOWN_FRAMES});
     EXPECT_EQ(run.started, countDown[0] + clSeqPlayDemoSingle::COUNT_DOWN_FRAMES);
+    // The race's first frame counts the first lap, whose line is heard in a shown window.
+    EXPECT_EQ(lapVoices(), std::vector<int>{run.started});
+    // The lead's engine is heard low from the start, the others' not until the count-down's
+    // end turns every started engine up to full; the race's first frame has since moved
+    // each at most one step towards what the player hears.
+    EXPECT_EQ(firstVolumes, (std::vector<float>{0.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
+    ASSERT_EQ(raceVolumes.size(), 6u);
+    for (const float volume : raceVolumes) {
+        EXPECT_GE(volume, 0.98f - 1e-6f);
+    }
     // The start ran the lead past the player and handed the camera back first.
     EXPECT_GT(countDown[0], 100);
     // The time-up's result: its music at once, its voice on the hold's 40th frame, the
@@ -285,7 +365,11 @@ TEST_F(PlayDemoTest, AGoalWithinTheWindowShowsTheResultWithThePlacesMusicHoldAnd
         // Ten frames into the race the player's lap record passes the last lap in place
         // `rank`, as a recorded play that reaches the goal would.
         int goalTurn = 0;
+        int hudDone = 0;
         const stRun run = race([&](int frame) {
+            if (hudDone == 0 && goalTurn > 0 && m_probe->hud().isFinish()) {
+                hudDone = frame;
+            }
             if (goalTurn == 0 && h.work().isStart() && frame > 10) {
                 clLap::_stlap* lap = clLap::getStLap(m_probe->runner());
                 ASSERT_NE(lap, nullptr);
@@ -305,5 +389,171 @@ TEST_F(PlayDemoTest, AGoalWithinTheWindowShowsTheResultWithThePlacesMusicHoldAnd
         EXPECT_EQ(framesOf("play " + std::to_string(c.voice)),
                   c.voice < 0 ? std::vector<int>{} : std::vector<int>{goalTurn + 39});
         EXPECT_EQ(run.end - goalTurn, c.hold + 20 + 2);
+        // Below first place the music fades over 180 updates once the HUD's goal display
+        // is over.
+        ASSERT_GT(hudDone, goalTurn);
+        EXPECT_EQ(framesOf("music fade out 180"), c.rank == 0 ? std::vector<int>{} : std::vector<int>{hudDone});
     }
+}
+
+// What the rolling start left after one of its frames.
+struct stStartFrame {
+    float lead = 0.0f;  // the lead's asked speed, in the rivals' units per frame
+    float player = 0.0f;
+    bool pose = false;  // the lead's model in its burning-turn pose
+    int movable = -1;
+    std::uint32_t actions = 0;  // the lead rider's actions
+};
+
+TEST_F(PlayDemoTest, TheRollingStartHoldsTheLeadTimesItsSprintByTheRivalsBikeAndReleasesTheFollowersBehindIt)
+{
+    struct Case {
+        int course;
+        int action;  // the lead's cue at its timing, by the set-up's bike type
+        int sprint;  // frames from the timing to the sprint
+    };
+    for (const Case& c : {Case{0, 1, 80}, Case{3, 3, 120}}) {
+        SCOPED_TRACE(c.course);
+        endRace();
+        m_probe.reset();
+        m_demo.reset();
+        m_harness.reset();
+        ASSERT_NO_FATAL_FAILURE(makeRace(9, c.course));
+        ScreenHarness& h = *m_harness;
+        clSeqRaceSingleProbe& race = *m_probe;
+        const int rivals = race.rivalCount();
+        ASSERT_EQ(rivals, clSeqRaceSingleThread::RIVAL_MAX);
+        // Frame t of the start runs in the harness's frame t + 1.
+        std::vector<stStartFrame> frames;
+        const clCPUSetUp& setUp = *clCPUSetUp::getInstance();
+        constexpr int MOVE = 40;
+        // To the count-down's start.
+        while (!heard("play 143") && h.frameNumber() < 3000) {
+            clEnemyProbe lead(race.rival(0));
+            if (frames.size() == static_cast<std::size_t>(MOVE)) {
+                // The lead starts ahead on this course: it is put 50 behind the player.
+                const clMatrix at = race.player().getPostureMatrix();
+                clMatrix m = at;
+                for (int k = 0; k < 3; ++k) {
+                    m.m[12 + k] -= 50.0f * at.m[8 + k];
+                }
+                lead.setPostureMatrix(m);
+            }
+            h.frame();
+            frames.push_back({lead.targetSpd(), race.player().getSpeed(), race.rivalModel(0).getBurningTurn(),
+                              setUp.getEnemyMovable(), race.rivalModel(0).getRiderFlags()});
+        }
+        ASSERT_TRUE(heard("play 143"));
+        frames.pop_back();
+        const int count = static_cast<int>(frames.size());
+        const auto at = [&](int t) { return frames[static_cast<std::size_t>(t)]; };
+        const auto units = [](float kmh) { return kmh * clEnemy::KMH_TO_UNIT; };
+        // From frame 40 the lead may move, held at 120 km/h until it runs ahead.
+        EXPECT_EQ(at(MOVE - 1).movable, -1);
+        EXPECT_EQ(at(MOVE).movable, 0);
+        int ahead = MOVE;
+        while (ahead < count && at(ahead).lead == units(120.0f)) {
+            ++ahead;
+        }
+        EXPECT_GT(ahead, MOVE);
+        // The camera's ease reaches 0.9 32 frames later: the lead's cue and its timing.
+        const int timing = ahead + 32;
+        const int sprint = timing + c.sprint;
+        ASSERT_LT(sprint + 20, count);
+        const std::uint32_t cue = 1u << c.action;
+        EXPECT_EQ(at(timing - 1).actions & cue, 0u);
+        EXPECT_NE(at(timing).actions & cue, 0u);
+        for (int t = ahead; t < sprint; ++t) {
+            EXPECT_FLOAT_EQ(at(t).lead, units(at(t).player)) << t;
+        }
+        for (int t = sprint; t < count; ++t) {
+            EXPECT_FLOAT_EQ(at(t).lead, units(260.0f)) << t;
+        }
+        for (int t = 0; t < sprint + 20; ++t) {
+            EXPECT_FALSE(at(t).pose) << t;
+        }
+        EXPECT_TRUE(at(sprint + 20).pose);
+        // Follower f moves followerPermitTime[f] frames after the sprint; never the last.
+        const std::vector<int> rises = LimitRises(MOVE, count, [&](int t) { return at(t).movable; });
+        for (std::size_t f = 0; f < rises.size(); ++f) {
+            EXPECT_EQ(rises[f], sprint + clSeqRaceSingleThread::followerPermitTime[f]) << f;
+        }
+        EXPECT_GE(rises.size(), 1u);
+        EXPECT_LT(rises.size(), static_cast<std::size_t>(rivals - 1));
+    }
+}
+
+TEST_F(PlayDemoTest, VehiclesAreTestedAgainstEachOtherOnlyInTheRaceAndACarIsTypedByTheRivalThatHitIt)
+{
+    ASSERT_NO_FATAL_FAILURE(makeRace(3));
+    ScreenHarness& h = *m_harness;
+    clSeqRaceSingleProbe& race = *m_probe;
+    clPlayerBike& player = race.player();
+    cchc::clCar_HitCheck::stState& contact = player.getCar().getHitCheck()->getState();
+    // Puts rival 0 (and the car in slot `car`, if any) on the player, the others far off,
+    // every contact cleared.
+    const auto gather = [&](int car) {
+        const clMatrix at = player.getPostureMatrix();
+        for (int i = 0; i < race.rivalCount(); ++i) {
+            clEnemyProbe rival(race.rival(i));
+            clMatrix m = at;
+            m.m[12] += i == 0 ? -1.0f : 2000.0f * static_cast<float>(i + 1);
+            rival.setPostureMatrix(m);
+            rival.hitCheck().getState().hitFlag = false;
+        }
+        if (car >= 0) {
+            clMatrix m = at;
+            m.m[12] += 1.0f;
+            race.traffic(car).setPostureMatrix(m);
+            race.traffic(car).getHitCheck().getState() = {};
+        }
+        contact.hitFlag = false;
+        contact.otherId = -1;
+    };
+    // The rolling start tests no vehicle against another.
+    h.frames(20);
+    gather(-1);
+    h.frame();
+    EXPECT_EQ(contact.otherId, -1);
+    // In the race every vehicle is tested.
+    int car = -1;
+    while (car < 0 && h.frameNumber() < FRAME_LIMIT) {
+        h.frame();
+        for (int k = 0; k < race.trafficCount() && h.work().isStart(); ++k) {
+            car = race.traffic(k).getType() != -1 && !race.traffic(k).isBehind() ? k : car;
+        }
+    }
+    ASSERT_GE(car, 0);
+    gather(car);
+    race.checkHitAll();
+    // The player's tests stop at rival 0 (id 10); rival 0, not struck by the player's
+    // test, tests the cars and hands the car its hit.
+    EXPECT_EQ(contact.otherId, 10);
+    EXPECT_TRUE(race.traffic(car).getHitCheck().getState().impactFlag);
+    EXPECT_EQ(race.traffic(car).getClashedCarType(), cchc::CAR_TYPE_ENEMY);
+}
+
+TEST_F(PlayDemoTest, TheRidersSeatIsLiftedThirtyFurtherBackWhileTheBikeCrashes)
+{
+    ASSERT_NO_FATAL_FAILURE(makeRace(3));
+    ScreenHarness& h = *m_harness;
+    clSeqRaceSingleProbe& race = *m_probe;
+    h.frames(5);
+    clPlayerBike& player = race.player();
+    // The eye of the rider's seat after a view step.
+    const auto eyeAfter = [&] {
+        race.followView(1);
+        player.setViewMatrix(1, false, 0.0f, 0.0f);
+        clVector3d eye, gaze, up;
+        player.getLookAt(&eye, &gaze, &up);
+        return eye;
+    };
+    const clVector3d seat = eyeAfter();
+    EXPECT_EQ(race.view(), 1);
+    EXPECT_TRUE(race.hud().isFirstView());
+    race.playerModel().setWipe(true, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(race.playerModel().getWipe(), 0);
+    const clVector3d lifted = eyeAfter();
+    const float dx = lifted.x - seat.x, dy = lifted.y - seat.y, dz = lifted.z - seat.z;
+    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 30.0f, 1.0f);
 }

@@ -49,6 +49,7 @@
 #include "tests/support/race/PlayerBikeProbe.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/LimitRises.h"
 #include "tests/support/seq/RaceDrawProbe.h"
 #include "tests/support/seq/ScreenHarness.h"
 #include "tests/support/seq/SeqRaceSingleProbe.h"
@@ -444,16 +445,12 @@ TEST_F(SeqRaceSingleTest, TheRollingStartHoldsTheLeadUntilAheadKeepsItBehindTheP
         for (int t = MOVE; t < sprint + clSeqRaceSingleThread::followerPermitTime[0]; ++t) {
             EXPECT_EQ(at(t).movable, 0) << t;
         }
-        int released = 0;
-        for (int t = MOVE; t < count; ++t) {
-            if (at(t).movable > released) {
-                released += 1;
-                EXPECT_EQ(at(t).movable, released) << t;
-                EXPECT_EQ(t, sprint + clSeqRaceSingleThread::followerPermitTime[released - 1]) << released;
-            }
+        const std::vector<int> rises = LimitRises(MOVE, count, [&](int t) { return at(t).movable; });
+        for (std::size_t f = 0; f < rises.size(); ++f) {
+            EXPECT_EQ(rises[f], sprint + clSeqRaceSingleThread::followerPermitTime[f]) << f;
         }
-        EXPECT_GE(released, 2);
-        EXPECT_LT(released, GUEST);
+        EXPECT_GE(rises.size(), 2u);
+        EXPECT_LT(rises.size(), static_cast<std::size_t>(GUEST));
         const int countDown = sprint + clSeqRaceSingleThread::followerPermitTime[1];
         EXPECT_EQ(framesOf("play 143"), std::vector<int>{countDown + 1});
         EXPECT_EQ(framesOf("play 144"), std::vector<int>{countDown + 125});

@@ -1,6 +1,7 @@
 #include "tests/support/seq/ScreenHarness.h"
 
 #include <array>
+#include <cstdio>
 
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
@@ -39,7 +40,7 @@ std::vector<stScreenFrame::stSprite> Sprites(const clSpriteManager* list)
 }
 
 // The sound log's text for a call the sound library recorded ("play 125", "music fade out
-// 180", "music next 5"); empty for the music requests the sound service notes itself
+// 180", "music next 5", "race volume 0.500"); empty for the music requests the sound service notes itself
 // (play, stop, looping) and for the one-shots' settings.
 std::string SoundLogEntry(const nsAudio::stSndCall& call)
 {
@@ -55,6 +56,11 @@ std::string SoundLogEntry(const nsAudio::stSndCall& call)
         return "music fade out " + std::to_string(call.updates);
     case K::MUSIC_NEXT:
         return "music next " + std::to_string(call.tune);
+    case K::RACE_VOLUME: {
+        char text[32];
+        std::snprintf(text, sizeof text, "race volume %.3f", static_cast<double>(call.factor));
+        return text;
+    }
     default:
         return {};
     }

@@ -2,6 +2,7 @@
 
 #include "race_console/stConsoleUpdateParam.h"
 #include "seq/race/RaceSinglePimpl.h"
+#include "seq/race/RaceSteps.h"
 
 clSeqRaceSingleProbe::clSeqRaceSingleProbe(clFiber& race) : m_race(dynamic_cast<clSeqRaceSingleThread&>(race)) {}
 
@@ -29,6 +30,10 @@ int clSeqRaceSingleProbe::rivalRunner(int i) const
 {
     return m_race.m_pimpl->rivals.at(static_cast<std::size_t>(i)).runner;
 }
+int clSeqRaceSingleProbe::rivalVoice(int i) const
+{
+    return m_race.m_pimpl->rivals.at(static_cast<std::size_t>(i)).voice;
+}
 int clSeqRaceSingleProbe::view() const { return m_race.m_pimpl->view; }
 clRaceConsole& clSeqRaceSingleProbe::hud() { return *m_race.m_pimpl->hud; }
 clCutIn& clSeqRaceSingleProbe::cutIn() { return *m_race.m_pimpl->cutIn; }
@@ -46,3 +51,7 @@ stConsoleUpdateParam clSeqRaceSingleProbe::hudInput() const { return m_race.hudI
 void clSeqRaceSingleProbe::checkHitAll() { m_race.checkHitAll(); }
 void clSeqRaceSingleProbe::hitRevisePlayer() { m_race.hitRevisePlayer(); }
 void clSeqRaceSingleProbe::hitReviseEnemy() { m_race.hitReviseEnemy(); }
+void clSeqRaceSingleProbe::followView(int view)
+{
+    nsRaceSteps::FollowView(*m_race.m_pimpl, m_race.m_pimpl->cutIn.get(), view);
+}

@@ -32,6 +32,8 @@ public:
     // The lap runners of the player and of rival i.
     int runner() const;
     int rivalRunner(int i) const;
+    // Rival i's engine voice in the bike sounds.
+    int rivalVoice(int i) const;
     // The camera record in use: 0 the chase view, 1 the rider's seat.
     int view() const;
     clRaceConsole& hud();
@@ -52,6 +54,8 @@ public:
     bool releaseLead(float t);
     void hitRevisePlayer();
     void hitReviseEnemy();
+    // One step of a recorded play's view switch to `view`.
+    void followView(int view);
 
 private:
     clSeqRaceSingleThread& m_race;
