@@ -3,18 +3,25 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/draw/clConsole.h"
+#include "common/gl/ScreenSize.h"
 #include "common/io/clTestModeManager.h"
 #include "common/lua/clConfig.h"
 #include "network/clNetwork.h"
 #include "race/clWorkSpace.h"
 #include "seq/flow/clSeqMainThread.h"
+#include "seq/util/ScreenTextPlaces.h"
 #include "tests/support/common/FakeClock.h"
+#include "tests/support/common/FontImageWriter.h"
 #include "tests/support/common/GLTestContext.h"
+#include "tests/support/common/PictureFile.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/common/SeqTimerWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/network/FakeBattle.h"
@@ -22,6 +29,7 @@
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/seq/ContinueSceneWriter.h"
+#include "tests/support/seq/DataTree.h"
 #include "tests/support/seq/FlowHarness.h"
 #include "tests/support/seq/ScreenHarness.h"
 
@@ -32,6 +40,12 @@ using tNames = std::vector<std::string>;
 const std::array<std::string, 4> Seats = {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"};
 const tNames LinkedScreens = {"seqNetworkCheck",     "seqBattleInformation", "seqIncursion",
                               "seqDispBattlePlayer", "seqContinueBattle",    "seqIncursionEntry"};
+// Where in each linked screen the credit keeps a picture of it (frames after its
+// creation): past the fade-in, the join-in's animation, the line-up's call and the
+// continue's zoom.
+const std::map<std::string, int> ShotFrames = {{"seqNetworkCheck", 20},    {"seqBattleInformation", 20},
+                                               {"seqIncursion", 150},      {"seqDispBattlePlayer", 200},
+                                               {"seqContinueBattle", 180}, {"seqIncursionEntry", 150}};
 constexpr int OTHER = 1;
 constexpr int COURSE = 1;
 
@@ -41,6 +55,8 @@ protected:
     {
         GLTestContext::SetUp();
         PrepareScreenFolder(m_dir.path());
+        WriteMenuScreenImages(m_dir.path());
+        WriteFontImages(m_dir.path().string(), static_cast<FONT_ID>(nsScreenText::TEXT_FONT), enGlyphStyle::Letter);
         WriteEveryBikeModel(m_dir.path());
         WriteContinueScene(m_dir.path());
         WriteSeqTimers(
@@ -59,6 +75,22 @@ protected:
     {
         const tNames names = m_flow->createdNames();
         return std::find(names.begin(), names.end(), name) != names.end();
+    }
+    // Reads back the picture of the linked screen now running once it has run its shot's
+    // frames, one a screen, and keeps it (SHOT_DIR); the names of those read.
+    void keepShot(std::set<std::string>& kept)
+    {
+        const std::string name = current();
+        const auto shot = ShotFrames.find(name);
+        if (shot == ShotFrames.end() || kept.count(name) != 0 || !m_flow->drawn() ||
+            m_flow->frameNumber() - m_flow->created().back().frame < shot->second) {
+            return;
+        }
+        const stPicture picture = ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
+        EXPECT_GT(CountPixels(picture, [](const stPicture::tRGBA& p) { return p[0] + p[1] + p[2] > 60; }), 1000)
+            << name << " shows something";
+        EXPECT_TRUE(KeepShot(picture, "linked-credit-" + name + ".png"));
+        kept.insert(name);
     }
     // The child made last; empty before the first.
     std::string current() const
@@ -107,6 +139,7 @@ TEST_F(FlowLinkedCreditTest, ALinkedCreditPassesThroughTheSixLinkedScreens)
     m_flow = std::make_unique<FlowHarness>(true);
     FlowHarness& flow = *m_flow;
     flow.setDrawEvery(10);
+    flow.setComposed(true);
     clTestModeManager settings;
     settings.m_pcb_id = 1;
     settings.m_is_battle = true;
@@ -140,9 +173,11 @@ TEST_F(FlowLinkedCreditTest, ALinkedCreditPassesThroughTheSixLinkedScreens)
     ASSERT_NE(flow.start(), nullptr);
     std::vector<int> scenes;
     bool paid = false;
+    std::set<std::string> shots;
     flow.runUntil(
         [&] {
             otherCabinet();
+            keepShot(shots);
             const int scene = battle.getMenuData().getScene();
             if (scenes.empty() || scenes.back() != scene) {
                 scenes.push_back(scene);
@@ -168,6 +203,7 @@ TEST_F(FlowLinkedCreditTest, ALinkedCreditPassesThroughTheSixLinkedScreens)
         }
     }
     EXPECT_EQ(linked, LinkedScreens);
+    EXPECT_EQ(shots.size(), ShotFrames.size());
     EXPECT_EQ(flow.createdNames().back(), "seqBikeSelect") << "the next battle's bike";
     for (const int scene : {6, 7, 8, 9, 14, 20, 21}) {
         EXPECT_NE(std::find(scenes.begin(), scenes.end(), scene), scenes.end()) << scene;

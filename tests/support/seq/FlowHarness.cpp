@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "common/draw/clGraphicFrame.h"
+#include "common/gl/GLInclude.h"
+#include "common/gl/glpack.h"
 #include "common/io/clBookKeeping.h"
 #include "common/io/clCoin.h"
 #include "common/io/clInputBits.h"
@@ -188,11 +190,21 @@ void FlowHarness::frame()
         graphics->beginSprite();
     }
     m_manager->run();
-    if (m_frame % m_draw_every == 0) {
+    const bool composed = graphics != nullptr && drawn() && m_composed;
+    if (composed) {
+        glClearDepth(1.0);
+        graphics->bindSequence();
+    }
+    if (drawn()) {
         m_manager->drawList();
     }
     if (graphics != nullptr) {
         graphics->drawFader();
+    }
+    if (composed) {
+        graphics->endFrame(true);
+        GLClearMatrix();
+    } else if (graphics != nullptr) {
         graphics->endSprite();
     }
     // START is current for the one update after its press.
