@@ -48,6 +48,7 @@ const std::map<std::string, int> ShotFrames = {{"seqNetworkCheck", 20},    {"seq
                                                {"seqContinueBattle", 180}, {"seqIncursionEntry", 150}};
 constexpr int OTHER = 1;
 constexpr int COURSE = 1;
+constexpr int DRAW_EVERY = 10;
 
 class FlowLinkedCreditTest : public GLTestContext {
 protected:
@@ -77,20 +78,22 @@ protected:
         return std::find(names.begin(), names.end(), name) != names.end();
     }
     // Reads back the picture of the linked screen now running once it has run its shot's
-    // frames, one a screen, and keeps it (SHOT_DIR); the names of those read.
+    // frames, one a screen, and keeps it (SHOT_DIR); the names of those read. Only the
+    // frames up to a shot are composed onto the window.
     void keepShot(std::set<std::string>& kept)
     {
         const std::string name = current();
         const auto shot = ShotFrames.find(name);
-        if (shot == ShotFrames.end() || kept.count(name) != 0 || !m_flow->drawn() ||
-            m_flow->frameNumber() - m_flow->created().back().frame < shot->second) {
-            return;
+        const int ran = m_flow->frameNumber() - m_flow->created().back().frame;
+        const bool near = shot != ShotFrames.end() && kept.count(name) == 0 && ran >= shot->second - DRAW_EVERY;
+        if (near && ran >= shot->second && m_flow->drawn() && m_flow->isComposed()) {
+            const stPicture picture = ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
+            EXPECT_GT(CountPixels(picture, [](const stPicture::tRGBA& p) { return p[0] + p[1] + p[2] > 60; }), 1000)
+                << name << " shows something";
+            EXPECT_TRUE(KeepShot(picture, "linked-credit-" + name + ".png"));
+            kept.insert(name);
         }
-        const stPicture picture = ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
-        EXPECT_GT(CountPixels(picture, [](const stPicture::tRGBA& p) { return p[0] + p[1] + p[2] > 60; }), 1000)
-            << name << " shows something";
-        EXPECT_TRUE(KeepShot(picture, "linked-credit-" + name + ".png"));
-        kept.insert(name);
+        m_flow->setComposed(near && kept.count(name) == 0);
     }
     // The child made last; empty before the first.
     std::string current() const
@@ -138,8 +141,7 @@ TEST_F(FlowLinkedCreditTest, ALinkedCreditPassesThroughTheSixLinkedScreens)
     LinkConfigScope config(m_dir.path(), Seats);
     m_flow = std::make_unique<FlowHarness>(true);
     FlowHarness& flow = *m_flow;
-    flow.setDrawEvery(10);
-    flow.setComposed(true);
+    flow.setDrawEvery(DRAW_EVERY);
     clTestModeManager settings;
     settings.m_pcb_id = 1;
     settings.m_is_battle = true;

@@ -80,6 +80,7 @@ public:
     // sequence buffer, the sprite lists over it) onto the window's back buffer, for a
     // test that reads the picture back; needs graphics.
     void setComposed(bool composed) { m_composed = composed; }
+    bool isComposed() const { return m_composed; }
     // Whether this frame was drawn.
     bool drawn() const { return m_frame % m_draw_every == 0; }
     // Frames until `done` holds after one, at most `limit`; the frames run.
