@@ -84,16 +84,19 @@ protected:
     {
         const std::string name = current();
         const auto shot = ShotFrames.find(name);
+        if (shot == ShotFrames.end() || kept.count(name) != 0) {
+            m_flow->setComposed(false);
+            return;
+        }
         const int ran = m_flow->frameNumber() - m_flow->created().back().frame;
-        const bool near = shot != ShotFrames.end() && kept.count(name) == 0 && ran >= shot->second - DRAW_EVERY;
-        if (near && ran >= shot->second && m_flow->drawn() && m_flow->isComposed()) {
+        if (ran >= shot->second && m_flow->drawn() && m_flow->isComposed()) {
             const stPicture picture = ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
             EXPECT_GT(CountPixels(picture, [](const stPicture::tRGBA& p) { return p[0] + p[1] + p[2] > 60; }), 1000)
                 << name << " shows something";
             EXPECT_TRUE(KeepShot(picture, "linked-credit-" + name + ".png"));
             kept.insert(name);
         }
-        m_flow->setComposed(near && kept.count(name) == 0);
+        m_flow->setComposed(kept.count(name) == 0 && ran >= shot->second - DRAW_EVERY);
     }
     // The child made last; empty before the first.
     std::string current() const
