@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/system/clClock.h"
@@ -43,6 +44,15 @@ clNBServer::clNBServer(clReciver& reciver, const std::array<std::string, SEAT_NU
 }
 
 clNBServer::~clNBServer() { stopThread(); }
+
+void clNBServer::setLostTicks(int ticks)
+{
+    std::lock_guard<std::mutex> lock(m_recv_lock);
+    m_lost_ticks = std::max(ticks, 1);
+    for (stReciveSide& side : m_recv) {
+        side.silence = m_lost_ticks;
+    }
+}
 
 void clNBServer::startThread(clClockSource& clock)
 {
@@ -191,7 +201,7 @@ void clNBServer::renewSockets()
         side.open = false;
         side.fill = 0;
         side.socket = m_sockets.open();
-        side.silence = LOST_TICKS;
+        side.silence = m_lost_ticks;
     }
 }
 
@@ -258,11 +268,11 @@ void clNBServer::updateSeat_(int seat)
             side.open = true;
             m_reciver.connect(static_cast<unsigned int>(seat));
         }
-        side.silence = LOST_TICKS;
+        side.silence = m_lost_ticks;
     } else if (side.open) {
         if (side.silence <= 0) {
             side.fill = 0;
-            side.silence = LOST_TICKS;
+            side.silence = m_lost_ticks;
             {
                 std::lock_guard<std::mutex> lock(m_send_lock);
                 m_send[seat].state = 1;

@@ -50,6 +50,10 @@ public:
     void sendBuffer();
     void setSendFlag(bool on);
     bool isSendFlag();
+    // How many silent ticks in a row lose a seat from now on (LOST_TICKS until set; at
+    // least 1); every seat's silence starts again. Cabinets tested on a loaded machine,
+    // whose processes may be starved for seconds, are given longer.
+    void setLostTicks(int ticks);
 
     // Binds a receive socket for each seat address up to the first missing one.
     void openRecivers();
@@ -86,6 +90,7 @@ private:
     clUdpSocketFactory& m_sockets;
     int m_alive_phase = 1;
     bool m_send_flag = false;
+    int m_lost_ticks = LOST_TICKS;  // under m_recv_lock
     std::mutex m_config_lock;
     std::mutex m_send_lock;
     std::mutex m_recv_lock;

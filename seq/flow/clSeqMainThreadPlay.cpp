@@ -26,6 +26,9 @@ constexpr int BURNING_DASH_MAX = 99;
 // How long a join-in wait may go without the link's records (ten seconds).
 constexpr int JOIN_WAIT_LIMIT_FRAMES = 600;
 constexpr int JOIN_WAIT_FRAMES = 90;
+// The menu record's win count and course fields: seven bits and three.
+constexpr int WIN_COUNT_BITS = 0x7F;
+constexpr int COURSE_BITS = 0x07;
 
 clWorkSpace& Work() { return *clWorkSpace::getInstance(); }
 
@@ -88,6 +91,19 @@ void MenuFor(emGameModeID mode)
     } else {
         clMenuManager::create(mode);
     }
+}
+
+// This cabinet's menu record tells the others its battle win count and course.
+void ShowPlayInMenuRecord()
+{
+    clBattle* battle = clBattle::getInstance();
+    if (battle == nullptr) {
+        return;
+    }
+    const clWorkSpace& work = Work();
+    _battlemenudata& record = battle->getMenuData();
+    record.setWinCount(work.getBattleWin() & WIN_COUNT_BITS);
+    record.setCourse(work.getCourse().getIndex() & COURSE_BITS);
 }
 
 int BattleMembers()
@@ -538,6 +554,7 @@ int clSeqMainThread::runBattle()
     IncursionNotice(m_linked);
     MenuFor(GAME_MODE_BATTLE);
     clMenuManager::getInstance()->startMenu();
+    ShowPlayInMenuRecord();
     m_battle_watch = true;
     int result = bikeAndTransmission_();
     if (result == RESULT_END) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/common/ThreadStarts.h"
 #include "tests/support/network/LinkCabinet.h"
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
@@ -66,6 +67,9 @@ std::array<stLinkCabinetRun, CABINETS> RunCabinets(const LinkNamespaces& spaces,
         WriteLinkConfig(folder, addresses);
         int ends[2];
         EXPECT_EQ(::pipe(ends), 0);
+        // Each cabinet starts the link's network thread: the ThreadSanitizer suite runs
+        // the test.
+        NoteThreadStarted();
         children[cabinet] = ::fork();
         if (children[cabinet] == 0) {
             ::close(ends[0]);

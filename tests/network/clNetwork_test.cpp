@@ -211,6 +211,24 @@ TEST_F(LinkTest, ASeatIsLostOnItsHundredFiftyFirstSilentTickAndBackOnItsNextData
     EXPECT_TRUE(link().isConnect(3));
 }
 
+// A loss time set for a test counts from the set on; below one tick it is one.
+TEST_F(LinkTest, ASetLossTimeLosesASeatOnTheTickAfterThatManySilentOnes)
+{
+    for (const int ticks : {600, 1, 0}) {
+        resetLink(1, false, true);
+        m_net.deliver("10.0.0.4", Alive);
+        tick();
+        ASSERT_TRUE(link().isConnect(3)) << ticks;
+        link().getServer().setLostTicks(ticks);
+        int silent = 0;
+        while (link().isConnect(3) && silent < 1000) {
+            tick();
+            silent += 1;
+        }
+        EXPECT_EQ(silent, std::max(ticks, 1) + 1) << ticks;
+    }
+}
+
 TEST_F(LinkTest, APeerInTestModeOrInConflictCountsAsNotConnectedForAWhileAfterItsLastPacket)
 {
     RecordingLinkBattle battle;

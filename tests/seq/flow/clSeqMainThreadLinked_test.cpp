@@ -142,6 +142,29 @@ TEST_F(FlowLinkedTest, JoinInWaitsEndInTimeOrOnTheCabinetsCauses)
     }
 }
 
+// A battle starts by telling the other cabinets, in this cabinet's menu record, its
+// battle win count and course, before the bike is chosen.
+TEST_F(FlowLinkedTest, ABattleWritesItsWinCountAndCourseIntoTheMenuRecord)
+{
+    struct Case {
+        int wins;
+        int course;
+    };
+    for (const Case& c : {Case{12, 3}, Case{0, 4}, Case{99, 0}}) {
+        FlowHarness& flow = start([](clSeqMainThread& main) { return main.runBattle(); });
+        flow.work().setBattleWin(c.wins);
+        flow.work().setCourse(c.course);
+        _battlemenudata& record = flow.battle().getMenuData();
+        record.setWinCount(127);
+        record.setCourse(7);
+        flow.runToChildren(1);
+        EXPECT_EQ(flow.createdNames(), tNames{"seqBikeSelect"}) << c.wins;
+        EXPECT_EQ(record.getWinCount(), c.wins);
+        EXPECT_EQ(record.getCourse(), c.course) << c.wins;
+        m_harness.reset();
+    }
+}
+
 // With the link (the program runs with -netuse) the flow plays linked when the operator
 // set linked operation: it resets the link on the cabinet's seat, up or down as set,
 // starts the battle state over out of the test state the test mode left, on that seat,

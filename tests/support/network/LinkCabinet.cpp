@@ -11,6 +11,7 @@
 #include "common/lua/clConfig.h"
 #include "common/system/clClock.h"
 #include "network/clBattle.h"
+#include "network/clNBServer.h"
 #include "network/clNetwork.h"
 #include "race/clRaceLink.h"
 #include "tests/support/common/FakeShell.h"
@@ -47,6 +48,7 @@ class clCabinetLoop {
 public:
     clCabinetLoop(int seat, const stLinkCabinetPlan& plan) : m_seat(seat), m_plan(plan)
     {
+        m_link.getServer().setLostTicks(plan.lostTicks);
         m_link.reset(seat, false, true);
     }
 

@@ -5,6 +5,10 @@
 // How a test runs one linked cabinet.
 struct stLinkCabinetPlan {
     int maxFrames = 600;
+    // The silent ticks that lose a seat: ten seconds rather than the game's 2.5, so that
+    // a loaded machine (the sanitizers' suites above all) may starve a cabinet's process
+    // for seconds without the others counting it lost.
+    int lostTicks = 600;
     // Run the linked battle state on the link as the frame loop runs it (updated from the
     // 61st frame on); without, the lowest connected seat sends the server record each
     // frame, as the battle state would.

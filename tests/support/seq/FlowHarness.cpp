@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "common/draw/clGraphicFrame.h"
+#include "common/gl/GLInclude.h"
+#include "common/gl/glpack.h"
 #include "common/io/clBookKeeping.h"
 #include "common/io/clCoin.h"
 #include "common/io/clInputBits.h"
@@ -12,6 +14,7 @@
 #include "race/clWorkSpace.h"
 #include "race/clWorkSpaceService.h"
 #include "seq/flow/clSeqMainThread.h"
+#include "seq/flow/seqFlowPlaceholder.h"
 #include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeLampSwitch.h"
@@ -120,10 +123,12 @@ clFiber* FlowHarness::makeChild(clFiberManager& manager, emFlowChild child, int 
         script = queue.front();
         queue.pop_front();
     }
-    harness.m_created.push_back({name, argument, harness.m_frame, harness.m_work->getCourse().getIndex()});
+    harness.m_created.push_back({name, argument, harness.m_frame, harness.m_work->getCourse().getIndex(), false});
     if (script.own) {
         const stFlowChild& entry = FlowChildren.child[child];
-        return entry.create != nullptr ? entry.create(manager) : entry.createWith(manager, argument);
+        clFiber* screen = entry.create != nullptr ? entry.create(manager) : entry.createWith(manager, argument);
+        harness.m_created.back().placeholder = dynamic_cast<clSeqFlowPlaceholderThread*>(screen) != nullptr;
+        return screen;
     }
     clScriptedChildThread* fiber = nullptr;
     if (script.refuse || !manager.createFiber(&fiber, nullptr)) {
@@ -185,11 +190,21 @@ void FlowHarness::frame()
         graphics->beginSprite();
     }
     m_manager->run();
-    if (m_frame % m_draw_every == 0) {
+    const bool composed = graphics != nullptr && drawn() && m_composed;
+    if (composed) {
+        glClearDepth(1.0);
+        graphics->bindSequence();
+    }
+    if (drawn()) {
         m_manager->drawList();
     }
     if (graphics != nullptr) {
         graphics->drawFader();
+    }
+    if (composed) {
+        graphics->endFrame(true);
+        GLClearMatrix();
+    } else if (graphics != nullptr) {
         graphics->endSprite();
     }
     // START is current for the one update after its press.

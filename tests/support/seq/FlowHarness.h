@@ -60,6 +60,7 @@ public:
         int argument;
         int frame;
         int course;  // the work space's course when it was made
+        bool placeholder;  // a screen not built yet stood in for it
     };
 
     explicit FlowHarness(bool graphics = false);
@@ -75,6 +76,13 @@ public:
     // Draws the sequences only every `every` frames from now on (1: every frame), so
     // that a long run of a real race stays quick.
     void setDrawEvery(int every) { m_draw_every = every; }
+    // Composes each drawn frame from now on as the frame loop does (the scene through the
+    // sequence buffer, the sprite lists over it) onto the window's back buffer, for a
+    // test that reads the picture back; needs graphics.
+    void setComposed(bool composed) { m_composed = composed; }
+    bool isComposed() const { return m_composed; }
+    // Whether this frame was drawn.
+    bool drawn() const { return m_frame % m_draw_every == 0; }
     // Frames until `done` holds after one, at most `limit`; the frames run.
     int runUntil(const std::function<bool()>& done, int limit = 5000);
     // Frames until the flow has created `count` children in all.
@@ -108,6 +116,7 @@ public:
 private:
     int m_frame = 0;
     int m_draw_every = 1;
+    bool m_composed = false;
     int m_start_frame = 0;
     std::map<std::string, std::deque<stChildScript>> m_scripts;
     std::vector<stCreated> m_created;
