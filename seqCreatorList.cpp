@@ -6,6 +6,7 @@
 #include "debug/clSeqDebugPernova.h"
 #include "debug/clSeqInitializeThread.h"
 #include "debug/clSeqTop.h"
+#include "debug/clSeqView.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/seqJVError.h"
 #include "testmode/seqTestMode.h"
@@ -19,7 +20,6 @@ void Placeholder(clFiberManager& manager)
     seqDummy(manager, Name);
 }
 
-constexpr char kView[] = "seqView";
 constexpr char kRun[] = "seqRun";
 constexpr char kTestRace[] = "seqTestRace";
 constexpr char kVosk[] = "seqDebugVosk";
@@ -37,7 +37,7 @@ void Entry(clFiberManager& manager)
 
 const stSeqCreatorTable seqCreatorList = {{
     &Entry<seqTop>,
-    &Placeholder<kView>,
+    &Entry<seqView>,
     &Placeholder<kRun>,
     &Placeholder<kTestRace>,
     &Entry<seqMain>,
