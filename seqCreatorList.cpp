@@ -1,6 +1,7 @@
 #include "seqCreatorList.h"
 
 #include "common/seq/seqDummy.h"
+#include "debug/clSeqDebugCalvetti.h"
 #include "debug/clSeqDebugDelganoRoot.h"
 #include "debug/clSeqDebugGostel.h"
 #include "debug/clSeqDebugPernova.h"
@@ -23,7 +24,6 @@ void Placeholder(clFiberManager& manager)
 constexpr char kRun[] = "seqRun";
 constexpr char kTestRace[] = "seqTestRace";
 constexpr char kVosk[] = "seqDebugVosk";
-constexpr char kCalvetti[] = "seqDebugCalvetti";
 constexpr char kOrbisten[] = "seqDebugOrbisten";
 
 // A screen's own factory as an entry function.
@@ -46,7 +46,7 @@ const stSeqCreatorTable seqCreatorList = {{
     &Entry<seqJVError>,
     &Placeholder<kVosk>,
     &Entry<seqDebugDelgano>,
-    &Placeholder<kCalvetti>,
+    &Entry<seqDebugCalvetti>,
     &Entry<seqDebugPernova>,
     &Placeholder<kOrbisten>,
     &Entry<seqDebugGostel>,

@@ -15,6 +15,7 @@
 #include "common/io/clInputDevice.h"
 #include "common/seq/clSeqControl.h"
 #include "debug/DebugKeys.h"
+#include "debug/TestSceneDraw.h"
 #include "debug/ViewLists.h"
 #include "seq/util/ScreenFactory.h"
 
@@ -22,8 +23,6 @@ namespace {
 
 constexpr int SPEED_KEY = 0x8;  // joystick button 3
 constexpr float FIELD_OF_VIEW = 45.0f;
-constexpr float CLIP_NEAR = 1.0f;
-constexpr float CLIP_FAR = 80000.0f;
 constexpr float DEAD_ZONE = 0.3f;
 constexpr float LOOK_DISTANCE = 40.0f;
 constexpr int MENU_X = 0;
@@ -125,7 +124,7 @@ clSeqView::stChoice clSeqView::getChoice() { return l_choice; }
 void clSeqView::setChoice(const stChoice& choice) { l_choice = choice; }
 
 clSeqView::clSeqView()
-    : m_view(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, FIELD_OF_VIEW, CLIP_NEAR, CLIP_FAR), m_light(StartLight())
+    : m_view(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, FIELD_OF_VIEW, CLIP_N, CLIP_F), m_light(StartLight())
 {
     SetIdentity(m_model_matrix);
     SetIdentity(m_camera);

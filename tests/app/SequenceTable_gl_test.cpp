@@ -8,6 +8,7 @@
 #include "common/io/clCoin.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/seqDummy.h"
+#include "debug/clSeqDebugCalvetti.h"
 #include "debug/clSeqInitializeThread.h"
 #include "debug/clSeqTop.h"
 #include "debug/clSeqView.h"
@@ -43,8 +44,10 @@ TEST(SequenceTable, EachBuiltEntryStartsItsRealSequenceAndAnUnbuiltOneItsPlaceho
         {SEQ_ID_TEST_MODE, "the test mode", [](clFiber* f) { return dynamic_cast<clSeqTestMode*>(f) != nullptr; }},
         {SEQ_ID_TOP, "the developer menu", [](clFiber* f) { return dynamic_cast<clSeqTop*>(f) != nullptr; }},
         {SEQ_ID_VIEW, "the viewer", [](clFiber* f) { return dynamic_cast<clSeqView*>(f) != nullptr; }},
-        {SEQ_ID_DEBUG_CALVETTI, "the vehicle test menu placeholder",
-         [](clFiber* f) { return IsPlaceholder(f, "seqDebugCalvetti"); }},
+        {SEQ_ID_DEBUG_CALVETTI, "the vehicle test menu",
+         [](clFiber* f) { return dynamic_cast<clSeqDebugCalvetti*>(f) != nullptr; }},
+        {SEQ_ID_DEBUG_VOSK, "the bike ride test placeholder",
+         [](clFiber* f) { return IsPlaceholder(f, "seqDebugVosk"); }},
     };
     clCoin::create();
     for (const stEntryCase& c : cases) {
