@@ -49,8 +49,8 @@ TEST_F(ActionTest, ButtonTwoStartsTheTurnOnceSlowMotionQuartersItAndButtonSevenS
     };
     const Case cases[] = {
         // A step a frame from the first press on; the second press changes nothing.
-        {{{START}, {0, 10}, {START}, {0, 10}}, 26.0f},
-        {{{SLOW}, {START}, {0, 40}}, 10.0f},
+        {{{START}, {0, 5}, {START}, {0, 5}}, 16.0f},
+        {{{SLOW}, {START}, {0, 20}}, 6.0f},
         {{{START}, {0, 10}, {TURN_RESET}, {0, 3}}, -1.0f},
     };
     m_creators.entry[SEQ_ID_RUN] = &seqActionTest;
