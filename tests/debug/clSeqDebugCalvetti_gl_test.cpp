@@ -84,6 +84,22 @@ TEST_F(CalvettiTest, SpeedStaysWithinZeroToAHundredAndTheFieldOfViewWithinFiveTo
     }
 }
 
+TEST_F(CalvettiTest, TheActionNumberStepsBothWaysAndTheLastNumbersHaveNoName)
+{
+    constexpr int NEXT_ACTION = 0x1;
+    constexpr int BACKWARDS = 0x40;
+    struct Case {
+        int bits;
+        const char* shown;
+    };
+    for (const Case& c : {Case{NEXT_ACTION, " Action:LOOK_R"}, Case{NEXT_ACTION | BACKWARDS, " Action:"}}) {
+        clSeqDebugCalvetti::setChoice({clSeqDebugCalvetti::TEST_BIKE, 0, 1});
+        clConsole::SetTarget(READOUT_PAGE);
+        run(SEQ_ID_DEBUG_CALVETTI, {{0, 2}, {c.bits}}, 6);
+        EXPECT_EQ(m_lines[clConsole::height - 2], c.shown) << c.bits;
+    }
+}
+
 TEST_F(CalvettiTest, ButtonEightLeavesATestForTheMenuAndTheMenuForTheTopMenu)
 {
     clSeqDebugCalvetti::setChoice({clSeqDebugCalvetti::TEST_RIGID_BODY, 0, 1});
