@@ -1,11 +1,13 @@
 #include "seqCreatorList.h"
 
 #include "common/seq/seqDummy.h"
+#include "debug/clSeqDebugCalvetti.h"
 #include "debug/clSeqDebugDelganoRoot.h"
 #include "debug/clSeqDebugGostel.h"
 #include "debug/clSeqDebugPernova.h"
 #include "debug/clSeqInitializeThread.h"
 #include "debug/clSeqTop.h"
+#include "debug/clSeqView.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/seqJVError.h"
 #include "testmode/seqTestMode.h"
@@ -19,11 +21,9 @@ void Placeholder(clFiberManager& manager)
     seqDummy(manager, Name);
 }
 
-constexpr char kView[] = "seqView";
 constexpr char kRun[] = "seqRun";
 constexpr char kTestRace[] = "seqTestRace";
 constexpr char kVosk[] = "seqDebugVosk";
-constexpr char kCalvetti[] = "seqDebugCalvetti";
 constexpr char kOrbisten[] = "seqDebugOrbisten";
 
 // A screen's own factory as an entry function.
@@ -37,7 +37,7 @@ void Entry(clFiberManager& manager)
 
 const stSeqCreatorTable seqCreatorList = {{
     &Entry<seqTop>,
-    &Placeholder<kView>,
+    &Entry<seqView>,
     &Placeholder<kRun>,
     &Placeholder<kTestRace>,
     &Entry<seqMain>,
@@ -46,7 +46,7 @@ const stSeqCreatorTable seqCreatorList = {{
     &Entry<seqJVError>,
     &Placeholder<kVosk>,
     &Entry<seqDebugDelgano>,
-    &Placeholder<kCalvetti>,
+    &Entry<seqDebugCalvetti>,
     &Entry<seqDebugPernova>,
     &Placeholder<kOrbisten>,
     &Entry<seqDebugGostel>,

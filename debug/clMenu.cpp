@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/draw/DebugDraw.h"
 #include "common/draw/clConsole.h"
 #include "common/gl/GLInclude.h"
 #include "common/gl/ScreenSize.h"
@@ -140,12 +141,15 @@ void DrawRect3D(int x, int y, int w, int h, clMenu::stMenuColor colour, bool sun
     DrawEdges(x, y, w, h, sunken ? dark : light, sunken ? light : dark);
 }
 
-// The text hook: the text goes into the console grid at the cell under (x, y).
-void DrawString(int x, int y, const char* text)
+// The text hook: the text of a row whose top is at (x, y) goes into the console grid at
+// the column under x and the grid row whose middle lies nearest the panel row's, so that
+// the grid, drawn, shows it within the panel row's height (the grid's rows are 12
+// pixels, the panel's 13).
+void PrintText(int x, int y, const char* text)
 {
     const int cellW = SCREEN_W / clConsole::width;
     const int cellH = SCREEN_H / clConsole::height;
-    clConsole::Print(clConsole::ALWAYS_PAGE, x / cellW, y / cellH, "%s", text);
+    clConsole::Print(clConsole::ALWAYS_PAGE, x / cellW, (y + clMenu::CELL_H / 2) / cellH, "%s", text);
 }
 
 }  // namespace
@@ -502,23 +506,14 @@ void clMenu::draw()
         return;
     }
     ApplyMaterial();
-    glpackMatrixMode(GL_PROJECTION);
-    glpackPushMatrix();
-    glpackLoadIdentity();
-    glpackOrtho(0.0, SCREEN_W, SCREEN_H, 0.0, -1.0, 1.0);
-    glpackMatrixMode(GL_MODELVIEW);
-    glpackPushMatrix();
-    glpackLoadIdentity();
+    PushScreenPixels();
     DrawRect3D(m_x, m_y, m_width, m_height, MENU_COLOR_GRAY, false);
     DrawRect(m_x + 2, m_y + 2, m_width - 4, CELL_H, m_active ? MENU_COLOR_BLUE : MENU_COLOR_GRAY);
-    DrawString(m_x + 2, m_y + 2, m_title);
+    PrintText(m_x + 2, m_y + 2, m_title);
     for (int r = 0; r < ROWS_SHOWN && m_top + r < getCount(); ++r) {
         drawRow_(*m_items[m_top + r], m_top + r, m_y + TITLE_H + CELL_H * r);
     }
-    glpackMatrixMode(GL_PROJECTION);
-    glpackPopMatrix();
-    glpackMatrixMode(GL_MODELVIEW);
-    glpackPopMatrix();
+    PopScreenPixels();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
 }
@@ -530,14 +525,14 @@ void clMenu::drawRow_(const clMenuItem& item, int index, int rowTop) const
         return;
     }
     if (item.kind == KIND_LABEL) {
-        DrawString(m_x + 2, rowTop, item.label);
+        PrintText(m_x + 2, rowTop, item.label);
         return;
     }
     const bool decided = item.kind == KIND_BUTTON && m_pending_event == EVENT_DECIDED;
     if (index == m_cursor && (decided || m_blink < BLINK_ON_FRAMES)) {
         DrawRect(m_x + 2, rowTop, TextWidth(item.label) + 2, CELL_H, decided ? MENU_COLOR_YELLOW : MENU_COLOR_BLACK);
     }
-    DrawString(m_x + 2, rowTop, rowText_(item).c_str());
+    PrintText(m_x + 2, rowTop, rowText_(item).c_str());
 }
 
 // The label, then each value one cell after it.

@@ -13,8 +13,9 @@
 //
 // The panel is plain GL quads and lines in screen pixels (1360 x 768, y downwards). Its
 // texts (title, labels, values) go into the developers' console grid, on the page that
-// is always written, at the cells under their places in the panel (8 x 13-pixel cells,
-// labels from x + 2 of their row): they are read there, not drawn.
+// is always written and drawn, at the cells nearest their places in the panel (8 x
+// 13-pixel cells, labels from x + 2 of their row): the frame loop draws them over the
+// panel with the console's font.
 class clMenu {
 public:
     enum enEvent {

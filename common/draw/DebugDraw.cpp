@@ -1,5 +1,6 @@
 #include "common/draw/DebugDraw.h"
 
+#include "common/gl/ScreenSize.h"
 #include "common/gl/glpack.h"
 
 namespace {
@@ -76,6 +77,25 @@ void DrawLineArray(const clVector3f* points, int count, const clVector4f& colour
         glVertex3f(points[i].x, points[i].y, points[i].z);
     }
     glEnd();
+}
+
+void PushScreenPixels()
+{
+    glpackMatrixMode(GL_PROJECTION);
+    glpackPushMatrix();
+    glpackLoadIdentity();
+    glpackOrtho(0.0, SCREEN_W, SCREEN_H, 0.0, -1.0, 1.0);
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackPushMatrix();
+    glpackLoadIdentity();
+}
+
+void PopScreenPixels()
+{
+    glpackMatrixMode(GL_PROJECTION);
+    glpackPopMatrix();
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackPopMatrix();
 }
 
 void DrawString(int x, int y, char* text)

@@ -16,6 +16,11 @@ void DrawScreen();
 void DrawLine(float x1, float y1, float z1, float x2, float y2, float z2, float r, float g, float b, float a);
 void DrawLine(const clVector3f& from, const clVector3f& to, const clVector4f& colour);
 void DrawLineArray(const clVector3f* points, int count, const clVector4f& colour);
+// Screen pixels in both matrices, for overlays: (0, 0) is the top-left corner of the
+// 1360 × 768 screen and y grows downwards. PopScreenPixels gives back the matrices that
+// were current; the modelview is the current matrix after either.
+void PushScreenPixels();
+void PopScreenPixels();
 // Positions text at column x, line y of 18-pixel lines in a 640 × 480 space; no glyphs
 // are drawn.
 void DrawString(int x, int y, char* text);

@@ -8,8 +8,10 @@
 #include "common/io/clCoin.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/seqDummy.h"
+#include "debug/clSeqDebugCalvetti.h"
 #include "debug/clSeqInitializeThread.h"
 #include "debug/clSeqTop.h"
+#include "debug/clSeqView.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/seqJVError.h"
 #include "seqCreatorList.h"
@@ -41,7 +43,11 @@ TEST(SequenceTable, EachBuiltEntryStartsItsRealSequenceAndAnUnbuiltOneItsPlaceho
          [](clFiber* f) { return dynamic_cast<clSeqInitializeThread*>(f) != nullptr; }},
         {SEQ_ID_TEST_MODE, "the test mode", [](clFiber* f) { return dynamic_cast<clSeqTestMode*>(f) != nullptr; }},
         {SEQ_ID_TOP, "the developer menu", [](clFiber* f) { return dynamic_cast<clSeqTop*>(f) != nullptr; }},
-        {SEQ_ID_VIEW, "the viewer placeholder", [](clFiber* f) { return IsPlaceholder(f, "seqView"); }},
+        {SEQ_ID_VIEW, "the viewer", [](clFiber* f) { return dynamic_cast<clSeqView*>(f) != nullptr; }},
+        {SEQ_ID_DEBUG_CALVETTI, "the vehicle test menu",
+         [](clFiber* f) { return dynamic_cast<clSeqDebugCalvetti*>(f) != nullptr; }},
+        {SEQ_ID_DEBUG_VOSK, "the bike ride test placeholder",
+         [](clFiber* f) { return IsPlaceholder(f, "seqDebugVosk"); }},
     };
     clCoin::create();
     for (const stEntryCase& c : cases) {

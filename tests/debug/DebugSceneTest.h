@@ -98,7 +98,7 @@ protected:
         int frame = 0;
         control.setDrawnFrameHook([&] {
             std::vector<std::string> lines;
-            for (int row = 0; row < 40; ++row) {
+            for (int row = 0; row < clConsole::height; ++row) {
                 lines.push_back(ConsolePage::line(row, 0));
             }
             // The frames after a switch, while the ended sequences go, show nothing.

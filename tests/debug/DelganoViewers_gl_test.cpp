@@ -96,18 +96,33 @@ clSeqDebugDelganoFlashViewer* FlashViewer(clFiberManager& manager)
 
 TEST_F(DelganoViewerTest, TheSpriteViewerStepsAndWrapsItsIds)
 {
-    std::vector<int> ids;
-    auto note = [&](clSeqDebugDelganoSpriteViewer& v) {
-        if (ids.empty() || ids.back() != v.getImageId()) {
-            ids.push_back(v.getImageId());
-        }
+    struct Case {
+        std::vector<stStep> steps;
+        std::vector<int> ids;
+        int limit;
     };
-    // Left from 3, right twice (past 1656), then down and up by twenty.
-    runViewer<clSeqDebugDelganoSpriteViewer>(&SpriteViewer, nullptr,
-                                             {{0, 3}, {STEER_LEFT_MARK}, {0, 2}, {STEER}, {0, 2}, {STEER}, {0, 2},
-                                              {MENU_DOWN}, {0, 2}, {MENU_UP}},
-                                             note, 24);
-    EXPECT_EQ(ids, (std::vector<int>{3, 1655, 1656, 4, 1637, 4}));
+    const stStep left = {STEER_LEFT_MARK};
+    const stStep pause = {0, 2};
+    const Case cases[] = {
+        // Left from 3, right twice (past 1656), then down and up by twenty.
+        {{{0, 3}, left, pause, {STEER}, pause, {STEER}, pause, {MENU_DOWN}, pause, {MENU_UP}},
+         {3, 1655, 1656, 4, 1637, 4},
+         24},
+        // Left to 1650, then up by twenty past the last id.
+        {{{0, 3}, left, pause, left, pause, left, pause, left, pause, left, pause, left, pause, {MENU_UP}},
+         {3, 1655, 1654, 1653, 1652, 1651, 1650, 17},
+         30},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> ids;
+        auto note = [&](clSeqDebugDelganoSpriteViewer& v) {
+            if (ids.empty() || ids.back() != v.getImageId()) {
+                ids.push_back(v.getImageId());
+            }
+        };
+        runViewer<clSeqDebugDelganoSpriteViewer>(&SpriteViewer, nullptr, c.steps, note, c.limit);
+        EXPECT_EQ(ids, c.ids) << &c - cases;
+    }
 }
 
 TEST_F(DelganoViewerTest, TheSpriteViewerHoldsOneReferenceOfTheImageShown)

@@ -49,8 +49,8 @@ protected:
             menu.addButton(("item" + std::to_string(i)).c_str(), i + 1);
         }
     }
-    // The console row under a panel row's top.
-    static int consoleRow(int rowTop) { return rowTop * clConsole::height / 768; }
+    // The console row of a panel row whose top is at `rowTop`: the one nearest its middle.
+    static int consoleRow(int rowTop) { return (rowTop + clMenu::CELL_H / 2) * clConsole::height / 768; }
 
     ConsolePage console{0};
     clMenu menu{"Panel"};

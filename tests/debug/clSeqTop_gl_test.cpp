@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/draw/clFont.h"
 #include "debug/clSeqDebugGostel.h"
 #include "race/clWorkSpace.h"
 #include "tests/debug/DebugSceneTest.h"
@@ -21,7 +22,7 @@ TEST_F(SeqTopTest, TheTopMenuIsDrawnStraightToTheScreenWithItsRows)
 {
     clSeqTop::setChoice({});
     run(SEQ_ID_TOP, {}, 3);
-    EXPECT_EQ(m_lines[(20 + 2) / 12].substr(0, 8), "Top Menu");
+    EXPECT_EQ(m_lines[(20 + 2 + clMenu::CELL_H / 2) / 12].substr(0, 8), "Top Menu");
     EXPECT_EQ(shown("Run [COURSE]"), "0");
     EXPECT_EQ(shown("    [BIKE COLOR]"), "1");
     EXPECT_NE(std::find(m_lines.begin(), m_lines.end(), "End"), m_lines.end());
@@ -29,6 +30,33 @@ TEST_F(SeqTopTest, TheTopMenuIsDrawnStraightToTheScreenWithItsRows)
     const int blue = CountPixels(m_picture, [](const auto& p) { return p[0] == 0 && p[1] == 0 && p[2] == 255; });
     EXPECT_GT(blue, 300 * 11) << "the title bar";
     EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(SeqTopTest, TheRowsTextsAreDrawnOverThePanelInTheirRows)
+{
+    clSeqTop::setChoice({});
+    run(SEQ_ID_TOP, {}, 3);
+    const stPicture bare = m_picture;
+    {
+        // The console's font: the grid drawn over the frame.
+        clGlobalFont font;
+        run(SEQ_ID_TOP, {}, 3);
+    }
+    struct Case {
+        int top;  // of the row's area on the panel
+        const char* text;
+    };
+    const int rowsTop = 20 + clMenu::TITLE_H;
+    for (const Case& c : {Case{22, "Top Menu"}, Case{rowsTop, "Run [COURSE] 0"}, Case{rowsTop + 4 * 13, "Viewer"},
+                          Case{rowsTop + 16 * 13, "End"}}) {
+        int changed = 0;
+        for (int y = c.top; y < c.top + clMenu::CELL_H; ++y) {
+            for (int x = 0; x < m_picture.width; ++x) {
+                changed += m_picture.at(x, y) != bare.at(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(changed, 8 * static_cast<int>(std::string(c.text).size())) << c.text;
+    }
 }
 
 TEST_F(SeqTopTest, RunKeepsTheChoiceInTheWorkSpaceAndShowsItNextTime)

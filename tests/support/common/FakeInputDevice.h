@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "common/io/clInputDevice.h"
 
@@ -14,6 +15,7 @@ public:
     {
         beginFrame_();
         m_held = nextBits;
+        m_axis = axes;
         endFrame_();
     }
     float getHandle() const override { return handle; }
@@ -21,6 +23,7 @@ public:
     float getBrake() const override { return brake; }
 
     uint32_t nextBits = 0;
+    std::vector<float> axes;
     float handle = 0.0f;
     float accel = 0.0f;
     float brake = 0.0f;
@@ -51,6 +54,8 @@ public:
     void setHandle(float value) { m_joypad_backend->handle = value; }
     void setAccel(float value) { m_joypad_backend->accel = value; }
     void setBrake(float value) { m_joypad_backend->brake = value; }
+    // The joystick's axes from the next update on.
+    void setAxes(const std::vector<float>& axes) { m_joypad_backend->axes = axes; }
     void raiseExit() { m_exit_next = true; }
     int updates() const { return m_updates; }
 

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "common/draw/clFont.h"
 #include "tests/support/common/Picture.h"
 
-// A small bitmap font of the printable ASCII characters, five pixels wide and seven
-// high, for writing readable text into fixture pictures.
-constexpr int PIXEL_FONT_WIDTH = 5;
-constexpr int PIXEL_FONT_HEIGHT = 7;
+// The developers' font (`clFont`: the printable ASCII characters, five pixels wide and
+// seven high), for writing readable text into fixture pictures and reading drawn text.
+constexpr int PIXEL_FONT_WIDTH = clFont::GLYPH_W;
+constexpr int PIXEL_FONT_HEIGHT = clFont::GLYPH_H;
 
 // Whether pixel (column, row) of character `c` is set; false for characters the font
 // lacks and for the space.
