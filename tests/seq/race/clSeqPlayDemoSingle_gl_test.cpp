@@ -17,6 +17,7 @@
 #include "common/draw/clConsole.h"
 #include "common/lua/clConfig.h"
 #include "effect/clEffectManager.h"
+#include "race/clBikeCamera.h"
 #include "race/clBikeModel.h"
 #include "race/clGhostManager.h"
 #include "race/clLap.h"
@@ -25,6 +26,7 @@
 #include "race/clPlayerBike.h"
 #include "race/clPlayerCar.h"
 #include "race/clWorkSpace.h"
+#include "race/camera/clRaceCamera.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race_console/clRaceConsole.h"
 #include "race/setup/clCPUSetUp.h"
@@ -103,11 +105,12 @@ protected:
         }
     }
 
-    // The demo race of a record from frame 0 made, drawn seldom, its probe in `m_probe`.
-    void makeRace(int rivals, int course = 0)
+    // The demo race of a record from `startFrame` made, never drawn, its probe in
+    // `m_probe`.
+    void makeRace(int rivals, int course = 0, int startFrame = 0, int bike = 0)
     {
-        ScreenHarness& h = play(rivals, 0, 0, course);
-        h.setDrawEvery(1000);
+        ScreenHarness& h = play(rivals, startFrame, bike, course);
+        h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
         clFiber* fiber = seqPlayDemoSingle(h.manager());
         ASSERT_NE(fiber, nullptr);
         m_probe = std::make_unique<clSeqRaceSingleProbe>(*fiber);
@@ -556,4 +559,40 @@ TEST_F(PlayDemoTest, TheRidersSeatIsLiftedThirtyFurtherBackWhileTheBikeCrashes)
     const clVector3d lifted = eyeAfter();
     const float dx = lifted.x - seat.x, dy = lifted.y - seat.y, dz = lifted.z - seat.z;
     EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 30.0f, 1.0f);
+}
+
+TEST_F(PlayDemoTest, TheRecordedViewRebuildsTheRaceCameraAndAfterATimeUpTheRidersSeatGivesWayToTheFarView)
+{
+    // The record's first camera is the chase view; its second, the rider's seat, comes 900
+    // frames after the window's start, so a window from frame -900 asks for it at once.
+    struct Case {
+        int startFrame;
+        bool timeUp;
+        int view;
+    };
+    // The super sports bike's far view has its own projection angle.
+    constexpr int BIKE = 1;
+    const stBikeCameraData* rows = clBikeCamera::getCameraData(BIKE);
+    ASSERT_NE(rows[2].angle, rows[0].angle);
+    for (const Case& c : {Case{0, true, 0}, Case{-900, false, 1}, Case{-900, true, 2}}) {
+        SCOPED_TRACE(c.view);
+        endRace();
+        m_probe.reset();
+        m_demo.reset();
+        m_harness.reset();
+        ASSERT_NO_FATAL_FAILURE(makeRace(3, 0, c.startFrame, BIKE));
+        ScreenHarness& h = *m_harness;
+        h.frames(2);
+        ASSERT_EQ(m_probe->view(), 0);
+        const clRaceCamera* before = &m_probe->camera();
+        h.work().setTimeUp(c.timeUp);
+        m_probe->cameraAjust();
+        EXPECT_EQ(m_probe->view(), c.view);
+        // A new view is drawn through a new race camera at its record's angle, and the HUD
+        // is told of the rider's seat.
+        EXPECT_EQ(&m_probe->camera() != before, c.view != 0);
+        EXPECT_FLOAT_EQ(m_probe->camera().getBaseProjection(), rows[c.view].angle);
+        EXPECT_FLOAT_EQ(m_probe->camera().getProjection(), rows[c.view].angle);
+        EXPECT_EQ(m_probe->hud().isFirstView(), c.view == 1);
+    }
 }
