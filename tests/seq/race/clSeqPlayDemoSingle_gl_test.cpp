@@ -155,6 +155,42 @@ protected:
         return frames;
     }
 
+    // Runs the race made by `makeRace` into its race loop, to a car in play that steers
+    // round nothing; its slot.
+    int raceToACar()
+    {
+        ScreenHarness& h = *m_harness;
+        int car = -1;
+        while (car < 0 && h.frameNumber() < FRAME_LIMIT) {
+            h.frame();
+            for (int k = 0; k < m_probe->trafficCount() && h.work().isStart(); ++k) {
+                car = m_probe->traffic(k).getType() != -1 && !m_probe->traffic(k).isBehind() ? k : car;
+            }
+        }
+        return car;
+    }
+
+    // The player's pose moved `side` along its x axis and `ahead` along its z axis.
+    clMatrix besidePlayer(float side, float ahead)
+    {
+        clMatrix m = m_probe->player().getPostureMatrix();
+        for (int k = 0; k < 3; ++k) {
+            m.m[12 + k] += side * m.m[k] + ahead * m.m[8 + k];
+        }
+        return m;
+    }
+
+    // Rival i at `at`, riding the way it faces at its speed, its contact cleared.
+    void placeRival(int i, const clMatrix& at)
+    {
+        clEnemy& rival = m_probe->rival(i);
+        clEnemyProbe probe(rival);
+        probe.setPostureMatrix(at);
+        const float units = rival.getKmh() * clEnemy::KMH_TO_UNIT;
+        probe.setVelocity({at.m[8] * units, at.m[9] * units, at.m[10] * units});
+        probe.hitCheck().getState().hitFlag = false;
+    }
+
     std::unique_ptr<clPlayDemoManager> m_demo;
     std::unique_ptr<clSeqRaceSingleProbe> m_probe;
 };
@@ -519,13 +555,7 @@ TEST_F(PlayDemoTest, VehiclesAreTestedAgainstEachOtherOnlyInTheRaceAndACarIsType
     h.frame();
     EXPECT_EQ(contact.otherId, -1);
     // In the race every vehicle is tested.
-    int car = -1;
-    while (car < 0 && h.frameNumber() < FRAME_LIMIT) {
-        h.frame();
-        for (int k = 0; k < race.trafficCount() && h.work().isStart(); ++k) {
-            car = race.traffic(k).getType() != -1 && !race.traffic(k).isBehind() ? k : car;
-        }
-    }
+    const int car = raceToACar();
     ASSERT_GE(car, 0);
     gather(car);
     race.checkHitAll();
@@ -595,4 +625,64 @@ TEST_F(PlayDemoTest, TheRecordedViewRebuildsTheRaceCameraAndAfterATimeUpTheRider
         EXPECT_FLOAT_EQ(m_probe->camera().getProjection(), rows[c.view].angle);
         EXPECT_EQ(m_probe->hud().isFirstView(), c.view == 1);
     }
+}
+
+TEST_F(PlayDemoTest, ACarStruckByThePlayerAndARivalInOneFrameTakesBothHandOffsTypedByTheRival)
+{
+    ASSERT_NO_FATAL_FAILURE(makeRace(3));
+    clSeqRaceSingleProbe& race = *m_probe;
+    const int car = raceToACar();
+    ASSERT_GE(car, 0);
+    clOtherCar& struck = race.traffic(car);
+    cchc::clCar_HitCheck::stState& hit = struck.getHitCheck().getState();
+    cchc::clCar_HitCheck::stState& contact = race.player().getCar().getHitCheck()->getState();
+    // A contact is found where a corner has just crossed an edge, so a car that covers the
+    // bike whole is not struck: the car stands ahead, the player's nose a unit into its
+    // tail on one half of it, rival 0's likewise on the other, clear of the player.
+    const stVector3* carCorner = struck.getHitData()->corner;
+    const float tail = -carCorner[2].z;
+    const float half = carCorner[0].x / 2.0f;
+    const float carAhead = race.player().getHitData()->corner[0].z + tail - 1.0f;
+    const float rivalAhead = carAhead - tail + 1.0f - race.rival(0).getHitData()->corner[0].z;
+    struct stHandOff {
+        stVector3 impact;
+        stVector3 revise;
+        cchc::enCarTypeID type;
+        int playerContact;
+    };
+    // One hit check with the car and rival 0 moved `away` to the side of that spot (out of
+    // the player's reach at 200), rival 0 there or, like the others, far off.
+    const auto strike = [&](float away, bool rival) {
+        for (int i = 0; i < race.rivalCount(); ++i) {
+            placeRival(i, i == 0 && rival ? besidePlayer(away + 2.0f * half, rivalAhead)
+                                          : besidePlayer(2000.0f * static_cast<float>(i + 1), 0.0f));
+        }
+        struck.setPostureMatrix(besidePlayer(away + half, carAhead));
+        hit.impact = hit.revise = {0.0f, 0.0f, 0.0f};
+        hit.impactFlag = hit.hitFlag = false;
+        struck.setClashedCarType(cchc::CAR_TYPE_OTHER);
+        contact.hitFlag = false;
+        contact.otherId = -1;
+        race.checkHitAll();
+        return stHandOff{hit.impact, hit.revise, struck.getClashedCarType(), contact.otherId};
+    };
+    const stHandOff player = strike(0.0f, false);
+    const stHandOff rival = strike(200.0f, true);
+    const stHandOff both = strike(0.0f, true);
+    EXPECT_EQ(player.playerContact, clEnemy::HIT_ID_TRAFFIC + car);
+    EXPECT_EQ(player.type, cchc::CAR_TYPE_PLAYER);
+    EXPECT_EQ(rival.playerContact, -1);
+    EXPECT_EQ(rival.type, cchc::CAR_TYPE_ENEMY);
+    EXPECT_EQ(both.playerContact, clEnemy::HIT_ID_TRAFFIC + car);
+    // Each hands the car a blow and a correction; struck by both, the car takes the sum,
+    // typed by the rival's, the last.
+    for (const stHandOff* one : {&player, &rival}) {
+        EXPECT_GT(std::hypot(one->impact.x, one->impact.z), 0.0f);
+        EXPECT_GT(std::hypot(one->revise.x, one->revise.z), 0.0f);
+    }
+    EXPECT_FLOAT_EQ(both.impact.x, player.impact.x + rival.impact.x);
+    EXPECT_FLOAT_EQ(both.impact.z, player.impact.z + rival.impact.z);
+    EXPECT_FLOAT_EQ(both.revise.x, player.revise.x + rival.revise.x);
+    EXPECT_FLOAT_EQ(both.revise.z, player.revise.z + rival.revise.z);
+    EXPECT_EQ(both.type, cchc::CAR_TYPE_ENEMY);
 }
