@@ -686,3 +686,44 @@ TEST_F(PlayDemoTest, ACarStruckByThePlayerAndARivalInOneFrameTakesBothHandOffsTy
     EXPECT_FLOAT_EQ(both.revise.z, player.revise.z + rival.revise.z);
     EXPECT_EQ(both.type, cchc::CAR_TYPE_ENEMY);
 }
+
+TEST_F(PlayDemoTest, NoVehicleIsTestedAgainstAnotherInTheCountDownOrTheResultHold)
+{
+    ASSERT_NO_FATAL_FAILURE(makeRace(3));
+    ScreenHarness& h = *m_harness;
+    clSeqRaceSingleProbe& race = *m_probe;
+    cchc::clCar_HitCheck::stState& contact = race.player().getCar().getHitCheck()->getState();
+    // Rival 0 on the player, the others far off, the player's contact cleared.
+    const auto gather = [&] {
+        for (int i = 0; i < race.rivalCount(); ++i) {
+            placeRival(i, besidePlayer(i == 0 ? -1.0f : 2000.0f * static_cast<float>(i + 1), 0.0f));
+        }
+        contact.hitFlag = false;
+        contact.otherId = -1;
+    };
+    // A frame of the phase leaves the two apart; the same placing is a contact for the
+    // race loop's test.
+    const auto untested = [&](const char* phase) {
+        SCOPED_TRACE(phase);
+        gather();
+        h.frame();
+        EXPECT_EQ(contact.otherId, -1);
+        gather();
+        race.checkHitAll();
+        EXPECT_EQ(contact.otherId, clEnemy::HIT_ID_RIVAL);
+    };
+    const auto runUntil = [&](const std::function<bool()>& reached) {
+        while (!reached() && h.frameNumber() < FRAME_LIMIT) {
+            h.frame();
+        }
+        return reached();
+    };
+    ASSERT_TRUE(runUntil([&] { return heard("play 143"); }));
+    h.frames(5);
+    untested("count-down");
+    ASSERT_TRUE(runUntil([&] { return h.work().isStart(); }));
+    h.work().setRestTime(0.05f);
+    ASSERT_TRUE(runUntil([&] { return heard("music 8 0") || heard("music 10 0"); }));
+    h.frames(5);
+    untested("result hold");
+}
