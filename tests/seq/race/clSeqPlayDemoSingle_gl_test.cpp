@@ -31,6 +31,7 @@
 #include "race_console/clRaceConsole.h"
 #include "race/setup/clCPUSetUp.h"
 #include "race/sound/clBikeSoundManager.h"
+#include "seq/race/RaceSteps.h"
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
@@ -618,11 +619,16 @@ TEST_F(PlayDemoTest, TheRecordedViewRebuildsTheRaceCameraAndAfterATimeUpTheRider
         h.work().setTimeUp(c.timeUp);
         m_probe->cameraAjust();
         EXPECT_EQ(m_probe->view(), c.view);
-        // A new view is drawn through a new race camera at its record's angle, and the HUD
-        // is told of the rider's seat.
-        EXPECT_EQ(&m_probe->camera() != before, c.view != 0);
-        EXPECT_FLOAT_EQ(m_probe->camera().getBaseProjection(), rows[c.view].angle);
-        EXPECT_FLOAT_EQ(m_probe->camera().getProjection(), rows[c.view].angle);
+        // A new view is drawn through a new race camera at its record's angle and the
+        // race's clip distances, and the HUD is told of the rider's seat.
+        const clRaceCamera& camera = m_probe->camera();
+        EXPECT_EQ(&camera != before, c.view != 0);
+        EXPECT_FLOAT_EQ(camera.getBaseProjection(), rows[c.view].angle);
+        EXPECT_FLOAT_EQ(camera.getProjection(), rows[c.view].angle);
+        float zFar = 0.0f, zNear = 0.0f;
+        camera.getView().getClip(&zFar, &zNear);
+        EXPECT_FLOAT_EQ(zNear, nsRaceSteps::NEAR_CLIP);
+        EXPECT_FLOAT_EQ(zFar, nsRaceSteps::FAR_CLIP);
         EXPECT_EQ(m_probe->hud().isFirstView(), c.view == 1);
     }
 }
