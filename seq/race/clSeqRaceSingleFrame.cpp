@@ -28,6 +28,8 @@ constexpr int FIRST_SHIFTED_LAP = 4;
 constexpr float WINDOW_FADE_SECONDS = 0.5f;
 constexpr int WINDOW_FADE_FRAMES = 30;
 constexpr int RECORDED_SLOT = 1;
+// After a time-up a recorded play's rider's seat or far view gives way to the far view.
+constexpr int TIME_UP_VIEW = 2;
 
 }  // namespace
 
@@ -332,14 +334,17 @@ void clSeqRaceSingleThread::yield()
     clFiber::yield();
 }
 
-// The controls' view switch, or the view a recorded play asks for at its frame.
+// The controls' view switch, or the view a recorded play asks for at its frame; after a
+// time-up any view of the play's but the chase view becomes the far view.
 bool clSeqRaceSingleThread::cameraAjust()
 {
     stPimpl& p = *m_pimpl;
     if (p.recording == nullptr) {
         nsRaceSteps::StepView(p, p.cutIn.get());
     } else if (const clPlayDemoManager* demo = clPlayDemoManager::getInstance()) {
-        nsRaceSteps::FollowView(p, p.cutIn.get(), demo->getCameraID(p.recording->frame));
+        const int asked = demo->getCameraID(p.recording->frame);
+        const bool timeUp = clWorkSpace::getInstance()->isTimeUp();
+        nsRaceSteps::FollowView(p, p.cutIn.get(), timeUp && asked != 0 ? TIME_UP_VIEW : asked);
     }
     return false;
 }

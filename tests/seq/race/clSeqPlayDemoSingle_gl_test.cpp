@@ -17,6 +17,7 @@
 #include "common/draw/clConsole.h"
 #include "common/lua/clConfig.h"
 #include "effect/clEffectManager.h"
+#include "race/clBikeCamera.h"
 #include "race/clBikeModel.h"
 #include "race/clGhostManager.h"
 #include "race/clLap.h"
@@ -25,10 +26,12 @@
 #include "race/clPlayerBike.h"
 #include "race/clPlayerCar.h"
 #include "race/clWorkSpace.h"
+#include "race/camera/clRaceCamera.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race_console/clRaceConsole.h"
 #include "race/setup/clCPUSetUp.h"
 #include "race/sound/clBikeSoundManager.h"
+#include "seq/race/RaceSteps.h"
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
@@ -103,11 +106,12 @@ protected:
         }
     }
 
-    // The demo race of a record from frame 0 made, drawn seldom, its probe in `m_probe`.
-    void makeRace(int rivals, int course = 0)
+    // The demo race of a record from `startFrame` made, never drawn, its probe in
+    // `m_probe`.
+    void makeRace(int rivals, int course = 0, int startFrame = 0, int bike = 0)
     {
-        ScreenHarness& h = play(rivals, 0, 0, course);
-        h.setDrawEvery(1000);
+        ScreenHarness& h = play(rivals, startFrame, bike, course);
+        h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
         clFiber* fiber = seqPlayDemoSingle(h.manager());
         ASSERT_NE(fiber, nullptr);
         m_probe = std::make_unique<clSeqRaceSingleProbe>(*fiber);
@@ -150,6 +154,42 @@ protected:
         }
         std::sort(frames.begin(), frames.end());
         return frames;
+    }
+
+    // Runs the race made by `makeRace` into its race loop, to a car in play that steers
+    // round nothing; its slot.
+    int raceToACar()
+    {
+        ScreenHarness& h = *m_harness;
+        int car = -1;
+        while (car < 0 && h.frameNumber() < FRAME_LIMIT) {
+            h.frame();
+            for (int k = 0; k < m_probe->trafficCount() && h.work().isStart(); ++k) {
+                car = m_probe->traffic(k).getType() != -1 && !m_probe->traffic(k).isBehind() ? k : car;
+            }
+        }
+        return car;
+    }
+
+    // The player's pose moved `side` along its x axis and `ahead` along its z axis.
+    clMatrix besidePlayer(float side, float ahead)
+    {
+        clMatrix m = m_probe->player().getPostureMatrix();
+        for (int k = 0; k < 3; ++k) {
+            m.m[12 + k] += side * m.m[k] + ahead * m.m[8 + k];
+        }
+        return m;
+    }
+
+    // Rival i at `at`, riding the way it faces at its speed, its contact cleared.
+    void placeRival(int i, const clMatrix& at)
+    {
+        clEnemy& rival = m_probe->rival(i);
+        clEnemyProbe probe(rival);
+        probe.setPostureMatrix(at);
+        const float units = rival.getKmh() * clEnemy::KMH_TO_UNIT;
+        probe.setVelocity({at.m[8] * units, at.m[9] * units, at.m[10] * units});
+        probe.hitCheck().getState().hitFlag = false;
     }
 
     std::unique_ptr<clPlayDemoManager> m_demo;
@@ -516,13 +556,7 @@ TEST_F(PlayDemoTest, VehiclesAreTestedAgainstEachOtherOnlyInTheRaceAndACarIsType
     h.frame();
     EXPECT_EQ(contact.otherId, -1);
     // In the race every vehicle is tested.
-    int car = -1;
-    while (car < 0 && h.frameNumber() < FRAME_LIMIT) {
-        h.frame();
-        for (int k = 0; k < race.trafficCount() && h.work().isStart(); ++k) {
-            car = race.traffic(k).getType() != -1 && !race.traffic(k).isBehind() ? k : car;
-        }
-    }
+    const int car = raceToACar();
     ASSERT_GE(car, 0);
     gather(car);
     race.checkHitAll();
@@ -556,4 +590,146 @@ TEST_F(PlayDemoTest, TheRidersSeatIsLiftedThirtyFurtherBackWhileTheBikeCrashes)
     const clVector3d lifted = eyeAfter();
     const float dx = lifted.x - seat.x, dy = lifted.y - seat.y, dz = lifted.z - seat.z;
     EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 30.0f, 1.0f);
+}
+
+TEST_F(PlayDemoTest, TheRecordedViewRebuildsTheRaceCameraAndAfterATimeUpTheRidersSeatGivesWayToTheFarView)
+{
+    // The record's first camera is the chase view; its second, the rider's seat, comes 900
+    // frames after the window's start, so a window from frame -900 asks for it at once.
+    struct Case {
+        int startFrame;
+        bool timeUp;
+        int view;
+    };
+    // The super sports bike's far view has its own projection angle.
+    constexpr int BIKE = 1;
+    const stBikeCameraData* rows = clBikeCamera::getCameraData(BIKE);
+    ASSERT_NE(rows[2].angle, rows[0].angle);
+    for (const Case& c : {Case{0, true, 0}, Case{-900, false, 1}, Case{-900, true, 2}}) {
+        SCOPED_TRACE(c.view);
+        endRace();
+        m_probe.reset();
+        m_demo.reset();
+        m_harness.reset();
+        ASSERT_NO_FATAL_FAILURE(makeRace(3, 0, c.startFrame, BIKE));
+        ScreenHarness& h = *m_harness;
+        h.frames(2);
+        ASSERT_EQ(m_probe->view(), 0);
+        const clRaceCamera* before = &m_probe->camera();
+        h.work().setTimeUp(c.timeUp);
+        m_probe->cameraAjust();
+        EXPECT_EQ(m_probe->view(), c.view);
+        // A new view is drawn through a new race camera at its record's angle and the
+        // race's clip distances, and the HUD is told of the rider's seat.
+        const clRaceCamera& camera = m_probe->camera();
+        EXPECT_EQ(&camera != before, c.view != 0);
+        EXPECT_FLOAT_EQ(camera.getBaseProjection(), rows[c.view].angle);
+        EXPECT_FLOAT_EQ(camera.getProjection(), rows[c.view].angle);
+        float zFar = 0.0f, zNear = 0.0f;
+        camera.getView().getClip(&zFar, &zNear);
+        EXPECT_FLOAT_EQ(zNear, nsRaceSteps::NEAR_CLIP);
+        EXPECT_FLOAT_EQ(zFar, nsRaceSteps::FAR_CLIP);
+        EXPECT_EQ(m_probe->hud().isFirstView(), c.view == 1);
+    }
+}
+
+TEST_F(PlayDemoTest, ACarStruckByThePlayerAndARivalInOneFrameTakesBothHandOffsTypedByTheRival)
+{
+    ASSERT_NO_FATAL_FAILURE(makeRace(3));
+    clSeqRaceSingleProbe& race = *m_probe;
+    const int car = raceToACar();
+    ASSERT_GE(car, 0);
+    clOtherCar& struck = race.traffic(car);
+    cchc::clCar_HitCheck::stState& hit = struck.getHitCheck().getState();
+    cchc::clCar_HitCheck::stState& contact = race.player().getCar().getHitCheck()->getState();
+    // A contact is found where a corner has just crossed an edge, so a car that covers the
+    // bike whole is not struck: the car stands ahead, the player's nose a unit into its
+    // tail on one half of it, rival 0's likewise on the other, clear of the player.
+    const stVector3* carCorner = struck.getHitData()->corner;
+    const float tail = -carCorner[2].z;
+    const float half = carCorner[0].x / 2.0f;
+    const float carAhead = race.player().getHitData()->corner[0].z + tail - 1.0f;
+    const float rivalAhead = carAhead - tail + 1.0f - race.rival(0).getHitData()->corner[0].z;
+    struct stHandOff {
+        stVector3 impact;
+        stVector3 revise;
+        cchc::enCarTypeID type;
+        int playerContact;
+    };
+    // One hit check with the car and rival 0 moved `away` to the side of that spot (out of
+    // the player's reach at 200), rival 0 there or, like the others, far off.
+    const auto strike = [&](float away, bool rival) {
+        for (int i = 0; i < race.rivalCount(); ++i) {
+            placeRival(i, i == 0 && rival ? besidePlayer(away + 2.0f * half, rivalAhead)
+                                          : besidePlayer(2000.0f * static_cast<float>(i + 1), 0.0f));
+        }
+        struck.setPostureMatrix(besidePlayer(away + half, carAhead));
+        hit.impact = hit.revise = {0.0f, 0.0f, 0.0f};
+        hit.impactFlag = hit.hitFlag = false;
+        struck.setClashedCarType(cchc::CAR_TYPE_OTHER);
+        contact.hitFlag = false;
+        contact.otherId = -1;
+        race.checkHitAll();
+        return stHandOff{hit.impact, hit.revise, struck.getClashedCarType(), contact.otherId};
+    };
+    const stHandOff player = strike(0.0f, false);
+    const stHandOff rival = strike(200.0f, true);
+    const stHandOff both = strike(0.0f, true);
+    EXPECT_EQ(player.playerContact, clEnemy::HIT_ID_TRAFFIC + car);
+    EXPECT_EQ(player.type, cchc::CAR_TYPE_PLAYER);
+    EXPECT_EQ(rival.playerContact, -1);
+    EXPECT_EQ(rival.type, cchc::CAR_TYPE_ENEMY);
+    EXPECT_EQ(both.playerContact, clEnemy::HIT_ID_TRAFFIC + car);
+    // Each hands the car a blow and a correction; struck by both, the car takes the sum,
+    // typed by the rival's, the last.
+    for (const stHandOff* one : {&player, &rival}) {
+        EXPECT_GT(std::hypot(one->impact.x, one->impact.z), 0.0f);
+        EXPECT_GT(std::hypot(one->revise.x, one->revise.z), 0.0f);
+    }
+    EXPECT_FLOAT_EQ(both.impact.x, player.impact.x + rival.impact.x);
+    EXPECT_FLOAT_EQ(both.impact.z, player.impact.z + rival.impact.z);
+    EXPECT_FLOAT_EQ(both.revise.x, player.revise.x + rival.revise.x);
+    EXPECT_FLOAT_EQ(both.revise.z, player.revise.z + rival.revise.z);
+    EXPECT_EQ(both.type, cchc::CAR_TYPE_ENEMY);
+}
+
+TEST_F(PlayDemoTest, NoVehicleIsTestedAgainstAnotherInTheCountDownOrTheResultHold)
+{
+    ASSERT_NO_FATAL_FAILURE(makeRace(3));
+    ScreenHarness& h = *m_harness;
+    clSeqRaceSingleProbe& race = *m_probe;
+    cchc::clCar_HitCheck::stState& contact = race.player().getCar().getHitCheck()->getState();
+    // Rival 0 on the player, the others far off, the player's contact cleared.
+    const auto gather = [&] {
+        for (int i = 0; i < race.rivalCount(); ++i) {
+            placeRival(i, besidePlayer(i == 0 ? -1.0f : 2000.0f * static_cast<float>(i + 1), 0.0f));
+        }
+        contact.hitFlag = false;
+        contact.otherId = -1;
+    };
+    // A frame of the phase leaves the two apart; the same placing is a contact for the
+    // race loop's test.
+    const auto untested = [&](const char* phase) {
+        SCOPED_TRACE(phase);
+        gather();
+        h.frame();
+        EXPECT_EQ(contact.otherId, -1);
+        gather();
+        race.checkHitAll();
+        EXPECT_EQ(contact.otherId, clEnemy::HIT_ID_RIVAL);
+    };
+    const auto runUntil = [&](const std::function<bool()>& reached) {
+        while (!reached() && h.frameNumber() < FRAME_LIMIT) {
+            h.frame();
+        }
+        return reached();
+    };
+    ASSERT_TRUE(runUntil([&] { return heard("play 143"); }));
+    h.frames(5);
+    untested("count-down");
+    ASSERT_TRUE(runUntil([&] { return h.work().isStart(); }));
+    h.work().setRestTime(0.05f);
+    ASSERT_TRUE(runUntil([&] { return heard("music 8 0") || heard("music 10 0"); }));
+    h.frames(5);
+    untested("result hold");
 }

@@ -35,6 +35,7 @@ int clSeqRaceSingleProbe::rivalVoice(int i) const
     return m_race.m_pimpl->rivals.at(static_cast<std::size_t>(i)).voice;
 }
 int clSeqRaceSingleProbe::view() const { return m_race.m_pimpl->view; }
+const clRaceCamera& clSeqRaceSingleProbe::camera() const { return *m_race.m_pimpl->camera; }
 clRaceConsole& clSeqRaceSingleProbe::hud() { return *m_race.m_pimpl->hud; }
 clCutIn& clSeqRaceSingleProbe::cutIn() { return *m_race.m_pimpl->cutIn; }
 bool clSeqRaceSingleProbe::lostMusicFadeArmed() const { return m_race.m_pimpl->lostFadeArmed; }
@@ -55,3 +56,4 @@ void clSeqRaceSingleProbe::followView(int view)
 {
     nsRaceSteps::FollowView(*m_race.m_pimpl, m_race.m_pimpl->cutIn.get(), view);
 }
+void clSeqRaceSingleProbe::cameraAjust() { m_race.cameraAjust(); }

@@ -8,6 +8,7 @@ class clFiber;
 class clObstacle;
 class clOtherCar;
 class clPlayerBike;
+class clRaceCamera;
 class clRaceConsole;
 class clSeqRaceSingleThread;
 struct stConsoleUpdateParam;
@@ -34,8 +35,10 @@ public:
     int rivalRunner(int i) const;
     // Rival i's engine voice in the bike sounds.
     int rivalVoice(int i) const;
-    // The camera record in use: 0 the chase view, 1 the rider's seat.
+    // The camera record in use: 0 the chase view, 1 the rider's seat, 2 the far view.
     int view() const;
+    // The race camera the race draws through, rebuilt on each change of view.
+    const clRaceCamera& camera() const;
     clRaceConsole& hud();
     clCutIn& cutIn();
     // The result's lost music waits for the HUD's result to finish before it fades.
@@ -56,6 +59,8 @@ public:
     void hitReviseEnemy();
     // One step of a recorded play's view switch to `view`.
     void followView(int view);
+    // The race's own view step of a race frame.
+    void cameraAjust();
 
 private:
     clSeqRaceSingleThread& m_race;
