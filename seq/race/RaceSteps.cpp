@@ -39,12 +39,6 @@ constexpr float RIDER_CRASH_LIFT = 30.0f;
 // Room for planes beyond the course's walls.
 constexpr int WALL_MORE = 128;
 
-bool Trigger(int bit)
-{
-    const clInputDevice* input = clInputDevice::getInstance();
-    return input != nullptr && input->getTrigger(bit, ALL);
-}
-
 // The race camera rebuilt for the new view (the camera does not use its bike type), the
 // HUD and cut-ins turned, the view's record applied.
 void RebuildView(stRaceScene& scene, clCutIn* cutIn, bool forced)
@@ -78,6 +72,12 @@ bool LiftCrashView(stRaceScene& scene)
 }  // namespace
 
 namespace nsRaceSteps {
+
+bool Trigger(int bits)
+{
+    const clInputDevice* input = clInputDevice::getInstance();
+    return input != nullptr && input->getTrigger(bits, ALL);
+}
 
 void ScaleAxes(nsSystem::nsMath::clMatrix44f& matrix, float scale)
 {

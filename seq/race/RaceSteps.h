@@ -169,6 +169,9 @@ void HandRivalHit(clEnemy& rival, clEnemy& other, int rivalId);
 void HandRivalHit(clEnemy& rival, clOtherCar& car);
 void HandCarHit(clOtherCar& car, clOtherCar& other);
 
+// Whether any of `bits` was newly pressed on any device; false without an input device.
+bool Trigger(int bits);
+
 // The player's controls of one race frame; B and C are the triggers of input bits 128
 // and 64.
 struct stControls {
