@@ -47,8 +47,9 @@ protected:
     }
 
     // The harness on course 0 with `rivals` rivals, the course's earlier record and ghost
-    // in place; the folder is written once a test (the costly part of a short ride).
-    ScreenHarness& open(int rivals)
+    // in place, the work space as the race test menu's row leaves it for a normal or a
+    // `bonus` race; the folder is written once a test (the costly part of a short ride).
+    ScreenHarness& open(int rivals, bool bonus = false)
     {
         m_harness.reset();
         m_demo.reset();
@@ -63,7 +64,10 @@ protected:
         m_harness->setDrawEvery(400);
         m_harness->work().setCourse(0);
         m_harness->work().setBikeType(0);
+        m_harness->work().setBikeColor(1);
+        m_harness->work().setSingleLoop(bonus ? 1 : 0);
         m_demo = std::make_unique<clPlayDemoManager>();
+        m_demo->writeDataInit();
         return *m_harness;
     }
 
@@ -200,7 +204,8 @@ TEST_F(SeqPlayDemoRecordTest, ARideWhoseWindowWasRiddenLeavesTheGhostAndTheRecor
 }
 
 // A ride that does not end by itself after riding its whole window leaves the course's
-// record and ghost as they were: killed inside the window, left before the key, or
+// record and ghost as they were: killed inside the window, left before the key (after
+// the rolling start or the bonus race's standing one), or
 // ended by the goal or time-up before the window was over, after the result's hold of
 // 170 frames (won), 270 (lost) or 320 slow frames (time-up), the picture black at once.
 // The holds alone take 760 frames.
@@ -210,10 +215,12 @@ TEST_F(SeqPlayDemoRecordTest, ARideNotEndedAfterItsWholeWindowLeavesTheFilesAsTh
     struct Case {
         emEnd how;
         int hold;
+        bool bonus;
     };
-    for (const Case& c : {Case{KILL, 0}, Case{LEAVE_EARLY, 0}, Case{WON, 170}, Case{LOST, 270}, Case{TIME_UP, 320}}) {
-        SCOPED_TRACE(c.how);
-        ScreenHarness& h = open(0);
+    for (const Case& c : {Case{KILL, 0, false}, Case{LEAVE_EARLY, 0, false}, Case{LEAVE_EARLY, 0, true},
+                          Case{WON, 170, false}, Case{LOST, 270, false}, Case{TIME_UP, 320, false}}) {
+        SCOPED_TRACE(testing::Message() << c.how << (c.bonus ? " bonus" : ""));
+        ScreenHarness& h = open(0, c.bonus);
         std::map<std::string, std::string> before;
         for (const std::string& path : KEPT) {
             before[path] = FileText(path);
