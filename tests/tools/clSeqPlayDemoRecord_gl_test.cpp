@@ -265,3 +265,21 @@ TEST_F(SeqPlayDemoRecordTest, ARideNotEndedAfterItsWholeWindowLeavesTheFilesAsTh
         }
     }
 }
+
+// A player who never falls to last place keeps the rolling start from ending by the
+// ranks: it ends after 1800 frames, and the count-down's 150 follow.
+TEST_F(SeqPlayDemoRecordTest, ARollingStartThePlayerNeverFallsLastInEndsAfterItsLimit)
+{
+    ScreenHarness& h = open(2);
+    int started = 0;
+    ride([&](int) { return started > 0 ? LEAVE : 0; },
+         [&](int frame) {
+             if (started == 0 && h.work().isStart()) {
+                 started = frame;
+             }
+             if (clLap::_stlap* lap = clLap::getStLap(0); lap != nullptr && started == 0) {
+                 lap->rank = 0;
+             }
+         });
+    EXPECT_EQ(started, clSeqPlayDemoRecord::ROLLING_START_LIMIT + clSeqPlayDemoRecord::COUNT_DOWN_FRAMES + 1);
+}
