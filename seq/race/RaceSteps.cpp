@@ -208,11 +208,12 @@ void ApplyView(stRaceScene& scene)
     scene.model->setViewMode(d.viewMode != 0);
 }
 
-void StepView(stRaceScene& scene, clCutIn* cutIn)
+void StepView(stRaceScene& scene, clCutIn* cutIn, const stViewCycle& cycle)
 {
     const clWorkSpace& work = *clWorkSpace::getInstance();
-    if ((work.isTimeUp() || work.isGoal()) && scene.view != 0) {
-        scene.view = 0;
+    const bool over = work.isTimeUp() || (cycle.overAtGoal && work.isGoal());
+    if (over && scene.view != 0 && scene.view != cycle.overView) {
+        scene.view = cycle.overView;
         RebuildView(scene, cutIn, true);
         return;
     }
@@ -223,7 +224,7 @@ void StepView(stRaceScene& scene, clCutIn* cutIn)
     if (scene.reapplyView) {
         scene.reapplyView = false;
     } else if (!wipe && Trigger(VIEW_BIT)) {
-        scene.view = 1 - scene.view;
+        scene.view = (scene.view + 1) % cycle.count;
     } else {
         return;
     }

@@ -31,6 +31,9 @@ constexpr int RECORDED_SLOT = 1;
 // A play being recorded: the key that opens the demo's window, and the one that leaves.
 constexpr int RECORD_BIT = 0x400;
 constexpr int LEAVE_BIT = 0x100;
+// A play being recorded steps through three views and turns to the far chase view at
+// time-up only.
+constexpr nsRaceSteps::stViewCycle RECORDING_VIEWS = {3, 2, false};
 
 }  // namespace
 
@@ -365,7 +368,7 @@ bool clSeqRaceSingleThread::cameraAjust()
 {
     stPimpl& p = *m_pimpl;
     if (p.recording == nullptr) {
-        nsRaceSteps::StepView(p, p.cutIn.get());
+        nsRaceSteps::StepView(p, p.cutIn.get(), p.taking != nullptr ? RECORDING_VIEWS : nsRaceSteps::stViewCycle{});
     } else if (const clPlayDemoManager* demo = clPlayDemoManager::getInstance()) {
         nsRaceSteps::FollowView(p, p.cutIn.get(), demo->getCameraID(p.recording->frame));
     }

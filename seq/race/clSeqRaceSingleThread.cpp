@@ -175,8 +175,10 @@ clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> pla
         const stVector3 g = {gaze.x, gaze.y, gaze.z};
         p.demoCamera = std::make_unique<clDemoCamera>(DEMO_RESIST, 0, &e, &g);
     }
+    // A play being recorded lights the view button for the whole ride, the race only
+    // while it runs.
     if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
-        lamps->startRace(false);
+        lamps->startRace(p.taking != nullptr);
     }
     cacheTunes_();
 }

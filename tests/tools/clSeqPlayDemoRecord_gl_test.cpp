@@ -24,6 +24,7 @@
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/seq/ScreenHarness.h"
+#include "tests/support/seq/SeqRaceSingleProbe.h"
 #include "tests/support/tools/FileText.h"
 #include "tests/support/tools/ToolSceneFolder.h"
 
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int RECORD = 0x400;
 constexpr int LEAVE = 0x100;
+constexpr int VIEW = 0x2;
 constexpr int WINDOW = clPlayDemoManager::WINDOW_FRAMES;
 constexpr const char* GHOST = "gh_playdemo_sy.bin";
 constexpr int FRAME_LIMIT = 4000;
@@ -79,7 +81,8 @@ protected:
     {
         m_last = 0;
         ScreenHarness& h = *m_harness;
-        EXPECT_NE(seqPlayDemoRecord(h.manager()), nullptr);
+        m_scene = seqPlayDemoRecord(h.manager());
+        EXPECT_NE(m_scene, nullptr);
         while (h.manager().getMember() && h.frameNumber() < FRAME_LIMIT) {
             const int frame = h.frameNumber() + 1;
             h.input().setAccel(0.8f);
@@ -100,6 +103,8 @@ protected:
     TempWorkDir m_dir;
     bool m_prepared = false;
     int m_last = 0;
+    // The scene while it runs.
+    clFiber* m_scene = nullptr;
     std::unique_ptr<ScreenHarness> m_harness;
     std::unique_ptr<clPlayDemoManager> m_demo;
 };
@@ -113,7 +118,8 @@ std::string Kind(const std::string& notice) { return notice.substr(0, notice.fin
 // The key on frame 5 opens the window at demo frame 4; a second press and the leave key
 // inside the window are ignored; the leave key after it ends the race, and the ride
 // leaves the ghost and the record naming it, which the demo race then selects and
-// replays. Every drawn frame binds the traffic models' pool 12 times.
+// replays. The view button steps through three views. Every drawn frame binds the
+// traffic models' pool 12 times.
 TEST_F(SeqPlayDemoRecordTest, ARideWhoseWindowWasRiddenLeavesTheGhostAndTheRecordTheDemoRaceReplays)
 {
     constexpr int KEY_FRAME = 5;
@@ -128,12 +134,19 @@ TEST_F(SeqPlayDemoRecordTest, ARideWhoseWindowWasRiddenLeavesTheGhostAndTheRecor
     std::vector<int> movable;
     int restAfterSecond = 0;
     int innerLeave = 0, leave = 0;
+    // The view after each of three presses of the view button early in the race.
+    int raced = 0;
+    std::vector<int> views;
+    std::unique_ptr<clSeqRaceSingleProbe> probe;
     const int end = ride(
         [&](int frame) {
             if (frame == KEY_FRAME || frame == KEY_FRAME + 50) {
                 return RECORD;
             }
             const bool racing = h.work().isStart();
+            if (raced == 2 || raced == 4 || raced == 6) {
+                return VIEW;
+            }
             if (innerLeave == 0 && racing && m_demo->isRecording()) {
                 innerLeave = frame;
                 return LEAVE;
@@ -145,6 +158,12 @@ TEST_F(SeqPlayDemoRecordTest, ARideWhoseWindowWasRiddenLeavesTheGhostAndTheRecor
             return 0;
         },
         [&](int frame) {
+            if (probe == nullptr) {
+                probe = std::make_unique<clSeqRaceSingleProbe>(*m_scene);
+            }
+            if (h.work().isStart() && ++raced > 2 && raced <= 7 && raced % 2 == 1) {
+                views.push_back(probe->view());
+            }
             const std::string text = m_demo->getAnnounceText();
             if (kinds.empty() || kinds.back() != Kind(text)) {
                 kinds.push_back(Kind(text));
@@ -156,6 +175,8 @@ TEST_F(SeqPlayDemoRecordTest, ARideWhoseWindowWasRiddenLeavesTheGhostAndTheRecor
                 restAfterSecond = std::stoi(text.substr(Kind(text).size()));
             }
         });
+    probe.reset();
+    EXPECT_EQ(views, (std::vector<int>{1, 2, 0}));
     // The notices in turn.
     EXPECT_EQ(kinds, (std::vector<std::string>{"PLEACE PUSH L3 AND START RECORDING",
                                                "RECORDING.... REST TIME : ", "ALREADY RECORD."}));
