@@ -7,12 +7,6 @@
 
 namespace nsDeveloperInput {
 
-bool Trigger(int bits)
-{
-    const clInputDevice* input = clInputDevice::getInstance();
-    return input != nullptr && input->getTrigger(bits, clInputDevice::BACKEND_ALL);
-}
-
 nsRaceSteps::stControls ReadRide(bool transmission)
 {
     nsRaceSteps::stControls ride;

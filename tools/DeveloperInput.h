@@ -14,8 +14,8 @@ constexpr int C_BIT = 0x40;
 constexpr int B_BIT = 0x80;
 constexpr int END_BIT = 0x100;
 
-// Whether any of `bits` was newly pressed this frame; false without an input device.
-bool Trigger(int bits);
+// Whether a bit was newly pressed this frame; false without an input device.
+using nsRaceSteps::Trigger;
 // This frame's steering, throttle and brake (throttle and brake not below 0) and the new
 // presses of B and C; with `transmission`, also START's, which switches the work space's
 // transmission.

@@ -27,8 +27,21 @@ struct stRecordedPlay {
     bool windowOver = false;
     // The frame after which the window's fade-out has run; 0 before it starts.
     int deadline = 0;
-    // The demo-play flag of a rival set-up the race found, given back at its end.
-    bool foundSetUpDemo = false;
+};
+
+// A play being recorded for the attract's demo race: every step of the player's bike
+// is a ghost key and a demo frame, the record key opens the demo's window until the
+// result, and the leave key ends the race while no window is open.
+struct stPlayTaking {
+    // Made for the recording when none existed, and ended with the race.
+    std::unique_ptr<clGhostManager> ownGhosts;
+    // The record key is read on every start and race frame, not in the result.
+    bool keyLive = true;
+    // The record key opened the window.
+    bool opened = false;
+    // Left with the leave key, and ended by itself (not killed on the way).
+    bool aborted = false;
+    bool finished = false;
 };
 
 // The single race's private record, shared by the files of the race.
@@ -76,6 +89,10 @@ struct clSeqRaceSingleThread::stPimpl : stRaceScene {
     stVector3 cameraPos = {0.0f, 0.0f, 0.0f};
     // Null in a race of the controls.
     std::unique_ptr<stRecordedPlay> recording;
+    // Null unless the race records a play.
+    std::unique_ptr<stPlayTaking> taking;
+    // The demo-play flag of a rival set-up a demo play found, given back at its end.
+    bool foundSetUpDemo = false;
 
     // Read once at construction.
     bool singleLoop = false;
@@ -89,6 +106,12 @@ struct clSeqRaceSingleThread::stPimpl : stRaceScene {
     int guest() const { return hasGuest ? rivalCount() - 1 : -1; }
     // The recorded play's frames before its window are computed unseen and unheard.
     bool heard() const { return recording == nullptr || recording->shown; }
+    // A demo play, replayed or being recorded: the demo's rivals, colour, holds and no
+    // operator bookkeeping.
+    bool demo() const { return recording != nullptr || taking != nullptr; }
+    // The race hides the vehicles outside the road sectors shown near the camera; a play
+    // being recorded shows every vehicle that can be drawn.
+    bool sectorTest() const { return taking == nullptr; }
     clCPUSetUp* setUp() const { return clCPUSetUp::getInstance(); }
     const nsSystem::nsMath::clMatrix44f playerMatrix() const
     {

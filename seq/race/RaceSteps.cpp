@@ -39,12 +39,6 @@ constexpr float RIDER_CRASH_LIFT = 30.0f;
 // Room for planes beyond the course's walls.
 constexpr int WALL_MORE = 128;
 
-bool Trigger(int bit)
-{
-    const clInputDevice* input = clInputDevice::getInstance();
-    return input != nullptr && input->getTrigger(bit, ALL);
-}
-
 // The race camera rebuilt for the new view (the camera does not use its bike type), the
 // HUD and cut-ins turned, the view's record applied.
 void RebuildView(stRaceScene& scene, clCutIn* cutIn, bool forced)
@@ -78,6 +72,12 @@ bool LiftCrashView(stRaceScene& scene)
 }  // namespace
 
 namespace nsRaceSteps {
+
+bool Trigger(int bits)
+{
+    const clInputDevice* input = clInputDevice::getInstance();
+    return input != nullptr && input->getTrigger(bits, ALL);
+}
 
 void ScaleAxes(nsSystem::nsMath::clMatrix44f& matrix, float scale)
 {
@@ -208,11 +208,12 @@ void ApplyView(stRaceScene& scene)
     scene.model->setViewMode(d.viewMode != 0);
 }
 
-void StepView(stRaceScene& scene, clCutIn* cutIn)
+void StepView(stRaceScene& scene, clCutIn* cutIn, const stViewCycle& cycle)
 {
     const clWorkSpace& work = *clWorkSpace::getInstance();
-    if ((work.isTimeUp() || work.isGoal()) && scene.view != 0) {
-        scene.view = 0;
+    const bool over = work.isTimeUp() || (cycle.overAtGoal && work.isGoal());
+    if (over && scene.view != 0 && scene.view != cycle.overView) {
+        scene.view = cycle.overView;
         RebuildView(scene, cutIn, true);
         return;
     }
@@ -223,7 +224,7 @@ void StepView(stRaceScene& scene, clCutIn* cutIn)
     if (scene.reapplyView) {
         scene.reapplyView = false;
     } else if (!wipe && Trigger(VIEW_BIT)) {
-        scene.view = 1 - scene.view;
+        scene.view = (scene.view + 1) % cycle.count;
     } else {
         return;
     }

@@ -169,6 +169,9 @@ void HandRivalHit(clEnemy& rival, clEnemy& other, int rivalId);
 void HandRivalHit(clEnemy& rival, clOtherCar& car);
 void HandCarHit(clOtherCar& car, clOtherCar& other);
 
+// Whether any of `bits` was newly pressed on any device; false without an input device.
+bool Trigger(int bits);
+
 // The player's controls of one race frame; B and C are the triggers of input bits 128
 // and 64.
 struct stControls {
@@ -186,12 +189,20 @@ stControls ReadControls();
 
 // The camera record of the scene's view handed to the player's bike and model.
 void ApplyView(stRaceScene& scene);
-// One frame of the view switch: at time-up or the goal the chase view comes back; in the rider's-seat
-// view a crashing bike's camera is lifted and the view re-applied afterwards; otherwise
-// the view button toggles the view. A new view rebuilds the race camera, turns the HUD
-// (and the cut-ins, where the mode has them) and, unless forced back at time-up, is kept
-// in the work space for the next race.
-void StepView(stRaceScene& scene, clCutIn* cutIn);
+// The views the view button steps through (0 the chase view, 1 the rider's seat, 2 the
+// far chase view), and the one the race is turned to when it is over: at time-up, and
+// at the goal too where `overAtGoal`; a view of 0 is kept.
+struct stViewCycle {
+    int count = 2;
+    int overView = 0;
+    bool overAtGoal = true;
+};
+// One frame of the view switch: once the race is over the cycle's view comes back; in
+// the rider's-seat view a crashing bike's camera is lifted and the view re-applied
+// afterwards; otherwise the view button steps to the next view. A new view rebuilds the
+// race camera, turns the HUD (and the cut-ins, where the mode has them) and, unless
+// forced when the race is over, is kept in the work space for the next race.
+void StepView(stRaceScene& scene, clCutIn* cutIn, const stViewCycle& cycle = {});
 // One frame of a recorded play's view: the view it asks for (0..2), rebuilt as a new
 // view is, with the rider's-seat view lifted while the bike crashes; the work space keeps
 // the player's own choice.

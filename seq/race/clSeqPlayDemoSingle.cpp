@@ -5,6 +5,7 @@
 
 #include "audio/SndInterface.h"
 #include "common/draw/clGraphicFrame.h"
+#include "common/io/clInputDevice.h"
 #include "common/seq/clFiberManager.h"
 #include "race/clLap.h"
 #include "race/clPlayDemoManager.h"
@@ -29,6 +30,8 @@ constexpr float HAND_BACK_DELAY = 60.0f;
 constexpr float HAND_BACK_FRAMES = 60.0f;
 constexpr stVector3 ZOOM_EYE = {27.15f, 4.0f, 9.15f};
 constexpr float ZOOM_GAZE_LIFT = 3.0f;
+// The rolling start steers along the auto-run's line at this share of its steering.
+constexpr float STEER_SHARE = 0.6f;
 // Where the camera looks, in the player bike's frame, while the lead passes, by course.
 constexpr std::array<stVector3, COURSE_MAX + 1> BOSS_ZOOM_GAZE = {{
     {46.05f, 4.0f, 61.22f},
@@ -51,6 +54,14 @@ stVector3 Mix(const stVector3& a, const clVector3d& b, float u)
 }
 
 void PlayOneshot(int id) { nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(id)); }
+
+bool Automatic() { return clWorkSpace::getInstance()->getTransmission() == TRANSMISSION_AUTOMATIC; }
+
+float Handle()
+{
+    const clInputDevice* input = clInputDevice::getInstance();
+    return input != nullptr ? input->getHandle() : 0.0f;
+}
 
 // The selected recorded play: its course and bike in the work space, its ghost loaded
 // (by a ghost manager made for it when none exists), its window and first view.
@@ -103,6 +114,20 @@ const clSeqRaceSingleThread::stLeadPlan clSeqPlayDemoSingle::LEAD = {120.0f, 0.0
 
 clSeqPlayDemoSingle::clSeqPlayDemoSingle() : clSeqRaceSingleThread(SelectedPlay()) {}
 
+clSeqPlayDemoSingle::clSeqPlayDemoSingle(std::unique_ptr<stPlayTaking> taking)
+    : clSeqRaceSingleThread(nullptr, std::move(taking))
+{
+}
+
+float clSeqPlayDemoSingle::getDemoAccel(int bikeType) { return bikeType == 2 ? 0.2f : 0.9f; }
+
+// A replayed play whose window is over.
+bool clSeqPlayDemoSingle::playOver_()
+{
+    const stRecordedPlay* play = pimpl().recording.get();
+    return play != nullptr && play->frame > play->endFrame;
+}
+
 float clSeqPlayDemoSingle::getLeadZoomRate(float d)
 {
     const float rest = ZOOM_FRAMES - d;
@@ -134,9 +159,10 @@ void clSeqPlayDemoSingle::run(void*)
 }
 
 // The rivals' grid released behind the lead while the camera watches it pass the player,
-// until the chase view has the camera and every moving rival is ahead. A race without a
-// lead or set-up starts once the grid could move; and a start still running when the
-// play's window is over ends there, so that the attract loop always goes on.
+// until the chase view has the camera and every moving rival is ahead, or at the latest
+// after ROLLING_START_LIMIT frames. A race without a lead or set-up starts once the grid
+// could move; and a start still running when the play's window is over ends there, so
+// that the attract loop always goes on.
 void clSeqPlayDemoSingle::rollingStart_()
 {
     stPimpl& p = pimpl();
@@ -165,7 +191,8 @@ bool clSeqPlayDemoSingle::startFrame_(clEnemy* lead, float c, stLead& leadState,
     if (c == static_cast<float>(ACTION_CLEAR_FRAME) && mine != nullptr) {
         mine->action = 0;
     }
-    updatePlayer(0.0f, 0.0f, 0.0f, false, false, false);
+    updatePlayer(STEER_SHARE * p.autoRun->getSteer(), getDemoAccel(p.bikeType), 0.0f, c == 1.0f && Automatic(), false,
+                 false);
     hitRevisePlayer();
     const nsSystem::nsMath::clMatrix44f bike = p.playerMatrix();
     p.demoCamera->update(&bike);
@@ -175,7 +202,7 @@ bool clSeqPlayDemoSingle::startFrame_(clEnemy* lead, float c, stLead& leadState,
     }
     updateEnemy();
     updateOtherCar(true);
-    if (p.recording->frame > p.recording->endFrame || (lead == nullptr && moving)) {
+    if (playOver_() || (lead == nullptr && moving) || c >= static_cast<float>(ROLLING_START_LIMIT)) {
         return false;
     }
     if (!moving || lead == nullptr) {
@@ -251,7 +278,7 @@ void clSeqPlayDemoSingle::countDown_()
             PlayOneshot(COUNT_DOWN_VOICE);
         }
         p.autoRun->update(1.0f, p.player->getPostureMatrix());
-        updatePlayer(0.0f, 0.0f, 0.0f, false, false, false);
+        updatePlayer(Handle(), getDemoAccel(p.bikeType), 0.0f, t == COUNT_DOWN_FRAMES - 1 && Automatic(), false, false);
         const nsSystem::nsMath::clMatrix44f bike = p.playerMatrix();
         p.demoCamera->update(&bike);
         p.demoCamera->setInterplateProjection(p.camera->getProjection(),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "seq/race/clSeqRaceSingleThread.h"
 
 class clFiberManager;
@@ -20,6 +22,9 @@ public:
     // The frames from the lead's timing to its sprint, by the set-up's bike type.
     static constexpr int SprintFrame[5] = {80, 120, 120, 120, 120};
     static constexpr int COUNT_DOWN_FRAMES = 150;
+    // The rolling start ends at the latest after this many frames, whatever the ranks:
+    // a player who never falls to last place would otherwise keep it running for ever.
+    static constexpr int ROLLING_START_LIMIT = 1800;
 
     clSeqPlayDemoSingle();
 
@@ -28,15 +33,25 @@ public:
     // The camera's ease toward the passing lead, `d` frames after it ran ahead: 0.5 at
     // 20 frames and 1 at 40.
     static float getLeadZoomRate(float d);
+    // The throttle a demo play's starts ride with, by the player's bike type: 0.9, and
+    // 0.2 for type 2.
+    static float getDemoAccel(int bikeType);
+
+protected:
+    // The same race of the controls, recorded as a demo play (`taking`): the starts'
+    // inputs, which a replay's keys replace, are then the player's own.
+    explicit clSeqPlayDemoSingle(std::unique_ptr<stPlayTaking> taking);
+
+    void rollingStart_();
+    void countDown_();
 
 private:
     struct stStartCamera;
     static const stLeadPlan LEAD;
 
-    void rollingStart_();
     bool startFrame_(clEnemy* lead, float c, stLead& leadState, stStartCamera& camera);
     void zoomOnLead_(float c, float d, const stLead& lead, stStartCamera& camera);
-    void countDown_();
+    bool playOver_();
 };
 
 // The demo race's factory, a child step of the attract loop: the race in a free slot,

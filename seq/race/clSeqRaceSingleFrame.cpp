@@ -30,13 +30,28 @@ constexpr int WINDOW_FADE_FRAMES = 30;
 constexpr int RECORDED_SLOT = 1;
 // After a time-up a recorded play's rider's seat or far view gives way to the far view.
 constexpr int TIME_UP_VIEW = 2;
+// A play being recorded: the key that opens the demo's window, and the one that leaves.
+constexpr int RECORD_BIT = 0x400;
+constexpr int LEAVE_BIT = 0x100;
+// A play being recorded steps through three views and turns to the far chase view at
+// time-up only.
+constexpr nsRaceSteps::stViewCycle RECORDING_VIEWS = {3, 2, false};
 
 }  // namespace
 
-// A recorded play replaces the inputs by its key of the frame and counts the frame.
+// A recorded play replaces the inputs by its key of the frame and counts the frame. A
+// play being recorded first reads its record key, counts the step as a demo frame and
+// keeps the inputs as a ghost key.
 void clSeqRaceSingleThread::updatePlayer(float steer, float accel, float brake, bool toggle, bool b, bool c)
 {
     stPimpl& p = *m_pimpl;
+    clPlayDemoManager* demo = clPlayDemoManager::getInstance();
+    if (p.taking != nullptr && demo != nullptr) {
+        if (p.taking->keyLive && nsRaceSteps::Trigger(RECORD_BIT) && demo->recordStart()) {
+            p.taking->opened = true;
+        }
+        demo->incFrame();
+    }
     if (stRecordedPlay* play = p.recording.get()) {
         stKeyData key;
         const clGhostManager* ghosts = clGhostManager::getInstance();
@@ -57,6 +72,9 @@ void clSeqRaceSingleThread::updatePlayer(float steer, float accel, float brake, 
     clConsole::Print(8, 1, 18, "HANDLE[%.5f]", static_cast<double>(steer));
     p.player->update(steer, accel, brake, true, toggle, b, c, 0.0f, 0, false, false);
     p.effector->setInput(accel, clWorkSpace::getInstance()->isTimeUp() ? 0.0f : brake);
+    if (clGhostManager* ghosts = clGhostManager::getInstance(); ghosts != nullptr && p.taking != nullptr) {
+        ghosts->record(steer, accel, brake, toggle, b, c);
+    }
     if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
         lamps->setBrake(brake != 0.0f);
     }
@@ -120,14 +138,14 @@ void clSeqRaceSingleThread::race()
     stPimpl& p = *m_pimpl;
     clWorkSpace& work = *clWorkSpace::getInstance();
     clCPUSetUp* setUp = p.setUp();
-    bool guestDone = setUp == nullptr || !setUp->isGuest() || !p.hasGuest || p.recording != nullptr;
-    p.announce->setActive(true);
+    bool guestDone = setUp == nullptr || !setUp->isGuest() || !p.hasGuest || p.demo();
+    p.announce->setActive(p.taking == nullptr);
     float guestFade = 0.0f;
     int warning = 0;
     for (;;) {
         while (cameraAjust()) {
         }
-        if (recordedWindowOver_()) {
+        if (recordedWindowOver_() || takingLeaves_()) {
             return;
         }
         controls_();
@@ -203,7 +221,7 @@ void clSeqRaceSingleThread::lapChange_(int previousLap)
 {
     stPimpl& p = *m_pimpl;
     clWorkSpace& work = *clWorkSpace::getInstance();
-    if (p.heard()) {
+    if (p.heard() && p.taking == nullptr) {
         p.announce->playLapVoice(true);
     }
     if (previousLap <= 0) {
@@ -241,7 +259,7 @@ void clSeqRaceSingleThread::goal_()
     stPimpl& p = *m_pimpl;
     clWorkSpace& work = *clWorkSpace::getInstance();
     p.announce->setActive(false);
-    if (p.recording == nullptr) {
+    if (!p.demo()) {
         nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(GOAL_VOICE));
     }
     work.setGoal(true);
@@ -260,6 +278,19 @@ stConsoleUpdateParam clSeqRaceSingleThread::hudInput_() const
         param.setupOtherPlayer(i + 1, p.rivals[static_cast<std::size_t>(i)].enemy.get());
     }
     return param;
+}
+
+// A play being recorded is left with its key while no window is open: the race ends at
+// once, without a result.
+bool clSeqRaceSingleThread::takingLeaves_()
+{
+    stPlayTaking* taking = m_pimpl->taking.get();
+    const clPlayDemoManager* demo = clPlayDemoManager::getInstance();
+    if (taking == nullptr || !nsRaceSteps::Trigger(LEAVE_BIT) || (demo != nullptr && demo->isRecording())) {
+        return false;
+    }
+    taking->aborted = true;
+    return true;
 }
 
 // A recorded play's window is over 30 frames after its end frame, the picture fading out
@@ -340,7 +371,7 @@ bool clSeqRaceSingleThread::cameraAjust()
 {
     stPimpl& p = *m_pimpl;
     if (p.recording == nullptr) {
-        nsRaceSteps::StepView(p, p.cutIn.get());
+        nsRaceSteps::StepView(p, p.cutIn.get(), p.taking != nullptr ? RECORDING_VIEWS : nsRaceSteps::stViewCycle{});
     } else if (const clPlayDemoManager* demo = clPlayDemoManager::getInstance()) {
         const int asked = demo->getCameraID(p.recording->frame);
         const bool timeUp = clWorkSpace::getInstance()->isTimeUp();

@@ -262,7 +262,7 @@ void clSeqRaceSingleThread::reviseRivalEffects_(int i)
     const clCPUSetUp* setUp = p.setUp();
     r.effector->m_tire_line_rate =
         nsSeqUtil::GetEnemyScale(setUp != nullptr ? setUp->getBikeType() : 0, r.model->m_matrix, p.cameraPos);
-    if (const clEffectManager* effects = clEffectManager::getInstance()) {
+    if (const clEffectManager* effects = clEffectManager::getInstance(); effects != nullptr && p.sectorTest()) {
         r.sector = effects->getSector(r.enemy->getPos(), r.sector);
         r.displayed = effects->checkDispSector(r.sector, r.lookBack);
     }
@@ -400,7 +400,7 @@ void clSeqRaceSingleThread::hitReviseOtherCar()
             }
         }
         p.generator->addMatrixList(car.getPostureMatrix(), 1.0f);
-        if (const clEffectManager* effects = clEffectManager::getInstance()) {
+        if (const clEffectManager* effects = clEffectManager::getInstance(); effects != nullptr && p.sectorTest()) {
             const clMatrix& at = car.getPostureMatrix();
             t.sector = effects->getSector(at.m[12], at.m[13], at.m[14], t.sector);
             t.displayed = effects->checkDispSector(t.sector, t.lookBack);

@@ -272,8 +272,8 @@ void clSeqRaceSingleThread::startHandOver_(bool rolling)
     if (rolling) {
         p.cutIn->setRaceDatum();
     }
-    // A recorded play keeps the view it chose.
-    if (p.recording == nullptr) {
+    // A demo play keeps the view it chose.
+    if (!p.demo()) {
         p.view = clWorkSpace::getInstance()->getViewMode() == 1 ? 1 : 0;
         p.reapplyView = true;
     }

@@ -34,7 +34,8 @@ constexpr float DEMO_RESIST = 0.95f;
 // The bike models of the traffic cars start at this model type.
 constexpr int TRAFFIC_MODEL_TYPE = 5;
 constexpr stVector3 CAM_POS_BONUS = {0.0f, 25.0f, -300.0f};
-// The demo camera's first place beside the grid in a recorded play, and the player's colour.
+// The demo camera's first place beside the grid in a demo play's normal race, and the
+// player's colour.
 constexpr stVector3 CAM_POS_RECORDED = {14.153449f, 4.0f, -10.15812f};
 constexpr stVector3 CAM_GAZE_RECORDED = {-1.475674f, 8.35081f, 5.213065f};
 constexpr int RECORDED_COLOR = 1;
@@ -100,11 +101,12 @@ float clSeqRaceSingleThread::getDemoAccel(int bikeType)
 
 clSeqRaceSingleThread::clSeqRaceSingleThread() : clSeqRaceSingleThread(nullptr) {}
 
-clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> play)
+clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> play, std::unique_ptr<stPlayTaking> taking)
     : m_pimpl(std::make_unique<stPimpl>())
 {
     stPimpl& p = *m_pimpl;
     p.recording = std::move(play);
+    p.taking = std::move(taking);
     const bool recorded = p.recording != nullptr;
     if (clBikeSoundManager::getInstance() == nullptr) {
         p.ownSounds = std::make_unique<clBikeSoundManager>();
@@ -125,11 +127,11 @@ clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> pla
     StartGround(p);
     if (clCPUSetUp::getInstance() == nullptr) {
         p.ownSetUp = std::make_unique<clCPUSetUp>(
-            p.course, p.singleLoop ? clCPUSetUp::MODE_BONUS : clCPUSetUp::MODE_NORMAL, !p.singleLoop && !recorded);
+            p.course, p.singleLoop ? clCPUSetUp::MODE_BONUS : clCPUSetUp::MODE_NORMAL, !p.singleLoop && !p.demo());
     }
-    // The rivals of a recorded play ride at the demo's level whatever the difficulty.
-    if (clCPUSetUp* setUp = p.setUp(); recorded && setUp != nullptr) {
-        p.recording->foundSetUpDemo = setUp->isDemoPlay();
+    // The rivals of a demo play ride at the demo's level whatever the difficulty.
+    if (clCPUSetUp* setUp = p.setUp(); p.demo() && setUp != nullptr) {
+        p.foundSetUpDemo = setUp->isDemoPlay();
         setUp->setDemoPlay(true);
     }
     const int laps = clConfig::isGameSingleFinish() ? work.getMaxLap() : NO_FINISH_LAPS;
@@ -161,7 +163,7 @@ clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> pla
     hitReviseOtherCar();
 
     nsAudio::SNDRaceSetVolPer(shown);
-    if (recorded) {
+    if (recorded || (p.taking != nullptr && !p.singleLoop)) {
         p.demoCamera = std::make_unique<clDemoCamera>(DEMO_RESIST, 0, &CAM_POS_RECORDED, &CAM_GAZE_RECORDED);
     } else if (p.singleLoop) {
         p.demoCamera = std::make_unique<clDemoCamera>(DEMO_RESIST, 0, &CAM_POS_BONUS, nullptr);
@@ -173,8 +175,10 @@ clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> pla
         const stVector3 g = {gaze.x, gaze.y, gaze.z};
         p.demoCamera = std::make_unique<clDemoCamera>(DEMO_RESIST, 0, &e, &g);
     }
+    // A play being recorded lights the view button for the whole ride, the race only
+    // while it runs.
     if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
-        lamps->startRace(false);
+        lamps->startRace(p.taking != nullptr);
     }
     cacheTunes_();
 }
@@ -209,7 +213,7 @@ void clSeqRaceSingleThread::buildPlayer_()
     clWorkSpace& work = *clWorkSpace::getInstance();
     const clEffCourseType course = p.course;
     const clEffBikeType bike = p.bikeType;
-    const int colour = p.recording != nullptr ? RECORDED_COLOR : work.getBikeColor();
+    const int colour = p.demo() ? RECORDED_COLOR : work.getBikeColor();
     p.model = std::make_unique<clBikeModel>(bike.getModelType(), colour, true, true, 0, false, false);
     p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, colour);
     if (p.singleLoop) {
@@ -224,8 +228,12 @@ void clSeqRaceSingleThread::buildPlayer_()
     if (p.recording != nullptr) {
         updatePlayer(0.0f, 0.0f, 0.0f, false, false, false);
     } else {
-        p.player->update(0.0f, 0.0f, 0.0f, true, work.getTransmission() == TRANSMISSION_AUTOMATIC, false, false, 0.0f,
-                         0, false, false);
+        const bool automatic = work.getTransmission() == TRANSMISSION_AUTOMATIC;
+        p.player->update(0.0f, 0.0f, 0.0f, true, automatic, false, false, 0.0f, 0, false, false);
+        // A play being recorded starts its ghost on the bike at rest, not as a demo frame.
+        if (clGhostManager* ghosts = clGhostManager::getInstance(); ghosts != nullptr && p.taking != nullptr) {
+            ghosts->record(0.0f, 0.0f, 0.0f, automatic, false, false);
+        }
     }
     ApplyView(p);
     p.model->setPlayerFlg(true);
@@ -359,8 +367,11 @@ void clSeqRaceSingleThread::result()
     const bool timeUp = work.isTimeUp();
     const bool goal = work.isGoal();
     const bool won = work.getRank() == 0;
-    const bool recorded = p.recording != nullptr;
-    if ((goal || timeUp) && !recorded) {
+    const bool demo = p.demo();
+    if (p.taking != nullptr) {
+        p.taking->keyLive = false;
+    }
+    if ((goal || timeUp) && !demo) {
         if (clBookKeeping* book = clBookKeeping::getInstance()) {
             book->incSingleRankCnt();
             book->incBikeSelectCnt();
@@ -383,10 +394,10 @@ void clSeqRaceSingleThread::result()
     p.autoRun->changeLine(GOAL_LINE);
     const clMatrix& at = p.player->getPostureMatrix();
     p.autoRun->research(at.m[12], at.m[13], at.m[14]);
-    if (goal && !timeUp && won && !p.singleLoop && !recorded) {
+    if (goal && !timeUp && won && !p.singleLoop && !demo) {
         work.setClear(p.course, true);
     }
-    int hold = timeUp ? HOLD_TIME_UP : (won ? HOLD_WIN : (recorded ? HOLD_LOST_RECORDED : HOLD_LOST));
+    int hold = timeUp ? HOLD_TIME_UP : (won ? HOLD_WIN : (demo ? HOLD_LOST_RECORDED : HOLD_LOST));
     if (timeUp) {
         p.player->setSystemBrake(1.0f);
     }
@@ -395,7 +406,7 @@ void clSeqRaceSingleThread::result()
         resultFrame_(timeUp, -1.0f, 1.0f);
         const nsSystem::nsMath::clMatrix44f bike = p.playerMatrix();
         p.demoCamera->update(&bike);
-        if (f == INCURSION_OFF_FRAME && (timeUp || !won) && !recorded) {
+        if (f == INCURSION_OFF_FRAME && (timeUp || !won) && !demo) {
             work.setIncursionSwitch(false);
         }
         if (!timeUp || (p.model->getWipe() == 0 && p.player->getSpeed() < SLOW_KMH)) {
@@ -414,7 +425,8 @@ void clSeqRaceSingleThread::result()
     if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
         frame->getFader()->setFade(RESULT_DIM, 0.0f, 0.0f, true);
     }
-    for (int i = 0; i < BLACK_FRAMES; ++i) {
+    // A play being recorded ends on the black picture at once.
+    for (int i = 0; i < (p.taking != nullptr ? 0 : BLACK_FRAMES); ++i) {
         resultFrame_(timeUp, 0.0f, 0.01f);
         p.demoCamera->setMoveMode(1, true);
         const nsSystem::nsMath::clMatrix44f bike = p.playerMatrix();
@@ -425,11 +437,15 @@ void clSeqRaceSingleThread::result()
 }
 
 // The time-up's voice; at the goal a race of the controls says the goal, a recorded
-// play the place of the first eight (none below). -1 for none.
+// play the place of the first eight (none below). -1 for none, and always in a play
+// being recorded, which has no announcer.
 int clSeqRaceSingleThread::resultVoice_(bool timeUp) const
 {
     constexpr int PLACE_VOICES = 8;
     const int rank = clWorkSpace::getInstance()->getRank();
+    if (m_pimpl->taking != nullptr) {
+        return -1;
+    }
     if (timeUp || m_pimpl->recording == nullptr) {
         return timeUp ? TIME_UP_VOICE : GOAL_VOICE;
     }
@@ -444,7 +460,7 @@ clSeqRaceSingleThread::~clSeqRaceSingleThread()
         audio->freeAllCache();
     }
     if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
-        lamps->endRace(p.recording == nullptr);
+        lamps->endRace(!p.demo());
     }
     if (clWorkSpace* work = clWorkSpace::getInstance()) {
         work->endRace();
@@ -456,8 +472,8 @@ clSeqRaceSingleThread::~clSeqRaceSingleThread()
     p.traffic.clear();
     p.rivals.clear();
     p.cutIn.reset();
-    if (clCPUSetUp* setUp = p.setUp(); setUp != nullptr && p.recording != nullptr) {
-        setUp->setDemoPlay(p.recording->foundSetUpDemo);
+    if (clCPUSetUp* setUp = p.setUp(); setUp != nullptr && p.demo()) {
+        setUp->setDemoPlay(p.foundSetUpDemo);
     }
     EndCourse(p);
     p.effector.reset();
@@ -466,5 +482,6 @@ clSeqRaceSingleThread::~clSeqRaceSingleThread()
     p.ownSounds.reset();
     p.trafficPool.reset();
     p.recording.reset();
+    p.taking.reset();
     clGroundColl::setGround(nullptr, nullptr);
 }

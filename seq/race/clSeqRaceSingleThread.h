@@ -7,6 +7,7 @@
 class clEnemy;
 class clFiberManager;
 struct stConsoleUpdateParam;
+struct stPlayTaking;
 struct stRecordedPlay;
 
 // The single race: the player against the CPU rivals of the rival set-up on the work
@@ -49,8 +50,10 @@ protected:
     struct stPimpl;
     // The race driven by a recorded play instead of the controls (the attract's demo
     // race): the play's keys feed the player's bike and choose the view, the frames before
-    // its shown window are computed without being drawn.
-    explicit clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> play);
+    // its shown window are computed without being drawn. Or, with `taking`, the race of
+    // the controls recorded as such a play (the developers' play demo recorder).
+    explicit clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> play,
+                                   std::unique_ptr<stPlayTaking> taking = nullptr);
 
     // The rolling start's lead rival by the numbers of the start that drives it.
     struct stLeadPlan {
@@ -72,6 +75,7 @@ protected:
     // `timeNow` lets the lead take its rider action and time its sprint.
     void leadControl_(clEnemy& lead, float t, stLead& state, const stLeadPlan& plan, bool timeNow);
     void startHandOver_(bool rolling);
+    void runStartBonus();
     void race();
     void result();
     void yield();
@@ -94,9 +98,9 @@ private:
     int resultVoice_(bool timeUp) const;
 
     void runStart();
-    void runStartBonus();
     void resultFrame_(bool timeUp, float throttle, float brake);
 
+    bool takingLeaves_();
     bool recordedWindowOver_();
     bool fastForward_();
     stConsoleUpdateParam hudInput_() const;

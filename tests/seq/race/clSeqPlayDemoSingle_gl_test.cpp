@@ -216,6 +216,16 @@ TEST(PlayDemoTables, TheCameraEasesOntoThePassingLeadHalfwayAt20FramesAndFullyAt
         (std::vector<int>{80, 120, 120, 120, 120}));
 }
 
+// The starts' throttle by the player's bike type: 0.2 for type 2, else 0.9.
+TEST(PlayDemoTables, TheStartsThrottleFollowsTheBikeType)
+{
+    std::vector<float> throttle;
+    for (int bike = 0; bike < 5; ++bike) {
+        throttle.push_back(clSeqPlayDemoSingle::getDemoAccel(bike));
+    }
+    EXPECT_EQ(throttle, (std::vector<float>{0.9f, 0.9f, 0.2f, 0.9f, 0.9f}));
+}
+
 TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnRisesFromBlackAndEndsThirtyFramesAfterItsEndUnheard)
 {
     // A bike type and more rivals than the race holds: both kept in range.
