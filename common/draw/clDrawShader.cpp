@@ -63,10 +63,10 @@ clDrawShader::clDrawShader(const char* vertex, const char* fragment, int feature
 
 clDrawShader::~clDrawShader()
 {
-    if (m_program != 0 && GetGLUseProgram() == m_program) {
-        glpackUseProgram(0);
-    }
     if (m_program != 0) {
+        if (GetGLUseProgram() == m_program) {
+            glpackUseProgram(0);
+        }
         glDeleteObjectARB(m_program);
     }
     m_program = 0;
