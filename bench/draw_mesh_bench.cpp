@@ -58,9 +58,7 @@ void BM_DrawBoxesPerFrame(benchmark::State& state)
                 mesh.draw(false, 1.0f);
                 glpackPopMatrix();
             }
-            manager.m_use_shader = false;
-            glUseProgramObjectARB(0);
-            manager.m_shader = nullptr;
+            manager.endShaders();
             if (manager.m_material != nullptr) {
                 manager.m_material->cancel(true);
                 manager.m_material = nullptr;

@@ -48,14 +48,35 @@ clDrawManager::~clDrawManager()
         m_material->cancel(true);
         m_material = nullptr;
     }
+    releaseProgram_();
     m_shader_table.clear();
-    m_shader = nullptr;
 }
 
 clDrawShader* clDrawManager::findShader(int mask) const
 {
     const auto found = m_shader_table.find(mask);
     return found != m_shader_table.end() ? found->second.get() : nullptr;
+}
+
+clDrawShader* clDrawManager::currentShader() const
+{
+    return m_shader_ != nullptr && m_shader_->m_program == GetGLUseProgram() ? m_shader_ : nullptr;
+}
+
+void clDrawManager::useShader(clDrawShader* shader)
+{
+    if (shader == nullptr) {
+        releaseProgram_();
+        return;
+    }
+    m_shader_ = shader;
+    glpackUseProgram(shader->m_program);
+}
+
+bool clDrawManager::isCallerProgramBound()
+{
+    const clDrawManager* manager = getInstance();
+    return GetGLUseProgram() != 0 && (manager == nullptr || manager->currentShader() == nullptr);
 }
 
 void clDrawManager::addAlphaMesh(clDrawMesh* mesh)
@@ -83,10 +104,10 @@ void clDrawManager::applyLightGroup_(int group)
 
 void clDrawManager::releaseProgram_()
 {
-    if (m_shader != nullptr) {
-        glUseProgramObjectARB(0);
-        m_shader = nullptr;
+    if (currentShader() != nullptr) {
+        glpackUseProgram(0);
     }
+    m_shader_ = nullptr;
 }
 
 void clDrawManager::endShaders()

@@ -23,6 +23,12 @@ struct stAlphaMesh {
 // shader feature mask; the current material and program; the use-shaders switch; and
 // the translucent queue, whose meshes are drawn after the opaque ones in the order they
 // were met. Created at start-up after the frame-buffer manager. Main thread only.
+//
+// Which program draws: a program its caller bound through the GL layer (an effect's own
+// shader, the sprites') stays bound for everything drawn under it; only without one do
+// the materials switch to their generated programs, and only while the use-shaders
+// switch is on. Every program is bound through the GL layer, so that its record of the
+// bound program is the one truth the current generated program is read from.
 class clDrawManager {
 public:
     static constexpr int ALPHA_MESH_MAX = 1024;
@@ -39,6 +45,14 @@ public:
 
     // The program of a feature mask, or null for a mask without one.
     clDrawShader* findShader(int mask) const;
+    // The generated program bound now: null when none is, also when another program has
+    // been bound since this one.
+    clDrawShader* currentShader() const;
+    // Binds a generated program (null: unbinds the current one, and only that).
+    void useShader(clDrawShader* shader);
+    // Whether a caller bound a program of its own, which then draws in place of the
+    // generated programs. Holds without a draw manager too.
+    static bool isCallerProgramBound();
 
     // Queues a translucent mesh with the current matrices, light group and switches; a
     // mesh beyond the 1024th of a pass is dropped.
@@ -54,7 +68,6 @@ public:
     clDrawMaterial* m_material = nullptr;
     float m_alpha = 1.0f;
     std::map<int, std::unique_ptr<clDrawShader>> m_shader_table;
-    clDrawShader* m_shader = nullptr;
     bool m_use_shader = false;
     std::int32_t m_alpha_count = 0;
     std::uint32_t m_alpha_state[ALPHA_MESH_MAX];
@@ -64,5 +77,8 @@ private:
     void applyLightGroup_(int group);
     void drawAlphaEntry_(int index, int* applied_group);
     void releaseProgram_();
+
+    // Read through currentShader(): stale once another program is bound.
+    clDrawShader* m_shader_ = nullptr;
     teSingletonRegistration<clDrawManager> m_registration{this};
 };

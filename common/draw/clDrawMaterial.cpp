@@ -280,20 +280,15 @@ void clDrawMaterial::applyColours_(float alpha)
 clDrawShader* clDrawMaterial::selectProgram_(int bits)
 {
     clDrawManager* manager = clDrawManager::getInstance();
-    if (!manager->m_use_shader) {
+    if (!manager->m_use_shader || clDrawManager::isCallerProgramBound()) {
         return nullptr;
     }
     clDrawShader* program = manager->findShader(m_feature | bits);
-    if (program == nullptr) {
-        glUseProgramObjectARB(0);
-        manager->m_shader = nullptr;
-        return nullptr;
-    }
-    if (program == manager->m_shader) {
+    const bool switched = program != nullptr && program != manager->currentShader();
+    manager->useShader(program);
+    if (!switched) {
         return program;
     }
-    manager->m_shader = program;
-    glUseProgramObjectARB(program->m_program);
     static constexpr int Units[] = {0, 1, 2, 3, 4, 4};
     for (int i = clDrawShader::LOCATION_DIF_TEX; i <= clDrawShader::LOCATION_COL_TEX; ++i) {
         if (program->m_location[i] != -1) {

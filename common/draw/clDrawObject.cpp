@@ -228,7 +228,7 @@ void clDrawObject::update()
 void clDrawObject::placeObject_(bool use_matrix, float offset_y, float offset_z)
 {
     clDrawManager* manager = clDrawManager::getInstance();
-    if (manager != nullptr && GetGLUseProgram() == 0) {
+    if (manager != nullptr && !clDrawManager::isCallerProgramBound()) {
         manager->m_use_shader = true;
     }
     glpackPushMatrix();

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include "common/gl/glpack.h"
+
 const char ShaderHeader[] =
     "#version 120 \n#pragma optionNV(fastmath on) \n#pragma optionNV(fastprecision on) \n"
     "#pragma optionNV(ifcvt none) \n#pragma optionNV(inline all) \n#pragma optionNV(strict on) \n"
@@ -61,8 +63,10 @@ clDrawShader::clDrawShader(const char* vertex, const char* fragment, int feature
 
 clDrawShader::~clDrawShader()
 {
-    glUseProgramObjectARB(0);
     if (m_program != 0) {
+        if (GetGLUseProgram() == m_program) {
+            glpackUseProgram(0);
+        }
         glDeleteObjectARB(m_program);
     }
     m_program = 0;

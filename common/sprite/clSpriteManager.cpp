@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/draw/clDrawManager.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/glpack.h"
 #include "common/shader.h"
@@ -431,7 +432,7 @@ int clSpriteManager::draw()
         return 1;
     }
     l_environment->reset();
-    l_environment->m_use_shaders = GetGLUseProgram() == 0 && l_environment->m_sprite_shader != nullptr;
+    l_environment->m_use_shaders = !clDrawManager::isCallerProgramBound() && l_environment->m_sprite_shader != nullptr;
     setupState_();
     // Only the sprite shaders' alpha and transform are known; a program bound by the
     // caller may draw anything.

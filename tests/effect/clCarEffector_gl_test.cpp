@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/draw/clMeshVBO.h"
+#include "common/gl/glpack.h"
 #include "common/util/nsRand.h"
 #include "effect/clCarSmoke.h"
 #include "effect/clCarSpark.h"
@@ -40,7 +41,7 @@ protected:
     {
         m_hubs.clear();
         clMeshVBO::forcibly_cancel();
-        glUseProgramObjectARB(0);
+        glpackUseProgram(0);
         DrawTestScene::TearDown();
     }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/draw/clDrawManager.h"
 #include "common/draw/clDrawMaterial.h"
 #include "common/draw/clDrawNode.h"
 #include "common/draw/clDrawObject.h"
@@ -50,6 +51,8 @@ protected:
     }
     void TearDown() override
     {
+        m_trail.reset();
+        m_sparks.reset();
         m_drift.reset();
         m_effects.reset();
         m_bike.m_bike_object.reset();
@@ -75,12 +78,38 @@ protected:
     {
         return *nsCarData::CarStatusCarDataList[bikeType];
     }
+    // The player's fire trail laid over twenty frames of the bike moving up the screen,
+    // and all the sparks thrown at once.
+    void burn()
+    {
+        WriteSparkModel(m_work.path());
+        m_param.model = &m_bike;
+        m_param.owner = stCarEffectorParam::OWNER_PLAYER;
+        m_trail = std::make_unique<clDrift::clFireRoad>(&m_param, m_bike.m_bike_object->getNamedNode2("pg_rtire"));
+        m_sparks = std::make_unique<clCarSpark>(m_param);
+        m_trail->start({1.0f, 0.5f, 0.0f});
+        m_sparks->createSpark(m_bike.m_matrix, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 40.0f}, clCarSpark::POOL_SIZE, 0.0f,
+                              true, false);
+        m_sparks->update(m_bike.m_matrix);
+        for (int i = 0; i < 20; ++i) {
+            m_bike.m_matrix.m[14] = 0.1f * static_cast<float>(i);
+            m_trail->update();
+        }
+    }
+    // Where the trail and the sparks are drawn in the flat view.
+    static stPicture FireRegion() { return ReadDrawnRegion(380, 184, 600, 400); }
+    static int LitRed(const stPicture& picture)
+    {
+        return CountPixels(picture, [](const stPicture::tRGBA& p) { return p[0] > 40; });
+    }
 
     std::unique_ptr<GraphicFrameStack> m_stack;
     std::unique_ptr<clEffectManager> m_effects;
     clBikeModel m_bike;
     stCarEffectorParam m_param;
     std::unique_ptr<clDrift> m_drift;
+    std::unique_ptr<clDrift::clFireRoad> m_trail;
+    std::unique_ptr<clCarSpark> m_sparks;
 };
 
 TEST(DriftColor, TheColourIsInterpolatedAlongTheListAndHeldAtItsEnds)
@@ -369,37 +398,55 @@ TEST_F(DriftTest, InTheRidersViewTheHubDrawsTheDriftsTwoPassesAndNeitherSparksNo
 
 TEST_F(DriftTest, TheTrailsPartsAndTheHundredSparksAreOneDrawEachAndTheSameFrameDrawsTheSame)
 {
-    WriteSparkModel(m_work.path());
-    m_param.model = &m_bike;
-    m_param.owner = stCarEffectorParam::OWNER_PLAYER;
-    clDrift::clFireRoad trail(&m_param, m_bike.m_bike_object->getNamedNode2("pg_rtire"));
-    trail.start({1.0f, 0.5f, 0.0f});
-    clCarSpark sparks(m_param);
-    sparks.createSpark(m_bike.m_matrix, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 40.0f}, clCarSpark::POOL_SIZE, 0.0f, true,
-                       false);
-    sparks.update(m_bike.m_matrix);
-    for (int i = 0; i < 20; ++i) {
-        m_bike.m_matrix.m[14] = 0.1f * static_cast<float>(i);
-        trail.update();
-    }
+    burn();
+    clDrift::clFireRoad& trail = *m_trail;
+    clCarSpark& sparks = *m_sparks;
     // The player's trail keeps about six frames of twelve flames; all 294 parts go in
     // the one call, the free ones hidden.
     ASSERT_GT(trail.getLive(), 60);
     ASSERT_EQ(sparks.countLive(), clCarSpark::POOL_SIZE);
     // Each draw call sets its material up once.
     const auto setups = [] { return clPerformanceMonitor::getInstance()->count[DRAW_COUNT_MATERIAL_SETUP].current; };
-    const auto drawn = [&] {
+    const auto drawn = [&](const auto& draw) {
         setUpFlatView();
         const int before = setups();
-        trail.draw();
+        draw();
         EXPECT_EQ(setups(), before + 1);
-        sparks.draw();
-        EXPECT_EQ(setups(), before + 2);
-        return ReadDrawnRegion(380, 184, 600, 400);
+        return FireRegion();
     };
-    const stPicture first = drawn();
-    EXPECT_GT(CountPixels(first, [](const stPicture::tRGBA& p) { return p[0] > 40; }), 100);
-    EXPECT_EQ(drawn().rgba, first.rgba);
+    EXPECT_GT(LitRed(drawn([&] { trail.draw(); })), 100) << "the trail alone";
+    EXPECT_GT(LitRed(drawn([&] { sparks.draw(); })), 100) << "the sparks alone";
+    const auto frame = [&] {
+        setUpFlatView();
+        trail.draw();
+        sparks.draw();
+        return FireRegion();
+    };
+    const stPicture first = frame();
+    EXPECT_EQ(frame().rgba, first.rgba);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(DriftTest, TheTrailDrawsWithItsOwnShaderWhicheverProgramTheModelsUsedBefore)
+{
+    burn();
+    // The sparks drawn first, with the models' generated programs switched on or off:
+    // switched on, the sparks leave one of them bound.
+    clDrawManager* manager = clDrawManager::getInstance();
+    const auto drawn = [&](bool generated) {
+        manager->m_use_shader = generated;
+        m_sparks->draw();
+        setUpFlatView();
+        m_trail->draw();
+        manager->endShaders();
+        return FireRegion();
+    };
+    const stPicture own = drawn(false);
+    ASSERT_GT(LitRed(own), 100);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(drawn(true).rgba, own.rgba) << i;
+    }
+    manager->cancelMaterial();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -27,7 +27,7 @@ protected:
         m_primitives.clear();
         m_vbos.clear();
         clMeshVBO::forcibly_cancel();
-        glUseProgramObjectARB(0);
+        glpackUseProgram(0);
         DrawTestScene::TearDown();
     }
 

@@ -51,7 +51,7 @@ TEST_F(DrawManagerTest, BuildsOneLinkedProgramForEachOfThe384UsableMasks)
         EXPECT_EQ(ObjectParameter(shader->m_program, GL_OBJECT_ATTACHED_OBJECTS_ARB), 2) << "mask " << mask;
     }
     EXPECT_FALSE(manager.m_use_shader);
-    EXPECT_EQ(manager.m_shader, nullptr);
+    EXPECT_EQ(manager.currentShader(), nullptr);
     EXPECT_EQ(manager.m_material, nullptr);
     EXPECT_EQ(manager.m_alpha_count, 0);
 }
@@ -160,11 +160,10 @@ public:
         glpackGetFloatv(GL_TEXTURE_MATRIX, texture);
         glpackMatrixMode(GL_MODELVIEW);
         m_log->push_back({m_id, queue_translucent, alpha, glIsEnabled(GL_LIGHTING) == GL_TRUE, manager->m_use_shader,
-                          manager->m_shader != nullptr, modelview[12], texture[12],
+                          manager->currentShader() != nullptr, modelview[12], texture[12],
                           clLightControl::getInstance()->m_group});
         if (m_bind) {
-            manager->m_shader = manager->findShader(0);
-            glUseProgramObjectARB(manager->m_shader->m_program);
+            manager->useShader(manager->findShader(0));
         }
     }
     void drawShadow() override {}
@@ -191,7 +190,7 @@ protected:
     }
     void TearDown() override
     {
-        glUseProgramObjectARB(0);
+        glpackUseProgram(0);
         DrawTestScene::TearDown();
     }
 
@@ -315,7 +314,7 @@ TEST_F(AlphaQueueTest, AfterTheQueueTheMatricesGroupAndSwitchesAreAsBefore)
     EXPECT_EQ(m_lights.m_group, LIGHT_GROUP_1);
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));  // the group applied again
     EXPECT_FALSE(m_manager->m_use_shader);
-    EXPECT_EQ(m_manager->m_shader, nullptr);
+    EXPECT_EQ(m_manager->currentShader(), nullptr);
     EXPECT_EQ(m_manager->m_material, nullptr);
     EXPECT_EQ(glGetHandleARB(GL_PROGRAM_OBJECT_ARB), 0u);
     EXPECT_EQ(g_mesh_attribute, 0u);

@@ -65,6 +65,20 @@ GLint Integer(GLenum name)
     return value;
 }
 
+// A linked program of the caller's own: one fragment shader that draws white.
+GLuint CallersProgram()
+{
+    const char* source = "void main() { gl_FragColor = vec4(1.0); }";
+    const GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, shader);
+    glLinkProgram(program);
+    glDeleteShader(shader);
+    return program;
+}
+
 }  // namespace
 
 TEST_F(DrawMaterialTest, AMaterialWithoutARecordHasTheStartValues)
@@ -267,8 +281,40 @@ TEST_F(DrawMaterialTest, WithShadersOffNoProgramIsSelected)
 {
     clDrawMaterial* material = make(ModelMaterialDesc{});
     EXPECT_EQ(material->setup(1.0f, 0x200), nullptr);
-    EXPECT_EQ(m_manager->m_shader, nullptr);
+    EXPECT_EQ(m_manager->currentShader(), nullptr);
     material->cancel(true);
+}
+
+// Whatever generated program the draw manager bound last, a program its caller bound
+// draws everything set up under it; once the caller lets it go, the generated programs
+// are bound again.
+TEST_F(DrawMaterialTest, AProgramTheCallerBoundStaysBoundThroughEveryMaterialSetUp)
+{
+    clDrawMaterial* plain = make(ModelMaterialDesc{});
+    ModelMaterialDesc textured;
+    textured.textures[0] = 0;
+    clDrawMaterial* other = make(textured);
+    m_manager->m_use_shader = true;
+    clDrawShader* generated = plain->setup(1.0f, 0);
+    ASSERT_NE(generated, nullptr);
+    ASSERT_EQ(m_manager->currentShader(), generated);
+
+    const GLuint own = CallersProgram();
+    glpackUseProgram(own);
+    EXPECT_EQ(m_manager->currentShader(), nullptr);
+    for (clDrawMaterial* material : {plain, other, plain}) {
+        EXPECT_EQ(material->setup(1.0f, 0), nullptr);
+        EXPECT_EQ(Integer(GL_CURRENT_PROGRAM), static_cast<GLint>(own));
+    }
+
+    glpackUseProgram(0);
+    EXPECT_EQ(plain->setup(1.0f, 0), generated);
+    EXPECT_EQ(Integer(GL_CURRENT_PROGRAM), static_cast<GLint>(generated->m_program));
+    EXPECT_EQ(m_manager->currentShader(), generated);
+    m_manager->endShaders();
+    m_manager->cancelMaterial();
+    EXPECT_EQ(Integer(GL_CURRENT_PROGRAM), 0);
+    glDeleteProgram(own);
 }
 
 // A skinned, lit mesh whose material has only a diffuse texture draws with the program
@@ -284,7 +330,7 @@ TEST_F(DrawMaterialTest, ASkinnedLitDiffuseMeshUsesTheProgramOfMask0x209)
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(program->m_feature, 0x209);
     EXPECT_EQ(program, m_manager->findShader(0x209));
-    EXPECT_EQ(m_manager->m_shader, program);
+    EXPECT_EQ(m_manager->currentShader(), program);
     EXPECT_EQ(static_cast<GLhandleARB>(glGetHandleARB(GL_PROGRAM_OBJECT_ARB)), program->m_program);
     GLint sampler = -1;
     glGetUniformivARB(program->m_program, program->m_location[clDrawShader::LOCATION_DIF_TEX], &sampler);
@@ -295,7 +341,7 @@ TEST_F(DrawMaterialTest, ASkinnedLitDiffuseMeshUsesTheProgramOfMask0x209)
     glDisable(GL_LIGHTING);
     material->cancel(true);
     EXPECT_EQ(material->m_flags & MATERIAL_UNITS_BOUND, 0u);
-    glUseProgramObjectARB(0);
+    glpackUseProgram(0);
 }
 
 TEST_F(DrawMaterialTest, AScrollWrapsItsOffsetsIntoZeroToOne)
@@ -373,7 +419,7 @@ TEST_F(DrawMaterialTest, ThePhaseMovesTheColourTextureLookUp)
     EXPECT_FLOAT_EQ(coord[0], 0.0f);
     EXPECT_FLOAT_EQ(coord[1], 0.25f);
     material->cancel(true);
-    glUseProgramObjectARB(0);
+    glpackUseProgram(0);
 }
 
 TEST_F(DrawMaterialTest, WithShadersOnUnitsOneToFourAreBoundAndUnitThreeMayTakeTheFramesTexture)
@@ -401,6 +447,6 @@ TEST_F(DrawMaterialTest, WithShadersOnUnitsOneToFourAreBoundAndUnitThreeMayTakeT
     for (int unit = 1; unit <= 4; ++unit) {
         EXPECT_EQ(bound(unit), 0u) << unit;
     }
-    glUseProgramObjectARB(0);
+    glpackUseProgram(0);
     glDeleteTextures(1, &frame);
 }

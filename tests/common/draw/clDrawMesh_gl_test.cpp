@@ -51,7 +51,7 @@ protected:
         m_meshes.clear();
         m_materials.clear();
         clMeshVBO::forcibly_cancel();
-        glUseProgramObjectARB(0);
+        glpackUseProgram(0);
         DrawTestScene::TearDown();
     }
 
@@ -296,7 +296,7 @@ TEST_F(DrawMeshTest, TheBoxCoversItsFaceInItsMaterialColour)
     for (auto [x, y] : {std::pair{1.05f, 0.0f}, {0.0f, -1.05f}, {-2.0f, 2.0f}}) {
         EXPECT_FALSE(covered(x, y)) << x << "," << y;
     }
-    EXPECT_EQ(m_manager->m_shader, m_manager->findShader(0x8));
+    EXPECT_EQ(m_manager->currentShader(), m_manager->findShader(0x8));
     EXPECT_EQ(counter(DRAW_COUNT_MESH), 1);
     EXPECT_EQ(counter(DRAW_COUNT_CALL), 1);
     EXPECT_EQ(counter(DRAW_COUNT_ARRAYS), 4);
@@ -335,7 +335,7 @@ TEST_F(DrawMeshTest, TheSkinnedStripBendsAsItsBonesSay)
     Translation(up, 0.0f, 1.0f, 0.0f);
     mesh->setBone(up, 2);
     mesh->draw(false, 1.0f);
-    EXPECT_EQ(m_manager->m_shader->m_feature, 0x200);
+    EXPECT_EQ(m_manager->currentShader()->m_feature, 0x200);
     EXPECT_TRUE(covered(-1.4f, -0.4f));   // x = 0.1: raised by 1/30 only
     EXPECT_FALSE(covered(1.4f, -0.4f));   // x = 2.9: raised by 0.97
     EXPECT_TRUE(covered(1.4f, 0.9f));
@@ -482,7 +482,7 @@ TEST_F(DrawMeshTest, LitProgramsShadeByTheLightsAndTheirVariant)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         m_manager->m_use_shader = true;
         c.mesh->draw(false, 1.0f);
-        EXPECT_EQ(m_manager->m_shader->m_feature, c.mask);
+        EXPECT_EQ(m_manager->currentShader()->m_feature, c.mask);
         EXPECT_NEAR(pixelAt(0.0f, 0.0f).g, c.expected, 2) << c.light_x << " " << c.mask;
         m_manager->m_material->cancel(true);
         m_manager->m_material = nullptr;
@@ -554,7 +554,7 @@ TEST_F(DrawMeshTest, LitColoursFollowTheLightingEquationOnEachPath)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         m_manager->m_use_shader = true;
         c.mesh->draw(false, 1.0f);
-        EXPECT_EQ(m_manager->m_shader->m_feature, c.mask);
+        EXPECT_EQ(m_manager->currentShader()->m_feature, c.mask);
         const stRGB p = pixelAt(0.0f, 0.0f);
         for (int value : {p.r, p.g, p.b}) {
             EXPECT_NEAR(value, c.expected, 1.5f);

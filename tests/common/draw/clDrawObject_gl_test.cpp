@@ -144,7 +144,7 @@ TEST_F(DrawObjectTest, AMissingOrDamagedModelGivesAnEmptyObjectThatResetsTheDraw
         object.destroyMotion(motion);
         object.destroyMotion(nullptr);
         EXPECT_FALSE(m_manager->m_use_shader);
-        EXPECT_EQ(m_manager->m_shader, nullptr);
+        EXPECT_EQ(m_manager->currentShader(), nullptr);
         EXPECT_EQ(m_manager->m_material, nullptr);
     }
 }

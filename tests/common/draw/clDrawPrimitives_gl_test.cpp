@@ -49,15 +49,15 @@ TEST_F(PrimitiveTest, BindingSwitchesTheGeneratedProgramsOnUnlessTheCallersProgr
     clDrawPrimitives& quad = primitives(QuadModel());
     quad.bind(false, true);
     EXPECT_FALSE(m_manager->m_use_shader);
-    EXPECT_EQ(m_manager->m_shader, nullptr);
+    EXPECT_EQ(m_manager->currentShader(), nullptr);
     quad.unbind();
     quad.bind(false, false);
     EXPECT_TRUE(m_manager->m_use_shader);
-    EXPECT_NE(m_manager->m_shader, nullptr);
+    EXPECT_NE(m_manager->currentShader(), nullptr);
     quad.draw(clMatrix44f::identity());
     quad.unbind();
     EXPECT_FALSE(m_manager->m_use_shader);
-    EXPECT_EQ(m_manager->m_shader, nullptr);
+    EXPECT_EQ(m_manager->currentShader(), nullptr);
     EXPECT_TRUE(covered(0.0f, 0.0f));
 }
 

@@ -62,7 +62,7 @@ protected:
     {
         m_cars.reset();
         clMeshVBO::forcibly_cancel();
-        glUseProgramObjectARB(0);
+        glpackUseProgram(0);
         m_draw.reset();
         mmDestoryTextureControler();
     }

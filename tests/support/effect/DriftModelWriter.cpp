@@ -19,13 +19,16 @@ ModelNodeDesc NamedNode(const std::string& id, float x, float y, float z)
     return node;
 }
 
-// The spark fixture's additive quad in the fire's colour, its node animated by name.
-ModelDesc FireModel()
+// The spark fixture's additive quad in the fire's colour, its node animated by name. The
+// effects draw it with their own shader, which colours it by its texture: the texture is
+// the fire's colour too.
+ModelDesc FireModel(const std::filesystem::path& root)
 {
     ModelDesc model = SparkFixtureModel();
     model.materials[0].diffuse = DRIFT_FIRE_COLOR;
     model.materials[0].ambient = DRIFT_FIRE_COLOR;
     model.motionNodes = {{"quad", "quad"}};
+    PaintModel(root, model, DRIFT_FIRE_TEXTURE, DRIFT_FIRE_TEXEL);
     return model;
 }
 
@@ -58,7 +61,7 @@ ModelDesc DriftBikeModel()
 
 void WriteDriftModels(const std::filesystem::path& root)
 {
-    const ModelDesc fire = FireModel();
+    const ModelDesc fire = FireModel(root);
     for (const char* name : {clDrift::clFireRoad::MODEL_FILE, clDrift::clShield::SPARK_FILES[0],
                              clDrift::clShield::SPARK_FILES[1], nsBackFire::ModelName,
                              clDrift::clBackFireEnemy::GlowModelName, clSlipStreamEffManager::MODEL_FILE}) {
