@@ -4,7 +4,9 @@
 #include "debug/clSeqDebugDelganoRoot.h"
 #include "debug/clSeqDebugGostel.h"
 #include "debug/clSeqDebugPernova.h"
+#include "debug/clSeqDebugOrbisten.h"
 #include "debug/clSeqInitializeThread.h"
+#include "debug/clSeqTestRaceThread.h"
 #include "debug/clSeqTop.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/seqJVError.h"
@@ -21,10 +23,8 @@ void Placeholder(clFiberManager& manager)
 
 constexpr char kView[] = "seqView";
 constexpr char kRun[] = "seqRun";
-constexpr char kTestRace[] = "seqTestRace";
 constexpr char kVosk[] = "seqDebugVosk";
 constexpr char kCalvetti[] = "seqDebugCalvetti";
-constexpr char kOrbisten[] = "seqDebugOrbisten";
 
 // A screen's own factory as an entry function.
 template <auto FACTORY>
@@ -39,7 +39,7 @@ const stSeqCreatorTable seqCreatorList = {{
     &Entry<seqTop>,
     &Placeholder<kView>,
     &Placeholder<kRun>,
-    &Placeholder<kTestRace>,
+    &Entry<seqTestRace>,
     &Entry<seqMain>,
     &Entry<seqInitialize>,
     &Entry<seqTestMode>,
@@ -48,6 +48,6 @@ const stSeqCreatorTable seqCreatorList = {{
     &Entry<seqDebugDelgano>,
     &Placeholder<kCalvetti>,
     &Entry<seqDebugPernova>,
-    &Placeholder<kOrbisten>,
+    &Entry<seqDebugOrbisten>,
     &Entry<seqDebugGostel>,
 }};

@@ -8,7 +8,9 @@
 #include "common/io/clCoin.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/seqDummy.h"
+#include "debug/clSeqDebugOrbisten.h"
 #include "debug/clSeqInitializeThread.h"
+#include "debug/clSeqTestRaceThread.h"
 #include "debug/clSeqTop.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/seqJVError.h"
@@ -41,6 +43,10 @@ TEST(SequenceTable, EachBuiltEntryStartsItsRealSequenceAndAnUnbuiltOneItsPlaceho
          [](clFiber* f) { return dynamic_cast<clSeqInitializeThread*>(f) != nullptr; }},
         {SEQ_ID_TEST_MODE, "the test mode", [](clFiber* f) { return dynamic_cast<clSeqTestMode*>(f) != nullptr; }},
         {SEQ_ID_TOP, "the developer menu", [](clFiber* f) { return dynamic_cast<clSeqTop*>(f) != nullptr; }},
+        {SEQ_ID_TEST_RACE, "the test race set-up",
+         [](clFiber* f) { return dynamic_cast<clSeqTestRaceThread*>(f) != nullptr; }},
+        {SEQ_ID_DEBUG_ORBISTEN, "the race test menu",
+         [](clFiber* f) { return dynamic_cast<clSeqDebugOrbisten*>(f) != nullptr; }},
         {SEQ_ID_VIEW, "the viewer placeholder", [](clFiber* f) { return IsPlaceholder(f, "seqView"); }},
     };
     clCoin::create();
