@@ -6,6 +6,7 @@
 #include "debug/clSeqDebugPernova.h"
 #include "debug/clSeqDebugOrbisten.h"
 #include "debug/clSeqInitializeThread.h"
+#include "debug/clSeqRun.h"
 #include "debug/clSeqTestRaceThread.h"
 #include "debug/clSeqTop.h"
 #include "seq/flow/clSeqMainThread.h"
@@ -22,7 +23,6 @@ void Placeholder(clFiberManager& manager)
 }
 
 constexpr char kView[] = "seqView";
-constexpr char kRun[] = "seqRun";
 constexpr char kVosk[] = "seqDebugVosk";
 constexpr char kCalvetti[] = "seqDebugCalvetti";
 
@@ -38,7 +38,7 @@ void Entry(clFiberManager& manager)
 const stSeqCreatorTable seqCreatorList = {{
     &Entry<seqTop>,
     &Placeholder<kView>,
-    &Placeholder<kRun>,
+    &Entry<seqRun>,
     &Entry<seqTestRace>,
     &Entry<seqMain>,
     &Entry<seqInitialize>,

@@ -5,13 +5,13 @@
 #include "audio/SndInterface.h"
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
-#include "common/io/clInputDevice.h"
 #include "common/lua/clLuaObject.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
 #include "common/sprite/clFader.h"
 #include "common/sprite/clSpriteFont.h"
 #include "common/sprite/clSpriteManager.h"
+#include "debug/DebugKeys.h"
 #include "race/clPlayDemoManager.h"
 #include "race/clWorkSpace.h"
 
@@ -37,7 +37,6 @@ constexpr int LEFT_BIT = 0x40000000;
 constexpr int RIGHT_BIT = static_cast<int>(0x80000000u);
 constexpr int DECIDE_BIT = 0x2;
 constexpr int BUTTON_0_BIT = 0x1;
-constexpr unsigned char ALL_SOURCES = 255;
 
 constexpr int UP_SOUND = 140;
 constexpr int DOWN_SOUND = 130;
@@ -51,12 +50,6 @@ const char* const CourseText[clEffCourseType::NUM] = {"[HIGHWAY]", "[SNOW ROAD]"
 const char* const BikeText[clEffBikeType::NUM] = {"[NAKED]", "[SUPER SPORTS]", "[BIG SCOOTER]", "[AMERICAN]",
                                                   "[MOTARD]"};
 const char* const BonusText[clSeqDebugOrbisten::BONUS_NUM] = {"[NORMAL]", "[BONUS]"};
-
-bool Triggered(int bit)
-{
-    const clInputDevice* input = clInputDevice::getInstance();
-    return input != nullptr && input->getTrigger(bit, ALL_SOURCES);
-}
 
 void Play(int sound) { nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(sound)); }
 
@@ -200,27 +193,27 @@ void clSeqDebugOrbisten::menu_()
         const int course = m_course;
         const int bike = m_bike;
         const int bonus = m_bonus;
-        if (Triggered(UP_BIT)) {
+        if (nsDebugKeys::pressed(UP_BIT)) {
             Play(UP_SOUND);
             m_row -= 1;
         }
-        if (Triggered(DOWN_BIT)) {
+        if (nsDebugKeys::pressed(DOWN_BIT)) {
             Play(DOWN_SOUND);
             m_row += 1;
         }
-        if (Triggered(BUTTON_0_BIT)) {
+        if (nsDebugKeys::pressed(BUTTON_0_BIT)) {
             Play(BUTTON_0_SOUND);
         }
         const bool wrappedUp = m_row < 0;
         m_row = Wrapped(m_row, 0, ORBISTEN_ROW_NUM);
         if (!wrappedUp) {
-            changeValues_((Triggered(RIGHT_BIT) ? 1 : 0) - (Triggered(LEFT_BIT) ? 1 : 0));
+            changeValues_((nsDebugKeys::pressed(RIGHT_BIT) ? 1 : 0) - (nsDebugKeys::pressed(LEFT_BIT) ? 1 : 0));
         }
         if (course != m_course || bike != m_bike || bonus != m_bonus) {
             showValues_();
         }
         m_texts[TEXT_CURSOR]->setPosition(CURSOR_X, LIST_Y + ROW_HEIGHT * static_cast<float>(m_row));
-        if (Triggered(DECIDE_BIT)) {
+        if (nsDebugKeys::pressed(DECIDE_BIT)) {
             if (m_row >= ORBISTEN_SETTING_ROWS) {
                 return;
             }
@@ -271,9 +264,7 @@ void clSeqDebugOrbisten::leave_()
 {
     Play(SETTING_SOUND);
     ClearFade();
-    if (clSeqControl* control = clSeqControl::getInstance()) {
-        control->change(SEQ_ID_TOP);
-    }
+    nsDebugKeys::backToTop();
 }
 
 void clSeqDebugOrbisten::startChild_()

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "common/draw/clGraphicFrame.h"
-#include "common/io/clInputDevice.h"
 #include "common/io/clMenuInput.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
 #include "common/sprite/clFader.h"
 #include "common/sprite/clSpriteFont.h"
+#include "debug/DebugKeys.h"
 #include "race/clWorkSpace.h"
 #include "race/sound/clBikeSoundManager.h"
 #include "seq/race/clSeqRaceSingleThread.h"
@@ -28,7 +28,6 @@ constexpr unsigned long DOWN_BIT = 0x40;
 constexpr unsigned long UP_BIT = 0x80;
 constexpr unsigned long DECIDE_BIT = 0x2;
 constexpr int ABORT_BIT = 0x20;
-constexpr unsigned char ALL_SOURCES = 255;
 
 enum enRow { ROW_MODE, ROW_COURSE, ROW_BIKE, ROW_TRANSMISSION, ROW_GHOST, ROW_TIMER, ROW_LOOP, ROW_WIN };
 
@@ -111,9 +110,7 @@ void clSeqTestRaceThread::run(void* manager)
         }
     }
     SetFade(1.0f);
-    if (clSeqControl* control = clSeqControl::getInstance()) {
-        control->change(SEQ_ID_TOP);
-    }
+    nsDebugKeys::backToTop();
 }
 
 void clSeqTestRaceThread::runSetting_()
@@ -191,8 +188,7 @@ void clSeqTestRaceThread::waitThread_()
         return;
     }
     while (m_manager->isAlive(m_child)) {
-        clInputDevice* input = clInputDevice::getInstance();
-        if (input != nullptr && input->getTrigger(ABORT_BIT, ALL_SOURCES)) {
+        if (nsDebugKeys::pressed(ABORT_BIT)) {
             if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
                 sounds->stop();
             }

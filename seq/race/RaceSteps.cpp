@@ -284,6 +284,22 @@ void DrawPlayer(stRaceScene& scene, float headLightRate)
     }
 }
 
+void StartPlay(stRaceScene& scene)
+{
+    if (clBikeSoundManager::getInstance() == nullptr) {
+        scene.ownSounds = std::make_unique<clBikeSoundManager>();
+    }
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    scene.course = work.getCourse().getIndex();
+    scene.bikeType = std::clamp(work.getBikeType().getIndex(), 0, clEffBikeType::NUM - 1);
+    work.initRace();
+    work.setActivePlayer(0);
+    scene.lineCreated = clLine::create(scene.course);
+    scene.cameraData = clBikeCamera::getCameraData(scene.bikeType);
+    scene.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, scene.cameraData[0].angle,
+                                                  NEAR_CLIP, FAR_CLIP, scene.bikeType);
+}
+
 void StartGround(stRaceScene& scene)
 {
     const clEffCourseType course = scene.course;

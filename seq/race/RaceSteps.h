@@ -116,6 +116,11 @@ void RaceLamps(const clPlayerBike& bike, bool braking, bool goal);
 void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath::clMatrix44f& posture,
              const nsSystem::nsMath::clVector3f& push, float scale);
 
+// The play read into the scene: the work space's course and bike type, a fresh race with
+// the player as runner 0, the course's lines, and the engine sounds made when none
+// exist; then the race camera on the bike type's first camera entry.
+void StartPlay(stRaceScene& scene);
+
 // The course's ground grid installed and, where the course has them, its walls, which the
 // scene then ends.
 void StartGround(stRaceScene& scene);

@@ -2,21 +2,13 @@
 // loop on the tools' data tree.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "common/io/clTestModeManager.h"
 #include "common/seq/clSeqControl.h"
 #include "debug/clSeqDebugOrbisten.h"
-#include "race/ranking/clRankingDataManager.h"
+#include "tests/debug/RaceTreeTest.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeInputDevice.h"
-#include "tests/support/common/FakeShell.h"
-#include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
-#include "tests/support/common/TempFolder.h"
-#include "tests/support/seq/ScreenHarness.h"
-#include "tests/support/tools/ToolSceneFolder.h"
 #include "tools/clSeqLineMake.h"
 
 namespace {
@@ -28,48 +20,15 @@ constexpr int LINE_MAKE_ROW = 19;
 constexpr int OPENING = 11;
 constexpr int SHOT_FRAME = 60;
 
-// The top-level sequence the loop was switched to, −1 while none.
-int l_switched = -1;
-
-void OtherEntry(clFiberManager&)
-{
-    l_switched = clSeqControl::getInstance()->getSeqId();
-    clSeqControl::getInstance()->change(SEQ_ID_MAX);
-}
-
 void MenuEntry(clFiberManager& manager) { seqDebugOrbisten(manager); }
 
-class OrbistenToolsTest : public GLTestContext {
-protected:
-    void SetUp() override
-    {
-        GLTestContext::SetUp();
-        PrepareToolSceneFolder(m_dir.path());
-        m_harness = std::make_unique<ScreenHarness>();
-        l_switched = -1;
-    }
-    void TearDown() override
-    {
-        m_harness.reset();
-        // Made by the frame loop when start-up has not; start-up deletes them.
-        clTestModeManager::destroy();
-        clRankingDataManager::destroy();
-    }
-
-    TempWorkDir m_dir;
-    FakeShell m_shell;  // the frame loop flushes the disks at each sequence's start
-    std::unique_ptr<ScreenHarness> m_harness;
-};
+using OrbistenToolsTest = RaceTreeTest;
 
 TEST_F(OrbistenToolsTest, TheLineMakeRowRidesTheLineMakerOnTheTreesCourseAndItsLeavingEndsTheMenu)
 {
-    stSeqCreatorTable table{};
-    for (tSeqCreator& entry : table.entry) {
-        entry = &OtherEntry;
-    }
-    table.entry[SEQ_ID_DEBUG_ORBISTEN] = &MenuEntry;
     FakeClock clock;
-    clSeqControl control(table, clock);
+    const stSeqCreatorTable creators = table(SEQ_ID_DEBUG_ORBISTEN, &MenuEntry);
+    clSeqControl control(creators, clock);
     control.selectFirst(SEQ_ID_DEBUG_ORBISTEN);
     FakeInputDevice& input = m_harness->input();
     stPicture shot;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "common/io/clInputDevice.h"
 
@@ -14,6 +17,7 @@ public:
     {
         beginFrame_();
         m_held = nextBits;
+        m_axis = axes;
         endFrame_();
     }
     float getHandle() const override { return handle; }
@@ -21,6 +25,7 @@ public:
     float getBrake() const override { return brake; }
 
     uint32_t nextBits = 0;
+    std::vector<float> axes;  // the stick's axes from the next update on
     float handle = 0.0f;
     float accel = 0.0f;
     float brake = 0.0f;
@@ -51,6 +56,13 @@ public:
     void setHandle(float value) { m_joypad_backend->handle = value; }
     void setAccel(float value) { m_joypad_backend->accel = value; }
     void setBrake(float value) { m_joypad_backend->brake = value; }
+    // Axis `i` of the joystick back-end from the next update on.
+    void setAxis(int i, float value)
+    {
+        std::vector<float>& axes = m_joypad_backend->axes;
+        axes.resize(std::max(axes.size(), static_cast<std::size_t>(i) + 1), 0.0f);
+        axes[static_cast<std::size_t>(i)] = value;
+    }
     void raiseExit() { m_exit_next = true; }
     int updates() const { return m_updates; }
 

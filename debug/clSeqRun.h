@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "common/seq/clFiber.h"
+
+class clFiberManager;
+class clChaseCameraPanel;
+class clFreeCamera;
+
+// The free run, sequence 2: the player's bike alone on the work space's course with the
+// course's obstacles, without rivals, traffic, lap limit, time limit or goal, built from
+// the single race's steps. For riding, camera tuning and obstacle tests it has the free
+// fly camera (button 10), the chase-camera panel (button 3, clChaseCameraPanel), a crash
+// test (button 11), reverse riding (button 5, kept from one run to the next in the
+// process) and the bike's position and lap on the developers' console. Button 8 goes
+// back to the top menu.
+//
+// The scene ends only what it made: the process-wide race objects it found (sounds, rival
+// set-up, obstacle manager, effects) stay for their owner.
+class clSeqRun : public clFiber {
+public:
+    static constexpr int FINAL_LAP = 999;
+
+    clSeqRun();
+    ~clSeqRun() override;
+
+    void run(void*);
+    void draw() override;
+
+    bool isFreeCamera() const;
+    const clChaseCameraPanel& getPanel() const;
+    const clFreeCamera& getFreeCamera() const;
+    int getCameraNo() const;
+
+protected:
+    struct stPimpl;
+    void yield();
+    void updatePlayer(float steer, float accel, float brake, bool toggle, bool up, bool down);
+
+private:
+    void build_();
+    void crashTest_();
+    void toggleFreeCamera_();
+
+    std::unique_ptr<stPimpl> m_pimpl;
+};
+
+// The entry of sequence 2: with "ADJUSTMENT" on the design sheets are converted first.
+// Null when no slot is free.
+clFiber* seqRun(clFiberManager& manager);
