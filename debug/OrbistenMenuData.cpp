@@ -1,5 +1,6 @@
 #include "debug/OrbistenMenuData.h"
 
+#include "debug/clSeqDebugRun.h"
 #include "seq/attract/seqAttract.h"
 #include "seq/attract/seqNotice.h"
 #include "seq/continue/seqContinue.h"
@@ -26,7 +27,6 @@ clFiber* NotBuilt(clFiberManager& manager)
 constexpr char kBattle[] = "seqDebugOrbistenBattle";
 constexpr char kBattleCam[] = "seqBattleCam";
 constexpr char kTimeAttack[] = "seqDebugOrbistenSingle";
-constexpr char kTestRun[] = "seqOrbistenRun";
 constexpr char kSound[] = "seqDebugOrbistenSound";
 constexpr char kObstacles[] = "seqObstacleHitTest";
 constexpr char kObstacleSound[] = "seqObstacleSoundTest";
@@ -43,7 +43,7 @@ const stOrbistenRow OrbistenMenuData[ORBISTEN_ROW_NUM] = {
     {"Debug Battle", &NotBuilt<kBattle>},
     {"Camera Debug Battle", &NotBuilt<kBattleCam>},
     {"Debug TimeAttack", &NotBuilt<kTimeAttack>},
-    {"Test Run", &NotBuilt<kTestRun>},
+    {"Test Run", &seqOrbistenRun},
     {"Test Sound", &NotBuilt<kSound>},
     {"Test Obstacles", &NotBuilt<kObstacles>},
     {"Test Obstacle Sound", &NotBuilt<kObstacleSound>},

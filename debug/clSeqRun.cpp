@@ -9,7 +9,9 @@
 #include "common/seq/clFiberManager.h"
 #include "common/system/clAdjustmentService.h"
 #include "common/util/clLine.h"
+#include "common/io/clInputDevice.h"
 #include "debug/DebugKeys.h"
+#include "debug/HitOutline.h"
 #include "debug/clChaseCameraPanel.h"
 #include "debug/clFreeCamera.h"
 #include "race/EnemyGeometry.h"
@@ -33,9 +35,19 @@ constexpr float HIT_MARK_LIFT = 8.0f;
 // The reverse-riding switch, kept from one free run to the next.
 bool l_reverse = false;
 
+clSeqRun::stRules FreeRunRules()
+{
+    clSeqRun::stRules rules;
+    rules.reverse = &l_reverse;
+    return rules;
+}
+
 }  // namespace
 
 struct clSeqRun::stPimpl : stRaceScene {
+    explicit stPimpl(const stRules& r) : rules(r) {}
+
+    stRules rules;
     std::unique_ptr<clCarEffector> effector;
     std::unique_ptr<clChaseCameraPanel> panel;
     std::unique_ptr<clFreeCamera> freeCamera;
@@ -53,7 +65,9 @@ clFiber* seqRun(clFiberManager& manager)
     return scene;
 }
 
-clSeqRun::clSeqRun() : m_pimpl(std::make_unique<stPimpl>())
+clSeqRun::clSeqRun() : clSeqRun(FreeRunRules()) {}
+
+clSeqRun::clSeqRun(const stRules& rules) : m_pimpl(std::make_unique<stPimpl>(rules))
 {
     build_();
 }
@@ -64,13 +78,13 @@ void clSeqRun::build_()
     StartPlay(p);
     clWorkSpace& work = *clWorkSpace::getInstance();
     const clEffCourseType course = p.course;
-    p.panel = std::make_unique<clChaseCameraPanel>(clChaseCameraPanel::stRates{});
-    p.freeCamera = std::make_unique<clFreeCamera>(clFreeCamera::stRates{}, p.cameraData[0].angle);
+    p.panel = std::make_unique<clChaseCameraPanel>(p.rules.panel);
+    p.freeCamera = std::make_unique<clFreeCamera>(p.rules.freeCamera, p.cameraData[0].angle);
     StartGround(p);
     if (clCPUSetUp::getInstance() == nullptr) {
         p.ownSetUp = std::make_unique<clCPUSetUp>(p.course, clCPUSetUp::MODE_NORMAL, false);
     }
-    p.lapCreated = clLap::create(p.course, FINAL_LAP, false);
+    p.lapCreated = clLap::create(p.course, p.rules.finalLap, false);
     StartEffects(p);
     p.map = std::make_unique<clMap>(course, false);
     p.courseLights = std::make_unique<clCourseLightManager>();
@@ -78,7 +92,7 @@ void clSeqRun::build_()
     const int colour = work.getBikeColor();
     p.model = std::make_unique<clBikeModel>(bike.getModelType(), colour, true, true, p.bikeType, false, false);
     p.player = std::make_unique<clPlayerBike>(course.getX(), course.getZ(), course.getR(), p.bikeType);
-    p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, colour);
+    p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, p.rules.riderColour ? colour : -1);
     p.runner = clLap::entry(0, course.getX(), 0.0f, course.getZ(), false, clLap::OWNER_PLAYER, false);
     p.autoRun = std::make_unique<clAutoRun>(clLine::LINE_DIRECT_0);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
@@ -98,6 +112,10 @@ void clSeqRun::build_()
     p.fader->setFade(1.0f, 1.0f, 0.0f, true);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
         sounds->play(p.voice);
+    }
+    if (p.rules.music) {
+        nsAudio::SNDStreamPlay(static_cast<nsAudio::emBgmType>(p.course), static_cast<nsAudio::emSndCtlType>(0));
+        nsAudio::SNDStreamSetLoop(true);
     }
     p.environment = std::make_unique<clEnvironment>();
     nsAudio::SNDRaceSetVolPer(1.0f);
@@ -147,8 +165,8 @@ void clSeqRun::run(void*)
             return;
         }
         if (nsDebugKeys::pressed(REVERSE_BIT)) {
-            l_reverse = !l_reverse;
-            p.player->setback(l_reverse);
+            *p.rules.reverse = !*p.rules.reverse;
+            p.player->setback(*p.rules.reverse);
         }
         if (nsDebugKeys::pressed(CRASH_BIT)) {
             crashTest_();
@@ -159,7 +177,11 @@ void clSeqRun::run(void*)
         if (p.freeCameraOn) {
             p.freeCamera->step();
         } else if (!p.panel->step(p, *p.effector)) {
-            const stControls c = ReadControls();
+            stControls c = ReadControls();
+            if (!p.rules.joypadBrake) {
+                const clInputDevice* input = clInputDevice::getInstance();
+                c.brake = std::max(input != nullptr ? input->getBrake() : 0.0f, 0.0f);
+            }
             updatePlayer(c.steer, c.accel, c.brake, c.toggle, c.b, c.c);
             UpdateObstacles(p);
         }
@@ -274,6 +296,12 @@ void clSeqRun::draw()
     SetupGroup(LIGHT_GROUP_1);
     ScreenBlurAndDash();
     DrawLitPlayer(p, *p.effector);
+    if (p.rules.hitOutline) {
+        nsHitOutline::Draw(p.player->getPostureMatrix(), p.player->getHitData());
+        if (const clCPUSetUp* setUp = clCPUSetUp::getInstance()) {
+            setUp->drawCPULine(true, false, -1, -1);
+        }
+    }
     FinishPicture(p, [&p](uint32_t mask) {
         p.effector->draw(mask);
         DrawAlpha();

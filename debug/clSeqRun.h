@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "common/seq/clFiber.h"
+#include "debug/clChaseCameraPanel.h"
+#include "debug/clFreeCamera.h"
 
 class clFiberManager;
-class clChaseCameraPanel;
-class clFreeCamera;
 
 // The free run, sequence 2: the player's bike alone on the work space's course with the
 // course's obstacles, without rivals, traffic, lap limit, time limit or goal, built from
@@ -20,7 +20,17 @@ class clFreeCamera;
 // set-up, obstacle manager, effects) stay for their owner.
 class clSeqRun : public clFiber {
 public:
-    static constexpr int FINAL_LAP = 999;
+    // What tells the free run and its variants apart.
+    struct stRules {
+        int finalLap = 999;
+        bool riderColour = true;   // the effects take the work space's colour, else none
+        bool music = false;        // the course's tune loops
+        bool joypadBrake = true;   // the joypad's button 2 brakes fully
+        bool hitOutline = false;   // the bike's hit outline, its height and the rivals' lines drawn
+        bool* reverse = nullptr;   // the scene's reverse-riding switch, kept across runs
+        clChaseCameraPanel::stRates panel;
+        clFreeCamera::stRates freeCamera;
+    };
 
     clSeqRun();
     ~clSeqRun() override;
@@ -35,6 +45,7 @@ public:
 
 protected:
     struct stPimpl;
+    explicit clSeqRun(const stRules& rules);
     void yield();
     void updatePlayer(float steer, float accel, float brake, bool toggle, bool up, bool down);
 

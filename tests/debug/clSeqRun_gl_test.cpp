@@ -13,6 +13,7 @@
 #include "common/math/clVector3d.h"
 #include "common/seq/clSeqControl.h"
 #include "debug/clChaseCameraPanel.h"
+#include "debug/clSeqDebugRun.h"
 #include "race/clBikeCamera.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
@@ -34,6 +35,7 @@ constexpr int CAMERA_PAGE = 2;
 clSeqRun* l_scene = nullptr;
 
 void RunEntry(clFiberManager& manager) { l_scene = static_cast<clSeqRun*>(seqRun(manager)); }
+void TestRunEntry(clFiberManager& manager) { l_scene = static_cast<clSeqRun*>(seqOrbistenRun(manager)); }
 
 // What the test sees after each drawn frame of the free run.
 struct stSeen {
@@ -46,6 +48,7 @@ struct stSeen {
     std::vector<std::string> lines;
     std::string position;  // the last two rows from column 1 on
     std::string lap;
+    std::string height;  // row 14 from column 1 on
 };
 
 class FreeRunTest : public RaceTreeTest {
@@ -72,12 +75,13 @@ protected:
 
     // Runs the free run: `keys` are the bits pressed on a frame, `axis0` the stick's x
     // from a frame on; the loop ends `frames` frames in.
-    void run(const std::map<int, int>& keys, const std::map<int, float>& axis0, int frames)
+    void run(const std::map<int, int>& keys, const std::map<int, float>& axis0, int frames,
+             tSeqCreator entry = &RunEntry, int page = CAMERA_PAGE)
     {
         m_seen.clear();
         FakeClock clock;
-        ConsolePage page(CAMERA_PAGE);
-        const stSeqCreatorTable creators = table(SEQ_ID_RUN, &RunEntry);
+        ConsolePage shown(page);
+        const stSeqCreatorTable creators = table(SEQ_ID_RUN, entry);
         clSeqControl control(creators, clock);
         control.selectFirst(SEQ_ID_RUN);
         FakeInputDevice& input = m_harness->input();
@@ -123,6 +127,7 @@ protected:
         }
         seen.position = ConsolePage::line(clConsole::height - 2, 1);
         seen.lap = ConsolePage::line(clConsole::height - 1, 1);
+        seen.height = ConsolePage::line(14, 1);
         m_seen.push_back(seen);
     }
 
@@ -166,6 +171,16 @@ TEST_F(FreeRunTest, ThePanelCursorCyclesOverItsEightRowsAndTheStickEditsTheRow)
     EXPECT_EQ(lines[27].rfind("AJUST!", 0), 0u);
     EXPECT_EQ(lines[28].rfind(">> projection    : ", 0), 0u) << lines[28];
     EXPECT_EQ(lines[35].rfind("   view mode     : ", 0), 0u) << lines[35];
+}
+
+TEST_F(FreeRunTest, TheTestRunCyclesThreeCamerasAndShowsTheBikesHeight)
+{
+    run({{3, CAMERA}, {5, CAMERA}, {7, CAMERA}}, {}, 10, &TestRunEntry, 8);
+    ASSERT_GE(m_seen.size(), 9u);
+    EXPECT_EQ(m_seen[4].camera, 1);
+    EXPECT_EQ(m_seen[6].camera, 2);
+    EXPECT_EQ(m_seen[8].camera, 0);
+    EXPECT_EQ(m_seen[8].height.rfind("player height[", 0), 0u) << m_seen[8].height;
 }
 
 }  // namespace
