@@ -1,6 +1,7 @@
 #include "debug/OrbistenMenuData.h"
 
 #include "debug/clSeqDebugRun.h"
+#include "debug/clSeqObstacleSoundTest.h"
 #include "seq/attract/seqAttract.h"
 #include "seq/attract/seqNotice.h"
 #include "seq/continue/seqContinue.h"
@@ -29,7 +30,6 @@ constexpr char kBattleCam[] = "seqBattleCam";
 constexpr char kTimeAttack[] = "seqDebugOrbistenSingle";
 constexpr char kSound[] = "seqDebugOrbistenSound";
 constexpr char kObstacles[] = "seqObstacleHitTest";
-constexpr char kObstacleSound[] = "seqObstacleSoundTest";
 constexpr char kActionTest[] = "seqActionTest";
 constexpr char kPlayDemoRecord[] = "seqPlayDemoRecord";
 constexpr char kEndingTest[] = "seqEndingTest";
@@ -46,7 +46,7 @@ const stOrbistenRow OrbistenMenuData[ORBISTEN_ROW_NUM] = {
     {"Test Run", &seqOrbistenRun},
     {"Test Sound", &NotBuilt<kSound>},
     {"Test Obstacles", &NotBuilt<kObstacles>},
-    {"Test Obstacle Sound", &NotBuilt<kObstacleSound>},
+    {"Test Obstacle Sound", &seqObstacleSoundTest},
     {"Attract Viewer", &seqAttract},
     {"Ending Viewer", &seqEnding},
     {"Continue Test", &seqContinue},

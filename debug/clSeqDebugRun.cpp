@@ -1,6 +1,6 @@
 #include "debug/clSeqDebugRun.h"
 
-#include "common/seq/clFiberManager.h"
+#include "seq/util/ScreenFactory.h"
 
 namespace {
 
@@ -25,12 +25,4 @@ clSeqRun::stRules TestRunRules()
 
 clSeqDebugRun::clSeqDebugRun() : clSeqRun(TestRunRules()) {}
 
-clFiber* seqOrbistenRun(clFiberManager& manager)
-{
-    clSeqDebugRun* scene = nullptr;
-    if (!manager.createFiber(&scene, nullptr)) {
-        return nullptr;
-    }
-    manager.appendDrawList(scene);
-    return scene;
-}
+clFiber* seqOrbistenRun(clFiberManager& manager) { return CreateScreen<clSeqDebugRun>(manager); }

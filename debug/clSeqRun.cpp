@@ -6,7 +6,6 @@
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/io/clLampSwitch.h"
-#include "common/seq/clFiberManager.h"
 #include "common/system/clAdjustmentService.h"
 #include "common/util/clLine.h"
 #include "common/io/clInputDevice.h"
@@ -21,6 +20,7 @@
 #include "race_console/stConsoleUpdateParam.h"
 #include "seq/race/RaceSteps.h"
 #include "seq/scene/SceneDraw.h"
+#include "seq/util/ScreenFactory.h"
 
 namespace {
 
@@ -57,12 +57,7 @@ struct clSeqRun::stPimpl : stRaceScene {
 clFiber* seqRun(clFiberManager& manager)
 {
     clAdjustmentService::ResetWhenAdjusting();
-    clSeqRun* scene = nullptr;
-    if (!manager.createFiber(&scene, nullptr)) {
-        return nullptr;
-    }
-    manager.appendDrawList(scene);
-    return scene;
+    return CreateScreen<clSeqRun>(manager);
 }
 
 clSeqRun::clSeqRun() : clSeqRun(FreeRunRules()) {}
