@@ -9,9 +9,8 @@ namespace nsHitOutline {
 
 namespace {
 
-constexpr std::array<stVector3, 4> DEFAULT_CORNERS = {
-    stVector3{2.0f, 0.0f, 12.0f}, stVector3{-2.0f, 0.0f, 12.0f}, stVector3{-2.0f, 0.0f, -7.0f},
-    stVector3{2.0f, 0.0f, -7.0f}};
+constexpr std::array<stVector3, 4> DEFAULT_CORNERS = {stVector3{2.0f, 0.0f, 12.0f}, stVector3{-2.0f, 0.0f, 12.0f},
+                                                      stVector3{-2.0f, 0.0f, -7.0f}, stVector3{2.0f, 0.0f, -7.0f}};
 
 }  // namespace
 

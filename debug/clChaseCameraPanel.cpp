@@ -13,8 +13,6 @@ namespace {
 
 constexpr int PANEL_BIT = 0x8;
 constexpr int CAMERA_BIT = 0x2;
-constexpr int UP_BIT = 0x10000000;
-constexpr int DOWN_BIT = 0x20000000;
 constexpr int SPARE_ROW_LAST = 10;
 
 constexpr int PAGE = 2;
@@ -102,8 +100,8 @@ void clChaseCameraPanel::reapply_(stRaceScene& scene, clCarEffector& effector) c
 
 void clChaseCameraPanel::moveCursor_()
 {
-    const bool down = nsDebugKeys::pressed(DOWN_BIT);
-    if (nsDebugKeys::pressed(UP_BIT)) {
+    const bool down = nsDebugKeys::pressed(nsDebugKeys::STICK_DOWN);
+    if (nsDebugKeys::pressed(nsDebugKeys::STICK_UP)) {
         m_row -= 1;
     }
     if (down) {
@@ -122,8 +120,9 @@ void clChaseCameraPanel::moveCursor_()
 void clChaseCameraPanel::edit_(stBikeCameraData& entry, clCarEffector& effector)
 {
     const float x = StickX();
-    float* const values[VIEW_MODE_ROW] = {&entry.angle,       &entry.adjustHeight,  &entry.adjustBack, &entry.adjustForward,
-                                          &entry.gazeOffsetY, &entry.heightOffsetY, &m_x_offset};
+    float* const values[VIEW_MODE_ROW] = {&entry.angle,         &entry.adjustHeight, &entry.adjustBack,
+                                          &entry.adjustForward, &entry.gazeOffsetY,  &entry.heightOffsetY,
+                                          &m_x_offset};
     if (m_row < VIEW_MODE_ROW) {
         *values[m_row] += x * (m_row == 0 ? m_rates.projectionRate : m_rates.valueRate);
         return;

@@ -14,7 +14,7 @@ class clChaseCameraPanel {
 public:
     // What tells the scenes' panels apart.
     struct stRates {
-        int cameraNum = 2;           // cameras the camera key cycles through
+        int cameraNum = 2;             // cameras the camera key cycles through
         float projectionRate = 0.25f;  // degrees a frame at full stick, row 0
         float valueRate = 0.25f;       // units a frame at full stick, rows 1 to 6
         bool spareRows = true;         // rows 8 to 10 exist and send the cursor on

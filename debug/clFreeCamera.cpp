@@ -24,7 +24,10 @@ struct stVec {
 // Rows of a turn of row vectors: v' = v R.
 using tTurn = std::array<stVec, 3>;
 
-stVec Cross(const stVec& a, const stVec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+stVec Cross(const stVec& a, const stVec& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 // A vector of length 0 stays the zero vector.
 stVec Normalised(const stVec& v)
@@ -99,7 +102,8 @@ void clFreeCamera::step()
     if (m_rates.exclusiveTurn) {
         (std::fabs(yaw) > std::fabs(pitch) ? pitch : yaw) = 0.0f;
     }
-    const float roll = nsDebugKeys::held(ROLL_UP_BIT) ? m_rates.roll : (nsDebugKeys::held(ROLL_DOWN_BIT) ? -m_rates.roll : 0.0f);
+    const float roll =
+        nsDebugKeys::held(ROLL_UP_BIT) ? m_rates.roll : (nsDebugKeys::held(ROLL_DOWN_BIT) ? -m_rates.roll : 0.0f);
     if (nsDebugKeys::held(WIDER_BIT)) {
         m_projection = std::min(m_projection + PROJECTION_STEP, PROJECTION_MAX);
     } else if (nsDebugKeys::held(NARROWER_BIT)) {

@@ -12,9 +12,9 @@ class clFreeCamera {
 public:
     // What tells the scenes' free cameras apart.
     struct stRates {
-        float roll = 0.7f;            // degrees a frame while a roll button is held
-        bool exclusiveTurn = true;     // only the larger of yaw and pitch is used
-        bool pitchAboutWorldX = false; // pitch turns about the world x axis, not the camera's side
+        float roll = 0.7f;              // degrees a frame while a roll button is held
+        bool exclusiveTurn = true;      // only the larger of yaw and pitch is used
+        bool pitchAboutWorldX = false;  // pitch turns about the world x axis, not the camera's side
     };
     static constexpr float PROJECTION_MIN = 5.0f;
     static constexpr float PROJECTION_MAX = 90.0f;

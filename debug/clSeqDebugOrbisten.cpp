@@ -31,11 +31,6 @@ constexpr int GRID_COURSES = 5;
 constexpr int GRID_SLOTS = 4;
 const char* const GRID_SCRIPT = "data/lua/battleDefaultPos.lua";
 
-constexpr int UP_BIT = 0x10000000;
-constexpr int DOWN_BIT = 0x20000000;
-constexpr int LEFT_BIT = 0x40000000;
-constexpr int RIGHT_BIT = static_cast<int>(0x80000000u);
-constexpr int DECIDE_BIT = 0x2;
 constexpr int BUTTON_0_BIT = 0x1;
 
 constexpr int UP_SOUND = 140;
@@ -193,11 +188,11 @@ void clSeqDebugOrbisten::menu_()
         const int course = m_course;
         const int bike = m_bike;
         const int bonus = m_bonus;
-        if (nsDebugKeys::pressed(UP_BIT)) {
+        if (nsDebugKeys::pressed(nsDebugKeys::STICK_UP)) {
             Play(UP_SOUND);
             m_row -= 1;
         }
-        if (nsDebugKeys::pressed(DOWN_BIT)) {
+        if (nsDebugKeys::pressed(nsDebugKeys::STICK_DOWN)) {
             Play(DOWN_SOUND);
             m_row += 1;
         }
@@ -207,13 +202,14 @@ void clSeqDebugOrbisten::menu_()
         const bool wrappedUp = m_row < 0;
         m_row = Wrapped(m_row, 0, ORBISTEN_ROW_NUM);
         if (!wrappedUp) {
-            changeValues_((nsDebugKeys::pressed(RIGHT_BIT) ? 1 : 0) - (nsDebugKeys::pressed(LEFT_BIT) ? 1 : 0));
+            changeValues_((nsDebugKeys::pressed(nsDebugKeys::STICK_RIGHT) ? 1 : 0) -
+                          (nsDebugKeys::pressed(nsDebugKeys::STICK_LEFT) ? 1 : 0));
         }
         if (course != m_course || bike != m_bike || bonus != m_bonus) {
             showValues_();
         }
         m_texts[TEXT_CURSOR]->setPosition(CURSOR_X, LIST_Y + ROW_HEIGHT * static_cast<float>(m_row));
-        if (nsDebugKeys::pressed(DECIDE_BIT)) {
+        if (nsDebugKeys::pressed(nsDebugKeys::DECIDE)) {
             if (m_row >= ORBISTEN_SETTING_ROWS) {
                 return;
             }

@@ -24,8 +24,17 @@ public:
     static constexpr int GOAL_RANK_NUM = 8;
     static constexpr int BONUS_NUM = 2;
     // The texts, in the order the menu enters them.
-    enum enText { TEXT_LABELS, TEXT_CURSOR, TEXT_BIKE, TEXT_COURSE, TEXT_BONUS, TEXT_DEMO_LIST, TEXT_DEMO_NUMBER,
-                  TEXT_GOAL_RANK, TEXT_NUM };
+    enum enText {
+        TEXT_LABELS,
+        TEXT_CURSOR,
+        TEXT_BIKE,
+        TEXT_COURSE,
+        TEXT_BONUS,
+        TEXT_DEMO_LIST,
+        TEXT_DEMO_NUMBER,
+        TEXT_GOAL_RANK,
+        TEXT_NUM
+    };
 
     // Runs "data/lua/battleDefaultPos.lua"'s getters once, as the battle scenes do, so that
     // a broken grid script shows here first.

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr int UP_BIT = 0x10000000;
-constexpr int DOWN_BIT = 0x20000000;
-constexpr int LOWER_BIT = 0x40000000;
-constexpr int RAISE_BIT = static_cast<int>(0x80000000u);
 constexpr int CENTRE_ANCHOR = 4;
 constexpr float TITLE_Y = 50.0f;
 constexpr float READOUT_X = 100.0f;
@@ -61,15 +57,15 @@ void clSeqObstacleSoundTest::run(void*)
 {
     for (;;) {
         const int before = m_slot;
-        if (nsDebugKeys::pressed(UP_BIT)) {
+        if (nsDebugKeys::pressed(nsDebugKeys::STICK_UP)) {
             m_slot = (m_slot + SLOT_NUM - 1) % SLOT_NUM;
-        } else if (nsDebugKeys::pressed(DOWN_BIT)) {
+        } else if (nsDebugKeys::pressed(nsDebugKeys::STICK_DOWN)) {
             m_slot = (m_slot + 1) % SLOT_NUM;
         }
         int& loop = m_loop_frames[m_slot];
-        if (nsDebugKeys::pressed(LOWER_BIT)) {
+        if (nsDebugKeys::pressed(nsDebugKeys::STICK_LEFT)) {
             loop -= loop != 0 ? 1 : 0;
-        } else if (nsDebugKeys::pressed(RAISE_BIT)) {
+        } else if (nsDebugKeys::pressed(nsDebugKeys::STICK_RIGHT)) {
             loop += 1;
         }
         if (m_slot != before) {

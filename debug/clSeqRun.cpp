@@ -5,10 +5,10 @@
 #include "audio/SndInterface.h"
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
+#include "common/io/clInputDevice.h"
 #include "common/io/clLampSwitch.h"
 #include "common/system/clAdjustmentService.h"
 #include "common/util/clLine.h"
-#include "common/io/clInputDevice.h"
 #include "debug/DebugKeys.h"
 #include "debug/HitOutline.h"
 #include "debug/clChaseCameraPanel.h"
@@ -62,10 +62,7 @@ clFiber* seqRun(clFiberManager& manager)
 
 clSeqRun::clSeqRun() : clSeqRun(FreeRunRules()) {}
 
-clSeqRun::clSeqRun(const stRules& rules) : m_pimpl(std::make_unique<stPimpl>(rules))
-{
-    build_();
-}
+clSeqRun::clSeqRun(const stRules& rules) : m_pimpl(std::make_unique<stPimpl>(rules)) { build_(); }
 
 void clSeqRun::build_()
 {
@@ -87,7 +84,8 @@ void clSeqRun::build_()
     const int colour = work.getBikeColor();
     p.model = std::make_unique<clBikeModel>(bike.getModelType(), colour, true, true, p.bikeType, false, false);
     p.player = std::make_unique<clPlayerBike>(course.getX(), course.getZ(), course.getR(), p.bikeType);
-    p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, p.rules.riderColour ? colour : -1);
+    p.effector =
+        MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, p.rules.riderColour ? colour : -1);
     p.runner = clLap::entry(0, course.getX(), 0.0f, course.getZ(), false, clLap::OWNER_PLAYER, false);
     p.autoRun = std::make_unique<clAutoRun>(clLine::LINE_DIRECT_0);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {

@@ -23,11 +23,11 @@ public:
     // What tells the free run and its variants apart.
     struct stRules {
         int finalLap = 999;
-        bool riderColour = true;   // the effects take the work space's colour, else none
-        bool music = false;        // the course's tune loops
-        bool joypadBrake = true;   // the joypad's button 2 brakes fully
-        bool hitOutline = false;   // the bike's hit outline, its height and the rivals' lines drawn
-        bool* reverse = nullptr;   // the scene's reverse-riding switch, kept across runs
+        bool riderColour = true;  // the effects take the work space's colour, else none
+        bool music = false;       // the course's tune loops
+        bool joypadBrake = true;  // the joypad's button 2 brakes fully
+        bool hitOutline = false;  // the bike's hit outline, its height and the rivals' lines drawn
+        bool* reverse = nullptr;  // the scene's reverse-riding switch, kept across runs
         clChaseCameraPanel::stRates panel;
         clFreeCamera::stRates freeCamera;
     };

@@ -89,7 +89,8 @@ std::string clSeqTestRaceThread::settingText() const
     text += std::string("Game Mode        : ") + GameModeString[m_game_mode] + '\n';
     text += std::string("Course           : ") + work.getCourse().getName() + '\n';
     text += std::string("Bike Type        : ") + work.getBikeType().getName() + '\n';
-    text += std::string("Transmission     : ") + TransmissionString[work.getTransmission() == TRANSMISSION_MANUAL] + '\n';
+    text +=
+        std::string("Transmission     : ") + TransmissionString[work.getTransmission() == TRANSMISSION_MANUAL] + '\n';
     text += std::string("Ghost            : ") + (work.isUseGhost() ? "Use" : "Not Use") + '\n';
     text += std::string("Timer            : ") + (work.isDebugTimer() ? "Non Count" : "Count") + '\n';
     text += "Single Loop      : " + std::to_string(work.getSingleLoop()) + '\n';

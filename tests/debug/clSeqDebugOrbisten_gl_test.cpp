@@ -155,7 +155,8 @@ TEST_F(OrbistenMenuTest, AChildStartsWithTheMenusSettingsAndTheMenuComesBackAfte
         const char* what;
     };
     // Course 2 and bike 1 chosen, then the bonus on for the first case.
-    for (const Case& c : {Case{3, 2, 1, "Debug Battle on [BONUS]"}, Case{ORBISTEN_ATTRACT_ROW, 0, 0, "Attract Viewer"}}) {
+    for (const Case& c :
+         {Case{3, 2, 1, "Debug Battle on [BONUS]"}, Case{ORBISTEN_ATTRACT_ROW, 0, 0, "Attract Viewer"}}) {
         m_record.children.clear();
         m_hidden.clear();
         std::vector<stStep> steps = presses(STICK_RIGHT, 2, {{STICK_DOWN}, {STICK_RIGHT}, {STICK_DOWN}});

@@ -157,9 +157,10 @@ TEST_F(FreeRunTest, ThePanelCursorCyclesOverItsEightRowsAndTheStickEditsTheRow)
 {
     // Panel on; up from row 0 to the view mode, half a stick, then a full one towards the
     // other mode; down back to row 0 and the stick fully right for ten frames.
-    const float towardsOther = clBikeCamera::getCameraData(m_harness->work().getBikeType())[0].viewMode != 0 ? -1.0f : 1.0f;
-    run({{3, PANEL}, {5, STICK_UP}, {13, STICK_DOWN}}, {{6, 0.5f}, {9, towardsOther}, {11, 0.0f}, {15, 1.0f}, {25, 0.0f}},
-        30);
+    const float towardsOther =
+        clBikeCamera::getCameraData(m_harness->work().getBikeType())[0].viewMode != 0 ? -1.0f : 1.0f;
+    run({{3, PANEL}, {5, STICK_UP}, {13, STICK_DOWN}},
+        {{6, 0.5f}, {9, towardsOther}, {11, 0.0f}, {15, 1.0f}, {25, 0.0f}}, 30);
     ASSERT_GE(m_seen.size(), 28u);
     EXPECT_TRUE(m_seen[4].panel);
     EXPECT_EQ(m_seen[6].row, clChaseCameraPanel::VIEW_MODE_ROW);
