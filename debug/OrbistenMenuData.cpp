@@ -1,5 +1,6 @@
 #include "debug/OrbistenMenuData.h"
 
+#include "debug/clSeqDebugOrbistenSound.h"
 #include "debug/clSeqDebugRun.h"
 #include "debug/clSeqObstacleSoundTest.h"
 #include "seq/attract/seqAttract.h"
@@ -28,7 +29,6 @@ clFiber* NotBuilt(clFiberManager& manager)
 constexpr char kBattle[] = "seqDebugOrbistenBattle";
 constexpr char kBattleCam[] = "seqBattleCam";
 constexpr char kTimeAttack[] = "seqDebugOrbistenSingle";
-constexpr char kSound[] = "seqDebugOrbistenSound";
 constexpr char kObstacles[] = "seqObstacleHitTest";
 constexpr char kActionTest[] = "seqActionTest";
 constexpr char kPlayDemoRecord[] = "seqPlayDemoRecord";
@@ -44,7 +44,7 @@ const stOrbistenRow OrbistenMenuData[ORBISTEN_ROW_NUM] = {
     {"Camera Debug Battle", &NotBuilt<kBattleCam>},
     {"Debug TimeAttack", &NotBuilt<kTimeAttack>},
     {"Test Run", &seqOrbistenRun},
-    {"Test Sound", &NotBuilt<kSound>},
+    {"Test Sound", &seqDebugOrbistenSound},
     {"Test Obstacles", &NotBuilt<kObstacles>},
     {"Test Obstacle Sound", &seqObstacleSoundTest},
     {"Attract Viewer", &seqAttract},
