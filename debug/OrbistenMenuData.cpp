@@ -2,6 +2,7 @@
 
 #include "debug/clSeqDebugOrbistenSound.h"
 #include "debug/clSeqDebugRun.h"
+#include "debug/clSeqObstacleHitTest.h"
 #include "debug/clSeqObstacleSoundTest.h"
 #include "seq/attract/seqAttract.h"
 #include "seq/attract/seqNotice.h"
@@ -29,7 +30,6 @@ clFiber* NotBuilt(clFiberManager& manager)
 constexpr char kBattle[] = "seqDebugOrbistenBattle";
 constexpr char kBattleCam[] = "seqBattleCam";
 constexpr char kTimeAttack[] = "seqDebugOrbistenSingle";
-constexpr char kObstacles[] = "seqObstacleHitTest";
 constexpr char kActionTest[] = "seqActionTest";
 constexpr char kPlayDemoRecord[] = "seqPlayDemoRecord";
 constexpr char kEndingTest[] = "seqEndingTest";
@@ -45,7 +45,7 @@ const stOrbistenRow OrbistenMenuData[ORBISTEN_ROW_NUM] = {
     {"Debug TimeAttack", &NotBuilt<kTimeAttack>},
     {"Test Run", &seqOrbistenRun},
     {"Test Sound", &seqDebugOrbistenSound},
-    {"Test Obstacles", &NotBuilt<kObstacles>},
+    {"Test Obstacles", &seqObstacleHitTest},
     {"Test Obstacle Sound", &seqObstacleSoundTest},
     {"Attract Viewer", &seqAttract},
     {"Ending Viewer", &seqEnding},

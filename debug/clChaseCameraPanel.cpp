@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int PANEL_BIT = 0x8;
-constexpr int CAMERA_BIT = 0x2;
 constexpr int SPARE_ROW_LAST = 10;
 
 constexpr int PAGE = 2;
@@ -83,7 +82,7 @@ void clChaseCameraPanel::chooseCamera_(stRaceScene& scene, clCarEffector& effect
     }
     if (m_crash_view) {
         m_crash_view = false;
-    } else if ((!wipe || m_rates.switchInWipe) && nsDebugKeys::pressed(CAMERA_BIT)) {
+    } else if ((!wipe || m_rates.switchInWipe) && nsDebugKeys::pressed(m_rates.cameraKey)) {
         scene.view = (scene.view + 1) % m_rates.cameraNum;
     } else {
         return;

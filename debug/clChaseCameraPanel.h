@@ -19,6 +19,7 @@ public:
         float valueRate = 0.25f;       // units a frame at full stick, rows 1 to 6
         bool spareRows = true;         // rows 8 to 10 exist and send the cursor on
         bool switchInWipe = false;     // the camera key works during a wipe-out
+        int cameraKey = 0x2;           // the input bit that steps the camera
     };
     static constexpr int ROW_NUM = 8;
     static constexpr int VIEW_MODE_ROW = 7;

@@ -1,6 +1,7 @@
 #include "debug/clSeqRun.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "audio/SndInterface.h"
 #include "common/draw/clConsole.h"
@@ -31,6 +32,32 @@ constexpr int CRASH_BIT = 0x800;
 constexpr int FREE_CAMERA_BIT = 0x400;
 constexpr float OBSTACLE_SHARE = 0.2f;
 constexpr float HIT_MARK_LIFT = 8.0f;
+constexpr int ROW_LENGTH = 27;
+constexpr float ROW_STEP = 60.0f;
+constexpr int ROW_TRANSMISSION_BIT = 0x2;
+constexpr int GEAR_UP_BIT = 0x80;
+constexpr int GEAR_DOWN_BIT = 0x40;
+
+// The riding controls of the obstacle row: no full brake on the joypad, the transmission
+// on button 1.
+stControls RowControls()
+{
+    stControls c;
+    if (const clInputDevice* input = clInputDevice::getInstance()) {
+        c.steer = input->getHandle();
+        c.accel = std::max(input->getAccel(), 0.0f);
+        c.brake = std::max(input->getBrake(), 0.0f);
+    }
+    c.toggle = nsDebugKeys::pressed(ROW_TRANSMISSION_BIT);
+    if (c.toggle) {
+        clWorkSpace& work = *clWorkSpace::getInstance();
+        work.setTransmission(work.getTransmission() == TRANSMISSION_AUTOMATIC ? TRANSMISSION_MANUAL
+                                                                              : TRANSMISSION_AUTOMATIC);
+    }
+    c.b = nsDebugKeys::pressed(GEAR_UP_BIT);
+    c.c = nsDebugKeys::pressed(GEAR_DOWN_BIT);
+    return c;
+}
 
 // The reverse-riding switch, kept from one free run to the next.
 bool l_reverse = false;
@@ -48,6 +75,7 @@ struct clSeqRun::stPimpl : stRaceScene {
     explicit stPimpl(const stRules& r) : rules(r) {}
 
     stRules rules;
+    std::vector<std::pair<float, float>> rowStarts;
     std::unique_ptr<clCarEffector> effector;
     std::unique_ptr<clChaseCameraPanel> panel;
     std::unique_ptr<clFreeCamera> freeCamera;
@@ -88,7 +116,8 @@ void clSeqRun::build_()
         MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, p.rules.riderColour ? colour : -1);
     p.runner = clLap::entry(0, course.getX(), 0.0f, course.getZ(), false, clLap::OWNER_PLAYER, false);
     p.autoRun = std::make_unique<clAutoRun>(clLine::LINE_DIRECT_0);
-    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+    clBikeSoundManager* sounds = clBikeSoundManager::getInstance();
+    if (sounds != nullptr && !p.rules.obstacleRow) {
         p.voice = sounds->entry(p.bikeType, p.player->getPostureMatrix(), 0, true);
     }
     p.player->setLapNumber(p.runner);
@@ -98,12 +127,15 @@ void clSeqRun::build_()
     p.model->setPlayerFlg(true);
     work.setPlayer(p.player.get());
     BuildObstacles(p);
+    if (p.rules.obstacleRow) {
+        buildRow_();
+    }
     UpdateObstacles(p);
     nsSeqUtil::SetupRaceLighting(p.course);
     p.hud = std::make_unique<clRaceConsole>(clRaceConsole::TYPE_SINGLE, static_cast<emBikeID>(p.bikeType));
     p.fader = std::make_unique<clFader>(nullptr);
     p.fader->setFade(1.0f, 1.0f, 0.0f, true);
-    if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
+    if (sounds != nullptr && p.voice >= 0) {
         sounds->play(p.voice);
     }
     if (p.rules.music) {
@@ -162,7 +194,11 @@ void clSeqRun::run(void*)
             p.player->setback(*p.rules.reverse);
         }
         if (nsDebugKeys::pressed(CRASH_BIT)) {
-            crashTest_();
+            if (p.rules.obstacleRow) {
+                resetRow_();
+            } else {
+                crashTest_();
+            }
         }
         if (nsDebugKeys::pressed(FREE_CAMERA_BIT)) {
             toggleFreeCamera_();
@@ -170,7 +206,7 @@ void clSeqRun::run(void*)
         if (p.freeCameraOn) {
             p.freeCamera->step();
         } else if (!p.panel->step(p, *p.effector)) {
-            stControls c = ReadControls();
+            stControls c = p.rules.obstacleRow ? RowControls() : ReadControls();
             if (!p.rules.joypadBrake) {
                 const clInputDevice* input = clInputDevice::getInstance();
                 c.brake = std::max(input != nullptr ? input->getBrake() : 0.0f, 0.0f);
@@ -180,6 +216,45 @@ void clSeqRun::run(void*)
         }
         yield();
     }
+}
+
+// One obstacle of each type, obstacle i (i + 1) steps ahead of the bike's start along its
+// heading, all turned to the course's start heading.
+void clSeqRun::buildRow_()
+{
+    stPimpl& p = *m_pimpl;
+    const clMatrix& start = p.player->getPostureMatrix();
+    const float stepX = ROW_STEP * start.m[8];
+    const float stepZ = ROW_STEP * start.m[10];
+    float x = start.m[12];
+    float z = start.m[14];
+    p.obstacles.clear();
+    for (int type = 0; type < ROW_LENGTH; ++type) {
+        x += stepX;
+        z += stepZ;
+        p.obstacles.push_back(std::make_unique<clObstacle>(x, z, clEffCourseType(p.course).getR(), 0.0f, type, 0));
+        p.rowStarts.emplace_back(x, z);
+    }
+}
+
+// Every obstacle of the row back on its start point, at rest, as its own type.
+void clSeqRun::resetRow_()
+{
+    stPimpl& p = *m_pimpl;
+    for (std::size_t i = 0; i < p.obstacles.size(); ++i) {
+        p.obstacles[i]->reset(p.rowStarts[i].first, p.rowStarts[i].second, clEffCourseType(p.course).getR(),
+                              static_cast<int>(i));
+    }
+}
+
+std::vector<stVector3> clSeqRun::getObstaclePlaces() const
+{
+    std::vector<stVector3> places;
+    for (const std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
+        const clMatrix& m = obstacle->getPostureMatrixRef();
+        places.push_back({m.m[12], m.m[13], m.m[14]});
+    }
+    return places;
 }
 
 // The model's wipe-out and a hit mark with sparks on the bike; its physics untouched.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "common/math/stVector3.h"
 #include "common/seq/clFiber.h"
 #include "debug/clChaseCameraPanel.h"
 #include "debug/clFreeCamera.h"
@@ -28,6 +30,10 @@ public:
         bool joypadBrake = true;  // the joypad's button 2 brakes fully
         bool hitOutline = false;  // the bike's hit outline, its height and the rivals' lines drawn
         bool* reverse = nullptr;  // the scene's reverse-riding switch, kept across runs
+        // In place of the course's obstacles one of each type, 60 units apart in a row ahead
+        // of the start, which button 11 puts back; button 1 then switches the
+        // transmission (button 0 being the camera key) and the engine is silent.
+        bool obstacleRow = false;
         clChaseCameraPanel::stRates panel;
         clFreeCamera::stRates freeCamera;
     };
@@ -42,6 +48,8 @@ public:
     const clChaseCameraPanel& getPanel() const;
     const clFreeCamera& getFreeCamera() const;
     int getCameraNo() const;
+    // Where the obstacles stand now, in index order.
+    std::vector<stVector3> getObstaclePlaces() const;
 
 protected:
     struct stPimpl;
@@ -52,6 +60,8 @@ protected:
 private:
     void build_();
     void crashTest_();
+    void buildRow_();
+    void resetRow_();
     void toggleFreeCamera_();
 
     std::unique_ptr<stPimpl> m_pimpl;

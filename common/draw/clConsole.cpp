@@ -25,10 +25,7 @@ void clConsole::Init()
     Clear();
 }
 
-void clConsole::Quit()
-{
-    buffer.reset();
-}
+void clConsole::Quit() { buffer.reset(); }
 
 void clConsole::Clear()
 {

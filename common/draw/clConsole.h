@@ -15,8 +15,7 @@ public:
     static void Quit();
     static void Clear();
     static void SetTarget(int page);
-    static void Print(int page, int column, int row, const char* format, ...)
-        __attribute__((format(printf, 4, 5)));
+    static void Print(int page, int column, int row, const char* format, ...) __attribute__((format(printf, 4, 5)));
     static void Draw();
 
     // The text of one line, or null before Init.

@@ -103,10 +103,10 @@ TEST_F(DelganoViewerTest, TheSpriteViewerStepsAndWrapsItsIds)
         }
     };
     // Left from 3, right twice (past 1656), then down and up by twenty.
-    runViewer<clSeqDebugDelganoSpriteViewer>(&SpriteViewer, nullptr,
-                                             {{0, 3}, {STEER_LEFT_MARK}, {0, 2}, {STEER}, {0, 2}, {STEER}, {0, 2},
-                                              {MENU_DOWN}, {0, 2}, {MENU_UP}},
-                                             note, 24);
+    runViewer<clSeqDebugDelganoSpriteViewer>(
+        &SpriteViewer, nullptr,
+        {{0, 3}, {STEER_LEFT_MARK}, {0, 2}, {STEER}, {0, 2}, {STEER}, {0, 2}, {MENU_DOWN}, {0, 2}, {MENU_UP}}, note,
+        24);
     EXPECT_EQ(ids, (std::vector<int>{3, 1655, 1656, 4, 1637, 4}));
 }
 

@@ -14,6 +14,7 @@
 #include "common/seq/clSeqControl.h"
 #include "debug/clChaseCameraPanel.h"
 #include "debug/clSeqDebugRun.h"
+#include "debug/clSeqObstacleHitTest.h"
 #include "race/clBikeCamera.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
@@ -36,6 +37,7 @@ clSeqRun* l_scene = nullptr;
 
 void RunEntry(clFiberManager& manager) { l_scene = static_cast<clSeqRun*>(seqRun(manager)); }
 void TestRunEntry(clFiberManager& manager) { l_scene = static_cast<clSeqRun*>(seqOrbistenRun(manager)); }
+void ObstacleRowEntry(clFiberManager& manager) { l_scene = static_cast<clSeqRun*>(seqObstacleHitTest(manager)); }
 
 // What the test sees after each drawn frame of the free run.
 struct stSeen {
@@ -49,6 +51,7 @@ struct stSeen {
     std::string position;  // the last two rows from column 1 on
     std::string lap;
     std::string height;  // row 14 from column 1 on
+    std::vector<stVector3> obstacles;
 };
 
 class FreeRunTest : public RaceTreeTest {
@@ -128,6 +131,7 @@ protected:
         seen.position = ConsolePage::line(clConsole::height - 2, 1);
         seen.lap = ConsolePage::line(clConsole::height - 1, 1);
         seen.height = ConsolePage::line(14, 1);
+        seen.obstacles = l_scene->getObstaclePlaces();
         m_seen.push_back(seen);
     }
 
@@ -182,6 +186,21 @@ TEST_F(FreeRunTest, TheTestRunCyclesThreeCamerasAndShowsTheBikesHeight)
     EXPECT_EQ(m_seen[6].camera, 2);
     EXPECT_EQ(m_seen[8].camera, 0);
     EXPECT_EQ(m_seen[8].height.rfind("player height[", 0), 0u) << m_seen[8].height;
+}
+
+TEST_F(FreeRunTest, TheObstacleRowStandsSixtyApartAheadOfTheStart)
+{
+    run({}, {}, 3, &ObstacleRowEntry);
+    ASSERT_GE(m_seen.size(), 2u);
+    const std::vector<stVector3>& row = m_seen[0].obstacles;
+    ASSERT_EQ(row.size(), 27u);
+    const stVector3 start = {clEffCourseType(0).getX(), 0.0f, clEffCourseType(0).getZ()};
+    const auto along = [&](const stVector3& p) { return std::hypot(p.x - start.x, p.z - start.z); };
+    EXPECT_NEAR(along(row[0]), 60.0f, 0.5f);
+    EXPECT_NEAR(along(row[26]), 1620.0f, 1.0f);
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        EXPECT_NEAR(std::hypot(row[i].x - row[i - 1].x, row[i].z - row[i - 1].z), 60.0f, 0.05f) << i;
+    }
 }
 
 }  // namespace

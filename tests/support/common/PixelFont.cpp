@@ -45,8 +45,7 @@ constexpr uint8_t Glyphs[95][PIXEL_FONT_WIDTH] = {
 bool PixelFontBit(char c, int column, int row)
 {
     const int index = static_cast<unsigned char>(c) - 0x20;
-    if (index < 0 || index >= 95 || column < 0 || column >= PIXEL_FONT_WIDTH || row < 0 ||
-        row >= PIXEL_FONT_HEIGHT) {
+    if (index < 0 || index >= 95 || column < 0 || column >= PIXEL_FONT_WIDTH || row < 0 || row >= PIXEL_FONT_HEIGHT) {
         return false;
     }
     return (Glyphs[index][column] >> row) & 1;
