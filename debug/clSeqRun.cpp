@@ -6,7 +6,6 @@
 #include "audio/SndInterface.h"
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
-#include "common/io/clInputDevice.h"
 #include "common/io/clLampSwitch.h"
 #include "common/system/clAdjustmentService.h"
 #include "common/util/clLine.h"
@@ -34,30 +33,9 @@ constexpr float OBSTACLE_SHARE = 0.2f;
 constexpr float HIT_MARK_LIFT = 8.0f;
 constexpr int ROW_LENGTH = 27;
 constexpr float ROW_STEP = 60.0f;
+constexpr int TRANSMISSION_BIT = 0x1;
 constexpr int ROW_TRANSMISSION_BIT = 0x2;
-constexpr int GEAR_UP_BIT = 0x80;
-constexpr int GEAR_DOWN_BIT = 0x40;
 
-// The riding controls of the obstacle row: no full brake on the joypad, the transmission
-// on button 1.
-stControls RowControls()
-{
-    stControls c;
-    if (const clInputDevice* input = clInputDevice::getInstance()) {
-        c.steer = input->getHandle();
-        c.accel = std::max(input->getAccel(), 0.0f);
-        c.brake = std::max(input->getBrake(), 0.0f);
-    }
-    c.toggle = nsDebugKeys::pressed(ROW_TRANSMISSION_BIT);
-    if (c.toggle) {
-        clWorkSpace& work = *clWorkSpace::getInstance();
-        work.setTransmission(work.getTransmission() == TRANSMISSION_AUTOMATIC ? TRANSMISSION_MANUAL
-                                                                              : TRANSMISSION_AUTOMATIC);
-    }
-    c.b = nsDebugKeys::pressed(GEAR_UP_BIT);
-    c.c = nsDebugKeys::pressed(GEAR_DOWN_BIT);
-    return c;
-}
 
 // The reverse-riding switch, kept from one free run to the next.
 bool l_reverse = false;
@@ -206,11 +184,8 @@ void clSeqRun::run(void*)
         if (p.freeCameraOn) {
             p.freeCamera->step();
         } else if (!p.panel->step(p, *p.effector)) {
-            stControls c = p.rules.obstacleRow ? RowControls() : ReadControls();
-            if (!p.rules.joypadBrake) {
-                const clInputDevice* input = clInputDevice::getInstance();
-                c.brake = std::max(input != nullptr ? input->getBrake() : 0.0f, 0.0f);
-            }
+            const stControls c =
+                ReadControls(p.rules.obstacleRow ? ROW_TRANSMISSION_BIT : TRANSMISSION_BIT, p.rules.joypadBrake);
             updatePlayer(c.steer, c.accel, c.brake, c.toggle, c.b, c.c);
             UpdateObstacles(p);
         }

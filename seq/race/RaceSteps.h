@@ -184,10 +184,10 @@ struct stControls {
     bool b = false;
     bool c = false;
 };
-// This frame's controls (all released without an input device); the joypad's brake
-// button brakes fully, and the transmission toggle switches the work space's
-// transmission at once.
-stControls ReadControls();
+// This frame's controls (all released without an input device); with `joypadBrake` the
+// joypad's brake button brakes fully, and the transmission toggle (input bit
+// `toggleBit`) switches the work space's transmission at once.
+stControls ReadControls(int toggleBit = 1, bool joypadBrake = true);
 
 // The camera record of the scene's view handed to the player's bike and model.
 void ApplyView(stRaceScene& scene);
