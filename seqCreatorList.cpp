@@ -5,6 +5,7 @@
 #include "debug/clSeqDebugGostel.h"
 #include "debug/clSeqDebugOrbisten.h"
 #include "debug/clSeqDebugPernova.h"
+#include "debug/clSeqDebugVosk.h"
 #include "debug/clSeqInitializeThread.h"
 #include "debug/clSeqRun.h"
 #include "debug/clSeqTestRaceThread.h"
@@ -23,7 +24,6 @@ void Placeholder(clFiberManager& manager)
 }
 
 constexpr char kView[] = "seqView";
-constexpr char kVosk[] = "seqDebugVosk";
 constexpr char kCalvetti[] = "seqDebugCalvetti";
 
 // A screen's own factory as an entry function.
@@ -44,7 +44,7 @@ const stSeqCreatorTable seqCreatorList = {{
     &Entry<seqInitialize>,
     &Entry<seqTestMode>,
     &Entry<seqJVError>,
-    &Placeholder<kVosk>,
+    &Entry<seqDebugVosk>,
     &Entry<seqDebugDelgano>,
     &Placeholder<kCalvetti>,
     &Entry<seqDebugPernova>,

@@ -36,7 +36,6 @@ constexpr float ROW_STEP = 60.0f;
 constexpr int TRANSMISSION_BIT = 0x1;
 constexpr int ROW_TRANSMISSION_BIT = 0x2;
 
-
 // The reverse-riding switch, kept from one free run to the next.
 bool l_reverse = false;
 
