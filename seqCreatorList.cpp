@@ -1,11 +1,14 @@
 #include "seqCreatorList.h"
 
-#include "common/seq/seqDummy.h"
 #include "debug/clSeqDebugCalvetti.h"
 #include "debug/clSeqDebugDelganoRoot.h"
 #include "debug/clSeqDebugGostel.h"
+#include "debug/clSeqDebugOrbisten.h"
 #include "debug/clSeqDebugPernova.h"
+#include "debug/clSeqDebugVosk.h"
 #include "debug/clSeqInitializeThread.h"
+#include "debug/clSeqRun.h"
+#include "debug/clSeqTestRaceThread.h"
 #include "debug/clSeqTop.h"
 #include "debug/clSeqView.h"
 #include "seq/flow/clSeqMainThread.h"
@@ -13,18 +16,6 @@
 #include "testmode/seqTestMode.h"
 
 namespace {
-
-// Screens that are not built yet stand in as placeholders showing their entry's name.
-template <const char* Name>
-void Placeholder(clFiberManager& manager)
-{
-    seqDummy(manager, Name);
-}
-
-constexpr char kRun[] = "seqRun";
-constexpr char kTestRace[] = "seqTestRace";
-constexpr char kVosk[] = "seqDebugVosk";
-constexpr char kOrbisten[] = "seqDebugOrbisten";
 
 // A screen's own factory as an entry function.
 template <auto FACTORY>
@@ -38,16 +29,16 @@ void Entry(clFiberManager& manager)
 const stSeqCreatorTable seqCreatorList = {{
     &Entry<seqTop>,
     &Entry<seqView>,
-    &Placeholder<kRun>,
-    &Placeholder<kTestRace>,
+    &Entry<seqRun>,
+    &Entry<seqTestRace>,
     &Entry<seqMain>,
     &Entry<seqInitialize>,
     &Entry<seqTestMode>,
     &Entry<seqJVError>,
-    &Placeholder<kVosk>,
+    &Entry<seqDebugVosk>,
     &Entry<seqDebugDelgano>,
     &Entry<seqDebugCalvetti>,
     &Entry<seqDebugPernova>,
-    &Placeholder<kOrbisten>,
+    &Entry<seqDebugOrbisten>,
     &Entry<seqDebugGostel>,
 }};

@@ -257,4 +257,4 @@ void clSeqActionTest::draw()
     });
 }
 
-void seqActionTest(clFiberManager& manager) { CreateScreen<clSeqActionTest>(manager); }
+clFiber* seqActionTest(clFiberManager& manager) { return CreateScreen<clSeqActionTest>(manager); }

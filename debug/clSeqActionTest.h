@@ -59,4 +59,4 @@ private:
 };
 
 // The race test menu's "Bike Action Test".
-void seqActionTest(clFiberManager& manager);
+clFiber* seqActionTest(clFiberManager& manager);

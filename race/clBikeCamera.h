@@ -30,14 +30,18 @@ public:
     static constexpr int VIEW_NUM = 3;
     using tTable = std::array<stBikeCameraData, VIEW_NUM>;
 
-    static const tTable bike_camera_nk;
-    static const tTable bike_camera_ss;
-    static const tTable bike_camera_bs;
-    static const tTable bike_camera_am;
-    static const tTable bike_camera_sm;
+    // Not constant: the developers' chase-camera panel edits them while a bike rides, and
+    // an edit holds in every later race of the process (nothing is saved).
+    static tTable bike_camera_nk;
+    static tTable bike_camera_ss;
+    static tTable bike_camera_bs;
+    static tTable bike_camera_am;
+    static tTable bike_camera_sm;
     // The five tables by bike type.
-    static const std::array<const tTable*, 5> camera_data_list;
+    static const std::array<tTable*, 5> camera_data_list;
 
     // The three records of bike type 0..4; any other value gives the naked bike's.
     static const stBikeCameraData* getCameraData(int bike);
+    // The same records, for the panel that edits them.
+    static stBikeCameraData* getEditableCameraData(int bike);
 };

@@ -19,7 +19,8 @@ declare -A LAYER=(
   [race]=2
   [race_console]=3 [effect]=3 [network]=3
   [seq]=4
-  [testmode]=5 [tools]=5 [debug]=5
+  [testmode]=5 [tools]=5
+  [debug]=6
 )
 # Folders of common that only the frame loop and start-up may include.
 COMMON_TOP="app seq"

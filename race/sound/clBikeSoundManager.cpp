@@ -120,7 +120,7 @@ clBikeSoundManager::clBikeSoundManager()
 {
     m_traffic.reserve(TRAFFIC_LIST_RESERVE);
     std::fill(std::begin(m_obs_guards), std::end(m_obs_guards), READY);
-    loadObsFrames_();
+    ReadObsFrames(m_obs_frames);
 }
 
 clBikeSoundManager::~clBikeSoundManager()
@@ -133,20 +133,21 @@ clBikeSoundManager::~clBikeSoundManager()
     nsAudio::SNDOneshotStop(SPARK_LOOP);
 }
 
-void clBikeSoundManager::loadObsFrames_()
+bool clBikeSoundManager::ReadObsFrames(int (&frames)[OBS_SOUND_NUM])
 {
     clLuaObject lua;
     lua.load(OBS_DATA_SCRIPT);
     lua.addOpen(OBS_SCRIPT);
     if (lua.isFailed()) {
-        return;
+        return false;
     }
     for (int group = 0; group < OBS_SOUND_NUM; ++group) {
         if (lua.call("%s%d", "getFrameData", group)) {
-            m_obs_frames[group] = static_cast<int>(LuaNumberToInteger(lua.getResultNumber()));
+            frames[group] = static_cast<int>(LuaNumberToInteger(lua.getResultNumber()));
             lua.finish();
         }
     }
+    return true;
 }
 
 int clBikeSoundManager::entry(int bikeType, const clMatrix& place, int, bool isPlayer)

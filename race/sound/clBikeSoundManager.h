@@ -42,6 +42,10 @@ public:
     static const float MAX_RPM[clBikeEngineSound::BIKE_TYPE_NUM];
 
     static clBikeSoundManager* getInstance() { return teSingleton<clBikeSoundManager>::getInstance(); }
+    // The obstacle-hit frame counts of "data/lua/obs_sound_data.lua", asked of
+    // "data/lua/obs_sound.lua"'s getFrameData slot by slot in one Lua state: false, and
+    // `frames` untouched, when either script fails to load.
+    static bool ReadObsFrames(int (&frames)[OBS_SOUND_NUM]);
 
     // Reads the obstacle-hit frame counts from "data/lua/obs_sound_data.lua" and
     // "data/lua/obs_sound.lua"; when they fail to load every obstacle hit sounds.
@@ -109,7 +113,6 @@ private:
     };
 
     bool isValid_(int index) const { return index >= 0 && index < m_entry_num; }
-    void loadObsFrames_();
     void playerSounds_(clPlayerBike& bike, stEntry& entry);
     void burningLevel_(const clPlayerBike& bike, int course, int bikeType);
     void hits_(clPlayerBike& bike, const stVector3& at);

@@ -30,7 +30,6 @@
 namespace {
 
 constexpr unsigned char ALL = clInputDevice::BACKEND_ALL;
-constexpr int TOGGLE_BIT = 1;
 constexpr int VIEW_BIT = 2;
 constexpr int JOYPAD_BRAKE_BIT = 4;
 constexpr int B_BIT = 128;
@@ -173,20 +172,20 @@ void RaceLamps(const clPlayerBike& bike, bool braking, bool goal)
     lamps->setChargeBoost(bike.getBurningtrunChargeLevel());
 }
 
-stControls ReadControls()
+stControls ReadControls(int toggleBit, bool joypadBrake)
 {
     stControls controls;
     if (const clInputDevice* input = clInputDevice::getInstance()) {
         controls.steer = input->getHandle();
         controls.accel = input->getAccel();
         controls.brake = input->getBrake();
-        if (input->isJoypad() && input->getButton(JOYPAD_BRAKE_BIT, ALL)) {
+        if (joypadBrake && input->isJoypad() && input->getButton(JOYPAD_BRAKE_BIT, ALL)) {
             controls.brake = 1.0f;
         }
     }
     controls.accel = std::max(controls.accel, 0.0f);
     controls.brake = std::max(controls.brake, 0.0f);
-    controls.toggle = Trigger(TOGGLE_BIT);
+    controls.toggle = Trigger(toggleBit);
     if (controls.toggle) {
         clWorkSpace& work = *clWorkSpace::getInstance();
         work.setTransmission(work.getTransmission() == TRANSMISSION_AUTOMATIC ? TRANSMISSION_MANUAL
@@ -283,6 +282,22 @@ void DrawPlayer(stRaceScene& scene, float headLightRate)
     if (lit) {
         heads->setupLighting(LIGHT_0, base, 0.0f);
     }
+}
+
+void StartPlay(stRaceScene& scene)
+{
+    if (clBikeSoundManager::getInstance() == nullptr) {
+        scene.ownSounds = std::make_unique<clBikeSoundManager>();
+    }
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    scene.course = work.getCourse().getIndex();
+    scene.bikeType = std::clamp(work.getBikeType().getIndex(), 0, clEffBikeType::NUM - 1);
+    work.initRace();
+    work.setActivePlayer(0);
+    scene.lineCreated = clLine::create(scene.course);
+    scene.cameraData = clBikeCamera::getCameraData(scene.bikeType);
+    scene.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, scene.cameraData[0].angle,
+                                                  NEAR_CLIP, FAR_CLIP, scene.bikeType);
 }
 
 void StartGround(stRaceScene& scene)

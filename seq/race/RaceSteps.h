@@ -116,6 +116,11 @@ void RaceLamps(const clPlayerBike& bike, bool braking, bool goal);
 void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath::clMatrix44f& posture,
              const nsSystem::nsMath::clVector3f& push, float scale);
 
+// The play read into the scene: the work space's course and bike type, a fresh race with
+// the player as runner 0, the course's lines, and the engine sounds made when none
+// exist; then the race camera on the bike type's first camera entry.
+void StartPlay(stRaceScene& scene);
+
 // The course's ground grid installed and, where the course has them, its walls, which the
 // scene then ends.
 void StartGround(stRaceScene& scene);
@@ -182,10 +187,10 @@ struct stControls {
     bool b = false;
     bool c = false;
 };
-// This frame's controls (all released without an input device); the joypad's brake
-// button brakes fully, and the transmission toggle switches the work space's
-// transmission at once.
-stControls ReadControls();
+// This frame's controls (all released without an input device); with `joypadBrake` the
+// joypad's brake button brakes fully, and the transmission toggle (input bit
+// `toggleBit`) switches the work space's transmission at once.
+stControls ReadControls(int toggleBit = 1, bool joypadBrake = true);
 
 // The camera record of the scene's view handed to the player's bike and model.
 void ApplyView(stRaceScene& scene);

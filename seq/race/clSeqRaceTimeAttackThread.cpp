@@ -87,21 +87,10 @@ clSeqRaceTimeAttackThread::clSeqRaceTimeAttackThread() : m_pimpl(std::make_uniqu
     stPimpl& p = *m_pimpl;
     p.dump = ghost_dump;
     nsAudio::SNDStreamStop();
-    if (clBikeSoundManager::getInstance() == nullptr) {
-        p.ownSounds = std::make_unique<clBikeSoundManager>();
-    }
+    StartPlay(p);
     clWorkSpace& work = *clWorkSpace::getInstance();
-    const clEffCourseType course = work.getCourse();
-    p.course = course.getIndex();
-    p.bikeType = std::clamp(work.getBikeType().getIndex(), 0, clEffBikeType::NUM - 1);
-    work.initRace();
-    work.setActivePlayer(0);
-    p.lineCreated = clLine::create(p.course);
-
+    const clEffCourseType course = p.course;
     p.demoCamera = std::make_unique<clDemoCamera>(DEMO_RESIST, 0, &CAM_POS_START, nullptr);
-    p.cameraData = clBikeCamera::getCameraData(p.bikeType);
-    p.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, p.cameraData[0].angle, NEAR_CLIP,
-                                              FAR_CLIP, p.bikeType);
     StartGround(p);
     if (clCPUSetUp::getInstance() == nullptr) {
         p.ownSetUp = std::make_unique<clCPUSetUp>(p.course, clCPUSetUp::MODE_NORMAL, false);

@@ -3,13 +3,15 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "common/io/clCoin.h"
 #include "common/seq/clFiberManager.h"
-#include "common/seq/seqDummy.h"
 #include "debug/clSeqDebugCalvetti.h"
+#include "debug/clSeqDebugOrbisten.h"
+#include "debug/clSeqDebugVosk.h"
 #include "debug/clSeqInitializeThread.h"
+#include "debug/clSeqRun.h"
+#include "debug/clSeqTestRaceThread.h"
 #include "debug/clSeqTop.h"
 #include "debug/clSeqView.h"
 #include "seq/flow/clSeqMainThread.h"
@@ -25,15 +27,9 @@ struct stEntryCase {
     std::function<bool(clFiber*)> made;
 };
 
-bool IsPlaceholder(clFiber* fiber, const std::string& name)
-{
-    const auto* placeholder = dynamic_cast<clSeqDummyThread*>(fiber);
-    return placeholder != nullptr && placeholder->getText() == name;
-}
-
 }  // namespace
 
-TEST(SequenceTable, EachBuiltEntryStartsItsRealSequenceAndAnUnbuiltOneItsPlaceholder)
+TEST(SequenceTable, EveryEntryStartsItsOwnSequence)
 {
     const stEntryCase cases[] = {
         {SEQ_ID_MAIN, "the game flow", [](clFiber* f) { return dynamic_cast<clSeqMainThread*>(f) != nullptr; }},
@@ -46,8 +42,12 @@ TEST(SequenceTable, EachBuiltEntryStartsItsRealSequenceAndAnUnbuiltOneItsPlaceho
         {SEQ_ID_VIEW, "the viewer", [](clFiber* f) { return dynamic_cast<clSeqView*>(f) != nullptr; }},
         {SEQ_ID_DEBUG_CALVETTI, "the vehicle test menu",
          [](clFiber* f) { return dynamic_cast<clSeqDebugCalvetti*>(f) != nullptr; }},
-        {SEQ_ID_DEBUG_VOSK, "the bike ride test placeholder",
-         [](clFiber* f) { return IsPlaceholder(f, "seqDebugVosk"); }},
+        {SEQ_ID_DEBUG_VOSK, "the bike ride test", [](clFiber* f) { return dynamic_cast<clSeqDebugVosk*>(f) != nullptr; }},
+        {SEQ_ID_RUN, "the free run", [](clFiber* f) { return dynamic_cast<clSeqRun*>(f) != nullptr; }},
+        {SEQ_ID_TEST_RACE, "the test race set-up",
+         [](clFiber* f) { return dynamic_cast<clSeqTestRaceThread*>(f) != nullptr; }},
+        {SEQ_ID_DEBUG_ORBISTEN, "the race test menu",
+         [](clFiber* f) { return dynamic_cast<clSeqDebugOrbisten*>(f) != nullptr; }},
     };
     clCoin::create();
     for (const stEntryCase& c : cases) {

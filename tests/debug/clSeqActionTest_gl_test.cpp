@@ -53,7 +53,7 @@ TEST_F(ActionTest, ButtonTwoStartsTheTurnOnceSlowMotionQuartersItAndButtonSevenS
         {{{SLOW}, {START}, {0, 20}}, 6.0f},
         {{{START}, {0, 10}, {TURN_RESET}, {0, 3}}, -1.0f},
     };
-    m_creators.entry[SEQ_ID_RUN] = &seqActionTest;
+    m_creators.entry[SEQ_ID_RUN] = [](clFiberManager& manager) { seqActionTest(manager); };
     for (const Case& c : cases) {
         float step = -2.0f;
         m_on_frame = [&](int) {

@@ -75,10 +75,10 @@ TEST_F(CalvettiTest, SpeedStaysWithinZeroToAHundredAndTheFieldOfViewWithinFiveTo
     for (const Case& c : {Case{-5.0f, WIDER, 100.0, 90.0}, Case{5.0f, NARROWER, 0.0, 5.0}}) {
         clSeqDebugCalvetti::setChoice({clSeqDebugCalvetti::TEST_BIKE, 0, 1});
         clConsole::SetTarget(READOUT_PAGE);
-        m_input.setAxes({0.0f, 0.0f, 0.0f, c.stick});
+        m_input.setAxis(3, c.stick);
         // 30 frames of bike mode, then 25 of the view key in camera mode.
         run(SEQ_ID_DEBUG_CALVETTI, {{0, 30}, {CAMERA_MODE}, {c.viewKey, 25}}, 60);
-        m_input.setAxes({});
+        m_input.setAxis(3, 0.0f);
         EXPECT_EQ(readoutValue(1, " Speed:"), c.speed) << c.stick;
         EXPECT_EQ(readoutValue(3, " projection:"), c.projection) << c.stick;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -23,7 +25,7 @@ public:
     float getBrake() const override { return brake; }
 
     uint32_t nextBits = 0;
-    std::vector<float> axes;
+    std::vector<float> axes;  // the stick's axes from the next update on
     float handle = 0.0f;
     float accel = 0.0f;
     float brake = 0.0f;
@@ -54,8 +56,13 @@ public:
     void setHandle(float value) { m_joypad_backend->handle = value; }
     void setAccel(float value) { m_joypad_backend->accel = value; }
     void setBrake(float value) { m_joypad_backend->brake = value; }
-    // The joystick's axes from the next update on.
-    void setAxes(const std::vector<float>& axes) { m_joypad_backend->axes = axes; }
+    // Axis `i` of the joystick back-end from the next update on.
+    void setAxis(int i, float value)
+    {
+        std::vector<float>& axes = m_joypad_backend->axes;
+        axes.resize(std::max(axes.size(), static_cast<std::size_t>(i) + 1), 0.0f);
+        axes[static_cast<std::size_t>(i)] = value;
+    }
     void raiseExit() { m_exit_next = true; }
     int updates() const { return m_updates; }
 

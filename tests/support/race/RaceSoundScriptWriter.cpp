@@ -41,12 +41,20 @@ void WriteCounts(std::ostream& text, const char* name, const stAmbienceFixture& 
 void WriteObsSoundScripts(const std::filesystem::path& root, const std::array<int, 8>& frames)
 {
     std::ostringstream data;
-    data << "OBS_FRAME = {}\n";
-    for (size_t group = 0; group < frames.size(); ++group) {
-        data << "OBS_FRAME[" << group << "] = " << frames[group] << '\n';
+    data << "loopFrame = {\n";
+    for (int frame : frames) {
+        data << "  " << frame << ",\n";
     }
+    data << "}\n";
     WriteDataFile(root.string(), "data/lua/obs_sound_data.lua", data.str());
-    WriteDataFile(root.string(), "data/lua/obs_sound.lua", "function getFrameData(k) return OBS_FRAME[k] end\n");
+    // Slot k is entry k + 1; a missing or short table answers 0 rather than failing.
+    WriteDataFile(root.string(), "data/lua/obs_sound.lua",
+                  "function getFrameData(k)\n"
+                  "  if type(loopFrame) == 'table' and type(loopFrame[k + 1]) == 'number' then\n"
+                  "    return loopFrame[k + 1]\n"
+                  "  end\n"
+                  "  return 0\n"
+                  "end\n");
 }
 
 void WriteAmbienceScript(const std::filesystem::path& root, const stAmbienceFixture& fixture)

@@ -9,7 +9,8 @@
 
 // Writers of the scripts the race sounds read, at their paths under a root folder.
 
-// "data/lua/obs_sound_data.lua" holds the frame counts of the eight obstacle-hit groups;
+// "data/lua/obs_sound_data.lua" holds the frame counts of the eight obstacle-hit groups
+// as the table loopFrame, in the layout the obstacle sound tuning scene writes;
 // "data/lua/obs_sound.lua", run after it in the same state, answers getFrameData(k).
 constexpr std::array<int, 8> FIXTURE_OBS_FRAMES = {12, 14, 16, 18, 20, 22, 24, 26};
 void WriteObsSoundScripts(const std::filesystem::path& root, const std::array<int, 8>& frames = FIXTURE_OBS_FRAMES);
