@@ -132,6 +132,9 @@ clSeqMainThread::~clSeqMainThread()
 {
     l_fiber = nullptr;
     clMenuInput::destroy();
+    // A flow killed mid-credit (the test mode's switch, a scene's kill) leaves no menu
+    // manager behind: its panels point into sprite lists the next owner may free.
+    clMenuManager::destroy();
     if (clWorkSpace* work = clWorkSpace::getInstance()) {
         work->setDispCredit(false);
     }

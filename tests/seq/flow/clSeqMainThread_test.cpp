@@ -8,6 +8,7 @@
 #include "race/clGhostManager.h"
 #include "race/clPlayDemoManager.h"
 #include "race/ranking/clRankingDataManager.h"
+#include "seq/util/clMenuManager.h"
 #include "tests/seq/flow/FlowTest.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeShell.h"
@@ -260,6 +261,19 @@ TEST_F(FlowTest, TestInAPlayEndsTheFlow)
     flow.start();
     flow.runUntil([&] { return !flow.manager().getMember(); });
     EXPECT_EQ(flow.createdNames().back(), "seqTips");
+}
+
+TEST_F(FlowTest, AFlowKilledInAPlayLeavesNoMenuManagerBehind)
+{
+    FlowHarness& flow = make(1);
+    ScriptCreditStart(flow);
+    flow.script("seqTips", Frames(600));
+    flow.start();
+    flow.runUntil([] { return clMenuManager::getInstance() != nullptr; });
+    ASSERT_NE(clMenuManager::getInstance(), nullptr);
+    flow.manager().killAll();
+    flow.runUntil([&] { return !flow.manager().getMember(); });
+    EXPECT_EQ(clMenuManager::getInstance(), nullptr);
 }
 
 TEST_F(FlowTest, TheFrameCountRestartsWithEveryChild)
