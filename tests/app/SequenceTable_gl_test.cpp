@@ -8,9 +8,7 @@
 #include "common/seq/clFiberManager.h"
 #include "debug/clSeqDebugCalvetti.h"
 #include "debug/clSeqDebugOrbisten.h"
-#include "debug/clSeqDebugVosk.h"
 #include "debug/clSeqInitializeThread.h"
-#include "debug/clSeqRun.h"
 #include "debug/clSeqTestRaceThread.h"
 #include "debug/clSeqTop.h"
 #include "debug/clSeqView.h"
@@ -29,7 +27,9 @@ struct stEntryCase {
 
 }  // namespace
 
-TEST(SequenceTable, EveryEntryStartsItsOwnSequence)
+// The entries that build a race world (the free run, 2, and the bike ride test, 8) need
+// the program's work space and course; their own tests start them through the controller.
+TEST(SequenceTable, EachScreenAndMenuEntryStartsItsOwnSequence)
 {
     const stEntryCase cases[] = {
         {SEQ_ID_MAIN, "the game flow", [](clFiber* f) { return dynamic_cast<clSeqMainThread*>(f) != nullptr; }},
@@ -42,8 +42,6 @@ TEST(SequenceTable, EveryEntryStartsItsOwnSequence)
         {SEQ_ID_VIEW, "the viewer", [](clFiber* f) { return dynamic_cast<clSeqView*>(f) != nullptr; }},
         {SEQ_ID_DEBUG_CALVETTI, "the vehicle test menu",
          [](clFiber* f) { return dynamic_cast<clSeqDebugCalvetti*>(f) != nullptr; }},
-        {SEQ_ID_DEBUG_VOSK, "the bike ride test", [](clFiber* f) { return dynamic_cast<clSeqDebugVosk*>(f) != nullptr; }},
-        {SEQ_ID_RUN, "the free run", [](clFiber* f) { return dynamic_cast<clSeqRun*>(f) != nullptr; }},
         {SEQ_ID_TEST_RACE, "the test race set-up",
          [](clFiber* f) { return dynamic_cast<clSeqTestRaceThread*>(f) != nullptr; }},
         {SEQ_ID_DEBUG_ORBISTEN, "the race test menu",
