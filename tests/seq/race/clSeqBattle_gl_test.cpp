@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@
 #include "common/lua/clConfig.h"
 #include "race/clEffCourseType.h"
 #include "race/clLap.h"
+#include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
+#include "seq/race/clBattleClock.h"
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/network/FakeBattle.h"
@@ -452,4 +455,107 @@ TEST_F(SeqBattleTest, EachDrawnFrameTakesItsCameraByPhaseDrawsTheOwnBikeAndNoCut
     EXPECT_EQ(ownBikeDrawn, drawn);
     EXPECT_EQ(otherEffects, 0);
     EXPECT_EQ(cutIns, 0);
+}
+
+// The master with a second player whose record is the own bike's last one moved over to
+// the next grid slot. A record's bike part is taken before its step and its posture
+// after it, so the normal step brings the bike to the record's posture; each catch-up
+// step then takes it one own step further. Stamped with this frame the bike stands
+// where the record says, stamped three frames back three own steps ahead of it.
+TEST_F(SeqBattleTest, ARecordThreeFramesOldGivesOneNormalAndThreeCatchUpSteps)
+{
+    FakeBattle& battle = start(0, {0, 1}, 0);
+    battle.seat(1).setScene(clSeqBattle::SCENE_RACE);
+    m_harness->input().setAccel(1.0f);
+    stVector3 aside{};
+    stVector3 sentAt{};
+    bool sent = false;
+    int raceFrames = 0;
+    float ownWay = 0.0f;
+    float way[2] = {0.0f, 0.0f};
+    int frames[2] = {0, 0};
+    race([&](int done) {
+        if (done == 0) {
+            const stVector3 a = m_probe->seatStart(0);
+            const stVector3 b = m_probe->seatStart(1);
+            aside = {b.x - a.x, 0.0f, b.z - a.z};
+        }
+        const int age = done % 2 == 0 ? 3 : 0;
+        const bool racing = m_harness->work().isStart();
+        raceFrames += racing ? 1 : 0;
+        _battledata other = battle.getData();
+        other.posture[9] += aside.x;
+        other.posture[11] += aside.z;
+        other.player.position[0] += aside.x;
+        other.player.position[2] += aside.z;
+        other.setSeat(1);
+        other.frame = static_cast<uint32_t>(done + 1 - age);
+        if (sent && raceFrames > 30) {
+            // The record of this frame was sent after the last one, with the other age.
+            const int k = age == 3 ? 0 : 1;
+            way[k] += PlanDistance(m_probe->seatPosition(1), sentAt.x, sentAt.z);
+            frames[k] += 1;
+            ownWay += PlanDistance(sentAt, other.posture[9], other.posture[11]);
+        }
+        sentAt = {other.posture[9], 0.0f, other.posture[11]};
+        sent = racing;
+        battle.setFrame(static_cast<uint32_t>(done + 1));
+        battle.receive(1, other);
+        return raceFrames > 70;
+    });
+    ASSERT_GT(frames[0], 10);
+    ASSERT_GT(frames[1], 10);
+    const float step = ownWay / static_cast<float>(frames[0] + frames[1]);
+    ASSERT_GT(step, 0.5f);
+    EXPECT_LT(way[0] / static_cast<float>(frames[0]), 0.1f * step);
+    EXPECT_NEAR(way[1] / static_cast<float>(frames[1]) / step, 3.0f, 0.3f);
+}
+
+// Under the master, whose clock jumps past the rest time: time-up in the race's first
+// frame, the bike braked; the result holds 340 frames below 40 km/h (and at least 200),
+// then the picture goes black at once for the fiber's last 20 frames.
+TEST_F(SeqBattleTest, AtTimeUpTheResultHolds340SlowFramesThenTwentyBlackOnes)
+{
+    FakeBattle& battle = start(1, {0, 1}, 0);
+    battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+    _battledata data;
+    _battlemaster master;
+    float masterClock = clBattleClock::START_CLOCK;
+    int countdown = 0;
+    int timeUp = 0;
+    std::map<int, float> speed;
+    race([&](int done) {
+        const int frame = done + 1;
+        const clWorkSpace& work = m_harness->work();
+        countdown += !framesOf("play 143").empty() && !work.isStart() ? 1 : 0;
+        if (countdown > 20) {
+            masterClock = work.getStartRestTime() + 5.0f;
+        }
+        if (timeUp == 0 && work.isTimeUp()) {
+            timeUp = done;
+        }
+        if (timeUp != 0 && work.getPlayer() != nullptr) {
+            speed[done] = work.getPlayer()->getSpeed();
+        }
+        battle.setFrame(static_cast<uint32_t>(frame));
+        data.frame = static_cast<uint32_t>(frame);
+        data.raceClock = masterClock;
+        battle.receive(0, data);
+        master.counter = static_cast<uint8_t>(frame % 200 + 1);
+        battle.receive(master);
+        return false;
+    });
+    ASSERT_GT(timeUp, 0);
+    EXPECT_FALSE(m_harness->work().isGoal());
+    const ScreenHarness& h = *m_harness;
+    const int black = h.firstFrame([&](const stScreenFrame& f) { return f.frame > timeUp && f.fadeTarget == 0.0f; });
+    ASSERT_GT(black, timeUp + 200);
+    int slow = 0;
+    for (const auto& [frame, kmh] : speed) {
+        slow += frame >= timeUp && frame <= black && kmh < 40.0f ? 1 : 0;
+    }
+    EXPECT_EQ(slow, 340);
+    const int ended = h.firstFrame([&](const stScreenFrame& f) { return f.frame > black && !f.running; });
+    // The manager frees an ended slot two turns after its last.
+    EXPECT_EQ(ended - black, 20 + 2);
 }
