@@ -21,6 +21,7 @@
 #include "race/clWorkSpace.h"
 #include "seq/race/clBattleClock.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race/BattleGridWriter.h"
@@ -98,6 +99,22 @@ protected:
     }
 
     stFollowed followMaster(int finalRank);
+
+    // One row of a table of races: the last row's race ended, then a new harness with the
+    // master on the first of `seats` and the other player's cabinet already racing.
+    FakeBattle& startRow(const std::vector<int>& seats)
+    {
+        if (m_harness) {
+            m_fiber = nullptr;
+            m_probe.reset();
+            m_harness->manager().killAll();
+            m_harness->frames(2);
+            m_harness.reset();
+        }
+        FakeBattle& battle = start(seats.front(), seats, seats.front());
+        battle.seat(seats.back()).setScene(clSeqBattle::SCENE_RACE);
+        return battle;
+    }
 
     std::unique_ptr<clSeqBattleProbe> m_probe;
     clFiber* m_fiber = nullptr;
@@ -558,4 +575,58 @@ TEST_F(SeqBattleTest, AtTimeUpTheResultHolds340SlowFramesThenTwentyBlackOnes)
     const int ended = h.firstFrame([&](const stScreenFrame& f) { return f.frame > black && !f.running; });
     // The manager frees an ended slot two turns after its last.
     EXPECT_EQ(ended - black, 20 + 2);
+}
+
+// "LIGHT_MODE" leaves every screen effect, the blur copy and the vehicles' glows out of
+// the battle race's picture; without it each drawn frame has them.
+TEST_F(SeqBattleTest, InLightModeEachDrawnFrameLeavesOutTheScreenEffectsAndTheGlows)
+{
+    for (const int light : {0, 1}) {
+        startRow({0, 2});
+        const ConfigSwitch lightMode("LIGHT_MODE", light);
+        m_harness->setDrawEvery(10);
+        RaceDrawProbe probe;
+        int drawn = 0;
+        int withEffects = 0;
+        race([&](int done) {
+            if (!probe.steps().empty()) {
+                drawn += 1;
+                const std::size_t effects = StepsOf(probe.steps(), "screen").size() +
+                                            StepsOf(probe.steps(), "tyre").size() +
+                                            StepsOf(probe.steps(), "burning").size() +
+                                            StepsOf(probe.steps(), "slipstream").size();
+                withEffects += effects > 0 ? 1 : 0;
+                EXPECT_EQ(StepsOf(probe.steps(), "player").size(), 1u) << light;
+                probe.clear();
+            }
+            return done >= 40;
+        });
+        EXPECT_GE(drawn, 3) << light;
+        EXPECT_EQ(withEffects, light == 1 ? 0 : drawn) << light;
+    }
+}
+
+// Another cabinet's crash comes with its record: the seat's model goes into its wipe-out;
+// without the flag it does not.
+TEST_F(SeqBattleTest, AnotherSeatsCrashFlagPutsItsModelIntoTheWipeOut)
+{
+    for (const int crash : {0, 1}) {
+        FakeBattle& battle = startRow({0, 1});
+        int raceFrames = 0;
+        int modelWiping = 0;
+        race([&](int done) {
+            raceFrames += m_harness->work().isStart() ? 1 : 0;
+            modelWiping += m_probe->seatModelWiping(1) ? 1 : 0;
+            _battledata other = battle.getData();
+            other.posture[9] += 20.0f;
+            other.setSeat(1);
+            other.player.crash = static_cast<uint8_t>(raceFrames == 5 ? crash : 0);
+            other.frame = static_cast<uint32_t>(done + 1);
+            battle.setFrame(static_cast<uint32_t>(done + 1));
+            battle.receive(1, other);
+            return raceFrames > 20;
+        });
+        EXPECT_EQ(modelWiping > 0, crash == 1);
+        EXPECT_FALSE(m_probe->seatModelWiping(0));
+    }
 }

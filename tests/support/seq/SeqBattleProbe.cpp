@@ -45,3 +45,5 @@ int clSeqBattleProbe::trafficId(int k) const
 int clSeqBattleProbe::pendingCarHit(int seat) const { return m_race.m_pimpl->seat(seat).applied.carHit; }
 
 float clSeqBattleProbe::raceClock() const { return m_race.m_pimpl->clock.getClock(); }
+
+bool clSeqBattleProbe::seatModelWiping(int seat) const { return m_race.m_pimpl->seat(seat).model->getWipe() != 0; }

@@ -25,6 +25,8 @@ public:
     // The catch-up steps a seat still owes in this frame (0 between frames).
     int seatDelay(int seat) const;
     float raceClock() const;
+    // Whether seat 0..3's model is in a wipe-out.
+    bool seatModelWiping(int seat) const;
     // Traffic car k's id, -1 while its slot holds no car.
     int trafficCount() const;
     int trafficId(int k) const;
