@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -629,4 +630,57 @@ TEST_F(SeqBattleTest, AnotherSeatsCrashFlagPutsItsModelIntoTheWipeOut)
         EXPECT_EQ(modelWiping > 0, crash == 1);
         EXPECT_FALSE(m_probe->seatModelWiping(0));
     }
+}
+
+// Under the master, whose cabinet sends every third record with a NaN or an infinity in
+// it (posture, motion, clock, hit push, a rival, a traffic car) and every fifth stamped
+// far ahead: no such record is taken, every bike and rival stays on finite numbers, the
+// start comes on the good records' clock and the master's race-over bit ends the race.
+TEST_F(SeqBattleTest, APeersNaNRecordsAndWildStampsAreNotTakenAndTheRaceRunsToItsEnd)
+{
+    FakeBattle& battle = start(1, {0, 1}, 0);
+    battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    int countdown = 0;
+    int raceFrames = 0;
+    int nonFinite = 0;
+    const auto finite = [](const stVector3& v) { return std::isfinite(v.x + v.y + v.z); };
+    race([&](int done) {
+        const int frame = done + 1;
+        const clWorkSpace& work = m_harness->work();
+        countdown += !framesOf("play 143").empty() && !work.isStart() ? 1 : 0;
+        raceFrames += work.isStart() ? 1 : 0;
+        for (int seat = 0; seat < 2; ++seat) {
+            nonFinite += finite(m_probe->seatPosition(seat)) ? 0 : 1;
+        }
+        for (int rival = 0; rival < m_probe->rivalCount(); ++rival) {
+            nonFinite += finite(m_probe->rivalPosition(rival)) ? 0 : 1;
+        }
+        _battledata data;
+        _battlemaster master;
+        data.raceClock = countdown > 20 ? 0.5f + static_cast<float>(raceFrames) / 60.0f : -2.5f;
+        master.flags = raceFrames > 60 ? 0x02 : 0x00;
+        if (frame % 3 == 0) {
+            data.posture[9] = nan;
+            data.player.velocity[0] = inf;
+            data.raceClock = nan;
+            data.bikeHit = 1;
+            data.bikeHitSeat = 1;
+            data.bikeHitForce[0] = nan;
+            master.enemy[0].posture[9] = nan;
+            master.trafficPos[0][0] = nan;
+            master.trafficSlot[0] = 0;
+        }
+        data.frame = frame % 5 == 0 ? 0xffffffffu : static_cast<uint32_t>(frame);
+        master.counter = static_cast<uint8_t>(frame % 200 + 1);
+        battle.setFrame(static_cast<uint32_t>(frame));
+        battle.receive(0, data);
+        battle.receive(master);
+        return false;
+    });
+    EXPECT_EQ(nonFinite, 0);
+    EXPECT_GT(raceFrames, 60);
+    EXPECT_TRUE(m_harness->work().isGoal());
+    EXPECT_FALSE(m_harness->manager().getMember());
 }
