@@ -23,6 +23,8 @@
 #include "seq/race/clBattleClock.h"
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/common/AdjustmentConfig.h"
+#include "tests/support/common/PictureFile.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race/BattleGridWriter.h"
@@ -683,4 +685,48 @@ TEST_F(SeqBattleTest, APeersNaNRecordsAndWildStampsAreNotTakenAndTheRaceRunsToIt
     EXPECT_GT(raceFrames, 60);
     EXPECT_TRUE(m_harness->work().isGoal());
     EXPECT_FALSE(m_harness->manager().getMember());
+}
+
+// A battle race as its player sees it, in battle mode: the master with the other player's
+// bike a little ahead on the next grid slot, read back twenty frames into the race. The
+// course is drawn under the HUD; with SHOT_DIR set the picture is kept.
+TEST_F(SeqBattleTest, ARacingFrameIsDrawnAndCanBeKept)
+{
+    FakeBattle& battle = start(0, {0, 2}, 0);
+    battle.seat(2).setScene(clSeqBattle::SCENE_RACE);
+    m_harness->work().setGameMode(GAME_MODE_BATTLE);
+    m_harness->input().setAccel(1.0f);
+    stVector3 aside{};
+    int raceFrames = 0;
+    stPicture shown;
+    race([&](int done) {
+        if (done == 0) {
+            const stVector3 a = m_probe->seatStart(0);
+            const stVector3 b = m_probe->seatStart(2);
+            aside = {b.x - a.x, 0.0f, b.z - a.z};
+        }
+        raceFrames += m_harness->work().isStart() ? 1 : 0;
+        if (raceFrames == 19) {
+            m_harness->setComposed(true);
+            m_harness->setDrawEvery(1);
+        }
+        if (raceFrames == 20) {
+            shown = ReadScreenRegion(0, 0, 1360, 768);
+        }
+        // The own bike's record, half a grid row aside and some way ahead.
+        _battledata other = battle.getData();
+        for (const int axis : {0, 2}) {
+            const float ahead = 12.0f * other.posture[6 + axis];
+            other.posture[9 + axis] += 0.5f * (axis == 0 ? aside.x : aside.z) + ahead;
+            other.player.position[axis] += 0.5f * (axis == 0 ? aside.x : aside.z) + ahead;
+        }
+        other.setSeat(2);
+        other.frame = static_cast<uint32_t>(done + 1);
+        battle.setFrame(static_cast<uint32_t>(done + 1));
+        battle.receive(2, other);
+        return raceFrames >= 20;
+    });
+    ASSERT_EQ(shown.width, 1360);
+    EXPECT_GT(MeanLevel(ReadScreenRegion(0, 200, 1360, 300)), 10.0);
+    EXPECT_TRUE(KeepShot(shown, "battle_race.png"));
 }
