@@ -43,16 +43,15 @@ namespace {
 constexpr int NAMESPACES = 3;
 // The relay between the cabinets loses 2 % of their datagrams and holds 10 % back behind
 // the next (up to 10 ms), as a busy line would.
-constexpr int LOSS_PERCENT = 2;
-constexpr int REORDER_PERCENT = 10;
-constexpr unsigned RELAY_SEED = 58;
+const stLinkImpairment RELAY_IMPAIRMENT{2, 0, 10, 58};
 constexpr int SEATS[2] = {0, 2};
 constexpr int FRAME_NS = 16666666;
 // The link state runs from the 61st frame on, as in the frame loop.
 constexpr int BATTLE_DELAY_FRAMES = 60;
 constexpr int LINK_FRAMES_MAX = 900;
 constexpr int RACE_FRAMES_MAX = 1500;
-// Race frames on the master before it puts seat 2 over the line.
+// Race frames before seat 2 crosses the line on its cabinet, and before the master's
+// copy of its bike does.
 constexpr int FINISH_AFTER = 60;
 constexpr int FINISH_SEEN_AFTER = 20;
 // The result takes the ranks by its 120th frame at the latest.
@@ -238,7 +237,7 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
     if (!spaces.isReady()) {
         GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
     }
-    LinkRelay relay(spaces, stLinkImpairment{LOSS_PERCENT, 0, REORDER_PERCENT, RELAY_SEED});
+    LinkRelay relay(spaces, RELAY_IMPAIRMENT);
     TempFolder root;
     std::array<std::string, 4> addresses;
     for (int seat = 0; seat < 4; ++seat) {
