@@ -22,6 +22,7 @@
 #include "race/clWorkSpace.h"
 #include "seq/race/clBattleClock.h"
 #include "tests/seq/ScreenTest.h"
+#include "race_console/clConsoleGoalResult.h"
 #include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
@@ -729,4 +730,41 @@ TEST_F(SeqBattleTest, ARacingFrameIsDrawnAndCanBeKept)
     ASSERT_EQ(shown.width, 1360);
     EXPECT_GT(MeanLevel(ReadScreenRegion(0, 200, 1360, 300)), 10.0);
     EXPECT_TRUE(KeepShot(shown, "battle_race.png"));
+}
+
+// The HUD ends a race in battle mode with the battle's part: the final position of the
+// rank the race took (and after a win the battle wins); outside battle mode the race's
+// HUD has no such part.
+TEST_F(SeqBattleTest, InBattleModeTheHudEndsWithTheBattlePositionOfTheRankTaken)
+{
+    for (const emGameModeID mode : {GAME_MODE_SINGLE, GAME_MODE_BATTLE}) {
+        startRow({0, 2});
+        m_harness->work().setGameMode(mode);
+        int started = 0;
+        bool battlePart = false;
+        int shownRank = -1;
+        int goalFrames = 0;
+        race([&](int done) {
+            if (!m_harness->manager().getMember()) {
+                return true;
+            }
+            const clWorkSpace& work = m_harness->work();
+            started = started == 0 && work.isStart() ? done : started;
+            if (started != 0 && done == started + 20) {
+                clLap::getStLap(m_probe->seatRunner(2))->goal = true;
+            }
+            const stBattleGoal* battle = m_probe->goalResult().getBattle();
+            battlePart = battlePart || battle != nullptr;
+            if (battle != nullptr && battle->state >= 2) {
+                shownRank = battle->rank;
+                return true;
+            }
+            // The results are taken by the result's 120th frame.
+            goalFrames += work.isGoal() ? 1 : 0;
+            return goalFrames > 130;
+        });
+        const std::string row = mode == GAME_MODE_BATTLE ? "battle" : "single";
+        EXPECT_EQ(battlePart, mode == GAME_MODE_BATTLE) << row;
+        EXPECT_EQ(shownRank, mode == GAME_MODE_BATTLE ? m_harness->work().getRank() : -1) << row;
+    }
 }
