@@ -1,7 +1,7 @@
 // Two cabinets race one battle race over a real link: each a process of its own in its
 // network namespace, with its own window, data tree and the linked battle state on the
 // machine's sockets, the frame loop's link calls made 60 times a second, a relay between
-// them losing and holding back some of their datagrams. Seats 0 and 2
+// them losing some of their datagrams and delaying the rest. Seats 0 and 2
 // enter one battle; seat 2's cabinet sends every seventh race record with NaN in its
 // posture and motion. Seat 2 is put over the line a few seconds into the race: both
 // cabinets end at that first finish and hold the same ranks, seat 2 first.
@@ -41,9 +41,9 @@
 namespace {
 
 constexpr int NAMESPACES = 3;
-// The relay between the cabinets loses 2 % of their datagrams and holds 10 % back behind
-// the next (up to 10 ms), as a busy line would.
-const stLinkImpairment RELAY_IMPAIRMENT{2, 0, 10, 58};
+// The relay between the cabinets loses 2 % of their datagrams and delays the rest by
+// 40 ms, give or take 10, as a busy line would.
+const stLinkImpairment RELAY_IMPAIRMENT{2, 0, 0, 58, 40, 10};
 constexpr int SEATS[2] = {0, 2};
 constexpr int FRAME_NS = 16666666;
 // The link state runs from the 61st frame on, as in the frame loop.
@@ -276,9 +276,10 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
         ::waitpid(children[static_cast<std::size_t>(i)], &status, 0);
     }
     const stLinkRelayCounts counts = relay.stop();
-    std::printf("relay: %ld datagrams, %ld lost, %ld reordered\n", counts.datagrams, counts.lost, counts.reordered);
+    std::printf("relay: %ld datagrams, %ld lost, %ld delayed\n", counts.datagrams, counts.lost, counts.delayed);
     ASSERT_TRUE(counts.started) << "the relay could not open the hub's ports";
     EXPECT_GT(counts.lost, 0);
+    EXPECT_GT(counts.delayed, 0);
     for (int i = 0; i < 2; ++i) {
         const stCabinetRace& s = seen[static_cast<std::size_t>(i)];
         const std::string seat = "seat " + std::to_string(SEATS[i]);
