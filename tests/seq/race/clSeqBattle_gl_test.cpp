@@ -650,6 +650,9 @@ TEST_F(SeqBattleTest, APeersNaNRecordsAndWildStampsAreNotTakenAndTheRaceRunsToIt
     int nonFinite = 0;
     const auto finite = [](const stVector3& v) { return std::isfinite(v.x + v.y + v.z); };
     race([&](int done) {
+        if (!m_harness->manager().getMember()) {
+            return true;
+        }
         const int frame = done + 1;
         const clWorkSpace& work = m_harness->work();
         countdown += !framesOf("play 143").empty() && !work.isStart() ? 1 : 0;
@@ -766,5 +769,39 @@ TEST_F(SeqBattleTest, InBattleModeTheHudEndsWithTheBattlePositionOfTheRankTaken)
         const std::string row = mode == GAME_MODE_BATTLE ? "battle" : "single";
         EXPECT_EQ(battlePart, mode == GAME_MODE_BATTLE) << row;
         EXPECT_EQ(shownRank, mode == GAME_MODE_BATTLE ? m_harness->work().getRank() : -1) << row;
+    }
+}
+
+// The other player's bike sent where the own bike stands: the own record reports the
+// hits, unless the own bike is in a wipe-out, which neither takes nor gives one.
+TEST_F(SeqBattleTest, ABikeInAWipeOutTakesNoHitFromAnotherBike)
+{
+    for (const bool wiping : {false, true}) {
+        FakeBattle& battle = startRow({0, 1});
+        m_harness->input().setAccel(1.0f);
+        int raceFrames = 0;
+        int hits = 0;
+        int partners = 0;
+        race([&](int done) {
+            raceFrames += m_harness->work().isStart() ? 1 : 0;
+            if (wiping && raceFrames == 1) {
+                m_probe->startOwnWipeOut();
+            }
+            const _battledata& own = battle.getData();
+            if (raceFrames > 5) {
+                hits += own.bikeHit != 0 ? 1 : 0;
+                partners += own.bikeHitSeat != 0xff ? 1 : 0;
+            }
+            _battledata other = own;
+            other.posture[9] += 1.0f;
+            other.player.position[0] += 1.0f;
+            other.setSeat(1);
+            other.frame = static_cast<uint32_t>(done + 1);
+            battle.setFrame(static_cast<uint32_t>(done + 1));
+            battle.receive(1, other);
+            return raceFrames > 30;
+        });
+        EXPECT_EQ(hits > 0, !wiping) << wiping;
+        EXPECT_EQ(partners, hits) << wiping;
     }
 }

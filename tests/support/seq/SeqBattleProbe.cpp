@@ -55,3 +55,9 @@ const clConsoleGoalResult& clSeqBattleProbe::goalResult() const
     return *static_cast<const clConsoleGoalResult*>(
         m_race.m_pimpl->hud->getConsole().getSlot(nsConsoleSlot::GOAL_RESULT));
 }
+
+void clSeqBattleProbe::startOwnWipeOut()
+{
+    constexpr int CRASH_WIPE_KIND = 1;
+    m_race.m_pimpl->player->setWipe(true, 0.0f, CRASH_WIPE_KIND);
+}

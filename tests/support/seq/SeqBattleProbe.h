@@ -28,6 +28,9 @@ public:
     float raceClock() const;
     // The HUD's end of the race.
     const clConsoleGoalResult& goalResult() const;
+    // Puts the own bike into a crash's wipe-out, in which it can be neither hit nor hit
+    // anything.
+    void startOwnWipeOut();
     // Whether seat 0..3's model is in a wipe-out.
     bool seatModelWiping(int seat) const;
     // Traffic car k's id, -1 while its slot holds no car.
