@@ -123,9 +123,18 @@ struct clSeqBattle::stPimpl : stRaceScene {
     std::array<_battledata, SEAT_NUM> goodData;
     _battlemaster goodMaster;
 
+    // From the race's end on, the role it ended with: the group's master then passes on
+    // (a finish clears its play flag), while the race-over bit and the ranks to take are
+    // in the records of the master that ended the race.
+    bool roleKept = false;
+    bool keptMaster = false;
+
     clBattle* battle() const { return clBattle::getInstance(); }
     bool isMaster() const
     {
+        if (roleKept) {
+            return keptMaster;
+        }
         const clBattle* b = battle();
         return b == nullptr || b->isMaster();
     }

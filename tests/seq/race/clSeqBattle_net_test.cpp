@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gl/ScreenSize.h"
 #include "common/lua/clConfig.h"
 #include "common/system/clClock.h"
 #include "network/clBattle.h"
@@ -29,6 +30,8 @@
 #include "seq/race/clSeqBattle.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLOpeningState.h"
+#include "tests/support/common/PictureFile.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
@@ -50,13 +53,13 @@ constexpr int FRAME_NS = 16666666;
 constexpr int BATTLE_DELAY_FRAMES = 60;
 constexpr int LINK_FRAMES_MAX = 900;
 constexpr int RACE_FRAMES_MAX = 1500;
-// Race frames before seat 2 crosses the line on its cabinet, and before the master's
-// copy of its bike does.
+// Race frames before seat 2 crosses the line on its cabinet.
 constexpr int FINISH_AFTER = 60;
-constexpr int FINISH_SEEN_AFTER = 20;
 // The result takes the ranks by its 120th frame at the latest.
 constexpr int RESULT_TAKEN_BY = 130;
 constexpr int CORRUPT_EVERY = 7;
+// The result's frame seat 2's picture is kept at.
+constexpr int SHOT_AT = RESULT_TAKEN_BY + 20;
 constexpr int ENTRY_NUMBER = 0;
 constexpr int GROUP_ENTERED = 2;
 
@@ -70,6 +73,7 @@ struct stCabinetRace {
     int raceFrames = 0;
     int ranks[4] = {-9, -9, -9, -9};
     int nonFinite = 0;  // frames with a bike or rival off finite numbers
+    bool shotKept = true;
 };
 
 bool Finite(const stVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -159,12 +163,12 @@ public:
         int goalFrames = 0;
         for (int i = 0; i < RACE_FRAMES_MAX && m_harness->manager().getMember(); ++i) {
             seen.raceFrames += work.isStart() ? 1 : 0;
-            // Seat 2 crosses the line on its cabinet; the master's copy of its bike a
-            // little later, once its finish time has come with its record.
+            // Seat 2 crosses the line on its cabinet; the master's copy of its bike once
+            // its finish time has come with its record.
             if (m_seat == 2 && seen.raceFrames == FINISH_AFTER) {
                 clLap::getStLap(probe.seatRunner(2))->lap = work.getMaxLap() + 1;
             }
-            if (m_seat == 0 && seen.raceFrames == FINISH_AFTER + FINISH_SEEN_AFTER) {
+            if (m_seat == 0 && battle().getDataRing(2).current().goalTime > 0.0f) {
                 clLap::getStLap(probe.seatRunner(2))->goal = true;
             }
             const bool corrupt = m_seat == 2 && seen.raceFrames > 0 && seen.raceFrames % CORRUPT_EVERY == 0;
@@ -181,6 +185,7 @@ public:
             }
             goalFrames += work.isGoal() ? 1 : 0;
             m_paced = goalFrames <= RESULT_TAKEN_BY;
+            keepShot_(goalFrames, seen);
             for (const int seat : SEATS) {
                 seen.nonFinite += Finite(probe.seatPosition(seat)) ? 0 : 1;
             }
@@ -200,6 +205,23 @@ public:
 
 private:
     clBattle& battle() { return *clBattle::getInstance(); }
+
+    // Seat 2's picture of its result, kept when SHOT_DIR names a folder. Drawn and read
+    // back once the ranks are taken: the slow frames would hold up its link before.
+    void keepShot_(int goalFrames, stCabinetRace& seen)
+    {
+        if (m_seat != 2 || goalFrames < SHOT_AT - 1 || goalFrames > SHOT_AT) {
+            return;
+        }
+        if (goalFrames == SHOT_AT - 1) {
+            m_harness->setComposed(true);
+            m_harness->setDrawEvery(1);
+            return;
+        }
+        seen.shotKept = KeepShot(ReadScreenRegion(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H), "battle_cabinet_seat2.png");
+        m_harness->setComposed(false);
+        m_harness->setDrawEvery(60);
+    }
 
     int m_seat;
     int m_frame = 0;
@@ -289,6 +311,7 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
         EXPECT_FALSE(s.timeUp) << seat;
         EXPECT_GT(s.raceFrames, FINISH_AFTER / 2) << seat;
         EXPECT_EQ(s.nonFinite, 0) << seat;
+        EXPECT_TRUE(s.shotKept) << seat;
     }
     EXPECT_EQ(std::vector<int>(seen[0].ranks, seen[0].ranks + 4), std::vector<int>(seen[1].ranks, seen[1].ranks + 4));
     EXPECT_EQ(seen[0].ranks[2], 0) << "the first over the line wins";
