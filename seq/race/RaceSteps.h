@@ -277,9 +277,10 @@ void StartRaceLampsAndFiles();
 // over it.
 void ShowPicture(stRaceScene& scene);
 // The rest of a race picture after the vehicles: the translucent course, the course
-// lamps where the scene has them, the effect hubs' first pass (`effects` with its mask), the trails' composite, the speed lines
-// and glow, the hubs' second pass, then the picture shown. Bare light mode leaves out the
-// lamps, the composite, the lines and the glow.
+// lamps where the scene has them, the effect hubs' first pass (`effects` with its
+// mask), the trails' composite, the speed lines and glow, the hubs' second pass, then
+// the picture shown. Bare light mode leaves out the lamps, the composite, the lines and
+// the glow.
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects);
 
 // What the race made of the course ended: the obstacles with their models and figure,

@@ -53,18 +53,17 @@ void clSeqBattle::drawSeats_()
 void clSeqBattle::drawOtherCar()
 {
     stPimpl& p = *m_pimpl;
-    DrawTrafficPool(*p.trafficPool, p.trafficModels, static_cast<int>(p.traffic.size()),
-                    [&](int k, int type, int colour) {
-                        stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(k)];
-                        if (!t.placed() || t.car->getType() != type || t.car->getColor() != colour) {
-                            return false;
-                        }
-                        clBikeModel& model =
-                            *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
-                        model.m_matrix = DrawScaled(t.car->getPostureMatrix());
-                        FollowTrafficModel(*t.effector, model, type, t.displayed);
-                        return t.displayed;
-                    });
+    DrawTrafficPool(
+        *p.trafficPool, p.trafficModels, static_cast<int>(p.traffic.size()), [&](int k, int type, int colour) {
+            stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(k)];
+            if (!t.placed() || t.car->getType() != type || t.car->getColor() != colour) {
+                return false;
+            }
+            clBikeModel& model = *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
+            model.m_matrix = DrawScaled(t.car->getPostureMatrix());
+            FollowTrafficModel(*t.effector, model, type, t.displayed);
+            return t.displayed;
+        });
     for (const stPimpl::stOtherCar& t : p.traffic) {
         if (!t.placed()) {
             HideEffects(*t.effector);

@@ -2,9 +2,9 @@
 // record carries, and each vehicle's model, effects and lap place brought up to date.
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
-#include "seq/util/nsSeqUtil.h"
 #include "seq/race/RaceBattlePimpl.h"
 #include "seq/race/clNetworkMatrix.h"
+#include "seq/util/nsSeqUtil.h"
 
 namespace {
 

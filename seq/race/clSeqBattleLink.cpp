@@ -40,8 +40,8 @@ void clSeqBattle::updateNetwork()
     }
     const int masterSeat = battle->getMasterID();
     if (masterSeat != p.own && !battle->isOutsider(masterSeat)) {
-        p.masterDelay = p.newMaster ? linkDelay(frame, MasterStamp(p.currentMaster()))
-                                    : std::min(p.masterDelay + 1, DELAY_MAX);
+        p.masterDelay =
+            p.newMaster ? linkDelay(frame, MasterStamp(p.currentMaster())) : std::min(p.masterDelay + 1, DELAY_MAX);
         clConsole::Print(3, 20, 22, "master: delay:%d %s", p.masterDelay, p.newMaster ? "" : "Non Packet");
     }
     if (battle->isMaster()) {

@@ -20,13 +20,13 @@
 #include "race/clLap.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
+#include "race_console/clConsoleGoalResult.h"
 #include "seq/race/clBattleClock.h"
 #include "tests/seq/ScreenTest.h"
-#include "race_console/clConsoleGoalResult.h"
 #include "tests/support/common/AdjustmentConfig.h"
+#include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
-#include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race/BattleGridWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
@@ -595,10 +595,9 @@ TEST_F(SeqBattleTest, InLightModeEachDrawnFrameLeavesOutTheScreenEffectsAndTheGl
         race([&](int done) {
             if (!probe.steps().empty()) {
                 drawn += 1;
-                const std::size_t effects = StepsOf(probe.steps(), "screen").size() +
-                                            StepsOf(probe.steps(), "tyre").size() +
-                                            StepsOf(probe.steps(), "burning").size() +
-                                            StepsOf(probe.steps(), "slipstream").size();
+                const std::size_t effects =
+                    StepsOf(probe.steps(), "screen").size() + StepsOf(probe.steps(), "tyre").size() +
+                    StepsOf(probe.steps(), "burning").size() + StepsOf(probe.steps(), "slipstream").size();
                 withEffects += effects > 0 ? 1 : 0;
                 EXPECT_EQ(StepsOf(probe.steps(), "player").size(), 1u) << light;
                 probe.clear();

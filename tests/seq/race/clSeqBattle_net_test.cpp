@@ -67,7 +67,7 @@ constexpr int GROUP_ENTERED = 2;
 struct stCabinetRace {
     bool linked = false;
     int enteredAt = -1;  // the frame the battle was entered
-    bool raced = false;   // its race fiber ran to its end
+    bool raced = false;  // its race fiber ran to its end
     bool goal = false;
     bool timeUp = false;
     int raceFrames = 0;
