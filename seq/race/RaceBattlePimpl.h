@@ -8,6 +8,7 @@
 #include "race/clEnemy.h"
 #include "race/clGenerator.h"
 #include "race/clOtherCar.h"
+#include "seq/race/BattleRecordCheck.h"
 #include "seq/race/RaceSteps.h"
 #include "seq/race/clBattleBoost.h"
 #include "seq/race/clBattleClock.h"
@@ -118,30 +119,54 @@ struct clSeqBattle::stPimpl : stRaceScene {
     // master whose records nobody reads.
     _battledata aloneData;
     _battlemaster aloneMaster;
+    // The last received records whose numbers were all finite.
+    std::array<_battledata, SEAT_NUM> goodData;
+    _battlemaster goodMaster;
+
+    // From the race's end on, the role it ended with: the group's master then passes on
+    // (a finish clears its play flag), while the race-over bit and the ranks to take are
+    // in the records of the master that ended the race.
+    bool roleKept = false;
+    bool keptMaster = false;
 
     clBattle* battle() const { return clBattle::getInstance(); }
     bool isMaster() const
     {
+        if (roleKept) {
+            return keptMaster;
+        }
         const clBattle* b = battle();
         return b == nullptr || b->isMaster();
     }
     _battledata& ownData() { return battle() != nullptr ? battle()->getData() : aloneData; }
     _battlemaster& ownMaster() { return battle() != nullptr ? battle()->getMasterData() : aloneMaster; }
-    // The master record the frame reads: the received one, or this cabinet's own.
+    // The master record the frame reads: the received one, or this cabinet's own. A
+    // received record with a number that is not finite is not taken: the last good one
+    // stands, as if no new record had come.
     const _battlemaster& currentMaster()
     {
         if (battle() == nullptr || isMaster()) {
             return ownMaster();
         }
-        return battle()->getMasterRing().current();
+        const _battlemaster& received = battle()->getMasterRing().current();
+        if (nsBattleRecordCheck::IsFinite(received)) {
+            goodMaster = received;
+        }
+        return goodMaster;
     }
-    // Seat 0..3's current record; this cabinet's own for its seat or without a link.
+    // Seat 0..3's current record; this cabinet's own for its seat or without a link. Of
+    // the received ones, as for the master record, the last whose numbers are finite.
     const _battledata& currentData(int seat)
     {
         if (battle() == nullptr || seat == own) {
             return ownData();
         }
-        return battle()->getDataRing(seat).current();
+        const _battledata& received = battle()->getDataRing(seat).current();
+        _battledata& good = goodData[static_cast<std::size_t>(seat)];
+        if (nsBattleRecordCheck::IsFinite(received)) {
+            good = received;
+        }
+        return good;
     }
     bool isOutsider(int seat) const { return battle() != nullptr && seat != own && battle()->isOutsider(seat); }
     int rivalCount() const { return static_cast<int>(rivals.size()); }

@@ -110,6 +110,18 @@ bool PoseModel(clBikeModel& model, clPlayerBike& bike, float steer)
     return wipe;
 }
 
+void PoseBurningTurn(clBikeModel& model, bool airborne, int count, int dash, int& lastCount, bool& lastAirborne)
+{
+    if (airborne) {
+        lastAirborne = true;
+        model.setBurningTurn(true, false, true, dash != 0);
+    } else {
+        model.setBurningTurn(count > lastCount, lastAirborne, false, dash != 0);
+        lastAirborne = false;
+    }
+    lastCount = count;
+}
+
 void PlayerLight(const nsSystem::nsMath::clMatrix44f& m)
 {
     constexpr float LIGHT_BACK = 15.0f;
@@ -265,6 +277,12 @@ void DrawPlayer(stRaceScene& scene, float headLightRate)
     if (scene.view == 1 && scene.model->getWipe() == 0 && !clWorkSpace::getInstance()->isGoal()) {
         return;
     }
+    DrawLitBike(*scene.model, *scene.player, headLightRate);
+    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
+}
+
+void DrawLitBike(clBikeModel& model, const clPlayerBike& bike, float headLightRate)
+{
     // Inside a head light's beam the bike's main light brightens with the beam's fade;
     // outside every beam the group stays as it was loaded.
     const clEffectManager* effects = clEffectManager::getInstance();
@@ -275,10 +293,9 @@ void DrawPlayer(stRaceScene& scene, float headLightRate)
     if (lit) {
         heads->setupLighting(LIGHT_0, base, headLightRate);
     }
-    const float alpha = scene.player->getWipeAlpha();
-    scene.model->setAlpha(alpha);
-    scene.model->draw(alpha >= 1.0f);
-    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
+    const float alpha = bike.getWipeAlpha();
+    model.setAlpha(alpha);
+    model.draw(alpha >= 1.0f);
     if (lit) {
         heads->setupLighting(LIGHT_0, base, 0.0f);
     }
@@ -459,7 +476,11 @@ std::unique_ptr<clCarEffector> MakeEffector(clBikeModel* model, int owner, int b
 
 void HitObstaclesWithPlayer(stRaceScene& scene, float share)
 {
-    clPlayerBike& bike = *scene.player;
+    HitObstaclesWithBike(scene, *scene.player, scene.runner, share, true);
+}
+
+void HitObstaclesWithBike(stRaceScene& scene, clPlayerBike& bike, int runner, float share, bool own)
+{
     if (bike.getHitCheck()) {
         return;
     }
@@ -467,8 +488,8 @@ void HitObstaclesWithPlayer(stRaceScene& scene, float share)
     for (std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
         if (obstacle->isEnabled()) {
             obstacle->chkCollisionWithCar(&bike.getPostureMatrix(), bike.getHitData(), bike.getSpeed(),
-                                          clVector3d{force.x, force.y, force.z}, clLap::getPoint(scene.runner), share,
-                                          true, 0);
+                                          clVector3d{force.x, force.y, force.z}, clLap::getPoint(runner), share, own,
+                                          0);
         }
     }
 }
@@ -479,15 +500,19 @@ void DrawCourseOpaque(stRaceScene& scene)
     scene.map->setupLight();
     SetupGroup(LIGHT_GROUP_2);
     DrawMap(*scene.map, clMap::MAP_OBJECT);
-    EffectLightMaps();
+    if (!scene.bareLightMode) {
+        EffectLightMaps();
+    }
     DrawMap(*scene.map, clMap::MAP_ROAD);
     ClearAlpha();
     DrawMap(*scene.map, clMap::MAP_ROAD_ALPHA);
     DrawMap(*scene.map, clMap::MAP_OTHER_OBJECT);
     SetupGroup(LIGHT_GROUP_0);
     DrawObstacles(scene);
-    DrawScreenEffect(clScreenEffect::ID_BLUR);
-    EffectMapDepth();
+    if (!scene.bareLightMode) {
+        DrawScreenEffect(clScreenEffect::ID_BLUR);
+        EffectMapDepth();
+    }
 }
 
 void DrawLitPlayer(stRaceScene& scene, clCarEffector& effector)
@@ -656,6 +681,27 @@ void StartResult(stRaceScene& scene, bool timeUp)
     }
 }
 
+void HideEffects(clCarEffector& effects)
+{
+    effects.m_draw = false;
+    effects.update();
+}
+
+void FollowTrafficModel(clCarEffector& effects, clBikeModel& model, int type, bool shown)
+{
+    stCarEffectorParam param;
+    param.model = &model;
+    param.owner = stCarEffectorParam::OWNER_TRAFFIC;
+    param.carType = type;
+    effects.resetParam(param);
+    effects.setInput(0.0f, 0.0f);
+    effects.m_draw = shown;
+    effects.update();
+    if (shown) {
+        effects.checkHeadLightArea(nullptr);
+    }
+}
+
 void DrawTrafficPool(clDrawOtherCarManager& pool, const std::array<std::unique_ptr<clBikeModel>, 12>& models, int count,
                      const std::function<bool(int, int, int)>& posed)
 {
@@ -782,12 +828,14 @@ void ShowPicture(stRaceScene& scene)
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects)
 {
     DrawCourseTranslucent(scene);
-    if (scene.courseLights) {
+    if (scene.courseLights && !scene.bareLightMode) {
         scene.courseLights->draw();
     }
     effects(clCarEffector::ID_FIRST_PASS);
-    EffectComposite();
-    ScreenLinesAndGlow();
+    if (!scene.bareLightMode) {
+        EffectComposite();
+        ScreenLinesAndGlow();
+    }
     effects(clCarEffector::ID_SECOND_PASS);
     ShowPicture(scene);
 }

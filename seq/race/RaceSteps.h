@@ -57,6 +57,9 @@ struct stRaceScene {
     std::unique_ptr<clRaceConsole> hud;
     std::unique_ptr<clFader> fader;
     bool reapplyView = false;
+    // Light mode that leaves out every effect pass of the picture (the battle race's),
+    // not only the heaviest ones.
+    bool bareLightMode = false;
     int burningCount = 0;
     bool airborne = false;
     int view = 0;
@@ -104,6 +107,10 @@ nsSystem::nsMath::clMatrix44f DrawScaled(const clMatrix& posture);
 // tumbles in a wipe-out its tyres turning, its suspension and its handle at half the
 // steering. True while it tumbles.
 bool PoseModel(clBikeModel& model, clPlayerBike& bike, float steer);
+// The burning-turn pose: its start on the frame the count rises, its landing on the
+// first frame on the ground after a jump. The last count and airborne flag are the
+// vehicle's, kept from frame to frame.
+void PoseBurningTurn(clBikeModel& model, bool airborne, int count, int dash, int& lastCount, bool& lastAirborne);
 // The player's light: light 0 of group 1, behind and above the bike along the drawn
 // heading `m`.
 void PlayerLight(const nsSystem::nsMath::clMatrix44f& m);
@@ -221,13 +228,19 @@ void DrawAlpha();
 // The player's bike: hidden in the rider's-seat view except while it crashes and after
 // the goal. Lit more by `headLightRate`, the player's fade into a head light's beam.
 void DrawPlayer(stRaceScene& scene, float headLightRate);
+// A bike's model drawn at its bike's wipe-out alpha (opaque when whole), lit more by
+// `headLightRate` as the player's bike is.
+void DrawLitBike(clBikeModel& model, const clPlayerBike& bike, float headLightRate);
 
 // Unless a vehicle hit is pending, every active obstacle tests its hit with the player's
 // bike, taking `share` of the blow.
 void HitObstaclesWithPlayer(stRaceScene& scene, float share);
+// The same for any bike of the scene on lap runner `runner`; `own` when it is the
+// cabinet's own bike.
+void HitObstaclesWithBike(stRaceScene& scene, clPlayerBike& bike, int runner, float share, bool own);
 
 // The course's opaque passes in the race's order, the obstacles among them, then the
-// map-depth copy.
+// map-depth copy; the effect passes left out in bare light mode.
 void DrawCourseOpaque(stRaceScene& scene);
 // The player's bike lit by the head-light beam its effect hub finds it in.
 void DrawLitPlayer(stRaceScene& scene, clCarEffector& effector);
@@ -255,6 +268,11 @@ void BlackOut(int frames, const std::function<void()>& frame);
 // The result's picture dimmed, the goal-run line searched from the player's bike, and
 // at time-up the bike braked fully.
 void StartResult(stRaceScene& scene, bool timeUp);
+// A car not drawn this frame shows no effects, which still run their frame.
+void HideEffects(clCarEffector& effects);
+// A traffic car's hub following the model of its car type it is drawn with, its effects
+// shown when the car is, and then lit by the head-light beam it is in.
+void FollowTrafficModel(clCarEffector& effects, clBikeModel& model, int type, bool shown);
 // The traffic cars grouped by car type and colour, so that each pooled car mesh is
 // bound once: `posed(k, type, colour)` poses car k's model of that type and colour and
 // answers whether it is drawn; a mesh the pool cannot bind is drawn with the model.
@@ -275,8 +293,10 @@ void StartRaceLampsAndFiles();
 // over it.
 void ShowPicture(stRaceScene& scene);
 // The rest of a race picture after the vehicles: the translucent course, the course
-// lamps where the scene has them, the effect hubs' first pass (`effects` with its mask), the trails' composite, the speed lines
-// and glow, the hubs' second pass, then the picture shown.
+// lamps where the scene has them, the effect hubs' first pass (`effects` with its
+// mask), the trails' composite, the speed lines and glow, the hubs' second pass, then
+// the picture shown. Bare light mode leaves out the lamps, the composite, the lines and
+// the glow.
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects);
 
 // What the race made of the course ended: the obstacles with their models and figure,

@@ -6,6 +6,7 @@
 #include "audio/clAudio.h"
 #include "common/file/clFileCacheManager.h"
 #include "common/io/clLampSwitch.h"
+#include "common/lua/clConfig.h"
 #include "common/lua/clLuaObject.h"
 #include "common/seq/clFiberManager.h"
 #include "common/system/clAdjustmentService.h"
@@ -85,6 +86,8 @@ clSeqBattle::clSeqBattle() : m_pimpl(std::make_unique<stPimpl>())
     buildTraffic_();
     buildRivals_();
     buildObstacles_();
+    p.courseLights = std::make_unique<clCourseLightManager>();
+    p.bareLightMode = clConfig::isLightMode();
     p.hud = std::make_unique<clRaceConsole>(clRaceConsole::TYPE_BATTLE, static_cast<emBikeID>(p.bikeType));
     prepareOwnRecord_();
     for (int seat = 0; seat < SEAT_NUM; ++seat) {

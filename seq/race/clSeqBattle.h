@@ -98,6 +98,8 @@ private:
     void checkHitAll();
     void bikeAgainstOthers_(int seat);
     void hitRevisePlayer(int seat);
+    void poseSeat_(int seat);
+    void seatSlipStream_(int seat);
     void hitReviseEnemy();
     void rivalSurroundings_(int rival, bool view);
     void hitReviseOtherCar();

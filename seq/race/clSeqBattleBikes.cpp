@@ -3,7 +3,6 @@
 // and placed from its record elsewhere, each late record caught up step by step.
 #include <algorithm>
 
-#include "common/io/clLampSwitch.h"
 #include "race/clBattleRubber.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
@@ -226,9 +225,6 @@ void clSeqBattle::updateOwn_()
     data.distance = clLap::getRunDistance(s.runner);
     data.frames = static_cast<uint16_t>(p.battle() != nullptr ? p.battle()->getFrame() : 0);
     p.tick = p.tick == TICK_MAX ? 1 : static_cast<uint8_t>(p.tick + 1);
-    if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
-        lamps->setBrake(c.brake != 0.0f);
-    }
 }
 
 // One catch-up step of every seat that still owes one; true when none did.

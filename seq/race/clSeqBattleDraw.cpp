@@ -17,7 +17,7 @@ constexpr int TRAFFIC_EFFECTS = 20;
 }  // namespace
 
 // The other players' bikes and the rivals, each at the display scale of its bike type
-// seen from the own bike's eye.
+// seen from the own bike's eye; the bikes lit by the head-light beam they are in.
 void clSeqBattle::drawSeats_()
 {
     stPimpl& p = *m_pimpl;
@@ -27,15 +27,18 @@ void clSeqBattle::drawSeats_()
             continue;
         }
         s.effector->m_draw = s.displayed;
+        float headLightRate = 0.0f;
+        s.effector->checkHeadLightArea(&headLightRate);
         if (!s.displayed) {
             continue;
         }
         ScaleAxes(s.model->m_matrix, nsSeqUtil::GetEnemyScale(s.bikeType, s.model->m_matrix, p.cameraPos));
-        s.model->draw(true);
+        DrawLitBike(*s.model, *s.bike, headLightRate);
     }
     for (int i = 0; i < p.rivalCount(); ++i) {
         stPimpl::stRival& r = p.rivals[static_cast<std::size_t>(i)];
         r.effector->m_draw = r.displayed;
+        r.effector->checkHeadLightArea(nullptr);
         if (!r.displayed) {
             continue;
         }
@@ -45,20 +48,27 @@ void clSeqBattle::drawSeats_()
     }
 }
 
-// The traffic cars through the model pool; a car without type or colour is not drawn.
+// The traffic cars through the model pool, their hubs following the model they are drawn
+// with; a car without type or colour is not drawn and shows no effects.
 void clSeqBattle::drawOtherCar()
 {
     stPimpl& p = *m_pimpl;
-    DrawTrafficPool(*p.trafficPool, p.trafficModels, static_cast<int>(p.traffic.size()),
-                    [&](int k, int type, int colour) {
-                        stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(k)];
-                        if (!t.placed() || t.car->getType() != type || t.car->getColor() != colour || !t.displayed) {
-                            return false;
-                        }
-                        p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)]->m_matrix =
-                            DrawScaled(t.car->getPostureMatrix());
-                        return true;
-                    });
+    DrawTrafficPool(
+        *p.trafficPool, p.trafficModels, static_cast<int>(p.traffic.size()), [&](int k, int type, int colour) {
+            stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(k)];
+            if (!t.placed() || t.car->getType() != type || t.car->getColor() != colour) {
+                return false;
+            }
+            clBikeModel& model = *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
+            model.m_matrix = DrawScaled(t.car->getPostureMatrix());
+            FollowTrafficModel(*t.effector, model, type, t.displayed);
+            return t.displayed;
+        });
+    for (const stPimpl::stOtherCar& t : p.traffic) {
+        if (!t.placed()) {
+            HideEffects(*t.effector);
+        }
+    }
 }
 
 void clSeqBattle::drawEffects_(uint32_t mask)
@@ -100,8 +110,13 @@ void clSeqBattle::draw()
     SetupGroup(LIGHT_GROUP_1);
     drawSeats_();
     drawOtherCar();
-    ScreenBlurAndDash();
-    p.model->draw(true);
+    if (!p.bareLightMode) {
+        ScreenBlurAndDash();
+    }
+    // Drawn in every view: in the rider's view the model itself shows nothing.
+    float headLightRate = 0.0f;
+    p.seat(p.own).effector->checkHeadLightArea(&headLightRate);
+    DrawLitBike(*p.model, *p.player, headLightRate);
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
     FinishPicture(p, [this](uint32_t mask) { drawEffects_(mask); });
     nsSceneDraw::PopScene();

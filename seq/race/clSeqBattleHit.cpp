@@ -4,10 +4,15 @@
 #include "race/clWorkSpace.h"
 #include "seq/race/RaceBattlePimpl.h"
 #include "seq/race/clNetworkMatrix.h"
+#include "seq/util/nsSeqUtil.h"
 
 namespace {
 
 constexpr uint8_t NO_PARTNER = 0xff;
+constexpr float OBSTACLE_SHARE = 0.2f;
+constexpr float HIT_MARK_SCALE = 4.0f;
+constexpr float SLOW_KMH = 40.0f;
+constexpr int TIME_UP_ACTION = 14;
 constexpr uint16_t NO_CAR = 0xffff;
 
 clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
@@ -164,6 +169,10 @@ void clSeqBattle::bikeAgainstOthers_(int seat)
     }
 }
 
+// A present seat's bike after the contacts: the obstacles it meets, its pending hit,
+// its model posed (crash and wipe-out included), its sparks and marks, its place for the
+// lap tracking and the sounds, the own bike's lights and lamps, its slipstream and
+// whether it is near enough to be drawn.
 void clSeqBattle::hitRevisePlayer(int seat)
 {
     stPimpl& p = *m_pimpl;
@@ -171,24 +180,89 @@ void clSeqBattle::hitRevisePlayer(int seat)
     if (!s.present) {
         return;
     }
+    const bool own = seat == p.own;
     clPlayerBike& bike = *s.bike;
+    nsRaceSteps::HitObstaclesWithBike(p, bike, s.runner, OBSTACLE_SHARE, own);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
         sounds->setData(&bike, s.voice);
     }
     bike.hitMove();
-    if (seat == p.own) {
+    if (own) {
         clNetworkMatrix packed;
         packed.setMatrix(bike.getMatrix().m);
         std::copy(std::begin(packed.m), std::end(packed.m), std::begin(p.ownData().posture));
     }
-    nsRaceSteps::PoseModel(*s.model, bike, bike.getSteer());
-    s.model->setupRider(bike.getSpeed(), bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
-                        bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
-    clLap::setPos(s.runner, &bike.getPostureMatrix());
+    poseSeat_(seat);
     const clMatrix& at = bike.getPostureMatrix();
-    p.environment->setPlayerPoint(s.runner, at.m[12], at.m[14], bike.getSpeed());
+    const nsSystem::nsMath::clMatrix44f posture = nsSystem::nsMath::clMatrix44f::from(at.m);
+    const stVector3& force = bike.getForce();
+    const nsSystem::nsMath::clVector3f push = {force.x, force.y, force.z};
     s.effector->setup(clCarEffector::stUpdateParam(bike, *s.model));
+    nsRaceSteps::BikeSparks(*s.effector, bike, *s.model, posture, push);
+    nsRaceSteps::HitMark(*s.effector, bike, posture, push, HIT_MARK_SCALE);
+    clLap::setPos(s.runner, &at);
+    p.environment->setPlayerPoint(s.runner, at.m[12], at.m[14], bike.getSpeed());
+    if (own) {
+        nsRaceSteps::PlayerLight(s.model->m_matrix);
+        nsRaceSteps::CourseLights(at);
+        nsRaceSteps::RaceLamps(bike, bike.getBrake() != 0.0f, clWorkSpace::getInstance()->isGoal());
+    } else {
+        s.effector->m_tire_line_rate = nsSeqUtil::GetEnemyScale(s.bikeType, s.model->m_matrix, p.cameraPos);
+    }
+    seatSlipStream_(seat);
+    if (const clEffectManager* effects = clEffectManager::getInstance()) {
+        s.sector = effects->getSector(at.m[12], at.m[13], at.m[14], s.sector);
+        s.displayed = effects->checkDispSector(s.sector, true);
+    }
     s.effector->update();
+}
+
+// The seat's model brought to its bike. The own bike tells its crash (and the announcer
+// hears of it); another seat's crash comes with its record.
+void clSeqBattle::poseSeat_(int seat)
+{
+    stPimpl& p = *m_pimpl;
+    stPimpl::stSeat& s = p.seat(seat);
+    clPlayerBike& bike = *s.bike;
+    clBikeModel& model = *s.model;
+    const clWorkSpace& work = *clWorkSpace::getInstance();
+    const bool wipe = nsRaceSteps::PoseModel(model, bike, bike.getSteer());
+    if (!wipe && !work.isTimeUp()) {
+        if (const clLap::_stlap* lap = clLap::getStLap(s.runner)) {
+            model.setRiderAction(lap->action);
+        }
+    } else if (!wipe && bike.getSpeed() < SLOW_KMH) {
+        model.setRiderAction(TIME_UP_ACTION);
+    }
+    const bool crash = seat == p.own ? bike.checkCrash() : s.applied.player.crash != 0;
+    if (seat == p.own) {
+        p.announce->setCrash(crash);
+    }
+    bike.setWipe(wipe, static_cast<float>(model.getWipeCount()), nsRaceSteps::WIPE_KIND);
+    const bool hit = !crash && bike.checkHit() && bike.getCrashAngle() < nsRaceSteps::CRASH_ANGLE_LIMIT;
+    model.setHit(hit, true, bike.checkHitMotion());
+    model.setWipe(crash, Vec3d(bike.getCrashVector()), Vec3d(bike.getForce()));
+    nsRaceSteps::PoseBurningTurn(model, bike.checkJump(), bike.getBurningturnCount(), bike.getBurningturnDash(),
+                                 s.burningCount, s.airborne);
+    model.m_straight = !bike.checkCurve();
+    model.setupRider(bike.getSpeed(), bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
+                     bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
+}
+
+// The seat's bike takes slipstream from the other players' bikes and every traffic car.
+void clSeqBattle::seatSlipStream_(int seat)
+{
+    stPimpl& p = *m_pimpl;
+    clPlayerBike& bike = *p.seat(seat).bike;
+    for (int other = 0; other < SEAT_NUM; ++other) {
+        const stPimpl::stSeat& o = p.seat(other);
+        if (other != seat && o.present) {
+            bike.setSripStreamTrans(o.bike->getPostureMatrix().m[12], o.bike->getPostureMatrix().m[14]);
+        }
+    }
+    for (const stPimpl::stOtherCar& t : p.traffic) {
+        bike.setSripStreamTrans(t.car->getPosX(), t.car->getPosZ());
+    }
 }
 
 // What rival `index` knows of the vehicles around it: with `view` their postures (a rival

@@ -35,13 +35,13 @@ void clSeqBattle::updateNetwork()
     const uint32_t frame = battle->getFrame();
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         if (seat != p.own && battle->isMember(seat) && !battle->isOutsider(seat)) {
-            p.seat(seat).delay = linkDelay(frame, battle->getDataRing(seat).current().frame);
+            p.seat(seat).delay = linkDelay(frame, p.currentData(seat).frame);
         }
     }
     const int masterSeat = battle->getMasterID();
     if (masterSeat != p.own && !battle->isOutsider(masterSeat)) {
-        p.masterDelay = p.newMaster ? linkDelay(frame, MasterStamp(battle->getMasterRing().current()))
-                                    : std::min(p.masterDelay + 1, DELAY_MAX);
+        p.masterDelay =
+            p.newMaster ? linkDelay(frame, MasterStamp(p.currentMaster())) : std::min(p.masterDelay + 1, DELAY_MAX);
         clConsole::Print(3, 20, 22, "master: delay:%d %s", p.masterDelay, p.newMaster ? "" : "Non Packet");
     }
     if (battle->isMaster()) {

@@ -212,6 +212,8 @@ void clSeqBattle::race()
     if (!work.isTimeUp()) {
         followFinish_();
     }
+    p.keptMaster = p.isMaster();
+    p.roleKept = true;
     if (clBattle* battle = p.battle()) {
         battle->getMenuData().setPlayFlag(false);
         battle->setScene(SCENE_OVER);

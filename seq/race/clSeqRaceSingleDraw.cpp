@@ -14,13 +14,6 @@ namespace {
 constexpr int RIVAL_EFFECTS = 10;
 constexpr int TRAFFIC_EFFECTS = 20;
 
-// A car not drawn this frame shows no effects, which still run their frame.
-void HideEffects(clCarEffector& effects)
-{
-    effects.m_draw = false;
-    effects.update();
-}
-
 }  // namespace
 
 // The traffic cars grouped by car type and colour, so that each pooled car mesh is
@@ -56,17 +49,7 @@ bool clSeqRaceSingleThread::drawOtherCarModel(int slot)
     }
     clBikeModel& model = *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
     model.m_matrix = DrawScaled(t.car->getPostureMatrix());
-    stCarEffectorParam param;
-    param.model = &model;
-    param.owner = stCarEffectorParam::OWNER_TRAFFIC;
-    param.carType = type;
-    t.effector->resetParam(param);
-    t.effector->setInput(0.0f, 0.0f);
-    t.effector->m_draw = t.displayed;
-    t.effector->update();
-    if (t.displayed) {
-        t.effector->checkHeadLightArea(nullptr);
-    }
+    FollowTrafficModel(*t.effector, model, type, t.displayed);
     return t.displayed;
 }
 

@@ -41,20 +41,6 @@ void PoseWheels(clBikeModel& model, const tBike& bike, float kmh, float steer, i
     }
 }
 
-// The burning-turn pose: its start on the frame the count rises, its landing on the
-// first frame on the ground after a jump.
-void PoseBurningTurn(clBikeModel& model, bool airborne, int count, int dash, int& lastCount, bool& lastAirborne)
-{
-    if (airborne) {
-        lastAirborne = true;
-        model.setBurningTurn(true, false, true, dash != 0);
-    } else {
-        model.setBurningTurn(count > lastCount, lastAirborne, false, dash != 0);
-        lastAirborne = false;
-    }
-    lastCount = count;
-}
-
 }  // namespace
 
 void clSeqRaceSingleThread::checkHitAll()

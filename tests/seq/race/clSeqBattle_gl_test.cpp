@@ -8,6 +8,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +18,15 @@
 #include "common/lua/clConfig.h"
 #include "race/clEffCourseType.h"
 #include "race/clLap.h"
+#include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
+#include "race_console/clConsoleGoalResult.h"
+#include "seq/race/clBattleClock.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/PictureFile.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race/BattleGridWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
@@ -95,6 +103,22 @@ protected:
     }
 
     stFollowed followMaster(int finalRank);
+
+    // One row of a table of races: the last row's race ended, then a new harness with the
+    // master on the first of `seats` and the other player's cabinet already racing.
+    FakeBattle& startRow(const std::vector<int>& seats)
+    {
+        if (m_harness) {
+            m_fiber = nullptr;
+            m_probe.reset();
+            m_harness->manager().killAll();
+            m_harness->frames(2);
+            m_harness.reset();
+        }
+        FakeBattle& battle = start(seats.front(), seats, seats.front());
+        battle.seat(seats.back()).setScene(clSeqBattle::SCENE_RACE);
+        return battle;
+    }
 
     std::unique_ptr<clSeqBattleProbe> m_probe;
     clFiber* m_fiber = nullptr;
@@ -452,4 +476,331 @@ TEST_F(SeqBattleTest, EachDrawnFrameTakesItsCameraByPhaseDrawsTheOwnBikeAndNoCut
     EXPECT_EQ(ownBikeDrawn, drawn);
     EXPECT_EQ(otherEffects, 0);
     EXPECT_EQ(cutIns, 0);
+}
+
+// The master with a second player whose record is the own bike's last one moved over to
+// the next grid slot. A record's bike part is taken before its step and its posture
+// after it, so the normal step brings the bike to the record's posture; each catch-up
+// step then takes it one own step further. Stamped with this frame the bike stands
+// where the record says, stamped three frames back three own steps ahead of it.
+TEST_F(SeqBattleTest, ARecordThreeFramesOldGivesOneNormalAndThreeCatchUpSteps)
+{
+    FakeBattle& battle = start(0, {0, 1}, 0);
+    battle.seat(1).setScene(clSeqBattle::SCENE_RACE);
+    m_harness->input().setAccel(1.0f);
+    stVector3 aside{};
+    stVector3 sentAt{};
+    bool sent = false;
+    int raceFrames = 0;
+    float ownWay = 0.0f;
+    float way[2] = {0.0f, 0.0f};
+    int frames[2] = {0, 0};
+    race([&](int done) {
+        if (done == 0) {
+            const stVector3 a = m_probe->seatStart(0);
+            const stVector3 b = m_probe->seatStart(1);
+            aside = {b.x - a.x, 0.0f, b.z - a.z};
+        }
+        const int age = done % 2 == 0 ? 3 : 0;
+        const bool racing = m_harness->work().isStart();
+        raceFrames += racing ? 1 : 0;
+        _battledata other = battle.getData();
+        other.posture[9] += aside.x;
+        other.posture[11] += aside.z;
+        other.player.position[0] += aside.x;
+        other.player.position[2] += aside.z;
+        other.setSeat(1);
+        other.frame = static_cast<uint32_t>(done + 1 - age);
+        if (sent && raceFrames > 30) {
+            // The record of this frame was sent after the last one, with the other age.
+            const int k = age == 3 ? 0 : 1;
+            way[k] += PlanDistance(m_probe->seatPosition(1), sentAt.x, sentAt.z);
+            frames[k] += 1;
+            ownWay += PlanDistance(sentAt, other.posture[9], other.posture[11]);
+        }
+        sentAt = {other.posture[9], 0.0f, other.posture[11]};
+        sent = racing;
+        battle.setFrame(static_cast<uint32_t>(done + 1));
+        battle.receive(1, other);
+        return raceFrames > 70;
+    });
+    ASSERT_GT(frames[0], 10);
+    ASSERT_GT(frames[1], 10);
+    const float step = ownWay / static_cast<float>(frames[0] + frames[1]);
+    ASSERT_GT(step, 0.5f);
+    EXPECT_LT(way[0] / static_cast<float>(frames[0]), 0.1f * step);
+    EXPECT_NEAR(way[1] / static_cast<float>(frames[1]) / step, 3.0f, 0.3f);
+}
+
+// Under the master, whose clock jumps past the rest time: time-up in the race's first
+// frame, the bike braked; the result holds 340 frames below 40 km/h (and at least 200),
+// then the picture goes black at once for the fiber's last 20 frames.
+TEST_F(SeqBattleTest, AtTimeUpTheResultHolds340SlowFramesThenTwentyBlackOnes)
+{
+    FakeBattle& battle = start(1, {0, 1}, 0);
+    battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+    _battledata data;
+    _battlemaster master;
+    float masterClock = clBattleClock::START_CLOCK;
+    int countdown = 0;
+    int timeUp = 0;
+    std::map<int, float> speed;
+    race([&](int done) {
+        const int frame = done + 1;
+        const clWorkSpace& work = m_harness->work();
+        countdown += !framesOf("play 143").empty() && !work.isStart() ? 1 : 0;
+        if (countdown > 20) {
+            masterClock = work.getStartRestTime() + 5.0f;
+        }
+        if (timeUp == 0 && work.isTimeUp()) {
+            timeUp = done;
+        }
+        if (timeUp != 0 && work.getPlayer() != nullptr) {
+            speed[done] = work.getPlayer()->getSpeed();
+        }
+        battle.setFrame(static_cast<uint32_t>(frame));
+        data.frame = static_cast<uint32_t>(frame);
+        data.raceClock = masterClock;
+        battle.receive(0, data);
+        master.counter = static_cast<uint8_t>(frame % 200 + 1);
+        battle.receive(master);
+        return false;
+    });
+    ASSERT_GT(timeUp, 0);
+    EXPECT_FALSE(m_harness->work().isGoal());
+    const ScreenHarness& h = *m_harness;
+    const int black = h.firstFrame([&](const stScreenFrame& f) { return f.frame > timeUp && f.fadeTarget == 0.0f; });
+    ASSERT_GT(black, timeUp + 200);
+    int slow = 0;
+    for (const auto& [frame, kmh] : speed) {
+        slow += frame >= timeUp && frame <= black && kmh < 40.0f ? 1 : 0;
+    }
+    EXPECT_EQ(slow, 340);
+    const int ended = h.firstFrame([&](const stScreenFrame& f) { return f.frame > black && !f.running; });
+    // The manager frees an ended slot two turns after its last.
+    EXPECT_EQ(ended - black, 20 + 2);
+}
+
+// "LIGHT_MODE" leaves every screen effect, the blur copy and the vehicles' glows out of
+// the battle race's picture; without it each drawn frame has them.
+TEST_F(SeqBattleTest, InLightModeEachDrawnFrameLeavesOutTheScreenEffectsAndTheGlows)
+{
+    for (const int light : {0, 1}) {
+        startRow({0, 2});
+        const ConfigSwitch lightMode("LIGHT_MODE", light);
+        m_harness->setDrawEvery(10);
+        RaceDrawProbe probe;
+        int drawn = 0;
+        int withEffects = 0;
+        race([&](int done) {
+            if (!probe.steps().empty()) {
+                drawn += 1;
+                const std::size_t effects =
+                    StepsOf(probe.steps(), "screen").size() + StepsOf(probe.steps(), "tyre").size() +
+                    StepsOf(probe.steps(), "burning").size() + StepsOf(probe.steps(), "slipstream").size();
+                withEffects += effects > 0 ? 1 : 0;
+                EXPECT_EQ(StepsOf(probe.steps(), "player").size(), 1u) << light;
+                probe.clear();
+            }
+            return done >= 40;
+        });
+        EXPECT_GE(drawn, 3) << light;
+        EXPECT_EQ(withEffects, light == 1 ? 0 : drawn) << light;
+    }
+}
+
+// Another cabinet's crash comes with its record: the seat's model goes into its wipe-out;
+// without the flag it does not.
+TEST_F(SeqBattleTest, AnotherSeatsCrashFlagPutsItsModelIntoTheWipeOut)
+{
+    for (const int crash : {0, 1}) {
+        FakeBattle& battle = startRow({0, 1});
+        int raceFrames = 0;
+        int modelWiping = 0;
+        race([&](int done) {
+            raceFrames += m_harness->work().isStart() ? 1 : 0;
+            modelWiping += m_probe->seatModelWiping(1) ? 1 : 0;
+            _battledata other = battle.getData();
+            other.posture[9] += 20.0f;
+            other.setSeat(1);
+            other.player.crash = static_cast<uint8_t>(raceFrames == 5 ? crash : 0);
+            other.frame = static_cast<uint32_t>(done + 1);
+            battle.setFrame(static_cast<uint32_t>(done + 1));
+            battle.receive(1, other);
+            return raceFrames > 20;
+        });
+        EXPECT_EQ(modelWiping > 0, crash == 1);
+        EXPECT_FALSE(m_probe->seatModelWiping(0));
+    }
+}
+
+// Under the master, whose cabinet sends every third record with a NaN or an infinity in
+// it (posture, motion, clock, hit push, a rival, a traffic car) and every fifth stamped
+// far ahead: no such record is taken, every bike and rival stays on finite numbers, the
+// start comes on the good records' clock and the master's race-over bit ends the race.
+TEST_F(SeqBattleTest, APeersNaNRecordsAndWildStampsAreNotTakenAndTheRaceRunsToItsEnd)
+{
+    FakeBattle& battle = start(1, {0, 1}, 0);
+    battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    int countdown = 0;
+    int raceFrames = 0;
+    int nonFinite = 0;
+    const auto finite = [](const stVector3& v) { return std::isfinite(v.x + v.y + v.z); };
+    race([&](int done) {
+        if (!m_harness->manager().getMember()) {
+            return true;
+        }
+        const int frame = done + 1;
+        const clWorkSpace& work = m_harness->work();
+        countdown += !framesOf("play 143").empty() && !work.isStart() ? 1 : 0;
+        raceFrames += work.isStart() ? 1 : 0;
+        for (int seat = 0; seat < 2; ++seat) {
+            nonFinite += finite(m_probe->seatPosition(seat)) ? 0 : 1;
+        }
+        for (int rival = 0; rival < m_probe->rivalCount(); ++rival) {
+            nonFinite += finite(m_probe->rivalPosition(rival)) ? 0 : 1;
+        }
+        _battledata data;
+        _battlemaster master;
+        data.raceClock = countdown > 20 ? 0.5f + static_cast<float>(raceFrames) / 60.0f : -2.5f;
+        master.flags = raceFrames > 60 ? 0x02 : 0x00;
+        if (frame % 3 == 0) {
+            data.posture[9] = nan;
+            data.player.velocity[0] = inf;
+            data.raceClock = nan;
+            data.bikeHit = 1;
+            data.bikeHitSeat = 1;
+            data.bikeHitForce[0] = nan;
+            master.enemy[0].posture[9] = nan;
+            master.trafficPos[0][0] = nan;
+            master.trafficSlot[0] = 0;
+        }
+        data.frame = frame % 5 == 0 ? 0xffffffffu : static_cast<uint32_t>(frame);
+        master.counter = static_cast<uint8_t>(frame % 200 + 1);
+        battle.setFrame(static_cast<uint32_t>(frame));
+        battle.receive(0, data);
+        battle.receive(master);
+        return false;
+    });
+    EXPECT_EQ(nonFinite, 0);
+    EXPECT_GT(raceFrames, 60);
+    EXPECT_TRUE(m_harness->work().isGoal());
+    EXPECT_FALSE(m_harness->manager().getMember());
+}
+
+// A battle race as its player sees it, in battle mode: the master with the other player's
+// bike a little ahead on the next grid slot, read back twenty frames into the race. The
+// course is drawn under the HUD; with SHOT_DIR set the picture is kept.
+TEST_F(SeqBattleTest, ARacingFrameIsDrawnAndCanBeKept)
+{
+    FakeBattle& battle = start(0, {0, 2}, 0);
+    battle.seat(2).setScene(clSeqBattle::SCENE_RACE);
+    m_harness->work().setGameMode(GAME_MODE_BATTLE);
+    m_harness->input().setAccel(1.0f);
+    stVector3 aside{};
+    int raceFrames = 0;
+    stPicture shown;
+    race([&](int done) {
+        if (done == 0) {
+            const stVector3 a = m_probe->seatStart(0);
+            const stVector3 b = m_probe->seatStart(2);
+            aside = {b.x - a.x, 0.0f, b.z - a.z};
+        }
+        raceFrames += m_harness->work().isStart() ? 1 : 0;
+        if (raceFrames == 19) {
+            m_harness->setComposed(true);
+            m_harness->setDrawEvery(1);
+        }
+        if (raceFrames == 20) {
+            shown = ReadScreenRegion(0, 0, 1360, 768);
+        }
+        // The own bike's record, half a grid row aside and some way ahead.
+        _battledata other = battle.getData();
+        for (const int axis : {0, 2}) {
+            const float ahead = 12.0f * other.posture[6 + axis];
+            other.posture[9 + axis] += 0.5f * (axis == 0 ? aside.x : aside.z) + ahead;
+            other.player.position[axis] += 0.5f * (axis == 0 ? aside.x : aside.z) + ahead;
+        }
+        other.setSeat(2);
+        other.frame = static_cast<uint32_t>(done + 1);
+        battle.setFrame(static_cast<uint32_t>(done + 1));
+        battle.receive(2, other);
+        return raceFrames >= 20;
+    });
+    ASSERT_EQ(shown.width, 1360);
+    EXPECT_GT(MeanLevel(ReadScreenRegion(0, 200, 1360, 300)), 10.0);
+    EXPECT_TRUE(KeepShot(shown, "battle_race.png"));
+}
+
+// The HUD ends a race in battle mode with the battle's part: the final position of the
+// rank the race took (and after a win the battle wins); outside battle mode the race's
+// HUD has no such part.
+TEST_F(SeqBattleTest, InBattleModeTheHudEndsWithTheBattlePositionOfTheRankTaken)
+{
+    for (const emGameModeID mode : {GAME_MODE_SINGLE, GAME_MODE_BATTLE}) {
+        startRow({0, 2});
+        m_harness->work().setGameMode(mode);
+        int started = 0;
+        bool battlePart = false;
+        int shownRank = -1;
+        int goalFrames = 0;
+        race([&](int done) {
+            if (!m_harness->manager().getMember()) {
+                return true;
+            }
+            const clWorkSpace& work = m_harness->work();
+            started = started == 0 && work.isStart() ? done : started;
+            if (started != 0 && done == started + 20) {
+                clLap::getStLap(m_probe->seatRunner(2))->goal = true;
+            }
+            const stBattleGoal* battle = m_probe->goalResult().getBattle();
+            battlePart = battlePart || battle != nullptr;
+            if (battle != nullptr && battle->state >= 2) {
+                shownRank = battle->rank;
+                return true;
+            }
+            // The results are taken by the result's 120th frame.
+            goalFrames += work.isGoal() ? 1 : 0;
+            return goalFrames > 130;
+        });
+        const std::string row = mode == GAME_MODE_BATTLE ? "battle" : "single";
+        EXPECT_EQ(battlePart, mode == GAME_MODE_BATTLE) << row;
+        EXPECT_EQ(shownRank, mode == GAME_MODE_BATTLE ? m_harness->work().getRank() : -1) << row;
+    }
+}
+
+// The other player's bike sent where the own bike stands: the own record reports the
+// hits, unless the own bike is in a wipe-out, which neither takes nor gives one.
+TEST_F(SeqBattleTest, ABikeInAWipeOutTakesNoHitFromAnotherBike)
+{
+    for (const bool wiping : {false, true}) {
+        FakeBattle& battle = startRow({0, 1});
+        m_harness->input().setAccel(1.0f);
+        int raceFrames = 0;
+        int hits = 0;
+        int partners = 0;
+        race([&](int done) {
+            raceFrames += m_harness->work().isStart() ? 1 : 0;
+            if (wiping && raceFrames == 1) {
+                m_probe->startOwnWipeOut();
+            }
+            const _battledata& own = battle.getData();
+            if (raceFrames > 5) {
+                hits += own.bikeHit != 0 ? 1 : 0;
+                partners += own.bikeHitSeat != 0xff ? 1 : 0;
+            }
+            _battledata other = own;
+            other.posture[9] += 1.0f;
+            other.player.position[0] += 1.0f;
+            other.setSeat(1);
+            other.frame = static_cast<uint32_t>(done + 1);
+            battle.setFrame(static_cast<uint32_t>(done + 1));
+            battle.receive(1, other);
+            return raceFrames > 30;
+        });
+        EXPECT_EQ(hits > 0, !wiping) << wiping;
+        EXPECT_EQ(partners, hits) << wiping;
+    }
 }

@@ -26,6 +26,13 @@ using tFrame = std::vector<unsigned char>;
 using tMac = std::array<unsigned char, MAC_SIZE>;
 using tClock = std::chrono::steady_clock;
 
+// A datagram on its way through the delay line.
+struct stDelayed {
+    tClock::time_point due;
+    std::size_t port = 0;
+    tFrame frame;
+};
+
 struct stPort {
     int fd = -1;
     bool known = false;  // its cabinet's hardware address is learnt
@@ -174,6 +181,10 @@ private:
             m_counts.lost += 1;
             return;
         }
+        if (rate.delayMs > 0) {
+            delay_(to, frame);
+            return;
+        }
         const bool twice = roll < rate.lossPercent + rate.duplicatePercent;
         const bool hold = !twice && roll < rate.lossPercent + rate.duplicatePercent + rate.reorderPercent;
         if (hold && to.size() == 1 && m_ports[to[0]].held.empty()) {
@@ -206,8 +217,19 @@ private:
         }
     }
 
+    void delay_(const std::vector<std::size_t>& to, const tFrame& frame)
+    {
+        const int jitter = m_impairment.jitterMs;
+        const int late = m_impairment.delayMs + std::uniform_int_distribution<int>(-jitter, jitter)(m_random);
+        for (std::size_t port : to) {
+            m_delayed.push_back({tClock::now() + std::chrono::milliseconds(late), port, frame});
+        }
+    }
     bool isHolding_() const
     {
+        if (!m_delayed.empty()) {
+            return true;
+        }
         for (const stPort& port : m_ports) {
             if (!port.held.empty()) {
                 return true;
@@ -220,6 +242,15 @@ private:
     void releaseDue_()
     {
         const tClock::time_point now = tClock::now();
+        for (auto it = m_delayed.begin(); it != m_delayed.end();) {
+            if (it->due <= now) {
+                write_(it->port, it->frame);
+                m_counts.delayed += 1;
+                it = m_delayed.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (std::size_t port = 0; port < m_ports.size(); ++port) {
             if (!m_ports[port].held.empty() && m_ports[port].heldUntil <= now) {
                 write_(port, m_ports[port].held);
@@ -231,6 +262,7 @@ private:
     stLinkImpairment m_impairment;
     std::mt19937 m_random;
     std::vector<stPort> m_ports;
+    std::vector<stDelayed> m_delayed;
     stLinkRelayCounts m_counts;
 };
 

@@ -10,6 +10,10 @@ struct stLinkImpairment {
     int duplicatePercent = 0;
     int reorderPercent = 0;
     unsigned seed = 1;
+    // Each datagram carried (not lost) arrives this late, give or take up to the jitter
+    // drawn evenly, so that a later one may overtake it.
+    int delayMs = 0;
+    int jitterMs = 0;
 };
 
 // What the relay did by its end.
@@ -19,14 +23,15 @@ struct stLinkRelayCounts {
     long lost = 0;
     long doubled = 0;
     long reordered = 0;  // held back and sent after a later one to the same port
+    long delayed = 0;    // sent after the delay
 };
 
 // A switch in user space standing where the kernel's bridge would, in the hub namespace
 // of namespaces made with `LinkNamespaces::RELAY`, for the object's life: it carries every
 // frame from one cabinet's port to the port of the hardware address it is for (or to all
 // others), and does to the IPv4 ones what the kernel's netem would do on the cabinets'
-// interfaces: it loses some, sends some twice, and holds some back until the next one to
-// the same port has gone (or 10 ms have passed). Address resolution and the rest pass
+// interfaces: it loses some, sends some twice, holds some back until the next one to
+// the same port has gone (or 10 ms have passed), and delays the rest as asked. Address resolution and the rest pass
 // unharmed, so what the link meets is the impairment of its own datagrams. Frames keep
 // their source address, by which the cabinets tell the seats apart.
 class LinkRelay {

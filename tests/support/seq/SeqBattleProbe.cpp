@@ -1,6 +1,8 @@
 #include "tests/support/seq/SeqBattleProbe.h"
 
 #include "race/clLap.h"
+#include "race_console/clConsoleGoalResult.h"
+#include "race_console/clRaceConsoleVariants.h"
 #include "seq/race/RaceBattlePimpl.h"
 
 clSeqBattleProbe::clSeqBattleProbe(clFiber& race) : m_race(static_cast<clSeqBattle&>(race)) {}
@@ -45,3 +47,17 @@ int clSeqBattleProbe::trafficId(int k) const
 int clSeqBattleProbe::pendingCarHit(int seat) const { return m_race.m_pimpl->seat(seat).applied.carHit; }
 
 float clSeqBattleProbe::raceClock() const { return m_race.m_pimpl->clock.getClock(); }
+
+bool clSeqBattleProbe::seatModelWiping(int seat) const { return m_race.m_pimpl->seat(seat).model->getWipe() != 0; }
+
+const clConsoleGoalResult& clSeqBattleProbe::goalResult() const
+{
+    return *static_cast<const clConsoleGoalResult*>(
+        m_race.m_pimpl->hud->getConsole().getSlot(nsConsoleSlot::GOAL_RESULT));
+}
+
+void clSeqBattleProbe::startOwnWipeOut()
+{
+    constexpr int CRASH_WIPE_KIND = 1;
+    m_race.m_pimpl->player->setWipe(true, 0.0f, CRASH_WIPE_KIND);
+}

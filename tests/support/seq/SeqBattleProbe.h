@@ -2,6 +2,7 @@
 
 #include "common/math/stVector3.h"
 
+class clConsoleGoalResult;
 class clFiber;
 class clSeqBattle;
 
@@ -25,6 +26,13 @@ public:
     // The catch-up steps a seat still owes in this frame (0 between frames).
     int seatDelay(int seat) const;
     float raceClock() const;
+    // The HUD's end of the race.
+    const clConsoleGoalResult& goalResult() const;
+    // Puts the own bike into a crash's wipe-out, in which it can be neither hit nor hit
+    // anything.
+    void startOwnWipeOut();
+    // Whether seat 0..3's model is in a wipe-out.
+    bool seatModelWiping(int seat) const;
     // Traffic car k's id, -1 while its slot holds no car.
     int trafficCount() const;
     int trafficId(int k) const;
