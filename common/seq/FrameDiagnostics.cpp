@@ -55,7 +55,7 @@ const stModuleLine ModuleLines[] = {
 void clSeqControl::updateDebug_()
 {
     PrintFrameDiagnostics(clPerformanceMonitor::getInstance());
-    if (clConfig::isConsoleDraw()) {
+    if (drawsConsole_()) {
         clConsole::Draw();
     }
     updateScreenShot_();
@@ -63,6 +63,15 @@ void clSeqControl::updateDebug_()
     if (input != nullptr && input->getTrigger(NEXT_PAGE_KEY, clInputDevice::BACKEND_ALL)) {
         clConsole::SetTarget(clConsole::target + 1);
     }
+}
+
+// The developers' sequences always show the console's page: their menus write their
+// texts there. The game, the test mode and the board's error screen show it only when
+// the configuration asks.
+bool clSeqControl::drawsConsole_() const
+{
+    const bool players = m_seq_id == SEQ_ID_MAIN || m_seq_id == SEQ_ID_TEST_MODE || m_seq_id == SEQ_ID_JV_ERROR;
+    return clConfig::isConsoleDraw() || !players;
 }
 
 void PrintFrameDiagnostics(const clPerformanceMonitor* monitor)

@@ -94,6 +94,7 @@ private:
     // the window.
     bool composes_() const;
     void updateDebug_();
+    bool drawsConsole_() const;
     void updateScreenShot_();
     // Once a second, brings back within the process's CPUs the threads a library started
     // free of any binding since the last time (the GL driver grows its shader-cache

@@ -5,7 +5,6 @@
 #include <exception>
 #include <filesystem>
 
-#include "tests/support/common/ProgramData.h"
 #include "tests/support/seq/GameDataTree.h"
 #include "tests/support/tools/DataTree.h"
 
@@ -22,9 +21,6 @@ int main(int argc, char** argv)
         if (std::filesystem::is_symlink(root / "data")) {
             std::filesystem::remove(root / "data");
         }
-        // Written first, so that the game tree keeps it: the developer sees the
-        // console's always-shown page (the developer menus' texts among it).
-        WriteDeveloperConfig(root);
         WriteGameDataTree(root);
         WriteToolsDataTree(root);
     } catch (const std::exception& error) {

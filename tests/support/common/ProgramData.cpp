@@ -19,7 +19,7 @@ void LinkProgramData(const std::filesystem::path& root)
 
 namespace {
 
-void WriteConfig(const std::filesystem::path& root, const std::string& board, bool consoleDraw = false)
+void WriteConfig(const std::filesystem::path& root, const std::string& board)
 {
     const std::filesystem::path path = root / "data/lua/config.lua";
     if (std::filesystem::exists(path)) {
@@ -27,9 +27,10 @@ void WriteConfig(const std::filesystem::path& root, const std::string& board, bo
     }
     std::filesystem::create_directories(path.parent_path());
     // Switches are numbers: the configuration reads a Lua boolean as off.
-    std::ofstream(path) << board << "ERASE_ATTRACT_2D = 0\n"
-                        << "CONSOLE_DRAW = " << (consoleDraw ? 1 : 0) << "\n"
-                        << "USE_SCREEN_SHOT = 0\n"
+    std::ofstream(path) << board
+                        << "ERASE_ATTRACT_2D = 0\n"
+                           "CONSOLE_DRAW = 0\n"
+                           "USE_SCREEN_SHOT = 0\n"
                            "SCREEN_SHOT_RATE = 1\n"
                            "GAME_SINGLE_FINISH = 1\n"
                            "LIGHT_MODE = 0\n"
@@ -42,8 +43,6 @@ void WriteConfig(const std::filesystem::path& root, const std::string& board, bo
 }  // namespace
 
 void WriteDesktopConfig(const std::filesystem::path& root) { WriteConfig(root, "USE_SYSTEM = 0\n"); }
-
-void WriteDeveloperConfig(const std::filesystem::path& root) { WriteConfig(root, "USE_SYSTEM = 0\n", true); }
 
 void WriteBoardConfig(const std::filesystem::path& root, const std::string& port)
 {

@@ -18,12 +18,6 @@ void LinkProgramData(const std::filesystem::path& root);
 // board in use and none present the boot screen would wait for START.
 void WriteDesktopConfig(const std::filesystem::path& root);
 
-// The desktop configuration with the developers' console drawn ("CONSOLE_DRAW" on: its
-// always-shown page, the developer menus' texts among it, over the picture), unless a
-// configuration is there. For the game a developer starts, not for tests that read
-// the game's pictures.
-void WriteDeveloperConfig(const std::filesystem::path& root);
-
 // Writes the desktop configuration with the I/O board in use on the serial port `port`
 // (a simulated board's pseudo-terminal, or a path where no board is) unless a
 // configuration is there.
