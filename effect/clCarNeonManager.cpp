@@ -48,6 +48,8 @@ clCarNeonManager::clCarNeonManager()
         m_textures[i] = clMMTEXCTRL::setTexture(TEXTURE_DIR, nsManager::TextureName[i], false);
         if (m_textures[i] >= 0) {
             glpackBindTexture(GL_TEXTURE_2D, mm_control_texture[m_textures[i]].texture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
             glpackBindTexture(GL_TEXTURE_2D, 0);

@@ -1,5 +1,6 @@
 // The shadow term into alpha (light i's map in channel i of the combined map) and the
-// neon light into colour. An unlit neon slot has a zero matrix and adds nothing; a
+// neon light into colour. Alpha 0 is the road's alpha test's "not drawn", so the term
+// is stored from 1/255 up: a road point without shadow still carries its neon. An unlit neon slot has a zero matrix and adds nothing; a
 // point behind a projector takes nothing from it.
 uniform sampler2D base_tex;
 uniform sampler2D shadow_tex;
@@ -34,5 +35,5 @@ void main()
             neon += light.rgb * light.a * v_neon_facing[i];
         }
     }
-    gl_FragColor = vec4(neon * NEON_GAIN, shadow * base.a);
+    gl_FragColor = vec4(neon * NEON_GAIN, (1.0 + 254.0 * shadow * base.a) / 255.0);
 }
