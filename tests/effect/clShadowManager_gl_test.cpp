@@ -146,6 +146,23 @@ TEST_F(ShadowManagerGLTest, TheListHoldsThreeHundredCastersAndTheLightCountFourL
     EXPECT_EQ(manager.getLightVector(0).y, 2.0f) << "a light beyond the count writes light 0";
 }
 
+// The single race's order: the rivals' and traffic cars' casters end before the manager,
+// the player's after it; each caster leaves the list as it goes.
+TEST_F(ShadowManagerGLTest, CastersEndingBeforeOrAfterTheManagerLeaveNothingBehind)
+{
+    auto manager = std::make_unique<clShadowManager>(MAP_SIZE, nsShadow::SHADOW_PERSPECTIVE, false);
+    clShadow* player = add(*manager, true, -1, 20.0f);
+    add(*manager, false, NAKED_BLOB, 40.0f);
+    add(*manager, false, CAR_BLOB, 60.0f);
+    draw(*manager);
+    std::unique_ptr<clShadow> kept = std::move(m_casters.front());
+    m_casters.clear();
+    EXPECT_EQ(manager->getCasters(), std::vector<clShadow*>{player});
+    manager.reset();
+    EXPECT_EQ(clShadowManager::getInstance(), nullptr);
+    kept.reset();
+}
+
 // With an effect manager whose course has no lamps, the lamp lights around the player
 // have no strength.
 TEST_F(ShadowManagerGLTest, ALampLightWithoutStrengthKeepsItsMapClearAndItsWeight)
