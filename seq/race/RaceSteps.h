@@ -228,7 +228,7 @@ void DrawPlayer(stRaceScene& scene, float headLightRate);
 void HitObstaclesWithPlayer(stRaceScene& scene, float share);
 
 // This frame's shadow maps, the course's opaque passes in the race's order with the
-// head-light, neon and shadow maps laid over the road, the obstacles among them, then
+// light maps (the neon and shadows laid over the road), the obstacles among them, then
 // the map-depth copy.
 void DrawCourseOpaque(stRaceScene& scene);
 // The player's bike lit by the head-light beam its effect hub finds it in.

@@ -79,8 +79,13 @@ void ShadowMaps()
 
 void LightMaps()
 {
-    if (clEffectManager* effects = clEffectManager::getInstance()) {
-        effects->drawMap2ndPass();
+    clEffectManager* effects = clEffectManager::getInstance();
+    if (effects == nullptr) {
+        return;
+    }
+    effects->drawMap2ndPass();
+    if (effects->m_head_lights) {
+        effects->m_head_lights->flipScreen(effects->m_map_target.get());
     }
 }
 
@@ -91,9 +96,6 @@ void LightFlips()
         return;
     }
     clFrameBufferObject* target = effects->m_map_target.get();
-    if (effects->m_head_lights) {
-        effects->m_head_lights->flipScreen(target);
-    }
     effects->m_neon->flipScreen(target);
     if (clShadowManager* shadows = clShadowManager::getInstance()) {
         shadows->flipScreen(target);
