@@ -207,6 +207,7 @@ clCarEffector::clCarEffector(const stCarEffectorParam& param, stOwnedEffects eff
     m_tire_line = std::move(effects.tireLine);
     m_neon = std::move(effects.neon);
     makeLamps_();
+    makeNeon_();
     switch (param.owner) {
     case stCarEffectorParam::OWNER_PLAYER:
     case stCarEffectorParam::OWNER_RIVAL:
@@ -251,6 +252,16 @@ void clCarEffector::makeLamps_()
         break;
     default:
         break;
+    }
+}
+
+// Big scooters carry neon, on every owner kind but the traffic cars' and the unknown.
+void clCarEffector::makeNeon_()
+{
+    const int owner = m_param.owner;
+    const bool known = owner >= stCarEffectorParam::OWNER_PLAYER && owner <= stCarEffectorParam::OWNER_SCENE;
+    if (!m_neon && m_param.bikeType == BIG_SCOOTER && known && owner != stCarEffectorParam::OWNER_TRAFFIC) {
+        m_neon = std::make_unique<clCarNeon>(m_param);
     }
 }
 

@@ -92,7 +92,8 @@ public:
 
     explicit clCarEffector(const stCarEffectorParam& param);
     // A hub given effects of its own choosing: a given drift effect or tyre mark takes
-    // the place of the one the owner kind makes; the lamps and the neon are still to come.
+    // the place of the one the owner kind makes; the lamps and the neon
+    // are made as the owner kind makes them unless given.
     // The drift effect keeps a pointer to the hub's copy of `param`.
     clCarEffector(const stCarEffectorParam& param, stOwnedEffects effects);
     // Deletes the effects in the order neon, tyre mark, smoke, sparks, traffic-car lamps,
@@ -168,10 +169,12 @@ public:
 
 private:
     static constexpr int HEAD_LIGHT_STEPS = 10;
+    static constexpr int BIG_SCOOTER = 2;
 
     // The matrix the vehicle is drawn with: the tumble while it crashes.
     const nsSystem::nsMath::clMatrix44f& drawMatrix_() const;
     void makeLamps_();
+    void makeNeon_();
     // `wipe_smoke`: the crash has gone on long enough for its own smoke.
     void updateDrift_();
     void updateSmoke_(bool wipe_smoke);

@@ -237,6 +237,7 @@ clEffectManager::clEffectManager(const clEffCourseType& course, bool loadRoad)
     }
     const clWorkSpace* work = clWorkSpace::getInstance();
     m_battle = work != nullptr && work->isBattle();
+    m_neon = std::make_unique<clCarNeonManager>();
     if (clShadowManager* shadows = clShadowManager::getInstance()) {
         shadows->setLightNum(SHADOWS);
     }

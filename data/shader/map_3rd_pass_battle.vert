@@ -1,21 +1,28 @@
-// Course lighting, third pass in the battle, whose neon glows stronger: the base texture darkened by the
-// projected shadow map and lit by the projected neon texture.
-uniform vec3 shadow_light_vec;
-uniform mat4 shadow_light_mat;
-uniform vec3 neon_vec;
-uniform mat4 neon_mat;
+// The road's shadow and neon pass in a linked battle, whose four neons glow
+// stronger: where the point falls in each of the three shadow projectors and the four
+// neon projectors, and how squarely the road faces each.
+uniform vec3 shadow_light_vec[3];
+uniform mat4 shadow_light_mat[3];
+uniform vec3 neon_vec[4];
+uniform mat4 neon_mat[4];
 
-varying float v_shadow_facing;
-varying float v_neon_facing;
+varying vec4 v_shadow_at[3];
+varying vec4 v_neon_at[4];
+varying vec3 v_shadow_facing;
+varying float v_neon_facing[4];
 
 void main()
 {
     gl_Position = ftransform();
     gl_TexCoord[0] = gl_MultiTexCoord0;
-    gl_TexCoord[1] = shadow_light_mat * gl_Vertex;
-    gl_TexCoord[2] = neon_mat * gl_Vertex;
     vec3 n = normalize(gl_Normal);
-    v_shadow_facing = max(dot(n, -normalize(shadow_light_vec)), 0.0);
-    v_neon_facing = max(dot(n, -normalize(neon_vec)), 0.0);
+    for (int i = 0; i < 3; ++i) {
+        v_shadow_at[i] = shadow_light_mat[i] * gl_Vertex;
+        v_shadow_facing[i] = max(dot(n, -normalize(shadow_light_vec[i])), 0.0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        v_neon_at[i] = neon_mat[i] * gl_Vertex;
+        v_neon_facing[i] = max(dot(n, -normalize(neon_vec[i])), 0.0);
+    }
     gl_FrontColor = gl_Color;
 }

@@ -1,15 +1,11 @@
-// Shadow receiving: where the shadow depth lies in front of the frame's depth, the
-// shadow colour darkens the picture.
-uniform sampler2D frame_depth_tex;
-uniform sampler2D depth_tex;
+// The road's shadow term (alpha of the light map's second colour target, stored from
+// 1/255 up where the road was drawn) as a dark layer over the picture.
 uniform sampler2D color_tex;
+
+const float DARKNESS = 0.6;
 
 void main()
 {
-    vec2 uv = gl_TexCoord[0].st;
-    float frameDepth = texture2D(frame_depth_tex, uv).r;
-    float shadowDepth = texture2D(depth_tex, uv).r;
-    vec4 shadow = texture2D(color_tex, uv);
-    float inShadow = step(shadowDepth, frameDepth);
-    gl_FragColor = vec4(shadow.rgb, shadow.a * inShadow);
+    float shadow = max(texture2D(color_tex, gl_TexCoord[0].st).a * 255.0 - 1.0, 0.0) / 254.0;
+    gl_FragColor = vec4(0.0, 0.0, 0.0, shadow * DARKNESS);
 }

@@ -1,4 +1,4 @@
-// The shadow layer: three shadow pictures sampled at the same screen position.
+// The combined shadow map: the three light maps sampled at the same texel.
 void main()
 {
     gl_Position = ftransform();

@@ -10,7 +10,10 @@
 #include "common/gl/clMMVIEW.h"
 #include "common/io/clBookKeeping.h"
 #include "effect/clCourseLightManager.h"
+#include "common/lua/clConfig.h"
+#include "common/shader.h"
 #include "effect/clEffectManager.h"
+#include "effect/clShadowManager.h"
 #include "network/clBattle.h"
 #include "race/clBikeModel.h"
 #include "race/clEffBikeType.h"
@@ -28,6 +31,9 @@ namespace nsContinueUtil {
 namespace {
 
 constexpr float BIKE_SCALE = 0.9f;
+// The shadow maps' size, and in light mode, where they are not blurred.
+constexpr int SHADOW_SIZE = 1024;
+constexpr int LIGHT_MODE_SHADOW_SIZE = 512;
 constexpr float DEGREES = 0.017453292f;
 
 bool ValidCourse(clEffCourseType course) { return course.getIndex() >= 0 && course.getIndex() < clEffCourseType::NUM; }
@@ -128,13 +134,18 @@ clContinueStage::clContinueStage(int firstKey)
     if (ValidCourse(course)) {
         clGroundColl::setGround(course.getGrd(), nullptr);
     }
+    if (clShadowManager::getInstance() == nullptr && clShaderManager::getInstance() != nullptr) {
+        const bool lightMode = clConfig::isLightMode();
+        m_own_shadows = std::make_unique<clShadowManager>(lightMode ? LIGHT_MODE_SHADOW_SIZE : SHADOW_SIZE,
+                                                          nsShadow::SHADOW_PERSPECTIVE, !lightMode);
+    }
     m_camera = std::make_unique<clFrameCamera>(CAMERA_FILE, true);
     m_camera->readFrameData(CAMERA_EYE_FILE, firstKey, LAST_CAMERA_FRAME, clFrameCamera::KEY_EYE);
     m_camera->readFrameData(CAMERA_GAZE_FILE, firstKey, LAST_CAMERA_FRAME, clFrameCamera::KEY_GAZE);
     m_view = m_camera->createMMVIEW();
     if (ValidCourse(course)) {
         if (clEffectManager::getInstance() == nullptr) {
-            m_own_effects = std::make_unique<clEffectManager>(course, false);
+            m_own_effects = std::make_unique<clEffectManager>(course, true);
         }
         m_map = std::make_unique<clMap>(course, false);
         m_course_lights = std::make_unique<clCourseLightManager>();
@@ -144,6 +155,7 @@ clContinueStage::clContinueStage(int firstKey)
 clContinueStage::~clContinueStage()
 {
     for (stContinueSlot& slot : m_slots) {
+        slot.shadow.reset();
         if (slot.motion != nullptr) {
             slot.model->getRider()->destroyMotion(slot.motion);
         }
@@ -199,6 +211,11 @@ int clContinueStage::addBike(const clMatrix& matrix, int bikeType, int colour, b
             rider->setMotion(slot.motion);
             rider->effectMotion();
         }
+    }
+    slot.shadow = std::make_unique<clShadow>(slot.model.get(), clEffBikeType(slot.bikeType), true, false);
+    slot.shadow->m_matrix_ptr = &slot.model->m_matrix;
+    if (clShadowManager* shadows = clShadowManager::getInstance()) {
+        shadows->add(slot.shadow.get());
     }
     m_slots.push_back(std::move(slot));
     return static_cast<int>(m_slots.size()) - 1;
@@ -273,12 +290,16 @@ void clContinueStage::draw()
     m_view->setupView();
     m_camera->setView();
     m_view->setFrustum();
-    nsSceneDraw::DrawCourse(m_map.get(), [this] {
-        nsSceneDraw::UseLights(LIGHT_GROUP_1);
-        for (stContinueSlot& slot : m_slots) {
-            slot.model->draw(true);
-        }
-    });
+    nsSceneDraw::ShadowMaps();
+    nsSceneDraw::DrawCourse(
+        m_map.get(),
+        [this] {
+            nsSceneDraw::UseLights(LIGHT_GROUP_1);
+            for (stContinueSlot& slot : m_slots) {
+                slot.model->draw(true);
+            }
+        },
+        true);
     if (m_course_lights) {
         m_course_lights->draw();
     }

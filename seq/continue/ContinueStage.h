@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/math/clMatrix.h"
+#include "effect/clShadow.h"
 #include "race/clEffCourseType.h"
 #include "seq/continue/ContinueUtil.h"
 
@@ -14,6 +15,7 @@ class clEffectManager;
 class clFrameCamera;
 class clMap;
 class clMMVIEW;
+class clShadowManager;
 
 namespace nsContinueUtil {
 
@@ -44,6 +46,8 @@ inline constexpr int CONTINUE_MUSIC = 13;
 struct stContinueSlot {
     clMatrix matrix = clMatrix::identity();
     std::unique_ptr<clBikeModel> model;
+    // Cast from the course lamps; ended with the stage, before its shadow manager.
+    std::unique_ptr<clShadow> shadow;
     clDrawMotion* motion = nullptr;
     int modelType = 0;
     int bikeType = 0;
@@ -52,8 +56,9 @@ struct stContinueSlot {
 };
 
 // The scene the bike continues share, built on the main thread: the course's scenery
-// with its ground, the keyframed continue camera with keys from `firstKey` to 1500, the
-// console and the posed bikes. The bikes stand on the course's continue spot.
+// with its ground, its road's light maps and the bikes' shadows, the keyframed continue
+// camera with keys from `firstKey` to 1500, the console and the posed bikes. The bikes
+// stand on the course's continue spot.
 class clContinueStage {
 public:
     explicit clContinueStage(int firstKey);
@@ -93,6 +98,7 @@ private:
     // Before the effects they trail in, so that the effects go first.
     std::unique_ptr<clCourseLightManager> m_course_lights;
     std::unique_ptr<clEffectManager> m_own_effects;
+    std::unique_ptr<clShadowManager> m_own_shadows;
 };
 
 // The player's bike type and colour from the work space (0 and 1 without one).

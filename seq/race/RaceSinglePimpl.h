@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/math/stVector3.h"
+#include "effect/clShadow.h"
 #include "race/clEnemy.h"
 #include "race/clGenerator.h"
 #include "race/clGhostManager.h"
@@ -51,6 +52,8 @@ struct clSeqRaceSingleThread::stPimpl : stRaceScene {
         std::unique_ptr<clBikeModel> model;
         // Made after the model and ended before it.
         std::unique_ptr<clCarEffector> effector;
+        // A blob on the road under the rival, following its model.
+        std::unique_ptr<clShadow> shadow;
         std::unique_ptr<clEnemy> enemy;
         int runner = -1;
         int voice = -1;
@@ -66,6 +69,8 @@ struct clSeqRaceSingleThread::stPimpl : stRaceScene {
         std::unique_ptr<clOtherCar> car;
         // Follows the shared model of the car's type and colour it is drawn with.
         std::unique_ptr<clCarEffector> effector;
+        // A blob on the road under the car, of the shared model it is drawn with.
+        std::unique_ptr<clShadow> shadow;
         int sector = -1;
         bool displayed = true;
         bool lookBack = false;

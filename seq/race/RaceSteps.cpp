@@ -14,7 +14,10 @@
 #include "effect/clBarningTurnEffManager.h"
 #include "effect/clCarBrakeTailManager.h"
 #include "effect/clCarEffector.h"
+#include "common/shader.h"
 #include "effect/clCarHeadLightManager.h"
+#include "effect/clShadow.h"
+#include "effect/clShadowManager.h"
 #include "effect/clSlipStreamEffManager.h"
 #include "effect/clTireLineDrawManager.h"
 #include "race/clEnemy.h"
@@ -25,6 +28,7 @@
 #include "race/coll/clPlaneHitManager.h"
 #include "race_console/clCutIn.h"
 #include "seq/race/RaceDrawTrace.h"
+#include "seq/scene/SceneDraw.h"
 #include "seq/util/clDrawOtherCarManager.h"
 
 namespace {
@@ -217,6 +221,9 @@ void ApplyView(stRaceScene& scene)
     scene.player->camera_yang(d.pitchSpeed, d.pitchMin, d.pitchDown, d.pitchUp);
     scene.player->camera_zang(d.upTilt, d.zangSecond);
     scene.model->setViewMode(d.viewMode != 0);
+    if (scene.shadow) {
+        scene.shadow->m_enable = d.viewMode != 0;
+    }
 }
 
 void StepView(stRaceScene& scene, clCutIn* cutIn, const stViewCycle& cycle)
@@ -432,14 +439,29 @@ void ScreenLinesAndGlow()
     }
 }
 
-void EffectLightMaps()
+void StartShadows(stRaceScene& scene, int size, bool soft)
 {
-    if (clEffectManager* effects = clEffectManager::getInstance()) {
-        effects->drawMap2ndPass();
-        if (effects->m_head_lights) {
-            effects->m_head_lights->flipScreen(effects->m_map_target.get());
-        }
+    if (clShadowManager::getInstance() == nullptr && clShaderManager::getInstance() != nullptr) {
+        scene.ownShadows = std::make_unique<clShadowManager>(size, nsShadow::SHADOW_PERSPECTIVE, soft);
     }
+}
+
+std::unique_ptr<clShadow> Registered(std::unique_ptr<clShadow> shadow)
+{
+    if (clShadowManager* shadows = clShadowManager::getInstance()) {
+        shadows->add(shadow.get());
+    }
+    return shadow;
+}
+
+void StartPlayerShadow(stRaceScene& scene)
+{
+    scene.shadow = Registered(std::make_unique<clShadow>(scene.model.get(), clEffBikeType(scene.bikeType), true, false));
+}
+
+void FollowModel(clShadow& shadow, const clBikeModel& model)
+{
+    shadow.m_matrix_ptr = model.getWipe() != 0 ? &model.getCrashMatrix() : &model.m_matrix;
 }
 
 void EffectMapDepth()
@@ -496,16 +518,18 @@ void HitObstaclesWithBike(stRaceScene& scene, clPlayerBike& bike, int runner, fl
 
 void DrawCourseOpaque(stRaceScene& scene)
 {
+    nsSceneDraw::ShadowMaps();
     ClearAlpha();
     scene.map->setupLight();
     SetupGroup(LIGHT_GROUP_2);
     DrawMap(*scene.map, clMap::MAP_OBJECT);
     if (!scene.bareLightMode) {
-        EffectLightMaps();
+        nsSceneDraw::LightMaps();
     }
     DrawMap(*scene.map, clMap::MAP_ROAD);
     ClearAlpha();
     DrawMap(*scene.map, clMap::MAP_ROAD_ALPHA);
+    nsSceneDraw::LightFlips();
     DrawMap(*scene.map, clMap::MAP_OTHER_OBJECT);
     SetupGroup(LIGHT_GROUP_0);
     DrawObstacles(scene);
@@ -859,11 +883,13 @@ void EndCourse(stRaceScene& scene)
     }
     scene.ownScreenEffect.reset();
     scene.ownEffects.reset();
+    scene.ownShadows.reset();
     scene.ownSetUp.reset();
 }
 
 void EndScene(stRaceScene& scene)
 {
+    scene.shadow.reset();
     scene.fader.reset();
     scene.hud.reset();
     scene.autoRun.reset();

@@ -14,6 +14,8 @@
 #include "effect/clCourseLightManager.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
+#include "effect/clShadow.h"
+#include "effect/clShadowManager.h"
 #include "race/camera/clDemoCamera.h"
 #include "race/camera/clRaceCamera.h"
 #include "race/clAutoRun.h"
@@ -77,6 +79,9 @@ struct stRaceScene {
     std::unique_ptr<clObstacleManager> ownObstacles;
     std::unique_ptr<clEffectManager> ownEffects;
     std::unique_ptr<clScreenEffect> ownScreenEffect;
+    std::unique_ptr<clShadowManager> ownShadows;
+    // The player's shadow, cast from the course lamps; ended after the shadow manager.
+    std::unique_ptr<clShadow> shadow;
     bool lapCreated = false;
     bool lineCreated = false;
     bool wallCreated = false;
@@ -96,6 +101,9 @@ constexpr float TIRE_PER_KMH = 0.003f;
 constexpr float HANDLE_SHARE = 0.5f;
 constexpr float CRASH_ANGLE_LIMIT = 75.0f;
 constexpr int WIPE_KIND = 9999;
+// The shadow maps' size, and in light mode, where they are not blurred.
+constexpr int SHADOW_SIZE = 256;
+constexpr int LIGHT_MODE_SHADOW_SIZE = 512;
 
 // The three axes of `matrix` scaled by `scale`, its translation kept.
 void ScaleAxes(nsSystem::nsMath::clMatrix44f& matrix, float scale);
@@ -134,10 +142,19 @@ void StartGround(stRaceScene& scene);
 
 // The scene's effect manager and screen effect made when none exists (the screen effect
 // then reads the course); the effect manager's passes of a race frame, each
-// skipped without one: the road's light maps, the map-depth copy, and the half-depth
+// skipped without one: the map-depth copy, and the half-depth
 // copy with the trails' composite.
 void StartEffects(stRaceScene& scene);
-void EffectLightMaps();
+// The scene's shadow manager made when none exists and the drawing's tables do, with the
+// mode's map size and soft-shadow flag.
+void StartShadows(stRaceScene& scene, int size, bool soft);
+// A caster entered into the scene's shadow manager, when there is one.
+std::unique_ptr<clShadow> Registered(std::unique_ptr<clShadow> shadow);
+// The player's shadow: the model's rider and the bike class's shadow model, cast from the
+// course lamps.
+void StartPlayerShadow(stRaceScene& scene);
+// The caster follows the model's wipe-out tumble while it runs, else its matrix.
+void FollowModel(clShadow& shadow, const clBikeModel& model);
 void EffectMapDepth();
 void EffectComposite();
 // The screen effect fed from the player's bike, everything at rest once the race is
@@ -199,7 +216,7 @@ struct stControls {
 // `toggleBit`) switches the work space's transmission at once.
 stControls ReadControls(int toggleBit = 1, bool joypadBrake = true);
 
-// The camera record of the scene's view handed to the player's bike and model.
+// The camera record of the scene's view handed to the player's bike, model and shadow.
 void ApplyView(stRaceScene& scene);
 // The views the view button steps through (0 the chase view, 1 the rider's seat, 2 the
 // far chase view), and the one the race is turned to when it is over: at time-up, and
@@ -239,8 +256,9 @@ void HitObstaclesWithPlayer(stRaceScene& scene, float share);
 // cabinet's own bike.
 void HitObstaclesWithBike(stRaceScene& scene, clPlayerBike& bike, int runner, float share, bool own);
 
-// The course's opaque passes in the race's order, the obstacles among them, then the
-// map-depth copy; the effect passes left out in bare light mode.
+// This frame's shadow maps, the course's opaque passes in the race's order with the
+// light maps (the neon and shadows laid over the road), the obstacles among them, then
+// the map-depth copy; the effect passes left out in bare light mode.
 void DrawCourseOpaque(stRaceScene& scene);
 // The player's bike lit by the head-light beam its effect hub finds it in.
 void DrawLitPlayer(stRaceScene& scene, clCarEffector& effector);

@@ -28,6 +28,7 @@ void clSeqRaceSingleThread::drawOtherCar()
     for (const stPimpl::stOtherCar& t : p.traffic) {
         if (!t.placed()) {
             HideEffects(*t.effector);
+            t.shadow->m_enable = false;
         }
     }
 }
@@ -40,16 +41,21 @@ bool clSeqRaceSingleThread::drawOtherCarModel(int slot)
     const stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(slot)];
     if (t.avoiding()) {
         HideEffects(*t.effector);
+        t.shadow->m_enable = false;
         return false;
     }
     const int type = t.car->getType();
     const int colour = t.car->getColor();
     if (type < 0 || type >= stPimpl::TRAFFIC_TYPES || colour < 0 || colour >= stPimpl::TRAFFIC_COLORS) {
+        t.shadow->m_enable = false;
         return false;
     }
     clBikeModel& model = *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
     model.m_matrix = DrawScaled(t.car->getPostureMatrix());
     FollowTrafficModel(*t.effector, model, type, t.displayed);
+    t.shadow->replaceModel(&model);
+    t.shadow->setOtherCarModelID(type);
+    t.shadow->m_enable = t.displayed;
     return t.displayed;
 }
 
@@ -63,6 +69,7 @@ void clSeqRaceSingleThread::drawRivals_()
         stPimpl::stEnemy& r = p.rivals[static_cast<std::size_t>(i)];
         const bool visible = r.displayed && r.enemy->canDraw();
         r.effector->m_draw = visible;
+        r.shadow->m_enable = visible;
         r.effector->checkHeadLightArea(nullptr);
         if (!visible) {
             continue;

@@ -176,6 +176,9 @@ void clSeqRaceSingleThread::hitRevisePlayer()
         p.announce->setCrash(crash);
     }
     model.m_straight = !bike.checkCurve();
+    if (p.shadow) {
+        FollowModel(*p.shadow, model);
+    }
     model.setupRider(bike.getSpeed(), bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
                      bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
     clLap::setPos(p.runner, &bike.getMatrix());
@@ -246,8 +249,10 @@ void clSeqRaceSingleThread::reviseRivalEffects_(int i)
     r.effector->setGroundSpark(nsSystem::nsMath::clMatrix44f::from(r.enemy->getPostureMatrix().m), {v.x, v.y, v.z},
                                r.model.get());
     const clCPUSetUp* setUp = p.setUp();
-    r.effector->m_tire_line_rate =
+    const float scale =
         nsSeqUtil::GetEnemyScale(setUp != nullptr ? setUp->getBikeType() : 0, r.model->m_matrix, p.cameraPos);
+    r.effector->m_tire_line_rate = scale;
+    r.shadow->m_blob_scale = scale;
     if (const clEffectManager* effects = clEffectManager::getInstance(); effects != nullptr && p.sectorTest()) {
         r.sector = effects->getSector(r.enemy->getPos(), r.sector);
         r.displayed = effects->checkDispSector(r.sector, r.lookBack);
@@ -386,6 +391,7 @@ void clSeqRaceSingleThread::hitReviseOtherCar()
             }
         }
         p.generator->addMatrixList(car.getPostureMatrix(), 1.0f);
+        t.shadow->m_matrix = nsSystem::nsMath::clMatrix44f::from(car.getPostureMatrix().m);
         if (const clEffectManager* effects = clEffectManager::getInstance(); effects != nullptr && p.sectorTest()) {
             const clMatrix& at = car.getPostureMatrix();
             t.sector = effects->getSector(at.m[12], at.m[13], at.m[14], t.sector);

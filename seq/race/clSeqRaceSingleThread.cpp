@@ -136,6 +136,8 @@ clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> pla
     }
     const int laps = clConfig::isGameSingleFinish() ? work.getMaxLap() : NO_FINISH_LAPS;
     p.lapCreated = clLap::create(p.course, laps, false);
+    const bool lightMode = clConfig::isLightMode();
+    StartShadows(p, lightMode ? LIGHT_MODE_SHADOW_SIZE : SHADOW_SIZE, !lightMode);
     StartEffects(p);
 
     p.map = std::make_unique<clMap>(course, false);
@@ -216,6 +218,7 @@ void clSeqRaceSingleThread::buildPlayer_()
     const int colour = p.demo() ? RECORDED_COLOR : work.getBikeColor();
     p.model = std::make_unique<clBikeModel>(bike.getModelType(), colour, true, true, 0, false, false);
     p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, colour);
+    StartPlayerShadow(p);
     if (p.singleLoop) {
         p.player = std::make_unique<clPlayerBike>(course.getExpertX(), course.getExpertZ(), course.getExpertR(),
                                                   p.bikeType);
@@ -267,6 +270,10 @@ void clSeqRaceSingleThread::buildRivals_()
         r.effector =
             MakeEffector(r.model.get(), near ? stCarEffectorParam::OWNER_RIVAL : stCarEffectorParam::OWNER_RIVAL2,
                          bike.getIndex(), colour);
+        auto shadow = std::make_unique<clShadow>(bike, false, false);
+        shadow->setBikeModelID(bike);
+        shadow->m_matrix_ptr = &r.model->m_matrix;
+        r.shadow = Registered(std::move(shadow));
         r.runner = clLap::entry(i + 1, RIVAL_ENTRY_X, 0.0f, RIVAL_ENTRY_Z, true,
                                 boss ? clLap::OWNER_ENEMY : clLap::OWNER_ENEMY_SUB, guest);
         p.announce->entry(r.runner, false);
@@ -300,6 +307,9 @@ void clSeqRaceSingleThread::buildTraffic_()
         stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(k)];
         t.car = std::make_unique<clOtherCar>(k);
         t.effector = MakeEffector(p.trafficModels[0].get(), stCarEffectorParam::OWNER_TRAFFIC, 0, -1);
+        // Cast once the drawing has given it the car's model.
+        t.shadow = Registered(std::make_unique<clShadow>(p.trafficModels[0].get(), false, true));
+        t.shadow->m_enable = false;
     }
 }
 

@@ -191,6 +191,9 @@ void clSeqRaceTimeAttackThread::updatePlayer(float steer, float accel, float bra
     model.setWipe(crash, nsEnemyGeometry::ToVector3d(bike.getCrashVector()),
                   nsEnemyGeometry::ToVector3d(bike.getForce()));
     model.m_straight = !bike.checkCurve();
+    if (p.shadow) {
+        FollowModel(*p.shadow, model);
+    }
     model.setupRider(kmh, bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
                      bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
     const clMatrix& at = bike.getPostureMatrix();

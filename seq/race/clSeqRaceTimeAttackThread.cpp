@@ -96,6 +96,7 @@ clSeqRaceTimeAttackThread::clSeqRaceTimeAttackThread() : m_pimpl(std::make_uniqu
         p.ownSetUp = std::make_unique<clCPUSetUp>(p.course, clCPUSetUp::MODE_NORMAL, false);
     }
     p.lapCreated = clLap::create(p.course, work.getMaxLap(), false);
+    StartShadows(p, SHADOW_SIZE, true);
     StartEffects(p);
     p.map = std::make_unique<clMap>(course, false);
     p.courseLights = std::make_unique<clCourseLightManager>();
@@ -134,6 +135,7 @@ void clSeqRaceTimeAttackThread::buildPlayer_()
     p.player = std::make_unique<clPlayerBike>(course.getTimeAttackX(), course.getTimeAttackZ(), course.getTimeAttackR(),
                                               p.bikeType);
     p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, work.getBikeColor());
+    StartPlayerShadow(p);
     p.runner =
         clLap::entry(0, course.getTimeAttackX(), 0.0f, course.getTimeAttackZ(), false, clLap::OWNER_PLAYER, false);
     p.autoRun = std::make_unique<clAutoRun>(clLine::LINE_DIRECT_LAP);

@@ -7,7 +7,11 @@
 #include "common/gl/GLInclude.h"
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
+#include "common/fbo.h"
+#include "effect/clCarHeadLightManager.h"
+#include "effect/clCarNeonManager.h"
 #include "effect/clEffectManager.h"
+#include "effect/clShadowManager.h"
 #include "race/map/clMap.h"
 #include "race/scene/clScene.h"
 
@@ -66,7 +70,39 @@ void PopScene()
     glpackPopMatrix();
 }
 
-void DrawCourseOpaque(clMap* map)
+void ShadowMaps()
+{
+    if (clShadowManager* shadows = clShadowManager::getInstance()) {
+        shadows->setupShadowMap();
+    }
+}
+
+void LightMaps()
+{
+    clEffectManager* effects = clEffectManager::getInstance();
+    if (effects == nullptr) {
+        return;
+    }
+    effects->drawMap2ndPass();
+    if (effects->m_head_lights) {
+        effects->m_head_lights->flipScreen(effects->m_map_target.get());
+    }
+}
+
+void LightFlips()
+{
+    clEffectManager* effects = clEffectManager::getInstance();
+    if (effects == nullptr) {
+        return;
+    }
+    clFrameBufferObject* target = effects->m_map_target.get();
+    effects->m_neon->flipScreen(target);
+    if (clShadowManager* shadows = clShadowManager::getInstance()) {
+        shadows->flipScreen(target);
+    }
+}
+
+void DrawCourseOpaque(clMap* map, bool lightMaps)
 {
     clDrawManager* manager = clDrawManager::getInstance();
     if (manager != nullptr) {
@@ -78,11 +114,17 @@ void DrawCourseOpaque(clMap* map)
     map->setupLight();
     UseLights(LIGHT_GROUP_2);
     map->draw(clMap::MAP_OBJECT);
+    if (lightMaps) {
+        LightMaps();
+    }
     map->draw(clMap::MAP_ROAD);
     if (manager != nullptr) {
         manager->clrAlphaMesh();
     }
     map->draw(clMap::MAP_ROAD_ALPHA);
+    if (lightMaps) {
+        LightFlips();
+    }
     map->draw(clMap::MAP_OTHER_OBJECT);
 }
 

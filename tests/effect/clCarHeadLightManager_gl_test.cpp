@@ -22,6 +22,7 @@
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/common/ModelFileWriter.h"
 #include "tests/support/common/SaveDataWriter.h"
+#include "tests/support/effect/FlatRoadScene.h"
 #include "tests/support/effect/GroundPose.h"
 #include "tests/support/effect/HeadLightTreeWriter.h"
 
@@ -29,100 +30,20 @@ namespace {
 
 using nsSystem::nsMath::clMatrix44f;
 
-constexpr float PI = 3.14159265f;
-constexpr int HIGHWAY = 0;
-// The flat road's middle, far outside every sector of the highway, so that the light
-// pass draws the whole road model.
-constexpr float ROAD_X = 20000.0f;
-constexpr float ROAD_Z = 20000.0f;
-constexpr float ROAD_HALF = 1000.0f;
-
-// One flat square of road on the ground around (ROAD_X, ROAD_Z), under the highway's
-// whole-road model name.
-void WriteFlatRoad()
-{
-    ModelDesc model = QuadModel();
-    ModelMeshDesc& mesh = model.topNodes[0].meshes[0];
-    mesh.positions = {{ROAD_X - ROAD_HALF, 0.0f, ROAD_Z + ROAD_HALF},
-                      {ROAD_X + ROAD_HALF, 0.0f, ROAD_Z + ROAD_HALF},
-                      {ROAD_X + ROAD_HALF, 0.0f, ROAD_Z - ROAD_HALF},
-                      {ROAD_X - ROAD_HALF, 0.0f, ROAD_Z - ROAD_HALF}};
-    mesh.normals.assign(4, {0.0f, 1.0f, 0.0f});
-    mesh.sphereCenter = {ROAD_X, 0.0f, ROAD_Z};
-    mesh.sphereRadius = ROAD_HALF * 1.5f;
-    model.topNodes[0].sphereCenter = mesh.sphereCenter;
-    model.topNodes[0].sphereRadius = mesh.sphereRadius;
-    WriteModelFile(".", clEffCourseType(HIGHWAY).getRoadModel(), model);
-}
-
-// A scene with the graphic frame and the shader and render-target tables, in a working
-// folder with the program's shaders, the projector texture and the flip's script.
-class CarHeadLightGLTest : public DrawTestScene {
+// A scene with the flat road, the program's shaders, the projector texture and the
+// flip's script.
+class CarHeadLightGLTest : public FlatRoadScene {
 protected:
     void SetUp() override
     {
-        DrawTestScene::SetUp();
-        m_stack = std::make_unique<GraphicFrameStack>();
-        clConsole::Init();
+        FlatRoadScene::SetUp();
         WriteHeadLightTree(".");
-    }
-    void TearDown() override
-    {
-        m_view.reset();
-        clConsole::Quit();
-        m_stack.reset();
-        DrawTestScene::TearDown();
     }
 
     static void writeRate(const std::string& rate)
     {
         WriteDataFile(".", clCarHeadLightManager::SCRIPT, "function GetHeadLightRate(c) return " + rate + " end\n");
     }
-
-    // The race camera at (x, height, z) looking along −z, tilted down by `pitch`.
-    void lookFrom(float x, float height, float z, float pitch)
-    {
-        m_view = std::make_unique<clMMVIEW>(0, 0, 1360, 768, 60.0f, 1.0f, 80000.0f);
-        m_view->setupView();
-        m_view->setFrustum();
-        glpackMatrixMode(GL_MODELVIEW);
-        glpackLoadIdentity();
-        glpackRotatef(pitch, 1.0f, 0.0f, 0.0f);
-        glpackTranslatef(-x, -height, -z);
-    }
-
-    // Where a world point lands in a target of `width` × `height`, from its top-left.
-    static std::array<int, 2> onScreen(float x, float y, float z, int width, int height)
-    {
-        float mv[16];
-        float pr[16];
-        glpackGetFloatv(GL_MODELVIEW_MATRIX, mv);
-        glpackGetFloatv(GL_PROJECTION_MATRIX, pr);
-        const clMatrix44f clip = clMatrix44f::from(pr) * clMatrix44f::from(mv);
-        const float* m = clip.m;
-        const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
-        const float nx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / w;
-        const float ny = (m[1] * x + m[5] * y + m[9] * z + m[13]) / w;
-        return {static_cast<int>((nx * 0.5f + 0.5f) * static_cast<float>(width)),
-                static_cast<int>((0.5f - ny * 0.5f) * static_cast<float>(height))};
-    }
-
-    // The mean brightness and alpha of a 9 × 9 patch around a world point.
-    static std::array<double, 2> patch(const clFrameBufferObject& target, float x, float z)
-    {
-        const std::array<int, 2> at = onScreen(x, 0.0f, z, target.getWidth(), target.getHeight());
-        const stPicture picture = ReadTargetRegion(target, at[0] - 4, at[1] - 4, 9, 9);
-        double alpha = 0.0;
-        for (int py = 0; py < picture.height; ++py) {
-            for (int px = 0; px < picture.width; ++px) {
-                alpha += picture.at(px, py)[3];
-            }
-        }
-        return {MeanLevel(picture), alpha / (picture.width * picture.height)};
-    }
-
-    std::unique_ptr<GraphicFrameStack> m_stack;
-    std::unique_ptr<clMMVIEW> m_view;
 };
 
 // The road pass's choice, with the camera at the origin looking along −z.
@@ -238,7 +159,7 @@ TEST_F(SelectionTest, EmptySlotsLieFarAwayAndWithoutLightsToBindNothingIsBound)
 // picture: the road ahead of the lamp is lit, beside and behind it is not.
 TEST_F(CarHeadLightGLTest, AHeadLightLightsTheRoadAheadOnlyAndTheFlipFollowsTheScriptsRate)
 {
-    WriteFlatRoad();
+    writeFlatRoad();
     struct stCase {
         const char* rate;
         bool brighter;
@@ -251,14 +172,8 @@ TEST_F(CarHeadLightGLTest, AHeadLightLightsTheRoadAheadOnlyAndTheFlipFollowsTheS
         light->m_pose = GroundPose(ROAD_X, ROAD_Z, 180.0f);
         light->m_pose.m[13] = 1.0f;
         light->update();
+        clearPicture(0.25f);
         clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();
-        for (int set = 0; set < 2; ++set) {
-            sequence.bind();
-            glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            sequence.unbind();
-            sequence.swap();
-        }
         lookFrom(ROAD_X, 30.0f, ROAD_Z + 40.0f, 25.0f);
         const clFrameBufferObject& map = *effects.m_map_target;
         std::array<double, 2> frames[2][3];

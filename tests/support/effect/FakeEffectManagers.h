@@ -10,8 +10,8 @@
 #include "tests/support/effect/FakeCarEffects.h"
 
 // Stand-ins for the managers the effect manager calls, writing each call into a log as
-// the hub's effects do ("neon.bindMap3rd 2"). The shadow manager's stand-in registers
-// itself as the scene's for its lifetime.
+// the hub's effects do ("neon.bindMap3rd 2"). The shadow manager's stand-in, as the
+// manager itself, is the scene's for its lifetime.
 namespace nsFakeCarEffects {
 
 class FakeLightTailManager final : public clLightTailManager, FakeRecorder {
@@ -46,7 +46,7 @@ private:
 
 class FakeNeonManager final : public clCarNeonManager, FakeRecorder {
 public:
-    explicit FakeNeonManager(Log* log) : FakeRecorder(log, "neon") {}
+    explicit FakeNeonManager(Log* log) : clCarNeonManager(2), FakeRecorder(log, "neon") {}
     void setNeonNum(int count) override { note("setNeonNum " + std::to_string(count)); }
     void bindMap3rd(clShader* shader, int unit) override
     {
@@ -58,14 +58,12 @@ public:
 class FakeShadowManager final : public clShadowManager, FakeRecorder {
 public:
     explicit FakeShadowManager(Log* log) : FakeRecorder(log, "shadows") {}
+    ~FakeShadowManager() override = default;
     void setLightNum(int count) override { note("setLightNum " + std::to_string(count)); }
     void bindMap3rd(clShader* shader, int unit) override
     {
         note(std::string("bindMap3rd ") + (shader ? "shader " : "none ") + std::to_string(unit));
     }
-
-private:
-    teSingletonRegistration<clShadowManager> m_registration{this};
 };
 
 }  // namespace nsFakeCarEffects

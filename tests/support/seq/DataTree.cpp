@@ -19,6 +19,7 @@
 #include "tests/support/effect/CourseLightTreeWriter.h"
 #include "tests/support/effect/EffectTreeWriter.h"
 #include "tests/support/effect/HeadLightTreeWriter.h"
+#include "tests/support/effect/ShadowTreeWriter.h"
 #include "tests/support/effect/DriftModelWriter.h"
 #include "tests/support/effect/ScreenEffectTextureWriter.h"
 #include "tests/support/effect/SmokeModelWriter.h"
@@ -236,6 +237,8 @@ void WriteSeqTreeFiles(const std::filesystem::path& root, stPicture::tRGBA hudFi
     WriteVehicleLampTree(root);
     // The head lights' projector and their strength over the picture.
     WriteHeadLightTree(root);
+    // The bikes' shadow models, the blobs' textures and the neon models and projectors.
+    WriteShadowTree(root);
     // The speed lines' and the burning-turn burst's textures of the screen effect.
     WriteScreenEffectTextures(root);
     // The tyre marks' texture, the drift's fires and the slipstream's model.

@@ -1,0 +1,93 @@
+#include "tests/support/effect/FlatRoadScene.h"
+
+#include "common/draw/clConsole.h"
+#include "common/draw/clGraphicFrame.h"
+#include "common/fbo.h"
+#include "common/math/clMatrix44f.h"
+#include "race/clEffCourseType.h"
+#include "tests/support/common/ModelFileWriter.h"
+
+using nsSystem::nsMath::clMatrix44f;
+
+void FlatRoadScene::SetUp()
+{
+    DrawTestScene::SetUp();
+    m_stack = std::make_unique<GraphicFrameStack>();
+    clConsole::Init();
+}
+
+void FlatRoadScene::TearDown()
+{
+    m_view.reset();
+    clConsole::Quit();
+    m_stack.reset();
+    DrawTestScene::TearDown();
+}
+
+void FlatRoadScene::writeFlatRoad()
+{
+    ModelDesc model = QuadModel();
+    ModelMeshDesc& mesh = model.topNodes[0].meshes[0];
+    mesh.positions = {{ROAD_X - ROAD_HALF, 0.0f, ROAD_Z + ROAD_HALF},
+                      {ROAD_X + ROAD_HALF, 0.0f, ROAD_Z + ROAD_HALF},
+                      {ROAD_X + ROAD_HALF, 0.0f, ROAD_Z - ROAD_HALF},
+                      {ROAD_X - ROAD_HALF, 0.0f, ROAD_Z - ROAD_HALF}};
+    mesh.normals.assign(4, {0.0f, 1.0f, 0.0f});
+    mesh.sphereCenter = {ROAD_X, 0.0f, ROAD_Z};
+    mesh.sphereRadius = ROAD_HALF * 1.5f;
+    model.topNodes[0].sphereCenter = mesh.sphereCenter;
+    model.topNodes[0].sphereRadius = mesh.sphereRadius;
+    WriteModelFile(".", clEffCourseType(HIGHWAY).getRoadModel(), model);
+}
+
+void FlatRoadScene::lookFrom(float x, float height, float z, float pitch)
+{
+    m_view = std::make_unique<clMMVIEW>(0, 0, 1360, 768, 60.0f, 1.0f, 80000.0f);
+    m_view->setupView();
+    m_view->setFrustum();
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackLoadIdentity();
+    glpackRotatef(pitch, 1.0f, 0.0f, 0.0f);
+    glpackTranslatef(-x, -height, -z);
+}
+
+std::array<int, 2> FlatRoadScene::onScreen(float x, float y, float z, int width, int height)
+{
+    float mv[16];
+    float pr[16];
+    glpackGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    glpackGetFloatv(GL_PROJECTION_MATRIX, pr);
+    const clMatrix44f clip = clMatrix44f::from(pr) * clMatrix44f::from(mv);
+    const float* m = clip.m;
+    const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
+    const float nx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / w;
+    const float ny = (m[1] * x + m[5] * y + m[9] * z + m[13]) / w;
+    return {static_cast<int>((nx * 0.5f + 0.5f) * static_cast<float>(width)),
+            static_cast<int>((0.5f - ny * 0.5f) * static_cast<float>(height))};
+}
+
+std::array<double, 2> FlatRoadScene::patch(const clFrameBufferObject& target, float x, float z)
+{
+    const std::array<int, 2> at = onScreen(x, 0.0f, z, target.getWidth(), target.getHeight());
+    const stPicture picture = ReadTargetRegion(target, at[0] - 4, at[1] - 4, 9, 9);
+    double alpha = 0.0;
+    for (int py = 0; py < picture.height; ++py) {
+        for (int px = 0; px < picture.width; ++px) {
+            alpha += picture.at(px, py)[3];
+        }
+    }
+    return {MeanLevel(picture), alpha / (picture.width * picture.height)};
+}
+
+void FlatRoadScene::clearPicture(float level)
+{
+    clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();
+    for (int set = 0; set < 2; ++set) {
+        sequence.bind();
+        glClearColor(level, level, level, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        sequence.unbind();
+        sequence.swap();
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "common/gl/clMMVIEW.h"
+#include "tests/support/common/DrawTestScene.h"
+#include "tests/support/common/GraphicFrameStack.h"
+
+class clFrameBufferObject;
+
+// A drawing scene for the road's light passes: the graphic frame, the shader and
+// render-target tables and the developers' console, and one flat square of road on the
+// ground around (ROAD_X, ROAD_Z) under the highway's whole-road model name, far outside
+// every sector, so that a light pass draws the whole road model.
+class FlatRoadScene : public DrawTestScene {
+protected:
+    static constexpr int HIGHWAY = 0;
+    static constexpr float ROAD_X = 20000.0f;
+    static constexpr float ROAD_Z = 20000.0f;
+    static constexpr float ROAD_HALF = 1000.0f;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    static void writeFlatRoad();
+    // The race camera at (x, height, z) looking along −z, tilted down by `pitch`.
+    void lookFrom(float x, float height, float z, float pitch);
+    // Where a world point lands in a target of `width` × `height`, from its top-left.
+    static std::array<int, 2> onScreen(float x, float y, float z, int width, int height);
+    // The mean brightness and alpha of a 9 × 9 patch around a point on the road.
+    static std::array<double, 2> patch(const clFrameBufferObject& target, float x, float z);
+    // The sequence buffer's both pictures cleared to grey `level` (0..1) and depth 1.
+    static void clearPicture(float level);
+
+    std::unique_ptr<GraphicFrameStack> m_stack;
+    std::unique_ptr<clMMVIEW> m_view;
+};
