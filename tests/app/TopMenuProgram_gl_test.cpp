@@ -86,7 +86,9 @@ TEST(TopMenuProgram, TheProgramStartedOnTheTopMenuEndsOnItsEndRow)
     }
     l_run = nullptr;
     EXPECT_EQ(status, 0);
-    EXPECT_GT(run.titleBarPixels, 290 * 13) << "the top menu's panel, not a placeholder";
+    // The bar's blue, the title's letters (the developers' console, shown in a developer
+    // sequence) drawn over part of it.
+    EXPECT_GT(run.titleBarPixels, 260 * 13) << "the top menu's panel, not a placeholder";
     EXPECT_LT(run.frames, FRAME_LIMIT) << "ended by its End row";
 }
 

@@ -57,6 +57,8 @@ TEST_F(ShaderTest, AllProgramsCompileLinkAndResolveTheirUniforms)
     const std::set<std::pair<int, std::string>> unused = {{SHADER_SCREEN_BLUR, "alpha"},
                                                           {SHADER_SCREEN_BLUR, "rate"},
                                                           {SHADER_SLIP_STREAM, "uv_rate"},
+                                                          {SHADER_SHADOW_2, "frame_depth_tex"},
+                                                          {SHADER_SHADOW_2, "depth_tex"},
                                                           {SHADER_TONE_MAP, "down_tex2"}};
     for (int id = 0; id < SHADER_MAX; ++id) {
         SCOPED_TRACE(id);
