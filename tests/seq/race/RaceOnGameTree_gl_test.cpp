@@ -52,7 +52,6 @@ constexpr int CAMERA_READ_EVERY = 32;
 // Frames after the goal at which the finish is drawn: its animation well under way.
 constexpr int RESULT_FRAME = 20;
 constexpr int FRAME_LIMIT = 12000;
-constexpr int NEVER = 1 << 30;
 // Heights above a posture's origin of the painted body: a bike's and a traffic car's
 // (2.5 times as large).
 constexpr float BIKE_BODY_Y = 2.0f;
@@ -173,7 +172,7 @@ TEST_F(RaceOnGameTreeTest, ARivalAndATrafficCarShowInTheirPaintAndTheGoalShowsTh
     m_lights = std::make_unique<clLightControl>();
     ScreenHarness& h = *m_harness;
     h.setComposed(true);
-    h.setDrawEvery(NEVER);
+    h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
     h.work().setCourse(0);
     h.work().setBikeType(0);
     clFiber* race = seqRaceSingle(h.manager());
@@ -213,7 +212,7 @@ TEST_F(RaceOnGameTreeTest, ARivalAndATrafficCarShowInTheirPaintAndTheGoalShowsTh
         const bool looked = searching && (next % CAMERA_READ_EVERY == 0 ||
                                           (next % SEARCH_DRAW_EVERY == 0 && BothLikelyNear(camera, probe)));
         const bool drawn = resultFrame || looked;
-        h.setDrawEvery(drawn ? 1 : NEVER);
+        h.setDrawEvery(drawn ? 1 : ScreenHarness::NEVER_DRAWN);
         draws.clear();
         h.frame();
         started = started == 0 && work.isStart() ? h.frameNumber() : started;
@@ -258,7 +257,7 @@ TEST_F(RaceOnGameTreeTest, ARivalAndATrafficCarShowInTheirPaintAndTheGoalShowsTh
             raceScene = scene;
         }
     }
-    h.setDrawEvery(NEVER);
+    h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
 
     ASSERT_GT(started, 0);
     ASSERT_GT(candidates, 0) << "no drawn frame had a rival and a traffic car in view";

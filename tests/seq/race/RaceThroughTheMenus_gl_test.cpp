@@ -40,7 +40,6 @@ constexpr int RACE_DRAW_EVERY = 60;
 // The menus are drawn on every third frame, as a loaded frame loop's catch-up frames
 // would leave them: often enough to leave whatever state they leave.
 constexpr int MENU_DRAW_EVERY = 3;
-constexpr int NEVER = 1 << 30;
 // Frames of a screen before the player acts on it: its fade-in is over.
 constexpr int HANDS_OFF_FRAMES = 15;
 // The menus take some hundreds of frames, the race some thousands.
@@ -146,7 +145,7 @@ TEST_F(RaceThroughTheMenusTest, EverySixtiethFrameShowsRoadToTheGoalRiddenAlongT
             }
             ++raceFrames;
             const bool draw = raceFrames % RACE_DRAW_EVERY == 0;
-            h.setDrawEvery(draw ? 1 : NEVER);
+            h.setDrawEvery(draw ? 1 : ScreenHarness::NEVER_DRAWN);
             h.frame();
             if (work.getPlayer() != nullptr && !OnCourseGround(*work.getPlayer())) {
                 ++offGround;
