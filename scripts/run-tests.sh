@@ -18,25 +18,54 @@ source "$root/scripts/shader-cache-env.sh"
 
 # Tests at once: two a core, since a test waits on its board, its child program or Xvfb
 # about as often as it computes, and a core that waits is lost on a two-core machine; or
-# fewer when each needs `per_job_gb` of the memory there is.
+# fewer when each needs `per_job_gb` of the memory there is. Runs of this script on one
+# machine share its memory: each notes what its running suite may take (its shards at
+# once times what each needs) in a claim file named by its process, and a suite that
+# starts leaves room for the claims of the other runs still alive, however little they
+# hold yet (a sanitizer shard grows over its tests).
+memory_claims=${CI_MEMORY_CLAIMS:-/tmp/arcade-bike-ci-memory}
+mkdir -p "$memory_claims"
+
+others_claimed_kb() {
+  local claim pid total=0
+  for claim in "$memory_claims"/*; do
+    [ -f "$claim" ] || continue
+    pid=${claim##*/}
+    [ "$pid" = "$$" ] && continue
+    if [ -d "/proc/$pid" ]; then
+      total=$(( total + $(cat "$claim") ))
+    else
+      rm -f "$claim"
+    fi
+  done
+  echo "$total"
+}
+
 jobs_for_memory() {
-  local per_job_gb=$1
-  local available_kb jobs
+  local per_job_kb=$(( $1 * 1024 * 1024 ))
+  local available_kb unclaimed_kb jobs
   available_kb=$(awk '/MemAvailable/ {print $2}' /proc/meminfo)
-  jobs=$(( available_kb / (per_job_gb * 1024 * 1024) ))
+  unclaimed_kb=$(( $(awk '/MemTotal/ {print $2}' /proc/meminfo) - $(others_claimed_kb) ))
+  (( unclaimed_kb < available_kb )) && available_kb=$unclaimed_kb
+  jobs=$(( available_kb / per_job_kb ))
   (( jobs < 1 )) && jobs=1
   (( jobs > 2 * $(nproc) )) && jobs=$(( 2 * $(nproc) ))
+  echo $(( jobs * per_job_kb )) > "$memory_claims/$$"
   echo "$jobs"
 }
 
 # Runs the build's ctest entries (shards of many tests a process) under a virtual X
-# server, keeping ctest's report for the table of slowest tests.
+# server, keeping ctest's report for the table of slowest tests; the suite's memory claim
+# ends with it.
 run_suite() {
-  local dir=$1
+  local dir=$1 status=0
   shift
   rm -rf "$dir/test-times"
   (cd "$dir" && xvfb-run -a -s "-screen 0 1360x768x24" \
-     ctest --output-on-failure --no-tests=error -j "${SUITE_JOBS:-$(jobs_for_memory 2)}" "$@") | tee "$dir/ctest.log"
+     ctest --output-on-failure --no-tests=error -j "${SUITE_JOBS:-$(jobs_for_memory 2)}" "$@") | tee "$dir/ctest.log" ||
+    status=$?
+  rm -f "$memory_claims/$$"
+  return "$status"
 }
 
 sanitizer_build() {
