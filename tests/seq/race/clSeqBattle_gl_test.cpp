@@ -18,6 +18,8 @@
 #include "common/lua/clConfig.h"
 #include "race/clEffCourseType.h"
 #include "race/clLap.h"
+#include "race/clOtherCar.h"
+#include "race/clPlayerCar.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "race_console/clConsoleGoalResult.h"
@@ -29,6 +31,8 @@
 #include "tests/support/common/PixelProbe.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race/BattleGridWriter.h"
+#include "tests/support/race/EnemyProbe.h"
+#include "tests/support/race/PlayerBikeProbe.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/RaceDrawProbe.h"
@@ -802,5 +806,66 @@ TEST_F(SeqBattleTest, ABikeInAWipeOutTakesNoHitFromAnotherBike)
         });
         EXPECT_EQ(hits > 0, !wiping) << wiping;
         EXPECT_EQ(partners, hits) << wiping;
+    }
+}
+
+// Between two turns the own bike meets a rival or a running traffic car at its own place,
+// every other vehicle far off: it hands the contact over (the rival takes the player's
+// hit, the car the player's push, and the own record names the car for the other
+// cabinets) unless it is wiping out, when the partner takes nothing and nothing is sent.
+TEST_F(SeqBattleTest, ABikeInAWipeOutNeitherGivesNorTakesAHitWithARivalOrACar)
+{
+    enum enPartner { RIVAL, CAR };
+    for (const enPartner partner : {RIVAL, CAR}) {
+        FakeBattle& battle = startRow({0, 1});
+        int raceFrames = 0;
+        int car = -1;
+        race([&](int) {
+            raceFrames += m_harness->work().isStart() ? 1 : 0;
+            for (int k = 0; raceFrames > 0 && car < 0 && k < m_probe->trafficCount(); ++k) {
+                car = m_probe->trafficId(k) >= 0 ? k : -1;
+            }
+            return car >= 0 || raceFrames > 300;
+        });
+        ASSERT_GE(car, 0);
+        clPlayerBike& own = m_probe->seatBike(0);
+        const clMatrix at = own.getPostureMatrix();
+        const auto placed = [&](int vehicle, bool met) {
+            clMatrix m = at;
+            m.m[12] += met ? -1.0f : 2000.0f * static_cast<float>(vehicle + 1);
+            m.m[14] += met ? 0.0f : 3000.0f;
+            return m;
+        };
+        for (const bool wiping : {false, true}) {
+            const std::string row = std::string(partner == RIVAL ? "rival" : "car") + (wiping ? " wiping" : "");
+            clPlayerBikeProbe(m_probe->seatBike(1)).setPostureMatrix(placed(0, false));
+            for (int i = 0; i < m_probe->rivalCount(); ++i) {
+                clEnemyProbe rival(m_probe->rival(i));
+                rival.setPostureMatrix(placed(1 + i, partner == RIVAL && i == 0));
+                rival.crashedId() = -1;
+                rival.hitCheck().getState().hitFlag = false;
+            }
+            for (int k = 0; k < m_probe->trafficCount(); ++k) {
+                clOtherCar& other = m_probe->traffic(k);
+                other.setPostureMatrix(placed(3 + k, partner == CAR && k == car));
+                other.setClashedCarType(cchc::CAR_TYPE_OTHER);
+                other.getHitCheck().getState().hitFlag = false;
+            }
+            clPlayerBikeProbe(own).setWipeGuard(wiping);
+            ASSERT_EQ(own.checkWipe(), wiping) << row;
+            own.getCar().getHitCheck()->getState().hitFlag = false;
+            battle.getData().carHit = 0xffff;
+            m_probe->checkHitAll();
+            // The bike's own test finds the contact either way.
+            EXPECT_TRUE(own.getHitCheck()) << row;
+            if (partner == RIVAL) {
+                EXPECT_EQ(clEnemyProbe(m_probe->rival(0)).crashedId(), wiping ? -1 : 0) << row;
+                EXPECT_EQ(battle.getData().carHit, 0xffff) << row;
+            } else {
+                const clOtherCar& met = m_probe->traffic(car);
+                EXPECT_EQ(met.getClashedCarType() == cchc::CAR_TYPE_PLAYER, !wiping) << row;
+                EXPECT_EQ(battle.getData().carHit, wiping ? 0xffff : met.getEntry()) << row;
+            }
+        }
     }
 }

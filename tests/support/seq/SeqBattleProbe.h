@@ -3,7 +3,10 @@
 #include "common/math/stVector3.h"
 
 class clConsoleGoalResult;
+class clEnemy;
 class clFiber;
+class clOtherCar;
+class clPlayerBike;
 class clSeqBattle;
 
 // Reaches into a battle race between two of its turns (its fiber suspended, main
@@ -38,6 +41,12 @@ public:
     int trafficId(int k) const;
     // The traffic hit seat 0..3's last applied record still reports (0xFFFF none).
     int pendingCarHit(int seat) const;
+    // The vehicles themselves, to be placed between two turns, and the race's hit step
+    // over all of them run at once.
+    clPlayerBike& seatBike(int seat) const;
+    clEnemy& rival(int rival) const;
+    clOtherCar& traffic(int k) const;
+    void checkHitAll();
 
 private:
     clSeqBattle& m_race;
