@@ -16,6 +16,8 @@
 
 #include "common/draw/clConsole.h"
 #include "common/lua/clConfig.h"
+#include "effect/clShadow.h"
+#include "effect/clShadowManager.h"
 #include "race/clEffCourseType.h"
 #include "race/clLap.h"
 #include "race/clOtherCar.h"
@@ -867,5 +869,65 @@ TEST_F(SeqBattleTest, ABikeInAWipeOutNeitherGivesNorTakesAHitWithARivalOrACar)
                 EXPECT_EQ(battle.getData().carHit, wiping ? 0xffff : met.getEntry()) << row;
             }
         }
+    }
+}
+
+// Every vehicle casts a shadow entered with the race's shadow manager: the own bike from
+// the course lamps, the other player's bike and each rival a blob under its model (the
+// player's at the display scale its tyre marks take), each running traffic car, once
+// drawn, a car blob on the car. A drawn frame renders the shadow maps, but not in light
+// mode.
+TEST_F(SeqBattleTest, EveryVehicleCastsAShadowAndLightModeRendersNoShadowMap)
+{
+    const auto near = [](const nsSystem::nsMath::clMatrix44f& at, const stVector3& p) {
+        return std::hypot(at.m[12] - p.x, at.m[14] - p.z) < 0.5f;
+    };
+    for (const int light : {0, 1}) {
+        startRow({0, 2});
+        const ConfigSwitch lightMode("LIGHT_MODE", light);
+        int raceFrames = 0;
+        race([&](int) {
+            raceFrames += m_harness->work().isStart() ? 1 : 0;
+            // The last frame drawn.
+            if (raceFrames == 9) {
+                m_harness->setDrawEvery(1);
+            }
+            return raceFrames >= 10;
+        });
+        const clShadowManager* shadows = clShadowManager::getInstance();
+        ASSERT_NE(shadows, nullptr) << light;
+        const std::vector<clShadow*>& casters = shadows->getCasters();
+        const auto entered = [&](const clShadow& s) {
+            return std::find(casters.begin(), casters.end(), &s) != casters.end();
+        };
+        ASSERT_EQ(m_probe->rivalCount(), 2);
+        EXPECT_EQ(casters.size(), static_cast<std::size_t>(2 + 2 + m_probe->trafficCount())) << light;
+        const clShadow& own = m_probe->seatShadow(0);
+        EXPECT_TRUE(entered(own) && own.isLampLight() && own.m_enable) << light;
+        const clShadow& other = m_probe->seatShadow(2);
+        EXPECT_TRUE(entered(other) && other.hasBikeBlob()) << light;
+        EXPECT_TRUE(near(other.getMatrix(), m_probe->seatPosition(2))) << light;
+        EXPECT_EQ(other.m_blob_scale, m_probe->seatTireLineRate(2)) << light;
+        for (int i = 0; i < 2; ++i) {
+            const clShadow& blob = m_probe->rivalShadow(i);
+            EXPECT_TRUE(entered(blob) && blob.hasBikeBlob() && blob.m_enable) << light << " rival " << i;
+            EXPECT_TRUE(near(blob.getMatrix(), m_probe->rivalPosition(i))) << light << " rival " << i;
+        }
+        int cars = 0;
+        for (int k = 0; k < m_probe->trafficCount(); ++k) {
+            const clShadow& caster = m_probe->trafficShadow(k);
+            EXPECT_TRUE(entered(caster)) << light << " car " << k;
+            if (m_probe->trafficId(k) >= 0) {
+                cars += 1;
+                EXPECT_TRUE(caster.hasCarBlob()) << light << " car " << k;
+                EXPECT_TRUE(near(caster.getMatrix(), m_probe->traffic(k).getPostureMatrix().getTranslation()))
+                    << light << " car " << k;
+            } else {
+                EXPECT_FALSE(caster.m_enable) << light << " car " << k;
+            }
+        }
+        EXPECT_GT(cars, 0) << light;
+        // The main light's view is taken when the maps are rendered.
+        EXPECT_EQ(shadows->getLightProjection(0) == nsSystem::nsMath::clMatrix44f::identity(), light == 1) << light;
     }
 }

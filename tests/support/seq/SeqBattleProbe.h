@@ -8,6 +8,7 @@ class clFiber;
 class clOtherCar;
 class clPlayerBike;
 class clSeqBattle;
+class clShadow;
 
 // Reaches into a battle race between two of its turns (its fiber suspended, main
 // thread): where its seats' bikes and its rivals stand, which seat each rival fills,
@@ -47,6 +48,12 @@ public:
     clEnemy& rival(int rival) const;
     clOtherCar& traffic(int k) const;
     void checkHitAll();
+    // The casters of seat 0..3 (present), rival r and traffic slot k; and the display
+    // scale of another seat's bike that its hub's tyre marks take.
+    const clShadow& seatShadow(int seat) const;
+    const clShadow& rivalShadow(int rival) const;
+    const clShadow& trafficShadow(int k) const;
+    float seatTireLineRate(int seat) const;
 
 private:
     clSeqBattle& m_race;
