@@ -30,6 +30,7 @@
 #include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/PictureFile.h"
+#include "tests/support/effect/ShadowTreeWriter.h"
 #include "tests/support/common/PixelProbe.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race/BattleGridWriter.h"
@@ -71,6 +72,7 @@ protected:
     {
         if (!m_treeWritten) {
             WriteRaceConsoleDataTree(m_dir.path());
+            WriteShadowTree(m_dir.path());
             m_treeWritten = true;
         }
         WriteCpuConfigScripts(m_dir.path(), stCpuConfigFixture{});
