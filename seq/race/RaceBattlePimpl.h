@@ -39,6 +39,10 @@ struct clSeqBattle::stPimpl : stRaceScene {
         std::unique_ptr<clPlayerBike> ownedBike;
         // Made after the model and ended before it.
         std::unique_ptr<clCarEffector> effector;
+        // The own bike's is the scene's (cast from the course lamps); another seat's is
+        // a blob under its bike, made and ended with its model.
+        clShadow* shadow = nullptr;
+        std::unique_ptr<clShadow> ownedShadow;
         int runner = -1;
         int voice = -1;
         // The last applied record of the seat, and a spare kept reset.
@@ -57,6 +61,8 @@ struct clSeqBattle::stPimpl : stRaceScene {
         int bikeType = 0;
         std::unique_ptr<clBikeModel> model;
         std::unique_ptr<clCarEffector> effector;
+        // A blob on the road under the rival, following its model.
+        std::unique_ptr<clShadow> shadow;
         std::unique_ptr<clEnemy> enemy;
         int runner = -1;
         int voice = -1;
@@ -71,6 +77,7 @@ struct clSeqBattle::stPimpl : stRaceScene {
     struct stOtherCar {
         std::unique_ptr<clOtherCar> car;
         std::unique_ptr<clCarEffector> effector;
+        std::unique_ptr<clShadow> shadow;
         int sector = -1;
         bool displayed = true;
         // Sent in the master record once; again only after the generator set it up anew.

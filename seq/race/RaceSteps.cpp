@@ -464,6 +464,28 @@ void FollowModel(clShadow& shadow, const clBikeModel& model)
     shadow.m_matrix_ptr = model.getWipe() != 0 ? &model.getCrashMatrix() : &model.m_matrix;
 }
 
+std::unique_ptr<clShadow> StartBlobShadow(const clEffBikeType& bike, clBikeModel& model)
+{
+    auto shadow = std::make_unique<clShadow>(bike, false, false);
+    shadow->setBikeModelID(bike);
+    shadow->m_matrix_ptr = &model.m_matrix;
+    return Registered(std::move(shadow));
+}
+
+std::unique_ptr<clShadow> StartTrafficShadow(clBikeModel* model)
+{
+    std::unique_ptr<clShadow> shadow = Registered(std::make_unique<clShadow>(model, false, true));
+    shadow->m_enable = false;
+    return shadow;
+}
+
+void ShowTrafficShadow(clShadow& shadow, clBikeModel& model, int type, bool shown)
+{
+    shadow.replaceModel(&model);
+    shadow.setOtherCarModelID(type);
+    shadow.m_enable = shown;
+}
+
 void EffectMapDepth()
 {
     if (clEffectManager* effects = clEffectManager::getInstance()) {
@@ -518,7 +540,9 @@ void HitObstaclesWithBike(stRaceScene& scene, clPlayerBike& bike, int runner, fl
 
 void DrawCourseOpaque(stRaceScene& scene)
 {
-    nsSceneDraw::ShadowMaps();
+    if (!scene.bareLightMode) {
+        nsSceneDraw::ShadowMaps();
+    }
     ClearAlpha();
     scene.map->setupLight();
     SetupGroup(LIGHT_GROUP_2);

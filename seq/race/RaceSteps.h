@@ -155,6 +155,13 @@ std::unique_ptr<clShadow> Registered(std::unique_ptr<clShadow> shadow);
 void StartPlayerShadow(stRaceScene& scene);
 // The caster follows the model's wipe-out tumble while it runs, else its matrix.
 void FollowModel(clShadow& shadow, const clBikeModel& model);
+// A blob on the road under a bike of `bike`'s class, following `model`'s matrix.
+std::unique_ptr<clShadow> StartBlobShadow(const clEffBikeType& bike, clBikeModel& model);
+// A traffic car's caster, hidden until the drawing gives it the car's model.
+std::unique_ptr<clShadow> StartTrafficShadow(clBikeModel* model);
+// A traffic car's caster on the `model` of car type `type` it is drawn with, cast when
+// the car is shown.
+void ShowTrafficShadow(clShadow& shadow, clBikeModel& model, int type, bool shown);
 void EffectMapDepth();
 void EffectComposite();
 // The screen effect fed from the player's bike, everything at rest once the race is
@@ -258,7 +265,7 @@ void HitObstaclesWithBike(stRaceScene& scene, clPlayerBike& bike, int runner, fl
 
 // This frame's shadow maps, the course's opaque passes in the race's order with the
 // light maps (the neon and shadows laid over the road), the obstacles among them, then
-// the map-depth copy; the effect passes left out in bare light mode.
+// the map-depth copy; the shadow maps and the effect passes left out in bare light mode.
 void DrawCourseOpaque(stRaceScene& scene);
 // The player's bike lit by the head-light beam its effect hub finds it in.
 void DrawLitPlayer(stRaceScene& scene, clCarEffector& effector);

@@ -129,6 +129,8 @@ void clSeqBattle::buildCourse_()
     p.map = std::make_unique<clMap>(course, false);
     p.announce = std::make_unique<clAnnounce>(true);
     p.environment = std::make_unique<clEnvironment>();
+    const bool lightMode = clConfig::isLightMode();
+    StartShadows(p, lightMode ? LIGHT_MODE_SHADOW_SIZE : SHADOW_SIZE, !lightMode);
     const stVector3 start = {course.getX(), 0.0f, course.getZ()};
     p.demoCamera = std::make_unique<clDemoCamera>(DEMO_RESIST, 0, &start, nullptr);
 }
@@ -204,9 +206,12 @@ void clSeqBattle::buildSeat_(int seat, int slot)
         p.voice = s.voice;
         p.model = std::move(s.ownedModel);
         p.player = std::move(s.ownedBike);
+        StartPlayerShadow(p);
     } else {
+        s.ownedShadow = StartBlobShadow(bike, *s.ownedModel);
         p.announce->entry(s.runner, false);
     }
+    s.shadow = own ? p.shadow.get() : s.ownedShadow.get();
     s.model = own ? p.model.get() : s.ownedModel.get();
     s.bike = own ? p.player.get() : s.ownedBike.get();
     s.bike->push();
@@ -248,6 +253,7 @@ void clSeqBattle::buildTraffic_()
         stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(k)];
         t.car = std::make_unique<clOtherCar>(0);
         t.effector = MakeEffector(p.trafficModels[0].get(), stCarEffectorParam::OWNER_TRAFFIC, 0, -1);
+        t.shadow = StartTrafficShadow(p.trafficModels[0].get());
     }
     if (setUp != nullptr) {
         setUp->setEnemyMovable(MOVABLE_RIVALS);
@@ -274,6 +280,7 @@ void clSeqBattle::buildRivals_()
         r.enemy = std::make_unique<clEnemy>(index, x, z, course.getR(), setUp);
         r.model = std::make_unique<clBikeModel>(bike.getModelType(), RIVAL_COLOR, false, true, 0, false, false);
         r.effector = MakeEffector(r.model.get(), stCarEffectorParam::OWNER_RIVAL2, r.bikeType, RIVAL_COLOR);
+        r.shadow = StartBlobShadow(bike, *r.model);
         if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
             r.voice = sounds->entry(r.bikeType, r.enemy->getPostureMatrix(), index, false);
         }
@@ -353,6 +360,9 @@ clSeqBattle::~clSeqBattle()
         model.reset();
     }
     p.demoCamera.reset();
+    for (stPimpl::stSeat& s : p.seats) {
+        s.ownedShadow.reset();
+    }
     EndCourse(p);
     for (stPimpl::stSeat& s : p.seats) {
         s.effector.reset();

@@ -17,7 +17,8 @@ constexpr int TRAFFIC_EFFECTS = 20;
 }  // namespace
 
 // The other players' bikes and the rivals, each at the display scale of its bike type
-// seen from the own bike's eye; the bikes lit by the head-light beam they are in.
+// seen from the own bike's eye; the bikes lit by the head-light beam they are in. One not
+// displayed casts no shadow either.
 void clSeqBattle::drawSeats_()
 {
     stPimpl& p = *m_pimpl;
@@ -27,6 +28,7 @@ void clSeqBattle::drawSeats_()
             continue;
         }
         s.effector->m_draw = s.displayed;
+        s.shadow->m_enable = s.displayed;
         float headLightRate = 0.0f;
         s.effector->checkHeadLightArea(&headLightRate);
         if (!s.displayed) {
@@ -38,6 +40,7 @@ void clSeqBattle::drawSeats_()
     for (int i = 0; i < p.rivalCount(); ++i) {
         stPimpl::stRival& r = p.rivals[static_cast<std::size_t>(i)];
         r.effector->m_draw = r.displayed;
+        r.shadow->m_enable = r.displayed;
         r.effector->checkHeadLightArea(nullptr);
         if (!r.displayed) {
             continue;
@@ -49,7 +52,8 @@ void clSeqBattle::drawSeats_()
 }
 
 // The traffic cars through the model pool, their hubs following the model they are drawn
-// with; a car without type or colour is not drawn and shows no effects.
+// with, and so their shadows; a car without type or colour is not drawn and shows no
+// effects and no shadow.
 void clSeqBattle::drawOtherCar()
 {
     stPimpl& p = *m_pimpl;
@@ -62,11 +66,13 @@ void clSeqBattle::drawOtherCar()
             clBikeModel& model = *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
             model.m_matrix = DrawScaled(t.car->getPostureMatrix());
             FollowTrafficModel(*t.effector, model, type, t.displayed);
+            ShowTrafficShadow(*t.shadow, model, type, t.displayed);
             return t.displayed;
         });
     for (const stPimpl::stOtherCar& t : p.traffic) {
         if (!t.placed()) {
             HideEffects(*t.effector);
+            t.shadow->m_enable = false;
         }
     }
 }

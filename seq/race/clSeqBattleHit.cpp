@@ -171,8 +171,8 @@ void clSeqBattle::bikeAgainstOthers_(int seat)
 
 // A present seat's bike after the contacts: the obstacles it meets, its pending hit,
 // its model posed (crash and wipe-out included), its sparks and marks, its place for the
-// lap tracking and the sounds, the own bike's lights and lamps, its slipstream and
-// whether it is near enough to be drawn.
+// lap tracking and the sounds, the own bike's lights and lamps (another seat's blob at
+// its display scale), its slipstream and whether it is near enough to be drawn.
 void clSeqBattle::hitRevisePlayer(int seat)
 {
     stPimpl& p = *m_pimpl;
@@ -207,7 +207,9 @@ void clSeqBattle::hitRevisePlayer(int seat)
         nsRaceSteps::CourseLights(at);
         nsRaceSteps::RaceLamps(bike, bike.getBrake() != 0.0f, clWorkSpace::getInstance()->isGoal());
     } else {
-        s.effector->m_tire_line_rate = nsSeqUtil::GetEnemyScale(s.bikeType, s.model->m_matrix, p.cameraPos);
+        const float scale = nsSeqUtil::GetEnemyScale(s.bikeType, s.model->m_matrix, p.cameraPos);
+        s.effector->m_tire_line_rate = scale;
+        s.shadow->m_blob_scale = scale;
     }
     seatSlipStream_(seat);
     if (const clEffectManager* effects = clEffectManager::getInstance()) {
@@ -245,6 +247,7 @@ void clSeqBattle::poseSeat_(int seat)
     nsRaceSteps::PoseBurningTurn(model, bike.checkJump(), bike.getBurningturnCount(), bike.getBurningturnDash(),
                                  s.burningCount, s.airborne);
     model.m_straight = !bike.checkCurve();
+    nsRaceSteps::FollowModel(*s.shadow, model);
     model.setupRider(bike.getSpeed(), bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
                      bike.getSripStreamLevel(), bike.get_tiltRad(), bike.getThrottle());
 }
@@ -318,6 +321,8 @@ void clSeqBattle::hitReviseEnemy()
         r.model->setupRider(kmh, rival.getMaxSpeed(), rival.getBurningTurnLevel(), rival.getBurningTurnCount(),
                             rival.getSripStreamLevel(), rival.getTiltRad(), 1.0f);
         clLap::setPos(r.runner, &rival.getPostureMatrix());
+        nsRaceSteps::FollowModel(*r.shadow, *r.model);
+        r.shadow->m_blob_scale = nsSeqUtil::GetEnemyScale(r.bikeType, r.model->m_matrix, p.cameraPos);
         rivalSurroundings_(static_cast<int>(&r - p.rivals.data()), p.isMaster() || !p.newMaster);
         r.effector->setup(clCarEffector::stUpdateParam(rival, *r.model));
         r.effector->update();

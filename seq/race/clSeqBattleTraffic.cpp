@@ -135,6 +135,7 @@ void clSeqBattle::hitReviseOtherCar()
     for (stPimpl::stOtherCar& t : p.traffic) {
         if (t.placed()) {
             t.car->hitMove();
+            t.shadow->m_matrix = nsSystem::nsMath::clMatrix44f::from(t.car->getPostureMatrix().m);
         }
     }
     if (!p.isMaster()) {

@@ -53,9 +53,7 @@ bool clSeqRaceSingleThread::drawOtherCarModel(int slot)
     clBikeModel& model = *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
     model.m_matrix = DrawScaled(t.car->getPostureMatrix());
     FollowTrafficModel(*t.effector, model, type, t.displayed);
-    t.shadow->replaceModel(&model);
-    t.shadow->setOtherCarModelID(type);
-    t.shadow->m_enable = t.displayed;
+    ShowTrafficShadow(*t.shadow, model, type, t.displayed);
     return t.displayed;
 }
 

@@ -270,10 +270,7 @@ void clSeqRaceSingleThread::buildRivals_()
         r.effector =
             MakeEffector(r.model.get(), near ? stCarEffectorParam::OWNER_RIVAL : stCarEffectorParam::OWNER_RIVAL2,
                          bike.getIndex(), colour);
-        auto shadow = std::make_unique<clShadow>(bike, false, false);
-        shadow->setBikeModelID(bike);
-        shadow->m_matrix_ptr = &r.model->m_matrix;
-        r.shadow = Registered(std::move(shadow));
+        r.shadow = StartBlobShadow(bike, *r.model);
         r.runner = clLap::entry(i + 1, RIVAL_ENTRY_X, 0.0f, RIVAL_ENTRY_Z, true,
                                 boss ? clLap::OWNER_ENEMY : clLap::OWNER_ENEMY_SUB, guest);
         p.announce->entry(r.runner, false);
@@ -307,9 +304,7 @@ void clSeqRaceSingleThread::buildTraffic_()
         stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(k)];
         t.car = std::make_unique<clOtherCar>(k);
         t.effector = MakeEffector(p.trafficModels[0].get(), stCarEffectorParam::OWNER_TRAFFIC, 0, -1);
-        // Cast once the drawing has given it the car's model.
-        t.shadow = Registered(std::make_unique<clShadow>(p.trafficModels[0].get(), false, true));
-        t.shadow->m_enable = false;
+        t.shadow = StartTrafficShadow(p.trafficModels[0].get());
     }
 }
 

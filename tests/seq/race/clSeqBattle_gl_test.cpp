@@ -16,8 +16,12 @@
 
 #include "common/draw/clConsole.h"
 #include "common/lua/clConfig.h"
+#include "effect/clShadow.h"
+#include "effect/clShadowManager.h"
 #include "race/clEffCourseType.h"
 #include "race/clLap.h"
+#include "race/clOtherCar.h"
+#include "race/clPlayerCar.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "race_console/clConsoleGoalResult.h"
@@ -26,9 +30,12 @@
 #include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/PictureFile.h"
+#include "tests/support/effect/ShadowTreeWriter.h"
 #include "tests/support/common/PixelProbe.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race/BattleGridWriter.h"
+#include "tests/support/race/EnemyProbe.h"
+#include "tests/support/race/PlayerBikeProbe.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/RaceDrawProbe.h"
@@ -65,6 +72,7 @@ protected:
     {
         if (!m_treeWritten) {
             WriteRaceConsoleDataTree(m_dir.path());
+            WriteShadowTree(m_dir.path());
             m_treeWritten = true;
         }
         WriteCpuConfigScripts(m_dir.path(), stCpuConfigFixture{});
@@ -802,5 +810,126 @@ TEST_F(SeqBattleTest, ABikeInAWipeOutTakesNoHitFromAnotherBike)
         });
         EXPECT_EQ(hits > 0, !wiping) << wiping;
         EXPECT_EQ(partners, hits) << wiping;
+    }
+}
+
+// Between two turns the own bike meets a rival or a running traffic car at its own place,
+// every other vehicle far off: it hands the contact over (the rival takes the player's
+// hit, the car the player's push, and the own record names the car for the other
+// cabinets) unless it is wiping out, when the partner takes nothing and nothing is sent.
+TEST_F(SeqBattleTest, ABikeInAWipeOutNeitherGivesNorTakesAHitWithARivalOrACar)
+{
+    enum enPartner { RIVAL, CAR };
+    for (const enPartner partner : {RIVAL, CAR}) {
+        FakeBattle& battle = startRow({0, 1});
+        int raceFrames = 0;
+        int car = -1;
+        race([&](int) {
+            raceFrames += m_harness->work().isStart() ? 1 : 0;
+            for (int k = 0; raceFrames > 0 && car < 0 && k < m_probe->trafficCount(); ++k) {
+                car = m_probe->trafficId(k) >= 0 ? k : -1;
+            }
+            return car >= 0 || raceFrames > 300;
+        });
+        ASSERT_GE(car, 0);
+        clPlayerBike& own = m_probe->seatBike(0);
+        const clMatrix at = own.getPostureMatrix();
+        const auto placed = [&](int vehicle, bool met) {
+            clMatrix m = at;
+            m.m[12] += met ? -1.0f : 2000.0f * static_cast<float>(vehicle + 1);
+            m.m[14] += met ? 0.0f : 3000.0f;
+            return m;
+        };
+        for (const bool wiping : {false, true}) {
+            const std::string row = std::string(partner == RIVAL ? "rival" : "car") + (wiping ? " wiping" : "");
+            clPlayerBikeProbe(m_probe->seatBike(1)).setPostureMatrix(placed(0, false));
+            for (int i = 0; i < m_probe->rivalCount(); ++i) {
+                clEnemyProbe rival(m_probe->rival(i));
+                rival.setPostureMatrix(placed(1 + i, partner == RIVAL && i == 0));
+                rival.crashedId() = -1;
+                rival.hitCheck().getState().hitFlag = false;
+            }
+            for (int k = 0; k < m_probe->trafficCount(); ++k) {
+                clOtherCar& other = m_probe->traffic(k);
+                other.setPostureMatrix(placed(3 + k, partner == CAR && k == car));
+                other.setClashedCarType(cchc::CAR_TYPE_OTHER);
+                other.getHitCheck().getState().hitFlag = false;
+            }
+            clPlayerBikeProbe(own).setWipeGuard(wiping);
+            ASSERT_EQ(own.checkWipe(), wiping) << row;
+            own.getCar().getHitCheck()->getState().hitFlag = false;
+            battle.getData().carHit = 0xffff;
+            m_probe->checkHitAll();
+            // The bike's own test finds the contact either way.
+            EXPECT_TRUE(own.getHitCheck()) << row;
+            if (partner == RIVAL) {
+                EXPECT_EQ(clEnemyProbe(m_probe->rival(0)).crashedId(), wiping ? -1 : 0) << row;
+                EXPECT_EQ(battle.getData().carHit, 0xffff) << row;
+            } else {
+                const clOtherCar& met = m_probe->traffic(car);
+                EXPECT_EQ(met.getClashedCarType() == cchc::CAR_TYPE_PLAYER, !wiping) << row;
+                EXPECT_EQ(battle.getData().carHit, wiping ? 0xffff : met.getEntry()) << row;
+            }
+        }
+    }
+}
+
+// Every vehicle casts a shadow entered with the race's shadow manager: the own bike from
+// the course lamps, the other player's bike and each rival a blob under its model (the
+// player's at the display scale its tyre marks take), each running traffic car, once
+// drawn, a car blob on the car. A drawn frame renders the shadow maps, but not in light
+// mode.
+TEST_F(SeqBattleTest, EveryVehicleCastsAShadowAndLightModeRendersNoShadowMap)
+{
+    const auto near = [](const nsSystem::nsMath::clMatrix44f& at, const stVector3& p) {
+        return std::hypot(at.m[12] - p.x, at.m[14] - p.z) < 0.5f;
+    };
+    for (const int light : {0, 1}) {
+        startRow({0, 2});
+        const ConfigSwitch lightMode("LIGHT_MODE", light);
+        int raceFrames = 0;
+        race([&](int) {
+            raceFrames += m_harness->work().isStart() ? 1 : 0;
+            // The last frame drawn.
+            if (raceFrames == 9) {
+                m_harness->setDrawEvery(1);
+            }
+            return raceFrames >= 10;
+        });
+        const clShadowManager* shadows = clShadowManager::getInstance();
+        ASSERT_NE(shadows, nullptr) << light;
+        const std::vector<clShadow*>& casters = shadows->getCasters();
+        const auto entered = [&](const clShadow& s) {
+            return std::find(casters.begin(), casters.end(), &s) != casters.end();
+        };
+        ASSERT_EQ(m_probe->rivalCount(), 2);
+        EXPECT_EQ(casters.size(), static_cast<std::size_t>(2 + 2 + m_probe->trafficCount())) << light;
+        const clShadow& own = m_probe->seatShadow(0);
+        EXPECT_TRUE(entered(own) && own.isLampLight() && own.m_enable) << light;
+        const clShadow& other = m_probe->seatShadow(2);
+        EXPECT_TRUE(entered(other) && other.hasBikeBlob()) << light;
+        EXPECT_TRUE(near(other.getMatrix(), m_probe->seatPosition(2))) << light;
+        EXPECT_EQ(other.m_blob_scale, m_probe->seatTireLineRate(2)) << light;
+        for (int i = 0; i < 2; ++i) {
+            const clShadow& blob = m_probe->rivalShadow(i);
+            EXPECT_TRUE(entered(blob) && blob.hasBikeBlob() && blob.m_enable) << light << " rival " << i;
+            EXPECT_TRUE(near(blob.getMatrix(), m_probe->rivalPosition(i))) << light << " rival " << i;
+        }
+        int cars = 0;
+        for (int k = 0; k < m_probe->trafficCount(); ++k) {
+            const clShadow& caster = m_probe->trafficShadow(k);
+            EXPECT_TRUE(entered(caster)) << light << " car " << k;
+            if (m_probe->trafficId(k) >= 0) {
+                cars += 1;
+                EXPECT_TRUE(caster.hasCarBlob()) << light << " car " << k;
+                EXPECT_TRUE(near(caster.getMatrix(), m_probe->traffic(k).getPostureMatrix().getTranslation()))
+                    << light << " car " << k;
+            } else {
+                EXPECT_FALSE(caster.m_enable) << light << " car " << k;
+            }
+        }
+        EXPECT_GT(cars, 0) << light;
+        // The main light's view is taken when the maps are rendered.
+        EXPECT_EQ(shadows->getLightProjection(0) == nsSystem::nsMath::clMatrix44f::identity(), light == 1) << light;
     }
 }

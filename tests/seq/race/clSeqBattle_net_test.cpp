@@ -31,6 +31,7 @@
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLOpeningState.h"
 #include "tests/support/common/PictureFile.h"
+#include "tests/support/effect/ShadowTreeWriter.h"
 #include "tests/support/common/PixelProbe.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/network/LinkConfigWriter.h"
@@ -273,6 +274,7 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
         std::filesystem::create_directories(folder);
         PrepareScreenFolder(folder);
         WriteRaceConsoleDataTree(folder);
+        WriteShadowTree(folder);
         WriteCpuConfigScripts(folder, stCpuConfigFixture{});
         WriteLinkConfig(folder, addresses);
         int ends[2];

@@ -44,6 +44,34 @@ int clSeqBattleProbe::trafficId(int k) const
     return t.placed() ? t.car->getEntry() : -1;
 }
 
+clPlayerBike& clSeqBattleProbe::seatBike(int seat) const { return *m_race.m_pimpl->seat(seat).bike; }
+
+clEnemy& clSeqBattleProbe::rival(int rival) const
+{
+    return *m_race.m_pimpl->rivals[static_cast<std::size_t>(rival)].enemy;
+}
+
+clOtherCar& clSeqBattleProbe::traffic(int k) const { return *m_race.m_pimpl->traffic[static_cast<std::size_t>(k)].car; }
+
+void clSeqBattleProbe::checkHitAll() { m_race.checkHitAll(); }
+
+const clShadow& clSeqBattleProbe::seatShadow(int seat) const { return *m_race.m_pimpl->seat(seat).shadow; }
+
+const clShadow& clSeqBattleProbe::rivalShadow(int rival) const
+{
+    return *m_race.m_pimpl->rivals[static_cast<std::size_t>(rival)].shadow;
+}
+
+const clShadow& clSeqBattleProbe::trafficShadow(int k) const
+{
+    return *m_race.m_pimpl->traffic[static_cast<std::size_t>(k)].shadow;
+}
+
+float clSeqBattleProbe::seatTireLineRate(int seat) const
+{
+    return m_race.m_pimpl->seat(seat).effector->m_tire_line_rate;
+}
+
 int clSeqBattleProbe::pendingCarHit(int seat) const { return m_race.m_pimpl->seat(seat).applied.carHit; }
 
 float clSeqBattleProbe::raceClock() const { return m_race.m_pimpl->clock.getClock(); }

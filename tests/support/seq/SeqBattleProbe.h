@@ -3,8 +3,12 @@
 #include "common/math/stVector3.h"
 
 class clConsoleGoalResult;
+class clEnemy;
 class clFiber;
+class clOtherCar;
+class clPlayerBike;
 class clSeqBattle;
+class clShadow;
 
 // Reaches into a battle race between two of its turns (its fiber suspended, main
 // thread): where its seats' bikes and its rivals stand, which seat each rival fills,
@@ -38,6 +42,18 @@ public:
     int trafficId(int k) const;
     // The traffic hit seat 0..3's last applied record still reports (0xFFFF none).
     int pendingCarHit(int seat) const;
+    // The vehicles themselves, to be placed between two turns, and the race's hit step
+    // over all of them run at once.
+    clPlayerBike& seatBike(int seat) const;
+    clEnemy& rival(int rival) const;
+    clOtherCar& traffic(int k) const;
+    void checkHitAll();
+    // The casters of seat 0..3 (present), rival r and traffic slot k; and the display
+    // scale of another seat's bike that its hub's tyre marks take.
+    const clShadow& seatShadow(int seat) const;
+    const clShadow& rivalShadow(int rival) const;
+    const clShadow& trafficShadow(int k) const;
+    float seatTireLineRate(int seat) const;
 
 private:
     clSeqBattle& m_race;
