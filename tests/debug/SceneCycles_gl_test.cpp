@@ -154,12 +154,19 @@ TEST_F(SceneCyclesTest, AHundredStartsAndExitsOfEachSceneLeaveTheRaceObjectsOthe
     }
 }
 
-TEST_F(SceneCyclesTest, ASceneThatMadeItsOwnRaceObjectsLeavesNoneBehind)
+TEST_F(SceneCyclesTest, ASceneThatMadeItsOwnRaceObjectsLeavesNoneBehindAndItsFramesAreDrawn)
 {
+    // Drawn here, once a scene: the safety figure among the course's obstacles, the
+    // rivals' lines without rivals.
+    m_harness->setDrawEvery(1);
     const stRaceObjects none;
     for (const stSceneRow& row : SceneRows) {
+        const std::size_t first = m_harness->records().size();
         cycle(row);
         EXPECT_EQ(stRaceObjects(), none) << row.name;
+        for (std::size_t i = first; i < m_harness->records().size(); ++i) {
+            EXPECT_TRUE(m_harness->records()[i].matrixStacksKept) << row.name << " frame " << i - first;
+        }
     }
 }
 
