@@ -20,6 +20,7 @@
 #include "effect/clScreenEffect.h"
 #include "race/clEffCourseType.h"
 #include "race/clLap.h"
+#include "race/clPlayDemoManager.h"
 #include "race/coll/clPlaneHitManager.h"
 #include "race/obs/ObstacleData.h"
 #include "race/obs/clObstacleManager.h"
@@ -65,6 +66,7 @@ struct stRaceObjects {
     const void* screenEffect = clScreenEffect::getInstance();
     const void* walls = clPlaneHitManager::getInstance();
     const void* menuInput = clMenuInput::getInstance();
+    const void* demos = clPlayDemoManager::getInstance();
     const void* player = clWorkSpace::getInstance()->getPlayer();
     bool lapTable = clLap::getStLap(0) != nullptr;
     bool lines = clLine::getLineData(COURSE, clLine::LINE_DIRECT_0, nullptr) != nullptr;
@@ -83,8 +85,9 @@ struct stRaceObjects {
 void PrintTo(const stRaceObjects& o, std::ostream* out)
 {
     *out << "sounds " << o.sounds << " set-up " << o.setUp << " obstacles " << o.obstacles << " effects " << o.effects
-         << " screen effect " << o.screenEffect << " walls " << o.walls << " menu input " << o.menuInput << " player "
-         << o.player << " lap table " << o.lapTable << " lines " << o.lines << " runners " << o.runners;
+         << " screen effect " << o.screenEffect << " walls " << o.walls << " menu input " << o.menuInput << " demos "
+         << o.demos << " player " << o.player << " lap table " << o.lapTable << " lines " << o.lines << " runners "
+         << o.runners;
 }
 
 // The race objects a race flow holds when it starts a scene: made here, ended here.
@@ -107,6 +110,7 @@ public:
     }
 
 private:
+    clPlayDemoManager m_demos;  // without records: the tree has none here
     clBikeSoundManager m_sounds;
     clObstacleManager m_obstacles{false};
     clScreenEffect m_screenEffect;
