@@ -3,7 +3,11 @@
 // drawn: a start builds the race world, a drawn frame would cost more than the rest.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "common/io/clMenuInput.h"
@@ -44,17 +48,18 @@ struct stSceneRow {
     const char* name;
     tFactory start;
     int leave;  // the scene's own leaving key; 0: ended by the frame loop's switch alone
+    bool race;  // makes race objects of its own where it finds none
 };
 
 const stSceneRow SceneRows[] = {
-    {"free run", &seqRun, LEAVE},
-    {"Test Run", &seqOrbistenRun, LEAVE},
-    {"obstacle hit test", &seqObstacleHitTest, LEAVE},
-    {"sound test", &seqDebugOrbistenSound, LEAVE},
-    {"obstacle sound tuning", &seqObstacleSoundTest, LEAVE},
-    {"bike ride test", &seqDebugVosk, LEAVE},
-    {"test race set-up", [](clFiberManager& m) -> clFiber* { return seqTestRace(m); }, 0},
-    {"race test menu", [](clFiberManager& m) -> clFiber* { return seqDebugOrbisten(m); }, 0},
+    {"free run", &seqRun, LEAVE, true},
+    {"Test Run", &seqOrbistenRun, LEAVE, true},
+    {"obstacle hit test", &seqObstacleHitTest, LEAVE, true},
+    {"sound test", &seqDebugOrbistenSound, LEAVE, false},
+    {"obstacle sound tuning", &seqObstacleSoundTest, LEAVE, false},
+    {"bike ride test", &seqDebugVosk, LEAVE, true},
+    {"test race set-up", [](clFiberManager& m) -> clFiber* { return seqTestRace(m); }, 0, false},
+    {"race test menu", [](clFiberManager& m) -> clFiber* { return seqDebugOrbisten(m); }, 0, false},
 };
 
 // The process-wide race objects a scene may find or make, as they are now.
@@ -131,12 +136,15 @@ protected:
         m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
         m_harness->work().setCourse(COURSE);
     }
-    // One start and exit: the scene's first turn, a turn with its leaving key, then the
-    // frame loop's switch ends whatever still runs.
-    void cycle(const stSceneRow& row)
+    // One start and exit: the scene's first turn (then `started`), a turn with its leaving
+    // key, then the frame loop's switch ends whatever still runs.
+    void cycle(const stSceneRow& row, const std::function<void()>& started = {})
     {
         ASSERT_NE(row.start(m_harness->manager()), nullptr) << row.name;
         m_harness->frame();
+        if (started) {
+            started();
+        }
         m_harness->tap(static_cast<uint32_t>(row.leave));
         m_harness->frame();
         m_harness->manager().killAll();
@@ -166,7 +174,9 @@ TEST_F(SceneCyclesTest, ASceneThatMadeItsOwnRaceObjectsLeavesNoneBehindAndItsFra
     const stRaceObjects none;
     for (const stSceneRow& row : SceneRows) {
         const std::size_t first = m_harness->records().size();
-        cycle(row);
+        bool made = false;
+        cycle(row, [&] { made = !(stRaceObjects() == none); });
+        EXPECT_EQ(made, row.race) << row.name;
         EXPECT_EQ(stRaceObjects(), none) << row.name;
         for (std::size_t i = first; i < m_harness->records().size(); ++i) {
             EXPECT_TRUE(m_harness->records()[i].matrixStacksKept) << row.name << " frame " << i - first;
