@@ -1,14 +1,11 @@
 #include "debug/clSeqDebugVosk.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 
 #include "common/draw/clDrawManager.h"
 #include "common/draw/clDrawObject.h"
 #include "common/gl/ScreenSize.h"
 #include "common/gl/clLightControl.h"
-#include "common/gl/glpack.h"
 #include "common/io/clInputDevice.h"
 #include "debug/DebugKeys.h"
 #include "effect/clCarEffector.h"
@@ -19,6 +16,7 @@
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
 #include "seq/race/RaceSteps.h"
+#include "seq/scene/SceneDraw.h"
 #include "seq/util/ScreenFactory.h"
 #include "seq/util/nsSeqUtil.h"
 
@@ -188,10 +186,8 @@ void clSeqDebugVosk::ride_()
 
 void clSeqDebugVosk::draw()
 {
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_COLOR_MATERIAL);
-    glpackMatrixMode(GL_MODELVIEW);
-    glpackPushMatrix();
+    // The view sets the projection too: both stacks go back as they were.
+    nsSceneDraw::BeginScene();
     m_view.setupView();
     m_player->setViewMatrix(0, true, 0.0f, 0.0f);
     m_view.setFrustum();
@@ -208,7 +204,7 @@ void clSeqDebugVosk::draw()
     if (clEffectManager* effects = clEffectManager::getInstance()) {
         effects->draw();
     }
-    glpackPopMatrix();
+    nsSceneDraw::PopScene();
 }
 
 clFiber* seqDebugVosk(clFiberManager& manager) { return CreateScreen<clSeqDebugVosk>(manager); }

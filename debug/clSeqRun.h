@@ -19,7 +19,8 @@ class clFiberManager;
 // back to the top menu.
 //
 // The scene ends only what it made: the process-wide race objects it found (sounds, rival
-// set-up, obstacle manager, effects) stay for their owner.
+// set-up, obstacle manager, effects, wall planes, lap table, racing lines) stay for their
+// owner, the lap table without the scene's runner.
 class clSeqRun : public clFiber {
 public:
     // What tells the free run and its variants apart.

@@ -328,7 +328,8 @@ void StartGround(stRaceScene& scene)
 {
     const clEffCourseType course = scene.course;
     clGroundColl::setGround(course.getGrd(), nullptr);
-    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
+    clPlaneHitManager::stPlaneHeader* walls = course.getWall();
+    if (walls != nullptr && clPlaneHitManager::getInstance() == nullptr) {
         clPlaneHitManager::create(*walls, WALL_MORE);
         clGroundColl::createWall();
         scene.wallCreated = true;

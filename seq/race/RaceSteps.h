@@ -136,8 +136,9 @@ void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath:
 // exist; then the race camera on the bike type's first camera entry.
 void StartPlay(stRaceScene& scene);
 
-// The course's ground grid installed and, where the course has them, its walls, which the
-// scene then ends.
+// The course's ground grid installed and, where the course has them and no wall planes
+// are installed yet, its walls, which the scene then ends; walls another sequence
+// installed are neither added to nor ended.
 void StartGround(stRaceScene& scene);
 
 // The scene's effect manager and screen effect made when none exists (the screen effect
