@@ -2,6 +2,7 @@
 
 #include "debug/clSeqDebugOrbistenSound.h"
 #include "debug/clSeqActionTest.h"
+#include "debug/clSeqDebugOrbistenBattle.h"
 #include "debug/clSeqDebugRun.h"
 #include "debug/clSeqObstacleHitTest.h"
 #include "debug/clSeqObstacleSoundTest.h"
@@ -29,7 +30,6 @@ clFiber* NotBuilt(clFiberManager& manager)
     return seqFlowPlaceholder(manager, NAME);
 }
 
-constexpr char kBattle[] = "seqDebugOrbistenBattle";
 constexpr char kBattleCam[] = "seqBattleCam";
 constexpr char kTimeAttack[] = "seqDebugOrbistenSingle";
 constexpr char kEndingTest[] = "seqEndingTest";
@@ -40,7 +40,7 @@ const stOrbistenRow OrbistenMenuData[ORBISTEN_ROW_NUM] = {
     {"Course Select", nullptr},
     {"Bike   Select", nullptr},
     {"Bonus Single Select", nullptr},
-    {"Debug Battle", &NotBuilt<kBattle>},
+    {"Debug Battle", &seqDebugOrbistenBattle},
     {"Camera Debug Battle", &NotBuilt<kBattleCam>},
     {"Debug TimeAttack", &NotBuilt<kTimeAttack>},
     {"Test Run", &seqOrbistenRun},

@@ -104,6 +104,8 @@ struct clSeqRaceSingleThread::stPimpl : stRaceScene {
     // A normal single race holds its last rival back as the guest.
     bool hasGuest = false;
     bool lostFadeArmed = false;
+    // A developers' race: no guest, no lap limit, the menu's files kept.
+    bool developer = false;
 
     int rivalCount() const { return static_cast<int>(rivals.size()); }
     int trafficCount() const { return static_cast<int>(traffic.size()); }

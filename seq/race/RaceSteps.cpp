@@ -845,8 +845,27 @@ void ShowPicture(stRaceScene& scene)
     FlipSequence();
     scene.fader->draw();
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FADER);
-    scene.hud->draw();
-    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_HUD);
+    if (scene.hudShown) {
+        scene.hud->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_HUD);
+    }
+}
+
+void BookLapTime(stRaceScene& scene, int previousLap)
+{
+    constexpr int FIRST_SHIFTED_LAP = 4;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    if (previousLap <= 0) {
+        return;
+    }
+    const float lapTime = work.getTotalTime() - scene.lapStartTime;
+    work.setLapTime(previousLap, lapTime);
+    scene.lapStartTime = work.getTotalTime();
+    if (work.getLap() > FIRST_SHIFTED_LAP) {
+        work.setLapTime(2, work.getLapTime(3));
+        work.setLapTime(3, work.getLapTime(4));
+        work.setLapTime(4, lapTime);
+    }
 }
 
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects)

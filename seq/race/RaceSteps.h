@@ -57,6 +57,8 @@ struct stRaceScene {
     std::array<std::unique_ptr<clObstacleModel>, nsObs::MODEL_NUM> obstacleModels;
     std::unique_ptr<clFrameDrawObjectEf> obstacleFigure;
     std::unique_ptr<clRaceConsole> hud;
+    // Off while a developers' view or read-out covers the picture.
+    bool hudShown = true;
     std::unique_ptr<clFader> fader;
     bool reapplyView = false;
     // Light mode that leaves out every effect pass of the picture (the battle race's),
@@ -307,8 +309,8 @@ void EaseDemoCamera(stRaceScene& scene, float weight);
 void FollowFinish(stRaceScene& scene);
 // The lamps in the race pattern and the file cache emptied of the menus' files.
 void StartRaceLampsAndFiles();
-// The sequence's picture flipped onto the main screen, then the race's fader and the HUD
-// over it.
+// The sequence's picture flipped onto the main screen, then the race's fader and, unless
+// hidden, the HUD over it.
 void ShowPicture(stRaceScene& scene);
 // The rest of a race picture after the vehicles: the translucent course, the course
 // lamps where the scene has them, the effect hubs' first pass (`effects` with its
@@ -316,6 +318,11 @@ void ShowPicture(stRaceScene& scene);
 // the picture shown. Bare light mode leaves out the lamps, the composite, the lines and
 // the glow.
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects);
+
+// The work space's lap times when the player's lap changes from `previousLap`: nothing
+// from lap 0; else the lap's time since the last booked change goes into its slot, and
+// past lap 4 the slots 2 to 4 shift to hold the latest three laps.
+void BookLapTime(stRaceScene& scene, int previousLap);
 
 // What the race made of the course ended: the obstacles with their models and figure,
 // then the obstacle manager, walls, lap table, lines and set-up where the race made them.
