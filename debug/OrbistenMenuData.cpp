@@ -2,6 +2,7 @@
 
 #include "debug/clSeqDebugOrbistenSound.h"
 #include "debug/clSeqActionTest.h"
+#include "debug/clSeqBattleCam.h"
 #include "debug/clSeqDebugOrbistenBattle.h"
 #include "debug/clSeqDebugRun.h"
 #include "debug/clSeqObstacleHitTest.h"
@@ -30,7 +31,6 @@ clFiber* NotBuilt(clFiberManager& manager)
     return seqFlowPlaceholder(manager, NAME);
 }
 
-constexpr char kBattleCam[] = "seqBattleCam";
 constexpr char kTimeAttack[] = "seqDebugOrbistenSingle";
 constexpr char kEndingTest[] = "seqEndingTest";
 
@@ -41,7 +41,7 @@ const stOrbistenRow OrbistenMenuData[ORBISTEN_ROW_NUM] = {
     {"Bike   Select", nullptr},
     {"Bonus Single Select", nullptr},
     {"Debug Battle", &seqDebugOrbistenBattle},
-    {"Camera Debug Battle", &NotBuilt<kBattleCam>},
+    {"Camera Debug Battle", &seqBattleCam},
     {"Debug TimeAttack", &NotBuilt<kTimeAttack>},
     {"Test Run", &seqOrbistenRun},
     {"Test Sound", &seqDebugOrbistenSound},

@@ -114,7 +114,7 @@ void clSeqDebugOrbistenBattle::run(void*)
         hitReviseOtherCar();
         updateObstacle();
         showReadout_();
-        bookLap_();
+        nsRaceSteps::FollowPlayerLap(pimpl());
         viewKeys_();
         yield();
     }
@@ -199,23 +199,6 @@ void clSeqDebugOrbistenBattle::showReadout_()
     }
     d.readout = line.str();
     d.font.setString(d.readout);
-}
-
-// The player's lap and rank into the work space, and the lap times on a lap change.
-void clSeqDebugOrbistenBattle::bookLap_()
-{
-    stPimpl& p = pimpl();
-    const clLap::_stlap* lap = clLap::getStLap(p.runner);
-    if (lap == nullptr) {
-        return;
-    }
-    clWorkSpace& work = *clWorkSpace::getInstance();
-    const int previous = work.getLap();
-    work.setLap(lap->lap);
-    work.setRank(lap->rank);
-    if (lap->lap != previous) {
-        nsRaceSteps::BookLapTime(p, previous);
-    }
 }
 
 // Button 3: the next rival's chase view, after the last the player's camera; button 1:

@@ -52,7 +52,6 @@ private:
     bool stepPlayer_();
     void stepRivals_();
     void showReadout_();
-    void bookLap_();
     void viewKeys_();
     void leave_();
 

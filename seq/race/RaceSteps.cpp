@@ -34,7 +34,6 @@
 namespace {
 
 constexpr unsigned char ALL = clInputDevice::BACKEND_ALL;
-constexpr int VIEW_BIT = 2;
 constexpr int JOYPAD_BRAKE_BIT = 4;
 constexpr int B_BIT = 128;
 constexpr int C_BIT = 64;
@@ -241,7 +240,7 @@ void StepView(stRaceScene& scene, clCutIn* cutIn, const stViewCycle& cycle)
     const bool wipe = scene.model->getWipe() != 0;
     if (scene.reapplyView) {
         scene.reapplyView = false;
-    } else if (!wipe && Trigger(VIEW_BIT)) {
+    } else if ((!wipe || cycle.inWipe) && Trigger(cycle.bit)) {
         scene.view = (scene.view + 1) % cycle.count;
     } else {
         return;
@@ -866,6 +865,23 @@ void BookLapTime(stRaceScene& scene, int previousLap)
         work.setLapTime(3, work.getLapTime(4));
         work.setLapTime(4, lapTime);
     }
+}
+
+bool FollowPlayerLap(stRaceScene& scene)
+{
+    const clLap::_stlap* lap = clLap::getStLap(scene.runner);
+    if (lap == nullptr) {
+        return false;
+    }
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    const int previous = work.getLap();
+    work.setLap(lap->lap);
+    work.setRank(lap->rank);
+    if (lap->lap == previous || previous <= 0) {
+        return false;
+    }
+    BookLapTime(scene, previous);
+    return true;
 }
 
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects)

@@ -227,6 +227,9 @@ struct stViewCycle {
     int count = 2;
     int overView = 0;
     bool overAtGoal = true;
+    // The input bit of the view button, and whether it also steps while the bike crashes.
+    int bit = 2;
+    bool inWipe = false;
 };
 // One frame of the view switch: once the race is over the cycle's view comes back; in
 // the rider's-seat view a crashing bike's camera is lifted and the view re-applied
@@ -323,6 +326,9 @@ void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effe
 // from lap 0; else the lap's time since the last booked change goes into its slot, and
 // past lap 4 the slots 2 to 4 shift to hold the latest three laps.
 void BookLapTime(stRaceScene& scene, int previousLap);
+// The player's lap and rank from its lap record into the work space, and the lap times
+// booked when the lap changed; true when a lap time was booked.
+bool FollowPlayerLap(stRaceScene& scene);
 
 // What the race made of the course ended: the obstacles with their models and figure,
 // then the obstacle manager, walls, lap table, lines and set-up where the race made them.

@@ -124,6 +124,17 @@ void clSeqRaceSingleThread::updateOtherCar(bool run)
 
 void clSeqRaceSingleThread::updateObstacle() { nsRaceSteps::UpdateObstacles(*m_pimpl); }
 
+void clSeqRaceSingleThread::stepTraffic()
+{
+    updateEnemy();
+    updateOtherCar(true);
+    checkHitAll();
+    hitRevisePlayer();
+    hitReviseEnemy();
+    hitReviseOtherCar();
+    updateObstacle();
+}
+
 // The controls of a race frame and the player's step on them.
 void clSeqRaceSingleThread::controls_()
 {
@@ -148,13 +159,7 @@ void clSeqRaceSingleThread::race()
             return;
         }
         controls_();
-        updateEnemy();
-        updateOtherCar(true);
-        checkHitAll();
-        hitRevisePlayer();
-        hitReviseEnemy();
-        hitReviseOtherCar();
-        updateObstacle();
+        stepTraffic();
         const nsSystem::nsMath::clMatrix44f bike = p.playerMatrix();
         p.demoCamera->update(&bike);
         p.announce->update(p.runner);
@@ -345,6 +350,9 @@ void clSeqRaceSingleThread::yield()
         return;
     }
     p.camera->update();
+    if (p.heldProjection > 0.0f) {
+        p.camera->setProjection(p.heldProjection);
+    }
     p.map->update(clMap::MAP_ALL);
     nsRaceSteps::UpdateSounds(p);
     nsRaceSteps::UpdateObstacleModels(p);

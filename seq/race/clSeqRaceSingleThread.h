@@ -92,10 +92,14 @@ protected:
     void hitReviseOtherCar();
     void checkHitAll();
     void updateObstacle();
+    // A race frame after the player's step: the rivals and the traffic cars step, every
+    // contact is tested, each vehicle takes its hits, then the obstacles step.
+    void stepTraffic();
     // The view matrix of the racing picture (the player's bike camera here), between the
     // race camera's view and frustum; answers the eye the rivals are scaled for.
     virtual stVector3 setChaseView();
     stPimpl& pimpl() { return *m_pimpl; }
+    const stPimpl& pimpl() const { return *m_pimpl; }
 
 private:
     static const stLeadPlan LEAD;

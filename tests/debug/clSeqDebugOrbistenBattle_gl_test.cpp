@@ -15,10 +15,9 @@
 #include "race/clEnemy.h"
 #include "race/clPlayerBike.h"
 #include "race/clPlayerCar.h"
-#include "tests/debug/RaceTreeTest.h"
+#include "tests/debug/DebugBattleTest.h"
 #include "tests/support/common/ConsolePage.h"
 #include "tests/support/race/EnemyProbe.h"
-#include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/seq/SeqRaceSingleProbe.h"
 
 namespace {
@@ -31,42 +30,27 @@ constexpr int RIVALS = 3;
 constexpr int BOSS_PAGE = 5;
 constexpr int DEBUG_BATTLE_ROW = 3;
 
-class DebugBattleTest : public RaceTreeTest {
+class OrbistenBattleTest : public DebugBattleTest {
 protected:
     void TearDown() override
     {
-        if (m_harness->manager().getMember()) {
-            m_harness->manager().killAll();
-            m_harness->frames(2);
-        }
+        DebugBattleTest::TearDown();
         m_probe.reset();
-        RaceTreeTest::TearDown();
     }
 
-    // The scene on a course set-up of `rivals` rivals, never drawn, a frame run.
+    // The scene on a course set-up of `rivals` rivals, with its probe.
     clSeqDebugOrbistenBattle& start(int rivals = RIVALS)
     {
-        stCpuConfigFixture config;
-        config.enemyMax = rivals;
-        WriteCpuConfigScripts(m_dir.path(), config);
-        m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
-        clFiber* scene = seqDebugOrbistenBattle(m_harness->manager());
-        EXPECT_NE(scene, nullptr);
-        m_probe = std::make_unique<clSeqRaceSingleProbe>(*scene);
-        m_harness->frame();
-        return *static_cast<clSeqDebugOrbistenBattle*>(scene);
-    }
-    // The bits pressed for a frame, then a frame with them released.
-    void tap(int bits)
-    {
-        m_harness->tap(static_cast<uint32_t>(bits));
-        m_harness->frames(2);
+        clSeqDebugOrbistenBattle& scene =
+            DebugBattleTest::start<clSeqDebugOrbistenBattle>(&seqDebugOrbistenBattle, rivals);
+        m_probe = std::make_unique<clSeqRaceSingleProbe>(scene);
+        return scene;
     }
 
     std::unique_ptr<clSeqRaceSingleProbe> m_probe;
 };
 
-TEST_F(DebugBattleTest, TheRowStartsTheSceneWhichOpensOnTheBossAndStepsViewAndReadOutThroughTheRivals)
+TEST_F(OrbistenBattleTest, TheRowStartsTheSceneWhichOpensOnTheBossAndStepsViewAndReadOutThroughTheRivals)
 {
     EXPECT_EQ(OrbistenMenuData[DEBUG_BATTLE_ROW].create, &seqDebugOrbistenBattle);
     clSeqDebugOrbistenBattle& scene = start();
@@ -97,7 +81,7 @@ TEST_F(DebugBattleTest, TheRowStartsTheSceneWhichOpensOnTheBossAndStepsViewAndRe
     }
 }
 
-TEST_F(DebugBattleTest, ASlowedPlayerRunsTheCollisionPassEveryThirtyFirstFrameOnly)
+TEST_F(OrbistenBattleTest, ASlowedPlayerRunsTheCollisionPassEveryThirtyFirstFrameOnly)
 {
     clSeqDebugOrbistenBattle& scene = start();
     EXPECT_EQ(scene.getHitPasses(), 1);
@@ -114,7 +98,7 @@ TEST_F(DebugBattleTest, ASlowedPlayerRunsTheCollisionPassEveryThirtyFirstFrameOn
     EXPECT_EQ(scene.getHitPasses(), slowed + 2);
 }
 
-TEST_F(DebugBattleTest, ThePlayerTouchingTwoRivalsIsTestedAgainstTheLowerOnly)
+TEST_F(OrbistenBattleTest, ThePlayerTouchingTwoRivalsIsTestedAgainstTheLowerOnly)
 {
     start();
     clSeqRaceSingleProbe& race = *m_probe;
@@ -141,7 +125,7 @@ TEST_F(DebugBattleTest, ThePlayerTouchingTwoRivalsIsTestedAgainstTheLowerOnly)
     }
 }
 
-TEST_F(DebugBattleTest, LeavingFadesOutInTwentyFramesAndEndsOnlyTheLoggerTheSceneMade)
+TEST_F(OrbistenBattleTest, LeavingFadesOutInTwentyFramesAndEndsOnlyTheLoggerTheSceneMade)
 {
     for (const bool programLogger : {false, true}) {
         SCOPED_TRACE(programLogger ? "the program's logger" : "no logger");
@@ -155,7 +139,7 @@ TEST_F(DebugBattleTest, LeavingFadesOutInTwentyFramesAndEndsOnlyTheLoggerTheScen
     }
 }
 
-TEST_F(DebugBattleTest, WithoutRivalsItOpensOnThePlayersCameraAndShowsNoBossDistance)
+TEST_F(OrbistenBattleTest, WithoutRivalsItOpensOnThePlayersCameraAndShowsNoBossDistance)
 {
     ConsolePage boss(BOSS_PAGE);
     clSeqDebugOrbistenBattle& scene = start(0);
