@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "race/clPlayerCar.h"
 #include "tests/debug/DebugBattleTest.h"
 #include "tests/support/common/ConsolePage.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/race/EnemyProbe.h"
 #include "tests/support/seq/SeqRaceSingleProbe.h"
 
@@ -79,6 +81,35 @@ TEST_F(OrbistenBattleTest, TheRowStartsTheSceneWhichOpensOnTheBossAndStepsViewAn
             EXPECT_EQ(scene.getReadout(), "");
         }
     }
+}
+
+TEST_F(OrbistenBattleTest, TheBossViewAndThePlayersCameraWithTheReadOutLineAreDrawnFromTheirOwnEyes)
+{
+    start();
+    ScreenHarness& h = *m_harness;
+    h.setComposed(true);
+    // One drawn frame of each.
+    const auto picture = [&h] {
+        h.setDrawEvery(1);
+        h.frame();
+        h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
+        return ReadScreenRegion(0, 0, 1360, 768);
+    };
+    const stPicture boss = picture();
+    for (int i = 0; i < RIVALS; ++i) {
+        tap(NEXT_VIEW);
+    }
+    tap(READOUT);
+    const stPicture player = picture();
+    int changed = 0;
+    for (int y = 0; y < boss.height; ++y) {
+        for (int x = 0; x < boss.width; ++x) {
+            const stPicture::tRGBA& a = boss.at(x, y);
+            const stPicture::tRGBA& b = player.at(x, y);
+            changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, boss.width * boss.height / 20);
 }
 
 TEST_F(OrbistenBattleTest, ASlowedPlayerRunsTheCollisionPassEveryThirtyFirstFrameOnly)
