@@ -15,8 +15,10 @@ namespace {
 constexpr int FREE_CAMERA_BIT = 0x400;
 constexpr int CRASH_BIT = 0x8;
 constexpr int TRANSMISSION_BIT = 0x2;
+// The brake is the pedal's: button 2 belongs to the free camera.
+constexpr bool NO_JOYPAD_BRAKE = false;
 constexpr float FREE_PROJECTION = 45.0f;
-// Three chase cameras stepped by button 0, also in a wipe-out; never forced back.
+// Three chase cameras stepped by button 0, also in a wipe-out; a time-up turns back to 0.
 constexpr nsRaceSteps::stViewCycle CAMERAS = {3, 0, false, 0x1, true};
 
 }  // namespace
@@ -73,7 +75,7 @@ void clSeqBattleCam::raceFrame_()
         crashTest_();
     }
     nsRaceSteps::StepView(p, p.cutIn.get(), CAMERAS);
-    const nsRaceSteps::stControls c = nsRaceSteps::ReadControls(TRANSMISSION_BIT);
+    const nsRaceSteps::stControls c = nsRaceSteps::ReadControls(TRANSMISSION_BIT, NO_JOYPAD_BRAKE);
     updatePlayer(c.steer, c.accel, c.brake, c.toggle, c.b, c.c);
     stepTraffic();
     if (nsRaceSteps::FollowPlayerLap(p) && clConfig::isGameSingleFinish()) {

@@ -26,6 +26,8 @@ constexpr int NEXT_VIEW_BIT = 0x8;
 constexpr int OVERLAY_BIT = 0x2;
 // The controls read no transmission key: button 0 slows the player's bike.
 constexpr int NO_TOGGLE = 0;
+// Button 2 is a key of the scene, not the joypad's full brake.
+constexpr bool NO_JOYPAD_BRAKE = false;
 constexpr int FADE_FRAMES = 20;
 constexpr float FADE_SECONDS = 1.0f / 3.0f;
 constexpr int READOUT_SPRITES = 2048;
@@ -155,7 +157,7 @@ void clSeqDebugOrbistenBattle::keys_()
 bool clSeqDebugOrbistenBattle::stepPlayer_()
 {
     stDebug& d = *m_debug;
-    const nsRaceSteps::stControls c = nsRaceSteps::ReadControls(NO_TOGGLE);
+    const nsRaceSteps::stControls c = nsRaceSteps::ReadControls(NO_TOGGLE, NO_JOYPAD_BRAKE);
     if (d.slowPlayer) {
         d.playerFrames += 1;
         if (d.playerFrames <= SLOW_FRAMES) {
