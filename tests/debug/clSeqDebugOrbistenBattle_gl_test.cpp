@@ -55,8 +55,10 @@ protected:
 TEST_F(OrbistenBattleTest, TheRowStartsTheSceneWhichOpensOnTheBossAndStepsViewAndReadOutThroughTheRivals)
 {
     EXPECT_EQ(OrbistenMenuData[DEBUG_BATTLE_ROW].create, &seqDebugOrbistenBattle);
+    ConsolePage boss(BOSS_PAGE);
     clSeqDebugOrbistenBattle& scene = start();
     EXPECT_EQ(clSeqDebugOrbistenBattle::getTarget(), 0);
+    EXPECT_EQ(ConsolePage::line(6, 58).rfind("Boss Length:", 0), 0u) << ConsolePage::line(6, 58);
     struct stCase {
         int key;
         int target;
