@@ -2,6 +2,8 @@
 
 #include "debug/clSeqDebugOrbistenSound.h"
 #include "debug/clSeqActionTest.h"
+#include "debug/clSeqBattleCam.h"
+#include "debug/clSeqDebugOrbistenBattle.h"
 #include "debug/clSeqDebugRun.h"
 #include "debug/clSeqObstacleHitTest.h"
 #include "debug/clSeqObstacleSoundTest.h"
@@ -29,8 +31,6 @@ clFiber* NotBuilt(clFiberManager& manager)
     return seqFlowPlaceholder(manager, NAME);
 }
 
-constexpr char kBattle[] = "seqDebugOrbistenBattle";
-constexpr char kBattleCam[] = "seqBattleCam";
 constexpr char kTimeAttack[] = "seqDebugOrbistenSingle";
 constexpr char kEndingTest[] = "seqEndingTest";
 
@@ -40,8 +40,8 @@ const stOrbistenRow OrbistenMenuData[ORBISTEN_ROW_NUM] = {
     {"Course Select", nullptr},
     {"Bike   Select", nullptr},
     {"Bonus Single Select", nullptr},
-    {"Debug Battle", &NotBuilt<kBattle>},
-    {"Camera Debug Battle", &NotBuilt<kBattleCam>},
+    {"Debug Battle", &seqDebugOrbistenBattle},
+    {"Camera Debug Battle", &seqBattleCam},
     {"Debug TimeAttack", &NotBuilt<kTimeAttack>},
     {"Test Run", &seqOrbistenRun},
     {"Test Sound", &seqDebugOrbistenSound},

@@ -183,6 +183,8 @@ public:
     clVector3d getVelocity3d() const { return {m_velocity.x, m_velocity.y, m_velocity.z}; }
     // The lean the rival is drawn with.
     float getRoll() const { return m_roll; }
+    // The rubber band's share of the rival's speed now (1 when built).
+    float getRubberRatio() const { return m_rubber_factor; }
     bool isWipe() const { return m_wipe; }
     // The attribute words of the ground under the front and the rear tyre.
     unsigned long getGroundAttribute() const { return m_attr_front | m_attr_rear; }

@@ -104,6 +104,10 @@ struct clSeqRaceSingleThread::stPimpl : stRaceScene {
     // A normal single race holds its last rival back as the guest.
     bool hasGuest = false;
     bool lostFadeArmed = false;
+    // A developers' race: no guest, no lap limit, the menu's files kept.
+    bool developer = false;
+    // A developers' field of view held over the race camera's own after its step; 0 none.
+    float heldProjection = 0.0f;
 
     int rivalCount() const { return static_cast<int>(rivals.size()); }
     int trafficCount() const { return static_cast<int>(traffic.size()); }

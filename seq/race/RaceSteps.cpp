@@ -34,7 +34,6 @@
 namespace {
 
 constexpr unsigned char ALL = clInputDevice::BACKEND_ALL;
-constexpr int VIEW_BIT = 2;
 constexpr int JOYPAD_BRAKE_BIT = 4;
 constexpr int B_BIT = 128;
 constexpr int C_BIT = 64;
@@ -241,7 +240,7 @@ void StepView(stRaceScene& scene, clCutIn* cutIn, const stViewCycle& cycle)
     const bool wipe = scene.model->getWipe() != 0;
     if (scene.reapplyView) {
         scene.reapplyView = false;
-    } else if (!wipe && Trigger(VIEW_BIT)) {
+    } else if ((!wipe || cycle.inWipe) && Trigger(cycle.bit)) {
         scene.view = (scene.view + 1) % cycle.count;
     } else {
         return;
@@ -870,8 +869,44 @@ void ShowPicture(stRaceScene& scene)
     FlipSequence();
     scene.fader->draw();
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FADER);
-    scene.hud->draw();
-    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_HUD);
+    if (scene.hudShown) {
+        scene.hud->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_HUD);
+    }
+}
+
+void BookLapTime(stRaceScene& scene, int previousLap)
+{
+    constexpr int FIRST_SHIFTED_LAP = 4;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    if (previousLap <= 0) {
+        return;
+    }
+    const float lapTime = work.getTotalTime() - scene.lapStartTime;
+    work.setLapTime(previousLap, lapTime);
+    scene.lapStartTime = work.getTotalTime();
+    if (work.getLap() > FIRST_SHIFTED_LAP) {
+        work.setLapTime(2, work.getLapTime(3));
+        work.setLapTime(3, work.getLapTime(4));
+        work.setLapTime(4, lapTime);
+    }
+}
+
+bool FollowPlayerLap(stRaceScene& scene)
+{
+    const clLap::_stlap* lap = clLap::getStLap(scene.runner);
+    if (lap == nullptr) {
+        return false;
+    }
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    const int previous = work.getLap();
+    work.setLap(lap->lap);
+    work.setRank(lap->rank);
+    if (lap->lap == previous || previous <= 0) {
+        return false;
+    }
+    BookLapTime(scene, previous);
+    return true;
 }
 
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects)

@@ -57,6 +57,8 @@ struct stRaceScene {
     std::array<std::unique_ptr<clObstacleModel>, nsObs::MODEL_NUM> obstacleModels;
     std::unique_ptr<clFrameDrawObjectEf> obstacleFigure;
     std::unique_ptr<clRaceConsole> hud;
+    // Off while a developers' view or read-out covers the picture.
+    bool hudShown = true;
     std::unique_ptr<clFader> fader;
     bool reapplyView = false;
     // Light mode that leaves out every effect pass of the picture (the battle race's),
@@ -233,6 +235,9 @@ struct stViewCycle {
     int count = 2;
     int overView = 0;
     bool overAtGoal = true;
+    // The input bit of the view button, and whether it also steps while the bike crashes.
+    int bit = 2;
+    bool inWipe = false;
 };
 // One frame of the view switch: once the race is over the cycle's view comes back; in
 // the rider's-seat view a crashing bike's camera is lifted and the view re-applied
@@ -315,8 +320,8 @@ void EaseDemoCamera(stRaceScene& scene, float weight);
 void FollowFinish(stRaceScene& scene);
 // The lamps in the race pattern and the file cache emptied of the menus' files.
 void StartRaceLampsAndFiles();
-// The sequence's picture flipped onto the main screen, then the race's fader and the HUD
-// over it.
+// The sequence's picture flipped onto the main screen, then the race's fader and, unless
+// hidden, the HUD over it.
 void ShowPicture(stRaceScene& scene);
 // The rest of a race picture after the vehicles: the translucent course, the course
 // lamps where the scene has them, the effect hubs' first pass (`effects` with its
@@ -324,6 +329,14 @@ void ShowPicture(stRaceScene& scene);
 // the picture shown. Bare light mode leaves out the lamps, the composite, the lines and
 // the glow.
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects);
+
+// The work space's lap times when the player's lap changes from `previousLap`: nothing
+// from lap 0; else the lap's time since the last booked change goes into its slot, and
+// past lap 4 the slots 2 to 4 shift to hold the latest three laps.
+void BookLapTime(stRaceScene& scene, int previousLap);
+// The player's lap and rank from its lap record into the work space, and the lap times
+// booked when the lap changed; true when a lap time was booked.
+bool FollowPlayerLap(stRaceScene& scene);
 
 // What the race made of the course ended: the obstacles with their models and figure,
 // then the obstacle manager, walls, lap table, lines and set-up where the race made them.

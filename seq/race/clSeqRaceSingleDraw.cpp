@@ -106,6 +106,15 @@ void clSeqRaceSingleThread::drawEffects_(uint32_t mask)
     DrawAlpha();
 }
 
+stVector3 clSeqRaceSingleThread::setChaseView()
+{
+    stPimpl& p = *m_pimpl;
+    p.player->setViewMatrix(p.view, true, p.model->getForkOffset(), p.model->getForkOffset());
+    clVector3d eye, gaze, up;
+    p.player->getLookAt(&eye, &gaze, &up);
+    return {eye.x, eye.y, eye.z};
+}
+
 void clSeqRaceSingleThread::draw()
 {
     stPimpl& p = *m_pimpl;
@@ -114,18 +123,17 @@ void clSeqRaceSingleThread::draw()
     // A recorded play shows its start from the chase view too.
     const bool chase = racing || (p.recording != nullptr && !work.isGoal());
     nsSceneDraw::BeginScene();
+    stVector3 eye{};
     if (chase) {
         p.camera->setupView();
-        p.player->setViewMatrix(p.view, true, p.model->getForkOffset(), p.model->getForkOffset());
+        eye = setChaseView();
         p.camera->setFrustum();
     } else {
         p.demoCamera->setView();
     }
     DrawCourseOpaque(p);
     if (racing) {
-        clVector3d eye, gaze, up;
-        p.player->getLookAt(&eye, &gaze, &up);
-        p.cameraPos = {eye.x, eye.y, eye.z};
+        p.cameraPos = eye;
     } else {
         stVector3 gaze{};
         p.demoCamera->getPos(&p.cameraPos, &gaze);

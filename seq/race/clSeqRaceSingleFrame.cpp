@@ -23,7 +23,6 @@ constexpr float WARNING_SECONDS = 20.0f;
 constexpr int WARNING_FRAMES = 59;
 constexpr int WARNING_VOICE = 123;
 constexpr int GOAL_VOICE = 140;
-constexpr int FIRST_SHIFTED_LAP = 4;
 // A recorded play's window: the fades at its ends and the engines' rise after its start.
 constexpr float WINDOW_FADE_SECONDS = 0.5f;
 constexpr int WINDOW_FADE_FRAMES = 30;
@@ -125,6 +124,17 @@ void clSeqRaceSingleThread::updateOtherCar(bool run)
 
 void clSeqRaceSingleThread::updateObstacle() { nsRaceSteps::UpdateObstacles(*m_pimpl); }
 
+void clSeqRaceSingleThread::stepTraffic()
+{
+    updateEnemy();
+    updateOtherCar(true);
+    checkHitAll();
+    hitRevisePlayer();
+    hitReviseEnemy();
+    hitReviseOtherCar();
+    updateObstacle();
+}
+
 // The controls of a race frame and the player's step on them.
 void clSeqRaceSingleThread::controls_()
 {
@@ -149,13 +159,7 @@ void clSeqRaceSingleThread::race()
             return;
         }
         controls_();
-        updateEnemy();
-        updateOtherCar(true);
-        checkHitAll();
-        hitRevisePlayer();
-        hitReviseEnemy();
-        hitReviseOtherCar();
-        updateObstacle();
+        stepTraffic();
         const nsSystem::nsMath::clMatrix44f bike = p.playerMatrix();
         p.demoCamera->update(&bike);
         p.announce->update(p.runner);
@@ -227,14 +231,7 @@ void clSeqRaceSingleThread::lapChange_(int previousLap)
     if (previousLap <= 0) {
         return;
     }
-    const float lapTime = work.getTotalTime() - p.lapStartTime;
-    work.setLapTime(previousLap, lapTime);
-    p.lapStartTime = work.getTotalTime();
-    if (work.getLap() > FIRST_SHIFTED_LAP) {
-        work.setLapTime(2, work.getLapTime(3));
-        work.setLapTime(3, work.getLapTime(4));
-        work.setLapTime(4, lapTime);
-    }
+    nsRaceSteps::BookLapTime(p, previousLap);
     if (clConfig::isGameSingleFinish() && work.getLap() <= work.getMaxLap()) {
         work.setRestTime(work.getRestTime() + work.getAddRestTime());
     }
@@ -353,6 +350,9 @@ void clSeqRaceSingleThread::yield()
         return;
     }
     p.camera->update();
+    if (p.heldProjection > 0.0f) {
+        p.camera->setProjection(p.heldProjection);
+    }
     p.map->update(clMap::MAP_ALL);
     nsRaceSteps::UpdateSounds(p);
     nsRaceSteps::UpdateObstacleModels(p);

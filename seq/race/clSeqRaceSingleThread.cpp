@@ -1,6 +1,7 @@
 #include "seq/race/clSeqRaceSingleThread.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
@@ -102,9 +103,18 @@ float clSeqRaceSingleThread::getDemoAccel(int bikeType)
 clSeqRaceSingleThread::clSeqRaceSingleThread() : clSeqRaceSingleThread(nullptr) {}
 
 clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> play, std::unique_ptr<stPlayTaking> taking)
+    : clSeqRaceSingleThread(std::move(play), std::move(taking), false)
+{
+}
+
+clSeqRaceSingleThread::clSeqRaceSingleThread(stDeveloperRace) : clSeqRaceSingleThread(nullptr, nullptr, true) {}
+
+clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> play, std::unique_ptr<stPlayTaking> taking,
+                                             bool developer)
     : m_pimpl(std::make_unique<stPimpl>())
 {
     stPimpl& p = *m_pimpl;
+    p.developer = developer;
     p.recording = std::move(play);
     p.taking = std::move(taking);
     const bool recorded = p.recording != nullptr;
@@ -134,7 +144,7 @@ clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> pla
         p.foundSetUpDemo = setUp->isDemoPlay();
         setUp->setDemoPlay(true);
     }
-    const int laps = clConfig::isGameSingleFinish() ? work.getMaxLap() : NO_FINISH_LAPS;
+    const int laps = clConfig::isGameSingleFinish() && !developer ? work.getMaxLap() : NO_FINISH_LAPS;
     p.lapCreated = clLap::create(p.course, laps, false);
     const bool lightMode = clConfig::isLightMode();
     StartShadows(p, lightMode ? LIGHT_MODE_SHADOW_SIZE : SHADOW_SIZE, !lightMode);
@@ -186,10 +196,14 @@ clSeqRaceSingleThread::clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> pla
 }
 
 // The course's tune and the result's made ready; a race of the controls first frees the
-// menus' files, while a recorded play keeps the attract loop's.
+// menus' files, while a recorded play keeps the attract loop's. A developers' race leaves
+// the files and the tunes as its menu has them.
 void clSeqRaceSingleThread::cacheTunes_()
 {
     stPimpl& p = *m_pimpl;
+    if (p.developer) {
+        return;
+    }
     if (p.recording != nullptr) {
         if (nsAudio::clAudio* audio = nsAudio::clAudio::getInstance()) {
             audio->addCache(static_cast<nsAudio::emBgmType>(p.course));
@@ -254,7 +268,7 @@ void clSeqRaceSingleThread::buildRivals_()
     stPimpl& p = *m_pimpl;
     clCPUSetUp* setUp = p.setUp();
     const int count = setUp != nullptr ? std::clamp(setUp->getEnemyMax(), 0, RIVAL_MAX) : 0;
-    p.hasGuest = !p.singleLoop && count > 0;
+    p.hasGuest = !p.singleLoop && !p.developer && count > 0;
     p.rivals.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         stPimpl::stEnemy& r = p.rivals[static_cast<std::size_t>(i)];

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/math/stVector3.h"
 #include "common/seq/clFiber.h"
 
 class clEnemy;
@@ -54,6 +55,10 @@ protected:
     // the controls recorded as such a play (the developers' play demo recorder).
     explicit clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> play,
                                    std::unique_ptr<stPlayTaking> taking = nullptr);
+    // The race of a developers' scene started from a menu: no guest rival, laps counted
+    // to 99 whatever the configuration, and the files of the menu kept.
+    struct stDeveloperRace {};
+    explicit clSeqRaceSingleThread(stDeveloperRace);
 
     // The rolling start's lead rival by the numbers of the start that drives it.
     struct stLeadPlan {
@@ -85,10 +90,22 @@ protected:
     void hitRevisePlayer();
     void hitReviseEnemy();
     void hitReviseOtherCar();
+    void checkHitAll();
+    void updateObstacle();
+    // A race frame after the player's step: the rivals and the traffic cars step, every
+    // contact is tested, each vehicle takes its hits, then the obstacles step.
+    void stepTraffic();
+    // The view matrix of the racing picture (the player's bike camera here), between the
+    // race camera's view and frustum; answers the eye the rivals are scaled for.
+    virtual stVector3 setChaseView();
     stPimpl& pimpl() { return *m_pimpl; }
+    const stPimpl& pimpl() const { return *m_pimpl; }
 
 private:
     static const stLeadPlan LEAD;
+
+    clSeqRaceSingleThread(std::unique_ptr<stRecordedPlay> play, std::unique_ptr<stPlayTaking> taking,
+                          bool developer);
 
     void buildPlayer_();
     void buildRivals_();
@@ -105,14 +122,12 @@ private:
     bool fastForward_();
     stConsoleUpdateParam hudInput_() const;
     bool cameraAjust();
-    void updateObstacle();
     void controls_();
     void lapChange_(int previousLap);
     void guestJoin_(int lap, bool& done, float& fadeFrames);
     void restWarning_(int& frames);
     void goal_();
 
-    void checkHitAll();
     void reviseEffects_();
     void reviseRivalEffects_(int i);
     void updateCutIn_();
