@@ -140,8 +140,6 @@ clSeqRun::~clSeqRun()
         work->endRace();
         work->setPlayer(nullptr);
     }
-    // A lap table the scene found stays with its owner, without the scene's runner.
-    clLap::del(p.runner);
     EndCourse(p);
     p.ownSounds.reset();
     p.effector.reset();

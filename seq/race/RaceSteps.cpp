@@ -937,6 +937,9 @@ void EndCourse(stRaceScene& scene)
     }
     if (scene.lapCreated) {
         clLap::destroy();
+    } else {
+        // A lap table the scene found stays with its owner, without the scene's runner.
+        clLap::del(scene.runner);
     }
     if (scene.lineCreated) {
         clLine::destroy();

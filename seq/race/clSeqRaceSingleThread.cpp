@@ -489,6 +489,12 @@ clSeqRaceSingleThread::~clSeqRaceSingleThread()
         model.reset();
     }
     p.traffic.clear();
+    if (!p.lapCreated) {
+        // The rivals leave a lap table the race found as the player's runner does.
+        for (const stPimpl::stEnemy& rival : p.rivals) {
+            clLap::del(rival.runner);
+        }
+    }
     p.rivals.clear();
     p.cutIn.reset();
     if (clCPUSetUp* setUp = p.setUp(); setUp != nullptr && p.demo()) {

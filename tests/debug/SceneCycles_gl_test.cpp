@@ -12,7 +12,9 @@
 
 #include "common/io/clMenuInput.h"
 #include "common/util/clLine.h"
+#include "debug/clSeqBattleCam.h"
 #include "debug/clSeqDebugOrbisten.h"
+#include "debug/clSeqDebugOrbistenBattle.h"
 #include "debug/clSeqDebugOrbistenSound.h"
 #include "debug/clSeqDebugRun.h"
 #include "debug/clSeqDebugVosk.h"
@@ -58,6 +60,8 @@ const stSceneRow SceneRows[] = {
     {"sound test", &seqDebugOrbistenSound, LEAVE, false},
     {"obstacle sound tuning", &seqObstacleSoundTest, LEAVE, false},
     {"bike ride test", &seqDebugVosk, LEAVE, true},
+    {"debug battle", &seqDebugOrbistenBattle, LEAVE, true},
+    {"camera debug battle", &seqBattleCam, LEAVE, true},
     {"test race set-up", [](clFiberManager& m) -> clFiber* { return seqTestRace(m); }, 0, false},
     {"race test menu", [](clFiberManager& m) -> clFiber* { return seqDebugOrbisten(m); }, 0, false},
 };

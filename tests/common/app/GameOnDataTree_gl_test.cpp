@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/io/clJVLamp.h"
@@ -64,15 +63,20 @@ TEST(GameOnDataTree, TheGameShowsItsFirstScreenTheCreditDisplayAndTheAttractLamp
     // loaded machine may draw for a while. A fresh cabinet's save folders are empty: the
     // boot restored them from the factory copies, and the error list at the right edge
     // says so.
+    // The window is read a few times a second, for as long as the program works on.
     stPicture screen;
-    bool clear = false;
-    for (int look = 0; look < 80 && !clear; ++look) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    auto lastLook = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    const bool clear = program.waitUntil([&] {
+        if (std::chrono::steady_clock::now() - lastLook < std::chrono::milliseconds(250)) {
+            return false;
+        }
+        lastLook = std::chrono::steady_clock::now();
         screen = WindowPicture(program.pid());
-        ASSERT_EQ(screen.width, 1360);
-        ASSERT_EQ(screen.height, 768);
-        clear = LitPixels(screen, 0, 0, 900, 600) == 0 && LitPixels(screen, 900, 120, 1360, 200) > 0;
-    }
+        return screen.width == 1360 && screen.height == 768 && LitPixels(screen, 0, 0, 900, 600) == 0 &&
+               LitPixels(screen, 900, 120, 1360, 200) > 0;
+    });
+    ASSERT_EQ(screen.width, 1360);
+    ASSERT_EQ(screen.height, 768);
     ASSERT_TRUE(clear) << "the logo screen between its fades, the backup error on it";
 
     EXPECT_GT(LitPixels(screen, TREE_CREDIT_X, TREE_CREDIT_Y, TREE_CREDIT_X + TREE_CREDIT_WIDTH, TREE_CREDIT_Y + 28), 0)

@@ -5,12 +5,10 @@
 
 #include <sys/wait.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "tests/support/common/ProgramProcess.h"
 #include "tests/support/common/SeqTimerWriter.h"
@@ -32,9 +30,7 @@ TEST(GameFlowProgram, TheAttractLoopRunsInOrderAndTheProgramEndsCleanly)
     ASSERT_GT(program.pid(), 0);
     ASSERT_TRUE(program.waitForTheGame());
     const std::string third = "[Create Thread : seqTitle]";
-    for (int i = 0; i < 600 && !program.outputHas(third); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    program.waitUntil([&] { return program.outputHas(third); });
     const std::string out = Output(program);
     const std::size_t logo = out.find("[Create Thread : seqMakerLogo]\n");
     const std::size_t attract = out.find("[Create Thread : seqAttract]\n");

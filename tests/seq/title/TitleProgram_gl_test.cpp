@@ -5,12 +5,10 @@
 
 #include <sys/wait.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "tests/support/common/ProgramProcess.h"
 #include "tests/support/common/SeqTimerWriter.h"
@@ -38,14 +36,13 @@ TEST(TitleProgram, TheTitleShowsItsTimeInTheAttractLoopAndTheFlowGoesOn)
     std::string out;
     std::size_t title = std::string::npos;
     std::size_t next = std::string::npos;
-    for (int i = 0; i < 900 && next == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // However busy the machine, the title's time costs the program the same CPU time.
+    program.waitUntil([&] {
         out = Output(program);
         title = out.find(TITLE);
-        if (title != std::string::npos) {
-            next = out.find("[Create Thread : ", title + 1);
-        }
-    }
+        next = title == std::string::npos ? std::string::npos : out.find("[Create Thread : ", title + 1);
+        return next != std::string::npos;
+    });
     ASSERT_NE(title, std::string::npos) << out;
     ASSERT_NE(next, std::string::npos) << "the title never ended\n" << out;
 
