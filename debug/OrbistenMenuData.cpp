@@ -2,6 +2,7 @@
 
 #include "debug/clSeqDebugOrbistenSound.h"
 #include "debug/clSeqActionTest.h"
+#include "debug/clSeqDebugOrbistenSingle.h"
 #include "debug/clSeqDebugRun.h"
 #include "debug/clSeqObstacleHitTest.h"
 #include "debug/clSeqObstacleSoundTest.h"
@@ -31,7 +32,6 @@ clFiber* NotBuilt(clFiberManager& manager)
 
 constexpr char kBattle[] = "seqDebugOrbistenBattle";
 constexpr char kBattleCam[] = "seqBattleCam";
-constexpr char kTimeAttack[] = "seqDebugOrbistenSingle";
 constexpr char kEndingTest[] = "seqEndingTest";
 
 }  // namespace
@@ -42,7 +42,7 @@ const stOrbistenRow OrbistenMenuData[ORBISTEN_ROW_NUM] = {
     {"Bonus Single Select", nullptr},
     {"Debug Battle", &NotBuilt<kBattle>},
     {"Camera Debug Battle", &NotBuilt<kBattleCam>},
-    {"Debug TimeAttack", &NotBuilt<kTimeAttack>},
+    {"Debug TimeAttack", &seqDebugOrbistenSingle},
     {"Test Run", &seqOrbistenRun},
     {"Test Sound", &seqDebugOrbistenSound},
     {"Test Obstacles", &seqObstacleHitTest},
