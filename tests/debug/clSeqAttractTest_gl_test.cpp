@@ -1,0 +1,100 @@
+#include "debug/clSeqAttractTest.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "seq/attract/seqAttract.h"
+#include "tests/seq/ScreenTest.h"
+#include "tests/support/race/AttractScriptWriter.h"
+#include "tests/support/race/BikeModelWriter.h"
+#include "tests/support/race/FrameKeyWriter.h"
+#include "tests/support/seq/AttractFilmWriter.h"
+
+namespace {
+
+constexpr int SLOW = 0x20;
+constexpr int PAUSE = 0x4;
+constexpr int LEAVE = 0x100;
+constexpr int SCENE_END = 400;
+constexpr const char* EYE = "data/demo/film_eye.bin";
+constexpr const char* GAZE = "data/demo/film_gaze.bin";
+constexpr const char* PROJECTION = "data/demo/film_proj.bin";
+
+// Twelve scenes, each a camera 30 behind a naked bike standing at the origin.
+void WriteFilm(const std::filesystem::path& root)
+{
+    WriteBikeModelFiles(root, 0, 1);
+    WriteAttractFilmFiles(root);
+    WriteCameraKeyFile(root, EYE, StraightKeys(1, SCENE_END, {1, 0.0f, 6.0f, -30.0f}, 0.0f, 0.0f));
+    WriteCameraKeyFile(root, GAZE, StraightKeys(1, SCENE_END, {1, 0.0f, 2.0f, 0.0f}, 0.0f, 0.0f));
+    WriteProjectionKeyFile(root, PROJECTION, {{1, 40.0f}, {SCENE_END, 40.0f}});
+    stAttractScriptFixture script;
+    for (int number = 0; number < clSeqAttract::SCENE_NUM; ++number) {
+        stAttractSceneFixture& scene = script.scenes[number];
+        scene.startFrame = 1;
+        scene.endFrame = SCENE_END;
+        scene.cameraPos = EYE;
+        scene.gaze = GAZE;
+        scene.projection = PROJECTION;
+        scene.activeFlag = 1;
+        scene.bikes.push_back({0, true, "nofile"});
+    }
+    WriteAttractScript(root, script);
+}
+
+class AttractTestScene : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        WriteFilm(m_dir.path());
+        ScreenHarness& h = start({});
+        h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
+        m_scene = static_cast<clSeqAttractTest*>(seqAttractTest(h.manager()));
+    }
+
+    // `count` frames, the first with `bits` pressed; the scene's frame after each.
+    std::vector<int> frames(int count, int bits = 0)
+    {
+        std::vector<int> seen;
+        m_harness->tap(static_cast<uint32_t>(bits));
+        for (int n = 0; n < count; ++n) {
+            m_harness->frame();
+            seen.push_back(m_scene->getSceneFrame());
+        }
+        return seen;
+    }
+
+    clSeqAttractTest* m_scene = nullptr;
+};
+
+TEST_F(AttractTestScene, TheTuneStartsInFrameTwentyAndSlowMotionStepsEveryThirtySixFrames)
+{
+    ASSERT_NE(m_scene, nullptr);
+    const std::vector<int> normal = frames(24);
+    EXPECT_EQ(normal[23] - normal[13], 10) << "a step a frame";
+    EXPECT_EQ(framesOf("music 12 0"), std::vector<int>{20});
+    EXPECT_EQ(framesOf("loop on"), std::vector<int>{20});
+
+    const std::vector<int> slow = frames(2 * clSeqAttractTest::SLOW_FRAMES + 1, SLOW);
+    EXPECT_TRUE(m_scene->isSlowMotion());
+    std::vector<int> steps;
+    for (std::size_t n = 1; n < slow.size(); ++n) {
+        if (slow[n] != slow[n - 1]) {
+            steps.push_back(static_cast<int>(n));
+        }
+    }
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1] - steps[0], clSeqAttractTest::SLOW_FRAMES);
+
+    const std::vector<int> paused = frames(5, PAUSE);
+    EXPECT_TRUE(m_scene->isPaused());
+    EXPECT_FALSE(m_scene->isSlowMotion()) << "the pause ends the slow motion";
+    EXPECT_EQ(paused.front(), paused.back());
+
+    frames(1, LEAVE);
+    EXPECT_FALSE(m_harness->manager().isAlive(m_scene)) << "button 8 ends it";
+}
+
+}  // namespace
