@@ -97,7 +97,7 @@ clSeqAttractTest::clSeqAttractTest() : m_pimpl(std::make_unique<stPimpl>())
     p.map = std::make_unique<clMap>(clEffCourseType(p.course), false);
     StartGround(p);
     StartEffects(p);
-    clScreenEffect::getInstance()->init(clEffCourseType(p.course));
+    clScreenEffect::getInstance()->init(clEffCourseType(p.course), true);
     p.courseLights = std::make_unique<clCourseLightManager>();
     p.riderModel = std::make_unique<clDrawObject>(clSeqAttract::RIDER_MODEL, true, false, true);
     buildBikes_();

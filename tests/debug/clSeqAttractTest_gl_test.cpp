@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "seq/attract/seqAttract.h"
-#include "tests/seq/ScreenTest.h"
+#include "tests/debug/RaceTreeTest.h"
+#include "tests/debug/SoundLogFrames.h"
 #include "tests/support/race/AttractScriptWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
+#include "seq/race/RaceDrawTrace.h"
 #include "tests/support/race/FrameKeyWriter.h"
+#include "tests/support/race/ObstacleMapWriter.h"
 #include "tests/support/seq/AttractFilmWriter.h"
 
 namespace {
@@ -17,11 +20,14 @@ constexpr int SLOW = 0x20;
 constexpr int PAUSE = 0x4;
 constexpr int LEAVE = 0x100;
 constexpr int SCENE_END = 400;
+constexpr int TRAFFIC_GUARD = 26;
 constexpr const char* EYE = "data/demo/film_eye.bin";
 constexpr const char* GAZE = "data/demo/film_gaze.bin";
 constexpr const char* PROJECTION = "data/demo/film_proj.bin";
 
-// Twelve scenes, each a camera 30 behind a naked bike standing at the origin.
+// Twelve scenes, each a camera 30 behind a naked bike standing at the origin with the
+// attract map's obstacles (a traffic guard and a cone) and cars of a type with a model
+// and of two without.
 void WriteFilm(const std::filesystem::path& root)
 {
     WriteBikeModelFiles(root, 0, 1);
@@ -39,17 +45,20 @@ void WriteFilm(const std::filesystem::path& root)
         scene.projection = PROJECTION;
         scene.activeFlag = 1;
         scene.bikes.push_back({0, true, "nofile"});
+        scene.others = {{1, false, "nofile"}, {3, false, "nofile"}, {4, false, "nofile"}};
+        scene.obsFlag = 1;
     }
     WriteAttractScript(root, script);
+    WriteObstacleMap(root, 0, true, {{0.0f, 10.0f, 0.0f, TRAFFIC_GUARD}, {5.0f, 10.0f, 0.0f, 0}});
 }
 
-class AttractTestScene : public ScreenTest {
+class AttractTestScene : public RaceTreeTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        RaceTreeTest::SetUp();
         WriteFilm(m_dir.path());
-        ScreenHarness& h = start({});
+        ScreenHarness& h = *m_harness;
         h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
         m_scene = static_cast<clSeqAttractTest*>(seqAttractTest(h.manager()));
     }
@@ -74,8 +83,8 @@ TEST_F(AttractTestScene, TheTuneStartsInFrameTwentyAndSlowMotionStepsEveryThirty
     ASSERT_NE(m_scene, nullptr);
     const std::vector<int> normal = frames(24);
     EXPECT_EQ(normal[23] - normal[13], 10) << "a step a frame";
-    EXPECT_EQ(framesOf("music 12 0"), std::vector<int>{20});
-    EXPECT_EQ(framesOf("loop on"), std::vector<int>{20});
+    EXPECT_EQ(FramesOf(*m_harness, "music 12 0"), std::vector<int>{20});
+    EXPECT_EQ(FramesOf(*m_harness, "loop on"), std::vector<int>{20});
 
     const std::vector<int> slow = frames(2 * clSeqAttractTest::SLOW_FRAMES + 1, SLOW);
     EXPECT_TRUE(m_scene->isSlowMotion());
@@ -95,6 +104,18 @@ TEST_F(AttractTestScene, TheTuneStartsInFrameTwentyAndSlowMotionStepsEveryThirty
 
     frames(1, LEAVE);
     EXPECT_FALSE(m_harness->manager().isAlive(m_scene)) << "button 8 ends it";
+}
+
+TEST_F(AttractTestScene, TheTrafficGuardShowsTheFigureBesideCarsOfTypesWithoutAModel)
+{
+    int figures = 0;
+    nsRaceDrawTrace::SetListener([&figures](nsRaceDrawTrace::enStep step, int, int, int) {
+        figures += step == nsRaceDrawTrace::STEP_FIGURE ? 1 : 0;
+    });
+    m_harness->setDrawEvery(1);
+    m_harness->frame();
+    nsRaceDrawTrace::SetListener({});
+    EXPECT_EQ(figures, 1);
 }
 
 }  // namespace

@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/seq/clSeqControl.h"
 #include "debug/OrbistenMenuData.h"
 #include "debug/clSeqDebugOrbisten.h"
+#include "race/clEffCourseType.h"
+#include "race/clGhostManager.h"
+#include "race/obs/clObstacleManager.h"
+#include "seq/race/RaceDrawTrace.h"
 #include "tests/debug/RaceTreeTest.h"
+#include "tests/debug/SoundLogFrames.h"
 #include "tests/support/common/ConsolePage.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/race/ObstacleMapWriter.h"
 
 namespace {
 
@@ -24,6 +31,7 @@ constexpr int STICK_DOWN = 0x20000000;
 constexpr int DECIDE = 0x2;
 constexpr int TIME_ATTACK_ROW = 5;
 constexpr int MENU_OPENING = 11;
+constexpr int TRAFFIC_GUARD = 26;
 
 void MenuEntry(clFiberManager& manager) { seqDebugOrbisten(manager); }
 
@@ -37,19 +45,6 @@ protected:
         work.setBikeType(0);
         work.setUseGhost(false);
     }
-
-    // The frames in which the sound log shows `entry` ("play 107", "music 0 0").
-    std::vector<int> framesOf(const std::string& entry) const
-    {
-        std::vector<int> frames;
-        for (const std::string& line : m_harness->soundLog()) {
-            const std::size_t colon = line.find(": ");
-            if (line.compare(colon + 2, std::string::npos, entry) == 0) {
-                frames.push_back(std::stoi(line.substr(0, colon)));
-            }
-        }
-        return frames;
-    }
 };
 
 TEST_F(DebugTimeAttackTest, TheCountdownSoundsEachSecondThenTheStartCallAndTuneWithTheGhostReadOut)
@@ -60,18 +55,59 @@ TEST_F(DebugTimeAttackTest, TheCountdownSoundsEachSecondThenTheStartCallAndTuneW
     const clFiber* scene = seqDebugOrbistenSingle(h.manager());
     ASSERT_NE(scene, nullptr);
     h.frames(COUNT_DOWN + 2);
-    const std::vector<int> counts = framesOf("play 107");
+    const std::vector<int> counts = FramesOf(*m_harness, "play 107");
     ASSERT_EQ(counts.size(), 3u);
     EXPECT_EQ(counts[1] - counts[0], 60);
     EXPECT_EQ(counts[2] - counts[0], 120);
-    EXPECT_EQ(framesOf("play 108"), std::vector<int>{counts[0] + COUNT_DOWN});
-    EXPECT_EQ(framesOf("music 0 0"), std::vector<int>{counts[0] + COUNT_DOWN});
+    EXPECT_EQ(FramesOf(*m_harness, "play 108"), std::vector<int>{counts[0] + COUNT_DOWN});
+    EXPECT_EQ(FramesOf(*m_harness, "music 0 0"), std::vector<int>{counts[0] + COUNT_DOWN});
     EXPECT_TRUE(h.work().isStart());
     EXPECT_EQ(ConsolePage::line(GHOST_ROW, 1), "GHOST BT PRM[0, 0, 0]") << "printed with the ghost off";
 
     h.tap(LEAVE);
     h.frames(2);
     EXPECT_FALSE(h.manager().isAlive(scene)) << "button 8 ends the race";
+}
+
+TEST_F(DebugTimeAttackTest, TrafficGuardObstaclesShowTheFigureWithTheGhostSwitchOn)
+{
+    // Two traffic guards and a cone just ahead of the start, the ghost switch on.
+    const clEffCourseType course(0);
+    const float x = course.getX();
+    const float z = course.getZ();
+    WriteObstacleMap(m_dir.path(), 0, false,
+                     {{x, z + 40.0f, 0.0f, TRAFFIC_GUARD}, {x + 20.0f, z + 40.0f, 0.0f, 0}, {x - 20.0f, z + 40.0f, 0.0f,
+                                                                                             TRAFFIC_GUARD}});
+    m_harness->work().setUseGhost(true);
+    int figures = 0;
+    nsRaceDrawTrace::SetListener([&figures](nsRaceDrawTrace::enStep step, int, int, int) {
+        figures += step == nsRaceDrawTrace::STEP_FIGURE ? 1 : 0;
+    });
+    ASSERT_NE(seqDebugOrbistenSingle(m_harness->manager()), nullptr);
+    m_harness->frame();
+    nsRaceDrawTrace::SetListener({});
+    EXPECT_EQ(figures, 2) << "the figure at each guard";
+}
+
+TEST_F(DebugTimeAttackTest, AKilledSceneEndsTheGhostAndObstacleManagersItMadeAndLeavesOthers)
+{
+    for (const bool found : {false, true}) {
+        std::unique_ptr<clGhostManager> ghosts;
+        std::unique_ptr<clObstacleManager> obstacles;
+        if (found) {
+            ghosts = std::make_unique<clGhostManager>(clGhostManager::MODE_TIME_ATTACK, 0);
+            obstacles = std::make_unique<clObstacleManager>(false);
+        }
+        ScreenHarness& h = *m_harness;
+        h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
+        ASSERT_NE(seqDebugOrbistenSingle(h.manager()), nullptr);
+        h.frame();
+        EXPECT_NE(clGhostManager::getInstance(), nullptr);
+        h.manager().killAll();
+        h.frames(2);  // marked ended, then destroyed
+        EXPECT_EQ(clGhostManager::getInstance(), ghosts.get()) << found;
+        EXPECT_EQ(clObstacleManager::getInstance(), obstacles.get()) << found;
+    }
 }
 
 TEST_F(DebugTimeAttackTest, TheMenuRowStartsIt)
