@@ -38,6 +38,7 @@ constexpr float FRAME_SECONDS = 0.016666668f;
 constexpr int GHOST_PAGE = 8;
 constexpr int GHOST_ROW = 20;
 constexpr int TRANSMISSION_BIT = 0x2;
+constexpr int VIEW_BIT = 0x1;
 
 }  // namespace
 
@@ -336,7 +337,7 @@ void clSeqDebugOrbistenSingle::updateObstacle() { UpdateObstacles(*m_pimpl); }
 bool clSeqDebugOrbistenSingle::cameraAjust()
 {
     stPimpl& p = *m_pimpl;
-    StepView(p, nullptr, {VIEW_NUM, 0, false, false, RIDER_VIEW_CRASH_LIFT});
+    StepView(p, nullptr, {VIEW_NUM, 0, false, false, RIDER_VIEW_CRASH_LIFT, VIEW_BIT});
     p.effector->m_first_view = p.cameraData[p.view].viewMode == 0;
     return false;
 }

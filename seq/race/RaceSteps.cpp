@@ -39,7 +39,6 @@
 namespace {
 
 constexpr unsigned char ALL = clInputDevice::BACKEND_ALL;
-constexpr int VIEW_BIT = 2;
 constexpr int JOYPAD_BRAKE_BIT = 4;
 constexpr int B_BIT = 128;
 constexpr int C_BIT = 64;
@@ -261,7 +260,7 @@ void StepView(stRaceScene& scene, clCutIn* cutIn, const stViewCycle& cycle)
     const bool wipe = scene.model->getWipe() != 0;
     if (scene.reapplyView) {
         scene.reapplyView = false;
-    } else if (!wipe && Trigger(VIEW_BIT)) {
+    } else if (!wipe && Trigger(cycle.key)) {
         scene.view = (scene.view + 1) % cycle.count;
     } else {
         return;

@@ -236,6 +236,8 @@ struct stViewCycle {
     bool overAtTimeUp = true;
     // How far the rider's-seat camera is pulled back while the bike crashes.
     float crashLift = RIDER_CRASH_LIFT;
+    // The input bit of the view button (the cabinet's START).
+    int key = 2;
 };
 // One frame of the view switch: once the race is over the cycle's view comes back; in
 // the rider's-seat view a crashing bike's camera is lifted and the view re-applied

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "seq/attract/seqAttract.h"
@@ -20,15 +21,17 @@ constexpr int SLOW = 0x20;
 constexpr int PAUSE = 0x4;
 constexpr int LEAVE = 0x100;
 constexpr int SCENE_END = 400;
+constexpr int SHORT_SCENE_END = 3;
+constexpr int FADE_OUT = 20;
 constexpr int TRAFFIC_GUARD = 26;
 constexpr const char* EYE = "data/demo/film_eye.bin";
 constexpr const char* GAZE = "data/demo/film_gaze.bin";
 constexpr const char* PROJECTION = "data/demo/film_proj.bin";
 
-// Twelve scenes, each a camera 30 behind a naked bike standing at the origin with the
-// attract map's obstacles (a traffic guard and a cone) and cars of a type with a model
-// and of two without.
-void WriteFilm(const std::filesystem::path& root)
+// Twelve scenes of frames 1 to `end`, each a camera 30 behind a naked bike standing at
+// the origin with the attract map's obstacles (a traffic guard and a cone) and cars of a
+// type with a model and of two without.
+void WriteFilm(const std::filesystem::path& root, int end)
 {
     WriteBikeModelFiles(root, 0, 1);
     WriteAttractFilmFiles(root);
@@ -39,7 +42,7 @@ void WriteFilm(const std::filesystem::path& root)
     for (int number = 0; number < clSeqAttract::SCENE_NUM; ++number) {
         stAttractSceneFixture& scene = script.scenes[number];
         scene.startFrame = 1;
-        scene.endFrame = SCENE_END;
+        scene.endFrame = end;
         scene.cameraPos = EYE;
         scene.gaze = GAZE;
         scene.projection = PROJECTION;
@@ -57,10 +60,13 @@ protected:
     void SetUp() override
     {
         RaceTreeTest::SetUp();
-        WriteFilm(m_dir.path());
-        ScreenHarness& h = *m_harness;
-        h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
-        m_scene = static_cast<clSeqAttractTest*>(seqAttractTest(h.manager()));
+        m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
+    }
+    void open(int end = SCENE_END)
+    {
+        WriteFilm(m_dir.path(), end);
+        m_scene = static_cast<clSeqAttractTest*>(seqAttractTest(m_harness->manager()));
+        ASSERT_NE(m_scene, nullptr);
     }
 
     // `count` frames, the first with `bits` pressed; the scene's frame after each.
@@ -80,7 +86,7 @@ protected:
 
 TEST_F(AttractTestScene, TheTuneStartsInFrameTwentyAndSlowMotionStepsEveryThirtySixFrames)
 {
-    ASSERT_NE(m_scene, nullptr);
+    open();
     const std::vector<int> normal = frames(24);
     EXPECT_EQ(normal[23] - normal[13], 10) << "a step a frame";
     EXPECT_EQ(FramesOf(*m_harness, "music 12 0"), std::vector<int>{20});
@@ -108,6 +114,7 @@ TEST_F(AttractTestScene, TheTuneStartsInFrameTwentyAndSlowMotionStepsEveryThirty
 
 TEST_F(AttractTestScene, TheTrafficGuardShowsTheFigureBesideCarsOfTypesWithoutAModel)
 {
+    open();
     int figures = 0;
     nsRaceDrawTrace::SetListener([&figures](nsRaceDrawTrace::enStep step, int, int, int) {
         figures += step == nsRaceDrawTrace::STEP_FIGURE ? 1 : 0;
@@ -116,6 +123,22 @@ TEST_F(AttractTestScene, TheTrafficGuardShowsTheFigureBesideCarsOfTypesWithoutAM
     m_harness->frame();
     nsRaceDrawTrace::SetListener({});
     EXPECT_EQ(figures, 1);
+}
+
+TEST_F(AttractTestScene, AfterSceneElevenThePictureFadesOutWhileItStandsThenTheListStartsAgain)
+{
+    open(SHORT_SCENE_END);
+    std::vector<int> scenes;
+    int standing = 0;  // frames of scene 11 at its end frame
+    for (int n = 0; n < (clSeqAttract::SCENE_NUM + 1) * SHORT_SCENE_END + FADE_OUT; ++n) {
+        m_harness->frame();
+        scenes.push_back(m_scene->getSceneNo());
+        standing += scenes.back() == clSeqAttract::LAST_SCENE && m_scene->getSceneFrame() >= SHORT_SCENE_END ? 1 : 0;
+    }
+    const auto last = std::find(scenes.begin(), scenes.end(), clSeqAttract::LAST_SCENE);
+    ASSERT_NE(last, scenes.end());
+    EXPECT_NE(std::find(last, scenes.end(), 0), scenes.end()) << "the list starts again";
+    EXPECT_EQ(standing, FADE_OUT) << "the fade-out with the scene standing at its end";
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ constexpr int COUNT_DOWN = 180;
 constexpr int GHOST_PAGE = 8;
 constexpr int GHOST_ROW = 20;
 constexpr int LEAVE = 0x100;
+constexpr int VIEW = 0x1;
+constexpr int TRANSMISSION = 0x2;
 constexpr int SCENE_FRAMES = 4;
 constexpr int STICK_DOWN = 0x20000000;
 constexpr int DECIDE = 0x2;
@@ -47,14 +49,18 @@ protected:
     }
 };
 
-TEST_F(DebugTimeAttackTest, TheCountdownSoundsEachSecondThenTheStartCallAndTuneWithTheGhostReadOut)
+TEST_F(DebugTimeAttackTest, TheKeylessCountdownSoundsEachSecondThenTheStartCallAndTuneThenTheKeysWork)
 {
     ScreenHarness& h = *m_harness;
     h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
     const ConsolePage page(GHOST_PAGE);
-    const clFiber* scene = seqDebugOrbistenSingle(h.manager());
+    const auto* scene = static_cast<clSeqDebugOrbistenSingle*>(seqDebugOrbistenSingle(h.manager()));
     ASSERT_NE(scene, nullptr);
-    h.frames(COUNT_DOWN + 2);
+    h.frames(10);
+    h.tap(LEAVE | VIEW);
+    h.frames(COUNT_DOWN - 8);
+    EXPECT_TRUE(h.manager().isAlive(scene)) << "no key is read in the countdown";
+    EXPECT_EQ(scene->getView(), 0);
     const std::vector<int> counts = FramesOf(*m_harness, "play 107");
     ASSERT_EQ(counts.size(), 3u);
     EXPECT_EQ(counts[1] - counts[0], 60);
@@ -63,6 +69,18 @@ TEST_F(DebugTimeAttackTest, TheCountdownSoundsEachSecondThenTheStartCallAndTuneW
     EXPECT_EQ(FramesOf(*m_harness, "music 0 0"), std::vector<int>{counts[0] + COUNT_DOWN});
     EXPECT_TRUE(h.work().isStart());
     EXPECT_EQ(ConsolePage::line(GHOST_ROW, 1), "GHOST BT PRM[0, 0, 0]") << "printed with the ghost off";
+
+    std::vector<int> views;
+    for (int n = 0; n < 3; ++n) {
+        h.tap(VIEW);
+        h.frames(2);  // a press, then a frame without it
+        views.push_back(scene->getView());
+    }
+    EXPECT_EQ(views, (std::vector<int>{1, 2, 0}));
+    const emTransmission before = h.work().getTransmission();
+    h.tap(TRANSMISSION);
+    h.frame();
+    EXPECT_NE(h.work().getTransmission(), before);
 
     h.tap(LEAVE);
     h.frames(2);
