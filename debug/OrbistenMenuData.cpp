@@ -1,8 +1,8 @@
 #include "debug/OrbistenMenuData.h"
 
-#include "debug/clSeqDebugOrbistenSound.h"
 #include "debug/clSeqActionTest.h"
 #include "debug/clSeqDebugOrbistenSingle.h"
+#include "debug/clSeqDebugOrbistenSound.h"
 #include "debug/clSeqDebugRun.h"
 #include "debug/clSeqObstacleHitTest.h"
 #include "debug/clSeqObstacleSoundTest.h"

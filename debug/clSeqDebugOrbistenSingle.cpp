@@ -53,10 +53,7 @@ struct clSeqDebugOrbistenSingle::stPimpl : stRaceScene {
     std::unique_ptr<clGhostManager> ownGhosts;
 };
 
-clFiber* seqDebugOrbistenSingle(clFiberManager& manager)
-{
-    return CreateScreen<clSeqDebugOrbistenSingle>(manager);
-}
+clFiber* seqDebugOrbistenSingle(clFiberManager& manager) { return CreateScreen<clSeqDebugOrbistenSingle>(manager); }
 
 clSeqDebugOrbistenSingle::clSeqDebugOrbistenSingle() : m_pimpl(std::make_unique<stPimpl>())
 {
@@ -115,17 +112,16 @@ void clSeqDebugOrbistenSingle::buildGhost_()
     const clWorkSpace& work = *clWorkSpace::getInstance();
     const clEffCourseType course = p.course;
     if (clGhostManager::getInstance() == nullptr) {
-        p.ownGhosts = std::make_unique<clGhostManager>(clGhostManager::MODE_TIME_ATTACK,
-                                                       clGhostManager::DUMP_TIME_ATTACK);
+        p.ownGhosts =
+            std::make_unique<clGhostManager>(clGhostManager::MODE_TIME_ATTACK, clGhostManager::DUMP_TIME_ATTACK);
     }
     const bool automatic = work.getTransmission() == TRANSMISSION_AUTOMATIC;
     clGhostManager::getInstance()->record(0.0f, 0.0f, 0.0f, automatic, false, false);
-    p.ghostModel = std::make_unique<clBikeModel>(clEffBikeType(GHOST_BIKE).getModelType(), MODEL_COLOUR, false, true,
-                                                 0, false, false);
+    p.ghostModel = std::make_unique<clBikeModel>(clEffBikeType(GHOST_BIKE).getModelType(), MODEL_COLOUR, false, true, 0,
+                                                 false, false);
     p.ghost = std::make_unique<clGhostBike>(course.getX(), course.getZ(), course.getR(), 0, 0);
     p.ghostEffector = MakeEffector(p.ghostModel.get(), stCarEffectorParam::OWNER_GHOST, GHOST_BIKE, -1);
-    p.ghostShadow = Registered(
-        std::make_unique<clShadow>(p.ghostModel.get(), clEffBikeType(GHOST_BIKE), false, false));
+    p.ghostShadow = Registered(std::make_unique<clShadow>(p.ghostModel.get(), clEffBikeType(GHOST_BIKE), false, false));
     p.ghost->update(-1);
     p.ghostEffector->m_draw = work.isUseGhost();
 }

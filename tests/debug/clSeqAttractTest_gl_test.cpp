@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "seq/attract/seqAttract.h"
+#include "seq/race/RaceDrawTrace.h"
 #include "tests/debug/RaceTreeTest.h"
 #include "tests/debug/SoundLogFrames.h"
 #include "tests/support/race/AttractScriptWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
-#include "seq/race/RaceDrawTrace.h"
 #include "tests/support/race/FrameKeyWriter.h"
 #include "tests/support/race/ObstacleMapWriter.h"
 #include "tests/support/seq/AttractFilmWriter.h"

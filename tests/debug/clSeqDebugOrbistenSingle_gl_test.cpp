@@ -94,8 +94,9 @@ TEST_F(DebugTimeAttackTest, TrafficGuardObstaclesShowTheFigureWithTheGhostSwitch
     const float x = course.getX();
     const float z = course.getZ();
     WriteObstacleMap(m_dir.path(), 0, false,
-                     {{x, z + 40.0f, 0.0f, TRAFFIC_GUARD}, {x + 20.0f, z + 40.0f, 0.0f, 0}, {x - 20.0f, z + 40.0f, 0.0f,
-                                                                                             TRAFFIC_GUARD}});
+                     {{x, z + 40.0f, 0.0f, TRAFFIC_GUARD},
+                      {x + 20.0f, z + 40.0f, 0.0f, 0},
+                      {x - 20.0f, z + 40.0f, 0.0f, TRAFFIC_GUARD}});
     m_harness->work().setUseGhost(true);
     int figures = 0;
     nsRaceDrawTrace::SetListener([&figures](nsRaceDrawTrace::enStep step, int, int, int) {
