@@ -1,9 +1,10 @@
 #include "debug/OrbistenMenuData.h"
 
-#include "debug/clSeqDebugOrbistenSound.h"
 #include "debug/clSeqActionTest.h"
 #include "debug/clSeqBattleCam.h"
 #include "debug/clSeqDebugOrbistenBattle.h"
+#include "debug/clSeqDebugOrbistenSingle.h"
+#include "debug/clSeqDebugOrbistenSound.h"
 #include "debug/clSeqDebugRun.h"
 #include "debug/clSeqObstacleHitTest.h"
 #include "debug/clSeqObstacleSoundTest.h"
@@ -13,7 +14,7 @@
 #include "seq/continue/seqContinueTimeAttack.h"
 #include "seq/continue/seqContinueTimeUp.h"
 #include "seq/ending/seqEnding.h"
-#include "seq/flow/seqFlowPlaceholder.h"
+#include "seq/flow/clSeqMainThread.h"
 #include "seq/goal/seqGoalDemo.h"
 #include "seq/link/seqContinueBattle.h"
 #include "seq/race/clSeqPlayDemoSingle.h"
@@ -22,27 +23,13 @@
 #include "tools/clSeqLineTraceReplay.h"
 #include "tools/clSeqPlayDemoRecord.h"
 
-namespace {
-
-// A scene not built yet: its name shown, ending by itself.
-template <const char* NAME>
-clFiber* NotBuilt(clFiberManager& manager)
-{
-    return seqFlowPlaceholder(manager, NAME);
-}
-
-constexpr char kTimeAttack[] = "seqDebugOrbistenSingle";
-constexpr char kEndingTest[] = "seqEndingTest";
-
-}  // namespace
-
 const stOrbistenRow OrbistenMenuData[ORBISTEN_ROW_NUM] = {
     {"Course Select", nullptr},
     {"Bike   Select", nullptr},
     {"Bonus Single Select", nullptr},
     {"Debug Battle", &seqDebugOrbistenBattle},
     {"Camera Debug Battle", &seqBattleCam},
-    {"Debug TimeAttack", &NotBuilt<kTimeAttack>},
+    {"Debug TimeAttack", &seqDebugOrbistenSingle},
     {"Test Run", &seqOrbistenRun},
     {"Test Sound", &seqDebugOrbistenSound},
     {"Test Obstacles", &seqObstacleHitTest},
@@ -64,6 +51,6 @@ const stOrbistenRow OrbistenMenuData[ORBISTEN_ROW_NUM] = {
     {"Goal Demo Single I", &seqGoalDemoIntrude},
     {"Goal Demo Battle", &seqGoalDemoBattle},
     {"Notice", &seqNotice},
-    {"Ending Test", &NotBuilt<kEndingTest>},
+    {"Ending Test", &seqEndingTest},
     {"exit", nullptr},
 };

@@ -19,7 +19,7 @@ constexpr int TRANSMISSION_BIT = 0x2;
 constexpr bool NO_JOYPAD_BRAKE = false;
 constexpr float FREE_PROJECTION = 45.0f;
 // Three chase cameras stepped by button 0, also in a wipe-out; a time-up turns back to 0.
-constexpr nsRaceSteps::stViewCycle CAMERAS = {3, 0, false, 0x1, true};
+constexpr nsRaceSteps::stViewCycle CAMERAS = {.count = 3, .overView = 0, .overAtGoal = false, .bit = 0x1, .inWipe = true};
 
 }  // namespace
 

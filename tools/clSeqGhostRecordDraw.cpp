@@ -1,7 +1,6 @@
 // The recorder's player step and its drawing, with the camera pose captured for the
 // title's track.
 #include "race/EnemyGeometry.h"
-#include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "tools/GhostRecordPimpl.h"
 #include "tools/RideScene.h"
@@ -36,16 +35,8 @@ void clSeqGhostRecord::updatePlayer(float steer, float accel, float brake, bool 
     bike.setWipe(wipe, static_cast<float>(model.getWipeCount()), WIPE_KIND);
     model.setBurningTurn(p.burningCount < bike.getBurningturnCount(), false, false, false);
     p.burningCount = bike.getBurningturnCount();
-    model.setWipe(crash, nsEnemyGeometry::ToVector3d(bike.getCrashVector()),
-                  nsEnemyGeometry::ToVector3d(bike.getForce()));
-    model.m_straight = !bike.checkCurve();
-    model.setupRider(kmh, bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
-                     bike.getSripStreamLevel(), bike.get_tiltRad(), 1.0f);
+    FollowRider(p, crash, OBSTACLE_SHARE);
     const clMatrix& at = bike.getPostureMatrix();
-    clLap::setPos(p.runner, at.m[12], at.m[13], at.m[14]);
-    PlayerLight(model.m_matrix);
-    CourseLights(at);
-    HitObstaclesWithPlayer(p, OBSTACLE_SHARE);
     clCarEffector& effects = *p.effector;
     const nsSystem::nsMath::clMatrix44f posture = nsSystem::nsMath::clMatrix44f::from(at.m);
     const stVector3& force = bike.getForce();

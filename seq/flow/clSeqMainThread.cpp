@@ -648,6 +648,8 @@ void clSeqMainThread::setIncursionFlag_(bool on)
 
 clSeqMainThread* seqMain(clFiberManager& manager) { return seqMainWith(manager, FlowChildren); }
 
+clFiber* seqEndingTest(clFiberManager& manager) { return seqMain(manager); }
+
 clSeqMainThread* seqMainWith(clFiberManager& manager, const stFlowChildTable& children)
 {
     clSeqMainThread* flow = nullptr;

@@ -140,6 +140,8 @@ private:
 // The entry of the game (sequence id 4): the flow in a free slot, with the game's table
 // of children; null when no slot is free.
 clSeqMainThread* seqMain(clFiberManager& manager);
+// The race test menu's "Ending Test": the game's flow started exactly as `seqMain` does.
+clFiber* seqEndingTest(clFiberManager& manager);
 // The same with another table of children.
 clSeqMainThread* seqMainWith(clFiberManager& manager, const stFlowChildTable& children);
 

@@ -3,23 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/draw/DebugDraw.h"
 #include "common/draw/clDrawManager.h"
 #include "common/draw/clGraphicFrame.h"
+#include "common/fbo.h"
 #include "common/file/clFileCacheManager.h"
 #include "common/gl/clLightControl.h"
+#include "common/gl/clPixelAlignedSampling.h"
+#include "common/gl/glpack.h"
 #include "common/io/clInputDevice.h"
 #include "common/io/clLampSwitch.h"
 #include "common/lua/clConfig.h"
+#include "common/shader.h"
 #include "common/util/clLine.h"
 #include "effect/clBarningTurnEffManager.h"
 #include "effect/clCarBrakeTailManager.h"
 #include "effect/clCarEffector.h"
-#include "common/shader.h"
 #include "effect/clCarHeadLightManager.h"
 #include "effect/clShadow.h"
 #include "effect/clShadowManager.h"
 #include "effect/clSlipStreamEffManager.h"
 #include "effect/clTireLineDrawManager.h"
+#include "race/EnemyGeometry.h"
 #include "race/clEnemy.h"
 #include "race/clLap.h"
 #include "race/clOtherCar.h"
@@ -37,7 +42,6 @@ constexpr unsigned char ALL = clInputDevice::BACKEND_ALL;
 constexpr int JOYPAD_BRAKE_BIT = 4;
 constexpr int B_BIT = 128;
 constexpr int C_BIT = 64;
-constexpr float RIDER_CRASH_LIFT = 30.0f;
 // Room for planes beyond the course's walls.
 constexpr int WALL_MORE = 128;
 
@@ -60,13 +64,13 @@ void RebuildView(stRaceScene& scene, clCutIn* cutIn, bool forced)
 
 // In the rider's-seat view a crashing bike's camera is lifted, and the view re-applied
 // once the crash is over. True while lifted.
-bool LiftCrashView(stRaceScene& scene)
+bool LiftCrashView(stRaceScene& scene, float lift)
 {
     if (scene.view != 1 || scene.model->getWipe() == 0) {
         return false;
     }
     const stBikeCameraData& d = scene.cameraData[1];
-    scene.player->cameraAjust(d.adjustHeight, d.adjustBack + RIDER_CRASH_LIFT, d.adjustForward);
+    scene.player->cameraAjust(d.adjustHeight, d.adjustBack + lift, d.adjustForward);
     scene.reapplyView = true;
     return true;
 }
@@ -143,6 +147,22 @@ void PlayerLight(const nsSystem::nsMath::clMatrix44f& m)
     light.position[1] = m.m[13] - m.m[9] * LIGHT_BACK + LIGHT_LIFT;
     light.position[2] = m.m[14] - m.m[10] * LIGHT_BACK;
     light.position[3] = 1.0f;
+}
+
+void FollowRider(stRaceScene& scene, bool crash, float share)
+{
+    const clPlayerBike& bike = *scene.player;
+    clBikeModel& model = *scene.model;
+    model.setWipe(crash, nsEnemyGeometry::ToVector3d(bike.getCrashVector()),
+                  nsEnemyGeometry::ToVector3d(bike.getForce()));
+    model.m_straight = !bike.checkCurve();
+    model.setupRider(bike.getSpeed(), bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
+                     bike.getSripStreamLevel(), bike.get_tiltRad(), 1.0f);
+    const clMatrix& at = bike.getPostureMatrix();
+    clLap::setPos(scene.runner, at.m[12], at.m[13], at.m[14]);
+    PlayerLight(model.m_matrix);
+    CourseLights(at);
+    HitObstaclesWithPlayer(scene, share);
 }
 
 void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath::clMatrix44f& posture,
@@ -228,13 +248,13 @@ void ApplyView(stRaceScene& scene)
 void StepView(stRaceScene& scene, clCutIn* cutIn, const stViewCycle& cycle)
 {
     const clWorkSpace& work = *clWorkSpace::getInstance();
-    const bool over = work.isTimeUp() || (cycle.overAtGoal && work.isGoal());
+    const bool over = (cycle.overAtTimeUp && work.isTimeUp()) || (cycle.overAtGoal && work.isGoal());
     if (over && scene.view != 0 && scene.view != cycle.overView) {
         scene.view = cycle.overView;
         RebuildView(scene, cutIn, true);
         return;
     }
-    if (LiftCrashView(scene)) {
+    if (LiftCrashView(scene, cycle.crashLift)) {
         return;
     }
     const bool wipe = scene.model->getWipe() != 0;
@@ -250,7 +270,7 @@ void StepView(stRaceScene& scene, clCutIn* cutIn, const stViewCycle& cycle)
 
 void FollowView(stRaceScene& scene, clCutIn* cutIn, int view)
 {
-    if (LiftCrashView(scene) || (view == scene.view && !scene.reapplyView)) {
+    if (LiftCrashView(scene, nsRaceSteps::RIDER_CRASH_LIFT) || (view == scene.view && !scene.reapplyView)) {
         return;
     }
     scene.view = view;
@@ -587,6 +607,37 @@ void FlipSequence()
         frame->flipSequence(true);
         nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FLIP);
     }
+}
+
+void OverlayGhosts(clFrameBufferObject& buffer, const std::function<void()>& models)
+{
+    constexpr float GHOST_ALPHA = 0.6f;
+    const clGraphicFrame* frame = clGraphicFrame::getInstance();
+    if (frame == nullptr || frame->getBuffer() == nullptr) {
+        return;
+    }
+    buffer.attachDepth(frame->getBuffer()->getDepthTexture());
+    buffer.bind();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    models();
+    buffer.unbind();
+    glpackUseProgram(0);
+    glpackActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glpackBindTexture(GL_TEXTURE_2D, buffer.getTexture());
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, GHOST_ALPHA);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    {
+        const clPixelAlignedSampling sampling(buffer.getTexture(), buffer.getWidth(), buffer.getHeight());
+        DrawScreen();
+    }
+    glDisable(GL_TEXTURE_2D);
+    // The full-screen pass leaves every depth test passing; the scene after it tests again.
+    glpackDepthFunc(GL_LESS);
 }
 
 void BuildObstacles(stRaceScene& scene)

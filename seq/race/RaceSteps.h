@@ -36,6 +36,7 @@
 #include "seq/util/nsSeqUtil.h"
 
 class clCutIn;
+class clFrameBufferObject;
 class clDrawOtherCarManager;
 class clEnemy;
 class clOtherCar;
@@ -103,6 +104,8 @@ constexpr float TIRE_PER_KMH = 0.003f;
 constexpr float HANDLE_SHARE = 0.5f;
 constexpr float CRASH_ANGLE_LIMIT = 75.0f;
 constexpr int WIPE_KIND = 9999;
+// How far the rider's-seat camera is pulled back while the bike crashes.
+constexpr float RIDER_CRASH_LIFT = 30.0f;
 // The shadow maps' size, and in light mode, where they are not blurred.
 constexpr int SHADOW_SIZE = 256;
 constexpr int LIGHT_MODE_SHADOW_SIZE = 512;
@@ -124,6 +127,11 @@ void PoseBurningTurn(clBikeModel& model, bool airborne, int count, int dash, int
 // The player's light: light 0 of group 1, behind and above the bike along the drawn
 // heading `m`.
 void PlayerLight(const nsSystem::nsMath::clMatrix44f& m);
+// A lone rider's model, lap place, lights and obstacle hits after its bike's step: the
+// model's wipe-out from the bike's `crash`, its curve pose and rider at full throttle,
+// the lap table's place, the player's and the course's lights, then the obstacles
+// taking `share` of a blow.
+void FollowRider(stRaceScene& scene, bool crash, float share);
 // The cabinet's brake and boost lamps following the player's bike; at the goal the
 // boost ends and the brake lamp goes dark.
 void RaceLamps(const clPlayerBike& bike, bool braking, bool goal);
@@ -229,13 +237,17 @@ stControls ReadControls(int toggleBit = 1, bool joypadBrake = true);
 // The camera record of the scene's view handed to the player's bike, model and shadow.
 void ApplyView(stRaceScene& scene);
 // The views the view button steps through (0 the chase view, 1 the rider's seat, 2 the
-// far chase view), and the one the race is turned to when it is over: at time-up, and
-// at the goal too where `overAtGoal`; a view of 0 is kept.
+// far chase view), and the one the race is turned to when it is over: at time-up where
+// `overAtTimeUp`, and at the goal where `overAtGoal`; a view of 0 is kept.
 struct stViewCycle {
     int count = 2;
     int overView = 0;
     bool overAtGoal = true;
-    // The input bit of the view button, and whether it also steps while the bike crashes.
+    bool overAtTimeUp = true;
+    // How far the rider's-seat camera is pulled back while the bike crashes.
+    float crashLift = RIDER_CRASH_LIFT;
+    // The input bit of the view button (the cabinet's START), and whether it also steps
+    // while the bike crashes.
     int bit = 2;
     bool inWipe = false;
 };
@@ -279,6 +291,9 @@ void DrawLitPlayer(stRaceScene& scene, clCarEffector& effector);
 void DrawCourseTranslucent(stRaceScene& scene);
 // The sequence's picture flipped onto the main screen.
 void FlipSequence();
+// Ghost models drawn by `models` into `buffer` against the depth of the scene drawn so
+// far, then laid over the picture at 60 % opacity. Nothing without the sequence buffer.
+void OverlayGhosts(clFrameBufferObject& buffer, const std::function<void()>& models);
 
 // One obstacle per entry of the course's obstacle map (the manager made when none
 // exists), a model per obstacle type and the figure that draws the safety figures.

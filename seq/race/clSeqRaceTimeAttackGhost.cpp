@@ -2,10 +2,7 @@
 // each a bike fed with recorded keys, and their translucent drawing pass.
 #include <algorithm>
 
-#include "common/draw/DebugDraw.h"
 #include "common/draw/clGraphicFrame.h"
-#include "common/gl/clPixelAlignedSampling.h"
-#include "common/gl/glpack.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "seq/race/RaceDrawTrace.h"
@@ -23,7 +20,6 @@ constexpr int TIME_ATTACK_OFF_FRAME = 151;
 // The pre-roll runs on the main thread inside the constructor: a recording that never
 // brings its bike over the start line must not hold the cabinet there.
 constexpr int PRE_ROLL_LIMIT = 60 * 60;
-constexpr float GHOST_ALPHA = 0.6f;
 
 clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
 
@@ -231,35 +227,15 @@ void clSeqRaceTimeAttackThread::drawGhost()
         std::none_of(p.ghosts.begin(), p.ghosts.end(), [](const stPimpl::stGhost& g) { return g.visible; })) {
         return;
     }
-    p.ghostBuffer->attachDepth(frame->getBuffer()->getDepthTexture());
-    p.ghostBuffer->bind();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    for (int k = 0; k < p.ghostCount(); ++k) {
-        if (p.ghost(k).visible) {
-            p.ghost(k).model->draw(false);
-            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_GHOST, k);
+    OverlayGhosts(*p.ghostBuffer, [&p] {
+        for (int k = 0; k < p.ghostCount(); ++k) {
+            if (p.ghost(k).visible) {
+                p.ghost(k).model->draw(false);
+                nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_GHOST, k);
+            }
         }
-    }
-    p.ghostBuffer->unbind();
-    glpackUseProgram(0);
-    glpackActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glpackBindTexture(GL_TEXTURE_2D, p.ghostBuffer->getTexture());
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.0f);
-    glColor4f(1.0f, 1.0f, 1.0f, GHOST_ALPHA);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    {
-        const clPixelAlignedSampling sampling(p.ghostBuffer->getTexture(), p.ghostBuffer->getWidth(),
-                                              p.ghostBuffer->getHeight());
-        DrawScreen();
-    }
-    glDisable(GL_TEXTURE_2D);
+    });
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_GHOST_OVER);
-    // The full-screen pass leaves every depth test passing; the scene after it tests again.
-    glpackDepthFunc(GL_LESS);
 }
 
 int clSeqRaceTimeAttackThread::getGhostCount() const { return m_pimpl->ghostCount(); }

@@ -12,9 +12,11 @@
 
 #include "common/io/clMenuInput.h"
 #include "common/util/clLine.h"
+#include "debug/clSeqAttractTest.h"
 #include "debug/clSeqBattleCam.h"
 #include "debug/clSeqDebugOrbisten.h"
 #include "debug/clSeqDebugOrbistenBattle.h"
+#include "debug/clSeqDebugOrbistenSingle.h"
 #include "debug/clSeqDebugOrbistenSound.h"
 #include "debug/clSeqDebugRun.h"
 #include "debug/clSeqDebugVosk.h"
@@ -62,6 +64,8 @@ const stSceneRow SceneRows[] = {
     {"bike ride test", &seqDebugVosk, LEAVE, true},
     {"debug battle", &seqDebugOrbistenBattle, LEAVE, true},
     {"camera debug battle", &seqBattleCam, LEAVE, true},
+    {"debug time attack", &seqDebugOrbistenSingle, LEAVE, true},
+    {"attract test", &seqAttractTest, LEAVE, true},
     {"test race set-up", [](clFiberManager& m) -> clFiber* { return seqTestRace(m); }, 0, false},
     {"race test menu", [](clFiberManager& m) -> clFiber* { return seqDebugOrbisten(m); }, 0, false},
 };

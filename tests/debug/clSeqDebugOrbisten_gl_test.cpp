@@ -7,6 +7,7 @@
 
 #include "common/seq/clFiberManager.h"
 #include "common/sprite/clSpriteFont.h"
+#include "seq/flow/clSeqMainThread.h"
 #include "tests/debug/DebugSceneTest.h"
 #include "tools/clSeqGhostRecord.h"
 #include "tools/clSeqLineMake.h"
@@ -211,7 +212,7 @@ TEST_F(OrbistenMenuTest, DecideOnASettingRowStartsNothingAndOnExitGoesToTheTopMe
     EXPECT_TRUE(m_record.children.empty());
 }
 
-TEST(OrbistenMenuData, TheRecordingRowsStartTheRecordingTools)
+TEST(OrbistenMenuData, TheRecordingRowsStartTheRecordingToolsAndEverySceneRowStartsAScene)
 {
     struct Case {
         int row;
@@ -221,12 +222,16 @@ TEST(OrbistenMenuData, TheRecordingRowsStartTheRecordingTools)
     for (const Case& c : {Case{17, "Tutorial Data Record", &seqGhostRecordTutorial},
                           Case{18, "Title Data Record", &seqGhostRecordTitle}, Case{19, "Line Make", &seqLineMake},
                           Case{20, "Line Trace Replay", &seqLineTraceReplay},
-                          Case{21, "Play Demo Record", &seqPlayDemoRecord}}) {
+                          Case{21, "Play Demo Record", &seqPlayDemoRecord},
+                          Case{27, "Ending Test", &seqEndingTest}}) {
         EXPECT_STREQ(OrbistenMenuData[c.row].label, c.label);
         EXPECT_EQ(OrbistenMenuData[c.row].create, c.create) << c.label;
     }
     for (int row : {0, 1, 2, ORBISTEN_ROW_NUM - 1}) {
         EXPECT_EQ(OrbistenMenuData[row].create, nullptr) << row;
+    }
+    for (int row = 3; row < ORBISTEN_ROW_NUM - 1; ++row) {
+        EXPECT_NE(OrbistenMenuData[row].create, nullptr) << OrbistenMenuData[row].label;
     }
 }
 
