@@ -80,7 +80,7 @@ struct stCabinetRace {
 bool Finite(const stVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The frame loop of one cabinet: the link's update, the battle state's, every screen's
-// turn and drawing, the link's sending, each 1/60 s.
+// turn, the link's sending, each 1/60 s.
 class clBattleCabinet {
 public:
     explicit clBattleCabinet(int seat) : m_seat(seat)
@@ -88,7 +88,9 @@ public:
         m_link.reset(seat, false, true);
         clBattle::create(false)->setPCBID(seat);
         m_harness = std::make_unique<ScreenHarness>(false);
-        m_harness->setDrawEvery(60);
+        // A drawn frame holds a cabinet's loop for many frame times on a busy machine,
+        // while the other cabinet's frames run on: only the result's picture is drawn.
+        m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
         clWorkSpace& work = m_harness->work();
         work.setCourse(0);
         work.setBikeType(0);
@@ -221,7 +223,7 @@ private:
         }
         seen.shotKept = KeepShot(ReadScreenRegion(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H), "battle_cabinet_seat2.png");
         m_harness->setComposed(false);
-        m_harness->setDrawEvery(60);
+        m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
     }
 
     int m_seat;
