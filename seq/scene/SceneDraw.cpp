@@ -84,9 +84,6 @@ void LightMaps()
         return;
     }
     effects->drawMap2ndPass();
-    if (effects->m_head_lights) {
-        effects->m_head_lights->flipScreen(effects->m_map_target.get());
-    }
 }
 
 void LightFlips()
@@ -96,6 +93,9 @@ void LightFlips()
         return;
     }
     clFrameBufferObject* target = effects->m_map_target.get();
+    if (effects->m_head_lights) {
+        effects->m_head_lights->flipScreen(target);
+    }
     effects->m_neon->flipScreen(target);
     if (clShadowManager* shadows = clShadowManager::getInstance()) {
         shadows->flipScreen(target);
