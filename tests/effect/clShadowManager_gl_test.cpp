@@ -13,11 +13,14 @@
 #include "common/fbo.h"
 #include "effect/clEffectManager.h"
 #include "effect/clShadow.h"
+#include "race/clBikeModel.h"
+#include "race/clEffBikeType.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "tests/support/effect/FlatRoadScene.h"
 #include "tests/support/effect/GroundPose.h"
 #include "tests/support/effect/ShadowTreeWriter.h"
+#include "tests/support/race/BikeModelWriter.h"
 
 namespace {
 
@@ -26,6 +29,22 @@ using nsSystem::nsMath::clMatrix44f;
 constexpr int MAP_SIZE = 256;
 constexpr int NAKED_BLOB = 0;
 constexpr int CAR_BLOB = 5;
+
+// Texels of a map that a caster covered with anything but white: a shade that would
+// weaken the shadow under it.
+int ColouredTexels(GLuint texture)
+{
+    std::vector<unsigned char> texels(static_cast<std::size_t>(MAP_SIZE) * MAP_SIZE * 4);
+    glpackBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glpackBindTexture(GL_TEXTURE_2D, 0);
+    int coloured = 0;
+    for (std::size_t i = 0; i < texels.size(); i += 4) {
+        const int sum = texels[i] + texels[i + 1] + texels[i + 2];
+        coloured += sum > 0 && sum < 3 * 255 ? 1 : 0;
+    }
+    return coloured;
+}
 
 // Texels of a map that any caster covered.
 int CoveredTexels(GLuint texture)
@@ -161,6 +180,30 @@ TEST_F(ShadowManagerGLTest, CastersEndingBeforeOrAfterTheManagerLeaveNothingBehi
     manager.reset();
     EXPECT_EQ(clShadowManager::getInstance(), nullptr);
     kept.reset();
+}
+
+// A bike's lamp-light caster of its own shadow model with the bike's rider on it (the
+// races' and the continues' player caster), close before the camera: the rider, painted
+// blue, covers its part of the maps white like the model, leaving no lighter patch in the
+// shadow.
+TEST_F(ShadowManagerGLTest, ARiderOnItsBikesShadowModelCoversTheLampMapsWhite)
+{
+    WriteBikeModelFiles(".", 0, 1);
+    clBikeModel bike(0, 1, false, false, 0, false, false);
+    bike.initRider(true);
+    ASSERT_NE(bike.getRider(), nullptr);
+    bike.m_matrix = GroundPose(ROAD_X, ROAD_Z + 10.0f, 0.0f);
+    bike.setupRider(0.0f, 0.0f, 0, 0, 0, 0.0f, 1.0f);
+    clShadowManager manager(MAP_SIZE, nsShadow::SHADOW_PERSPECTIVE, false);
+    clShadow caster(&bike, clEffBikeType(0), true, false);
+    manager.add(&caster);
+    draw(manager);
+    const clFrameBufferObject& target = *manager.getTarget();
+    for (int map = 1; map < clShadowManager::MAP_NUM; ++map) {
+        EXPECT_GT(CoveredTexels(target.getExtraTexture(map)), 0) << map;
+        EXPECT_EQ(ColouredTexels(target.getExtraTexture(map)), 0) << map;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // With an effect manager whose course has no lamps, the lamp lights around the player
