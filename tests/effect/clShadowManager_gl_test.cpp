@@ -30,34 +30,35 @@ constexpr int MAP_SIZE = 256;
 constexpr int NAKED_BLOB = 0;
 constexpr int CAR_BLOB = 5;
 
-// Texels of a map that a caster covered with anything but white: a shade that would
-// weaken the shadow under it.
-int ColouredTexels(GLuint texture)
+// The texels of a map for which `test(rgba)` holds.
+template <class tTest>
+int CountTexels(GLuint texture, tTest test)
 {
     std::vector<unsigned char> texels(static_cast<std::size_t>(MAP_SIZE) * MAP_SIZE * 4);
     glpackBindTexture(GL_TEXTURE_2D, texture);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glpackBindTexture(GL_TEXTURE_2D, 0);
-    int coloured = 0;
+    int count = 0;
     for (std::size_t i = 0; i < texels.size(); i += 4) {
-        const int sum = texels[i] + texels[i + 1] + texels[i + 2];
-        coloured += sum > 0 && sum < 3 * 255 ? 1 : 0;
+        count += test(&texels[i]) ? 1 : 0;
     }
-    return coloured;
+    return count;
 }
 
 // Texels of a map that any caster covered.
 int CoveredTexels(GLuint texture)
 {
-    std::vector<unsigned char> texels(static_cast<std::size_t>(MAP_SIZE) * MAP_SIZE * 4);
-    glpackBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glpackBindTexture(GL_TEXTURE_2D, 0);
-    int covered = 0;
-    for (std::size_t i = 0; i < texels.size(); i += 4) {
-        covered += texels[i] + texels[i + 1] + texels[i + 2] + texels[i + 3] > 0 ? 1 : 0;
-    }
-    return covered;
+    return CountTexels(texture, [](const unsigned char* t) { return t[0] + t[1] + t[2] + t[3] > 0; });
+}
+
+// Texels of a map that a caster covered with anything but white: a shade that would
+// weaken the shadow under it.
+int ColouredTexels(GLuint texture)
+{
+    return CountTexels(texture, [](const unsigned char* t) {
+        const int sum = t[0] + t[1] + t[2];
+        return sum > 0 && sum < 3 * 255;
+    });
 }
 
 // The flat road and the tree's shadow files; the camera on the road looking along −z.
