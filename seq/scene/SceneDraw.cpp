@@ -8,6 +8,8 @@
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
 #include "common/fbo.h"
+#include "common/lua/clConfig.h"
+#include "common/shader.h"
 #include "effect/clCarHeadLightManager.h"
 #include "effect/clCarNeonManager.h"
 #include "effect/clEffectManager.h"
@@ -68,6 +70,18 @@ void PopScene()
     glpackPopMatrix();
     glpackMatrixMode(GL_MODELVIEW);
     glpackPopMatrix();
+}
+
+std::unique_ptr<clShadowManager> NewShadowManager()
+{
+    constexpr int SIZE = 1024;
+    constexpr int LIGHT_MODE_SIZE = 512;
+    if (clShadowManager::getInstance() != nullptr || clShaderManager::getInstance() == nullptr) {
+        return nullptr;
+    }
+    const bool lightMode = clConfig::isLightMode();
+    return std::make_unique<clShadowManager>(lightMode ? LIGHT_MODE_SIZE : SIZE, nsShadow::SHADOW_PERSPECTIVE,
+                                             !lightMode);
 }
 
 void ShadowMaps()

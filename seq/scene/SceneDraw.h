@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "common/math/stVector3.h"
 
 class clMap;
 class clScene;
+class clShadowManager;
 
 // The drawing steps the scene sequences (title, continues, ending) share; each does
 // nothing for an object that does not exist.
@@ -28,6 +31,9 @@ void PopScene();
 template <class tBetween>
 void DrawCourse(clMap* map, tBetween between, bool lightMaps = false);
 void DrawCourseOpaque(clMap* map, bool lightMaps = false);
+// A shadow manager for a scene when none exists and the shaders are up: maps of 1024
+// texels, softened, or in light mode 512 unsoftened; null otherwise.
+std::unique_ptr<clShadowManager> NewShadowManager();
 // This frame's shadow maps, first after the camera's view is set; nothing without a
 // shadow manager.
 void ShadowMaps();
