@@ -72,16 +72,20 @@ void PopScene()
     glpackPopMatrix();
 }
 
+std::unique_ptr<clShadowManager> NewShadowManager(int size, bool soft)
+{
+    if (clShadowManager::getInstance() != nullptr || clShaderManager::getInstance() == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<clShadowManager>(size, nsShadow::SHADOW_PERSPECTIVE, soft);
+}
+
 std::unique_ptr<clShadowManager> NewShadowManager()
 {
     constexpr int SIZE = 1024;
     constexpr int LIGHT_MODE_SIZE = 512;
-    if (clShadowManager::getInstance() != nullptr || clShaderManager::getInstance() == nullptr) {
-        return nullptr;
-    }
     const bool lightMode = clConfig::isLightMode();
-    return std::make_unique<clShadowManager>(lightMode ? LIGHT_MODE_SIZE : SIZE, nsShadow::SHADOW_PERSPECTIVE,
-                                             !lightMode);
+    return NewShadowManager(lightMode ? LIGHT_MODE_SIZE : SIZE, !lightMode);
 }
 
 void ShadowMaps()

@@ -31,8 +31,10 @@ void PopScene();
 template <class tBetween>
 void DrawCourse(clMap* map, tBetween between, bool lightMaps = false);
 void DrawCourseOpaque(clMap* map, bool lightMaps = false);
-// A shadow manager for a scene when none exists and the shaders are up: maps of 1024
-// texels, softened, or in light mode 512 unsoftened; null otherwise.
+// A shadow manager for a scene when none exists and the shaders are up, with maps of
+// `size` texels, softened or not; null otherwise.
+std::unique_ptr<clShadowManager> NewShadowManager(int size, bool soft);
+// The same with maps of 1024 texels, softened, or in light mode 512 unsoftened.
 std::unique_ptr<clShadowManager> NewShadowManager();
 // This frame's shadow maps, first after the camera's view is set; nothing without a
 // shadow manager.
