@@ -137,8 +137,10 @@ void clShadow::drawUnplaced_()
     glpackPopMatrix();
     glpackPushMatrix();
     glpackMultMatrixf(m_bike_model->m_matrix.m);
+    // The rider's shadow pass, as the placed bike's: a normal draw would write the
+    // rider's own colours into the map and weaken the shadow under him.
     if (clDrawObject* rider = m_bike_model->getRider()) {
-        rider->draw(false, true, 0.0f, 0.0f);
+        rider->drawShadow(0.0f, 0.0f);
     }
     glpackPopMatrix();
 }

@@ -21,6 +21,8 @@
 #include "effect/clCarEffector.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
+#include "effect/clShadow.h"
+#include "effect/clShadowManager.h"
 #include "network/clBattle.h"
 #include "race/clBikeModel.h"
 #include "race/clEffCourseType.h"
@@ -63,6 +65,7 @@ constexpr int BRAKE_TYPE = BIKE_MODEL_SCOOTER;
 constexpr int SIDE_SPARKS = 2;
 constexpr int BURST_SPARKS = 6;
 constexpr int HDR_ATTRACT = 8;
+constexpr int SHADOW_SIZE = 512;
 
 bool InRange(int value, int count) { return value >= 0 && value < count; }
 
@@ -77,6 +80,8 @@ struct stMadeMotion {
 struct stBikeSlot {
     std::unique_ptr<clBikeModel> model;
     std::unique_ptr<clCarEffector> effector;
+    // Cast from the course lamps while the slot's bike is in the scene.
+    std::unique_ptr<clShadow> shadow;
     bool used = false;
     int windowSparks = 0;
 };
@@ -91,6 +96,8 @@ struct clSeqAttract::stPimpl {
     std::array<stBikeSlot, BIKE_SLOT_NUM> bikes;
     std::array<stMadeMotion, MOTION_NUM> motions;
     std::array<std::unique_ptr<clDrawObject>, CAR_MODEL_NUM> carModels;
+    // Blobs under the first traffic cars of a scene; made on car model 0.
+    std::array<std::unique_ptr<clShadow>, CAR_SHADOW_NUM> carShadows;
     std::array<std::unique_ptr<clScene>, SCENE_NUM> scenes;
     int scene = 0;
     clMonotoneFilter monotone;
@@ -104,6 +111,7 @@ struct clSeqAttract::stPimpl {
     // Made here because none existed; the rest was found and stays.
     std::unique_ptr<clEffectManager> ownEffects;
     std::unique_ptr<clScreenEffect> ownScreenEffect;
+    std::unique_ptr<clShadowManager> ownShadows;
     bool lineCreated = false;
     bool wallCreated = false;
 
@@ -139,6 +147,7 @@ clSeqAttract::clSeqAttract() : m_pimpl(std::make_unique<stPimpl>())
         clGroundColl::createWall();
         p.wallCreated = true;
     }
+    p.ownShadows = nsSceneDraw::NewShadowManager(SHADOW_SIZE, true);
     if (clEffectManager::getInstance() == nullptr) {
         p.ownEffects = std::make_unique<clEffectManager>(course, true);
     }
@@ -167,9 +176,15 @@ clSeqAttract::clSeqAttract() : m_pimpl(std::make_unique<stPimpl>())
         param.carType = -1;
         param.color = BIKE_COLOUR;
         slot.effector = std::make_unique<clCarEffector>(param);
+        slot.shadow = nsRaceSteps::Registered(
+            std::make_unique<clShadow>(slot.model.get(), clEffBikeType(param.bikeType), true, false));
+        slot.shadow->m_matrix_ptr = &slot.model->m_matrix;
     }
     for (int k = 0; k < CAR_MODEL_NUM; ++k) {
         p.carModels[static_cast<std::size_t>(k)] = std::make_unique<clDrawObject>(OTHER_PATH[k], false, true, false);
+    }
+    for (std::unique_ptr<clShadow>& shadow : p.carShadows) {
+        shadow = nsRaceSteps::Registered(std::make_unique<clShadow>(p.carModels[0].get(), false, true));
     }
     nsSeqUtil::SetupRaceLighting(course);
     p.view = p.scenes[0]->createMMVIEW();
@@ -201,6 +216,9 @@ clSeqAttract::~clSeqAttract()
         work->setAttract(false);
         work->endRace();
     }
+    for (std::unique_ptr<clShadow>& shadow : p.carShadows) {
+        shadow.reset();
+    }
     if (p.wallCreated) {
         clPlaneHitManager::destroy();
     }
@@ -209,6 +227,7 @@ clSeqAttract::~clSeqAttract()
     }
     p.ownScreenEffect.reset();
     p.ownEffects.reset();
+    p.ownShadows.reset();
     for (const stMadeMotion& made : p.motions) {
         if (made.motion != nullptr) {
             made.rider->destroyMotion(made.motion);
@@ -294,6 +313,9 @@ void clSeqAttract::update_()
     }
     for (int i = 0; i < scene.getBikeNum(); ++i) {
         poseBike_(i);
+    }
+    for (stBikeSlot& slot : p.bikes) {
+        slot.shadow->m_enable = slot.used;
     }
     nsSceneDraw::SetCameraLight(scene);
 }
@@ -435,6 +457,24 @@ void clSeqAttract::drawBikes_()
     for (int j = 0; j < scene.getOtherNum(); ++j) {
         drawOtherCarModel_(*scene.getOther(j));
     }
+    followCars_();
+}
+
+// The first cars of the scene lend their shadows their model and posture; the shadows
+// left over are off.
+void clSeqAttract::followCars_()
+{
+    stPimpl& p = *m_pimpl;
+    const clScene& scene = p.current();
+    for (int j = 0; j < CAR_SHADOW_NUM; ++j) {
+        clShadow& shadow = *p.carShadows[static_cast<std::size_t>(j)];
+        shadow.m_enable = j < scene.getOtherNum();
+        if (shadow.m_enable) {
+            const clFrameBike& car = *scene.getOther(j);
+            shadow.setOtherCarModelID(car.getType());
+            shadow.m_matrix = clMatrix44f::from(car.getPostureMatrix().m);
+        }
+    }
 }
 
 void clSeqAttract::drawEffectors_(unsigned mask)
@@ -458,13 +498,17 @@ void clSeqAttract::draw()
     p.view->setupView();
     scene.setView();
     p.view->setFrustum();
+    nsSceneDraw::ShadowMaps();
     clScreenEffect* screenEffect = clScreenEffect::getInstance();
-    nsSceneDraw::DrawCourse(p.map.get(), [&] {
-        nsSceneDraw::UseLights(LIGHT_GROUP_0);
-        scene.repairDraw();
-        screenEffect->flipBlur();
-        drawBikes_();
-    });
+    nsSceneDraw::DrawCourse(
+        p.map.get(),
+        [&] {
+            nsSceneDraw::UseLights(LIGHT_GROUP_0);
+            scene.repairDraw();
+            screenEffect->flipBlur();
+            drawBikes_();
+        },
+        true);
     drawEffectors_(clCarEffector::ID_FIRST_PASS);
     clEffectManager* effects = clEffectManager::getInstance();
     effects->flipDepth();

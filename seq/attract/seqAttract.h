@@ -23,6 +23,8 @@ public:
     static constexpr int BIKE_SLOT_NUM = 5;
     static constexpr int MOTION_NUM = 4;
     static constexpr int CAR_MODEL_NUM = 4;
+    // Traffic cars of a scene beyond these are drawn without a shadow.
+    static constexpr int CAR_SHADOW_NUM = 30;
 
     // The bike class of each bike model type (naked, motard, big scooter, super sports,
     // american).
@@ -91,6 +93,7 @@ private:
     void yield_();
     void waitSync_();
     void drawOtherCarModel_(const clFrameBike& car);
+    void followCars_();
     void drawBikes_();
     void drawEffectors_(unsigned mask);
 

@@ -87,6 +87,7 @@ clSeqTutorialThread::clSeqTutorialThread() : m_pimpl(std::make_unique<stPimpl>()
     }
     const clEffCourseType course(COURSE);
     clGroundColl::setGround(course.getGrd(), nullptr);
+    StartShadows(p, SHADOW_SIZE, true);
     p.cameraData = clBikeCamera::getCameraData(BIKE_TYPE);
     p.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, p.cameraData[0].angle, NEAR_CLIP,
                                               FAR_CLIP, BIKE_TYPE);
@@ -121,6 +122,7 @@ clSeqTutorialThread::clSeqTutorialThread() : m_pimpl(std::make_unique<stPimpl>()
     effects.bikeType = BIKE_TYPE;
     effects.color = 1;
     p.effector = std::make_unique<clCarEffector>(effects);
+    StartPlayerShadow(p);
     p.runner = clLap::entry(0, START_X, 0.0f, START_Z, false, clLap::OWNER_PLAYER, false);
     p.player->setLapNumber(p.runner);
     ApplyView(p);
@@ -272,6 +274,7 @@ void clSeqTutorialThread::updateBikes(bool effects)
     p.airborne = airborne;
     p.burningCount = bike.getBurningturnCount();
     model.setWipe(crash, Vec3d(bike.getCrashVector()), Vec3d(bike.getForce()));
+    FollowModel(*p.shadow, model);
     model.m_straight = !bike.checkCurve();
     model.setupRider(kmh, bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
                      bike.getSripStreamLevel(), bike.get_tiltRad(), 1.0f);
@@ -307,10 +310,14 @@ void clSeqTutorialThread::draw()
         glpackLoadMatrixf(p.savedView.data());
     }
     p.camera->setFrustum();
-    nsSceneDraw::DrawCourse(p.map.get(), [&p] {
-        nsSceneDraw::UseLights(LIGHT_GROUP_1);
-        DrawPlayer(p, 0.0f);
-    });
+    nsSceneDraw::ShadowMaps();
+    nsSceneDraw::DrawCourse(
+        p.map.get(),
+        [&p] {
+            nsSceneDraw::UseLights(LIGHT_GROUP_1);
+            DrawPlayer(p, 0.0f);
+        },
+        true);
     p.effector->draw(clCarEffector::ID_FIRST_PASS);
     p.effector->draw(clCarEffector::ID_SECOND_PASS);
     DrawAlpha();

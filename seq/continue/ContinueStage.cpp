@@ -10,8 +10,6 @@
 #include "common/gl/clMMVIEW.h"
 #include "common/io/clBookKeeping.h"
 #include "effect/clCourseLightManager.h"
-#include "common/lua/clConfig.h"
-#include "common/shader.h"
 #include "effect/clEffectManager.h"
 #include "effect/clShadowManager.h"
 #include "network/clBattle.h"
@@ -31,9 +29,6 @@ namespace nsContinueUtil {
 namespace {
 
 constexpr float BIKE_SCALE = 0.9f;
-// The shadow maps' size, and in light mode, where they are not blurred.
-constexpr int SHADOW_SIZE = 1024;
-constexpr int LIGHT_MODE_SHADOW_SIZE = 512;
 constexpr float DEGREES = 0.017453292f;
 
 bool ValidCourse(clEffCourseType course) { return course.getIndex() >= 0 && course.getIndex() < clEffCourseType::NUM; }
@@ -134,11 +129,7 @@ clContinueStage::clContinueStage(int firstKey)
     if (ValidCourse(course)) {
         clGroundColl::setGround(course.getGrd(), nullptr);
     }
-    if (clShadowManager::getInstance() == nullptr && clShaderManager::getInstance() != nullptr) {
-        const bool lightMode = clConfig::isLightMode();
-        m_own_shadows = std::make_unique<clShadowManager>(lightMode ? LIGHT_MODE_SHADOW_SIZE : SHADOW_SIZE,
-                                                          nsShadow::SHADOW_PERSPECTIVE, !lightMode);
-    }
+    m_own_shadows = nsSceneDraw::NewShadowManager();
     m_camera = std::make_unique<clFrameCamera>(CAMERA_FILE, true);
     m_camera->readFrameData(CAMERA_EYE_FILE, firstKey, LAST_CAMERA_FRAME, clFrameCamera::KEY_EYE);
     m_camera->readFrameData(CAMERA_GAZE_FILE, firstKey, LAST_CAMERA_FRAME, clFrameCamera::KEY_GAZE);

@@ -12,6 +12,8 @@
 #include "effect/clCarEffector.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
+#include "effect/clShadow.h"
+#include "effect/clShadowManager.h"
 #include "network/clBattle.h"
 #include "race/camera/clDemoCamera.h"
 #include "race/clBikeModel.h"
@@ -57,6 +59,8 @@ struct stBike {
     std::unique_ptr<clBikeModel> model;
     std::unique_ptr<clEnemy> enemy;
     std::unique_ptr<clCarEffector> effects;
+    // Cast from the course lamps; ended before the shadow manager.
+    std::unique_ptr<clShadow> shadow;
     int runner = -1;
     int bikeType = 0;
     clMatrix start = clMatrix::identity();
@@ -82,6 +86,7 @@ struct clGoalDemoScene::stPimpl {
     std::unique_ptr<clCPUSetUp> ownSetUp;
     std::unique_ptr<clEffectManager> ownEffects;
     std::unique_ptr<clScreenEffect> ownScreenEffect;
+    std::unique_ptr<clShadowManager> ownShadows;
     bool lapCreated = false;
     bool lineCreated = false;
     bool wallCreated = false;
@@ -144,6 +149,7 @@ clGoalDemoScene::clGoalDemoScene(const stGoalDemoVariant& variant) : m_pimpl(std
     setUp.setEnemyMovable(variant.activeRivals);
     p.timeline = MakeGoalDemoTimeline(variant, Clamped(work.getBikeType().getIndex()), p.won);
     p.musicFadeFrame = p.timeline.end - MUSIC_FADE_UPDATES;
+    p.ownShadows = nsSceneDraw::NewShadowManager();
 
     p.lineCreated = clLine::create(p.course);
     p.map = std::make_unique<clMap>(course, false);
@@ -219,12 +225,16 @@ void clGoalDemoScene::buildBike_(int slot)
     param.bikeType = b.bikeType;
     param.color = colour;
     b.effects = std::make_unique<clCarEffector>(param);
+    b.shadow = std::make_unique<clShadow>(b.model.get(), clEffBikeType(b.bikeType), true, false);
     const clEffCourseType course = p.course;
     b.runner = clLap::entry(0, course.getX(), 0.0f, course.getZ(), true, clLap::OWNER_PLAYER, false);
     // A set of fewer lines puts the bike on its last line.
     b.enemy->setLine(&setUp.getGoalDemoLine(), slot);
     if (v.setBikeType) {
         b.enemy->setBikeType(b.bikeType);
+    }
+    if (clShadowManager* shadows = clShadowManager::getInstance()) {
+        shadows->add(b.shadow.get());
     }
 }
 
@@ -233,6 +243,7 @@ clGoalDemoScene::~clGoalDemoScene()
     stPimpl& p = *m_pimpl;
     p.camera.reset();
     for (stBike& b : p.bikes) {
+        b.shadow.reset();
         b.effects.reset();
         b.model.reset();
         b.enemy.reset();
@@ -250,6 +261,7 @@ clGoalDemoScene::~clGoalDemoScene()
     }
     p.ownScreenEffect.reset();
     p.ownEffects.reset();
+    p.ownShadows.reset();
     p.ownSetUp.reset();
     p.result.reset();
 }
@@ -536,11 +548,15 @@ void clGoalDemoScene::draw()
     clWorkSpace::getInstance()->updateRace();
     nsSceneDraw::BeginScene();
     p.camera->setView();
+    nsSceneDraw::ShadowMaps();
     clScreenEffect* screenEffect = clScreenEffect::getInstance();
-    nsSceneDraw::DrawCourse(p.map.get(), [&] {
-        screenEffect->flipBlur();
-        drawBikes_();
-    });
+    nsSceneDraw::DrawCourse(
+        p.map.get(),
+        [&] {
+            screenEffect->flipBlur();
+            drawBikes_();
+        },
+        true);
     drawEffects_(clCarEffector::ID_FIRST_PASS);
     clEffectManager* effects = clEffectManager::getInstance();
     effects->flipDepth();

@@ -573,7 +573,9 @@ void DrawCourseOpaque(stRaceScene& scene)
     DrawMap(*scene.map, clMap::MAP_ROAD);
     ClearAlpha();
     DrawMap(*scene.map, clMap::MAP_ROAD_ALPHA);
-    nsSceneDraw::LightFlips();
+    if (!scene.bareLightMode) {
+        nsSceneDraw::LightFlips();
+    }
     DrawMap(*scene.map, clMap::MAP_OTHER_OBJECT);
     SetupGroup(LIGHT_GROUP_0);
     DrawObstacles(scene);

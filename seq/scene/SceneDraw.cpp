@@ -8,6 +8,8 @@
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
 #include "common/fbo.h"
+#include "common/lua/clConfig.h"
+#include "common/shader.h"
 #include "effect/clCarHeadLightManager.h"
 #include "effect/clCarNeonManager.h"
 #include "effect/clEffectManager.h"
@@ -70,6 +72,22 @@ void PopScene()
     glpackPopMatrix();
 }
 
+std::unique_ptr<clShadowManager> NewShadowManager(int size, bool soft)
+{
+    if (clShadowManager::getInstance() != nullptr || clShaderManager::getInstance() == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<clShadowManager>(size, nsShadow::SHADOW_PERSPECTIVE, soft);
+}
+
+std::unique_ptr<clShadowManager> NewShadowManager()
+{
+    constexpr int SIZE = 1024;
+    constexpr int LIGHT_MODE_SIZE = 512;
+    const bool lightMode = clConfig::isLightMode();
+    return NewShadowManager(lightMode ? LIGHT_MODE_SIZE : SIZE, !lightMode);
+}
+
 void ShadowMaps()
 {
     if (clShadowManager* shadows = clShadowManager::getInstance()) {
@@ -84,9 +102,6 @@ void LightMaps()
         return;
     }
     effects->drawMap2ndPass();
-    if (effects->m_head_lights) {
-        effects->m_head_lights->flipScreen(effects->m_map_target.get());
-    }
 }
 
 void LightFlips()
@@ -96,6 +111,9 @@ void LightFlips()
         return;
     }
     clFrameBufferObject* target = effects->m_map_target.get();
+    if (effects->m_head_lights) {
+        effects->m_head_lights->flipScreen(target);
+    }
     effects->m_neon->flipScreen(target);
     if (clShadowManager* shadows = clShadowManager::getInstance()) {
         shadows->flipScreen(target);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "common/math/stVector3.h"
 
 class clMap;
 class clScene;
+class clShadowManager;
 
 // The drawing steps the scene sequences (title, continues, ending) share; each does
 // nothing for an object that does not exist.
@@ -24,16 +27,21 @@ void PopScene();
 // objects and road, road translucent and other objects, objects translucent and light
 // walls; `between` runs after the opaque passes (the bikes of a scene), then lights of
 // group 0 and the translucent queue. With `lightMaps` the road's light maps are drawn
-// after the objects, and neon and shadows laid over the road after its translucent pass.
+// after the objects, and laid over the road after its translucent pass.
 template <class tBetween>
 void DrawCourse(clMap* map, tBetween between, bool lightMaps = false);
 void DrawCourseOpaque(clMap* map, bool lightMaps = false);
+// A shadow manager for a scene when none exists and the shaders are up, with maps of
+// `size` texels, softened or not; null otherwise.
+std::unique_ptr<clShadowManager> NewShadowManager(int size, bool soft);
+// The same with maps of 1024 texels, softened, or in light mode 512 unsoftened.
+std::unique_ptr<clShadowManager> NewShadowManager();
 // This frame's shadow maps, first after the camera's view is set; nothing without a
 // shadow manager.
 void ShadowMaps();
-// The road's light maps (head lights, shadows and neon) drawn and the head lights laid
-// over the picture at once, as the races have always done; after the road, the neon and
-// then the shadows with their blobs. Each skipped without its manager.
+// The road's light maps (head lights, shadows and neon) drawn; after the road and its
+// translucent pass, the head lights, the neon and then the shadows with their blobs laid
+// over the picture. Each skipped without its manager.
 void LightMaps();
 void LightFlips();
 void DrawCourseTranslucent(clMap* map);

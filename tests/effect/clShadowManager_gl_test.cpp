@@ -13,11 +13,14 @@
 #include "common/fbo.h"
 #include "effect/clEffectManager.h"
 #include "effect/clShadow.h"
+#include "race/clBikeModel.h"
+#include "race/clEffBikeType.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "tests/support/effect/FlatRoadScene.h"
 #include "tests/support/effect/GroundPose.h"
 #include "tests/support/effect/ShadowTreeWriter.h"
+#include "tests/support/race/BikeModelWriter.h"
 
 namespace {
 
@@ -27,18 +30,35 @@ constexpr int MAP_SIZE = 256;
 constexpr int NAKED_BLOB = 0;
 constexpr int CAR_BLOB = 5;
 
-// Texels of a map that any caster covered.
-int CoveredTexels(GLuint texture)
+// The texels of a map for which `test(rgba)` holds.
+template <class tTest>
+int CountTexels(GLuint texture, tTest test)
 {
     std::vector<unsigned char> texels(static_cast<std::size_t>(MAP_SIZE) * MAP_SIZE * 4);
     glpackBindTexture(GL_TEXTURE_2D, texture);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glpackBindTexture(GL_TEXTURE_2D, 0);
-    int covered = 0;
+    int count = 0;
     for (std::size_t i = 0; i < texels.size(); i += 4) {
-        covered += texels[i] + texels[i + 1] + texels[i + 2] + texels[i + 3] > 0 ? 1 : 0;
+        count += test(&texels[i]) ? 1 : 0;
     }
-    return covered;
+    return count;
+}
+
+// Texels of a map that any caster covered.
+int CoveredTexels(GLuint texture)
+{
+    return CountTexels(texture, [](const unsigned char* t) { return t[0] + t[1] + t[2] + t[3] > 0; });
+}
+
+// Texels of a map that a caster covered with anything but white: a shade that would
+// weaken the shadow under it.
+int ColouredTexels(GLuint texture)
+{
+    return CountTexels(texture, [](const unsigned char* t) {
+        const int sum = t[0] + t[1] + t[2];
+        return sum > 0 && sum < 3 * 255;
+    });
 }
 
 // The flat road and the tree's shadow files; the camera on the road looking along −z.
@@ -161,6 +181,30 @@ TEST_F(ShadowManagerGLTest, CastersEndingBeforeOrAfterTheManagerLeaveNothingBehi
     manager.reset();
     EXPECT_EQ(clShadowManager::getInstance(), nullptr);
     kept.reset();
+}
+
+// A bike's lamp-light caster of its own shadow model with the bike's rider on it (the
+// races' and the continues' player caster), close before the camera: the rider, painted
+// blue, covers its part of the maps white like the model, leaving no lighter patch in the
+// shadow.
+TEST_F(ShadowManagerGLTest, ARiderOnItsBikesShadowModelCoversTheLampMapsWhite)
+{
+    WriteBikeModelFiles(".", 0, 1);
+    clBikeModel bike(0, 1, false, false, 0, false, false);
+    bike.initRider(true);
+    ASSERT_NE(bike.getRider(), nullptr);
+    bike.m_matrix = GroundPose(ROAD_X, ROAD_Z + 10.0f, 0.0f);
+    bike.setupRider(0.0f, 0.0f, 0, 0, 0, 0.0f, 1.0f);
+    clShadowManager manager(MAP_SIZE, nsShadow::SHADOW_PERSPECTIVE, false);
+    clShadow caster(&bike, clEffBikeType(0), true, false);
+    manager.add(&caster);
+    draw(manager);
+    const clFrameBufferObject& target = *manager.getTarget();
+    for (int map = 1; map < clShadowManager::MAP_NUM; ++map) {
+        EXPECT_GT(CoveredTexels(target.getExtraTexture(map)), 0) << map;
+        EXPECT_EQ(ColouredTexels(target.getExtraTexture(map)), 0) << map;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // With an effect manager whose course has no lamps, the lamp lights around the player

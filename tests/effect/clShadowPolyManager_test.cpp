@@ -85,6 +85,32 @@ TEST(ShadowPolyManagerTest, OnFlatGroundTheBlobLiesLevelAboveItAndOnASlopeAlongT
     }
 }
 
+TEST(ShadowPolyManagerTest, TheProbesReachTwiceAsFarAtScaleTwo)
+{
+    // Level ground at 0 up to x = 103, a step up to 10 beyond: a bike at x = 100 heading
+    // +x sees the step with its front probe only when that probe reaches past 103.
+    constexpr float STEP = 10.0f;
+    stGridFixture ground;
+    AddQuad(ground, 0.0f, 0.0f, 103.0f, 200.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    AddQuad(ground, 103.0f, 0.0f, 200.0f, 200.0f, STEP, STEP, STEP, STEP);
+    const ScopedGround step(ground);
+    struct stCase {
+        float scale;
+        float frontHeight;  // the ground under the front probe; the back one stays at 0
+    };
+    for (const stCase& c : {stCase{1.0f, 0.0f}, stCase{2.0f, STEP}}) {
+        clMatrix44f bike = GroundPose(100.0f, 100.0f, 90.0f);
+        bike.m[13] = 40.0f;
+        const clMatrix44f blob = clShadowPolyManager::BikeBlobMatrix(bike, NAKED, c.scale);
+        const float probeSpan = 4.0f * c.scale;
+        const float slope = blob.m[9] / blob.m[8];
+        EXPECT_NEAR(slope, c.frontHeight / probeSpan, 1e-3f) << c.scale;
+        EXPECT_NEAR(blob.m[13] - (blob.m[12] - 100.0f) * slope, c.frontHeight * 0.5f + clShadowPolyManager::BIKE_LIFT,
+                    1e-3f)
+            << "halfway between the probes' heights, " << c.scale;
+    }
+}
+
 TEST(ShadowPolyManagerTest, ACarBlobKeepsTheCarsOrientationALittleAboveIt)
 {
     const clMatrix44f car = GroundPose(30.0f, 40.0f, 90.0f);

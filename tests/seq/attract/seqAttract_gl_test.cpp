@@ -12,6 +12,8 @@
 #include "common/sprite/clFader.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
+#include "effect/clShadow.h"
+#include "effect/clShadowManager.h"
 #include "network/clBattle.h"
 #include "race/clBikeModel.h"
 #include "race/scene/clScene.h"
@@ -242,6 +244,41 @@ TEST_F(AttractTest, AKilledFilmLeavesNoMusicNoAttractAndOnlyTheSingletonsFoundBe
             m_harness.reset();
         }
     }
+}
+
+// The film's shadows: a lamp caster for each bike slot, on only while a bike of the scene
+// poses it, and blobs under the scene's first thirty traffic cars (none under a car of a
+// model number past the four); all gone with the film.
+TEST_F(AttractTest, TheSceneBikesCastFromTheLampsAndItsCarsGetBlobsUntilTheFilmEnds)
+{
+    stAttractScriptFixture script;
+    script.scenes[0] = Scene(FIRST_SCENE_END, {3});
+    script.scenes[0].others = {{1, false, "nofile"}, {4, false, "nofile"}};
+    for (int number = 1; number < clSeqAttract::SCENE_NUM; ++number) {
+        script.scenes[number] = Scene(SHORT_SCENE_END, {1});
+    }
+    WriteAttractScript(m_dir.path(), script);
+    ScreenHarness& h = open();
+    const clShadowManager* shadows = clShadowManager::getInstance();
+    ASSERT_NE(shadows, nullptr);
+    const std::vector<clShadow*>& casters = shadows->getCasters();
+    constexpr int BIKES = clSeqAttract::BIKE_SLOT_NUM;
+    ASSERT_EQ(casters.size(), static_cast<std::size_t>(BIKES + clSeqAttract::CAR_SHADOW_NUM));
+    h.setDrawEvery(1);
+    h.frames(3);
+    for (int type = 0; type < BIKES; ++type) {
+        EXPECT_TRUE(casters[type]->isLampLight()) << type;
+        EXPECT_EQ(casters[type]->m_enable, type == 3) << type;
+    }
+    const int firstCarType = clShadow::CAR_MODEL_TYPE + 1;
+    EXPECT_TRUE(casters[BIKES]->m_enable && casters[BIKES]->getModelType() == firstCarType);
+    EXPECT_TRUE(casters[BIKES + 1]->m_enable && casters[BIKES + 1]->getModelType() == clShadow::NO_MODEL_TYPE);
+    for (std::size_t j = BIKES + 2; j < casters.size(); ++j) {
+        EXPECT_FALSE(casters[j]->m_enable) << j;
+    }
+    h.manager().killAll();
+    h.frames(2);
+    EXPECT_EQ(clShadowManager::getInstance(), nullptr);
 }
 
 // Linked, the film waits for a partner still in the attract (link scene 3) at most 60

@@ -11,6 +11,7 @@
 #include "common/draw/clConsole.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
+#include "effect/clShadowManager.h"
 #include "race/clGhostManager.h"
 #include "race/setup/clCPUSetUp.h"
 #include "seq/attract/TutorialPages.h"
@@ -26,6 +27,8 @@
 #include "tests/support/seq/ScreenHarness.h"
 
 namespace {
+
+constexpr int SHADOW_MAP_SIZE = 256;
 
 // What one frame of the tutorial left.
 struct stTutorialFrame {
@@ -129,7 +132,9 @@ TEST_F(TutorialTest, TheSceneObjectsItFoundStayAndThoseItMadeAreGone)
         std::unique_ptr<clEffectManager> effects;
         std::unique_ptr<clScreenEffect> screen;
         std::unique_ptr<clCPUSetUp> setUp;
+        std::unique_ptr<clShadowManager> shadows;
         if (found) {
+            shadows = std::make_unique<clShadowManager>(SHADOW_MAP_SIZE, nsShadow::SHADOW_PERSPECTIVE, true);
             ghosts = std::make_unique<clGhostManager>(clGhostManager::MODE_TUTORIAL, -1);
             effects = std::make_unique<clEffectManager>(clEffCourseType(0), true);
             screen = std::make_unique<clScreenEffect>();
@@ -140,6 +145,8 @@ TEST_F(TutorialTest, TheSceneObjectsItFoundStayAndThoseItMadeAreGone)
         h.frames(5);
         EXPECT_NE(clGhostManager::getInstance(), nullptr);
         EXPECT_NE(clEffectManager::getInstance(), nullptr);
+        ASSERT_NE(clShadowManager::getInstance(), nullptr);
+        EXPECT_EQ(clShadowManager::getInstance()->getCasterCount(), 1) << "the player's, from the lamps";
         // Killed midway, as the flow does on a coin.
         h.manager().killAll();
         h.frames(2);
@@ -148,6 +155,10 @@ TEST_F(TutorialTest, TheSceneObjectsItFoundStayAndThoseItMadeAreGone)
         EXPECT_EQ(clEffectManager::getInstance(), effects.get()) << found;
         EXPECT_EQ(clScreenEffect::getInstance(), screen.get()) << found;
         EXPECT_EQ(clCPUSetUp::getInstance(), setUp.get()) << found;
+        EXPECT_EQ(clShadowManager::getInstance(), shadows.get()) << found;
+        if (found) {
+            EXPECT_EQ(shadows->getCasterCount(), 0) << "the player's caster leaves with the tutorial";
+        }
     }
 }
 

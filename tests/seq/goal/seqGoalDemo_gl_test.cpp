@@ -15,6 +15,8 @@
 #include "common/lua/clConfig.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
+#include "effect/clShadow.h"
+#include "effect/clShadowManager.h"
 #include "network/clBattle.h"
 #include "race/camera/clDemoCamera.h"
 #include "race/clBikeModel.h"
@@ -407,6 +409,28 @@ TEST_F(GoalDemoTest, SceneObjectsMadeBeforeTheSceneOutliveIt)
     EXPECT_EQ(clCPUSetUp::getInstance(), setUp.get());
     EXPECT_EQ(clEffectManager::getInstance(), effects.get());
     EXPECT_EQ(clScreenEffect::getInstance(), nullptr);
+}
+
+// Each bike casts from the course lamps through a shadow manager of the scene's own,
+// drawn with the scene and ended with it.
+TEST_F(GoalDemoTest, EachBikeCastsFromTheLampsThroughAShadowManagerEndedWithTheScene)
+{
+    ScreenHarness& h = finished(SUPER_SPORTS, 1);
+    clGoalDemoScene* scene = static_cast<clGoalDemoScene*>(seqGoalDemoSingle(h.manager()));
+    ASSERT_NE(scene, nullptr);
+    const clShadowManager* shadows = clShadowManager::getInstance();
+    ASSERT_NE(shadows, nullptr);
+    ASSERT_EQ(shadows->getCasterCount(), scene->getBikeCount());
+    for (int slot = 0; slot < scene->getBikeCount(); ++slot) {
+        const clShadow& caster = *shadows->getCasters()[static_cast<std::size_t>(slot)];
+        EXPECT_TRUE(caster.isLampLight()) << slot;
+        EXPECT_EQ(caster.getBikeModel(), &scene->getModel(slot)) << slot;
+    }
+    h.frames(FADE_IN_FRAMES + 30);
+    EXPECT_GE(shadows->getDrawnCount(), scene->getBikeCount()) << "cast in a drawn frame";
+    h.tap(clGoalDemoScene::SKIP_BIT);
+    h.runToEnd();
+    EXPECT_EQ(clShadowManager::getInstance(), nullptr);
 }
 
 TEST_F(GoalDemoTest, BikeTypesFromOutsideTheFiveAreHeldToThem)
