@@ -142,11 +142,7 @@ clSeqAttract::clSeqAttract() : m_pimpl(std::make_unique<stPimpl>())
     }
     p.map = std::make_unique<clMap>(course, true);
     clGroundColl::setGround(course.getGrd(), nullptr);
-    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
-        clPlaneHitManager::create(*walls, 128);
-        clGroundColl::createWall();
-        p.wallCreated = true;
-    }
+    p.wallCreated = nsRaceSteps::StartWalls(course);
     p.ownShadows = nsSceneDraw::NewShadowManager(SHADOW_SIZE, true);
     if (clEffectManager::getInstance() == nullptr) {
         p.ownEffects = std::make_unique<clEffectManager>(course, true);

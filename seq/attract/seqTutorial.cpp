@@ -19,7 +19,6 @@
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
-#include "race/coll/clPlaneHitManager.h"
 #include "race_console/stConsoleUpdateParam.h"
 #include "seq/attract/TutorialPages.h"
 #include "seq/race/RaceSteps.h"
@@ -35,7 +34,6 @@ namespace {
 constexpr float START_X = -3095.24f;
 constexpr float START_Z = 1354.68f;
 constexpr float START_DIRECTION = -154.97f;
-constexpr int WALL_MORE = 128;
 constexpr int TIME_UP_ACTION = 14;
 constexpr float SLOW_KMH = 10.0f;
 constexpr float HIT_MARK_SCALE = 6.0f;
@@ -91,11 +89,7 @@ clSeqTutorialThread::clSeqTutorialThread() : m_pimpl(std::make_unique<stPimpl>()
     p.cameraData = clBikeCamera::getCameraData(BIKE_TYPE);
     p.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, p.cameraData[0].angle, NEAR_CLIP,
                                               FAR_CLIP, BIKE_TYPE);
-    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
-        clPlaneHitManager::create(*walls, WALL_MORE);
-        clGroundColl::createWall();
-        p.wallCreated = true;
-    }
+    p.wallCreated = nsRaceSteps::StartWalls(course);
     p.lineCreated = clLine::create(COURSE);
     if (clCPUSetUp::getInstance() == nullptr) {
         p.ownSetUp = std::make_unique<clCPUSetUp>(COURSE, clCPUSetUp::MODE_NORMAL, false);

@@ -38,7 +38,6 @@ using nsSystem::nsMath::clMatrix44f;
 namespace {
 
 constexpr int NO_FINISH_LAPS = 99;
-constexpr int WALL_MORE = 128;
 constexpr float FADE_SECONDS = 1.0f / 6.0f;
 constexpr float CAMERA_RESIST = 0.994f;
 constexpr float HELD_KMH = 60.0f;
@@ -153,11 +152,7 @@ clGoalDemoScene::clGoalDemoScene(const stGoalDemoVariant& variant) : m_pimpl(std
 
     p.lineCreated = clLine::create(p.course);
     p.map = std::make_unique<clMap>(course, false);
-    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
-        clPlaneHitManager::create(*walls, WALL_MORE);
-        clGroundColl::createWall();
-        p.wallCreated = true;
-    }
+    p.wallCreated = nsRaceSteps::StartWalls(course);
     if (clEffectManager::getInstance() == nullptr) {
         p.ownEffects = std::make_unique<clEffectManager>(course, true);
     }

@@ -343,16 +343,22 @@ void StartPlay(stRaceScene& scene)
                                                   NEAR_CLIP, FAR_CLIP, scene.bikeType);
 }
 
+bool StartWalls(const clEffCourseType& course)
+{
+    clPlaneHitManager::stPlaneHeader* walls = course.getWall();
+    if (walls == nullptr || clPlaneHitManager::getInstance() != nullptr) {
+        return false;
+    }
+    clPlaneHitManager::create(*walls, WALL_MORE);
+    clGroundColl::createWall();
+    return true;
+}
+
 void StartGround(stRaceScene& scene)
 {
     const clEffCourseType course = scene.course;
     clGroundColl::setGround(course.getGrd(), nullptr);
-    clPlaneHitManager::stPlaneHeader* walls = course.getWall();
-    if (walls != nullptr && clPlaneHitManager::getInstance() == nullptr) {
-        clPlaneHitManager::create(*walls, WALL_MORE);
-        clGroundColl::createWall();
-        scene.wallCreated = true;
-    }
+    scene.wallCreated = StartWalls(course);
 }
 
 void StartEffects(stRaceScene& scene)

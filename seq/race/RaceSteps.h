@@ -146,9 +146,11 @@ void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath:
 // exist; then the race camera on the bike type's first camera entry.
 void StartPlay(stRaceScene& scene);
 
-// The course's ground grid installed and, where the course has them and no wall planes
-// are installed yet, its walls, which the scene then ends; walls another sequence
-// installed are neither added to nor ended.
+// The course's wall planes (and the ground's wall list) installed where the course has
+// them and none are installed yet: true when this call installed them, which its caller
+// then ends; walls another sequence installed are neither added to nor ended.
+bool StartWalls(const clEffCourseType& course);
+// The course's ground grid installed, and its walls as `StartWalls` does.
 void StartGround(stRaceScene& scene);
 
 // The scene's effect manager and screen effect made when none exists (the screen effect

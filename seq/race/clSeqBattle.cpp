@@ -15,7 +15,6 @@
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
-#include "race/coll/clPlaneHitManager.h"
 #include "seq/race/RaceBattlePimpl.h"
 #include "seq/race/clNetworkMatrix.h"
 
@@ -23,7 +22,6 @@ namespace {
 
 using namespace nsRaceSteps;
 
-constexpr int WALL_MORE = 128;
 constexpr int RIVAL_COLOR = 3;
 constexpr int TRAFFIC_MODEL_TYPE = 5;
 constexpr int BIKE_TYPE_MAX = 4;
@@ -115,11 +113,7 @@ void clSeqBattle::buildCourse_()
         p.ownSounds = std::make_unique<clBikeSoundManager>();
     }
     clGroundColl::setGround(course.getGrd(), nullptr);
-    if (clPlaneHitManager::stPlaneHeader* walls = course.getWall()) {
-        clPlaneHitManager::create(*walls, WALL_MORE);
-        clGroundColl::createWall();
-        p.wallCreated = true;
-    }
+    p.wallCreated = nsRaceSteps::StartWalls(course);
     p.lineCreated = clLine::create(p.course);
     if (clCPUSetUp::getInstance() == nullptr) {
         p.ownSetUp = std::make_unique<clCPUSetUp>(p.course, clCPUSetUp::MODE_BATTLE, false);
