@@ -87,19 +87,12 @@ clSeqDebugOrbistenSingle::clSeqDebugOrbistenSingle() : m_pimpl(std::make_unique<
 void clSeqDebugOrbistenSingle::buildPlayer_()
 {
     stPimpl& p = *m_pimpl;
-    const clWorkSpace& work = *clWorkSpace::getInstance();
     const clEffCourseType course = p.course;
     const clEffBikeType bike = p.bikeType;
     p.model = std::make_unique<clBikeModel>(bike.getModelType(), MODEL_COLOUR, false, true, 0, false, false);
     p.player = std::make_unique<clPlayerBike>(course.getX(), course.getZ(), course.getR(), p.bikeType);
     p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, -1);
-    StartPlayerShadow(p);
-    p.runner = clLap::entry(0, course.getX(), 0.0f, course.getZ(), false, clLap::OWNER_PLAYER, false);
-    p.autoRun = std::make_unique<clAutoRun>(clLine::LINE_DIRECT_LAP);
-    p.player->setLapNumber(p.runner);
-    const bool automatic = work.getTransmission() == TRANSMISSION_AUTOMATIC;
-    p.player->update(0.0f, 0.0f, 0.0f, true, automatic, false, false, 0.0f, 0, false, false);
-    ApplyView(p);
+    EnterLoneRider(p, course.getX(), course.getZ());
     p.effector->m_first_view = p.cameraData[p.view].viewMode == 0;
     p.model->setPlayerFlg(true);
 }

@@ -485,6 +485,17 @@ void StartPlayerShadow(stRaceScene& scene)
     scene.shadow = Registered(std::make_unique<clShadow>(scene.model.get(), clEffBikeType(scene.bikeType), true, false));
 }
 
+void EnterLoneRider(stRaceScene& scene, float x, float z)
+{
+    StartPlayerShadow(scene);
+    scene.runner = clLap::entry(0, x, 0.0f, z, false, clLap::OWNER_PLAYER, false);
+    scene.autoRun = std::make_unique<clAutoRun>(clLine::LINE_DIRECT_LAP);
+    scene.player->setLapNumber(scene.runner);
+    const bool automatic = clWorkSpace::getInstance()->getTransmission() == TRANSMISSION_AUTOMATIC;
+    scene.player->update(0.0f, 0.0f, 0.0f, true, automatic, false, false, 0.0f, 0, false, false);
+    ApplyView(scene);
+}
+
 void FollowModel(clShadow& shadow, const clBikeModel& model)
 {
     shadow.m_matrix_ptr = model.getWipe() != 0 ? &model.getCrashMatrix() : &model.m_matrix;

@@ -166,6 +166,9 @@ std::unique_ptr<clShadow> Registered(std::unique_ptr<clShadow> shadow);
 // The player's shadow: the model's rider and the bike class's shadow model, cast from the
 // course lamps.
 void StartPlayerShadow(stRaceScene& scene);
+// A lone rider on the course at (x, z): its shadow, lap runner and goal-run steering, one
+// still step that sets the gearbox, and its first view.
+void EnterLoneRider(stRaceScene& scene, float x, float z);
 // The caster follows the model's wipe-out tumble while it runs, else its matrix.
 void FollowModel(clShadow& shadow, const clBikeModel& model);
 // A blob on the road under a bike of `bike`'s class, following `model`'s matrix.

@@ -135,14 +135,7 @@ void clSeqRaceTimeAttackThread::buildPlayer_()
     p.player = std::make_unique<clPlayerBike>(course.getTimeAttackX(), course.getTimeAttackZ(), course.getTimeAttackR(),
                                               p.bikeType);
     p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, work.getBikeColor());
-    StartPlayerShadow(p);
-    p.runner =
-        clLap::entry(0, course.getTimeAttackX(), 0.0f, course.getTimeAttackZ(), false, clLap::OWNER_PLAYER, false);
-    p.autoRun = std::make_unique<clAutoRun>(clLine::LINE_DIRECT_LAP);
-    p.player->setLapNumber(p.runner);
-    const bool automatic = work.getTransmission() == TRANSMISSION_AUTOMATIC;
-    p.player->update(0.0f, 0.0f, 0.0f, true, automatic, false, false, 0.0f, 0, false, false);
-    ApplyView(p);
+    EnterLoneRider(p, course.getTimeAttackX(), course.getTimeAttackZ());
     p.effector->m_first_view = p.cameraData[p.view].viewMode == 0;
     p.model->setPlayerFlg(true);
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
@@ -151,7 +144,8 @@ void clSeqRaceTimeAttackThread::buildPlayer_()
     if (clGhostManager::getInstance() == nullptr) {
         p.ownGhosts = std::make_unique<clGhostManager>(clGhostManager::MODE_TIME_ATTACK, 0);
     }
-    clGhostManager::getInstance()->record(0.0f, 0.0f, 0.0f, automatic, false, false);
+    clGhostManager::getInstance()->record(0.0f, 0.0f, 0.0f, work.getTransmission() == TRANSMISSION_AUTOMATIC, false,
+                                          false);
 }
 
 // One obstacle per entry of the course's obstacle map, a model per obstacle type and the
