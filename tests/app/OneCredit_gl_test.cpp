@@ -475,7 +475,8 @@ private:
             return (m_goal_draws + 1) % BOARD_READ_EVERY == 0;
         }
         const bool look = (m_race_draws + 1) % ROAD_CHECK_EVERY == 1;
-        return work.isStart() && (look || m_ghost_wanted || m_time_tries > 0 || g_seen.speedWanted >= 0);
+        const bool ghost = m_ghost_wanted && m_ghost_near;
+        return work.isStart() && (look || ghost || m_time_tries > 0 || g_seen.speedWanted >= 0);
     }
 
     // Which sequences the frame loop draws for the screen: never a placeholder, the
@@ -583,7 +584,9 @@ private:
     };
 
     // Steps of the race's drawing, from a frame whose road is looked at until one has a
-    // ghost in view: that ghost's box as the ghosts' pass begins and as it ends.
+    // ghost in view: that ghost's box as the ghosts' pass begins and as it ends. A frame
+    // drawn without rasterising that finds a ghost in view has the next one rasterised to
+    // look at it there (a drawn frame is a few turns on: the ghost is seldom gone).
     void onRaceStep_(const std::string& step)
     {
         const clWorkSpace& work = *clWorkSpace::getInstance();
@@ -592,8 +595,11 @@ private:
         if (!looked) {
             return;
         }
-        if (step == "ghost pass") {
+        if (step == "ghost pass" && IsRasterDiscarded()) {
+            m_ghost_near = ghostInView_().has_value();
+        } else if (step == "ghost pass") {
             m_ghost = ghostInView_();
+            m_ghost_near = false;
             if (m_ghost) {
                 m_ghost->before = ReadDrawnRegion(m_ghost->x, m_ghost->y, m_ghost->width, m_ghost->height);
             }
@@ -736,6 +742,8 @@ private:
     int m_goal_draws = 0;
     int m_time_tries = 0;
     bool m_ghost_wanted = false;
+    // A ghost was in view in the last race frame drawn without rasterising.
+    bool m_ghost_near = false;
     std::string m_board_shot;
     RaceDrawProbe m_draws;
     std::optional<stGhostBox> m_ghost;
