@@ -37,7 +37,6 @@
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/common/ProgramData.h"
-#include "tests/support/common/RasterDiscard.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 #include "tests/support/common/TempFolder.h"
@@ -225,17 +224,9 @@ private:
     }
 };
 
-// No check here reads a picture: from the end of the loop's first drawn frame on, every
-// frame makes its draw calls without rasterising them (the window goes with the program).
-void DrawWithoutRasterising()
-{
-    clSeqControl::getInstance()->setDrawnFrameHook([] { SetRasterDiscard(true); });
-}
-
 // The program's own test mode, and the operator beside it.
 void TestModeEntry(clFiberManager& manager)
 {
-    DrawWithoutRasterising();
     seqCreatorList.entry[SEQ_ID_TEST_MODE](manager);
     clOperator* hands = nullptr;
     if (manager.createFiber(&hands, nullptr)) {
@@ -246,7 +237,6 @@ void TestModeEntry(clFiberManager& manager)
 // The game's own main sequence, and the hands beside it.
 void VisitEntry(clFiberManager& manager)
 {
-    DrawWithoutRasterising();
     seqCreatorList.entry[SEQ_ID_MAIN](manager);
     clVisitor* hands = nullptr;
     if (manager.createFiber(&hands, nullptr)) {
