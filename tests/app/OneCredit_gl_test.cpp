@@ -81,6 +81,7 @@
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
 #include "tests/support/common/ProgramData.h"
+#include "tests/support/common/RasterDiscard.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 #include "tests/support/common/SpriteProbe.h"
@@ -395,7 +396,10 @@ double ShownTime(const std::vector<std::string>& lines)
 
 // What the screen shows at the end of drawn frames: each screen's picture once, the race's
 // road on every ROAD_CHECK_EVERY-th drawn frame. Every drawn frame is made to take
-// DRAWN_FRAME_TURNS frame times on the frame loop's clock.
+// DRAWN_FRAME_TURNS frame times on the frame loop's clock. The drawn frames none of this
+// reads are drawn without rasterising: every draw call is made, as the matrix stacks'
+// check needs, but the software renderer, which spends nearly all of a frame's time
+// there, makes no pixels of them.
 class clFrameWatch {
 public:
     clFrameWatch()
@@ -403,19 +407,27 @@ public:
         m_draws.setHook([this](const std::string& step) { onRaceStep_(step); });
     }
 
+    // Before the frame's drawing, its updates done: whether it is rasterised.
+    void onDrawing() { SetRasterDiscard(!readsFrame_()); }
+    // At its end, before the swap.
     void onDrawnFrame()
+    {
+        watchFrame_();
+        SetRasterDiscard(false);
+    }
+
+private:
+    void watchFrame_()
     {
         m_draws.clear();
         const std::string screen = GetSeqMainSeqName();
         const bool passing = (screen == "seqTutorial" || screen == "seqSyncTitle") && g_seen.shotScreens.count(screen);
         const int turns = passing ? PASSING_FRAME_TURNS : DRAWN_FRAME_TURNS;
         g_frame_clock->advance(turns * static_cast<double>(clSeqControl::FRAME_SECONDS));
-        // Named but not made yet, the screen still shows the one before.
-        const bool running = !IsSeqMainChange();
-        m_screen_draws = screen == m_screen ? m_screen_draws + (running ? 1 : 0) : 0;
+        m_screen_draws = screenDraws_(screen);
         m_screen = screen;
         g_seen.lamps[screen].insert(LampOutputs(*g_board));
-        if (running) {
+        if (!IsSeqMainChange()) {
             lookAtSequences_(screen);
         }
         if (screen == "seqRaceTimeAttack") {
@@ -430,7 +442,43 @@ public:
         }
     }
 
-private:
+    // The drawn frames of `screen` so far, this one counted, while it runs. Named but not
+    // made yet, the screen still shows the one before.
+    int screenDraws_(const std::string& screen) const
+    {
+        const bool running = !IsSeqMainChange();
+        return screen == m_screen ? m_screen_draws + (running ? 1 : 0) : 0;
+    }
+
+    // Whether the frame about to be drawn is read, at its end or during its drawing: what
+    // watchFrame_ will read, asked with the counts of the frames before it.
+    bool readsFrame_() const
+    {
+        const std::string screen = GetSeqMainSeqName();
+        const clSeqAttract* film = ShownScreen<clSeqAttract>();
+        if (!IsSeqMainChange() && film != nullptr && film->isMonotone()) {
+            return true;
+        }
+        if (screen == "seqRaceTimeAttack") {
+            return readsRaceFrame_();
+        }
+        if (screen == "seqRankingTA") {
+            return pageToRead_() != nullptr;
+        }
+        return screenDraws_(screen) == HANDS_OFF_TURNS / DRAWN_FRAME_TURNS + 1;
+    }
+
+    bool readsRaceFrame_() const
+    {
+        const clWorkSpace& work = *clWorkSpace::getInstance();
+        if (work.isGoal()) {
+            return (m_goal_draws + 1) % BOARD_READ_EVERY == 0;
+        }
+        const bool look = (m_race_draws + 1) % ROAD_CHECK_EVERY == 1;
+        const bool ghost = m_ghost_wanted && m_ghost_near;
+        return work.isStart() && (look || ghost || m_time_tries > 0 || g_seen.speedWanted >= 0);
+    }
+
     // Which sequences the frame loop draws for the screen: never a placeholder, the
     // attract loop's screens themselves; the film's cut-in read back.
     void lookAtSequences_(const std::string& screen)
@@ -536,7 +584,9 @@ private:
     };
 
     // Steps of the race's drawing, from a frame whose road is looked at until one has a
-    // ghost in view: that ghost's box as the ghosts' pass begins and as it ends.
+    // ghost in view: that ghost's box as the ghosts' pass begins and as it ends. A frame
+    // drawn without rasterising that finds a ghost in view has the next one rasterised to
+    // look at it there (a drawn frame is a few turns on: the ghost is seldom gone).
     void onRaceStep_(const std::string& step)
     {
         const clWorkSpace& work = *clWorkSpace::getInstance();
@@ -545,8 +595,11 @@ private:
         if (!looked) {
             return;
         }
-        if (step == "ghost pass") {
+        if (step == "ghost pass" && IsRasterDiscarded()) {
+            m_ghost_near = ghostInView_().has_value();
+        } else if (step == "ghost pass") {
             m_ghost = ghostInView_();
+            m_ghost_near = false;
             if (m_ghost) {
                 m_ghost->before = ReadDrawnRegion(m_ghost->x, m_ghost->y, m_ghost->width, m_ghost->height);
             }
@@ -653,24 +706,33 @@ private:
         }
     }
 
+    // The ranking's page shown and standing, until its picture has been kept; null
+    // before and after. The pages are shown one by one once the screen has faded in.
+    static const clRankBarList* pageToRead_()
+    {
+        const clSeqRankingThread* ranking = ShownScreen<clSeqRankingThread>();
+        if (ranking == nullptr || ranking->getCurrentPage() < 0 || g_seen.shotScreens.count("seqRankingTA") != 0) {
+            return nullptr;
+        }
+        const clRankBarList& page = ranking->getPage(ranking->getCurrentPage());
+        return page.isReady() ? &page : nullptr;
+    }
+
     // The page that holds the run, once it stands.
     void ranking_()
     {
-        const clSeqRankingThread* ranking = ShownScreen<clSeqRankingThread>();
-        // The pages are shown one by one once the screen has faded in.
-        if (ranking == nullptr || ranking->getCurrentPage() < 0 || g_seen.shotScreens.count(m_screen) != 0) {
+        const clRankBarList* page = pageToRead_();
+        if (page == nullptr) {
             return;
         }
-        const clRankBarList& page = ranking->getPage(ranking->getCurrentPage());
-        if (page.isReady()) {
-            const stPicture picture = keepScreen_(m_screen);
-            // Each of the first three places writes its name in a font of its own, the
-            // others share one.
-            const int kind = std::min(page.getPlace(), TOP_PLACES);
-            if (kind >= 0) {
-                const auto font = static_cast<FONT_ID>(nsRankBar::NameFont[kind * 2]);
-                g_seen.rankedNames = ReadDrawnGlyphs(picture, ProbeSprites(&ranking->getSpriteList()), font);
-            }
+        const stPicture picture = keepScreen_(m_screen);
+        // Each of the first three places writes its name in a font of its own, the
+        // others share one.
+        const int kind = std::min(page->getPlace(), TOP_PLACES);
+        if (kind >= 0) {
+            const auto font = static_cast<FONT_ID>(nsRankBar::NameFont[kind * 2]);
+            g_seen.rankedNames =
+                ReadDrawnGlyphs(picture, ProbeSprites(&ShownScreen<clSeqRankingThread>()->getSpriteList()), font);
         }
     }
 
@@ -680,6 +742,8 @@ private:
     int m_goal_draws = 0;
     int m_time_tries = 0;
     bool m_ghost_wanted = false;
+    // A ghost was in view in the last race frame drawn without rasterising.
+    bool m_ghost_near = false;
     std::string m_board_shot;
     RaceDrawProbe m_draws;
     std::optional<stGhostBox> m_ghost;
@@ -863,9 +927,25 @@ private:
     clDemoLineRider m_rider;
 };
 
-// The game's own main sequence, and the player beside it.
+// Draws nothing: first in the draw list, it tells the watch that a frame's drawing begins.
+class clDrawingGate : public clFiber {
+public:
+    void run(void*)
+    {
+        for (;;) {
+            yield();
+        }
+    }
+    void draw() override { g_watch->onDrawing(); }
+};
+
+// The game's own main sequence, and the player beside it; the gate before both.
 void CreditEntry(clFiberManager& manager)
 {
+    clDrawingGate* gate = nullptr;
+    if (manager.createFiber(&gate, nullptr)) {
+        manager.appendDrawList(gate);
+    }
     seqCreatorList.entry[SEQ_ID_MAIN](manager);
     clSeqControl::getInstance()->setDrawnFrameHook([] { g_watch->onDrawnFrame(); });
     clCreditPlayer* player = nullptr;

@@ -25,6 +25,7 @@ protected:
     {
         WriteSeqTimers(m_dir.path().string(), limits);
         m_harness = std::make_unique<ScreenHarness>(link);
+        m_harness->setRasterised(m_rasterised);
         return *m_harness;
     }
 
@@ -50,6 +51,17 @@ protected:
 
     TempWorkDir m_dir;
     std::unique_ptr<ScreenHarness> m_harness;
+    // Whether the harness `start` makes rasterises its drawn frames.
+    bool m_rasterised = true;
+};
+
+// A screen test whose checks read the screens' state, sprites, sounds and draw calls and
+// never a pixel: its harness issues every draw call of the drawn frames but rasterises
+// none (ScreenHarness::setRasterised), which spares the software renderer nearly all
+// of a drawn frame's time.
+class UnrasterisedScreenTest : public ScreenTest {
+protected:
+    UnrasterisedScreenTest() { m_rasterised = false; }
 };
 
 // The frames of a choice screen: it fades in over frames 1-10 and reads the input

@@ -30,7 +30,7 @@ namespace {
 // the menu input switched on there sees steering from frame 14.
 constexpr int FIRST_CHOICE_FRAME = 14;
 
-class BikeSelectTest : public ScreenTest {
+class BikeSelectTest : public UnrasterisedScreenTest {
 protected:
     void SetUp() override
     {
@@ -236,6 +236,7 @@ TEST_F(BikeSelectTest, TheLinkCarriesTheBikeEveryFrameAndTheSceneAndColourOnceDe
 // screen, above the bikes but the chosen one.
 class BikeSelectPictureTest : public BikeSelectTest {
 protected:
+    BikeSelectPictureTest() { m_rasterised = true; }
     // The window pixel on which a point of bike `b`'s body falls.
     std::array<int, 2> onScreen(int b, float fov) const
     {

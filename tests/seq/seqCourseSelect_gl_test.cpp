@@ -54,6 +54,8 @@ protected:
                            bool link = false)
     {
         ScreenHarness& h = start({{"course_select", seconds}}, link);
+        // Drawn for the draw calls' sake; a test that reads the picture asks for pixels.
+        h.setRasterised(false);
         h.work().initPlay();
         h.work().setGameMode(mode);
         for (int course : cleared) {
@@ -298,6 +300,7 @@ TEST_F(CourseSelectTest, ThePreviewFadesInAfterItsDelay)
 TEST_F(CourseSelectTest, TheCourseModelTurnsAtTheCentrePointThroughCourseChanges)
 {
     ScreenHarness& h = prepare(GAME_MODE_TIME_ATTACK);
+    h.setRasterised(true);
     h.work().setCourse(2);
     open();
     // The turn goes on in the screen's updates: the preview is drawn now and then until

@@ -12,7 +12,7 @@ namespace {
 
 using tEntry = clSeqEntryThread;
 
-class EntryTest : public ScreenTest {
+class EntryTest : public UnrasterisedScreenTest {
 protected:
     tEntry& open(bool link, double seconds = 10.0)
     {

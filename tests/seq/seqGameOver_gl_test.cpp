@@ -15,7 +15,7 @@ constexpr int COVER = clSeqGameOverThread::COVER_IMAGE;
 // From a dark screen the wait begins after the 10-frame fade-in.
 constexpr int WAIT_FRAME = 11;
 
-class GameOverTest : public ScreenTest {
+class GameOverTest : public UnrasterisedScreenTest {
 protected:
     ScreenHarness& open(bool visible)
     {

@@ -11,7 +11,7 @@
 
 namespace {
 
-class GhostSelectTest : public ScreenTest {};
+class GhostSelectTest : public UnrasterisedScreenTest {};
 
 TEST_F(GhostSelectTest, ShowsTheGhostPromptAndOneLabelForBothChoices)
 {

@@ -12,7 +12,7 @@
 
 namespace {
 
-class IncursionSelectTest : public ScreenTest {
+class IncursionSelectTest : public UnrasterisedScreenTest {
 protected:
     // A linked cabinet at seat 0; with `battleOn`, seat 1 plays a linked battle.
     ScreenHarness& linked(double seconds, bool battleOn)

@@ -14,7 +14,7 @@
 
 namespace {
 
-class ModeSelectTest : public ScreenTest {
+class ModeSelectTest : public UnrasterisedScreenTest {
 protected:
     clSeqModeSelectThread* open(double seconds)
     {

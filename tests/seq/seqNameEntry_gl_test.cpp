@@ -34,7 +34,7 @@ struct stRankFrame {
     int frame;
 };
 
-class NameEntryTest : public ScreenTest {
+class NameEntryTest : public UnrasterisedScreenTest {
 protected:
     void TearDown() override
     {

@@ -53,8 +53,10 @@ protected:
         clRankingDataManager::create();
         ScreenHarness& h = start({{"ranking", seconds}, {"ranking_attract", seconds}});
         // The pages roll, stop and leave in the screen's updates; the course view and the
-        // full-screen pass are drawn now and then, enough to run them.
+        // full-screen pass are drawn now and then, enough to run their calls, which no
+        // test here reads back.
         h.setDrawEvery(10);
+        h.setRasterised(false);
         m_lights = std::make_unique<clLightControl>();
         m_draw = std::make_unique<clDrawManager>();
         h.work().setCourse(COURSE);

@@ -15,7 +15,7 @@
 
 namespace {
 
-class TransmissionSelectTest : public ScreenTest {
+class TransmissionSelectTest : public UnrasterisedScreenTest {
 protected:
     clSeqTransmissionSelectThread* open(double seconds, bool link = false)
     {

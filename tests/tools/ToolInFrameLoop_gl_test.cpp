@@ -95,6 +95,8 @@ protected:
         GLTestContext::SetUp();
         PrepareToolSceneFolder(m_dir.path());
         m_harness = std::make_unique<ScreenHarness>();
+        // The drawn frames run their draw calls; no test here reads their pixels.
+        m_harness->setRasterised(false);
         l_script = {};
         l_script.input = &m_harness->input();
         l_switched = -1;

@@ -41,6 +41,8 @@ protected:
         WriteTitleScripts(m_dir.path(), OLD_FRAMES);
         std::filesystem::create_directories("data/camera");
         m_harness = std::make_unique<ScreenHarness>();
+        // The drawn frames run their draw calls; no test here reads their pixels.
+        m_harness->setRasterised(false);
         m_harness->setDrawEvery(4);
         m_harness->work().setGameMode(GAME_MODE_TIME_ATTACK);
         m_harness->work().setCourse(2);

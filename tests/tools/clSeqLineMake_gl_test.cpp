@@ -39,6 +39,8 @@ protected:
         GLTestContext::SetUp();
         PrepareToolSceneFolder(m_dir.path());
         m_harness = std::make_unique<ScreenHarness>();
+        // The drawn frames run their draw calls; no test here reads their pixels.
+        m_harness->setRasterised(false);
         m_harness->setDrawEvery(8);
         m_harness->work().setCourse(2);
         m_harness->work().setBikeType(1);

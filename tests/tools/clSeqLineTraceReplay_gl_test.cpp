@@ -45,6 +45,8 @@ protected:
         config.focusEnemy = focus;
         WriteLineConfig(m_dir.path(), config);
         m_harness = std::make_unique<ScreenHarness>();
+        // The drawn frames run their draw calls; no test here reads their pixels.
+        m_harness->setRasterised(false);
         m_harness->setDrawEvery(5);
         m_harness->work().setCourse(0);
         m_harness->work().setBikeType(0);

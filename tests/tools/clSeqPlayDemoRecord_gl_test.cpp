@@ -62,6 +62,8 @@ protected:
             m_prepared = true;
         }
         m_harness = std::make_unique<ScreenHarness>();
+        // The drawn frames run their draw calls; no test here reads their pixels.
+        m_harness->setRasterised(false);
         // A few pictures a ride: the drawing is the costly part of a frame.
         m_harness->setDrawEvery(400);
         m_harness->work().setCourse(0);

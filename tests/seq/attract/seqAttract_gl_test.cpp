@@ -67,7 +67,7 @@ stAttractSceneFixture Scene(int end, std::vector<int> bikeTypes)
     return scene;
 }
 
-class AttractTest : public ScreenTest {
+class AttractTest : public UnrasterisedScreenTest {
 protected:
     void SetUp() override
     {
@@ -325,6 +325,8 @@ TEST_F(AttractTest, ACutInShowsThePictureInGrey)
     WriteModelFile(m_dir.path(), BikeModel[3].bike[1], TreeBikeModel(3, 1));
     ScreenHarness& h = open();
     h.setComposed(true);
+    // This test reads the picture back.
+    h.setRasterised(true);
     auto colourful = [] {
         constexpr int X = 560, Y = 330, W = 240, H = 160;
         std::vector<unsigned char> rgb(static_cast<std::size_t>(W * H * 3));
@@ -357,6 +359,8 @@ TEST_F(AttractTest, TheGeneratedTreesFilmShowsItsCutInInGrey)
     EXPECT_EQ(m_attract->getSceneIndex(), TREE_FILM_CUTIN_SCENE);
     h.setDrawEvery(1);
     h.setComposed(true);
+    // This test reads the picture back.
+    h.setRasterised(true);
     h.frame();
     constexpr int X = 400, W = 900, H = 700;
     std::vector<unsigned char> rgb(static_cast<std::size_t>(W * H * 3));

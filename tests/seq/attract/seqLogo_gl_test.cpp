@@ -29,7 +29,7 @@ struct stLogoFrame {
     float fadeTarget;
 };
 
-class LogoTest : public ScreenTest {
+class LogoTest : public UnrasterisedScreenTest {
 protected:
     // Runs the logo screen to its end, noting each frame's logo, whether the loader
     // still runs and the fader's target.

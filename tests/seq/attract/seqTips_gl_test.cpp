@@ -22,7 +22,7 @@
 
 namespace {
 
-class TipsTest : public ScreenTest {
+class TipsTest : public UnrasterisedScreenTest {
 protected:
     // The shown flags last for the process: each test leaves them as it found them.
     TipsTest() : m_shown(clSeqTipsThread::shownFlags()) {}

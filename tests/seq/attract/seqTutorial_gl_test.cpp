@@ -51,6 +51,8 @@ protected:
         config.enemyMax = 0;
         WriteCpuConfigScripts(m_dir.path(), config);
         m_harness = std::make_unique<ScreenHarness>();
+        // The drawn frames run their draw calls; no test here reads their pixels.
+        m_harness->setRasterised(false);
         m_harness->setDrawEvery(60);
     }
     void TearDown() override { m_harness.reset(); }

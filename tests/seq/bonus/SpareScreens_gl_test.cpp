@@ -15,7 +15,7 @@ namespace {
 using tStory = clSeqDispStoryThread;
 using tBonus = clSeqDispBonusThread;
 
-class SpareScreenTest : public ScreenTest {};
+class SpareScreenTest : public UnrasterisedScreenTest {};
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/common/ProgramData.h"
+#include "tests/support/common/RasterDiscard.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/DataTree.h"
@@ -102,7 +103,11 @@ protected:
         for (int frame = 0; frame < BOOT_FRAMES_MAX; ++frame) {
             GiveWorkers(frame);
             const bool done = seq.update();
-            seq.drawFrame(false);
+            {
+                // Drawn as the program draws it; the checks read the lines, not pixels.
+                const ScopedRasterDiscard discard;
+                seq.drawFrame(false);
+            }
             Note(seen.backup, seq.getResult(0));
             Note(seen.jvio, seq.getLabel(1) + seq.getResult(1));
             Note(seen.clock, seq.getLabel(2) + seq.getResult(2));

@@ -60,7 +60,7 @@ public:
     bool m_returned = false;
 };
 
-class CountdownTest : public ScreenTest {
+class CountdownTest : public UnrasterisedScreenTest {
 protected:
     void TearDown() override
     {

@@ -10,7 +10,7 @@
 
 // A continue screen's test: the working folder also holds every bike's models in the
 // three colours and the continue scene; the coin store a test makes goes with it.
-class ContinueSceneTest : public ScreenTest {
+class ContinueSceneTest : public UnrasterisedScreenTest {
 protected:
     void SetUp() override
     {

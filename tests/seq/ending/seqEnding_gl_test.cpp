@@ -13,7 +13,7 @@
 
 namespace {
 
-class EndingTest : public ScreenTest {
+class EndingTest : public UnrasterisedScreenTest {
 protected:
     void SetUp() override
     {

@@ -7,7 +7,7 @@
 
 namespace {
 
-class StaffRollTest : public ScreenTest {
+class StaffRollTest : public UnrasterisedScreenTest {
 protected:
     ScreenHarness& open(int bike)
     {

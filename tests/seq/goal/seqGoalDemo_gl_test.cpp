@@ -56,7 +56,7 @@ struct stSceneFrame {
 
 using tFactory = clFiber* (*)(clFiberManager&);
 
-class GoalDemoTest : public ScreenTest {
+class GoalDemoTest : public UnrasterisedScreenTest {
 protected:
     void SetUp() override
     {
@@ -452,6 +452,8 @@ TEST_F(GoalDemoTest, TheSceneRisesFromBlack)
 {
     ScreenHarness& h = finished(NAKED, 0);
     h.setComposed(true);
+    // This test reads the picture back.
+    h.setRasterised(true);
     h.setDrawEvery(1);
     ASSERT_NE(seqGoalDemoSingle(h.manager()), nullptr);
     std::vector<double> levels;

@@ -17,7 +17,7 @@ namespace {
 using tInfo = clSeqBattleInformationThread;
 constexpr int HIDDEN = 1;
 
-class BattleInformationTest : public ScreenTest {
+class BattleInformationTest : public UnrasterisedScreenTest {
 protected:
     ScreenHarness& start(bool link = true, double seconds = 5.0)
     {
@@ -163,6 +163,8 @@ TEST_F(BattleInformationTest, ASeatsPanelShowsMoreOfItselfOnceItsCabinetRaces)
     WriteMenuScreenImages(m_dir.path());
     ScreenHarness& h = start();
     h.setComposed(true);
+    // This test reads the picture back.
+    h.setRasterised(true);
     open();
     const auto lit = [] {
         const stPicture region = ReadScreenRegion(40, 330, 110, 90);

@@ -21,7 +21,7 @@ constexpr int UNDECIDED = 7;
 constexpr int CpuBikes[] = {1369, 1371, 1368, 1367, 1370};
 
 // This cabinet on seat 0 in a field with seats 1 and 2; seat 3 stays empty.
-class LineUpTest : public ScreenTest {
+class LineUpTest : public UnrasterisedScreenTest {
 protected:
     ScreenHarness& start(bool link = true)
     {

@@ -15,7 +15,7 @@ using tJoin = clSeqIncursionThread;
 // The frame before the animation, the covered frames, the animation and its loop.
 constexpr int SHOW_FRAMES = 1 + 7 + 159 + 60;
 
-class IncursionTest : public ScreenTest {
+class IncursionTest : public UnrasterisedScreenTest {
 protected:
     // This cabinet on seat 0 asking for entry (group 1).
     ScreenHarness& start()

@@ -34,7 +34,7 @@ std::string Text(const clSpriteFont& font)
 
 // Cabinet number 2 (seat 1), its link on an in-memory network that the test does not
 // tick: a seat is on line from `connect` until `disconnect`.
-class NetworkCheckTest : public ScreenTest {
+class NetworkCheckTest : public UnrasterisedScreenTest {
 protected:
     ScreenHarness& start(bool link = true)
     {

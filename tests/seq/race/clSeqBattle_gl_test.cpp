@@ -78,6 +78,8 @@ protected:
         WriteCpuConfigScripts(m_dir.path(), stCpuConfigFixture{});
         m_harness = std::make_unique<ScreenHarness>(true);
         m_harness->setDrawEvery(60);
+        // The drawn frames run their draw calls; a test that reads the picture asks for pixels.
+        m_harness->setRasterised(false);
         m_harness->work().setCourse(0);
         m_harness->work().setBikeType(0);
         FakeBattle& battle = *m_harness->battle();
@@ -719,6 +721,7 @@ TEST_F(SeqBattleTest, ARacingFrameIsDrawnAndCanBeKept)
         raceFrames += m_harness->work().isStart() ? 1 : 0;
         if (raceFrames == 19) {
             m_harness->setComposed(true);
+            m_harness->setRasterised(true);
             m_harness->setDrawEvery(1);
         }
         if (raceFrames == 20) {

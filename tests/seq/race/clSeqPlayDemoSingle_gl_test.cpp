@@ -59,7 +59,7 @@ struct stRun {
     int end = 0;
 };
 
-class PlayDemoTest : public ScreenTest {
+class PlayDemoTest : public UnrasterisedScreenTest {
 protected:
     void SetUp() override
     {
@@ -238,6 +238,8 @@ TEST_F(PlayDemoTest, ALateWindowComputesTheHiddenFramesInOneTurnRisesFromBlackAn
     std::vector<double> levels;
     stPicture shown;
     h.setComposed(true);
+    // This test reads the picture back.
+    h.setRasterised(true);
     h.setDrawEvery(1);
     bool shownFirst = false;
     bool demoLevel = false;

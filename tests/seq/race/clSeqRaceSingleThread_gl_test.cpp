@@ -90,6 +90,8 @@ protected:
         WriteCpuConfigScripts(m_dir.path(), config);
         m_harness = std::make_unique<ScreenHarness>();
         m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
+        // The drawn frames here are followed through their draw order, never read back.
+        m_harness->setRasterised(false);
         m_harness->work().setCourse(0);
         m_harness->work().setBikeType(0);
         return *m_harness;

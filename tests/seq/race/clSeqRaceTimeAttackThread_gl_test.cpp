@@ -629,6 +629,8 @@ TEST_F(SeqRaceTimeAttackTest, EachDrawnFrameSetsItsViewsAndDrawsTheScenePlayerAn
     }
     ScreenHarness& h = *m_harness;
     h.setDrawEvery(30);
+    // The order of the drawing is read, not its pixels.
+    h.setRasterised(false);
     clWorkSpace& work = h.work();
     work.setUseGhost(true);
     work.setViewMode(1);

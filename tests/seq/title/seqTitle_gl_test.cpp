@@ -27,7 +27,7 @@ int Passes(float seconds)
     return passes;
 }
 
-class TitleTest : public ScreenTest {
+class TitleTest : public UnrasterisedScreenTest {
 protected:
     ScreenHarness& open(clFiber* (*entry)(clFiberManager&), double title, double coin, bool link = false)
     {

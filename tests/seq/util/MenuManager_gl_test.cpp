@@ -24,7 +24,7 @@ bool Shows(const std::vector<stScreenFrame::stSprite>& sprites, int image)
     return false;
 }
 
-class MenuManagerDrawTest : public ScreenTest {
+class MenuManagerDrawTest : public UnrasterisedScreenTest {
 protected:
     void TearDown() override
     {

@@ -2,17 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "common/fbo.h"
 #include "common/gl/GLInclude.h"
 #include "common/gl/ScreenSize.h"
+#include "tests/support/common/RasterDiscard.h"
 
 namespace {
 
 // Reads from the framebuffer `name` (0 the window), `surfaceHeight` pixels high.
 stPicture ReadRegion(GLuint name, int surfaceHeight, int x, int y, int width, int height)
 {
+    // A frame drawn without rasterising left the last rasterised frame's pixels: a check
+    // reading them would judge a picture that was never drawn.
+    if (IsRasterDiscarded()) {
+        std::fputs("read-back of a frame drawn without rasterising\n", stderr);
+        std::abort();
+    }
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, name);

@@ -22,6 +22,7 @@
 #include "tests/support/common/FakeSoundService.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/common/ProgramData.h"
+#include "tests/support/common/RasterDiscard.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/seq/DataTree.h"
@@ -142,6 +143,7 @@ void ScreenHarness::frame()
     m_manager->run();
     const bool drawn = m_frame % m_draw_every == 0;
     const bool composed = drawn && m_composed;
+    const ScopedRasterDiscard discard(drawn && !m_rasterised);
     if (composed) {
         glClearDepth(1.0);
         graphics->bindSequence();

@@ -97,6 +97,11 @@ public:
     // sequence buffer, both sprite lists over it, the matrix stacks emptied after it) onto
     // the window's back buffer, for a test that reads the picture back.
     void setComposed(bool composed) { m_composed = composed; }
+    // Rasterises the drawn frames (the default), or, off, issues every draw call of them
+    // (traced, counted, its GL state set) but lets the GL drop the primitives before they
+    // become pixels (ScopedRasterDiscard): for a test that reads the draw order, the
+    // calls or the state of drawn frames and none of their pixels.
+    void setRasterised(bool rasterised) { m_rasterised = rasterised; }
     // Frames until no sequence holds a slot, at most `limit`; the frames run.
     int runToEnd(int limit = 3000);
     // Frames until `done` holds after a frame, at most `limit`; the frames run.
@@ -129,6 +134,7 @@ private:
     int m_frame = 0;
     int m_draw_every = 1;
     bool m_composed = false;
+    bool m_rasterised = true;
     uint32_t m_tapped = 0;
     bool m_leaning = false;
     std::vector<stScreenFrame> m_records;
