@@ -1,11 +1,8 @@
 #include "debug/clSeqAttractTest.h"
 
-#include <algorithm>
 #include <array>
 
 #include "audio/SndInterface.h"
-#include "common/draw/clDrawMotion.h"
-#include "common/draw/clDrawObject.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/clMMVIEW.h"
 #include "common/sprite/clImageResourceManager.h"
@@ -16,6 +13,7 @@
 #include "race/scene/clFrameBike.h"
 #include "race/scene/clScene.h"
 #include "race_console/clCutIn.h"
+#include "seq/attract/clAttractVehicles.h"
 #include "seq/attract/seqAttract.h"
 #include "seq/race/RaceSteps.h"
 #include "seq/scene/SceneDraw.h"
@@ -28,13 +26,9 @@ using namespace nsRaceSteps;
 
 constexpr int SCENE_NUM = clSeqAttract::SCENE_NUM;
 constexpr int LAST_SCENE = clSeqAttract::LAST_SCENE;
-constexpr int SLOT_NUM = clSeqAttract::BIKE_SLOT_NUM;
-constexpr int MOTION_NUM = clSeqAttract::MOTION_NUM;
-// Traffic cars of types 0 to 2 have a model; type 3 and any above draw nothing.
-constexpr int CAR_MODEL_NUM = 3;
-constexpr int SUPER_SPORTS = BIKE_MODEL_SPORTS;
-constexpr int OWN_RIDER_SCENE = 2;
-constexpr int BIKE_COLOUR = 1;
+// The bike models without their own lamps, their effect hubs without a colour; traffic
+// cars of types 0 to 2 have a model, type 3 and any above draw nothing.
+constexpr clAttractVehicles::stLooks LOOKS{false, -1, 3};
 constexpr int SHADOW_MAP_SIZE = 512;
 constexpr int MESSAGE_FRAMES = 300;
 constexpr float STILL_RIDER_SPEED = 50.0f;
@@ -43,30 +37,13 @@ constexpr float STILL_EFFECT_SPEED = 50.0f;
 constexpr int SLOW_BIT = 0x20;
 constexpr int PAUSE_BIT = 0x4;
 
-struct stBikeSlot {
-    std::unique_ptr<clBikeModel> model;
-    std::unique_ptr<clCarEffector> effector;
-    std::unique_ptr<clShadow> shadow;
-    bool shown = false;
-};
-
-// A rider motion made on a model's rider, destroyed on the same one.
-struct stMadeMotion {
-    clDrawObject* rider = nullptr;
-    clDrawMotion* motion = nullptr;
-};
-
 }  // namespace
 
 // The course, its obstacles and the process-wide objects the scene made ride on the
 // race's record; no player is made in it.
 struct clSeqAttractTest::stPimpl : stRaceScene {
     std::unique_ptr<clMMVIEW> view;
-    // Before the bikes: the super sports bike borrows it as its rider.
-    std::unique_ptr<clDrawObject> riderModel;
-    std::array<stBikeSlot, SLOT_NUM> bikes;
-    std::array<stMadeMotion, MOTION_NUM> motions;
-    std::array<std::unique_ptr<clDrawObject>, CAR_MODEL_NUM> carModels;
+    std::unique_ptr<clAttractVehicles> vehicles;
     std::array<std::unique_ptr<clScene>, SCENE_NUM> scenes;
     int sceneNo = 0;
     clMonotoneFilter monoFilter;
@@ -77,7 +54,6 @@ struct clSeqAttractTest::stPimpl : stRaceScene {
     bool paused = false;
 
     clScene& current() { return *scenes[static_cast<std::size_t>(sceneNo)]; }
-    clBikeModel& superSports() { return *bikes[SUPER_SPORTS].model; }
 };
 
 clFiber* seqAttractTest(clFiberManager& manager) { return CreateScreen<clSeqAttractTest>(manager); }
@@ -99,12 +75,7 @@ clSeqAttractTest::clSeqAttractTest() : m_pimpl(std::make_unique<stPimpl>())
     StartEffects(p);
     clScreenEffect::getInstance()->init(clEffCourseType(p.course), true);
     p.courseLights = std::make_unique<clCourseLightManager>();
-    p.riderModel = std::make_unique<clDrawObject>(clSeqAttract::RIDER_MODEL, true, false, true);
-    buildBikes_();
-    for (int k = 0; k < CAR_MODEL_NUM; ++k) {
-        p.carModels[static_cast<std::size_t>(k)] =
-            std::make_unique<clDrawObject>(clSeqAttract::OTHER_PATH[k], false, true, false);
-    }
+    p.vehicles = std::make_unique<clAttractVehicles>(LOOKS);
     // The attract obstacle map, unless another scene's map is in use.
     if (clObstacleManager::getInstance() == nullptr) {
         p.ownObstacles = std::make_unique<clObstacleManager>(true);
@@ -123,29 +94,6 @@ clSeqAttractTest::clSeqAttractTest() : m_pimpl(std::make_unique<stPimpl>())
     }
 }
 
-// One model of each bike model type with its riders' motions, effects and shadow.
-void clSeqAttractTest::buildBikes_()
-{
-    stPimpl& p = *m_pimpl;
-    for (int type = 0; type < SLOT_NUM; ++type) {
-        stBikeSlot& slot = p.bikes[static_cast<std::size_t>(type)];
-        slot.model = std::make_unique<clBikeModel>(type, BIKE_COLOUR, false, true, 0, false, false);
-        clDrawObject* rider = slot.model->getRider();
-        for (int m = 0; m < MOTION_NUM; ++m) {
-            if (clSeqAttract::motionDataList[m].bikeModelType == type && rider != nullptr) {
-                p.motions[static_cast<std::size_t>(m)] = {
-                    rider, rider->createMotion(clSeqAttract::motionDataList[m].file, 0, 0)};
-            }
-        }
-        if (type == SUPER_SPORTS) {
-            slot.model->m_rider_object2 = p.riderModel.get();
-        }
-        const int bikeId = std::clamp(clSeqAttract::TypeToBikeID[type], 0, SLOT_NUM - 1);
-        slot.effector = MakeEffector(slot.model.get(), stCarEffectorParam::OWNER_SCENE, bikeId, -1);
-        slot.shadow = Registered(std::make_unique<clShadow>(slot.model.get(), clEffBikeType(bikeId), true, false));
-    }
-}
-
 clSeqAttractTest::~clSeqAttractTest()
 {
     stPimpl& p = *m_pimpl;
@@ -154,16 +102,7 @@ clSeqAttractTest::~clSeqAttractTest()
     if (clWorkSpace* work = clWorkSpace::getInstance()) {
         work->endRace();
     }
-    for (const stMadeMotion& made : p.motions) {
-        if (made.motion != nullptr) {
-            made.rider->destroyMotion(made.motion);
-        }
-    }
-    for (stBikeSlot& slot : p.bikes) {
-        slot.shadow.reset();
-        slot.effector.reset();
-        slot.model.reset();
-    }
+    p.vehicles.reset();
     EndCourse(p);
     EndScene(p);
     clGroundColl::setGround(nullptr, nullptr);
@@ -226,8 +165,7 @@ void clSeqAttractTest::rewind_()
     for (std::unique_ptr<clScene>& scene : p.scenes) {
         scene->reset();
     }
-    p.superSports().m_rider_object2 = p.riderModel.get();
-    p.superSports().setRiderPosition();
+    p.vehicles->lendRider();
 }
 
 // One scene step: the next scene once this one has reached its end, the scene's
@@ -237,12 +175,7 @@ void clSeqAttractTest::update()
     stPimpl& p = *m_pimpl;
     if (p.sceneNo < LAST_SCENE && p.current().getFrame() >= p.current().getEndFrame()) {
         ++p.sceneNo;
-        if (p.sceneNo == OWN_RIDER_SCENE) {
-            p.superSports().m_rider_object2 = nullptr;
-        }
-        for (stBikeSlot& slot : p.bikes) {
-            slot.shown = false;
-        }
+        p.vehicles->enterScene(p.sceneNo);
     }
     clScene& scene = p.current();
     scene.setupMMVIEW(p.view.get());
@@ -269,29 +202,10 @@ void clSeqAttractTest::poseBike_(int index)
     stPimpl& p = *m_pimpl;
     const clScene& scene = p.current();
     clFrameBike& bike = *scene.getBike(index);
-    stBikeSlot& slot = p.bikes[static_cast<std::size_t>(std::clamp(bike.getType(), 0, SLOT_NUM - 1))];
-    clBikeModel& model = *slot.model;
-    slot.shown = true;
-    const int request = bike.getMotionID();
-    if (request >= 0 && request < MOTION_NUM) {
-        clDrawMotion* motion = p.motions[static_cast<std::size_t>(request)].motion;
-        bike.setRiderMotion(motion);
-        if (motion != nullptr) {
-            motion->setFrameToStart();
-        }
-    }
-    model.m_matrix = DrawScaled(bike.getPostureMatrix());
-    const float speed = bike.getSpeed();
-    if (model.getWipe() == 0) {
-        model.rotateFrontTire(-(speed * TIRE_PER_KMH));
-        model.rotateRearTire(-(speed * TIRE_PER_KMH));
-        if (scene.isActive()) {
-            model.setSus(&bike);
-        }
-        model.setHandleAngle(0.0f);
-    }
-    model.setBurningTurn(bike.isBoostFired() || bike.isBurningTurnPose(), false, false, false);
     const bool active = scene.isActive();
+    clAttractVehicles::stBikeSlot& slot = p.vehicles->pose(bike, active);
+    clBikeModel& model = *slot.model;
+    const float speed = bike.getSpeed();
     if (active) {
         model.setupRider(speed, speed, 0, 0, 0, bike.getTiltRad(), 1.0f);
     } else {
@@ -316,28 +230,6 @@ void clSeqAttractTest::yield()
 
 void clSeqAttractTest::updateObstacle() { UpdateObstacles(*m_pimpl); }
 
-// A car of a type without a model (3 and above, or below 0) draws nothing.
-void clSeqAttractTest::drawOtherCarModel(const clFrameBike& car)
-{
-    const int type = car.getType();
-    if (type < 0 || type >= CAR_MODEL_NUM) {
-        return;
-    }
-    clDrawObject& model = *m_pimpl->carModels[static_cast<std::size_t>(type)];
-    model.m_matrix = DrawScaled(car.getPostureMatrix());
-    model.draw(true, true, 0.0f, 0.0f);
-}
-
-void clSeqAttractTest::drawEffectors_(unsigned mask)
-{
-    for (stBikeSlot& slot : m_pimpl->bikes) {
-        if (slot.shown) {
-            slot.effector->draw(mask);
-        }
-    }
-    nsSceneDraw::FlushTranslucent();
-}
-
 // The course with the scene's obstacles where its script asks for them, the shown
 // bikes and the cars, the effects, the scene's cut-in, the grey pass, the message
 // cut-in and the fade.
@@ -346,11 +238,7 @@ void clSeqAttractTest::draw()
     stPimpl& p = *m_pimpl;
     clWorkSpace::getInstance()->updateRace();
     clScene& scene = p.current();
-    nsSceneDraw::BeginScene();
-    p.view->setupView();
-    scene.setView();
-    p.view->setFrustum();
-    nsSceneDraw::ShadowMaps();
+    nsSceneDraw::BeginSceneView(*p.view, scene);
     nsSceneDraw::DrawCourse(
         p.map.get(),
         [&] {
@@ -361,21 +249,13 @@ void clSeqAttractTest::draw()
             scene.repairDraw();
             DrawScreenEffect(clScreenEffect::ID_BLUR);
             FlipScreenBlur();
-            nsSceneDraw::UseLights(LIGHT_GROUP_1);
-            for (stBikeSlot& slot : p.bikes) {
-                if (slot.shown) {
-                    slot.model->draw(true);
-                }
-            }
-            for (int k = 0; k < scene.getOtherNum(); ++k) {
-                drawOtherCarModel(*scene.getOther(k));
-            }
+            p.vehicles->draw(scene);
         },
         true);
     p.courseLights->draw();
-    drawEffectors_(clCarEffector::ID_FIRST_PASS);
+    p.vehicles->drawEffectors(clCarEffector::ID_FIRST_PASS);
     nsSceneDraw::DrawEffects();
-    drawEffectors_(clCarEffector::ID_SECOND_PASS);
+    p.vehicles->drawEffectors(clCarEffector::ID_SECOND_PASS);
     nsSceneDraw::PresentSequence();
     scene.cutinDraw();
     if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {

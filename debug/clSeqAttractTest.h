@@ -5,7 +5,6 @@
 #include "common/seq/clFiber.h"
 
 class clFiberManager;
-class clFrameBike;
 
 // The attract scenes played over and over for viewing them: the twelve scripted scenes
 // on the work space's course with the keyframed bikes and their rider motions, the
@@ -38,14 +37,11 @@ public:
 private:
     struct stPimpl;
 
-    void buildBikes_();
     void update();
     void poseBike_(int index);
     void rewind_();
     void yield();
     void updateObstacle();
-    void drawOtherCarModel(const clFrameBike& car);
-    void drawEffectors_(unsigned mask);
 
     std::unique_ptr<stPimpl> m_pimpl;
 };

@@ -6,7 +6,6 @@
 
 #include "audio/SndInterface.h"
 #include "audio/clAudio.h"
-#include "common/draw/clDrawMotion.h"
 #include "common/draw/clDrawObject.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/file/clFileCacheManager.h"
@@ -32,6 +31,7 @@
 #include "race/map/clMap.h"
 #include "race/scene/clFrameBike.h"
 #include "race/scene/clScene.h"
+#include "seq/attract/clAttractVehicles.h"
 #include "seq/race/RaceSteps.h"
 #include "seq/scene/SceneDraw.h"
 #include "seq/util/MenuSound.h"
@@ -43,12 +43,10 @@ using nsSystem::nsMath::clMatrix44f;
 
 namespace {
 
-constexpr int BIKE_COLOUR = 1;
-constexpr int SUPER_SPORTS = BIKE_MODEL_SPORTS;
-// From scene 2 on the super sports bike shows its own rider.
-constexpr int OWN_RIDER_SCENE = 2;
+// The bike models with their own lamps, their effect hubs in the bikes' colour, and all
+// four car models.
+constexpr clAttractVehicles::stLooks LOOKS{true, 1, clSeqAttract::CAR_MODEL_NUM};
 constexpr float FADE_IN_SECONDS = 0.33333334f;
-constexpr float TYRE_TURN = 0.003f;
 constexpr float STILL_RIDER_SPEED = 50.0f;
 constexpr float ACTION_RIDER_LEAN = 0.1f;
 constexpr float STILL_RIDER_THROTTLE = 0.1f;
@@ -67,35 +65,18 @@ constexpr int BURST_SPARKS = 6;
 constexpr int HDR_ATTRACT = 8;
 constexpr int SHADOW_SIZE = 512;
 
-bool InRange(int value, int count) { return value >= 0 && value < count; }
-
 clVector3f Times(const stVector3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
-
-// A motion made on a rider drawing, destroyed on the same one.
-struct stMadeMotion {
-    clDrawObject* rider = nullptr;
-    clDrawMotion* motion = nullptr;
-};
-
-struct stBikeSlot {
-    std::unique_ptr<clBikeModel> model;
-    std::unique_ptr<clCarEffector> effector;
-    // Cast from the course lamps while the slot's bike is in the scene.
-    std::unique_ptr<clShadow> shadow;
-    bool used = false;
-    int windowSparks = 0;
-};
 
 }  // namespace
 
 struct clSeqAttract::stPimpl {
     std::unique_ptr<clMMVIEW> view;
     std::unique_ptr<clMap> map;
-    // Before the bikes: the super sports bike borrows it as its rider.
-    std::unique_ptr<clDrawObject> riderModel;
-    std::array<stBikeSlot, BIKE_SLOT_NUM> bikes;
-    std::array<stMadeMotion, MOTION_NUM> motions;
-    std::array<std::unique_ptr<clDrawObject>, CAR_MODEL_NUM> carModels;
+    // The bike slots' shadows are cast from the course lamps while the slot's bike is in
+    // the scene.
+    std::unique_ptr<clAttractVehicles> vehicles;
+    // The window sparks each bike slot threw in the last frame.
+    std::array<int, BIKE_SLOT_NUM> windowSparks{};
     // Blobs under the first traffic cars of a scene; made on car model 0.
     std::array<std::unique_ptr<clShadow>, CAR_SHADOW_NUM> carShadows;
     std::array<std::unique_ptr<clScene>, SCENE_NUM> scenes;
@@ -151,36 +132,12 @@ clSeqAttract::clSeqAttract() : m_pimpl(std::make_unique<stPimpl>())
         p.ownScreenEffect = std::make_unique<clScreenEffect>();
     }
     clScreenEffect::getInstance()->init(course);
-    p.riderModel = std::make_unique<clDrawObject>(RIDER_MODEL, true, false, true);
-
-    for (int type = 0; type < BIKE_SLOT_NUM; ++type) {
-        stBikeSlot& slot = p.bikes[static_cast<std::size_t>(type)];
-        slot.model = std::make_unique<clBikeModel>(type, BIKE_COLOUR, false, true, 0, false, true);
-        for (int m = 0; m < MOTION_NUM; ++m) {
-            clDrawObject* rider = slot.model->getRider();
-            if (motionDataList[m].bikeModelType == type && rider != nullptr) {
-                p.motions[static_cast<std::size_t>(m)] = {rider, rider->createMotion(motionDataList[m].file, 0, 0)};
-            }
-        }
-        if (type == SUPER_SPORTS) {
-            slot.model->m_rider_object2 = p.riderModel.get();
-        }
-        stCarEffectorParam param;
-        param.model = slot.model.get();
-        param.owner = stCarEffectorParam::OWNER_SCENE;
-        param.bikeType = std::clamp(TypeToBikeID[type], 0, BIKE_SLOT_NUM - 1);
-        param.carType = -1;
-        param.color = BIKE_COLOUR;
-        slot.effector = std::make_unique<clCarEffector>(param);
-        slot.shadow = nsRaceSteps::Registered(
-            std::make_unique<clShadow>(slot.model.get(), clEffBikeType(param.bikeType), true, false));
+    p.vehicles = std::make_unique<clAttractVehicles>(LOOKS);
+    for (clAttractVehicles::stBikeSlot& slot : p.vehicles->slots()) {
         slot.shadow->m_matrix_ptr = &slot.model->m_matrix;
     }
-    for (int k = 0; k < CAR_MODEL_NUM; ++k) {
-        p.carModels[static_cast<std::size_t>(k)] = std::make_unique<clDrawObject>(OTHER_PATH[k], false, true, false);
-    }
     for (std::unique_ptr<clShadow>& shadow : p.carShadows) {
-        shadow = nsRaceSteps::Registered(std::make_unique<clShadow>(p.carModels[0].get(), false, true));
+        shadow = nsRaceSteps::Registered(std::make_unique<clShadow>(&p.vehicles->carModel(0), false, true));
     }
     nsSeqUtil::SetupRaceLighting(course);
     p.view = p.scenes[0]->createMMVIEW();
@@ -224,11 +181,6 @@ clSeqAttract::~clSeqAttract()
     p.ownScreenEffect.reset();
     p.ownEffects.reset();
     p.ownShadows.reset();
-    for (const stMadeMotion& made : p.motions) {
-        if (made.motion != nullptr) {
-            made.rider->destroyMotion(made.motion);
-        }
-    }
 }
 
 int clSeqAttract::getSceneIndex() const { return m_pimpl->scene; }
@@ -237,11 +189,8 @@ bool clSeqAttract::isWindow(int window) const { return m_pimpl->windows[static_c
 bool clSeqAttract::isTitleShown() const { return m_pimpl->title; }
 bool clSeqAttract::isMonotone() const { return m_pimpl->monotone.m_enable; }
 const clFader& clSeqAttract::getFader() const { return m_pimpl->fader; }
-bool clSeqAttract::isUsed(int type) const { return m_pimpl->bikes[static_cast<std::size_t>(type)].used; }
-int clSeqAttract::getWindowSparks(int type) const
-{
-    return m_pimpl->bikes[static_cast<std::size_t>(type)].windowSparks;
-}
+bool clSeqAttract::isUsed(int type) const { return m_pimpl->vehicles->slot(type).used; }
+int clSeqAttract::getWindowSparks(int type) const { return m_pimpl->windowSparks[static_cast<std::size_t>(type)]; }
 int clSeqAttract::getCarsDrawn() const { return m_pimpl->carsDrawn; }
 bool clSeqAttract::madeEffects() const { return m_pimpl->ownEffects != nullptr; }
 bool clSeqAttract::madeScreenEffect() const { return m_pimpl->ownScreenEffect != nullptr; }
@@ -290,16 +239,9 @@ void clSeqAttract::update_()
     stPimpl& p = *m_pimpl;
     if (p.scene < LAST_SCENE && p.current().getFrame() >= p.current().getEndFrame()) {
         ++p.scene;
-        if (p.scene == OWN_RIDER_SCENE) {
-            p.bikes[SUPER_SPORTS].model->m_rider_object2 = nullptr;
-        }
-        for (stBikeSlot& slot : p.bikes) {
-            slot.used = false;
-        }
+        p.vehicles->enterScene(p.scene);
     }
-    for (stBikeSlot& slot : p.bikes) {
-        slot.windowSparks = 0;
-    }
+    p.windowSparks.fill(0);
     clScene& scene = p.current();
     scene.setupMMVIEW(p.view.get());
     scene.update(0.0f);
@@ -310,7 +252,7 @@ void clSeqAttract::update_()
     for (int i = 0; i < scene.getBikeNum(); ++i) {
         poseBike_(i);
     }
-    for (stBikeSlot& slot : p.bikes) {
+    for (clAttractVehicles::stBikeSlot& slot : p.vehicles->slots()) {
         slot.shadow->m_enable = slot.used;
     }
     nsSceneDraw::SetCameraLight(scene);
@@ -323,29 +265,9 @@ void clSeqAttract::poseBike_(int index)
     clFrameBike& bike = *scene.getBike(index);
     // The frame bike keeps its type within the five models.
     const int type = bike.getType();
-    stBikeSlot& slot = p.bikes[static_cast<std::size_t>(type)];
+    clAttractVehicles::stBikeSlot& slot = p.vehicles->pose(bike, scene.isActive());
     clBikeModel& model = *slot.model;
-    slot.used = true;
-    const int request = bike.getMotionID();
-    // Only requests 0..3 name a motion of the film; the others are the bike's own actions.
-    if (InRange(request, MOTION_NUM)) {
-        clDrawMotion* motion = p.motions[static_cast<std::size_t>(request)].motion;
-        bike.setRiderMotion(motion);
-        if (motion != nullptr) {
-            motion->setFrameToStart();
-        }
-    }
-    model.m_matrix = nsRaceSteps::DrawScaled(bike.getPostureMatrix());
     const float speed = bike.getSpeed();
-    if (model.getWipe() == 0) {
-        model.rotateFrontTire(-(speed * TYRE_TURN));
-        model.rotateRearTire(-(speed * TYRE_TURN));
-        if (scene.isActive()) {
-            model.setSus(&bike);
-        }
-        model.setHandleAngle(0.0f);
-    }
-    model.setBurningTurn(bike.isBoostFired() || bike.isBurningTurnPose(), false, false, false);
     if (scene.isActive()) {
         model.setupRider(speed, speed, 0, 0, 0, bike.getTiltRad(), 1.0f);
     } else if (scene.checkActionBike(index)) {
@@ -371,7 +293,8 @@ void clSeqAttract::poseBike_(int index)
 void clSeqAttract::throwWindowSparks_(int type, const clFrameBike& bike)
 {
     stPimpl& p = *m_pimpl;
-    stBikeSlot& slot = p.bikes[static_cast<std::size_t>(type)];
+    clAttractVehicles::stBikeSlot& slot = p.vehicles->slot(type);
+    int& sparks = p.windowSparks[static_cast<std::size_t>(type)];
     const clMatrix44f posture = clMatrix44f::from(bike.getPostureMatrix().m);
     const stVector3& moved = bike.getDisplacement();
     if (p.windows[BURST_WINDOW] && type == BURST_TYPE) {
@@ -381,7 +304,7 @@ void clSeqAttract::throwWindowSparks_(int type, const clFrameBike& bike)
             const float r = nsRand::Generatef(13.0f, 16.0f);
             slot.effector->setSpark(posture, {x, 1.0f, z}, Times(moved, r), true, false);
         }
-        slot.windowSparks += BURST_SPARKS;
+        sparks += BURST_SPARKS;
     }
     if (p.windows[SIDE_SPARK_WINDOW] && type == SIDE_SPARK_TYPE) {
         const float* m = slot.model->m_matrix.m;
@@ -390,7 +313,7 @@ void clSeqAttract::throwWindowSparks_(int type, const clFrameBike& bike)
             const float y = nsRand::Generatef(1.0f, 8.0f);
             slot.effector->setSpark(posture, {m[0] * r, y, m[2] * r}, Times(moved, GROUND_SPARK_FORCE), true, true);
         }
-        slot.windowSparks += SIDE_SPARKS;
+        sparks += SIDE_SPARKS;
     }
 }
 
@@ -426,33 +349,11 @@ void clSeqAttract::waitSync_()
     }
 }
 
-void clSeqAttract::drawOtherCarModel_(const clFrameBike& car)
-{
-    // A model number past the four car models draws nothing.
-    const int type = car.getType();
-    if (!InRange(type, CAR_MODEL_NUM)) {
-        return;
-    }
-    clDrawObject& model = *m_pimpl->carModels[static_cast<std::size_t>(type)];
-    model.m_matrix = nsRaceSteps::DrawScaled(car.getPostureMatrix());
-    model.draw(true, true, 0.0f, 0.0f);
-    ++m_pimpl->carsDrawn;
-}
-
-void clSeqAttract::drawBikes_()
+// The used bikes and the cars of a model number within the four car models.
+void clSeqAttract::drawVehicles_()
 {
     stPimpl& p = *m_pimpl;
-    nsSceneDraw::UseLights(LIGHT_GROUP_1);
-    for (stBikeSlot& slot : p.bikes) {
-        if (slot.used) {
-            slot.model->draw(true);
-        }
-    }
-    p.carsDrawn = 0;
-    const clScene& scene = p.current();
-    for (int j = 0; j < scene.getOtherNum(); ++j) {
-        drawOtherCarModel_(*scene.getOther(j));
-    }
+    p.carsDrawn = p.vehicles->draw(p.current());
     followCars_();
 }
 
@@ -473,16 +374,6 @@ void clSeqAttract::followCars_()
     }
 }
 
-void clSeqAttract::drawEffectors_(unsigned mask)
-{
-    for (stBikeSlot& slot : m_pimpl->bikes) {
-        if (slot.used) {
-            slot.effector->draw(mask);
-        }
-    }
-    nsSceneDraw::FlushTranslucent();
-}
-
 void clSeqAttract::draw()
 {
     stPimpl& p = *m_pimpl;
@@ -490,11 +381,7 @@ void clSeqAttract::draw()
         work->updateRace();
     }
     clScene& scene = p.current();
-    nsSceneDraw::BeginScene();
-    p.view->setupView();
-    scene.setView();
-    p.view->setFrustum();
-    nsSceneDraw::ShadowMaps();
+    nsSceneDraw::BeginSceneView(*p.view, scene);
     clScreenEffect* screenEffect = clScreenEffect::getInstance();
     nsSceneDraw::DrawCourse(
         p.map.get(),
@@ -502,17 +389,17 @@ void clSeqAttract::draw()
             nsSceneDraw::UseLights(LIGHT_GROUP_0);
             scene.repairDraw();
             screenEffect->flipBlur();
-            drawBikes_();
+            drawVehicles_();
         },
         true);
-    drawEffectors_(clCarEffector::ID_FIRST_PASS);
+    p.vehicles->drawEffectors(clCarEffector::ID_FIRST_PASS);
     clEffectManager* effects = clEffectManager::getInstance();
     effects->flipDepth();
     effects->draw();
     if (!clConfig::isLightMode()) {
         screenEffect->drawHDR(HDR_ATTRACT);
     }
-    drawEffectors_(clCarEffector::ID_SECOND_PASS);
+    p.vehicles->drawEffectors(clCarEffector::ID_SECOND_PASS);
     nsSceneDraw::PresentSequence();
     if (scene.isPause()) {
         p.pauseAnime.draw();

@@ -92,10 +92,8 @@ private:
     void throwWindowSparks_(int type, const clFrameBike& bike);
     void yield_();
     void waitSync_();
-    void drawOtherCarModel_(const clFrameBike& car);
     void followCars_();
-    void drawBikes_();
-    void drawEffectors_(unsigned mask);
+    void drawVehicles_();
 
     std::unique_ptr<stPimpl> m_pimpl;
 };

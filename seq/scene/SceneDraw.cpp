@@ -6,6 +6,7 @@
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
 #include "common/gl/clLightControl.h"
+#include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
 #include "common/fbo.h"
 #include "common/lua/clConfig.h"
@@ -62,6 +63,15 @@ void BeginScene()
     glpackPushMatrix();
     glpackMatrixMode(GL_MODELVIEW);
     glpackPushMatrix();
+}
+
+void BeginSceneView(clMMVIEW& view, const clScene& scene)
+{
+    BeginScene();
+    view.setupView();
+    scene.setView();
+    view.setFrustum();
+    ShadowMaps();
 }
 
 void PopScene()

@@ -5,6 +5,7 @@
 #include "common/math/stVector3.h"
 
 class clMap;
+class clMMVIEW;
 class clScene;
 class clShadowManager;
 
@@ -23,6 +24,9 @@ void SetSceneLight(const stVector3& at);
 // pops both, so that a scene, which sets its own view, leaves the stacks as it found them.
 void BeginScene();
 void PopScene();
+// BeginScene, then the scene's camera set as `view`'s view with its frustum, and this
+// frame's shadow maps from it.
+void BeginSceneView(clMMVIEW& view, const clScene& scene);
 // The course's opaque and translucent passes in the race's order: lights of group 2,
 // objects and road, road translucent and other objects, objects translucent and light
 // walls; `between` runs after the opaque passes (the bikes of a scene), then lights of

@@ -11,7 +11,6 @@
 #include "tests/debug/SoundLogFrames.h"
 #include "tests/support/race/AttractScriptWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
-#include "tests/support/race/FrameKeyWriter.h"
 #include "tests/support/race/ObstacleMapWriter.h"
 #include "tests/support/seq/AttractFilmWriter.h"
 
@@ -24,9 +23,6 @@ constexpr int SCENE_END = 400;
 constexpr int SHORT_SCENE_END = 3;
 constexpr int FADE_OUT = 20;
 constexpr int TRAFFIC_GUARD = 26;
-constexpr const char* EYE = "data/demo/film_eye.bin";
-constexpr const char* GAZE = "data/demo/film_gaze.bin";
-constexpr const char* PROJECTION = "data/demo/film_proj.bin";
 
 // Twelve scenes of frames 1 to `end`, each a camera 30 behind a naked bike standing at
 // the origin with the attract map's obstacles (a traffic guard and a cone) and cars of a
@@ -35,19 +31,11 @@ void WriteFilm(const std::filesystem::path& root, int end)
 {
     WriteBikeModelFiles(root, 0, 1);
     WriteAttractFilmFiles(root);
-    WriteCameraKeyFile(root, EYE, StraightKeys(1, SCENE_END, {1, 0.0f, 6.0f, -30.0f}, 0.0f, 0.0f));
-    WriteCameraKeyFile(root, GAZE, StraightKeys(1, SCENE_END, {1, 0.0f, 2.0f, 0.0f}, 0.0f, 0.0f));
-    WriteProjectionKeyFile(root, PROJECTION, {{1, 40.0f}, {SCENE_END, 40.0f}});
+    WriteFilmCamera(root, SCENE_END);
     stAttractScriptFixture script;
     for (int number = 0; number < clSeqAttract::SCENE_NUM; ++number) {
         stAttractSceneFixture& scene = script.scenes[number];
-        scene.startFrame = 1;
-        scene.endFrame = end;
-        scene.cameraPos = EYE;
-        scene.gaze = GAZE;
-        scene.projection = PROJECTION;
-        scene.activeFlag = 1;
-        scene.bikes.push_back({0, true, "nofile"});
+        scene = FilmScene(end, {0});
         scene.others = {{1, false, "nofile"}, {3, false, "nofile"}, {4, false, "nofile"}};
         scene.obsFlag = 1;
     }

@@ -22,7 +22,6 @@
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race/AttractScriptWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
-#include "tests/support/race/FrameKeyWriter.h"
 #include "tests/support/seq/AttractFilmWriter.h"
 #include "tests/support/seq/DataTree.h"
 
@@ -32,9 +31,7 @@ constexpr int FIRST_SCENE_END = 300;
 constexpr int SHORT_SCENE_END = 10;
 constexpr int PAIR_SCENE_END = 1500;
 constexpr int LAST_SCENE_END = 1000;
-constexpr const char* EYE = "data/demo/film_eye.bin";
-constexpr const char* GAZE = "data/demo/film_gaze.bin";
-constexpr const char* PROJECTION = "data/demo/film_proj.bin";
+constexpr int CAMERA_END = 2000;
 
 // What one pass of the film left.
 struct stPass {
@@ -51,22 +48,6 @@ struct stPass {
     int carsDrawn;
 };
 
-// A camera 30 behind the origin looking at a bike standing there ("nofile").
-stAttractSceneFixture Scene(int end, std::vector<int> bikeTypes)
-{
-    stAttractSceneFixture scene;
-    scene.startFrame = 1;
-    scene.endFrame = end;
-    scene.cameraPos = EYE;
-    scene.gaze = GAZE;
-    scene.projection = PROJECTION;
-    scene.activeFlag = 1;
-    for (int type : bikeTypes) {
-        scene.bikes.push_back({type, true, "nofile"});
-    }
-    return scene;
-}
-
 class AttractTest : public UnrasterisedScreenTest {
 protected:
     void SetUp() override
@@ -76,9 +57,7 @@ protected:
             WriteBikeModelFiles(m_dir.path(), type, 1);
         }
         WriteAttractFilmFiles(m_dir.path());
-        WriteCameraKeyFile(m_dir.path(), EYE, StraightKeys(1, 2000, {1, 0.0f, 6.0f, -30.0f}, 0.0f, 0.0f));
-        WriteCameraKeyFile(m_dir.path(), GAZE, StraightKeys(1, 2000, {1, 0.0f, 2.0f, 0.0f}, 0.0f, 0.0f));
-        WriteProjectionKeyFile(m_dir.path(), PROJECTION, {{1, 40.0f}, {2000, 40.0f}});
+        WriteFilmCamera(m_dir.path(), CAMERA_END);
     }
 
     // The fixture film: scene 0 with a naked bike and a cut-in on its first frame, nine
@@ -88,15 +67,15 @@ protected:
     void writeFilm(int lastEnd)
     {
         stAttractScriptFixture script;
-        script.scenes[0] = Scene(FIRST_SCENE_END, {0});
+        script.scenes[0] = FilmScene(FIRST_SCENE_END, {0});
         script.scenes[0].cutins = {{1, 0, 0}};
         for (int number = 1; number <= 9; ++number) {
-            script.scenes[number] = Scene(SHORT_SCENE_END, {1});
+            script.scenes[number] = FilmScene(SHORT_SCENE_END, {1});
         }
         // The motard asks for motion 2, then for one the film does not have.
         script.scenes[1].actions = {{2, 0, 2}, {4, 0, 9}};
-        script.scenes[10] = Scene(PAIR_SCENE_END, {3, 2});
-        script.scenes[11] = Scene(lastEnd, {4});
+        script.scenes[10] = FilmScene(PAIR_SCENE_END, {3, 2});
+        script.scenes[11] = FilmScene(lastEnd, {4});
         script.scenes[11].others = {{1, false, "nofile"}, {4, false, "nofile"}};
         WriteAttractScript(m_dir.path(), script);
     }
@@ -252,10 +231,10 @@ TEST_F(AttractTest, AKilledFilmLeavesNoMusicNoAttractAndOnlyTheSingletonsFoundBe
 TEST_F(AttractTest, TheSceneBikesCastFromTheLampsAndItsCarsGetBlobsUntilTheFilmEnds)
 {
     stAttractScriptFixture script;
-    script.scenes[0] = Scene(FIRST_SCENE_END, {3});
+    script.scenes[0] = FilmScene(FIRST_SCENE_END, {3});
     script.scenes[0].others = {{1, false, "nofile"}, {4, false, "nofile"}};
     for (int number = 1; number < clSeqAttract::SCENE_NUM; ++number) {
-        script.scenes[number] = Scene(SHORT_SCENE_END, {1});
+        script.scenes[number] = FilmScene(SHORT_SCENE_END, {1});
     }
     WriteAttractScript(m_dir.path(), script);
     ScreenHarness& h = open();
@@ -318,7 +297,7 @@ TEST_F(AttractTest, ALinkedFilmWaitsForAPartnerInTheAttractAtMostSixtyFrames)
 TEST_F(AttractTest, ACutInShowsThePictureInGrey)
 {
     stAttractScriptFixture script;
-    script.scenes[0] = Scene(300, {3});
+    script.scenes[0] = FilmScene(300, {3});
     script.scenes[0].cutins = {{30, 0, 0}};
     WriteAttractScript(m_dir.path(), script);
     // The super sports bike in the tree's paint.
