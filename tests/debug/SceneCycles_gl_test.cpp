@@ -40,7 +40,14 @@
 namespace {
 
 constexpr int LEAVE = 0x100;
+#if defined(__SANITIZE_THREAD__)
+// What ThreadSanitizer watches here, the frame loop's fibers, does the same on every start,
+// and a start costs it ten times the plain build's: twelve cycles still fill the lap
+// table's nine slots had a scene left a runner in it each time.
+constexpr int CYCLES = 12;
+#else
 constexpr int CYCLES = 100;
+#endif
 // A course with wall planes, whose obstacle map gets a safety figure too.
 constexpr int COURSE = 3;
 constexpr int OTHERS_FINAL_LAP = 3;
