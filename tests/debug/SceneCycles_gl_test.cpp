@@ -40,10 +40,10 @@
 namespace {
 
 constexpr int LEAVE = 0x100;
-#if defined(__SANITIZE_THREAD__)
-// What ThreadSanitizer watches here, the frame loop's fibers, does the same on every start,
-// and a start costs it ten times the plain build's: twelve cycles still fill the lap
-// table's nine slots had a scene left a runner in it each time.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// A start costs the sanitizers five to ten times the plain build's, and what they watch
+// (the frame loop's fibers, each object's memory) is the same on every start: twelve
+// cycles still fill the lap table's nine slots had a scene left a runner in it each time.
 constexpr int CYCLES = 12;
 #else
 constexpr int CYCLES = 100;

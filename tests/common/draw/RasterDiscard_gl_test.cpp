@@ -17,15 +17,9 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
-    // A white quad over the whole window, through the fixed pipeline; unlit, unculled and
-    // untextured whatever the tests before it in the process left switched on.
+    // A white quad over the whole window, through the fixed pipeline.
     static void DrawWhiteQuad()
     {
-        glPushAttrib(GL_ENABLE_BIT);
-        for (const GLenum capability : {GL_LIGHTING, GL_CULL_FACE, GL_TEXTURE_2D, GL_DEPTH_TEST, GL_BLEND, GL_ALPHA_TEST,
-                                        GL_FOG, GL_SCISSOR_TEST, GL_STENCIL_TEST}) {
-            glDisable(capability);
-        }
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
         glLoadIdentity();
@@ -43,7 +37,6 @@ protected:
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
         glMatrixMode(GL_MODELVIEW);
-        glPopAttrib();
     }
     static int WhitePixels()
     {

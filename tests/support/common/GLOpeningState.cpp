@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <iterator>
+
 #include "common/app/AppMain.h"
 #include "common/gl/glpack.h"
 
@@ -54,6 +57,21 @@ void ResetUnstackedState()
     }
 }
 
+// The switches the program's drawing turns on and off. The attribute stack alone does not
+// bring them back: Mesa's pop of the whole state leaves lighting as it is once a push and
+// pop of another group (the sprite draw's depth state) came between, so they are kept
+// and set one by one as well.
+constexpr GLenum DRAWING_SWITCHES[] = {GL_LIGHTING,     GL_CULL_FACE, GL_TEXTURE_2D,   GL_DEPTH_TEST, GL_BLEND,
+                                       GL_ALPHA_TEST,   GL_FOG,       GL_SCISSOR_TEST, GL_STENCIL_TEST,
+                                       GL_NORMALIZE,    GL_COLOR_MATERIAL, GL_POLYGON_OFFSET_FILL,
+                                       GL_RASTERIZER_DISCARD};
+
+std::array<GLboolean, std::size(DRAWING_SWITCHES)>& OpeningSwitches()
+{
+    static std::array<GLboolean, std::size(DRAWING_SWITCHES)> switches{};
+    return switches;
+}
+
 // Keeps the state of a context that is new (at the window's first opening, or after SDL
 // was closed and opened again) on its attribute stacks.
 void SaveOpeningState()
@@ -61,6 +79,9 @@ void SaveOpeningState()
     GLint depth = 0;
     glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
     if (depth == 0) {
+        for (std::size_t i = 0; i < std::size(DRAWING_SWITCHES); ++i) {
+            OpeningSwitches()[i] = glIsEnabled(DRAWING_SWITCHES[i]);
+        }
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     }
@@ -71,6 +92,11 @@ void RestoreOpeningState()
 {
     glPopClientAttrib();
     glPopAttrib();
+    for (std::size_t i = 0; i < std::size(DRAWING_SWITCHES); ++i) {
+        if (OpeningSwitches()[i] != glIsEnabled(DRAWING_SWITCHES[i])) {
+            (OpeningSwitches()[i] ? glEnable : glDisable)(DRAWING_SWITCHES[i]);
+        }
+    }
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
 }

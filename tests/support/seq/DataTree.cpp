@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "seq/seqGameOver.h"
@@ -159,12 +160,27 @@ const std::vector<int> ReplacementImages = {
     673,  674,  675,  676,  677,  678,  679,  680,  884,  1365, 790,  1122, 1123, 868,
 };
 
+// The animation files' bytes, built once a process: every screen test's folder gets them,
+// and building them is most of what writing them costs (several times over under the
+// sanitizers).
+const std::vector<std::pair<int, std::string>>& AnimationFiles()
+{
+    static const std::vector<std::pair<int, std::string>> files = [] {
+        std::vector<std::pair<int, std::string>> built;
+        for (const stAnimation& file : Animations()) {
+            built.emplace_back(file.id, BuildAnm(file.frames));
+        }
+        return built;
+    }();
+    return files;
+}
+
 }  // namespace
 
 void WriteMenuScreenAnimations(const std::filesystem::path& root)
 {
-    for (const stAnimation& file : Animations()) {
-        WriteAnmFile(root.string(), file.id, BuildAnm(file.frames));
+    for (const auto& [id, bytes] : AnimationFiles()) {
+        WriteAnmFile(root.string(), id, bytes);
     }
 }
 
