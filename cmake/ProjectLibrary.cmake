@@ -115,6 +115,12 @@ function(project_register_tests exe timeout)
   endif()
   math(EXPR shards "(${cost} + ${TEST_SHARD_SECONDS} - 1) / ${TEST_SHARD_SECONDS}")
   math(EXPR shard_cost "${cost} / ${shards}")
+  # A shard costs at least its executable's longest test: the shards holding a long
+  # whole-program run start first instead of being left to run alone at the end.
+  get_property(longest GLOBAL PROPERTY ${exe}_LONGEST)
+  if(longest AND longest GREATER shard_cost)
+    set(shard_cost ${longest})
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     set(name ${exe}/${index})
@@ -127,8 +133,12 @@ function(project_register_tests exe timeout)
 endfunction()
 
 # Notes what the executable costs run whole in the plain build, in CPU seconds (measured
-# with `/usr/bin/time`): it sets the number of its shards.
+# with `/usr/bin/time`): it sets the number of its shards. A third figure, its longest
+# test's CPU seconds, starts its shards before the others.
 function(test_executable_cost exe seconds)
   set_property(GLOBAL PROPERTY ${exe}_COST ${seconds})
+  if(ARGC GREATER 2)
+    set_property(GLOBAL PROPERTY ${exe}_LONGEST ${ARGV2})
+  endif()
 endfunction()
 
