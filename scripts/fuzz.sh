@@ -2,7 +2,11 @@
 # Builds the fuzz targets with clang into build-fuzz/ and fuzzes them:
 #   scripts/fuzz.sh SECONDS [target...]     each target for SECONDS
 #   scripts/fuzz.sh --total SECONDS         every target, SECONDS of CPU time split among
-#                                           them (CI's smoke; 0 only replays the seeds)
+#                                           them (0 only replays the seeds)
+#   scripts/fuzz.sh --replay BUILD_DIR      every target of a build made with
+#                                           BUILD_FUZZ_REPLAY replays the seeds, and what
+#                                           fuzzing here learnt, once (CI, in its
+#                                           AddressSanitizer build: no clang build to pay)
 # (targets: save_container, csv, jvs_reply, ...). Every round first replays the target's
 # seeds, written by the fixture writers at every run, and what the fuzzer learnt before;
 # that stays in build-fuzz/fuzz-corpus/<target>/ for the next run, and inputs that crash,
@@ -11,7 +15,34 @@
 # found one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: $0 SECONDS [target...] | $0 --total SECONDS"
+usage="usage: $0 SECONDS [target...] | $0 --total SECONDS | $0 --replay BUILD_DIR"
+
+# Each target of the replay build reads its seeds and corpus once; a fault stops it
+# through the sanitizer, with the report in its log.
+replay() {
+  local build=$1 exe name failed=0
+  seeds=$(mktemp -d)
+  trap 'rm -rf "$seeds"' EXIT
+  "$build/fuzz/fuzz_seeds" "$seeds"
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-"detect_leaks=1"}
+  for exe in "$build"/fuzz/fuzz_*; do
+    name=${exe##*/fuzz_}
+    [ "$name" != seeds ] || continue
+    local inputs=("$seeds/$name") corpus=$root/build-fuzz/fuzz-corpus/$name
+    [ -d "$corpus" ] && inputs+=("$corpus")
+    if ! "$exe" "${inputs[@]}" >"$seeds/$name.log" 2>&1; then
+      failed=1
+      echo "== $name failed on its inputs:"
+      tail -40 "$seeds/$name.log"
+    fi
+    printf '%-16s %s\n' "$name" "$(tail -1 "$seeds/$name.log")"
+  done
+  return "$failed"
+}
+if [ "${1:-}" = --replay ]; then
+  replay "${2:?$usage}"
+  exit
+fi
 total=""
 if [ "${1:-}" = --total ]; then
   total=${2:?$usage}

@@ -2,8 +2,9 @@
 # Installs what is needed, builds, and runs every test under a virtual X server with
 # OpenAL on its null back-end; then builds again under AddressSanitizer and under
 # ThreadSanitizer and runs the suite there too (every build stops on a compiler warning);
-# last, when clang is there, replays every fuzz target's seeds. Ends with a table of each
-# phase's wall and CPU seconds and the slowest tests (also when a phase failed).
+# last, every fuzz target replays its seeds in the AddressSanitizer build. Ends with a
+# table of each phase's wall and CPU seconds and the slowest tests (also when a phase
+# failed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/ci-phases.sh"
@@ -69,7 +70,7 @@ run_suite() {
 }
 
 sanitizer_build() {
-  "$root/scripts/build.sh" "$1" -DSANITIZE="$2" -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
+  "$root/scripts/build.sh" "$@" -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
 }
 
 phase "build" "$root/scripts/build.sh" "$root/build" -DWARNINGS_AS_ERRORS=ON
@@ -99,7 +100,8 @@ without() {
   echo "${filter%:}"
 }
 
-phase "build, AddressSanitizer" sanitizer_build "$root/build-asan" address
+# The AddressSanitizer build also makes the fuzz targets as replayers of their seeds.
+phase "build, AddressSanitizer" sanitizer_build "$root/build-asan" -DSANITIZE=address -DBUILD_FUZZ_REPLAY=ON
 # The allocator keeps freed pages rather than handing them back to the system: the GL
 # driver allocates and frees large buffers every frame, and each page handed back was
 # faulted in and cleared again (half of a drawing test's time under the sanitizer).
@@ -124,7 +126,7 @@ if [[ -z $thread_tests ]]; then
 fi
 thread_executables=$(find "$root/build/thread-tests" -name '*.txt' -printf '%f\n' | sed 's/\.[0-9]*\.txt$//' | sort -u)
 BUILD_TARGETS=$thread_executables \
-  phase "build, ThreadSanitizer" sanitizer_build "$root/build-tsan" thread
+  phase "build, ThreadSanitizer" sanitizer_build "$root/build-tsan" -DSANITIZE=thread
 # The system libraries under the program (Mesa, SDL, X, OpenAL, the unwinder) are not
 # built with the sanitizer and lock in their own ways: only calls from our code count.
 # Mesa's drawing threads are left out (the software renderer then draws on the calling
@@ -144,10 +146,14 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_mod
   GTEST_FILTER="$thread_tests$(without "${feature_runs[@]}" "$whole_credit")" \
   phase "suite, ThreadSanitizer" run_suite "$root/build-tsan" -R "^($(paste -sd'|' - <<<"$thread_executables"))/"
 
-# Every fuzz target replays its seeds (and what it learnt in this folder before); the timed
-# rounds that look for new faults are `scripts/fuzz.sh SECONDS`'s, outside CI
-# (FUZZ_SMOKE_SECONDS=n gives CI n CPU seconds of them).
-if command -v clang++ >/dev/null; then
-  echo "== every fuzz target replays its seeds =="
-  phase "fuzz" "$root/scripts/fuzz.sh" --total "${FUZZ_SMOKE_SECONDS:-0}"
+# Every fuzz target replays its seeds (and what fuzzing on this machine learnt before) in
+# the AddressSanitizer build; the timed rounds that look for new faults are
+# `scripts/fuzz.sh SECONDS`'s (clang and libFuzzer), outside CI: FUZZ_SMOKE_SECONDS=n gives
+# CI n CPU seconds of them.
+echo "== every fuzz target replays its seeds =="
+if (( ${FUZZ_SMOKE_SECONDS:-0} > 0 )) && command -v clang++ >/dev/null; then
+  phase "fuzz" "$root/scripts/fuzz.sh" --total "$FUZZ_SMOKE_SECONDS"
+else
+  ASAN_OPTIONS="$asan_options:detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+    phase "fuzz" "$root/scripts/fuzz.sh" --replay "$root/build-asan"
 fi
