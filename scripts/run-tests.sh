@@ -89,8 +89,10 @@ feature_runs=(RaceFixtureRun RaceConsoleFixtureRun RaceGaugesRun RaceConsoleMark
 # The end-to-end credit (a whole credit through the program, a few minutes) runs in the
 # plain suite and under AddressSanitizer, which it must pass clean; the ThreadSanitizer
 # suite leaves it out with the feature runs: the threads it meets there run in their own
-# whole-program tests.
+# whole-program tests. One feature run stays in it: a single race played in the whole
+# program, from its start-up through the frame loop to its result and the shut-down.
 whole_credit=OneCredit
+whole_program_race=RaceSingleAppMain
 # A GoogleTest filter leaving out the suites named.
 without() {
   local filter="-" suite
@@ -141,9 +143,13 @@ BUILD_TARGETS=$thread_executables \
 # A shard that starts the built program holds it and itself under the sanitizer, up to
 # 7.5 GB together (the shard's process grows over its tests): no more run at once than
 # the memory holds.
+thread_suite_left_out=()
+for suite in "${feature_runs[@]}" "$whole_credit"; do
+  [[ $suite == "$whole_program_race" ]] || thread_suite_left_out+=("$suite")
+done
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 clear_shadow_mmap_threshold=4096" \
   LP_NUM_THREADS=0 SUITE_JOBS="$(jobs_for_memory 8)" \
-  GTEST_FILTER="$thread_tests$(without "${feature_runs[@]}" "$whole_credit")" \
+  GTEST_FILTER="$thread_tests$(without "${thread_suite_left_out[@]}")" \
   phase "suite, ThreadSanitizer" run_suite "$root/build-tsan" -R "^($(paste -sd'|' - <<<"$thread_executables"))/"
 
 # Every fuzz target replays its seeds (and what fuzzing on this machine learnt before) in
