@@ -22,7 +22,8 @@
 // The lamps the board is sent follow the screens. The frame loop runs on a
 // clock of its own on which every drawn frame takes DRAWN_FRAME_TURNS frame times, so
 // that it draws one frame in that many, however fast or slow the machine, and no faster
-// than the board answers.
+// than the board answers; the board link's waits last until the simulated board has
+// answered, not for a time.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -73,6 +74,7 @@
 #include "seq/util/clSeqUtilService.h"
 #include "seqCreatorList.h"
 #include "tests/support/common/BoardLamps.h"
+#include "tests/support/common/BoardBoot.h"
 #include "tests/support/common/BoardPress.h"
 #include "tests/support/common/DrawnGlyphs.h"
 #include "tests/support/common/DrawnText.h"
@@ -1008,6 +1010,10 @@ int AppMainOnTree(SimulatedJvsBoard& board)
     FakeShell shell;
     FakeClock frameClock;
     FakeClock signalClock(1000.0, SIGNAL_REAL_SLEEP_NS);
+    // The board link waits for the simulated board rather than for a time: on a busy
+    // machine a real-time wait for its answer ran out, and the presses of the name entry
+    // never reached the game before its time limit.
+    FakeClock boardClock = BootClock(board);
     g_board = &board;
     g_frame_clock = &frameClock;
     clFrameWatch watch;
@@ -1026,6 +1032,7 @@ int AppMainOnTree(SimulatedJvsBoard& board)
         stAppClocks clocks;
         clocks.frames = &frameClock;
         clocks.signal = &signalClock;
+        clocks.board = &boardClock;
         g_watch = &watch;
         status = AppMain(2, argv, table, clocks);
     }
