@@ -3,13 +3,9 @@
 // the main thread makes each while drawing; both run in the real frame loop untouched.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 
-#include "audio/clAudioService.h"
-#include "common/app/AppMain.h"
 #include "common/seq/clSeqControl.h"
 #include "race/clWorkSpace.h"
-#include "race/clWorkSpaceService.h"
 #include "seq/seqNameEntry.h"
 #include "seq/seqRanking.h"
 #include "seq/util/clRankBarList.h"
@@ -19,6 +15,7 @@
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SeqTimerWriter.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/seq/AppMainEntry.h"
 #include "tests/support/seq/DataTree.h"
 
 namespace {
@@ -124,20 +121,9 @@ TEST(NameEntryRankingProgram, TheNameTimesOutTheRankingShowsItsPageAndTheProgram
     FakeShell shell;
     FakeInputDevice input;
     l_seen = {};
-    cpu_set_t cpus;
-    sched_getaffinity(0, sizeof(cpus), &cpus);
-    int status = -1;
-    {
-        nsAudio::clAudioService sound;
-        clWorkSpaceService race;
-        stSeqCreatorTable table{};
-        std::fill(std::begin(table.entry), std::end(table.entry), &PlacedRunEntry);
-        const char* argv[] = {"a.elf", "-window"};
-        testing::internal::CaptureStdout();
-        status = AppMain(2, argv, table);
-        testing::internal::GetCapturedStdout();
-    }
-    sched_setaffinity(0, sizeof(cpus), &cpus);
+    testing::internal::CaptureStdout();
+    const int status = RunAppMainOnEntry(&PlacedRunEntry);
+    testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(l_seen.nameEntryMade);
