@@ -23,10 +23,9 @@
 // clock of its own on which every drawn frame takes DRAWN_FRAME_TURNS frame times, so
 // that it draws one frame in that many, however fast or slow the machine, and no faster
 // than the board answers; the board link's waits last until the simulated board has
-// answered, not for a time.
+// answered, not for a time (`RunGameOnBoard`).
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +39,6 @@
 #include <utility>
 #include <vector>
 
-#include "audio/clAudioService.h"
-#include "common/app/AppMain.h"
 #include "common/file/clFileSaveSystem.h"
 #include "common/io/clBookKeeping.h"
 #include "common/io/clCoin.h"
@@ -56,11 +53,9 @@
 #include "race/clGhostManager.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
-#include "race/clWorkSpaceService.h"
 #include "seq/attract/seqAttract.h"
 #include "seq/attract/seqLogo.h"
 #include "seq/attract/seqTutorial.h"
-#include "seq/flow/clSeqFlowService.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/race/clSeqPlayDemoSingle.h"
 #include "seq/race/clSeqRaceTimeAttackThread.h"
@@ -68,13 +63,10 @@
 #include "seq/seqRanking.h"
 #include "seq/title/seqTitle.h"
 #include "seq/util/RankingTables.h"
-#include "seq/util/clMenuManagerService.h"
 #include "seq/util/clMenuWindow.h"
 #include "seq/util/clRankBarList.h"
-#include "seq/util/clSeqUtilService.h"
 #include "seqCreatorList.h"
 #include "tests/support/common/BoardLamps.h"
-#include "tests/support/common/BoardBoot.h"
 #include "tests/support/common/BoardPress.h"
 #include "tests/support/common/DrawnGlyphs.h"
 #include "tests/support/common/DrawnText.h"
@@ -95,6 +87,7 @@
 #include "tests/support/race_console/HudSpriteTexts.h"
 #include "tests/support/seq/CreatedChildren.h"
 #include "tests/support/seq/GameDataTree.h"
+#include "tests/support/seq/GameOnBoard.h"
 #include "tests/support/seq/RaceDrawProbe.h"
 
 namespace {
@@ -149,9 +142,6 @@ constexpr int MIN_GHOST_LOOKS = 1;
 // Turns after the race's start at which the brake is pulled, and for how long.
 constexpr int BRAKE_AT_TURN = 600;
 constexpr int BRAKE_TURNS = 45;
-// The real time the board's signal thread sleeps between its ticks: the board answers
-// many times in a frame loop's frame time, as it does at the cabinet's own speed.
-constexpr int64_t SIGNAL_REAL_SLEEP_NS = 1000000;
 // The name the player spells, all of it on the letter board's first row, and how far a
 // full-width letter's code lies from its ASCII one.
 const std::u32string PLAYER_NAME = U"ＣＡＢＥＤ";
@@ -319,10 +309,10 @@ private:
     static uint16_t HandleRaw(float handle)
     {
         const int centre = clInputDeviceJamma::sm_handle_center;
-        const int lo =
-            std::min(clInputDeviceJamma::sm_handle_left_normalize_max, clInputDeviceJamma::sm_handle_right_normalize_max);
-        const int hi =
-            std::max(clInputDeviceJamma::sm_handle_left_normalize_max, clInputDeviceJamma::sm_handle_right_normalize_max);
+        const int lo = std::min(clInputDeviceJamma::sm_handle_left_normalize_max,
+                                clInputDeviceJamma::sm_handle_right_normalize_max);
+        const int hi = std::max(clInputDeviceJamma::sm_handle_left_normalize_max,
+                                clInputDeviceJamma::sm_handle_right_normalize_max);
         const float x =
             clInputDeviceJamma::sm_handle_left_max > clInputDeviceJamma::sm_handle_right_max ? -handle : handle;
         const float span = static_cast<float>(x < 0.0f ? centre - lo : hi - centre) * clConfig::getHandleValue();
@@ -542,8 +532,8 @@ private:
         if (!look && m_time_tries == 0 && g_seen.speedWanted < 0) {
             return;
         }
-        const stPicture picture = m_race_draws == 1 ? keepScreen_(m_screen)
-                                                    : ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
+        const stPicture picture =
+            m_race_draws == 1 ? keepScreen_(m_screen) : ReadScreenRegion(0, 0, SCREEN_W, SCREEN_H);
         if (g_seen.speedWanted >= 0) {
             g_seen.shownSpeeds[g_seen.speedWanted] = ShownNumber(HudLines(picture, true));
             g_seen.speedWanted = -1;
@@ -1009,36 +999,16 @@ int AppMainOnTree(SimulatedJvsBoard& board)
 {
     FakeShell shell;
     FakeClock frameClock;
-    FakeClock signalClock(1000.0, SIGNAL_REAL_SLEEP_NS);
-    // The board link waits for the simulated board rather than for a time: on a busy
-    // machine a real-time wait for its answer ran out, and the presses of the name entry
-    // never reached the game before its time limit.
-    FakeClock boardClock = BootClock(board);
+    clFrameWatch watch;
     g_board = &board;
     g_frame_clock = &frameClock;
-    clFrameWatch watch;
-    cpu_set_t cpus;
-    sched_getaffinity(0, sizeof(cpus), &cpus);
-    int status = -1;
-    {
-        nsAudio::clAudioService sound;
-        clWorkSpaceService race;
-        clMenuManagerService menus;
-        clSeqUtilService sequences;
-        clSeqFlowService flow;
-        stSeqCreatorTable table = seqCreatorList;
-        table.entry[SEQ_ID_MAIN] = &CreditEntry;
-        const char* argv[] = {"a.elf", "-window"};
-        stAppClocks clocks;
-        clocks.frames = &frameClock;
-        clocks.signal = &signalClock;
-        clocks.board = &boardClock;
-        g_watch = &watch;
-        status = AppMain(2, argv, table, clocks);
-    }
-    sched_setaffinity(0, sizeof(cpus), &cpus);
+    g_watch = &watch;
+    stSeqCreatorTable table = seqCreatorList;
+    table.entry[SEQ_ID_MAIN] = &CreditEntry;
+    const int status = RunGameOnBoard(board, table, frameClock);
     g_board = nullptr;
     g_frame_clock = nullptr;
+    g_watch = nullptr;
     return status;
 }
 
@@ -1117,8 +1087,9 @@ TEST(OneCredit, ATimeAttackCreditPlayedOnTheBoardGoesThroughEveryScreenBackToThe
         return std::any_of(sent.begin(), sent.end(), [](const stLampOutputs& lamps) { return lamps.view != 0; });
     };
     const std::set<stLampOutputs>& attract = g_seen.lamps["seqMakerLogo"];
-    EXPECT_TRUE(std::any_of(attract.begin(), attract.end(), [](const stLampOutputs& lamps) { return lamps.others != 0; }))
-        << "the attract pattern";
+    EXPECT_TRUE(std::any_of(attract.begin(), attract.end(), [](const stLampOutputs& lamps) {
+        return lamps.others != 0;
+    })) << "the attract pattern";
     EXPECT_FALSE(viewLit("seqMakerLogo"));
     for (const char* select : {"seqModeSelect", "seqBikeSelect", "seqGhostSelect"}) {
         EXPECT_TRUE(viewLit(select)) << select;

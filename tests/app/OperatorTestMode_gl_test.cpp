@@ -11,28 +11,20 @@
 // run on the test's clocks: nothing waits for a time.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "audio/clAudioService.h"
-#include "common/app/AppMain.h"
 #include "common/io/clCoin.h"
 #include "common/io/clInputBits.h"
 #include "common/io/clInputDeviceJamma.h"
 #include "common/io/clTestModeManager.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
-#include "race/clWorkSpaceService.h"
-#include "seq/flow/clSeqFlowService.h"
 #include "seq/flow/clSeqMainThread.h"
-#include "seq/util/clMenuManagerService.h"
-#include "seq/util/clSeqUtilService.h"
 #include "seqCreatorList.h"
-#include "tests/support/common/BoardBoot.h"
 #include "tests/support/common/BoardPress.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeShell.h"
@@ -42,6 +34,7 @@
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/seq/CreatedChildren.h"
 #include "tests/support/seq/GameDataTree.h"
+#include "tests/support/seq/GameOnBoard.h"
 
 namespace {
 
@@ -55,9 +48,6 @@ constexpr int HANDS_OFF_TURNS = 30;
 constexpr int TURN_LIMIT = 20000;
 // Turns between two of the operator's presses: a screen the last one opened is made first.
 constexpr int PRESS_GAP_TURNS = 5;
-// The real time the board's signal thread sleeps between its ticks: the board answers
-// many times in a frame loop's frame time, as it does at the cabinet's own speed.
-constexpr int64_t SIGNAL_REAL_SLEEP_NS = 1000000;
 // TEST in the board's system byte.
 constexpr uint8_t TEST_SYSTEM_BYTE = 0x80;
 // The operator's switches in the board's switch word.
@@ -248,29 +238,11 @@ int AppMainOnTree(SimulatedJvsBoard& board)
 {
     FakeShell shell;
     FakeClock frameClock;
-    FakeClock signalClock(1000.0, SIGNAL_REAL_SLEEP_NS);
-    FakeClock boardClock = BootClock(board);
     g_board = &board;
-    cpu_set_t cpus;
-    sched_getaffinity(0, sizeof(cpus), &cpus);
-    int status = -1;
-    {
-        nsAudio::clAudioService sound;
-        clWorkSpaceService race;
-        clMenuManagerService menus;
-        clSeqUtilService sequences;
-        clSeqFlowService flow;
-        stSeqCreatorTable table = seqCreatorList;
-        table.entry[SEQ_ID_MAIN] = &VisitEntry;
-        table.entry[SEQ_ID_TEST_MODE] = &TestModeEntry;
-        const char* argv[] = {"a.elf", "-window"};
-        stAppClocks clocks;
-        clocks.frames = &frameClock;
-        clocks.signal = &signalClock;
-        clocks.board = &boardClock;
-        status = AppMain(2, argv, table, clocks);
-    }
-    sched_setaffinity(0, sizeof(cpus), &cpus);
+    stSeqCreatorTable table = seqCreatorList;
+    table.entry[SEQ_ID_MAIN] = &VisitEntry;
+    table.entry[SEQ_ID_TEST_MODE] = &TestModeEntry;
+    const int status = RunGameOnBoard(board, table, frameClock);
     g_board = nullptr;
     return status;
 }
