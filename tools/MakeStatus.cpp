@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/file/WholeFile.h"
 #include "common/util/clCSVObject.h"
 #include "race/PlayerCarTuning.h"
 #include "race/clBikeChaseCamera.h"
@@ -12,7 +13,6 @@
 #include "race/clBurningTurn.h"
 #include "race/clJump.h"
 #include "tools/SeqTestUtil.h"
-#include "tools/WholeFile.h"
 
 namespace nsMakeStatus {
 

@@ -11,6 +11,7 @@
 #include "race/clBikeModel.h"
 #include "race/clBurningTurn.h"
 #include "race/clJump.h"
+#include "tests/support/common/FakeShell.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/tools/ChildRun.h"
 #include "tests/support/tools/DesignSheetWriter.h"
@@ -35,6 +36,8 @@ protected:
     void SetUp() override { nsDesignSheetWriter::MakeOutputFolders(work.path()); }
 
     LiveTables tables;
+    // The outputs' flushes to the disk are recorded, not waited for.
+    FakeShell shell;
     TempWorkDir work;
 };
 
