@@ -19,6 +19,20 @@
 // The battle race's private record, shared by the files of the race. The own seat's
 // model, bike, runner and voice are the scene's player; the seats point at them.
 struct clSeqBattle::stPimpl : stRaceScene {
+    // Which of a seat's records a report was last taken from, by the records' frame
+    // stamps: a record that stays current while no newer one comes reports once. A
+    // record stamped further ahead of the own frame count than any late record can be
+    // is wild and reports nothing. Forgotten at the common start, where the counts begin
+    // again.
+    struct stReportStamp {
+        int64_t taken = -1;
+        bool isNew(uint32_t stamp, uint32_t frame) const
+        {
+            const int64_t at = stamp;
+            return at > taken && at <= static_cast<int64_t>(frame) + DELAY_MAX;
+        }
+        void take(uint32_t stamp) { taken = stamp; }
+    };
     // The steps a vehicle placed from a late record still owes this frame.
     struct stCatchUp {
         bool active = false;
@@ -48,6 +62,9 @@ struct clSeqBattle::stPimpl : stRaceScene {
         // The last applied record of the seat, and a spare kept reset.
         _battledata applied;
         _battledata spare;
+        // The seat's reports of a hit on the own bike and of a hit on a traffic car.
+        stReportStamp bikeReport;
+        stReportStamp carReport;
         clBattleBoost boost;
         int delay = 0;
         stCatchUp catchUp;
@@ -175,6 +192,8 @@ struct clSeqBattle::stPimpl : stRaceScene {
         }
         return good;
     }
+    // The link's frame count; 0 without a battle state.
+    uint32_t frame() const { return battle() != nullptr ? battle()->getFrame() : 0; }
     bool isOutsider(int seat) const { return battle() != nullptr && seat != own && battle()->isOutsider(seat); }
     int rivalCount() const { return static_cast<int>(rivals.size()); }
     clCPUSetUp* setUp() const { return clCPUSetUp::getInstance(); }

@@ -171,8 +171,8 @@ void clSeqBattle::updateOutsider_(int seat)
     s.effector->setInput(1.0f, 0.0f);
 }
 
-// The own bike: the other seats' hits on it, its record, its step on the controls and
-// the rest of its record.
+// The own bike: the other seats' hits on it (each report taken once), its record, its
+// step on the controls and the rest of its record.
 void clSeqBattle::updateOwn_()
 {
     stPimpl& p = *m_pimpl;
@@ -181,7 +181,10 @@ void clSeqBattle::updateOwn_()
     clPlayerBike& bike = *s.bike;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         const _battledata& r = p.currentData(seat);
-        if (seat != p.own && p.seat(seat).present && r.bikeHit != 0 && r.bikeHitSeat == p.own) {
+        stPimpl::stReportStamp& report = p.seat(seat).bikeReport;
+        if (seat != p.own && p.seat(seat).present && r.bikeHit != 0 && r.bikeHitSeat == p.own &&
+            report.isNew(r.frame, p.frame())) {
+            report.take(r.frame);
             bike.setImpactPower({r.bikeHitForce[0], r.bikeHitForce[1], r.bikeHitForce[2]}, bike.getHitData());
         }
     }

@@ -20,8 +20,8 @@ clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
 // Bike against bike for one seat. The own seat's result goes into its record; another
-// seat's reported traffic hit is applied once to the local car of that id, and waits in
-// the record while no such car exists.
+// seat's reported traffic hit is applied to the local car of that id once, whether its
+// record stays current or not, and waits in the record while no such car exists.
 void clSeqBattle::checkHit(int seat)
 {
     stPimpl& p = *m_pimpl;
@@ -65,12 +65,17 @@ void clSeqBattle::checkHit(int seat)
     if (report.carHit == NO_CAR) {
         return;
     }
+    if (!s.carReport.isNew(report.frame, p.frame())) {
+        report.carHit = NO_CAR;
+        return;
+    }
     for (stPimpl::stOtherCar& t : p.traffic) {
         if (t.placed() && t.car->getEntry() == report.carHit) {
             stVector3 correction = {report.carHitCorrection[0], report.carHitCorrection[1], report.carHitCorrection[2]};
             stVector3 push = {report.carHitForce[0], report.carHitForce[1], report.carHitForce[2]};
             t.car->setClashedRevise(&correction);
             t.car->setClashedPower(&push, s.bike->getHitData());
+            s.carReport.take(report.frame);
             report.carHit = NO_CAR;
             return;
         }

@@ -77,6 +77,10 @@ void clSeqBattle::runStart()
         battle->clearFrame();
         battle->readNewest();
     }
+    for (stPimpl::stSeat& s : p.seats) {
+        s.bikeReport = {};
+        s.carReport = {};
+    }
     for (int i = 0; i < FADE_IN_WAIT; ++i) {
         yield();
     }

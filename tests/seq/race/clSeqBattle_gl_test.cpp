@@ -56,6 +56,13 @@ struct stFollowed {
     int rankTaken = 0;
 };
 
+// The frames in which a race's own bike showed a hit, and where one of its traffic cars
+// stands.
+struct stReportedHits {
+    int ownHitFrames = 0;
+    stVector3 car;
+};
+
 class SeqBattleTest : public ScreenTest {
 protected:
     void TearDown() override
@@ -113,6 +120,7 @@ protected:
     }
 
     stFollowed followMaster(int finalRank);
+    stReportedHits reportHits(int current);
 
     // One row of a table of races: the last row's race ended, then a new harness with the
     // master on the first of `seats` and the other player's cabinet already racing.
@@ -430,6 +438,68 @@ TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsCarReportsWaitForTheirCarAndThe
     EXPECT_GE(pendingKept, 39) << "no local car has id 999";
     ASSERT_GE(reportedCar, 0);
     EXPECT_GT(reportsApplied, 0) << "applied to the car of that id";
+}
+
+// The frames the master's own bike shows a hit, and where its first traffic car stands,
+// over the 15 frames after seat 1's record reported a hit on the own bike and on that
+// car, the record kept current (no newer one coming) for `current` frames; with
+// `current` 0 nothing is reported.
+stReportedHits SeqBattleTest::reportHits(int current)
+{
+    constexpr int REPORT_AT = 30;
+    FakeBattle& battle = startRow({0, 1});
+    m_harness->input().setAccel(1.0f);
+    stReportedHits seen{};
+    int raceFrames = 0;
+    int car = -1;
+    race([&](int done) {
+        raceFrames += m_harness->work().isStart() ? 1 : 0;
+        for (int k = 0; car < 0 && raceFrames == REPORT_AT && k < m_probe->trafficCount(); ++k) {
+            car = m_probe->trafficId(k) >= 0 ? k : -1;
+        }
+        _battledata other;
+        other.setSeat(1);
+        other.frame = static_cast<uint32_t>(done + 1);
+        if (raceFrames == REPORT_AT && current > 0 && car >= 0) {
+            other.bikeHit = 1;
+            other.bikeHitSeat = 0;
+            other.bikeHitForce[0] = 12.0f;
+            other.bikeHitForce[2] = 12.0f;
+            other.carHit = static_cast<uint16_t>(m_probe->trafficId(car));
+            other.carHitForce[0] = 12.0f;
+            other.carHitForce[2] = 12.0f;
+            other.carHitCorrection[0] = 4.0f;
+        }
+        battle.setFrame(static_cast<uint32_t>(done + 1));
+        if (raceFrames <= REPORT_AT || raceFrames >= REPORT_AT + current) {
+            battle.receive(1, other);
+        }
+        if (raceFrames > REPORT_AT) {
+            seen.ownHitFrames += m_probe->seatBike(0).checkHit() ? 1 : 0;
+        }
+        if (raceFrames == REPORT_AT + 15 && car >= 0) {
+            seen.car = m_probe->traffic(car).getPostureMatrix().getTranslation();
+        }
+        return raceFrames >= REPORT_AT + 15;
+    });
+    EXPECT_GE(car, 0) << "a car in play to report";
+    return seen;
+}
+
+// A hit that another cabinet reports, on the own bike or on a traffic car, is taken once
+// from the record that reports it, though that record stays current for frames while no
+// newer one comes.
+TEST_F(SeqBattleTest, AReportedHitIsTakenOnceThoughItsRecordStaysCurrent)
+{
+    const auto apart = [](const stVector3& a, const stVector3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    const stReportedHits none = reportHits(0);
+    const stReportedHits once = reportHits(1);
+    const stReportedHits kept = reportHits(4);
+    EXPECT_EQ(none.ownHitFrames, 0);
+    EXPECT_EQ(once.ownHitFrames, 1) << "the push shows as a hit";
+    EXPECT_EQ(kept.ownHitFrames, 1);
+    EXPECT_GT(apart(once.car, none.car), 0.5f) << "the push moved the car";
+    EXPECT_LT(apart(kept.car, once.car), 0.01f);
 }
 
 // Each drawn frame: the demo camera before the start and after the goal, the own bike's
