@@ -10,6 +10,7 @@
 #include "race/clOtherCar.h"
 #include "seq/race/BattleRecordCheck.h"
 #include "seq/race/RaceSteps.h"
+#include "seq/race/RaceVehicles.h"
 #include "seq/race/clBattleBoost.h"
 #include "seq/race/clBattleClock.h"
 #include "seq/race/clBattleRankFilter.h"
@@ -65,6 +66,9 @@ struct clSeqBattle::stPimpl : stRaceScene {
         // The seat's reports of a hit on the own bike and of a hit on a traffic car.
         stReportStamp bikeReport;
         stReportStamp carReport;
+        // The own bike took an impact from a report this frame; its step has used the
+        // impact up by the time its hit mark is set.
+        bool impacted = false;
         clBattleBoost boost;
         int delay = 0;
         stCatchUp catchUp;
@@ -73,33 +77,16 @@ struct clSeqBattle::stPimpl : stRaceScene {
         int sector = -1;
         bool displayed = true;
     };
-    struct stRival {
+    struct stRival : stRaceRival {
         int seat = 0;
         int bikeType = 0;
-        std::unique_ptr<clBikeModel> model;
-        std::unique_ptr<clCarEffector> effector;
-        // A blob on the road under the rival, following its model.
-        std::unique_ptr<clShadow> shadow;
-        std::unique_ptr<clEnemy> enemy;
-        int runner = -1;
-        int voice = -1;
         float finish = -1.0f;
         stCatchUp catchUp;
         int target = 0;
-        int burningCount = 0;
-        bool airborne = false;
-        int sector = -1;
-        bool displayed = true;
     };
-    struct stOtherCar {
-        std::unique_ptr<clOtherCar> car;
-        std::unique_ptr<clCarEffector> effector;
-        std::unique_ptr<clShadow> shadow;
-        int sector = -1;
-        bool displayed = true;
+    struct stOtherCar : stRaceCar {
         // Sent in the master record once; again only after the generator set it up anew.
         bool sent = false;
-        bool placed() const { return car->getType() != -1; }
     };
     // One traffic entry of the master record applied to a local car.
     struct stSync {

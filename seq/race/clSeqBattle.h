@@ -103,6 +103,7 @@ private:
     void hitReviseEnemy();
     void rivalSurroundings_(int rival, bool view);
     void hitReviseOtherCar();
+    void trafficSight_();
 
     void drawSeats_();
     void drawEffects_(uint32_t mask);

@@ -179,12 +179,14 @@ void clSeqBattle::updateOwn_()
     clWorkSpace& work = *clWorkSpace::getInstance();
     stPimpl::stSeat& s = p.seat(p.own);
     clPlayerBike& bike = *s.bike;
+    s.impacted = false;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         const _battledata& r = p.currentData(seat);
         stPimpl::stReportStamp& report = p.seat(seat).bikeReport;
         if (seat != p.own && p.seat(seat).present && r.bikeHit != 0 && r.bikeHitSeat == p.own &&
             report.isNew(r.frame, p.frame())) {
             report.take(r.frame);
+            s.impacted = true;
             bike.setImpactPower({r.bikeHitForce[0], r.bikeHitForce[1], r.bikeHitForce[2]}, bike.getHitData());
         }
     }

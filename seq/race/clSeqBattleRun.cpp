@@ -97,6 +97,7 @@ void clSeqBattle::runStart()
         for (const stPimpl::stRival& r : p.rivals) {
             sounds->play(r.voice);
         }
+        sounds->otherEnginePlay();
     }
     p.hud->startCountDown();
     PlayOneshot(COUNT_VOICE);

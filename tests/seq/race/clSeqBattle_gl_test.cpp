@@ -16,22 +16,26 @@
 
 #include "common/draw/clConsole.h"
 #include "common/lua/clConfig.h"
+#include "effect/clCarEffector.h"
+#include "effect/clEffectManager.h"
 #include "effect/clShadow.h"
 #include "effect/clShadowManager.h"
 #include "race/clEffCourseType.h"
 #include "race/clLap.h"
 #include "race/clOtherCar.h"
-#include "race/clPlayerCar.h"
 #include "race/clPlayerBike.h"
+#include "race/clPlayerCar.h"
 #include "race/clWorkSpace.h"
 #include "race_console/clConsoleGoalResult.h"
 #include "seq/race/clBattleClock.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/PictureFile.h"
-#include "tests/support/effect/ShadowTreeWriter.h"
 #include "tests/support/common/PixelProbe.h"
+#include "tests/support/effect/EffectTreeWriter.h"
+#include "tests/support/effect/ShadowTreeWriter.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race/BattleGridWriter.h"
 #include "tests/support/race/EnemyProbe.h"
@@ -46,6 +50,11 @@ namespace {
 
 constexpr int GROUP = 2;
 constexpr int FRAME_LIMIT = 3000;
+// The height of a hit mark over the bike.
+constexpr float HIT_MARK_LIFT = 8.0f;
+// The engine loops of the five traffic channels.
+constexpr int FIRST_TRAFFIC_VOICE = 102;
+constexpr int TRAFFIC_CHANNELS = 5;
 
 // What a cabinet under the master saw of its race.
 struct stFollowed {
@@ -56,10 +65,11 @@ struct stFollowed {
     int rankTaken = 0;
 };
 
-// The frames in which a race's own bike showed a hit, and where one of its traffic cars
-// stands.
+// The frames in which a race's own bike showed a hit, whether its hub set a hit mark,
+// and where one of its traffic cars stands.
 struct stReportedHits {
     int ownHitFrames = 0;
+    bool ownMarked = false;
     stVector3 car;
 };
 
@@ -479,6 +489,7 @@ stReportedHits SeqBattleTest::reportHits(int current)
         }
         if (raceFrames == REPORT_AT + 15 && car >= 0) {
             seen.car = m_probe->traffic(car).getPostureMatrix().getTranslation();
+            seen.ownMarked = m_probe->seatEffector(0).getHitPosition().y == HIT_MARK_LIFT;
         }
         return raceFrames >= REPORT_AT + 15;
     });
@@ -488,18 +499,94 @@ stReportedHits SeqBattleTest::reportHits(int current)
 
 // A hit that another cabinet reports, on the own bike or on a traffic car, is taken once
 // from the record that reports it, though that record stays current for frames while no
-// newer one comes.
+// newer one comes. The own bike shows the impact's hit mark.
 TEST_F(SeqBattleTest, AReportedHitIsTakenOnceThoughItsRecordStaysCurrent)
 {
     const auto apart = [](const stVector3& a, const stVector3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
     const stReportedHits none = reportHits(0);
     const stReportedHits once = reportHits(1);
     const stReportedHits kept = reportHits(4);
+    EXPECT_FALSE(none.ownMarked);
+    EXPECT_TRUE(once.ownMarked);
     EXPECT_EQ(none.ownHitFrames, 0);
     EXPECT_EQ(once.ownHitFrames, 1) << "the push shows as a hit";
     EXPECT_EQ(kept.ownHitFrames, 1);
     EXPECT_GT(apart(once.car, none.car), 0.5f) << "the push moved the car";
     EXPECT_LT(apart(kept.car, once.car), 0.01f);
+}
+
+// The master's rivals and traffic after the contacts, as the single race's: each rival's
+// model turns its tyres and each rival and running car finds its road sector; every
+// running car is heard on the traffic engine channels, and a car ahead of the rider the
+// traffic follows comes into its sight (the first car is put where the own bike looks a
+// while into the race, the other player riding beside it).
+TEST_F(SeqBattleTest, RivalsAndCarsArePosedHeardAndPlacedInTheirRoadSectors)
+{
+    constexpr int CAR_MOVED = 30;
+    WriteEffectTree(m_dir.path());
+    FakeBattle& battle = startRow({0, 1});
+    m_harness->input().setAccel(1.0f);
+    int raceFrames = 0;
+    int rivalSectors = 0;
+    int carsOutOfTheirSector = 0;
+    int carsInSight = 0;
+    int carsPlaced = 0;
+    float tyres = 0.0f;
+    stVector3 aside{};
+    race([&](int done) {
+        if (done == 0) {
+            const stVector3 a = m_probe->seatStart(0);
+            const stVector3 b = m_probe->seatStart(1);
+            aside = {b.x - a.x, 0.0f, b.z - a.z};
+        }
+        raceFrames += m_harness->work().isStart() ? 1 : 0;
+        for (int i = 0; i < m_probe->rivalCount(); ++i) {
+            rivalSectors += m_probe->rivalSector(i) >= 0 ? 1 : 0;
+            tyres += std::abs(m_probe->rivalTireScroll(i));
+        }
+        const clEffectManager& effects = *clEffectManager::getInstance();
+        for (int k = 0; k < m_probe->trafficCount(); ++k) {
+            if (m_probe->trafficId(k) >= 0) {
+                const int holding = effects.getSector(m_probe->traffic(k).getPostureMatrix().getTranslation(), 0);
+                carsPlaced += 1;
+                carsOutOfTheirSector += m_probe->trafficSector(k) != holding ? 1 : 0;
+                carsInSight += m_probe->traffic(k).isInSight() ? 1 : 0;
+            }
+        }
+        for (int k = 0; raceFrames == CAR_MOVED && k < m_probe->trafficCount(); ++k) {
+            if (m_probe->trafficId(k) >= 0) {
+                clVector3d eye;
+                clVector3d gaze;
+                m_probe->seatBike(0).getLookAt(&eye, &gaze, nullptr);
+                clOtherCar& car = m_probe->traffic(k);
+                car.synchro3(gaze.x, gaze.z, 2.0f * gaze.x - eye.x, 2.0f * gaze.z - eye.z, car.getCenterPoint(),
+                             car.getCruiseSpeed());
+                break;
+            }
+        }
+        // The other player rides beside the own bike, on its own grid slot.
+        _battledata other = battle.getData();
+        other.posture[9] += aside.x;
+        other.posture[11] += aside.z;
+        other.player.position[0] += aside.x;
+        other.player.position[2] += aside.z;
+        other.setSeat(1);
+        other.frame = static_cast<uint32_t>(done + 1);
+        battle.setFrame(static_cast<uint32_t>(done + 1));
+        battle.receive(1, other);
+        return raceFrames > 90;
+    });
+    int trafficVoices = 0;
+    for (int channel = 0; channel < TRAFFIC_CHANNELS; ++channel) {
+        trafficVoices += m_harness->soundCalls().count(nsAudio::stSndCall::POSITION, FIRST_TRAFFIC_VOICE + channel);
+    }
+    ASSERT_EQ(m_probe->rivalCount(), 2);
+    ASSERT_GT(carsPlaced, 0);
+    EXPECT_GT(tyres, 0.0f);
+    EXPECT_GT(rivalSectors, 0);
+    EXPECT_EQ(carsOutOfTheirSector, 0);
+    EXPECT_GT(carsInSight, 0);
+    EXPECT_GT(trafficVoices, 0);
 }
 
 // Each drawn frame: the demo camera before the start and after the goal, the own bike's

@@ -124,6 +124,8 @@ public:
     // recorder sees) and the lamp events.
     const std::vector<std::string>& soundLog() const;
     const std::vector<std::string>& lampLog() const;
+    // Every call of the sound library's recorder, of all kinds.
+    const SndCallRecorder& soundCalls() const { return *m_calls; }
 
 private:
     void record_(bool matrixStacksKept);
