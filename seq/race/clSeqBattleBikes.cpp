@@ -77,7 +77,8 @@ void clSeqBattle::updateBikes()
     hitReviseOtherCar();
 }
 
-// The lap tracking follows every vehicle through its catch-up.
+// The lap tracking follows every vehicle through its catch-up, and a rival still owing
+// catch-up steps is told of the vehicles around it before each (its step forgets them).
 void clSeqBattle::followCatchUp_()
 {
     stPimpl& p = *m_pimpl;
@@ -86,9 +87,11 @@ void clSeqBattle::followCatchUp_()
             clLap::setPos(s.runner, &s.bike->getPostureMatrix());
         }
     }
-    for (stPimpl::stRival& r : p.rivals) {
+    for (int i = 0; i < p.rivalCount(); ++i) {
+        const stPimpl::stRival& r = p.rivals[static_cast<std::size_t>(i)];
         if (r.catchUp.remaining > 0) {
             clLap::setPos(r.runner, &r.enemy->getPostureMatrix());
+            rivalSurroundings_(i, true);
         }
     }
 }

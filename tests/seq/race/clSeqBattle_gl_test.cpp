@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -342,6 +343,41 @@ TEST_F(SeqBattleTest, ALossUnderTheMasterCountsNoWinAndCancelsTheEntry)
     EXPECT_FALSE(m_harness->battle()->getMenuData().isPlayFlag());
     EXPECT_EQ(m_harness->battle()->getMenuData().getEntryState(), 0);
     EXPECT_FALSE(m_harness->manager().getMember());
+}
+
+// On another cabinet the rivals come with the master's records three frames old: each
+// is placed from its record and then owes catch-up steps, before each of which it is told
+// of the bikes around it, so that after every frame a rival knows the players near it.
+TEST_F(SeqBattleTest, ARivalCaughtUpOnAnotherCabinetKnowsThePlayersAroundIt)
+{
+    FakeBattle& battle = start(1, {0, 1}, 0);
+    battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+    _battledata data;
+    _battlemaster master;
+    int countdown = 0;
+    int raceFrames = 0;
+    int blind = 0;
+    race([&](int done) {
+        const int frame = done + 1;
+        countdown += !framesOf("play 143").empty() && !m_harness->work().isStart() ? 1 : 0;
+        if (m_harness->work().isStart()) {
+            raceFrames += 1;
+            for (int i = 0; i < m_probe->rivalCount(); ++i) {
+                blind += clEnemyProbe(m_probe->rival(i)).nearCar(cchc::CAR_TYPE_PLAYER) == nullptr ? 1 : 0;
+            }
+        }
+        data.raceClock = countdown > 10 ? 0.5f : -2.5f;
+        data.frame = static_cast<uint32_t>(frame - 3);
+        master.counter = static_cast<uint8_t>(frame % 200 + 1);
+        std::memcpy(master.header + 4, &data.frame, sizeof(data.frame));
+        battle.setFrame(static_cast<uint32_t>(frame));
+        battle.receive(0, data);
+        battle.receive(master);
+        return raceFrames > 30;
+    });
+    ASSERT_EQ(m_probe->rivalCount(), 2);
+    EXPECT_GT(raceFrames, 30);
+    EXPECT_EQ(blind, 0);
 }
 
 // A wild frame stamp (a record from far ahead or a corrupt one) is caught up no further
