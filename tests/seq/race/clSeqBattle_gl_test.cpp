@@ -380,6 +380,43 @@ TEST_F(SeqBattleTest, ARivalCaughtUpOnAnotherCabinetKnowsThePlayersAroundIt)
     EXPECT_EQ(blind, 0);
 }
 
+// A cabinet that comes to the start after the master has started without it counts its
+// link frames on from the master's count, so that the master's records are as old to it
+// as they are; when the master's records do not say it has started, the count starts
+// over at the common start.
+TEST_F(SeqBattleTest, ACabinetLateAtTheStartCountsOnFromTheMastersCount)
+{
+    constexpr uint32_t MASTER_AHEAD = 900;
+    constexpr uint8_t RACING_BIT = 0x08;
+    for (const bool masterStarted : {true, false}) {
+        m_probe.reset();
+        m_harness.reset();
+        FakeBattle& battle = start(1, {0, 1}, 0);
+        battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+        int racing = 0;
+        int64_t gap = -1;
+        race([&](int done) {
+            _battledata data;
+            data.setSeat(0);
+            data.flags |= masterStarted ? RACING_BIT : 0;
+            data.frame = MASTER_AHEAD + static_cast<uint32_t>(done);
+            battle.receive(0, data);
+            if (battle.getMenuData().getScene() == clSeqBattle::SCENE_RACE && ++racing == 10) {
+                gap = static_cast<int64_t>(data.frame) - static_cast<int64_t>(battle.getFrame());
+                return true;
+            }
+            battle.setFrame(battle.getFrame() + 1);
+            return false;
+        });
+        ASSERT_GE(gap, 0) << masterStarted;
+        if (masterStarted) {
+            EXPECT_LE(gap, 1) << "the master's count taken";
+        } else {
+            EXPECT_GT(gap, static_cast<int64_t>(MASTER_AHEAD) - 20) << "a count of its own from the start";
+        }
+    }
+}
+
 // A wild frame stamp (a record from far ahead or a corrupt one) is caught up no further
 // than the bound, and the frame goes on.
 TEST_F(SeqBattleTest, AWildStampCostsNoMoreThanTheBoundedCatchUp)
