@@ -26,6 +26,16 @@ protected:
         h.work().setPlayerNum(3);
         return *static_cast<tEntry*>(seqEntry(h.manager()));
     }
+    // This cabinet on seat 0 of the link, asking to enter (group 1).
+    FakeBattle& askOnLink()
+    {
+        m_harness->setDrawEvery(30);
+        FakeBattle& battle = *m_harness->battle();
+        battle.setPCBID(0);
+        battle.connect(0);
+        battle.setGroup(0, 1);
+        return battle;
+    }
 };
 
 }  // namespace
@@ -120,11 +130,7 @@ TEST_F(EntryTest, WithALinkTwoAgreeingPlayersJoinAndFewerRaceAlone)
     for (const auto& c : cases) {
         open(true);
         ScreenHarness& h = *m_harness;
-        h.setDrawEvery(30);
-        FakeBattle& battle = *h.battle();
-        battle.setPCBID(0);
-        battle.connect(0);
-        battle.setGroup(0, 1);
+        FakeBattle& battle = askOnLink();
         if (c.second) {
             battle.connect(1);
             battle.setGroup(1, 1);
@@ -154,11 +160,7 @@ TEST_F(EntryTest, OnALinkTheMastersEntryTimerRunsOutThoughACabinetIsUndecided)
     for (const bool master : {true, false}) {
         tEntry& entry = open(true);
         ScreenHarness& h = *m_harness;
-        h.setDrawEvery(30);
-        FakeBattle& battle = *h.battle();
-        battle.setPCBID(0);
-        battle.connect(0);
-        battle.setGroup(0, 1);
+        FakeBattle& battle = askOnLink();
         battle.connect(1);
         battle.getMenuData().setMaster(master);
         float& timer = master ? battle.getMenuMaster().timer : battle.master().timer;

@@ -131,6 +131,25 @@ protected:
     }
 
     stFollowed followMaster(int finalRank);
+    // How far seat `seat`'s grid slot lies from the own seat 0's, in x and z.
+    stVector3 gridAside(int seat) const
+    {
+        const stVector3 a = m_probe->seatStart(0);
+        const stVector3 b = m_probe->seatStart(seat);
+        return {b.x - a.x, 0.0f, b.z - a.z};
+    }
+    // The own bike's record moved by `aside`, as seat `seat` sends it: a bike that rides
+    // beside the own one.
+    static _battledata Beside(FakeBattle& battle, const stVector3& aside, int seat)
+    {
+        _battledata other = battle.getData();
+        other.posture[9] += aside.x;
+        other.posture[11] += aside.z;
+        other.player.position[0] += aside.x;
+        other.player.position[2] += aside.z;
+        other.setSeat(seat);
+        return other;
+    }
     stReportedHits reportHits(int current);
 
     // One row of a table of races: the last row's race ended, then a new harness with the
@@ -608,9 +627,7 @@ TEST_F(SeqBattleTest, RivalsAndCarsArePosedHeardAndPlacedInTheirRoadSectors)
     stVector3 aside{};
     race([&](int done) {
         if (done == 0) {
-            const stVector3 a = m_probe->seatStart(0);
-            const stVector3 b = m_probe->seatStart(1);
-            aside = {b.x - a.x, 0.0f, b.z - a.z};
+            aside = gridAside(1);
         }
         raceFrames += m_harness->work().isStart() ? 1 : 0;
         for (int i = 0; i < m_probe->rivalCount(); ++i) {
@@ -638,12 +655,7 @@ TEST_F(SeqBattleTest, RivalsAndCarsArePosedHeardAndPlacedInTheirRoadSectors)
             }
         }
         // The other player rides beside the own bike, on its own grid slot.
-        _battledata other = battle.getData();
-        other.posture[9] += aside.x;
-        other.posture[11] += aside.z;
-        other.player.position[0] += aside.x;
-        other.player.position[2] += aside.z;
-        other.setSeat(1);
+        _battledata other = Beside(battle, aside, 1);
         other.frame = static_cast<uint32_t>(done + 1);
         battle.setFrame(static_cast<uint32_t>(done + 1));
         battle.receive(1, other);
@@ -737,19 +749,12 @@ TEST_F(SeqBattleTest, ARecordThreeFramesOldGivesOneNormalAndThreeCatchUpSteps)
     int frames[2] = {0, 0};
     race([&](int done) {
         if (done == 0) {
-            const stVector3 a = m_probe->seatStart(0);
-            const stVector3 b = m_probe->seatStart(1);
-            aside = {b.x - a.x, 0.0f, b.z - a.z};
+            aside = gridAside(1);
         }
         const int age = done % 2 == 0 ? 3 : 0;
         const bool racing = m_harness->work().isStart();
         raceFrames += racing ? 1 : 0;
-        _battledata other = battle.getData();
-        other.posture[9] += aside.x;
-        other.posture[11] += aside.z;
-        other.player.position[0] += aside.x;
-        other.player.position[2] += aside.z;
-        other.setSeat(1);
+        _battledata other = Beside(battle, aside, 1);
         other.frame = static_cast<uint32_t>(done + 1 - age);
         if (sent && raceFrames > 30) {
             // The record of this frame was sent after the last one, with the other age.
@@ -944,9 +949,7 @@ TEST_F(SeqBattleTest, ARacingFrameIsDrawnAndCanBeKept)
     stPicture shown;
     race([&](int done) {
         if (done == 0) {
-            const stVector3 a = m_probe->seatStart(0);
-            const stVector3 b = m_probe->seatStart(2);
-            aside = {b.x - a.x, 0.0f, b.z - a.z};
+            aside = gridAside(2);
         }
         raceFrames += m_harness->work().isStart() ? 1 : 0;
         if (raceFrames == 19) {
