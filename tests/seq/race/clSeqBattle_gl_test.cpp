@@ -607,11 +607,34 @@ TEST_F(SeqBattleTest, AReportedHitIsTakenOnceThoughItsRecordStaysCurrent)
     EXPECT_LT(apart(kept.car, once.car), 0.01f);
 }
 
+namespace {
+
+// Puts `car` in the middle of the first road sector of `course` after `sector` that holds
+// its own middle; false when the course has no other such sector.
+bool PutInAnotherSector(clOtherCar& car, int course, int sector)
+{
+    const clEffectManager::stModelParam& sectors = clEffectManager::ModelParam[course];
+    for (int step = 1; step < sectors.count; ++step) {
+        const int i = (std::max(sector, 0) + step) % sectors.count;
+        const clEffectManager::stSector& s = sectors.sectors[i];
+        const float x = 0.5f * (s.minX + s.maxX);
+        const float z = 0.5f * (s.minZ + s.maxZ);
+        if (clEffectManager::getInstance()->getSector(x, 0.0f, z, 0) == i) {
+            car.synchro3(x, z, x, z + 1.0f, car.getCenterPoint(), car.getCruiseSpeed());
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 // The master's rivals and traffic after the contacts, as the single race's: each rival's
-// model turns its tyres and each rival and running car finds its road sector; every
-// running car is heard on the traffic engine channels, and a car ahead of the rider the
-// traffic follows comes into its sight (the first car is put where the own bike looks a
-// while into the race, the other player riding beside it).
+// model turns its tyres and each rival and running car finds its road sector (the second
+// car is put into the next sector a while into the race); every running car is heard on
+// the traffic engine channels, and a car ahead of the rider the traffic follows comes
+// into its sight (the first car is put where the own bike looks, the other player riding
+// beside it).
 TEST_F(SeqBattleTest, RivalsAndCarsArePosedHeardAndPlacedInTheirRoadSectors)
 {
     constexpr int CAR_MOVED = 30;
@@ -620,9 +643,11 @@ TEST_F(SeqBattleTest, RivalsAndCarsArePosedHeardAndPlacedInTheirRoadSectors)
     m_harness->input().setAccel(1.0f);
     int raceFrames = 0;
     int rivalSectors = 0;
+    int carsInASector = 0;
     int carsOutOfTheirSector = 0;
     int carsInSight = 0;
     int carsPlaced = 0;
+    bool carMovedAway = false;
     float tyres = 0.0f;
     stVector3 aside{};
     race([&](int done) {
@@ -639,8 +664,15 @@ TEST_F(SeqBattleTest, RivalsAndCarsArePosedHeardAndPlacedInTheirRoadSectors)
             if (m_probe->trafficId(k) >= 0) {
                 const int holding = effects.getSector(m_probe->traffic(k).getPostureMatrix().getTranslation(), 0);
                 carsPlaced += 1;
+                carsInASector += holding >= 0 ? 1 : 0;
                 carsOutOfTheirSector += m_probe->trafficSector(k) != holding ? 1 : 0;
                 carsInSight += m_probe->traffic(k).isInSight() ? 1 : 0;
+            }
+        }
+        for (int k = 0, placed = 0; raceFrames == CAR_MOVED && k < m_probe->trafficCount(); ++k) {
+            if (m_probe->trafficId(k) >= 0 && ++placed == 2) {
+                carMovedAway = PutInAnotherSector(m_probe->traffic(k), m_harness->work().getCourse().getIndex(),
+                                                  m_probe->trafficSector(k));
             }
         }
         for (int k = 0; raceFrames == CAR_MOVED && k < m_probe->trafficCount(); ++k) {
@@ -669,6 +701,8 @@ TEST_F(SeqBattleTest, RivalsAndCarsArePosedHeardAndPlacedInTheirRoadSectors)
     ASSERT_GT(carsPlaced, 0);
     EXPECT_GT(tyres, 0.0f);
     EXPECT_GT(rivalSectors, 0);
+    EXPECT_TRUE(carMovedAway);
+    EXPECT_GT(carsInASector, 0);
     EXPECT_EQ(carsOutOfTheirSector, 0);
     EXPECT_GT(carsInSight, 0);
     EXPECT_GT(trafficVoices, 0);
