@@ -150,14 +150,14 @@ void clBattle::clearMaster()
     m_net->master.reset(master);
 }
 
-void clBattle::clearFrame()
+void clBattle::clearFrame(uint32_t frame)
 {
     {
         std::lock_guard<std::mutex> lock(m_recive_lock);
         m_net->master.resetIndices();
         m_game->master.resetIndices();
     }
-    m_frame = 0;
+    m_frame = frame;
 }
 
 void clBattle::readNewest()

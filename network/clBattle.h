@@ -66,8 +66,9 @@ public:
     // This cabinet's master and menu master records, the received menu master record and
     // both sides' master rings.
     void clearMaster();
-    // Both sides' master rings to their start, then the frame counter to 0.
-    void clearFrame();
+    // Both sides' master rings to their start, then the frame counter to `frame`: 0 at a
+    // common start, or the count of a cabinet that started before this one came.
+    void clearFrame(uint32_t frame = 0);
     // Every data ring and the master ring of both sides read from their newest entry on,
     // so that records older than a common start are dropped.
     void readNewest();

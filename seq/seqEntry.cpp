@@ -1,5 +1,8 @@
 #include "seq/seqEntry.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/io/clInputDevice.h"
 #include "common/sprite/clFader.h"
 #include "common/sprite/clSpriteAnime.h"
@@ -20,6 +23,9 @@ constexpr int SEAT_NUM = 4;
 constexpr int RACE_SCENE_FIRST = 9;
 constexpr int RACE_SCENE_LAST = 18;
 constexpr int ENTERING_GROUP = 1;
+// The information panels' layouts: the waiting view's and the choice view's.
+constexpr int WAITING_PANEL_LAYOUT = 1;
+constexpr int PANEL_SHOWN = 256;
 
 namespace nsMes {
 // The message's rows: appear, steady with one player, steady with more, leave alone,
@@ -58,6 +64,14 @@ bool Undecided(const clBattle& battle, int seat)
     return battle.isConnect(seat) && group != ENTERING_GROUP && !record.isPlayFlag() && !racing;
 }
 
+// The entry timer that counts down while a cabinet asks to enter: this cabinet's own
+// while it is its group's master, the master's otherwise; kept within its 15 seconds.
+float EntryTimer(clBattle& battle)
+{
+    const float timer = battle.isMaster() ? battle.getMenuMaster().timer : battle.getReciveMenuMaster().timer;
+    return std::isfinite(timer) ? std::clamp(timer, 0.0f, clBattle::ENTRY_TIME) : clBattle::ENTRY_TIME;
+}
+
 bool AnySeatGathering(const clBattle& battle)
 {
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
@@ -72,6 +86,8 @@ bool AnySeatGathering(const clBattle& battle)
 
 struct clSeqEntryThread::stPimpl {
     clSpriteAnime waiting[2];
+    // The waiting view's panel; the pattern's own panel is the choice view's.
+    clMenuInformation waitingPanel;
     clSpriteAnime message;
     int messageState = nsMes::APPEARING;
     int shownPlayers = 0;
@@ -95,6 +111,8 @@ clSeqEntryThread::clSeqEntryThread() : clChoiceScreenThread(Values()), m_pimpl(s
     p.message.loadSprite();
     PlayRow(p.message, nsMes::AnimData[nsMes::APPEAR]);
     p.cover.setFade(1.0f, 1.0f, 0.0f, true);
+    p.waitingPanel.setup(WAITING_PANEL_LAYOUT);
+    information_().setAlpha(0);
     if (clBattle* battle = clBattle::getInstance()) {
         battle->setScene(SCENE_ENTRY);
     }
@@ -107,6 +125,7 @@ bool clSeqEntryThread::isAlone() const { return m_pimpl->alone; }
 int clSeqEntryThread::getHostSeat() const { return m_pimpl->hostSeat; }
 int clSeqEntryThread::getShownPlayers() const { return m_pimpl->shownPlayers; }
 float clSeqEntryThread::getCover() const { return m_pimpl->cover.getFade(); }
+const clMenuInformation& clSeqEntryThread::getWaitingPanel() const { return m_pimpl->waitingPanel; }
 
 void clSeqEntryThread::startMusic_()
 {
@@ -118,7 +137,7 @@ int clSeqEntryThread::waitSelect()
 {
     entry();
     EnableMenuInput(false);
-    showDecision_(0);
+    showDecision_(0, m_pimpl->waitingPanel);
     return 0;
 }
 
@@ -165,7 +184,7 @@ bool clSeqEntryThread::linkStep_(clBattle& battle, float* rest, bool* first)
         m_pimpl->message.setImageReplace(PLAYERS_PART, ONE_PLAYER_IMAGE);
     }
     battle.getMenuData().setEntryRequest(true);
-    *rest = battle.getReciveMenuServer().timer;
+    *rest = EntryTimer(battle);
     showPlayers_(battle.getBattlePlayer());
     bool undecided = false;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
@@ -226,10 +245,20 @@ void clSeqEntryThread::entry()
         }
         yield();
         if (p.countdown > 0 && --p.countdown == 0) {
-            p.shownView = p.view;
-            p.cover.setFade(0.0f, 1.0f, COVER_SECONDS, true);
+            showView_();
         }
     }
+}
+
+// The view the cover closed on is shown, with its panel, and the cover opens.
+void clSeqEntryThread::showView_()
+{
+    stPimpl& p = *m_pimpl;
+    p.shownView = p.view;
+    p.cover.setFade(0.0f, 1.0f, COVER_SECONDS, true);
+    const bool waiting = p.shownView == VIEW_WAITING;
+    p.waitingPanel.setAlpha(waiting ? PANEL_SHOWN : 0);
+    information_().setAlpha(waiting ? 0 : PANEL_SHOWN);
 }
 
 void clSeqEntryThread::waitBattle()
@@ -339,6 +368,7 @@ void clSeqEntryThread::updateExtras_()
         sprite.update();
     }
     updateMessage_();
+    p.waitingPanel.update();
     p.cover.update();
 }
 
@@ -350,10 +380,13 @@ void clSeqEntryThread::drawExtras_()
             sprite.draw();
         }
     }
+    p.waitingPanel.draw();
     p.cover.draw();
     if (p.messageState != nsMes::GONE) {
         p.message.draw();
     }
 }
+
+bool clSeqEntryThread::showsChoice_() const { return m_pimpl->shownView == VIEW_CHOICE; }
 
 clFiber* seqEntry(clFiberManager& manager) { return CreateScreen<clSeqEntryThread>(manager); }

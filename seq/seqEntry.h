@@ -6,15 +6,19 @@
 
 class clBattle;
 class clFiberManager;
+class clMenuInformation;
 
 // The battle entry screen of the developer menus: the cabinet waits for a linked battle
 // to form and joins it, or races alone. Holding the brake switches, behind a short
-// cover, from the waiting view to the choice view, where choice 0 with START races
+// cover, from the waiting view (its looping pictures and information panel) to the
+// choice view (the two-choice plate and its own panel), where choice 0 with START races
 // alone at once and choice 1 goes back to waiting. When the "entry" time runs out (on a
-// link, the link's entry countdown) with two or more battle players, the cabinet
-// gathers with them until the players and the cabinets gathering agree for 30 frames
-// and joins the battle (game mode 1, the link's player count, scene 9); with fewer it
-// races alone (game mode 0, one player, scene 0, its entry cleared).
+// link, the group master's entry timer, which counts down while any cabinet asks to
+// enter) with two or more battle players, the cabinet gathers with them until the
+// players and the cabinets gathering agree for 30 frames and joins the battle (game
+// mode 1, the link's player count, scene 9); with fewer it races alone (game mode 0,
+// one player, scene 0, its entry cleared). The link ends the waiting early once no
+// connected cabinet is left undecided.
 //
 // The gathering gives up after GATHER_LIMIT_FRAMES, as if fewer players had come: a
 // link whose counts never agree does not hold the cabinet for ever.
@@ -47,6 +51,8 @@ public:
     int getShownPlayers() const;
     // The cover over the screen: 1 open, 0 closed.
     float getCover() const;
+    // The waiting view's information panel (the choice view's is the pattern's).
+    const clMenuInformation& getWaitingPanel() const;
 
     // The waiting and choice views until a decision, the time's end or the link's.
     void entry();
@@ -61,11 +67,13 @@ protected:
     void writeResult_(int) override;
     void updateExtras_() override;
     void drawExtras_() override;
+    bool showsChoice_() const override;
 
 private:
     struct stPimpl;
 
     void switchView_(int view, int messageRow);
+    void showView_();
     // The link's part of a pass; false when the link ends the waiting.
     bool linkStep_(clBattle& battle, float* rest, bool* first);
     void showPlayers_(int players);

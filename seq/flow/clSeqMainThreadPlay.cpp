@@ -14,6 +14,7 @@
 #include "race/clGhostManager.h"
 #include "race/clWorkSpace.h"
 #include "race/ranking/clRankingDataManager.h"
+#include "seq/flow/BattleLinkSteps.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/util/clMenuManager.h"
 #include "seq/util/nsSeqCache.h"
@@ -167,11 +168,14 @@ int clSeqMainThread::playLoop_()
     bool joinWanted = false;
     bool joinStarted = false;
     bool retry = false;
+    // The credit's first play follows the entry that made its group.
+    bool entered = false;
     if (work.isBattle()) {
         const int result = joinEntry_(CHILD_INCURSION_ENTRY);
         if (result != RESULT_END) {
             return result;
         }
+        entered = true;
     }
     setIncursionFlag_(false);
     for (;;) {
@@ -198,14 +202,16 @@ int clSeqMainThread::playLoop_()
             }
         }
         if (toPlay) {
+            if (!entered) {
+                nsBattleLink::StartPlay();
+            }
+            entered = false;
             setIncursionFlag_(true);
             int result = RESULT_END;
             if (work.isBattle()) {
                 result = runBattle();
                 m_battle_watch = false;
-                if (clBattle* battle = clBattle::getInstance()) {
-                    battle->cancelEntry();
-                }
+                nsBattleLink::EndBattle();
                 retry = result == RESULT_CALLED_OFF;
                 if (retry || result == RESULT_END) {
                     result = RESULT_END;

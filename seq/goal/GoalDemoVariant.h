@@ -82,7 +82,7 @@ struct stGoalDemoVariant {
     bool stepInFades;
     // The scene frame counts up before the frame's bike step rather than after it.
     bool countFirst;
-    // The battle scene: a won linked battle is cleared.
+    // The battle scene: after a won linked battle the cabinet leaves its battle.
     bool clearsBattle;
     int cutInAnchor;
     // Only the race scenes step the cut-in.

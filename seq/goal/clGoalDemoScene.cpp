@@ -179,7 +179,7 @@ clGoalDemoScene::clGoalDemoScene(const stGoalDemoVariant& variant) : m_pimpl(std
     nsAudio::SNDListenerResetParam();
     if (variant.clearsBattle && p.won) {
         if (clBattle* battle = clBattle::getInstance()) {
-            battle->clear();
+            battle->clearBattle();
         }
     }
 }

@@ -19,8 +19,9 @@ public:
     clSeqGoalDemoIntrude() : clGoalDemoScene(nsGoalDemo::INTRUDE) {}
 };
 
-// After a linked battle: the player's bike alone, then the battle wins; a won battle's
-// link state is cleared.
+// After a linked battle: the player's bike alone, then the battle wins; after a win the
+// cabinet leaves its battle (its entry, play flag, race-over bit and members), so that
+// nothing of it carries into the next.
 class clSeqGoalDemoBattle : public clGoalDemoScene {
 public:
     clSeqGoalDemoBattle() : clGoalDemoScene(nsGoalDemo::BATTLE) {}

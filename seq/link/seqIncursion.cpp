@@ -108,14 +108,18 @@ void clSeqIncursionThread::run(void*)
     battle->getMenuData().setPlayFlag(true);
 }
 
-// The join-in animation over the snapshot, whose picture comes in from half way; this
-// cabinet keeps asking to join meanwhile.
+// The join-in animation over the snapshot, whose picture comes in from half way under a
+// full blur and a burning-turn burst; this cabinet keeps asking to join meanwhile.
 void clSeqIncursionThread::playAnimation_()
 {
     stPimpl& p = *m_pimpl;
     clBattle* battle = clBattle::getInstance();
     p.picture = PICTURE_START;
     PlayRow(p.anime, PLAYING);
+    if (clScreenEffect* effect = clScreenEffect::getInstance()) {
+        effect->setBlurForce(BLUR_FORCE);
+        effect->setDriftForce(DRIFT_FORCE);
+    }
     FadeScreenOver(1.0f, 1.0f, 0.0f, true);
     PlayOneshot(p.entry ? ENTRY_VOICE : VOICE);
     for (;;) {

@@ -32,6 +32,9 @@ public:
     // Server records in a row with the same candidates that end the gathering.
     static constexpr int STABLE_RECORDS = 30;
     static constexpr int AGREE_LIMIT_FRAMES = 600;
+    // The blur and the burst the animation plays under.
+    static constexpr float BLUR_FORCE = 1.01f;
+    static constexpr int DRIFT_FORCE = 4;
 
     // The entry variant (this cabinet enters a game) or the join-in into its own game.
     explicit clSeqIncursionThread(bool entry);

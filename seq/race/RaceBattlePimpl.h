@@ -10,6 +10,7 @@
 #include "race/clOtherCar.h"
 #include "seq/race/BattleRecordCheck.h"
 #include "seq/race/RaceSteps.h"
+#include "seq/race/RaceVehicles.h"
 #include "seq/race/clBattleBoost.h"
 #include "seq/race/clBattleClock.h"
 #include "seq/race/clBattleRankFilter.h"
@@ -19,6 +20,20 @@
 // The battle race's private record, shared by the files of the race. The own seat's
 // model, bike, runner and voice are the scene's player; the seats point at them.
 struct clSeqBattle::stPimpl : stRaceScene {
+    // Which of a seat's records a report was last taken from, by the records' frame
+    // stamps: a record that stays current while no newer one comes reports once. A
+    // record stamped further ahead of the own frame count than any late record can be
+    // is wild and reports nothing. Forgotten at the common start, where the counts begin
+    // again.
+    struct stReportStamp {
+        int64_t taken = -1;
+        bool isNew(uint32_t stamp, uint32_t frame) const
+        {
+            const int64_t at = stamp;
+            return at > taken && at <= static_cast<int64_t>(frame) + DELAY_MAX;
+        }
+        void take(uint32_t stamp) { taken = stamp; }
+    };
     // The steps a vehicle placed from a late record still owes this frame.
     struct stCatchUp {
         bool active = false;
@@ -48,6 +63,12 @@ struct clSeqBattle::stPimpl : stRaceScene {
         // The last applied record of the seat, and a spare kept reset.
         _battledata applied;
         _battledata spare;
+        // The seat's reports of a hit on the own bike and of a hit on a traffic car.
+        stReportStamp bikeReport;
+        stReportStamp carReport;
+        // The own bike took an impact from a report this frame; its step has used the
+        // impact up by the time its hit mark is set.
+        bool impacted = false;
         clBattleBoost boost;
         int delay = 0;
         stCatchUp catchUp;
@@ -56,33 +77,16 @@ struct clSeqBattle::stPimpl : stRaceScene {
         int sector = -1;
         bool displayed = true;
     };
-    struct stRival {
+    struct stRival : stRaceRival {
         int seat = 0;
         int bikeType = 0;
-        std::unique_ptr<clBikeModel> model;
-        std::unique_ptr<clCarEffector> effector;
-        // A blob on the road under the rival, following its model.
-        std::unique_ptr<clShadow> shadow;
-        std::unique_ptr<clEnemy> enemy;
-        int runner = -1;
-        int voice = -1;
         float finish = -1.0f;
         stCatchUp catchUp;
         int target = 0;
-        int burningCount = 0;
-        bool airborne = false;
-        int sector = -1;
-        bool displayed = true;
     };
-    struct stOtherCar {
-        std::unique_ptr<clOtherCar> car;
-        std::unique_ptr<clCarEffector> effector;
-        std::unique_ptr<clShadow> shadow;
-        int sector = -1;
-        bool displayed = true;
+    struct stOtherCar : stRaceCar {
         // Sent in the master record once; again only after the generator set it up anew.
         bool sent = false;
-        bool placed() const { return car->getType() != -1; }
     };
     // One traffic entry of the master record applied to a local car.
     struct stSync {
@@ -175,6 +179,8 @@ struct clSeqBattle::stPimpl : stRaceScene {
         }
         return good;
     }
+    // The link's frame count; 0 without a battle state.
+    uint32_t frame() const { return battle() != nullptr ? battle()->getFrame() : 0; }
     bool isOutsider(int seat) const { return battle() != nullptr && seat != own && battle()->isOutsider(seat); }
     int rivalCount() const { return static_cast<int>(rivals.size()); }
     clCPUSetUp* setUp() const { return clCPUSetUp::getInstance(); }

@@ -12,6 +12,7 @@
 #include "race/clOtherCar.h"
 #include "race_console/clCutIn.h"
 #include "seq/race/RaceSteps.h"
+#include "seq/race/RaceVehicles.h"
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "seq/util/clDrawOtherCarManager.h"
 
@@ -48,34 +49,9 @@ struct stPlayTaking {
 // The single race's private record, shared by the files of the race.
 struct clSeqRaceSingleThread::stPimpl : stRaceScene {
     // One rival with what the race keeps of it.
-    struct stEnemy {
-        std::unique_ptr<clBikeModel> model;
-        // Made after the model and ended before it.
-        std::unique_ptr<clCarEffector> effector;
-        // A blob on the road under the rival, following its model.
-        std::unique_ptr<clShadow> shadow;
-        std::unique_ptr<clEnemy> enemy;
-        int runner = -1;
-        int voice = -1;
-        int burningCount = 0;
-        bool airborne = false;
-        int sector = -1;
-        bool displayed = true;
-        bool lookBack = true;
-    };
-
+    using stEnemy = stRaceRival;
     // One traffic-car slot with what the race keeps of it.
-    struct stOtherCar {
-        std::unique_ptr<clOtherCar> car;
-        // Follows the shared model of the car's type and colour it is drawn with.
-        std::unique_ptr<clCarEffector> effector;
-        // A blob on the road under the car, of the shared model it is drawn with.
-        std::unique_ptr<clShadow> shadow;
-        int sector = -1;
-        bool displayed = true;
-        bool lookBack = false;
-        // In play: the generator has placed a car in the slot.
-        bool placed() const { return car->getType() != -1; }
+    struct stOtherCar : stRaceCar {
         // Giving way behind the player: left out of the contacts and not drawn.
         bool avoiding() const { return car->isBehind(); }
     };

@@ -166,10 +166,10 @@ void FollowRider(stRaceScene& scene, bool crash, float share)
 }
 
 void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath::clMatrix44f& posture,
-             const nsSystem::nsMath::clVector3f& push, float scale)
+             const nsSystem::nsMath::clVector3f& push, float scale, bool impact)
 {
     constexpr float HIT_MARK_LIFT = 8.0f;
-    if (bike.getHitCheck()) {
+    if (bike.getHitCheck() || impact) {
         float x = 0.0f, z = 0.0f;
         bike.getHitEffectVector(&x, &z);
         effects.setHitMark(posture, {x * scale, HIT_MARK_LIFT, z * scale}, push);

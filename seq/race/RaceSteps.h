@@ -136,10 +136,10 @@ void FollowRider(stRaceScene& scene, bool crash, float share);
 // boost ends and the brake lamp goes dark.
 void RaceLamps(const clPlayerBike& bike, bool braking, bool goal);
 
-// A hit mark where the bike hit something this frame: `scale` times its hit direction,
-// 8 up, pushed by `push`.
+// A hit mark where the bike hit something this frame, or took an `impact` from another
+// vehicle: `scale` times its hit direction, 8 up, pushed by `push`.
 void HitMark(clCarEffector& effects, clPlayerBike& bike, const nsSystem::nsMath::clMatrix44f& posture,
-             const nsSystem::nsMath::clVector3f& push, float scale);
+             const nsSystem::nsMath::clVector3f& push, float scale, bool impact = false);
 
 // The play read into the scene: the work space's course and bike type, a fresh race with
 // the player as runner 0, the course's lines, and the engine sounds made when none

@@ -16,8 +16,11 @@ class clFiberManager;
 // its age, so that it stands where its owner has it now.
 //
 // All cabinets start together: each waits at scene 16 until the whole group shows 16
-// or 18 (or a bounded wait has run out), then restarts the link's frame count. The race
-// ends for everyone at the first player's finish or when the master's clock runs out.
+// or 18 (or a bounded wait has run out), then restarts the link's frame count. A cabinet
+// that comes to the start after another has started without it (that one's wait ran
+// out) counts on from that one's frame count instead, so that a record's age means the
+// same on every cabinet, and joins the race on the master's clock. The race ends for
+// everyone at the first player's finish or when the master's clock runs out.
 // Without a linked battle state the race runs as a master alone, its records kept
 // locally. The constructor, destructor and `draw` run on the main thread, the rest on
 // the fiber's thread.
@@ -30,6 +33,9 @@ public:
     static constexpr int DELAY_MAX = 60;
     // The frames the start waits for the group before it goes on without the missing.
     static constexpr int START_WAIT_MAX = 600;
+    // The longest a race runs, in frames (ten minutes): a started cabinet's frame count
+    // beyond it is no race's and is not taken by one that comes late.
+    static constexpr uint32_t RACE_FRAMES_MAX = 36000;
     // The battle scenes this race shows.
     enum emScene { SCENE_BUILD = 15, SCENE_WAIT = 16, SCENE_RACE = 18, SCENE_OVER = 19, SCENE_END = 20 };
 
@@ -61,6 +67,7 @@ private:
 
     void runStart();
     void waitGroup_();
+    void startCount_();
     void countDown_();
     void race();
     void raceOver_();
@@ -103,6 +110,7 @@ private:
     void hitReviseEnemy();
     void rivalSurroundings_(int rival, bool view);
     void hitReviseOtherCar();
+    void trafficSight_();
 
     void drawSeats_();
     void drawEffects_(uint32_t mask);

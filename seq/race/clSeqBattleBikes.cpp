@@ -77,7 +77,8 @@ void clSeqBattle::updateBikes()
     hitReviseOtherCar();
 }
 
-// The lap tracking follows every vehicle through its catch-up.
+// The lap tracking follows every vehicle through its catch-up, and a rival still owing
+// catch-up steps is told of the vehicles around it before each (its step forgets them).
 void clSeqBattle::followCatchUp_()
 {
     stPimpl& p = *m_pimpl;
@@ -86,9 +87,11 @@ void clSeqBattle::followCatchUp_()
             clLap::setPos(s.runner, &s.bike->getPostureMatrix());
         }
     }
-    for (stPimpl::stRival& r : p.rivals) {
+    for (int i = 0; i < p.rivalCount(); ++i) {
+        const stPimpl::stRival& r = p.rivals[static_cast<std::size_t>(i)];
         if (r.catchUp.remaining > 0) {
             clLap::setPos(r.runner, &r.enemy->getPostureMatrix());
+            rivalSurroundings_(i, true);
         }
     }
 }
@@ -171,17 +174,22 @@ void clSeqBattle::updateOutsider_(int seat)
     s.effector->setInput(1.0f, 0.0f);
 }
 
-// The own bike: the other seats' hits on it, its record, its step on the controls and
-// the rest of its record.
+// The own bike: the other seats' hits on it (each report taken once), its record, its
+// step on the controls and the rest of its record.
 void clSeqBattle::updateOwn_()
 {
     stPimpl& p = *m_pimpl;
     clWorkSpace& work = *clWorkSpace::getInstance();
     stPimpl::stSeat& s = p.seat(p.own);
     clPlayerBike& bike = *s.bike;
+    s.impacted = false;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         const _battledata& r = p.currentData(seat);
-        if (seat != p.own && p.seat(seat).present && r.bikeHit != 0 && r.bikeHitSeat == p.own) {
+        stPimpl::stReportStamp& report = p.seat(seat).bikeReport;
+        if (seat != p.own && p.seat(seat).present && r.bikeHit != 0 && r.bikeHitSeat == p.own &&
+            report.isNew(r.frame, p.frame())) {
+            report.take(r.frame);
+            s.impacted = true;
             bike.setImpactPower({r.bikeHitForce[0], r.bikeHitForce[1], r.bikeHitForce[2]}, bike.getHitData());
         }
     }

@@ -20,8 +20,8 @@ clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
 // Bike against bike for one seat. The own seat's result goes into its record; another
-// seat's reported traffic hit is applied once to the local car of that id, and waits in
-// the record while no such car exists.
+// seat's reported traffic hit is applied to the local car of that id once, whether its
+// record stays current or not, and waits in the record while no such car exists.
 void clSeqBattle::checkHit(int seat)
 {
     stPimpl& p = *m_pimpl;
@@ -65,12 +65,17 @@ void clSeqBattle::checkHit(int seat)
     if (report.carHit == NO_CAR) {
         return;
     }
+    if (!s.carReport.isNew(report.frame, p.frame())) {
+        report.carHit = NO_CAR;
+        return;
+    }
     for (stPimpl::stOtherCar& t : p.traffic) {
         if (t.placed() && t.car->getEntry() == report.carHit) {
             stVector3 correction = {report.carHitCorrection[0], report.carHitCorrection[1], report.carHitCorrection[2]};
             stVector3 push = {report.carHitForce[0], report.carHitForce[1], report.carHitForce[2]};
             t.car->setClashedRevise(&correction);
             t.car->setClashedPower(&push, s.bike->getHitData());
+            s.carReport.take(report.frame);
             report.carHit = NO_CAR;
             return;
         }
@@ -170,7 +175,8 @@ void clSeqBattle::bikeAgainstOthers_(int seat)
 }
 
 // A present seat's bike after the contacts: the obstacles it meets, its pending hit,
-// its model posed (crash and wipe-out included), its sparks and marks, its place for the
+// its model posed (crash and wipe-out included), its sparks and its hit mark (also for
+// an impact another cabinet reported on the own bike), its place for the
 // lap tracking and the sounds, the own bike's lights and lamps (another seat's blob at
 // its display scale), its slipstream and whether it is near enough to be drawn.
 void clSeqBattle::hitRevisePlayer(int seat)
@@ -199,7 +205,7 @@ void clSeqBattle::hitRevisePlayer(int seat)
     const nsSystem::nsMath::clVector3f push = {force.x, force.y, force.z};
     s.effector->setup(clCarEffector::stUpdateParam(bike, *s.model));
     nsRaceSteps::BikeSparks(*s.effector, bike, *s.model, posture, push);
-    nsRaceSteps::HitMark(*s.effector, bike, posture, push, HIT_MARK_SCALE);
+    nsRaceSteps::HitMark(*s.effector, bike, posture, push, HIT_MARK_SCALE, bike.getImpactCheck() || s.impacted);
     clLap::setPos(s.runner, &at);
     p.environment->setPlayerPoint(s.runner, at.m[12], at.m[14], bike.getSpeed());
     if (own) {
@@ -306,25 +312,30 @@ void clSeqBattle::rivalSurroundings_(int index, bool view)
     }
 }
 
+// Each rival after the contacts: its hit movement, its model posed (wheels, crash and
+// hit, burning turn), its rider, its place for the lap tracking, the obstacles it knocks
+// and the flying ones it steers round, what it knows of the vehicles around it, and its
+// effects, blob and road sector.
 void clSeqBattle::hitReviseEnemy()
 {
     stPimpl& p = *m_pimpl;
     for (stPimpl::stRival& r : p.rivals) {
         clEnemy& rival = *r.enemy;
         rival.hitMove();
-        const float kmh = rival.m_abs_spd * clEnemy::UNIT_TO_KMH;
+        const float kmh = rival.getKmh();
         r.model->m_matrix = nsRaceSteps::DrawScaled(rival.getPostureMatrix());
         r.model->setSpeed(kmh);
+        nsRaceSteps::TurnWheels(*r.model, kmh, rival.m_handle);
         if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
             sounds->setData(&rival, r.voice);
         }
         r.model->setupRider(kmh, rival.getMaxSpeed(), rival.getBurningTurnLevel(), rival.getBurningTurnCount(),
                             rival.getSripStreamLevel(), rival.getTiltRad(), 1.0f);
+        nsRaceSteps::PoseRivalCrash(r);
         clLap::setPos(r.runner, &rival.getPostureMatrix());
-        nsRaceSteps::FollowModel(*r.shadow, *r.model);
-        r.shadow->m_blob_scale = nsSeqUtil::GetEnemyScale(r.bikeType, r.model->m_matrix, p.cameraPos);
+        nsRaceSteps::RivalObstacles(p, rival, r.runner, [](const clObstacle& obstacle) { return obstacle.isMoving(); });
         rivalSurroundings_(static_cast<int>(&r - p.rivals.data()), p.isMaster() || !p.newMaster);
-        r.effector->setup(clCarEffector::stUpdateParam(rival, *r.model));
-        r.effector->update();
+        nsRaceSteps::FollowModel(*r.shadow, *r.model);
+        nsRaceSteps::ReviseRivalEffects(r, p.cameraPos, true);
     }
 }

@@ -73,9 +73,10 @@ void clSeqBattle::runStart()
         control->setFrameSkip(true);
     }
     p.startTime = MonotonicClock().now();
-    if (clBattle* battle = p.battle()) {
-        battle->clearFrame();
-        battle->readNewest();
+    startCount_();
+    for (stPimpl::stSeat& s : p.seats) {
+        s.bikeReport = {};
+        s.carReport = {};
     }
     for (int i = 0; i < FADE_IN_WAIT; ++i) {
         yield();
@@ -93,6 +94,7 @@ void clSeqBattle::runStart()
         for (const stPimpl::stRival& r : p.rivals) {
             sounds->play(r.voice);
         }
+        sounds->otherEnginePlay();
     }
     p.hud->startCountDown();
     PlayOneshot(COUNT_VOICE);
@@ -137,6 +139,35 @@ void clSeqBattle::waitGroup_()
     }
     battle->getData().flags |= stPimpl::RACING_BIT;
     battle->setScene(SCENE_RACE);
+}
+
+// The link's frame count starts over, and the records older than the start are dropped.
+// When another member has started already (its records carry the racing bit), this
+// cabinet came late: it counts on from that member's count, the master's where the
+// master has started.
+void clSeqBattle::startCount_()
+{
+    stPimpl& p = *m_pimpl;
+    clBattle* battle = p.battle();
+    if (battle == nullptr) {
+        return;
+    }
+    battle->clearFrame();
+    battle->readNewest();
+    int started = -1;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (seat == p.own || !p.seat(seat).present || p.isOutsider(seat)) {
+            continue;
+        }
+        const _battledata& record = p.currentData(seat);
+        const bool racing = (record.flags & stPimpl::RACING_BIT) != 0 && record.frame <= RACE_FRAMES_MAX;
+        if (racing && (started < 0 || seat == battle->getMasterID())) {
+            started = seat;
+        }
+    }
+    if (started >= 0) {
+        battle->clearFrame(p.currentData(started).frame);
+    }
 }
 
 // From 150 down, the demo camera easing onto the own bike, until the master's clock

@@ -127,17 +127,21 @@ bool clSeqBattle::updateOtherCar3_()
     return true;
 }
 
-// On the master: for each seat's reference vehicle its five nearest running cars not
-// yet sent, each entered into the master record in the frame it is first chosen.
+// Every running car after the contacts: its engine sound, its hit movement, the
+// obstacles it knocks, its blob and road sector, its sight of the rider the generator
+// follows. Then, on the master, for each seat's reference vehicle its five nearest
+// running cars not yet sent, each entered into the master record in the frame it is
+// first chosen.
 void clSeqBattle::hitReviseOtherCar()
 {
     stPimpl& p = *m_pimpl;
     for (stPimpl::stOtherCar& t : p.traffic) {
         if (t.placed()) {
-            t.car->hitMove();
-            t.shadow->m_matrix = nsSystem::nsMath::clMatrix44f::from(t.car->getPostureMatrix().m);
+            nsRaceSteps::HearCar(*t.car);
+            nsRaceSteps::ReviseCar(p, t, true);
         }
     }
+    trafficSight_();
     if (!p.isMaster()) {
         return;
     }
@@ -178,6 +182,29 @@ void clSeqBattle::hitReviseOtherCar()
             master.trafficId[entry] = static_cast<uint8_t>(t.car->getEntry());
             master.trafficPoint[entry] = static_cast<int16_t>(t.car->getCenterPoint());
             t.car->getNetworkData(&master, entry);
+        }
+    }
+}
+
+// Each running car latches its sight of the rider the traffic generator follows, seen
+// along that rider's camera with the field of view of the own camera. Another cabinet's
+// bike has no camera shown here: its chase camera is worked out for the test.
+void clSeqBattle::trafficSight_()
+{
+    stPimpl& p = *m_pimpl;
+    const int followed = p.generator->getFollowSeat();
+    const bool other = followed != p.own && followed >= 0 && followed < SEAT_NUM && p.seat(followed).present;
+    clPlayerBike& rider = *p.seat(other ? followed : p.own).bike;
+    if (other) {
+        rider.setViewMatrix(0, false, 0.0f, 0.0f);
+    }
+    clVector3d eye;
+    clVector3d gaze;
+    rider.getLookAt(&eye, &gaze, nullptr);
+    const float fov = p.cameraData[p.view].angle;
+    for (stPimpl::stOtherCar& t : p.traffic) {
+        if (t.placed()) {
+            t.car->checkSight(eye, gaze, fov);
         }
     }
 }

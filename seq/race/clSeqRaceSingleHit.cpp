@@ -14,7 +14,6 @@ using namespace nsRaceSteps;
 constexpr float SLOW_KMH = 40.0f;
 constexpr int TIME_UP_ACTION = 14;
 constexpr int CRASH_VOICE = 12;
-constexpr float RIVAL_CRASH_FORCE = 6.0f;
 constexpr float PLAYER_OBSTACLE_SHARE = 0.2f;
 constexpr float PLAYER_SPAWN_WEIGHT = 0.7f;
 constexpr float HIT_MARK_SCALE = 4.0f;
@@ -22,9 +21,8 @@ constexpr float HIT_MARK_SCALE = 4.0f;
 constexpr int BIG_CAR_ID = 1;
 constexpr float BIG_CAR_SIZE = 8.0f;
 constexpr float CAR_SIZE = 5.0f;
-// Fixed obstacles, which the rivals steer round as vehicles of kind 3.
+// Fixed obstacles, which the rivals steer round.
 constexpr int FIXED_OBSTACLE_KIND = 2;
-constexpr int OBSTACLE_CAR_KIND = 3;
 
 clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
 
@@ -32,10 +30,8 @@ clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
 template <class tBike>
 void PoseWheels(clBikeModel& model, const tBike& bike, float kmh, float steer, int runner)
 {
-    model.rotateFrontTire(-(TIRE_PER_KMH * kmh));
-    model.rotateRearTire(-(TIRE_PER_KMH * kmh));
+    TurnWheels(model, kmh, steer);
     model.setSus(&bike);
-    model.setHandleAngle(-HANDLE_SHARE * steer);
     if (const clLap::_stlap* lap = clLap::getStLap(runner)) {
         model.setRiderAction(lap->action);
     }
@@ -236,30 +232,6 @@ void clSeqRaceSingleThread::reviseEffects_()
     effects.update();
 }
 
-// A rival's effect hub: its frame, its throttle, its footrests' sparks, its display scale as the tyre-mark rate and its
-// road sector near the camera's or not.
-void clSeqRaceSingleThread::reviseRivalEffects_(int i)
-{
-    stPimpl& p = *m_pimpl;
-    stPimpl::stEnemy& r = p.rivals[static_cast<std::size_t>(i)];
-    r.effector->setup(clCarEffector::stUpdateParam(*r.enemy, *r.model));
-    // A rival braking to hold back shuts its throttle.
-    r.effector->setInput(r.enemy->getHoldBack() <= 0 ? 1.0f : 0.0f, 0.0f);
-    const stVector3& v = r.enemy->getVelocity();
-    r.effector->setGroundSpark(nsSystem::nsMath::clMatrix44f::from(r.enemy->getPostureMatrix().m), {v.x, v.y, v.z},
-                               r.model.get());
-    const clCPUSetUp* setUp = p.setUp();
-    const float scale =
-        nsSeqUtil::GetEnemyScale(setUp != nullptr ? setUp->getBikeType() : 0, r.model->m_matrix, p.cameraPos);
-    r.effector->m_tire_line_rate = scale;
-    r.shadow->m_blob_scale = scale;
-    if (const clEffectManager* effects = clEffectManager::getInstance(); effects != nullptr && p.sectorTest()) {
-        r.sector = effects->getSector(r.enemy->getPos(), r.sector);
-        r.displayed = effects->checkDispSector(r.sector, r.lookBack);
-    }
-    r.effector->update();
-}
-
 void clSeqRaceSingleThread::hitReviseEnemy()
 {
     stPimpl& p = *m_pimpl;
@@ -279,17 +251,7 @@ void clSeqRaceSingleThread::hitReviseEnemy()
         if (model.getWipe() == 0) {
             PoseWheels(model, rival, kmh, rival.m_handle, r.runner);
         }
-        if (!work.isGoal() && rival.isEntry()) {
-            const bool crash = rival.m_crash;
-            const bool hit = rival.m_wall_hit && rival.m_wall_angle < CRASH_ANGLE_LIMIT;
-            rival.setWipe(model.getWipe() != 0);
-            model.setHit(hit, true, true);
-            PoseBurningTurn(model, rival.checkJump(), rival.getBurningTurnCount(), rival.getBurningTurnDash(),
-                            r.burningCount, r.airborne);
-            const stVector3& v = rival.getVelocity();
-            model.setWipe(crash, Vec3d(rival.m_crash_vec),
-                          {RIVAL_CRASH_FORCE * v.x, RIVAL_CRASH_FORCE * v.y, RIVAL_CRASH_FORCE * v.z});
-        }
+        PoseRivalCrash(r);
         model.m_straight = !p.player->checkCurve();
         model.setupRider(kmh, rival.getMaxSpeed(), rival.getBurningTurnLevel(), rival.getBurningTurnCount(),
                          rival.getSripStreamLevel(), rival.getTiltRad(), 1.0f);
@@ -313,9 +275,10 @@ void clSeqRaceSingleThread::hitReviseEnemy()
             sounds->setData(&rival, r.voice);
         }
         if (!rival.checkHit() && !rival.checkClashed()) {
-            rivalObstacles_(rival, r.runner);
+            RivalObstacles(p, rival, r.runner,
+                           [](const clObstacle& obstacle) { return obstacle.getData()->kind == FIXED_OBSTACLE_KIND; });
         }
-        reviseRivalEffects_(i);
+        ReviseRivalEffects(r, p.cameraPos, p.sectorTest());
         rival.setSripStreamTrans(p.player->getPostureMatrix().m[12], p.player->getPostureMatrix().m[14]);
         for (int j = 0; j < p.rivalCount(); ++j) {
             if (j != i) {
@@ -346,56 +309,21 @@ void clSeqRaceSingleThread::updateCutIn_()
     p.cutIn->update(p.runner, p.rivals[0].runner, lastMoves ? p.rivals.back().runner : -1);
 }
 
-// A rival without a contact this frame against every enabled obstacle; the fixed ones are
-// also handed to it to steer round.
-void clSeqRaceSingleThread::rivalObstacles_(clEnemy& rival, int runner)
-{
-    const float kmh = rival.getKmh();
-    for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
-        if (!obstacle->isEnabled()) {
-            continue;
-        }
-        obstacle->chkCollisionWithCar(&rival.getPostureMatrix(), rival.getHitData(), kmh, rival.getVelocity3d(),
-                                      clLap::getPoint(runner), 1.0f, false, 0);
-    }
-    for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
-        if (obstacle->isEnabled() && obstacle->getData()->kind == FIXED_OBSTACLE_KIND) {
-            rival.setOtherCarPosture(&obstacle->getPostureMatrixRef(), OBSTACLE_CAR_KIND, {}, 0.0f, 0.0f);
-        }
-    }
-}
-
 // Every car in play: its engine sound; unless it gives way, its hit movement, the
 // obstacles it touches and its place in the generator's vehicle list.
 void clSeqRaceSingleThread::hitReviseOtherCar()
 {
     stPimpl& p = *m_pimpl;
     clConsole::Print(8, 1, 25, "OTHERCAR NUM[%d]", p.trafficCount());
-    clBikeSoundManager* sounds = clBikeSoundManager::getInstance();
     for (stPimpl::stOtherCar& t : p.traffic) {
         if (!t.placed()) {
             continue;
         }
-        clOtherCar& car = *t.car;
-        if (sounds != nullptr) {
-            sounds->setOtherCarData(&car);
-        }
+        HearCar(*t.car);
         if (t.avoiding()) {
             continue;
         }
-        car.hitMove();
-        for (std::unique_ptr<clObstacle>& obstacle : p.obstacles) {
-            if (obstacle->isEnabled()) {
-                obstacle->chkCollisionWithCar(&car.getPostureMatrix(), car.getHitData(), car.getSpeed(),
-                                              Vec3d(car.getVelocity()), car.getCenterPoint(), 1.0f, false, 0);
-            }
-        }
-        p.generator->addMatrixList(car.getPostureMatrix(), 1.0f);
-        t.shadow->m_matrix = nsSystem::nsMath::clMatrix44f::from(car.getPostureMatrix().m);
-        if (const clEffectManager* effects = clEffectManager::getInstance(); effects != nullptr && p.sectorTest()) {
-            const clMatrix& at = car.getPostureMatrix();
-            t.sector = effects->getSector(at.m[12], at.m[13], at.m[14], t.sector);
-            t.displayed = effects->checkDispSector(t.sector, t.lookBack);
-        }
+        ReviseCar(p, t, p.sectorTest());
+        p.generator->addMatrixList(t.car->getPostureMatrix(), 1.0f);
     }
 }

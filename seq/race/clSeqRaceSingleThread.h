@@ -129,9 +129,7 @@ private:
     void goal_();
 
     void reviseEffects_();
-    void reviseRivalEffects_(int i);
     void updateCutIn_();
-    void rivalObstacles_(clEnemy& rival, int runner);
     void playerTraffic_();
     void rivalTraffic_(clEnemy& rival);
     void trafficTraffic_();

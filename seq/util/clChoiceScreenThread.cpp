@@ -101,11 +101,13 @@ clChoiceScreenThread::stChoice clChoiceScreenThread::choose_()
     }
 }
 
-void clChoiceScreenThread::showDecision_(int choice)
+void clChoiceScreenThread::showDecision_(int choice) { showDecision_(choice, m_pimpl->information); }
+
+void clChoiceScreenThread::showDecision_(int choice, clMenuInformation& panel)
 {
     m_pimpl->select.decide(choice);
     PlayOneshot(DECISION_SOUND);
-    m_pimpl->information.select(true);
+    panel.select(true);
 }
 
 void clChoiceScreenThread::wait_(int frames)
@@ -137,7 +139,9 @@ void clChoiceScreenThread::draw()
 {
     stPimpl& p = *m_pimpl;
     p.frame.draw();
-    p.select.draw();
+    if (showsChoice_()) {
+        p.select.draw();
+    }
     p.timer.draw(p.timerAnchor.m_position[0], p.timerAnchor.m_position[1]);
     p.information.draw();
     p.title.draw();

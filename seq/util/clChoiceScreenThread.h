@@ -73,8 +73,9 @@ protected:
 
     // The choice loop, from the choice the cursor stands on.
     stChoice choose_();
-    // The decision's pictures and sound, and the panel leaving.
+    // The decision's pictures and sound, and the panel (or `panel`) leaving.
     void showDecision_(int choice);
+    void showDecision_(int choice, clMenuInformation& panel);
     void wait_(int frames);
     void fade_(float from, float to);
     clMenuSelect& menuSelect_();
@@ -102,6 +103,8 @@ protected:
     // What the screen updates and draws besides the pattern's elements.
     virtual void updateExtras_() {}
     virtual void drawExtras_() {}
+    // Whether the plate with its cursor, labels and prompt is drawn this frame.
+    virtual bool showsChoice_() const { return true; }
 
 private:
     struct stPimpl;

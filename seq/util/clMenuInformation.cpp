@@ -30,6 +30,14 @@ void clMenuInformation::setSpriteManager(clSpriteManager* manager)
     }
 }
 
+void clMenuInformation::setAlpha(int alpha)
+{
+    m_alpha = alpha;
+    for (clSpriteAnime& item : m_items) {
+        item.setColorTransform(256, 256, 256, alpha, 0, 0, 0, 0);
+    }
+}
+
 void clMenuInformation::steer(int move) { setState_(ITEM_HANDLE, STATE_STEERING, move < 0 ? ROW_LEFT : ROW_RIGHT); }
 
 void clMenuInformation::select(bool all)

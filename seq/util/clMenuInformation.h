@@ -48,6 +48,8 @@ public:
     void setImageReplace(int item, int part, int image) { m_items[item].setImageReplace(part, image); }
     // The items draw into `manager` (null: the frame's normal list).
     void setSpriteManager(clSpriteManager* manager);
+    // Every item's opacity, 0 (unseen) to 256 (as drawn); the items keep running.
+    void setAlpha(int alpha);
     // Starts segment `row` on an item without changing its state.
     void setAnime_(int item, int row);
     // One frame of the items' states, then their sprites step.
@@ -57,6 +59,7 @@ public:
     int getState(int item) const { return m_state[item]; }
     int getRow(int item) const { return m_row[item]; }
     int getDelay() const { return m_delay; }
+    int getAlpha() const { return m_alpha; }
     const clSpriteAnime& getItem(int item) const { return m_items[item]; }
 
 private:
@@ -65,6 +68,7 @@ private:
 
     int m_layout = 0;
     int m_delay = 0;
+    int m_alpha = 256;
     int m_state[nsMenuInformation::ITEM_NUM] = {};
     int m_row[nsMenuInformation::ITEM_NUM] = {};
     clSpriteAnime m_items[nsMenuInformation::ITEM_NUM];

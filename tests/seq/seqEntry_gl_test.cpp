@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "network/clBattle.h"
+#include "seq/util/clMenuInformation.h"
+#include "seq/util/clMenuTimer.h"
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/network/FakeBattle.h"
@@ -20,6 +25,16 @@ protected:
         h.work().setGameMode(GAME_MODE_TIME_ATTACK);
         h.work().setPlayerNum(3);
         return *static_cast<tEntry*>(seqEntry(h.manager()));
+    }
+    // This cabinet on seat 0 of the link, asking to enter (group 1).
+    FakeBattle& askOnLink()
+    {
+        m_harness->setDrawEvery(30);
+        FakeBattle& battle = *m_harness->battle();
+        battle.setPCBID(0);
+        battle.connect(0);
+        battle.setGroup(0, 1);
+        return battle;
     }
 };
 
@@ -49,6 +64,25 @@ TEST_F(EntryTest, TheBrakeSwitchesToTheChoiceViewBehindTheCoverAndChoiceOneGoesB
     h.runUntil([&] { return entry.getShownView() == tEntry::VIEW_WAITING; }, 60);
     EXPECT_EQ(entry.getShownView(), tEntry::VIEW_WAITING);
     EXPECT_TRUE(h.last().running);
+}
+
+// The waiting view shows its own information panel and no plate; behind the cover the
+// choice view brings the plate, its cursor and labels, and the other panel.
+TEST_F(EntryTest, EachViewShowsItsOwnPanelAndOnlyTheChoiceViewThePlate)
+{
+    constexpr int PLATE_IMAGE = 487;
+    tEntry& entry = open(false);
+    ScreenHarness& h = *m_harness;
+    h.frames(20);
+    EXPECT_EQ(entry.getWaitingPanel().getAlpha(), 256);
+    EXPECT_EQ(entry.getInformation().getAlpha(), 0);
+    EXPECT_FALSE(h.last().shows(PLATE_IMAGE));
+    h.input().setBrake(0.8f);
+    h.runUntil([&] { return entry.getShownView() == tEntry::VIEW_CHOICE; }, 60);
+    h.frame();
+    EXPECT_EQ(entry.getWaitingPanel().getAlpha(), 0);
+    EXPECT_EQ(entry.getInformation().getAlpha(), 256);
+    EXPECT_TRUE(h.last().shows(PLATE_IMAGE));
 }
 
 TEST_F(EntryTest, StartOnChoiceZeroOrTheTimesEndWithoutALinkRacesAlone)
@@ -96,11 +130,7 @@ TEST_F(EntryTest, WithALinkTwoAgreeingPlayersJoinAndFewerRaceAlone)
     for (const auto& c : cases) {
         open(true);
         ScreenHarness& h = *m_harness;
-        h.setDrawEvery(30);
-        FakeBattle& battle = *h.battle();
-        battle.setPCBID(0);
-        battle.connect(0);
-        battle.setGroup(0, 1);
+        FakeBattle& battle = askOnLink();
         if (c.second) {
             battle.connect(1);
             battle.setGroup(1, 1);
@@ -117,6 +147,37 @@ TEST_F(EntryTest, WithALinkTwoAgreeingPlayersJoinAndFewerRaceAlone)
         EXPECT_EQ(battle.getScene(), c.joined ? tEntry::SCENE_READY : 0) << c.what;
         EXPECT_EQ(battle.getMenuData().getEntryState(), c.joined ? 2 : 0) << c.what;
         EXPECT_FALSE(battle.getMenuData().isEntryRequest()) << c.what;
+        m_harness.reset();
+    }
+}
+
+// On a link the time shown is the entry timer that the group master counts down while a
+// cabinet asks to enter (this cabinet's own while it is the master, else the master's as
+// received); when it runs out the cabinet decides, though another connected cabinet is
+// still undecided: here alone.
+TEST_F(EntryTest, OnALinkTheMastersEntryTimerRunsOutThoughACabinetIsUndecided)
+{
+    for (const bool master : {true, false}) {
+        tEntry& entry = open(true);
+        ScreenHarness& h = *m_harness;
+        FakeBattle& battle = askOnLink();
+        battle.connect(1);
+        battle.getMenuData().setMaster(master);
+        float& timer = master ? battle.getMenuMaster().timer : battle.master().timer;
+        timer = 1.0f;
+        float shownMax = 0.0f;
+        const int frames = h.runUntil([&] {
+            timer -= clBattle::ENTRY_STEP;
+            if (h.last().running && h.frameNumber() > FIRST_PASS_FRAME) {
+                shownMax = std::max(shownMax, entry.getTimer().getShown());
+            }
+            return !h.last().running;
+        });
+        EXPECT_LT(frames, 400) << master;
+        EXPECT_LE(shownMax, 1.0f) << master;
+        EXPECT_EQ(h.work().getGameMode(), GAME_MODE_SINGLE) << master;
+        EXPECT_EQ(h.work().getPlayerNum(), 1) << master;
+        EXPECT_EQ(battle.getScene(), 0) << master;
         m_harness.reset();
     }
 }

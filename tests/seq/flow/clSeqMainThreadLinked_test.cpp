@@ -165,6 +165,73 @@ TEST_F(FlowLinkedTest, ABattleWritesItsWinCountAndCourseIntoTheMenuRecord)
     }
 }
 
+// A linked credit whose battle is won and then joined again: the first race follows the
+// entry that made its group and finds the link as that left it; after the battle the
+// cabinet has left it (the race-over bit its master record carried is gone), and before
+// the next race the master records, both master rings and the frame count start over.
+TEST_F(FlowLinkedTest, NothingOfOneBattleCarriesIntoTheNext)
+{
+    constexpr uint8_t RACE_OVER = 0x02;
+    constexpr uint32_t ENTRY_FRAME = 123;
+    FlowHarness& flow = start([](clSeqMainThread& main) { return main.runLoop(); }, 1);
+    FakeBattle& battle = flow.battle();
+    battle.setPCBID(0);
+    for (const int seat : {0, 1}) {
+        battle.connect(seat);
+        battle.setGroup(seat, 2);
+    }
+    battle.seat(1).setPlayFlag(true);
+    flow.script("seqAttract", Raising(30, {{2, stChildScript::CREDIT}}));
+    flow.script("seqIncursionSelect", Writing([](clWorkSpace& work) {
+                    work.setIncursion(true);
+                    work.setGameMode(GAME_MODE_BATTLE);
+                }));
+    // Each entry makes a group of two; the credit's first one with the link's frame count at
+    // ENTRY_FRAME.
+    const auto entered = [&battle] {
+        battle.getMenuData().setPlayFlag(true);
+        battle.deliver();
+    };
+    flow.script("seqIncursionEntry", Writing([&battle, entered](clWorkSpace&) {
+                    entered();
+                    battle.setFrame(ENTRY_FRAME);
+                }));
+    flow.script("seqIncursionEntry", Writing([entered](clWorkSpace&) { entered(); }));
+    // A won race as the group master: its master record says the race is over, and so does
+    // the one it received.
+    flow.script("seqRaceBattle", Writing([&battle](clWorkSpace& work) {
+                    work.setGoal(true);
+                    work.setRank(0);
+                    battle.getMasterData().flags |= RACE_OVER;
+                    _battlemaster received;
+                    received.flags = RACE_OVER;
+                    battle.receive(received);
+                    battle.setFrame(500);
+                }));
+    struct stAtRace {
+        uint32_t frame;
+        uint8_t ownFlags;
+        uint8_t receivedFlags;
+    };
+    std::vector<stAtRace> races;
+    flow.runUntil(
+        [&] {
+            const std::vector<std::string> names = flow.createdNames();
+            const auto made = static_cast<std::size_t>(std::count(names.begin(), names.end(), "seqRaceBattle"));
+            if (made > races.size()) {
+                races.push_back(
+                    {battle.getFrame(), battle.getMasterData().flags, battle.getMasterRing().current().flags});
+            }
+            return races.size() == 2;
+        },
+        3000);
+    ASSERT_EQ(races.size(), 2u) << ::testing::PrintToString(flow.createdNames());
+    EXPECT_EQ(races[0].frame, ENTRY_FRAME) << "the entry's group plays at once";
+    EXPECT_EQ(races[1].frame, 0u);
+    EXPECT_EQ(races[1].ownFlags & RACE_OVER, 0);
+    EXPECT_EQ(races[1].receivedFlags & RACE_OVER, 0);
+}
+
 // With the link (the program runs with -netuse) the flow plays linked when the operator
 // set linked operation: it resets the link on the cabinet's seat, up or down as set,
 // starts the battle state over out of the test state the test mode left, on that seat,

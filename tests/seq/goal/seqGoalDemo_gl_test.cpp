@@ -388,14 +388,29 @@ TEST_F(GoalDemoTest, TheBonusDisplayAndItsTailFollowASkip)
     }
 }
 
-TEST_F(GoalDemoTest, ABattleSceneClearsTheLinkOnlyAfterAWin)
+// After a win the battle scene takes this cabinet out of its battle: its entry state and
+// play flag, the race-over bit of its master record, its members go; what it shows and
+// what it has received stay.
+TEST_F(GoalDemoTest, ABattleSceneLeavesTheBattleOnlyAfterAWin)
 {
     for (int rank : {0, 1}) {
         ScreenHarness& h = finished(BIG_SCOOTER, rank, true);
-        h.battle()->setScene(7);
+        FakeBattle& battle = *h.battle();
+        battle.setScene(7);
+        battle.getMenuData().setEntryState(2);
+        battle.getMenuData().setPlayFlag(true);
+        battle.getMasterData().flags = 0x02;
+        battle.setMember(1, true);
+        battle.seat(1).setScene(18);
         clFiber* scene = seqGoalDemoBattle(h.manager());
         ASSERT_NE(scene, nullptr);
-        EXPECT_EQ(h.battle()->getScene(), rank == 0 ? 0 : 7) << rank;
+        const bool left = rank == 0;
+        EXPECT_EQ(battle.getMenuData().getEntryState(), left ? 0 : 2) << rank;
+        EXPECT_EQ(battle.getMenuData().isPlayFlag(), !left) << rank;
+        EXPECT_EQ(battle.getMasterData().flags, left ? 0x00 : 0x02) << rank;
+        EXPECT_EQ(battle.isMember(1), !left) << rank;
+        EXPECT_EQ(battle.getScene(), 7) << rank;
+        EXPECT_EQ(battle.seat(1).getScene(), 18) << rank;
         h.runToEnd();
         m_harness.reset();
     }

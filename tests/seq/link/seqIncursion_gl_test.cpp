@@ -6,6 +6,9 @@
 
 #include <vector>
 
+#include "effect/clScreenEffect.h"
+#include "effect/clScreenEffectBlur.h"
+#include "effect/clScreenEffectDash.h"
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/network/FakeBattle.h"
 
@@ -90,6 +93,30 @@ TEST_F(IncursionTest, EachVariantPlaysItsAnimationAndVoiceAsThePictureComesIn)
         EXPECT_TRUE(h.last().entryRequest) << "this cabinet asks to join meanwhile";
         m_harness.reset();
     }
+}
+
+// The animation starts under the full blur and the burning-turn burst of level 4; the
+// covered frames before it show neither.
+TEST_F(IncursionTest, TheAnimationPlaysUnderAFullBlurAndABurst)
+{
+    ScreenHarness& h = start();
+    auto& join = *static_cast<tJoin*>(seqIncursion(h.manager()));
+    const clScreenEffect& effect = *clScreenEffect::getInstance();
+    float coveredBlur = -1.0f;
+    int coveredBurst = -1;
+    h.runUntil(
+        [&] {
+            if (join.getPicture() == 0.0f) {
+                coveredBlur = effect.getBlur().getSpeedBlur();
+                coveredBurst = effect.getDash().getLevel();
+            }
+            return join.getPicture() > 0.0f;
+        },
+        100);
+    EXPECT_EQ(coveredBlur, 0.0f);
+    EXPECT_EQ(coveredBurst, 0);
+    EXPECT_FLOAT_EQ(effect.getBlur().getSpeedBlur(), tJoin::BLUR_FORCE);
+    EXPECT_EQ(effect.getDash().getLevel(), tJoin::DRIFT_FORCE);
 }
 
 TEST_F(IncursionTest, TwoCabinetsThatAgreeGetReadyForABattle)

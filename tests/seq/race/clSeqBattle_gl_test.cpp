@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -16,22 +17,26 @@
 
 #include "common/draw/clConsole.h"
 #include "common/lua/clConfig.h"
+#include "effect/clCarEffector.h"
+#include "effect/clEffectManager.h"
 #include "effect/clShadow.h"
 #include "effect/clShadowManager.h"
 #include "race/clEffCourseType.h"
 #include "race/clLap.h"
 #include "race/clOtherCar.h"
-#include "race/clPlayerCar.h"
 #include "race/clPlayerBike.h"
+#include "race/clPlayerCar.h"
 #include "race/clWorkSpace.h"
 #include "race_console/clConsoleGoalResult.h"
 #include "seq/race/clBattleClock.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/PictureFile.h"
-#include "tests/support/effect/ShadowTreeWriter.h"
 #include "tests/support/common/PixelProbe.h"
+#include "tests/support/effect/EffectTreeWriter.h"
+#include "tests/support/effect/ShadowTreeWriter.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race/BattleGridWriter.h"
 #include "tests/support/race/EnemyProbe.h"
@@ -46,6 +51,11 @@ namespace {
 
 constexpr int GROUP = 2;
 constexpr int FRAME_LIMIT = 3000;
+// The height of a hit mark over the bike.
+constexpr float HIT_MARK_LIFT = 8.0f;
+// The engine loops of the five traffic channels.
+constexpr int FIRST_TRAFFIC_VOICE = 102;
+constexpr int TRAFFIC_CHANNELS = 5;
 
 // What a cabinet under the master saw of its race.
 struct stFollowed {
@@ -54,6 +64,14 @@ struct stFollowed {
     int started = 0;
     int positiveAt = 0;
     int rankTaken = 0;
+};
+
+// The frames in which a race's own bike showed a hit, whether its hub set a hit mark,
+// and where one of its traffic cars stands.
+struct stReportedHits {
+    int ownHitFrames = 0;
+    bool ownMarked = false;
+    stVector3 car;
 };
 
 class SeqBattleTest : public ScreenTest {
@@ -113,6 +131,26 @@ protected:
     }
 
     stFollowed followMaster(int finalRank);
+    // How far seat `seat`'s grid slot lies from the own seat 0's, in x and z.
+    stVector3 gridAside(int seat) const
+    {
+        const stVector3 a = m_probe->seatStart(0);
+        const stVector3 b = m_probe->seatStart(seat);
+        return {b.x - a.x, 0.0f, b.z - a.z};
+    }
+    // The own bike's record moved by `aside`, as seat `seat` sends it: a bike that rides
+    // beside the own one.
+    static _battledata Beside(FakeBattle& battle, const stVector3& aside, int seat)
+    {
+        _battledata other = battle.getData();
+        other.posture[9] += aside.x;
+        other.posture[11] += aside.z;
+        other.player.position[0] += aside.x;
+        other.player.position[2] += aside.z;
+        other.setSeat(seat);
+        return other;
+    }
+    stReportedHits reportHits(int current);
 
     // One row of a table of races: the last row's race ended, then a new harness with the
     // master on the first of `seats` and the other player's cabinet already racing.
@@ -326,6 +364,78 @@ TEST_F(SeqBattleTest, ALossUnderTheMasterCountsNoWinAndCancelsTheEntry)
     EXPECT_FALSE(m_harness->manager().getMember());
 }
 
+// On another cabinet the rivals come with the master's records three frames old: each
+// is placed from its record and then owes catch-up steps, before each of which it is told
+// of the bikes around it, so that after every frame a rival knows the players near it.
+TEST_F(SeqBattleTest, ARivalCaughtUpOnAnotherCabinetKnowsThePlayersAroundIt)
+{
+    FakeBattle& battle = start(1, {0, 1}, 0);
+    battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+    _battledata data;
+    _battlemaster master;
+    int countdown = 0;
+    int raceFrames = 0;
+    int blind = 0;
+    race([&](int done) {
+        const int frame = done + 1;
+        countdown += !framesOf("play 143").empty() && !m_harness->work().isStart() ? 1 : 0;
+        if (m_harness->work().isStart()) {
+            raceFrames += 1;
+            for (int i = 0; i < m_probe->rivalCount(); ++i) {
+                blind += clEnemyProbe(m_probe->rival(i)).nearCar(cchc::CAR_TYPE_PLAYER) == nullptr ? 1 : 0;
+            }
+        }
+        data.raceClock = countdown > 10 ? 0.5f : -2.5f;
+        data.frame = static_cast<uint32_t>(frame - 3);
+        master.counter = static_cast<uint8_t>(frame % 200 + 1);
+        std::memcpy(master.header + 4, &data.frame, sizeof(data.frame));
+        battle.setFrame(static_cast<uint32_t>(frame));
+        battle.receive(0, data);
+        battle.receive(master);
+        return raceFrames > 30;
+    });
+    ASSERT_EQ(m_probe->rivalCount(), 2);
+    EXPECT_GT(raceFrames, 30);
+    EXPECT_EQ(blind, 0);
+}
+
+// A cabinet that comes to the start after the master has started without it counts its
+// link frames on from the master's count, so that the master's records are as old to it
+// as they are; when the master's records do not say it has started, the count starts
+// over at the common start.
+TEST_F(SeqBattleTest, ACabinetLateAtTheStartCountsOnFromTheMastersCount)
+{
+    constexpr uint32_t MASTER_AHEAD = 900;
+    constexpr uint8_t RACING_BIT = 0x08;
+    for (const bool masterStarted : {true, false}) {
+        m_probe.reset();
+        m_harness.reset();
+        FakeBattle& battle = start(1, {0, 1}, 0);
+        battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+        int racing = 0;
+        int64_t gap = -1;
+        race([&](int done) {
+            _battledata data;
+            data.setSeat(0);
+            data.flags |= masterStarted ? RACING_BIT : 0;
+            data.frame = MASTER_AHEAD + static_cast<uint32_t>(done);
+            battle.receive(0, data);
+            if (battle.getMenuData().getScene() == clSeqBattle::SCENE_RACE && ++racing == 10) {
+                gap = static_cast<int64_t>(data.frame) - static_cast<int64_t>(battle.getFrame());
+                return true;
+            }
+            battle.setFrame(battle.getFrame() + 1);
+            return false;
+        });
+        ASSERT_GE(gap, 0) << masterStarted;
+        if (masterStarted) {
+            EXPECT_LE(gap, 1) << "the master's count taken";
+        } else {
+            EXPECT_GT(gap, static_cast<int64_t>(MASTER_AHEAD) - 20) << "a count of its own from the start";
+        }
+    }
+}
+
 // A wild frame stamp (a record from far ahead or a corrupt one) is caught up no further
 // than the bound, and the frame goes on.
 TEST_F(SeqBattleTest, AWildStampCostsNoMoreThanTheBoundedCatchUp)
@@ -432,6 +542,172 @@ TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsCarReportsWaitForTheirCarAndThe
     EXPECT_GT(reportsApplied, 0) << "applied to the car of that id";
 }
 
+// The frames the master's own bike shows a hit, and where its first traffic car stands,
+// over the 15 frames after seat 1's record reported a hit on the own bike and on that
+// car, the record kept current (no newer one coming) for `current` frames; with
+// `current` 0 nothing is reported.
+stReportedHits SeqBattleTest::reportHits(int current)
+{
+    constexpr int REPORT_AT = 30;
+    FakeBattle& battle = startRow({0, 1});
+    m_harness->input().setAccel(1.0f);
+    stReportedHits seen{};
+    int raceFrames = 0;
+    int car = -1;
+    race([&](int done) {
+        raceFrames += m_harness->work().isStart() ? 1 : 0;
+        for (int k = 0; car < 0 && raceFrames == REPORT_AT && k < m_probe->trafficCount(); ++k) {
+            car = m_probe->trafficId(k) >= 0 ? k : -1;
+        }
+        _battledata other;
+        other.setSeat(1);
+        other.frame = static_cast<uint32_t>(done + 1);
+        if (raceFrames == REPORT_AT && current > 0 && car >= 0) {
+            other.bikeHit = 1;
+            other.bikeHitSeat = 0;
+            other.bikeHitForce[0] = 12.0f;
+            other.bikeHitForce[2] = 12.0f;
+            other.carHit = static_cast<uint16_t>(m_probe->trafficId(car));
+            other.carHitForce[0] = 12.0f;
+            other.carHitForce[2] = 12.0f;
+            other.carHitCorrection[0] = 4.0f;
+        }
+        battle.setFrame(static_cast<uint32_t>(done + 1));
+        if (raceFrames <= REPORT_AT || raceFrames >= REPORT_AT + current) {
+            battle.receive(1, other);
+        }
+        if (raceFrames > REPORT_AT) {
+            seen.ownHitFrames += m_probe->seatBike(0).checkHit() ? 1 : 0;
+        }
+        if (raceFrames == REPORT_AT + 15 && car >= 0) {
+            seen.car = m_probe->traffic(car).getPostureMatrix().getTranslation();
+            seen.ownMarked = m_probe->seatEffector(0).getHitPosition().y == HIT_MARK_LIFT;
+        }
+        return raceFrames >= REPORT_AT + 15;
+    });
+    EXPECT_GE(car, 0) << "a car in play to report";
+    return seen;
+}
+
+// A hit that another cabinet reports, on the own bike or on a traffic car, is taken once
+// from the record that reports it, though that record stays current for frames while no
+// newer one comes. The own bike shows the impact's hit mark.
+TEST_F(SeqBattleTest, AReportedHitIsTakenOnceThoughItsRecordStaysCurrent)
+{
+    const auto apart = [](const stVector3& a, const stVector3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    const stReportedHits none = reportHits(0);
+    const stReportedHits once = reportHits(1);
+    const stReportedHits kept = reportHits(4);
+    EXPECT_FALSE(none.ownMarked);
+    EXPECT_TRUE(once.ownMarked);
+    EXPECT_EQ(none.ownHitFrames, 0);
+    EXPECT_EQ(once.ownHitFrames, 1) << "the push shows as a hit";
+    EXPECT_EQ(kept.ownHitFrames, 1);
+    EXPECT_GT(apart(once.car, none.car), 0.5f) << "the push moved the car";
+    EXPECT_LT(apart(kept.car, once.car), 0.01f);
+}
+
+namespace {
+
+// Puts `car` in the middle of the first road sector of `course` after `sector` that holds
+// its own middle; false when the course has no other such sector.
+bool PutInAnotherSector(clOtherCar& car, int course, int sector)
+{
+    const clEffectManager::stModelParam& sectors = clEffectManager::ModelParam[course];
+    for (int step = 1; step < sectors.count; ++step) {
+        const int i = (std::max(sector, 0) + step) % sectors.count;
+        const clEffectManager::stSector& s = sectors.sectors[i];
+        const float x = 0.5f * (s.minX + s.maxX);
+        const float z = 0.5f * (s.minZ + s.maxZ);
+        if (clEffectManager::getInstance()->getSector(x, 0.0f, z, 0) == i) {
+            car.synchro3(x, z, x, z + 1.0f, car.getCenterPoint(), car.getCruiseSpeed());
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// The master's rivals and traffic after the contacts, as the single race's: each rival's
+// model turns its tyres and each rival and running car finds its road sector (the second
+// car is put into the next sector a while into the race); every running car is heard on
+// the traffic engine channels, and a car ahead of the rider the traffic follows comes
+// into its sight (the first car is put where the own bike looks, the other player riding
+// beside it).
+TEST_F(SeqBattleTest, RivalsAndCarsArePosedHeardAndPlacedInTheirRoadSectors)
+{
+    constexpr int CAR_MOVED = 30;
+    WriteEffectTree(m_dir.path());
+    FakeBattle& battle = startRow({0, 1});
+    m_harness->input().setAccel(1.0f);
+    int raceFrames = 0;
+    int rivalSectors = 0;
+    int carsInASector = 0;
+    int carsOutOfTheirSector = 0;
+    int carsInSight = 0;
+    int carsPlaced = 0;
+    bool carMovedAway = false;
+    float tyres = 0.0f;
+    stVector3 aside{};
+    race([&](int done) {
+        if (done == 0) {
+            aside = gridAside(1);
+        }
+        raceFrames += m_harness->work().isStart() ? 1 : 0;
+        for (int i = 0; i < m_probe->rivalCount(); ++i) {
+            rivalSectors += m_probe->rivalSector(i) >= 0 ? 1 : 0;
+            tyres += std::abs(m_probe->rivalTireScroll(i));
+        }
+        const clEffectManager& effects = *clEffectManager::getInstance();
+        for (int k = 0; k < m_probe->trafficCount(); ++k) {
+            if (m_probe->trafficId(k) >= 0) {
+                const int holding = effects.getSector(m_probe->traffic(k).getPostureMatrix().getTranslation(), 0);
+                carsPlaced += 1;
+                carsInASector += holding >= 0 ? 1 : 0;
+                carsOutOfTheirSector += m_probe->trafficSector(k) != holding ? 1 : 0;
+                carsInSight += m_probe->traffic(k).isInSight() ? 1 : 0;
+            }
+        }
+        for (int k = 0, placed = 0; raceFrames == CAR_MOVED && k < m_probe->trafficCount(); ++k) {
+            if (m_probe->trafficId(k) >= 0 && ++placed == 2) {
+                carMovedAway = PutInAnotherSector(m_probe->traffic(k), m_harness->work().getCourse().getIndex(),
+                                                  m_probe->trafficSector(k));
+            }
+        }
+        for (int k = 0; raceFrames == CAR_MOVED && k < m_probe->trafficCount(); ++k) {
+            if (m_probe->trafficId(k) >= 0) {
+                clVector3d eye;
+                clVector3d gaze;
+                m_probe->seatBike(0).getLookAt(&eye, &gaze, nullptr);
+                clOtherCar& car = m_probe->traffic(k);
+                car.synchro3(gaze.x, gaze.z, 2.0f * gaze.x - eye.x, 2.0f * gaze.z - eye.z, car.getCenterPoint(),
+                             car.getCruiseSpeed());
+                break;
+            }
+        }
+        // The other player rides beside the own bike, on its own grid slot.
+        _battledata other = Beside(battle, aside, 1);
+        other.frame = static_cast<uint32_t>(done + 1);
+        battle.setFrame(static_cast<uint32_t>(done + 1));
+        battle.receive(1, other);
+        return raceFrames > 90;
+    });
+    int trafficVoices = 0;
+    for (int channel = 0; channel < TRAFFIC_CHANNELS; ++channel) {
+        trafficVoices += m_harness->soundCalls().count(nsAudio::stSndCall::POSITION, FIRST_TRAFFIC_VOICE + channel);
+    }
+    ASSERT_EQ(m_probe->rivalCount(), 2);
+    ASSERT_GT(carsPlaced, 0);
+    EXPECT_GT(tyres, 0.0f);
+    EXPECT_GT(rivalSectors, 0);
+    EXPECT_TRUE(carMovedAway);
+    EXPECT_GT(carsInASector, 0);
+    EXPECT_EQ(carsOutOfTheirSector, 0);
+    EXPECT_GT(carsInSight, 0);
+    EXPECT_GT(trafficVoices, 0);
+}
+
 // Each drawn frame: the demo camera before the start and after the goal, the own bike's
 // camera while racing; the own bike drawn in every frame; the effect hubs in the two
 // passes 0x16f and 0x090 only; no cut-in layer.
@@ -507,19 +783,12 @@ TEST_F(SeqBattleTest, ARecordThreeFramesOldGivesOneNormalAndThreeCatchUpSteps)
     int frames[2] = {0, 0};
     race([&](int done) {
         if (done == 0) {
-            const stVector3 a = m_probe->seatStart(0);
-            const stVector3 b = m_probe->seatStart(1);
-            aside = {b.x - a.x, 0.0f, b.z - a.z};
+            aside = gridAside(1);
         }
         const int age = done % 2 == 0 ? 3 : 0;
         const bool racing = m_harness->work().isStart();
         raceFrames += racing ? 1 : 0;
-        _battledata other = battle.getData();
-        other.posture[9] += aside.x;
-        other.posture[11] += aside.z;
-        other.player.position[0] += aside.x;
-        other.player.position[2] += aside.z;
-        other.setSeat(1);
+        _battledata other = Beside(battle, aside, 1);
         other.frame = static_cast<uint32_t>(done + 1 - age);
         if (sent && raceFrames > 30) {
             // The record of this frame was sent after the last one, with the other age.
@@ -714,9 +983,7 @@ TEST_F(SeqBattleTest, ARacingFrameIsDrawnAndCanBeKept)
     stPicture shown;
     race([&](int done) {
         if (done == 0) {
-            const stVector3 a = m_probe->seatStart(0);
-            const stVector3 b = m_probe->seatStart(2);
-            aside = {b.x - a.x, 0.0f, b.z - a.z};
+            aside = gridAside(2);
         }
         raceFrames += m_harness->work().isStart() ? 1 : 0;
         if (raceFrames == 19) {

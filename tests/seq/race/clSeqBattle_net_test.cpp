@@ -1,10 +1,9 @@
-// Two cabinets race one battle race over a real link: each a process of its own in its
+// Two cabinets race battle races over a real link: each a process of its own in its
 // network namespace, with its own window, data tree and the linked battle state on the
 // machine's sockets, the frame loop's link calls made 60 times a second, a relay between
-// them losing some of their datagrams and delaying the rest. Seats 0 and 2
-// enter one battle; seat 2's cabinet sends every seventh race record with NaN in its
-// posture and motion. Seat 2 is put over the line a few seconds into the race: both
-// cabinets end at that first finish and hold the same ranks, seat 2 first.
+// them losing some of their datagrams and delaying the rest. Seats 0 and 2 enter one
+// battle; one seat is put over the line a few seconds into each race, and both cabinets
+// end at that first finish and hold the same ranks, that seat first.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -27,13 +26,15 @@
 #include "network/clNetwork.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
+#include "seq/flow/BattleLinkSteps.h"
 #include "seq/race/clSeqBattle.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLOpeningState.h"
 #include "tests/support/common/PictureFile.h"
-#include "tests/support/effect/ShadowTreeWriter.h"
 #include "tests/support/common/PixelProbe.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/common/ThreadStarts.h"
+#include "tests/support/effect/ShadowTreeWriter.h"
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
 #include "tests/support/network/LinkRelay.h"
@@ -64,7 +65,18 @@ constexpr int SHOT_AT = RESULT_TAKEN_BY + 20;
 constexpr int ENTRY_NUMBER = 0;
 constexpr int GROUP_ENTERED = 2;
 
-// What one cabinet saw of its race.
+// How the cabinets race: the seat put over the line FINISH_AFTER frames into each race,
+// whether seat 2's cabinet sends every seventh race record with NaN in its posture and
+// motion, and the races in a row, between which each cabinet leaves its battle and enters
+// the next as the game flow does.
+struct stBattlePlan {
+    int winner = 2;
+    bool corrupt = false;
+    int races = 1;
+};
+constexpr int RACES_MAX = 2;
+
+// What one cabinet saw of a race.
 struct stCabinetRace {
     bool linked = false;
     int enteredAt = -1;  // the frame the battle was entered
@@ -73,7 +85,8 @@ struct stCabinetRace {
     bool timeUp = false;
     int raceFrames = 0;
     int ranks[4] = {-9, -9, -9, -9};
-    int nonFinite = 0;  // frames with a bike or rival off finite numbers
+    float winnerTime = -9.0f;  // the winner's goal time as this cabinet has it
+    int nonFinite = 0;         // frames with a bike or rival off finite numbers
     bool shotKept = true;
 };
 
@@ -83,7 +96,7 @@ bool Finite(const stVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 // turn, the link's sending, each 1/60 s.
 class clBattleCabinet {
 public:
-    explicit clBattleCabinet(int seat) : m_seat(seat)
+    clBattleCabinet(int seat, const stBattlePlan& plan) : m_seat(seat), m_plan(plan)
     {
         m_link.reset(seat, false, true);
         clBattle::create(false)->setPCBID(seat);
@@ -132,6 +145,7 @@ public:
     // Both seats ask for entry, then enter battle 0 together.
     bool enter()
     {
+        m_paced = true;
         clBattle& b = battle();
         const auto both = [&](int lo, int hi) {
             for (const int seat : SEATS) {
@@ -164,17 +178,19 @@ public:
         const float nan = std::numeric_limits<float>::quiet_NaN();
         clWorkSpace& work = m_harness->work();
         int goalFrames = 0;
+        const int winner = m_plan.winner;
         for (int i = 0; i < RACE_FRAMES_MAX && m_harness->manager().getMember(); ++i) {
             seen.raceFrames += work.isStart() ? 1 : 0;
-            // Seat 2 crosses the line on its cabinet; the master's copy of its bike once
-            // its finish time has come with its record.
-            if (m_seat == 2 && seen.raceFrames == FINISH_AFTER) {
-                clLap::getStLap(probe.seatRunner(2))->lap = work.getMaxLap() + 1;
+            // The winner crosses the line on its cabinet; the other cabinet's copy of its
+            // bike once its finish time has come with a record of this race.
+            if (m_seat == winner && seen.raceFrames == FINISH_AFTER) {
+                clLap::getStLap(probe.seatRunner(winner))->lap = work.getMaxLap() + 1;
             }
-            if (m_seat == 0 && battle().getDataRing(2).current().goalTime > 0.0f) {
-                clLap::getStLap(probe.seatRunner(2))->goal = true;
+            if (m_seat != winner && seen.raceFrames > 0 && battle().getDataRing(winner).current().goalTime > 0.0f) {
+                clLap::getStLap(probe.seatRunner(winner))->goal = true;
             }
-            const bool corrupt = m_seat == 2 && seen.raceFrames > 0 && seen.raceFrames % CORRUPT_EVERY == 0;
+            const bool corrupt =
+                m_plan.corrupt && m_seat == 2 && seen.raceFrames > 0 && seen.raceFrames % CORRUPT_EVERY == 0;
             frame([&] {
                 if (corrupt) {
                     _battledata& data = battle().getData();
@@ -202,6 +218,7 @@ public:
         for (int seat = 0; seat < 4; ++seat) {
             seen.ranks[seat] = work.getRank(seat);
         }
+        seen.winnerTime = work.getGoalTime(winner);
     }
 
     int frameCount() const { return m_frame; }
@@ -227,6 +244,7 @@ private:
     }
 
     int m_seat;
+    const stBattlePlan& m_plan;
     int m_frame = 0;
     // Frames keep to 1/60 s until both cabinets have taken the results; the result's
     // hold then runs on at once.
@@ -235,32 +253,56 @@ private:
     std::unique_ptr<ScreenHarness> m_harness;
 };
 
-stCabinetRace RunCabinet(const std::filesystem::path& folder, int seat)
+// One cabinet's races in a row, each on the battle it entered: after each it leaves that
+// battle and, once it has entered the next, starts the play over, as the game flow does
+// between two battles.
+void RunCabinet(const std::filesystem::path& folder, int seat, const stBattlePlan& plan,
+                stCabinetRace (&seen)[RACES_MAX])
 {
     std::filesystem::current_path(folder);
     clConfig::init();
-    stCabinetRace seen;
     if (!OpenTestWindow()) {
-        return seen;
+        return;
     }
-    clBattleCabinet cabinet(seat);
-    seen.linked = cabinet.enter();
-    seen.enteredAt = cabinet.frameCount();
-    if (seen.linked) {
-        cabinet.race(seen);
+    clBattleCabinet cabinet(seat, plan);
+    for (int race = 0; race < plan.races; ++race) {
+        stCabinetRace& s = seen[race];
+        if (race > 0) {
+            nsBattleLink::EndBattle();
+        }
+        s.linked = cabinet.enter();
+        s.enteredAt = cabinet.frameCount();
+        if (!s.linked) {
+            return;
+        }
+        if (race > 0) {
+            nsBattleLink::StartPlay();
+        }
+        cabinet.race(s);
+        std::printf("seat %d race %d: entered at frame %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d\n",
+                    seat, race + 1, s.enteredAt, s.raced, s.goal, s.raceFrames, s.ranks[0], s.ranks[1], s.ranks[2],
+                    s.ranks[3]);
+        std::fflush(stdout);
     }
-    std::printf("seat %d: entered at frame %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d\n", seat,
-                seen.enteredAt, seen.raced, seen.goal, seen.raceFrames, seen.ranks[0], seen.ranks[1], seen.ranks[2],
-                seen.ranks[3]);
-    std::fflush(stdout);
-    return seen;
 }
 
-TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoughOneSendsNaN)
+// What each of the two cabinets saw of each race, and what the relay did; no relay
+// counts when the namespaces could not be made.
+struct stCabinetRaces {
+    bool spaces = false;
+    std::array<std::array<stCabinetRace, RACES_MAX>, 2> seen{};
+    stLinkRelayCounts relay;
+};
+
+// Seats 0 and 2 play `plan`, each in its namespace, behind the relay.
+stCabinetRaces RaceCabinets(const stBattlePlan& plan)
 {
+    stCabinetRaces out;
     LinkNamespaces spaces(NAMESPACES, LinkNamespaces::RELAY);
-    if (!spaces.isReady()) {
-        GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
+    out.spaces = spaces.isReady();
+    if (!out.spaces) {
+        std::printf("network namespaces cannot be made here: %s\n", spaces.failure().c_str());
+        return out;
     }
     LinkRelay relay(spaces, RELAY_IMPAIRMENT);
     TempFolder root;
@@ -280,35 +322,44 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
         WriteCpuConfigScripts(folder, stCpuConfigFixture{});
         WriteLinkConfig(folder, addresses);
         int ends[2];
-        ASSERT_EQ(::pipe(ends), 0);
+        EXPECT_EQ(::pipe(ends), 0);
         children[static_cast<std::size_t>(i)] = ::fork();
         if (children[static_cast<std::size_t>(i)] == 0) {
             ::close(ends[0]);
-            const stCabinetRace seen = spaces.enter(seat) ? RunCabinet(folder, seat) : stCabinetRace{};
-            const ssize_t written = ::write(ends[1], &seen, sizeof(seen));
+            stCabinetRace seen[RACES_MAX] = {};
+            if (spaces.enter(seat)) {
+                RunCabinet(folder, seat, plan, seen);
+            }
+            const ssize_t written = ::write(ends[1], seen, sizeof(seen));
             ::_exit(written == sizeof(seen) ? 0 : 1);
         }
         ::close(ends[1]);
         pipes[static_cast<std::size_t>(i)] = ends[0];
     }
-    std::array<stCabinetRace, 2> seen{};
     for (int i = 0; i < 2; ++i) {
-        if (::read(pipes[static_cast<std::size_t>(i)], &seen[static_cast<std::size_t>(i)], sizeof(stCabinetRace)) !=
-            sizeof(stCabinetRace)) {
-            seen[static_cast<std::size_t>(i)] = stCabinetRace{};
+        std::array<stCabinetRace, RACES_MAX>& seen = out.seen[static_cast<std::size_t>(i)];
+        const auto size = static_cast<ssize_t>(sizeof(stCabinetRace) * RACES_MAX);
+        if (::read(pipes[static_cast<std::size_t>(i)], seen.data(), static_cast<std::size_t>(size)) != size) {
+            seen = {};
         }
         ::close(pipes[static_cast<std::size_t>(i)]);
         int status = 0;
         ::waitpid(children[static_cast<std::size_t>(i)], &status, 0);
     }
-    const stLinkRelayCounts counts = relay.stop();
-    std::printf("relay: %ld datagrams, %ld lost, %ld delayed\n", counts.datagrams, counts.lost, counts.delayed);
-    ASSERT_TRUE(counts.started) << "the relay could not open the hub's ports";
-    EXPECT_GT(counts.lost, 0);
-    EXPECT_GT(counts.delayed, 0);
+    out.relay = relay.stop();
+    std::printf("relay: %ld datagrams, %ld lost, %ld delayed\n", out.relay.datagrams, out.relay.lost,
+                out.relay.delayed);
+    return out;
+}
+
+// Both cabinets ran race `race` to the winner's finish and hold the same ranks and the
+// same finish time of the winner, the winner first.
+void ExpectSameFinish(const stCabinetRaces& races, int race, int winner)
+{
+    const std::string at = "race " + std::to_string(race + 1);
     for (int i = 0; i < 2; ++i) {
-        const stCabinetRace& s = seen[static_cast<std::size_t>(i)];
-        const std::string seat = "seat " + std::to_string(SEATS[i]);
+        const stCabinetRace& s = races.seen[static_cast<std::size_t>(i)][static_cast<std::size_t>(race)];
+        const std::string seat = at + ", seat " + std::to_string(SEATS[i]);
         ASSERT_TRUE(s.linked) << seat;
         EXPECT_TRUE(s.raced) << seat;
         EXPECT_TRUE(s.goal) << seat;
@@ -316,9 +367,47 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
         EXPECT_GT(s.raceFrames, FINISH_AFTER / 2) << seat;
         EXPECT_EQ(s.nonFinite, 0) << seat;
         EXPECT_TRUE(s.shotKept) << seat;
+        EXPECT_GT(s.winnerTime, 0.0f) << seat;
     }
-    EXPECT_EQ(std::vector<int>(seen[0].ranks, seen[0].ranks + 4), std::vector<int>(seen[1].ranks, seen[1].ranks + 4));
-    EXPECT_EQ(seen[0].ranks[2], 0) << "the first over the line wins";
+    const stCabinetRace& a = races.seen[0][static_cast<std::size_t>(race)];
+    const stCabinetRace& b = races.seen[1][static_cast<std::size_t>(race)];
+    EXPECT_EQ(std::vector<int>(a.ranks, a.ranks + 4), std::vector<int>(b.ranks, b.ranks + 4)) << at;
+    EXPECT_EQ(a.ranks[winner], 0) << at << ": the first over the line wins";
+    EXPECT_EQ(a.winnerTime, b.winnerTime) << at;
+}
+
+TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoughOneSendsNaN)
+{
+    stBattlePlan plan;
+    plan.corrupt = true;
+    const stCabinetRaces races = RaceCabinets(plan);
+    if (!races.spaces) {
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    }
+    ASSERT_TRUE(races.relay.started) << "the relay could not open the hub's ports";
+    EXPECT_GT(races.relay.lost, 0);
+    EXPECT_GT(races.relay.delayed, 0);
+    ExpectSameFinish(races, 0, plan.winner);
+}
+
+// Seat 2 wins a battle, and the same two cabinets race the next one, which seat 2 wins
+// again: nothing of the first race's end (the race-over bit of the master's record above
+// all) carries into the second, which both cabinets race to seat 2's finish.
+TEST(BattleRaceCabinets, TwoBattlesInARowEndAtTheSameFinishWithTheSameRanks)
+{
+    // Each cabinet starts the link's network thread and the races' fibers: the
+    // ThreadSanitizer suite runs the test.
+    NoteThreadStarted();
+    stBattlePlan plan;
+    plan.races = 2;
+    const stCabinetRaces races = RaceCabinets(plan);
+    if (!races.spaces) {
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    }
+    ASSERT_TRUE(races.relay.started) << "the relay could not open the hub's ports";
+    for (int race = 0; race < plan.races; ++race) {
+        ExpectSameFinish(races, race, plan.winner);
+    }
 }
 
 }  // namespace

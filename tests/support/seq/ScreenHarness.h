@@ -127,6 +127,8 @@ public:
     // The music and looping requests of frame `frame` ("music 8 0", "loop on"), in the
     // order asked.
     std::vector<std::string> musicAt(int frame) const;
+    // Every call of the sound library's recorder, of all kinds.
+    const SndCallRecorder& soundCalls() const { return *m_calls; }
 
 private:
     void record_(bool matrixStacksKept);

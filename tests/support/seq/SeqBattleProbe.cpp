@@ -89,3 +89,17 @@ void clSeqBattleProbe::startOwnWipeOut()
     constexpr int CRASH_WIPE_KIND = 1;
     m_race.m_pimpl->player->setWipe(true, 0.0f, CRASH_WIPE_KIND);
 }
+
+const clCarEffector& clSeqBattleProbe::seatEffector(int seat) const { return *m_race.m_pimpl->seat(seat).effector; }
+
+int clSeqBattleProbe::rivalSector(int rival) const
+{
+    return m_race.m_pimpl->rivals[static_cast<std::size_t>(rival)].sector;
+}
+
+int clSeqBattleProbe::trafficSector(int k) const { return m_race.m_pimpl->traffic[static_cast<std::size_t>(k)].sector; }
+
+float clSeqBattleProbe::rivalTireScroll(int rival) const
+{
+    return m_race.m_pimpl->rivals[static_cast<std::size_t>(rival)].model->getTireScroll();
+}

@@ -2,6 +2,7 @@
 
 #include "common/math/stVector3.h"
 
+class clCarEffector;
 class clConsoleGoalResult;
 class clEnemy;
 class clFiber;
@@ -54,6 +55,13 @@ public:
     const clShadow& rivalShadow(int rival) const;
     const clShadow& trafficShadow(int k) const;
     float seatTireLineRate(int seat) const;
+    // Seat 0..3's effect hub (present).
+    const clCarEffector& seatEffector(int seat) const;
+    // The road sector the race last found rival r and traffic slot k in (-1 none), and
+    // how far rival r's model has turned its tyres.
+    int rivalSector(int rival) const;
+    int trafficSector(int k) const;
+    float rivalTireScroll(int rival) const;
 
 private:
     clSeqBattle& m_race;
