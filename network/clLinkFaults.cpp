@@ -17,7 +17,7 @@ void clLinkFaults::note(emKind kind, int seat, int detail)
     if (kind < 0 || kind >= KIND_NUM || seat < 0 || seat >= SEAT_NUM) {
         return;
     }
-    m_counts[kind] += 1;
+    m_counts[kind][seat] += 1;
     stLine& line = m_lines[kind][seat];
     const double now = m_clock.now();
     if (!line.written || (line.folded == 0 && now - line.at >= LINE_SECONDS)) {
@@ -27,6 +27,15 @@ void clLinkFaults::note(emKind kind, int seat, int detail)
     }
     line.folded += 1;
     line.detail = detail;
+}
+
+long clLinkFaults::count(emKind kind) const
+{
+    long total = 0;
+    for (const std::atomic<long>& seat : m_counts[kind]) {
+        total += seat;
+    }
+    return total;
 }
 
 void clLinkFaults::flush()

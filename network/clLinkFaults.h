@@ -33,8 +33,9 @@ public:
     void note(emKind kind, int seat, int detail = 0);
     // Writes the folded lines whose second is over.
     void flush();
-    // Faults of `kind` noted since construction.
-    long count(emKind kind) const { return m_counts[kind]; }
+    // Faults of `kind` noted since construction, from every seat or from one.
+    long count(emKind kind) const;
+    long count(emKind kind, int seat) const { return m_counts[kind][seat]; }
 
 private:
     struct stLine {
@@ -48,5 +49,5 @@ private:
 
     clClockSource& m_clock;
     std::array<std::array<stLine, SEAT_NUM>, KIND_NUM> m_lines{};
-    std::array<std::atomic<long>, KIND_NUM> m_counts{};
+    std::array<std::array<std::atomic<long>, SEAT_NUM>, KIND_NUM> m_counts{};
 };

@@ -3,8 +3,13 @@
 // machine's sockets, the frame loop's link calls made 60 times a second, a relay between
 // them losing some of their datagrams and delaying the rest. Seats 0 and 2
 // enter one battle; seat 2's cabinet sends every seventh race record with NaN in its
-// posture and motion. Seat 2 is put over the line a few seconds into the race: both
-// cabinets end at that first finish and hold the same ranks, seat 2 first.
+// posture and motion, and in every other frame puts a finite value no cabinet sends
+// (the largest floats, 2^31) into one float of its race record and one float of a menu
+// server, menu master or master record it makes up for seat 0, every float of every
+// record in turn. Seat 2 is put over the line a few seconds into the race: both
+// cabinets end at that first finish and hold the same ranks, seat 2 first; seat 0's link
+// refused the made-up values, and neither cabinet refused anything the other sent in
+// earnest.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -13,8 +18,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -31,9 +38,10 @@
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLOpeningState.h"
 #include "tests/support/common/PictureFile.h"
-#include "tests/support/effect/ShadowTreeWriter.h"
 #include "tests/support/common/PixelProbe.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/effect/ShadowTreeWriter.h"
+#include "tests/support/network/BattleRecordFloats.h"
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
 #include "tests/support/network/LinkRelay.h"
@@ -75,6 +83,59 @@ struct stCabinetRace {
     int ranks[4] = {-9, -9, -9, -9};
     int nonFinite = 0;  // frames with a bike or rival off finite numbers
     bool shotKept = true;
+    int extremesSent = 0;   // floats set to a value no cabinet sends
+    long linkRefused = -1;  // records from the other cabinet its link refused; records naming another seat
+    long linkWrongSeat = -1;
+    long linkDropped = -1;
+    int raceRefused = -1;  // times its race found a received record off its course
+};
+
+// Seat 2's made-up values: frame k puts extreme k into one float of its race record
+// and one float of a made-up menu server, menu master or master record for seat 0.
+class clExtremes {
+public:
+    clExtremes() : m_data(FloatsOfDataRecord()), m_master(FloatsOfMasterRecord()) {}
+    int rounds() const { return static_cast<int>(m_master.size() + 2); }
+
+    // Sets the race record's float for frame k, sends the made-up record and returns
+    // what to put back after the record has gone.
+    std::function<void()> apply(int k, clBattle& battle)
+    {
+        const float value = VALUES[static_cast<std::size_t>(k) / m_data.size() % std::size(VALUES)];
+        _battledata& data = battle.getData();
+        const stRecordFloat& field = m_data[static_cast<std::size_t>(k) % m_data.size()];
+        float kept = 0.0f;
+        std::memcpy(&kept, reinterpret_cast<const char*>(&data) + field.offset, sizeof(kept));
+        PutFloat(data, field.offset, value);
+        sendMadeUp_(k, battle, value);
+        return [&data, field, kept] { PutFloat(data, field.offset, kept); };
+    }
+
+private:
+    static constexpr float VALUES[] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                                       2147483648.0f};
+
+    void sendMadeUp_(int k, clBattle& battle, float value)
+    {
+        const std::size_t round = static_cast<std::size_t>(k) % static_cast<std::size_t>(rounds());
+        if (round < m_master.size()) {
+            _battlemaster master = battle.getMasterRing().current();
+            PutFloat(master, m_master[round].offset, value);
+            battle.send(0, reinterpret_cast<char*>(&master), clBattle::MASTER_SIZE);
+        } else if (round == m_master.size()) {
+            _battlemenuserver menuServer = battle.getReciveMenuServer();
+            menuServer.setSeat(2);
+            PutFloat(menuServer, TimerOfMenuServer().offset, value);
+            battle.send(0, reinterpret_cast<char*>(&menuServer), clBattle::MENU_SERVER_SIZE);
+        } else {
+            _battlemenumaster menuMaster = battle.getReciveMenuMaster();
+            PutFloat(menuMaster, TimerOfMenuMaster().offset, value);
+            battle.send(0, reinterpret_cast<char*>(&menuMaster), clBattle::MENU_MASTER_SIZE);
+        }
+    }
+
+    std::vector<stRecordFloat> m_data;
+    std::vector<stRecordFloat> m_master;
 };
 
 bool Finite(const stVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -103,11 +164,18 @@ public:
         clBattle::destroy();
     }
 
-    void frame(const std::function<void()>& beforeSending = {})
+    // `aroundSending` may change this cabinet's records just before the battle state
+    // sends them, and gives what puts them back after.
+    void frame(const std::function<void()>& beforeSending = {},
+               const std::function<std::function<void()>()>& aroundSending = {})
     {
         m_link.update();
         if (m_frame >= BATTLE_DELAY_FRAMES) {
+            const std::function<void()> putBack = aroundSending ? aroundSending() : std::function<void()>{};
             battle().update();
+            if (putBack) {
+                putBack();
+            }
         }
         m_harness->frame();
         if (beforeSending) {
@@ -175,14 +243,17 @@ public:
                 clLap::getStLap(probe.seatRunner(2))->goal = true;
             }
             const bool corrupt = m_seat == 2 && seen.raceFrames > 0 && seen.raceFrames % CORRUPT_EVERY == 0;
-            frame([&] {
-                if (corrupt) {
-                    _battledata& data = battle().getData();
-                    data.posture[9] = nan;
-                    data.player.position[0] = nan;
-                    data.speed = nan;
-                }
-            });
+            const bool extreme = m_seat == 2 && seen.raceFrames > 0 && !corrupt;
+            frame(
+                [&] {
+                    if (corrupt) {
+                        _battledata& data = battle().getData();
+                        data.posture[9] = nan;
+                        data.player.position[0] = nan;
+                        data.speed = nan;
+                    }
+                },
+                [&] { return extreme ? m_extremes.apply(seen.extremesSent++, battle()) : std::function<void()>{}; });
             if (!m_harness->manager().getMember()) {
                 break;
             }
@@ -196,6 +267,7 @@ public:
                 seen.nonFinite += Finite(probe.rivalPosition(rival)) ? 0 : 1;
             }
         }
+        seen.raceRefused = probe.refusedRecords();
         seen.raced = !m_harness->manager().getMember();
         seen.goal = work.isGoal();
         seen.timeUp = work.isTimeUp();
@@ -205,6 +277,7 @@ public:
     }
 
     int frameCount() const { return m_frame; }
+    const clLinkFaults& faults() const { return m_link.getFaults(); }
 
 private:
     clBattle& battle() { return *clBattle::getInstance(); }
@@ -233,6 +306,7 @@ private:
     bool m_paced = true;
     clNetwork m_link;
     std::unique_ptr<ScreenHarness> m_harness;
+    clExtremes m_extremes;
 };
 
 stCabinetRace RunCabinet(const std::filesystem::path& folder, int seat)
@@ -249,14 +323,19 @@ stCabinetRace RunCabinet(const std::filesystem::path& folder, int seat)
     if (seen.linked) {
         cabinet.race(seen);
     }
-    std::printf("seat %d: entered at frame %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d\n", seat,
-                seen.enteredAt, seen.raced, seen.goal, seen.raceFrames, seen.ranks[0], seen.ranks[1], seen.ranks[2],
-                seen.ranks[3]);
+    seen.linkRefused = cabinet.faults().count(clLinkFaults::REFUSED, seat == 0 ? 2 : 0);
+    seen.linkWrongSeat = cabinet.faults().count(clLinkFaults::WRONG_SEAT);
+    seen.linkDropped = cabinet.faults().count(clLinkFaults::BUFFER_OVER);
+    std::printf(
+        "seat %d: entered at frame %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d; %d extremes sent, "
+        "%ld records refused by the link, %d times by the race\n",
+        seat, seen.enteredAt, seen.raced, seen.goal, seen.raceFrames, seen.ranks[0], seen.ranks[1], seen.ranks[2],
+        seen.ranks[3], seen.extremesSent, seen.linkRefused, seen.raceRefused);
     std::fflush(stdout);
     return seen;
 }
 
-TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoughOneSendsNaN)
+TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoughOneSendsNaNAndExtremes)
 {
     LinkNamespaces spaces(NAMESPACES, LinkNamespaces::RELAY);
     if (!spaces.isReady()) {
@@ -319,6 +398,17 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
     }
     EXPECT_EQ(std::vector<int>(seen[0].ranks, seen[0].ranks + 4), std::vector<int>(seen[1].ranks, seen[1].ranks + 4));
     EXPECT_EQ(seen[0].ranks[2], 0) << "the first over the line wins";
+    // Seat 2 went through every float of every record with an extreme value.
+    const clExtremes extremes;
+    EXPECT_GE(seen[1].extremesSent, extremes.rounds());
+    EXPECT_GE(seen[1].extremesSent, static_cast<int>(FloatsOfDataRecord().size()));
+    EXPECT_GT(seen[0].linkRefused, extremes.rounds()) << "seat 0 refused the made-up values";
+    EXPECT_EQ(seen[1].linkRefused, 0) << "seat 2 refused nothing seat 0 sent";
+    EXPECT_EQ(seen[1].raceRefused, 0) << "seat 2's race refused nothing seat 0 sent";
+    for (const stCabinetRace& s : seen) {
+        EXPECT_EQ(s.linkWrongSeat, 0);
+        EXPECT_EQ(s.linkDropped, 0) << "no datagram without room, not even in the unpaced frames of the result";
+    }
 }
 
 }  // namespace
