@@ -54,7 +54,7 @@ void StepRemoteBike(clPlayerBike& bike, const _battledata& record)
     bike.update(record.steerInput, record.throttleInput, record.brakeInput, true, (record.triggers & 1) != 0,
                 (record.triggers & 2) != 0, (record.triggers & 4) != 0, record.rubber, record.trackLap, false, true);
     bike.push();
-    Require(bike.getBurningTurnDash() >= 0);
+    Require(bike.getBurningturnDash() >= 0);
 }
 
 }  // namespace
