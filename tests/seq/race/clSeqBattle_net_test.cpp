@@ -3,10 +3,11 @@
 // machine's sockets, the frame loop's link calls made 60 times a second, a relay between
 // them losing some of their datagrams and delaying the rest. Seats 0 and 2
 // enter one battle; seat 2's cabinet sends every seventh race record with NaN in its
-// posture and motion, and in every other frame puts a finite value no cabinet sends
-// (the largest floats, 2^31) into one float of its race record and one float of a menu
-// server, menu master or master record it makes up for seat 0, every float of every
-// record in turn. Seat 2 is put over the line a few seconds into the race: both
+// posture and motion, and every race record but the one before each of those with a
+// finite value no cabinet sends (the largest floats, 2^31) in one float, with one float
+// of a menu server, menu master or master record it makes up for seat 0, every float of
+// every record in turn: seat 0 sees seat 2's bike through one race record in seven.
+// Seat 2 is put over the line a few seconds into the race: both
 // cabinets end at that first finish and hold the same ranks, seat 2 first; seat 0's link
 // refused the made-up values, and neither cabinet refused anything the other sent in
 // earnest.
@@ -257,6 +258,8 @@ public:
             if (!m_harness->manager().getMember()) {
                 break;
             }
+            // Read while the race lives: its fiber frees it when the result is over.
+            seen.raceRefused = probe.refusedRecords();
             goalFrames += work.isGoal() ? 1 : 0;
             m_paced = goalFrames <= RESULT_TAKEN_BY;
             keepShot_(goalFrames, seen);
@@ -267,7 +270,6 @@ public:
                 seen.nonFinite += Finite(probe.rivalPosition(rival)) ? 0 : 1;
             }
         }
-        seen.raceRefused = probe.refusedRecords();
         seen.raced = !m_harness->manager().getMember();
         seen.goal = work.isGoal();
         seen.timeUp = work.isTimeUp();
