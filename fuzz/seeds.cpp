@@ -249,10 +249,13 @@ void JvsSeeds()
 }  // namespace
 
 // Datagrams of one cabinet to its peers: a keep-alive, a menu record and a race record,
-// the race record split over two datagrams, and one of another seat.
+// the race record split over two datagrams, and one of another seat; then records with
+// numbers no cabinet sends (a rider's engine at 3e38 rpm, a menu timer as large, a
+// rival's lean of 2^31), which the battle state refuses.
 void LinkSeeds()
 {
     _battlemenudata menu;
+    menu.setSeat(1);
     _battledata data;
     clearBATTLEdata(&data);
     data.setSeat(1);
@@ -269,6 +272,21 @@ void LinkSeeds()
     datagram(1, run.substr(100));
     datagram(2, SealedPacket(_battleserver{}) + std::string(1, '\xFC'));
     Seed("link_recive", "datagrams", input);
+
+    input.clear();
+    const float huge = 3.0e38f;
+    egData engine = nsBattlePlayer::DecodeEngine(data.player.engine);
+    engine.rpm = huge;
+    nsBattlePlayer::EncodeEngine(engine, data.player.engine);
+    _battlemenuserver menuServer;
+    menuServer.setSeat(0);
+    menuServer.timer = huge;
+    _battlemaster master;
+    clearBATTLEmaster(&master);
+    master.enemy[1].lean = 2147483648.0f;
+    datagram(1, SealedPacket(data));
+    datagram(0, SealedPacket(menuServer) + SealedPacket(master));
+    Seed("link_recive", "out_of_range", input);
 }
 
 void RaceRecordSeeds()

@@ -1,7 +1,5 @@
 #include "network/BattleRecords.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "common/file/clFileSaveSystem.h"
@@ -62,30 +60,13 @@ bool ClearRecord(T* record)
     return ClearRecord(record, [](T&, const T&) {});
 }
 
-bool AllFinite(const float* values, std::size_t count)
-{
-    return std::all_of(values, values + count, [](float value) { return std::isfinite(value); });
-}
+// The entry timer starts at 15 s and counts down by 1/60 s a frame while an entry is
+// asked for; the count-down stops changing a float at -2^19, where the step is less
+// than half the float's spacing.
+constexpr float TIMER_START = 15.0f;
+constexpr float TIMER_FLOOR = -524288.0f;
 
-template <std::size_t tCount>
-bool AllFinite(const float (&values)[tCount])
-{
-    return AllFinite(values, tCount);
-}
-
-bool IsFinitePlayer(const _battleplayer& player)
-{
-    return AllFinite(player.aim) && AllFinite(player.crashVector) && AllFinite(player.position) &&
-           AllFinite(player.velocity);
-}
-
-// A rival's snapshot is floats from its posture to its lean.
-bool IsFiniteEnemy(const _battleenemy& enemy)
-{
-    float values[(offsetof(_battleenemy, lean) + sizeof(float)) / sizeof(float)];
-    std::memcpy(values, &enemy, sizeof(values));
-    return AllFinite(values);
-}
+bool IsTimer(float seconds) { return nsBattleLimits::Within(seconds, TIMER_FLOOR, TIMER_START); }
 
 }  // namespace
 
@@ -144,24 +125,23 @@ uint16_t HeaderCheckSum(const char* packet)
     return static_cast<uint16_t>(static_cast<uint8_t>(packet[2]) | (static_cast<uint8_t>(packet[3]) << 8));
 }
 
-bool IsFinite(const _battlemenuserver& record) { return std::isfinite(record.timer); }
+bool IsPlausible(const _battlemenuserver& record) { return IsTimer(record.timer); }
 
-bool IsFinite(const _battlemenumaster& record) { return std::isfinite(record.timer); }
+bool IsPlausible(const _battlemenumaster& record) { return IsTimer(record.timer); }
 
-bool IsFinite(const _battledata& record)
+bool IsPlausible(const _battledata& record, const nsBattleLimits::stWorldBox& box)
 {
-    const float motion[] = {record.speed,    record.steer,  record.steerInput, record.throttleInput, record.brakeInput,
-                            record.topSpeed, record.rubber, record.raceClock,  record.goalTime,      record.distance};
-    return AllFinite(motion) && AllFinite(record.posture) && AllFinite(record.bikeHitForce) &&
-           AllFinite(record.bikeHitCorrection) && AllFinite(record.carHitCorrection) && AllFinite(record.carHitForce) &&
-           IsFinitePlayer(record.player);
-}
-
-bool IsFinite(const _battlemaster& record)
-{
-    return AllFinite(&record.trafficPos[0][0], 2 * _battlemaster::TRAFFIC_NUM) &&
-           AllFinite(&record.trafficTarget[0][0], 2 * _battlemaster::TRAFFIC_NUM) && AllFinite(record.trafficSpeed) &&
-           IsFiniteEnemy(record.enemy[0]) && IsFiniteEnemy(record.enemy[1]);
+    using namespace nsBattleLimits;
+    const float speed = SPEED_MAX * _battledata::SPEED_SHARE;
+    const float steer = _battledata::STEER_SHARE;
+    return Within(record.speed, -speed, speed) && Within(record.steer, -steer, steer) &&
+           Within(record.steerInput, -1.0f, 1.0f) && Within(record.throttleInput, 0.0f, 1.0f) &&
+           Within(record.brakeInput, 0.0f, 1.0f) && IsPosture(record.posture, box) &&
+           Within(record.topSpeed, 0.0f, SPEED_MAX) && Within(record.rubber, 0.0f, RUBBER_MAX) &&
+           IsPlausible(record.player, box) && AllWithin(record.bikeHitForce, SPEED_MAX) &&
+           AllWithin(record.bikeHitCorrection, REVISE_MAX) && Within(record.raceClock, -RACE_TIME_MAX, RACE_TIME_MAX) &&
+           Within(record.goalTime, -1.0f, RACE_TIME_MAX) && Within(record.distance, -DISTANCE_MAX, DISTANCE_MAX) &&
+           AllWithin(record.carHitCorrection, REVISE_MAX) && AllWithin(record.carHitForce, SPEED_MAX);
 }
 
 _battleplayer DefaultPlayer()

@@ -5,6 +5,7 @@
 
 #include "network/BattleMenuData.h"
 #include "network/BitField.h"
+#include "race/BattleLimits.h"
 #include "race/BattlePlayer.h"
 
 // The battle records the linked cabinets exchange besides the menu record, as they lie in
@@ -81,6 +82,9 @@ static_assert(sizeof(_battleserver) == 12);
 // 108. The flag byte at 8: bits 0-2 sender seat, 3 race start synchronised.
 struct _battledata {
     static constexpr uint8_t ID = 0x0A;
+    // The record carries the bike's speed (km/h) and steering scaled by these.
+    static constexpr float SPEED_SHARE = 0.003f;
+    static constexpr float STEER_SHARE = 0.5f;
 
     int getSeat() const { return nsBitField::Get(flags, 0, 3); }
     void setSeat(int seat) { nsBitField::Set(flags, 0, 3, seat); }
@@ -164,13 +168,14 @@ void Seal(char* packet, int length);
 // The checksum the header carries.
 uint16_t HeaderCheckSum(const char* packet);
 
-// Whether every float field of a received record is a finite number: a record with one
-// that is not (a NaN posture, an infinite timer) is dropped at receipt, as one with a
-// wrong checksum is, so that no such value reaches a screen or a race.
-bool IsFinite(const _battlemenuserver& record);
-bool IsFinite(const _battlemenumaster& record);
-bool IsFinite(const _battledata& record);
-bool IsFinite(const _battlemaster& record);
+// Whether every float of a received record is one the game can put there (menu timers
+// count down from 15 s; the race record's lie within the limits of nsBattleLimits, its
+// positions within `box`): a record with any other (a NaN posture, a timer of 3e38) is
+// not taken, as one with a wrong checksum is not, so that no such value reaches a screen
+// or a race. The master record's check is nsBattleLimits::IsPlausible.
+bool IsPlausible(const _battlemenuserver& record);
+bool IsPlausible(const _battlemenumaster& record);
+bool IsPlausible(const _battledata& record, const nsBattleLimits::stWorldBox& box);
 
 // The rider snapshot of a reset race record: the burning turn's and the physics
 // control block's start values.

@@ -407,68 +407,74 @@ void clBattle::mergeMenuServer_()
     }
 }
 
-void clBattle::reciveBATTLEserver(const _battleserver& record)
+bool clBattle::reciveBATTLEserver(const _battleserver& record)
 {
     std::lock_guard<std::mutex> lock(m_recive_lock);
     m_net->server.first() = record;
     m_net->serverReceived = true;
+    return true;
 }
 
-void clBattle::reciveBATTLEmaster(const _battlemaster& record)
+bool clBattle::reciveBATTLEmaster(const _battlemaster& record)
 {
-    if (!nsBattleRecord::IsFinite(record)) {
-        return;
+    if (!nsBattleLimits::IsPlausible(record, nsBattleLimits::WORLD_BOX)) {
+        return false;
     }
     std::lock_guard<std::mutex> lock(m_recive_lock);
     m_net->master.insert(record, [](const _battlemaster& queued, const _battlemaster& arrived) {
         return FrameOf(queued) < FrameOf(arrived);
     });
+    return true;
 }
 
-void clBattle::reciveBATTLEdata(const _battledata& record)
+bool clBattle::reciveBATTLEdata(const _battledata& record)
 {
     const int seat = record.getSeat();
-    if (!isSeat_(seat) || !nsBattleRecord::IsFinite(record)) {
-        return;
+    if (!isSeat_(seat) || !nsBattleRecord::IsPlausible(record, nsBattleLimits::WORLD_BOX)) {
+        return false;
     }
     std::lock_guard<std::mutex> lock(m_recive_lock);
     stNetworkSide& net = *m_net;
     if (net.dataReceived[seat]) {
         // One record a seat between copies: a late older one goes, a newer replaces.
         if (record.frame < net.dataFrame[seat]) {
-            return;
+            return true;
         }
         net.data[seat].dropNewest();
     }
     net.data[seat].push(record);
     net.dataReceived[seat] = true;
     net.dataFrame[seat] = record.frame;
+    return true;
 }
 
-void clBattle::reciveBATTLEmenuServer(const _battlemenuserver& record)
+bool clBattle::reciveBATTLEmenuServer(const _battlemenuserver& record)
 {
     const int seat = record.getSeat();
-    if (!isSeat_(seat) || !nsBattleRecord::IsFinite(record)) {
-        return;
+    if (!isSeat_(seat) || !nsBattleRecord::IsPlausible(record)) {
+        return false;
     }
     std::lock_guard<std::mutex> lock(m_recive_lock);
     m_net->menuServer[seat] = record;
     m_net->menuServerTimer[seat] = MENU_SERVER_FRAMES;
+    return true;
 }
 
-void clBattle::reciveBATTLEmenuMaster(const _battlemenumaster& record)
+bool clBattle::reciveBATTLEmenuMaster(const _battlemenumaster& record)
 {
-    if (!nsBattleRecord::IsFinite(record)) {
-        return;
+    if (!nsBattleRecord::IsPlausible(record)) {
+        return false;
     }
     std::lock_guard<std::mutex> lock(m_recive_lock);
     m_net->menuMaster = record;
+    return true;
 }
 
-void clBattle::reciveBATTLEmenuData(const _battlemenudata& record)
+bool clBattle::reciveBATTLEmenuData(const _battlemenudata& record)
 {
     std::lock_guard<std::mutex> lock(m_recive_lock);
     m_net->menu[record.getSeat()] = record;
+    return true;
 }
 
 void clBattle::send(int seat, char* record, unsigned short length)

@@ -91,13 +91,16 @@ public:
     // Copies the network side to the game side (called by `update`).
     void readReciveBuffer();
 
-    // Called on the network thread, each under the receive lock.
-    void reciveBATTLEserver(const _battleserver& record) override;
-    void reciveBATTLEmaster(const _battlemaster& record) override;
-    void reciveBATTLEdata(const _battledata& record) override;
-    void reciveBATTLEmenuServer(const _battlemenuserver& record) override;
-    void reciveBATTLEmenuMaster(const _battlemenumaster& record) override;
-    void reciveBATTLEmenuData(const _battlemenudata& record) override;
+    // Called on the network thread, each under the receive lock. False for a record
+    // refused: one whose numbers the game cannot produce (nsBattleRecord::IsPlausible,
+    // positions anywhere in the world), or whose seat is none; an older data record
+    // that arrives late is dropped as the rings want, but not refused.
+    bool reciveBATTLEserver(const _battleserver& record) override;
+    bool reciveBATTLEmaster(const _battlemaster& record) override;
+    bool reciveBATTLEdata(const _battledata& record) override;
+    bool reciveBATTLEmenuServer(const _battlemenuserver& record) override;
+    bool reciveBATTLEmenuMaster(const _battlemenumaster& record) override;
+    bool reciveBATTLEmenuData(const _battlemenudata& record) override;
 
     // Seals a record of `length` bytes (the frame counter and the checksum into its
     // header) and queues it for a seat, for seats 0..3 in order, or for every seat of

@@ -7,8 +7,10 @@
 
 // What the link asks of the linked battle state: whether one exists (the registration),
 // this cabinet's seat, whether a new server record has just come in, and the six
-// received battle records, each whole with its header. The battle state registers it;
-// without one the link leaves received bytes waiting and dispatches nothing.
+// received battle records, each whole with its header, each answering whether the state
+// took it (it refuses a record whose numbers the game cannot produce). The battle state
+// registers it; without one the link leaves received bytes waiting and dispatches
+// nothing.
 //
 // The network thread looks the state up and hands it records as one step under the
 // presence lock, which the state's creation and destruction take too: a state being
@@ -28,10 +30,10 @@ public:
     virtual bool isServerPacket() const = 0;
 
     // Called on the network thread.
-    virtual void reciveBATTLEserver(const _battleserver& record) = 0;
-    virtual void reciveBATTLEmaster(const _battlemaster& record) = 0;
-    virtual void reciveBATTLEdata(const _battledata& record) = 0;
-    virtual void reciveBATTLEmenuServer(const _battlemenuserver& record) = 0;
-    virtual void reciveBATTLEmenuMaster(const _battlemenumaster& record) = 0;
-    virtual void reciveBATTLEmenuData(const _battlemenudata& record) = 0;
+    virtual bool reciveBATTLEserver(const _battleserver& record) = 0;
+    virtual bool reciveBATTLEmaster(const _battlemaster& record) = 0;
+    virtual bool reciveBATTLEdata(const _battledata& record) = 0;
+    virtual bool reciveBATTLEmenuServer(const _battlemenuserver& record) = 0;
+    virtual bool reciveBATTLEmenuMaster(const _battlemenumaster& record) = 0;
+    virtual bool reciveBATTLEmenuData(const _battlemenudata& record) = 0;
 };

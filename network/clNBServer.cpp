@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "common/system/clClock.h"
-#include "common/system/clLog.h"
 #include "common/system/nsThreadConf.h"
+#include "network/clLinkFaults.h"
 #include "network/clNetwork.h"
 #include "network/clReciver.h"
 
@@ -34,8 +34,8 @@ std::string DottedText(uint32_t address)
 }  // namespace
 
 clNBServer::clNBServer(clReciver& reciver, const std::array<std::string, SEAT_NUM>& addresses,
-                       clUdpSocketFactory& sockets)
-    : m_reciver(reciver), m_addresses(addresses), m_sockets(sockets)
+                       clUdpSocketFactory& sockets, clLinkFaults& faults)
+    : m_reciver(reciver), m_addresses(addresses), m_sockets(sockets), m_faults(faults)
 {
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         m_send[seat].socket = m_sockets.open();
@@ -96,6 +96,7 @@ void clNBServer::threadFunction_(clClockSource& clock)
 void clNBServer::tick()
 {
     recive_();
+    m_faults.flush();
     if (m_alive_phase > 0) {
         --m_alive_phase;
     } else {
@@ -211,9 +212,10 @@ void clNBServer::recive_()
     for (stReciveSide& side : m_recv) {
         side.heard = false;
     }
+    int budget = READ_MAX;
     for (stReciveSide& side : m_recv) {
         if (side.open) {
-            readSocket_(*side.socket);
+            readSocket_(*side.socket, budget);
         }
     }
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
@@ -221,9 +223,9 @@ void clNBServer::recive_()
     }
 }
 
-void clNBServer::readSocket_(clUdpSocket& socket)
+void clNBServer::readSocket_(clUdpSocket& socket, int& budget)
 {
-    while (true) {
+    for (; budget > 0; --budget) {
         uint32_t source = 0;
         bool ipv4 = false;
         const int length = socket.receive(m_datagram.data(), RECIVE_SIZE, source, ipv4);
@@ -239,7 +241,11 @@ void clNBServer::readSocket_(clUdpSocket& socket)
         stReciveSide& side = m_recv[seat];
         side.heard = true;
         if (length > RECIVE_SIZE - side.fill) {
-            Log() << "buffer over:" << seat << '\n';
+            hear_(seat);
+            pass_(seat);
+        }
+        if (length > RECIVE_SIZE - side.fill) {
+            m_faults.note(clLinkFaults::BUFFER_OVER, seat);
             continue;
         }
         std::memcpy(side.area.data() + side.fill, m_datagram.data(), static_cast<std::size_t>(length));
@@ -262,12 +268,7 @@ void clNBServer::updateSeat_(int seat)
 {
     stReciveSide& side = m_recv[seat];
     if (side.heard) {
-        std::lock_guard<std::mutex> lock(m_send_lock);
-        if (m_send[seat].state != 3) {
-            m_send[seat].state = 3;
-            side.open = true;
-            m_reciver.connect(static_cast<unsigned int>(seat));
-        }
+        hear_(seat);
         side.silence = m_lost_ticks;
     } else if (side.open) {
         if (side.silence <= 0) {
@@ -283,6 +284,25 @@ void clNBServer::updateSeat_(int seat)
             --side.silence;
         }
     }
+    pass_(seat);
+}
+
+// A seat heard for the first time since it was lost is reported connected.
+void clNBServer::hear_(int seat)
+{
+    std::lock_guard<std::mutex> lock(m_send_lock);
+    if (m_send[seat].state != 3) {
+        m_send[seat].state = 3;
+        m_recv[seat].open = true;
+        m_reciver.connect(static_cast<unsigned int>(seat));
+    }
+}
+
+// What the seat's area holds goes to the receiver, which keeps it all unless there is
+// no battle state.
+void clNBServer::pass_(int seat)
+{
+    stReciveSide& side = m_recv[seat];
     if (side.open && side.fill > 0 && m_reciver.recive(static_cast<unsigned int>(seat), side.area.data(), side.fill)) {
         side.fill = 0;
     }

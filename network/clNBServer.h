@@ -12,6 +12,7 @@
 #include "network/clUdpSocket.h"
 
 class clClockSource;
+class clLinkFaults;
 class clReciver;
 
 // The link's transport: a send socket, a 1500-byte send buffer and a receive socket for
@@ -20,6 +21,14 @@ class clReciver;
 // known by its datagrams' source address alone. A seat heard is reported connected to
 // the receiver; one silent for 151 ticks in a row is reported lost. The thread is
 // stopped and joined before anything it uses goes away.
+//
+// A tick hands every datagram it reads on: when a seat's receive area has no room for
+// the next one, what the area holds goes to the receiver first, so that a burst (the
+// frames a cabinet runs at once to catch up after a slow one, each sending its records)
+// loses nothing; only while there is no battle state to take them do bytes wait, and
+// then a datagram without room is dropped ("buffer over:"). A tick reads at most
+// READ_MAX datagrams, so that a flood cannot hold the receive lock (which a reset of the
+// link waits on) for longer than that: the rest wait in the socket for the next tick.
 class clNBServer {
 public:
     static constexpr int SEAT_NUM = 4;
@@ -28,10 +37,15 @@ public:
     static constexpr int SEND_SIZE = 1500;
     static constexpr uint16_t PORT = 10001;
     static constexpr int64_t TICK_NS = 16666666;
+    // Far more than every seat sends in a tick, even in a catch-up burst, and more than the
+    // system's receive queue of a socket holds.
+    static constexpr int READ_MAX = 512;
 
     // `addresses`: the seats' dotted addresses, each already checked; "" for a seat
     // without one, which is sent nothing and never heard.
-    clNBServer(clReciver& reciver, const std::array<std::string, SEAT_NUM>& addresses, clUdpSocketFactory& sockets);
+    // Drops and bad datagrams go to `faults`.
+    clNBServer(clReciver& reciver, const std::array<std::string, SEAT_NUM>& addresses, clUdpSocketFactory& sockets,
+               clLinkFaults& faults);
     ~clNBServer();
     clNBServer(const clNBServer&) = delete;
     clNBServer& operator=(const clNBServer&) = delete;
@@ -78,9 +92,12 @@ private:
 
     void threadFunction_(clClockSource& clock);
     void recive_();
-    void readSocket_(clUdpSocket& socket);
+    // Reads datagrams until the socket is empty or `budget` is spent.
+    void readSocket_(clUdpSocket& socket, int& budget);
     int seatOf_(uint32_t source) const;
     void updateSeat_(int seat);
+    void hear_(int seat);
+    void pass_(int seat);
     void sendAlive_();
     bool isSeat_(int seat) const { return seat >= 0 && seat < SEAT_NUM; }
     uint32_t destination_(int seat) const;
@@ -88,6 +105,7 @@ private:
     clReciver& m_reciver;
     std::array<std::string, SEAT_NUM> m_addresses;
     clUdpSocketFactory& m_sockets;
+    clLinkFaults& m_faults;
     int m_alive_phase = 1;
     bool m_send_flag = false;
     int m_lost_ticks = LOST_TICKS;  // under m_recv_lock

@@ -8,6 +8,7 @@
 #include "common/system/clLog.h"
 #include "network/clIPConflictChecker.h"
 #include "network/clLinkBattle.h"
+#include "network/clLinkFaults.h"
 #include "network/clNBServer.h"
 #include "network/clReciver.h"
 #include "network/clSystemUdpSocket.h"
@@ -47,8 +48,9 @@ void clNetwork::construct_(clUdpSocketFactory& sockets, clClockSource& clock, bo
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         m_addresses[seat] = CheckedAddress(seat);
     }
-    m_reciver = std::make_unique<clReciver>(SEAT_NUM, AREA_SIZE);
-    m_server = std::make_unique<clNBServer>(*m_reciver, m_addresses, sockets);
+    m_faults = std::make_unique<clLinkFaults>(clock);
+    m_reciver = std::make_unique<clReciver>(SEAT_NUM, AREA_SIZE, *m_faults);
+    m_server = std::make_unique<clNBServer>(*m_reciver, m_addresses, sockets, *m_faults);
     if (startThread) {
         m_server->startThread(clock);
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/system/teSingleton.h"
+#include "network/clLinkFaults.h"
 
 class clClockSource;
 class clIPConflictChecker;
@@ -72,6 +73,8 @@ public:
     // IPv4 address.
     const std::string& getAddress(int seat) const;
     clNBServer& getServer();
+    // What the link dropped as bad or without room.
+    const clLinkFaults& getFaults() const { return *m_faults; }
 
 private:
     struct stSeat {
@@ -96,6 +99,7 @@ private:
 
     teSingletonRegistration<clNetwork> m_registration{this};
     std::array<std::string, SEAT_NUM> m_addresses;
+    std::unique_ptr<clLinkFaults> m_faults;
     std::unique_ptr<clReciver> m_reciver;
     std::unique_ptr<clNBServer> m_server;
     std::unique_ptr<clIPConflictChecker> m_checker;

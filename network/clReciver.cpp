@@ -3,42 +3,58 @@
 #include <cstring>
 #include <vector>
 
-#include "common/system/clLog.h"
 #include "network/clLinkBattle.h"
+#include "network/clLinkFaults.h"
 #include "network/clNetwork.h"
 
 namespace {
 
-void ReciveAlivePacket(int, const char*) {}
+using emTaken = stRecivePacket::emTaken;
 
-void ReciveConflictPacket(int seat, const char*)
+emTaken ReciveAlivePacket(int, const char*) { return stRecivePacket::TAKEN; }
+
+emTaken ReciveConflictPacket(int seat, const char*)
 {
     if (clNetwork* link = clNetwork::getInstance()) {
         link->setConflict(seat);
     }
+    return stRecivePacket::TAKEN;
 }
 
-void ReciveTestModePacket(int seat, const char*)
+emTaken ReciveTestModePacket(int seat, const char*)
 {
     if (clNetwork* link = clNetwork::getInstance()) {
         link->setTestMode(seat);
     }
+    return stRecivePacket::TAKEN;
 }
 
-// Copies the packet into its record and hands it to the battle state.
-template <class tRecord, void (clLinkBattle::*tHandle)(const tRecord&)>
-void ReciveRecord(int, const char* packet)
+// The seat a record names as its sender; -1 for the records that name none (the server,
+// master and menu master records).
+template <class tRecord>
+int NamedSeat(const tRecord& record)
 {
-    tRecord record;
-    std::memcpy(static_cast<void*>(&record), packet, sizeof(record));
-    if (clLinkBattle* battle = clLinkBattle::getInstance()) {
-        (battle->*tHandle)(record);
+    if constexpr (requires { record.getSeat(); }) {
+        return record.getSeat();
+    } else {
+        return -1;
     }
 }
 
-// Where the unknown-packet message says it comes from.
-constexpr const char* ERROR_SOURCE = "network/reciver";
-constexpr int ERROR_LINE = 285;
+// Copies the packet into its record and hands it to the battle state, unless the record
+// names another sender than the seat it came from.
+template <class tRecord, bool (clLinkBattle::*tHandle)(const tRecord&)>
+emTaken ReciveRecord(int seat, const char* packet)
+{
+    tRecord record;
+    std::memcpy(static_cast<void*>(&record), packet, sizeof(record));
+    const int named = NamedSeat(record);
+    if (named >= 0 && named != seat) {
+        return stRecivePacket::WRONG_SEAT;
+    }
+    clLinkBattle* battle = clLinkBattle::getInstance();
+    return battle == nullptr || (battle->*tHandle)(record) ? stRecivePacket::TAKEN : stRecivePacket::REFUSED;
+}
 
 }  // namespace
 
@@ -64,12 +80,15 @@ struct clReciver::stPimpl {
         std::vector<char> area;
         int held = 0;
     };
-    int areaSize;
+    explicit stPimpl(clLinkFaults& linkFaults) : faults(linkFaults) {}
+
+    clLinkFaults& faults;
+    int areaSize = 0;
     std::vector<stBuffer> buffers;
     std::vector<stRecivePacket> functions{std::begin(ReciveList), std::end(ReciveList)};
 };
 
-clReciver::clReciver(int seats, int areaSize) : m_pimpl(std::make_unique<stPimpl>())
+clReciver::clReciver(int seats, int areaSize, clLinkFaults& faults) : m_pimpl(std::make_unique<stPimpl>(faults))
 {
     m_pimpl->areaSize = areaSize > 0 ? areaSize : 0;
     m_pimpl->buffers.resize(seats > 0 ? static_cast<std::size_t>(seats) : 0);
@@ -126,13 +145,24 @@ int clReciver::readData_(int seat, const char* packet, int remaining)
         if (remaining < entry.length) {
             return -1;
         }
-        if (id >= 0x80 || nsBattleRecord::CheckSum(packet, entry.length) == nsBattleRecord::HeaderCheckSum(packet)) {
-            entry.handler(seat, packet);
+        if (id < 0x80 && nsBattleRecord::CheckSum(packet, entry.length) != nsBattleRecord::HeaderCheckSum(packet)) {
+            m_pimpl->faults.note(clLinkFaults::BAD_CHECKSUM, seat);
+        } else {
+            noteTaken_(seat, entry.handler(seat, packet));
         }
         return entry.length;
     }
-    Log() << "recive error code : " << static_cast<int>(id) << " ." << ERROR_SOURCE << "-" << ERROR_LINE << '\n';
+    m_pimpl->faults.note(clLinkFaults::UNKNOWN_ID, seat, id);
     return 0;
+}
+
+void clReciver::noteTaken_(int seat, stRecivePacket::emTaken taken)
+{
+    if (taken == stRecivePacket::WRONG_SEAT) {
+        m_pimpl->faults.note(clLinkFaults::WRONG_SEAT, seat);
+    } else if (taken == stRecivePacket::REFUSED) {
+        m_pimpl->faults.note(clLinkFaults::REFUSED, seat);
+    }
 }
 
 void clReciver::connect(unsigned int seat)

@@ -3,11 +3,21 @@
 #include <cstdint>
 #include <memory>
 
+class clLinkFaults;
+
 // One kind of link packet: its name (kept in the table only), its first byte, its fixed
 // length and what handles it. A handler gets the seat the datagram came from and the
-// packet's first byte.
+// packet's first byte, and answers what became of it.
 struct stRecivePacket {
-    using tHandler = void (*)(int seat, const char* packet);
+    enum emTaken {
+        TAKEN,
+        // A record that names a seat other than the one it came from: no cabinet sends
+        // another's records.
+        WRONG_SEAT,
+        // A record the battle state refused.
+        REFUSED,
+    };
+    using tHandler = emTaken (*)(int seat, const char* packet);
     const char* name;
     uint8_t id;
     int length;
@@ -19,12 +29,14 @@ extern const stRecivePacket ReciveList[9];
 
 // Cuts each seat's received bytes into packets and hands each to its handler. A datagram
 // is a plain run of whole packets without lengths, so a packet is known by its first
-// byte alone; a battle packet whose checksum does not match is skipped, and an unknown
-// first byte costs the rest of that seat's bytes. Between calls a seat holds at most the
-// start of one packet. Runs on the network thread; it has no lock of its own.
+// byte alone; a battle packet whose checksum does not match is skipped, as is a record
+// naming another seat than its sender's, and an unknown first byte costs the rest of
+// that seat's bytes. Each of these goes to `faults`, as does a record the battle state
+// refused. Between calls a seat holds at most the start of one packet. Runs on the
+// network thread; it has no lock of its own.
 class clReciver {
 public:
-    clReciver(int seats, int areaSize);
+    clReciver(int seats, int areaSize, clLinkFaults& faults);
     ~clReciver();
     clReciver(const clReciver&) = delete;
     clReciver& operator=(const clReciver&) = delete;
@@ -41,6 +53,7 @@ private:
     // The packet's length when handled or skipped, 0 for an unknown first byte, -1 when
     // the packet is not complete yet.
     int readData_(int seat, const char* packet, int remaining);
+    void noteTaken_(int seat, stRecivePacket::emTaken taken);
 
     struct stPimpl;
     std::unique_ptr<stPimpl> m_pimpl;

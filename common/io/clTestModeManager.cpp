@@ -99,7 +99,10 @@ bool clTestModeManager::dataLoad(enScreenID id, const char* name)
     using tLoader = bool (clTestModeManager::*)(clLuaObject&);
     static const tLoader Loaders[SCREEN_NUM] = {&clTestModeManager::loadCoin_, &clTestModeManager::loadGame_,
                                                 &clTestModeManager::loadSound_, &clTestModeManager::loadClock_};
-    if (!(this->*Loaders[id])(lua)) {
+    // Taken out of the table first: GCC's bounds check of the call made straight through
+    // the table reads the index before it is set.
+    const tLoader load = Loaders[id];
+    if (!(this->*load)(lua)) {
         return false;
     }
     m_load_flags |= static_cast<uint8_t>(1u << id);
@@ -186,7 +189,8 @@ bool clTestModeManager::dataDump(enScreenID id, const char* name)
     using tDumper = void (clTestModeManager::*)(clFileSaveSystem&) const;
     static const tDumper Dumpers[SCREEN_NUM] = {&clTestModeManager::dumpCoin_, &clTestModeManager::dumpGame_,
                                                 &clTestModeManager::dumpSound_, &clTestModeManager::dumpClock_};
-    (this->*Dumpers[id])(file);
+    const tDumper dump = Dumpers[id];
+    (this->*dump)(file);
     if (!file.close()) {
         return false;
     }

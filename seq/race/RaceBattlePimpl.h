@@ -8,7 +8,6 @@
 #include "race/clEnemy.h"
 #include "race/clGenerator.h"
 #include "race/clOtherCar.h"
-#include "seq/race/BattleRecordCheck.h"
 #include "seq/race/RaceSteps.h"
 #include "seq/race/RaceVehicles.h"
 #include "seq/race/clBattleBoost.h"
@@ -130,9 +129,13 @@ struct clSeqBattle::stPimpl : stRaceScene {
     // master whose records nobody reads.
     _battledata aloneData;
     _battlemaster aloneMaster;
-    // The last received records whose numbers were all finite.
+    // Where the vehicles of this course may be (its ground's bounds), the last received
+    // records whose numbers the game can produce there, and how many times a frame
+    // found a received record that it could not.
+    nsBattleLimits::stWorldBox box = nsBattleLimits::WORLD_BOX;
     std::array<_battledata, SEAT_NUM> goodData;
     _battlemaster goodMaster;
+    int refused = 0;
 
     // From the race's end on, the role it ended with: the group's master then passes on
     // (a finish clears its play flag), while the race-over bit and the ranks to take are
@@ -152,30 +155,33 @@ struct clSeqBattle::stPimpl : stRaceScene {
     _battledata& ownData() { return battle() != nullptr ? battle()->getData() : aloneData; }
     _battlemaster& ownMaster() { return battle() != nullptr ? battle()->getMasterData() : aloneMaster; }
     // The master record the frame reads: the received one, or this cabinet's own. A
-    // received record with a number that is not finite is not taken: the last good one
-    // stands, as if no new record had come.
+    // received record with a number the game cannot produce on this course is not
+    // taken: the last good one stands, as if no new record had come.
     const _battlemaster& currentMaster()
     {
         if (battle() == nullptr || isMaster()) {
             return ownMaster();
         }
-        const _battlemaster& received = battle()->getMasterRing().current();
-        if (nsBattleRecordCheck::IsFinite(received)) {
-            goodMaster = received;
-        }
-        return goodMaster;
+        return taken_(battle()->getMasterRing().current(), goodMaster);
     }
     // Seat 0..3's current record; this cabinet's own for its seat or without a link. Of
-    // the received ones, as for the master record, the last whose numbers are finite.
+    // the received ones, as for the master record, the last that the game can produce.
     const _battledata& currentData(int seat)
     {
         if (battle() == nullptr || seat == own) {
             return ownData();
         }
-        const _battledata& received = battle()->getDataRing(seat).current();
-        _battledata& good = goodData[static_cast<std::size_t>(seat)];
-        if (nsBattleRecordCheck::IsFinite(received)) {
+        return taken_(battle()->getDataRing(seat).current(), goodData[static_cast<std::size_t>(seat)]);
+    }
+    template <class tRecord>
+    const tRecord& taken_(const tRecord& received, tRecord& good)
+    {
+        using nsBattleLimits::IsPlausible;
+        using nsBattleRecord::IsPlausible;
+        if (IsPlausible(received, box)) {
             good = received;
+        } else {
+            refused += 1;
         }
         return good;
     }

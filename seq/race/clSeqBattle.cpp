@@ -113,6 +113,7 @@ void clSeqBattle::buildCourse_()
         p.ownSounds = std::make_unique<clBikeSoundManager>();
     }
     clGroundColl::setGround(course.getGrd(), nullptr);
+    p.box = nsBattleLimits::CourseBox(course.getGrd());
     p.wallCreated = nsRaceSteps::StartWalls(course);
     p.lineCreated = clLine::create(p.course);
     if (clCPUSetUp::getInstance() == nullptr) {

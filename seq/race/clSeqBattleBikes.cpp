@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr float SPEED_SHARE = 0.003f;
-constexpr float STEER_SHARE = 0.5f;
 constexpr float START_RIVAL_KMH = 55.0f;
 constexpr uint8_t TICK_MAX = 255;
 constexpr uint8_t SHIFT_BIT = 0x01;
@@ -217,8 +215,8 @@ void clSeqBattle::updateOwn_()
     if (work.isStart() && !work.isGoal()) {
         cameraAjust();
     }
-    data.speed = bike.getSpeed() * SPEED_SHARE;
-    data.steer = bike.getSteer() * STEER_SHARE;
+    data.speed = bike.getSpeed() * _battledata::SPEED_SHARE;
+    data.steer = bike.getSteer() * _battledata::STEER_SHARE;
     data.steerInput = c.steer;
     data.throttleInput = c.accel;
     data.brakeInput = c.brake;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
+#include "tests/support/network/BattleRecordFloats.h"
 #include "tests/support/network/LinkPackets.h"
 
 namespace {
@@ -133,6 +135,69 @@ TEST(BattleRecords, TheChecksumSumsTheBodyAsSignedBytes)
         EXPECT_EQ(static_cast<uint8_t>(packet[2]), c.low) << int(c.body[0]);
         EXPECT_EQ(static_cast<uint8_t>(packet[3]), c.high) << int(c.body[0]);
         EXPECT_EQ(packet[0], 0x01);
+    }
+}
+
+// Every float of every record, in turn, at a finite value the game never produces (the
+// largest floats, 2^31, which no int holds): the record is refused; as cleared, it is
+// taken.
+TEST(BattleRecords, AnExtremeFiniteValueInAnyFloatOfAnyRecordIsRefused)
+{
+    using nsBattleLimits::WORLD_BOX;
+    _battledata data;
+    clearBATTLEdata(&data);
+    _battlemaster master;
+    clearBATTLEmaster(&master);
+    ASSERT_TRUE(nsBattleRecord::IsPlausible(data, WORLD_BOX));
+    ASSERT_TRUE(nsBattleLimits::IsPlausible(master, WORLD_BOX));
+    ASSERT_TRUE(nsBattleRecord::IsPlausible(_battlemenuserver{}));
+    ASSERT_TRUE(nsBattleRecord::IsPlausible(_battlemenumaster{}));
+    const float max = std::numeric_limits<float>::max();
+    for (const float extreme : {max, -max, 2147483648.0f, -2147483648.0f}) {
+        const std::vector<stRecordFloat> dataFloats = FloatsOfDataRecord();
+        ASSERT_EQ(dataFloats.size(), 5u + 12 + 2 + 12 + 15 + 18 + 3 + 2 + 3 + 3 + 3);
+        for (const stRecordFloat& field : dataFloats) {
+            _battledata wild = data;
+            PutFloat(wild, field.offset, extreme);
+            EXPECT_FALSE(nsBattleRecord::IsPlausible(wild, WORLD_BOX)) << field.name << " " << extreme;
+        }
+        const std::vector<stRecordFloat> masterFloats = FloatsOfMasterRecord();
+        ASSERT_EQ(masterFloats.size(), 40u + 40 + 20 + 2 * 37);
+        for (const stRecordFloat& field : masterFloats) {
+            _battlemaster wild = master;
+            PutFloat(wild, field.offset, extreme);
+            EXPECT_FALSE(nsBattleLimits::IsPlausible(wild, WORLD_BOX)) << field.name << " " << extreme;
+        }
+        _battlemenuserver menuServer;
+        PutFloat(menuServer, TimerOfMenuServer().offset, extreme);
+        EXPECT_FALSE(nsBattleRecord::IsPlausible(menuServer)) << extreme;
+        _battlemenumaster menuMaster;
+        PutFloat(menuMaster, TimerOfMenuMaster().offset, extreme);
+        EXPECT_FALSE(nsBattleRecord::IsPlausible(menuMaster)) << extreme;
+    }
+}
+
+// What the game puts there passes: a timer anywhere in its count-down, a record's
+// positions on the course or at the origin where it holds no vehicle, a standing rider.
+TEST(BattleRecords, ValuesTheGameProducesPassAndPositionsOffTheCourseDoNot)
+{
+    _battlemenumaster menuMaster;
+    for (const float timer : {15.0f, 0.5f, 0.0f, -40.0f}) {
+        menuMaster.timer = timer;
+        EXPECT_TRUE(nsBattleRecord::IsPlausible(menuMaster)) << timer;
+    }
+    menuMaster.timer = 15.5f;
+    EXPECT_FALSE(nsBattleRecord::IsPlausible(menuMaster));
+    const nsBattleLimits::stWorldBox course{1000.0f, -50000.0f, 2000.0f, 9000.0f, 50000.0f, 8000.0f};
+    _battledata data;
+    clearBATTLEdata(&data);
+    EXPECT_TRUE(nsBattleRecord::IsPlausible(data, course)) << "a cleared record, at the origin";
+    for (const float x : {1000.0f, 9000.0f, 999.0f, 9001.0f}) {
+        data.posture[9] = x;
+        data.posture[11] = 4000.0f;
+        const bool on = x >= 1000.0f && x <= 9000.0f;
+        EXPECT_EQ(nsBattleRecord::IsPlausible(data, course), on) << x;
+        EXPECT_TRUE(nsBattleRecord::IsPlausible(data, nsBattleLimits::WORLD_BOX)) << x;
     }
 }
 

@@ -233,4 +233,20 @@ TEST_F(BattleCabinets, TwoGroupsFormedWithSetEntryKeepSeparateMasters)
     }
 }
 
+// A screen's first frame may hold a cabinet's frame loop for a second; with frame
+// skipping on, the loop then runs the 59 frames it owes at once, each sending the
+// cabinet's records (seat 0's are its server and master records too). They reach every
+// cabinet, its own included, between two ticks of the network threads, while the other
+// cabinets go on at the game's rate: no link drops any of them.
+TEST_F(BattleCabinets, ACatchUpAfterASlowFrameLosesNoDatagramAnywhere)
+{
+    m_plan.slowFrameSeat = 0;
+    m_plan.maxFrames = 1800;
+    const std::array<stLinkCabinetRun, CABINETS> runs = run();
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
+        EXPECT_EQ(runs[cabinet].dropped, 0) << cabinet;
+    }
+}
+
 }  // namespace

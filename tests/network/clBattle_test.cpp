@@ -294,7 +294,7 @@ TEST(clBattle, AServersMenuRecordHoldsThirtyFramesAfterItsLastArrival)
     first.setAttract(5);
     first.group[0] = 2;
     first.group[1] = 2;
-    first.timer = 20.0f;
+    first.timer = 12.0f;
     battle.reciveBATTLEmenuServer(first);
     _battlemenuserver second;
     second.setSeat(2);
@@ -310,7 +310,7 @@ TEST(clBattle, AServersMenuRecordHoldsThirtyFramesAfterItsLastArrival)
         EXPECT_EQ(std::vector<int>(merged.group, merged.group + 4),
                   held ? (std::vector<int>{2, 2, 3, 3}) : (std::vector<int>{3, 3, 3, 3}))
             << frame << ": the later server fills only the groups still 0";
-        EXPECT_EQ(merged.timer, 20.0f) << "the largest timer heard";
+        EXPECT_EQ(merged.timer, 15.0f) << "the largest timer heard";
     }
 }
 

@@ -330,6 +330,81 @@ TEST_F(LinkTest, StraysFromNoSeatsAddressAreDroppedAndTheSeatsBehindThemStillRea
     EXPECT_TRUE(link().isConnect(0));
 }
 
+// The frames a cabinet runs at once to catch up after a slow one (a screen's first
+// frames, with frame skipping on) each send a frame's records; they come back to it, and
+// reach the others, between two ticks of its network thread, while a peer's come at the
+// game's rate. The next tick hands every one of them to the battle state.
+TEST_F(LinkTest, ABurstOfCatchUpFramesBetweenTwoTicksLosesNoRecord)
+{
+    RecordingLinkBattle battle;
+    resetLink(1, false, true);
+    frames(91);
+    battle.clear();
+    _battlemaster master;
+    clearBATTLEmaster(&master);
+    _battledata own;
+    own.setSeat(1);
+    _battledata peer;
+    peer.setSeat(0);
+    constexpr int BURST = 60;
+    for (int frame = 0; frame < BURST; ++frame) {
+        const std::string records = SealedPacket(master) + SealedPacket(own);
+        link().sendAll(records.data(), static_cast<int>(records.size()));
+        link().flushBuffer();
+        if (frame % 4 == 0) {
+            m_net.deliver("10.0.0.1", SealedPacket(peer));
+        }
+    }
+    testing::internal::CaptureStdout();
+    tick();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::vector<std::string> taken = battle.records();
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "master"), BURST);
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "client 1"), BURST);
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "client 0"), BURST / 4);
+    EXPECT_EQ(link().getFaults().count(clLinkFaults::BUFFER_OVER), 0);
+}
+
+// However fast a sender floods the link, one tick reads no more than its share; the rest
+// waits in the socket for the next ticks, the seats' datagrams among it.
+TEST_F(LinkTest, ATickReadsAtMostItsShareOfAFloodAndLeavesTheRestForTheNext)
+{
+    resetLink(1, false, true);
+    for (int i = 0; i < 3 * clNBServer::READ_MAX; ++i) {
+        m_net.deliver("10.9.9.9", Alive);
+    }
+    m_net.deliver("10.0.0.1", Alive);
+    tick();
+    EXPECT_EQ(m_net.waiting(), 2 * clNBServer::READ_MAX + 1);
+    EXPECT_FALSE(link().isConnect(0));
+    tick();
+    tick();
+    tick();
+    EXPECT_EQ(m_net.waiting(), 0);
+    EXPECT_TRUE(link().isConnect(0));
+}
+
+// Without a battle state to take them, a seat's bytes wait in its area, and datagrams
+// beyond its room are dropped: a line for the first at once, the others of that second
+// folded into one line once it is over.
+TEST_F(LinkTest, DatagramsWithoutRoomWriteOneLineASecondNotOneEach)
+{
+    resetLink(1, false, true);
+    const std::string datagram(1400, '\x0B');
+    for (int i = 0; i < 100; ++i) {
+        m_net.deliver("10.0.0.1", datagram);
+    }
+    testing::internal::CaptureStdout();
+    tick();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "buffer over:0\n");
+    testing::internal::CaptureStdout();
+    tick();
+    m_clock.advance(clLinkFaults::LINE_SECONDS);
+    tick();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "buffer over:0 and 84 more\n");
+    EXPECT_EQ(link().getFaults().count(clLinkFaults::BUFFER_OVER), 86);
+}
+
 TEST_F(LinkTest, AQueuedResetIsPerformedByTheNextUpdate)
 {
     link();

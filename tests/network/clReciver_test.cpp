@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "network/clBattle.h"
+#include "network/clLinkFaults.h"
 #include "network/clNetwork.h"
+#include "tests/support/common/FakeClock.h"
 #include "tests/support/network/LinkPackets.h"
 #include "tests/support/network/RecordingLinkBattle.h"
 
@@ -32,24 +37,28 @@ protected:
     }
     std::vector<std::string> records() { return m_battle->records(); }
 
+    long faults(clLinkFaults::emKind kind) const { return m_faults.count(kind); }
+
     std::unique_ptr<RecordingLinkBattle> m_battle = std::make_unique<RecordingLinkBattle>();
-    clReciver m_reciver{4, 40960};
+    FakeClock m_clock;
+    clLinkFaults m_faults{m_clock};
+    clReciver m_reciver{4, 40960, m_faults};
 };
 
 TEST_F(ReciverTest, PacketsOfOneDatagramAreDispatchedInTheirOrder)
 {
-    EXPECT_TRUE(take(2, Alive + MenuFrom(1) + DataFrom(2) + MenuFrom(0)));
-    EXPECT_EQ(records(), (std::vector<std::string>{"menu client 1", "client 2", "menu client 0"}));
+    EXPECT_TRUE(take(2, Alive + MenuFrom(2) + DataFrom(2) + SealedPacket(_battleserver{})));
+    EXPECT_EQ(records(), (std::vector<std::string>{"menu client 2", "client 2", "server"}));
 }
 
 TEST_F(ReciverTest, EveryRecordKindReachesItsHandler)
 {
     _battlemenuserver menuServer;
     menuServer.setSeat(2);
-    take(0, SealedPacket(_battleserver{}) + SealedPacket(menuServer) + SealedPacket(_battlemenumaster{}));
+    take(2, SealedPacket(_battleserver{}) + SealedPacket(menuServer) + SealedPacket(_battlemenumaster{}));
     _battlemaster master;
     clearBATTLEmaster(&master);
-    take(0, SealedPacket(master));
+    take(2, SealedPacket(master));
     EXPECT_EQ(records(), (std::vector<std::string>{"server", "menu server 2", "menu master", "master"}));
 }
 
@@ -58,9 +67,9 @@ TEST_F(ReciverTest, ASplitPacketIsDispatchedWhenItsRestArrives)
     const std::string packet = DataFrom(3);
     for (std::size_t cut : {std::size_t{1}, std::size_t{8}, std::size_t{431}}) {
         m_battle->clear();
-        take(1, packet.substr(0, cut));
+        take(3, packet.substr(0, cut));
         EXPECT_TRUE(records().empty()) << cut;
-        take(1, packet.substr(cut) + MenuFrom(3));
+        take(3, packet.substr(cut) + MenuFrom(3));
         EXPECT_EQ(records(), (std::vector<std::string>{"client 3", "menu client 3"})) << cut;
     }
 }
@@ -69,8 +78,9 @@ TEST_F(ReciverTest, APacketWithAWrongChecksumIsSkippedAlone)
 {
     std::string spoilt = DataFrom(1);
     spoilt[200] ^= 0x01;
-    take(1, MenuFrom(1) + spoilt + MenuFrom(2));
-    EXPECT_EQ(records(), (std::vector<std::string>{"menu client 1", "menu client 2"}));
+    take(1, MenuFrom(1) + spoilt + DataFrom(1));
+    EXPECT_EQ(records(), (std::vector<std::string>{"menu client 1", "client 1"}));
+    EXPECT_EQ(faults(clLinkFaults::BAD_CHECKSUM), 1);
 }
 
 TEST_F(ReciverTest, AnUnknownFirstByteDropsTheRestOfThatSeatsBytesOnly)
@@ -80,9 +90,11 @@ TEST_F(ReciverTest, AnUnknownFirstByteDropsTheRestOfThatSeatsBytesOnly)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "recive error code : 7 .network/reciver-285\n");
     EXPECT_EQ(records(), (std::vector<std::string>{"menu client 1"}));
+    EXPECT_EQ(faults(clLinkFaults::UNKNOWN_ID), 1);
     // The next datagram starts afresh, and the other seats lost nothing.
-    take(1, MenuFrom(2));
-    EXPECT_EQ(records(), (std::vector<std::string>{"menu client 1", "menu client 2"}));
+    take(1, MenuFrom(1));
+    take(2, MenuFrom(2));
+    EXPECT_EQ(records(), (std::vector<std::string>{"menu client 1", "menu client 1", "menu client 2"}));
 }
 
 TEST_F(ReciverTest, LinkPacketsNeedNoChecksumAndTheConflictPacketsBodyIsIgnored)
@@ -97,20 +109,68 @@ TEST_F(ReciverTest, WithoutABattleStateNothingIsTaken)
     m_battle.reset();
     EXPECT_FALSE(take(0, MenuFrom(0)));
     m_battle = std::make_unique<RecordingLinkBattle>();
-    EXPECT_TRUE(take(0, MenuFrom(1)));
+    EXPECT_TRUE(take(1, MenuFrom(1)));
     EXPECT_EQ(records(), (std::vector<std::string>{"menu client 1"}));
 }
 
 TEST(Reciver, BytesBeyondTheAreaAreDroppedWithTheUnfinishedPacket)
 {
     RecordingLinkBattle battle;
-    clReciver reciver(1, 40);
-    const std::string bytes = MenuFrom(0) + MenuFrom(1) + MenuFrom(2) + MenuFrom(3);
+    FakeClock clock;
+    clLinkFaults faults(clock);
+    clReciver reciver(1, 40, faults);
+    const std::string bytes =
+        MenuFrom(0) + SealedPacket(_battleserver{}) + SealedPacket(_battlemenumaster{}) + MenuFrom(0);
     EXPECT_TRUE(reciver.recive(0, bytes.data(), static_cast<int>(bytes.size())));
-    const std::string next = MenuFrom(3);
+    const std::string next = MenuFrom(0);
     reciver.recive(0, next.data(), static_cast<int>(next.size()));
-    EXPECT_EQ(battle.records(), (std::vector<std::string>{"menu client 0", "menu client 1", "menu client 3"}));
+    EXPECT_EQ(battle.records(), (std::vector<std::string>{"menu client 0", "server", "menu client 0"}));
     EXPECT_TRUE(reciver.recive(7, bytes.data(), 16)) << "a seat it was not made for is ignored";
+}
+
+// No cabinet sends another's records: a record whose seat bits name another seat than
+// the address it came from is dropped; the records that name no sender are taken from
+// any seat.
+TEST_F(ReciverTest, ARecordNamingAnotherSeatThanItsSendersIsDropped)
+{
+    _battlemenuserver menuServer;
+    menuServer.setSeat(0);
+    for (const std::string& packet : {MenuFrom(0), DataFrom(3), SealedPacket(menuServer)}) {
+        take(2, packet);
+    }
+    EXPECT_TRUE(records().empty());
+    EXPECT_EQ(faults(clLinkFaults::WRONG_SEAT), 3);
+    menuServer.setSeat(2);
+    take(2, MenuFrom(2) + DataFrom(2) + SealedPacket(menuServer));
+    _battlemaster master;
+    clearBATTLEmaster(&master);
+    take(1, SealedPacket(_battleserver{}) + SealedPacket(master) + SealedPacket(_battlemenumaster{}));
+    EXPECT_EQ(records(), (std::vector<std::string>{"menu client 2", "client 2", "menu server 2", "server", "master",
+                                                   "menu master"}));
+    EXPECT_EQ(faults(clLinkFaults::WRONG_SEAT), 3);
+}
+
+TEST(Reciver, ARecordTheBattleStateRefusesIsCountedAndTheNextStillTaken)
+{
+    FakeClock clock;
+    clLinkFaults faults(clock);
+    clReciver reciver(4, 40960, faults);
+    clBattle battle;
+    _battledata wild;
+    clearBATTLEdata(&wild);
+    wild.setSeat(1);
+    wild.frame = 5;
+    wild.speed = std::numeric_limits<float>::max();
+    _battledata fine = wild;
+    fine.speed = 0.0f;
+    fine.frame = 6;
+    const std::string bytes = SealedPacket(wild) + SealedPacket(fine);
+    testing::internal::CaptureStdout();
+    reciver.recive(1, bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "record refused:1\n");
+    EXPECT_EQ(faults.count(clLinkFaults::REFUSED), 1);
+    battle.readReciveBuffer();
+    EXPECT_EQ(battle.getDataRing(1).at(1).frame, 6u);
 }
 
 }  // namespace

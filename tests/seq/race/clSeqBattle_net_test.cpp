@@ -3,7 +3,14 @@
 // machine's sockets, the frame loop's link calls made 60 times a second, a relay between
 // them losing some of their datagrams and delaying the rest. Seats 0 and 2 enter one
 // battle; one seat is put over the line a few seconds into each race, and both cabinets
-// end at that first finish and hold the same ranks, that seat first.
+// end at that first finish and hold the same ranks, that seat first. In the race where
+// seat 2's cabinet misbehaves, it sends every seventh race record with NaN in its
+// posture and motion, and every race record but the one before each of those with a
+// finite value no cabinet sends (the largest floats, 2^31) in one float, with one float
+// of a menu server, menu master or master record it makes up for seat 0, every float of
+// every record in turn: seat 0 sees seat 2's bike through one race record in seven.
+// Seat 0's link refuses the made-up values, and neither cabinet refuses anything the
+// other sent in earnest.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,8 +19,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -35,6 +44,7 @@
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/common/ThreadStarts.h"
 #include "tests/support/effect/ShadowTreeWriter.h"
+#include "tests/support/network/BattleRecordFloats.h"
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
 #include "tests/support/network/LinkRelay.h"
@@ -67,8 +77,8 @@ constexpr int GROUP_ENTERED = 2;
 
 // How the cabinets race: the seat put over the line FINISH_AFTER frames into each race,
 // whether seat 2's cabinet sends every seventh race record with NaN in its posture and
-// motion, and the races in a row, between which each cabinet leaves its battle and enters
-// the next as the game flow does.
+// motion and the others with extreme values, and the races in a row, between which each cabinet leaves its battle and
+// enters the next as the game flow does.
 struct stBattlePlan {
     int winner = 2;
     bool corrupt = false;
@@ -88,6 +98,59 @@ struct stCabinetRace {
     float winnerTime = -9.0f;  // the winner's goal time as this cabinet has it
     int nonFinite = 0;         // frames with a bike or rival off finite numbers
     bool shotKept = true;
+    int extremesSent = 0;   // floats set to a value no cabinet sends
+    long linkRefused = -1;  // records from the other cabinet its link refused; records naming another seat
+    long linkWrongSeat = -1;
+    long linkDropped = -1;
+    int raceRefused = -1;  // times its race found a received record off its course
+};
+
+// Seat 2's made-up values: frame k puts extreme k into one float of its race record
+// and one float of a made-up menu server, menu master or master record for seat 0.
+class clExtremes {
+public:
+    clExtremes() : m_data(FloatsOfDataRecord()), m_master(FloatsOfMasterRecord()) {}
+    int rounds() const { return static_cast<int>(m_master.size() + 2); }
+
+    // Sets the race record's float for frame k, sends the made-up record and returns
+    // what to put back after the record has gone.
+    std::function<void()> apply(int k, clBattle& battle)
+    {
+        const float value = VALUES[static_cast<std::size_t>(k) / m_data.size() % std::size(VALUES)];
+        _battledata& data = battle.getData();
+        const stRecordFloat& field = m_data[static_cast<std::size_t>(k) % m_data.size()];
+        float kept = 0.0f;
+        std::memcpy(&kept, reinterpret_cast<const char*>(&data) + field.offset, sizeof(kept));
+        PutFloat(data, field.offset, value);
+        sendMadeUp_(k, battle, value);
+        return [&data, field, kept] { PutFloat(data, field.offset, kept); };
+    }
+
+private:
+    static constexpr float VALUES[] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                                       2147483648.0f};
+
+    void sendMadeUp_(int k, clBattle& battle, float value)
+    {
+        const std::size_t round = static_cast<std::size_t>(k) % static_cast<std::size_t>(rounds());
+        if (round < m_master.size()) {
+            _battlemaster master = battle.getMasterRing().current();
+            PutFloat(master, m_master[round].offset, value);
+            battle.send(0, reinterpret_cast<char*>(&master), clBattle::MASTER_SIZE);
+        } else if (round == m_master.size()) {
+            _battlemenuserver menuServer = battle.getReciveMenuServer();
+            menuServer.setSeat(2);
+            PutFloat(menuServer, TimerOfMenuServer().offset, value);
+            battle.send(0, reinterpret_cast<char*>(&menuServer), clBattle::MENU_SERVER_SIZE);
+        } else {
+            _battlemenumaster menuMaster = battle.getReciveMenuMaster();
+            PutFloat(menuMaster, TimerOfMenuMaster().offset, value);
+            battle.send(0, reinterpret_cast<char*>(&menuMaster), clBattle::MENU_MASTER_SIZE);
+        }
+    }
+
+    std::vector<stRecordFloat> m_data;
+    std::vector<stRecordFloat> m_master;
 };
 
 bool Finite(const stVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -116,11 +179,18 @@ public:
         clBattle::destroy();
     }
 
-    void frame(const std::function<void()>& beforeSending = {})
+    // `aroundSending` may change this cabinet's records just before the battle state
+    // sends them, and gives what puts them back after.
+    void frame(const std::function<void()>& beforeSending = {},
+               const std::function<std::function<void()>()>& aroundSending = {})
     {
         m_link.update();
         if (m_frame >= BATTLE_DELAY_FRAMES) {
+            const std::function<void()> putBack = aroundSending ? aroundSending() : std::function<void()>{};
             battle().update();
+            if (putBack) {
+                putBack();
+            }
         }
         m_harness->frame();
         if (beforeSending) {
@@ -191,17 +261,22 @@ public:
             }
             const bool corrupt =
                 m_plan.corrupt && m_seat == 2 && seen.raceFrames > 0 && seen.raceFrames % CORRUPT_EVERY == 0;
-            frame([&] {
-                if (corrupt) {
-                    _battledata& data = battle().getData();
-                    data.posture[9] = nan;
-                    data.player.position[0] = nan;
-                    data.speed = nan;
-                }
-            });
+            const bool extreme = m_plan.corrupt && m_seat == 2 && seen.raceFrames > 0 && !corrupt;
+            frame(
+                [&] {
+                    if (corrupt) {
+                        _battledata& data = battle().getData();
+                        data.posture[9] = nan;
+                        data.player.position[0] = nan;
+                        data.speed = nan;
+                    }
+                },
+                [&] { return extreme ? m_extremes.apply(seen.extremesSent++, battle()) : std::function<void()>{}; });
             if (!m_harness->manager().getMember()) {
                 break;
             }
+            // Read while the race lives: its fiber frees it when the result is over.
+            seen.raceRefused = probe.refusedRecords();
             goalFrames += work.isGoal() ? 1 : 0;
             m_paced = goalFrames <= RESULT_TAKEN_BY;
             keepShot_(goalFrames, seen);
@@ -222,6 +297,7 @@ public:
     }
 
     int frameCount() const { return m_frame; }
+    const clLinkFaults& faults() const { return m_link.getFaults(); }
 
 private:
     clBattle& battle() { return *clBattle::getInstance(); }
@@ -251,6 +327,7 @@ private:
     bool m_paced = true;
     clNetwork m_link;
     std::unique_ptr<ScreenHarness> m_harness;
+    clExtremes m_extremes;
 };
 
 // One cabinet's races in a row, each on the battle it entered: after each it leaves that
@@ -279,9 +356,15 @@ void RunCabinet(const std::filesystem::path& folder, int seat, const stBattlePla
             nsBattleLink::StartPlay();
         }
         cabinet.race(s);
-        std::printf("seat %d race %d: entered at frame %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d\n",
-                    seat, race + 1, s.enteredAt, s.raced, s.goal, s.raceFrames, s.ranks[0], s.ranks[1], s.ranks[2],
-                    s.ranks[3]);
+        // The link's counts since the cabinet started.
+        s.linkRefused = cabinet.faults().count(clLinkFaults::REFUSED, seat == 0 ? 2 : 0);
+        s.linkWrongSeat = cabinet.faults().count(clLinkFaults::WRONG_SEAT);
+        s.linkDropped = cabinet.faults().count(clLinkFaults::BUFFER_OVER);
+        std::printf(
+            "seat %d race %d: entered at frame %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d; %d extremes "
+            "sent, %ld records refused by the link, %d times by the race\n",
+            seat, race + 1, s.enteredAt, s.raced, s.goal, s.raceFrames, s.ranks[0], s.ranks[1], s.ranks[2], s.ranks[3],
+            s.extremesSent, s.linkRefused, s.raceRefused);
         std::fflush(stdout);
     }
 }
@@ -374,9 +457,14 @@ void ExpectSameFinish(const stCabinetRaces& races, int race, int winner)
     EXPECT_EQ(std::vector<int>(a.ranks, a.ranks + 4), std::vector<int>(b.ranks, b.ranks + 4)) << at;
     EXPECT_EQ(a.ranks[winner], 0) << at << ": the first over the line wins";
     EXPECT_EQ(a.winnerTime, b.winnerTime) << at;
+    for (const stCabinetRace* s : {&a, &b}) {
+        EXPECT_EQ(s->linkWrongSeat, 0) << at;
+        EXPECT_EQ(s->linkDropped, 0) << at
+                                     << ": no datagram without room, not even in the unpaced frames of the result";
+    }
 }
 
-TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoughOneSendsNaN)
+TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoughOneSendsNaNAndExtremes)
 {
     stBattlePlan plan;
     plan.corrupt = true;
@@ -388,6 +476,15 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
     EXPECT_GT(races.relay.lost, 0);
     EXPECT_GT(races.relay.delayed, 0);
     ExpectSameFinish(races, 0, plan.winner);
+    // Seat 2 went through every float of every record with an extreme value.
+    const stCabinetRace& seat0 = races.seen[0][0];
+    const stCabinetRace& seat2 = races.seen[1][0];
+    const clExtremes extremes;
+    EXPECT_GE(seat2.extremesSent, extremes.rounds());
+    EXPECT_GE(seat2.extremesSent, static_cast<int>(FloatsOfDataRecord().size()));
+    EXPECT_GT(seat0.linkRefused, extremes.rounds()) << "seat 0 refused the made-up values";
+    EXPECT_EQ(seat2.linkRefused, 0) << "seat 2 refused nothing seat 0 sent";
+    EXPECT_EQ(seat2.raceRefused, 0) << "seat 2's race refused nothing seat 0 sent";
 }
 
 // Seat 2 wins a battle, and the same two cabinets race the next one, which seat 2 wins

@@ -103,3 +103,9 @@ int FakeUdpNet::boundSockets()
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_bound;
 }
+
+int FakeUdpNet::waiting()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_inbox.size());
+}

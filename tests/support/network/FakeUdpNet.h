@@ -30,6 +30,8 @@ public:
     void clearSent();
     // How many sockets are bound to the own address now.
     int boundSockets();
+    // How many datagrams wait to be read.
+    int waiting();
 
 private:
     class clSocket;

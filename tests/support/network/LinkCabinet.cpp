@@ -26,8 +26,14 @@ constexpr int FULL_FRAMES = 60;
 constexpr int BATTLE_DELAY_FRAMES = 60;
 // Frames a cabinet keeps to what it sees before noting it.
 constexpr int SETTLE_FRAMES = 30;
-// The scene, shown by no screen, of a cabinet that has noted what it saw.
+// The scenes, shown by no screen, of a cabinet that has noted what it saw and of one
+// whose slow frame has been caught up.
 constexpr int SCENE_NOTED = 31;
+constexpr int SCENE_CAUGHT_UP = 30;
+// The frame loop's catch-up after a slow drawn frame: 1 + trunc((length - 0.0168) /
+// 0.016666668) update-only frames.
+constexpr double SKIP_THRESHOLD_SECONDS = 0.0168;
+constexpr double FRAME_SECONDS = 0.016666668;
 
 // As the battle state's server seat does: the lowest connected seat sends the server
 // record to all, which lets a cabinet joining a running link start sending.
@@ -79,12 +85,28 @@ public:
         }
         return seen && done();
     }
+    // A drawn frame that took `seconds`, with frame skipping on: the loop is held that
+    // long, then runs the frames it owes at once.
+    void slowFrame(double seconds)
+    {
+        MonotonicClock().sleepNs(static_cast<int64_t>(seconds * 1e9));
+        const int owed = 1 + static_cast<int>((seconds - SKIP_THRESHOLD_SECONDS) / FRAME_SECONDS);
+        for (int frame = 0; frame < owed; ++frame) {
+            calls_();
+        }
+    }
     int count() const { return m_link.getConnectCount(); }
     clNetwork& link() { return m_link; }
     int most() const { return m_most; }
 
 private:
     void frame_()
+    {
+        calls_();
+        MonotonicClock().sleepNs(FRAME_NS);
+    }
+    // One frame's link calls, as the frame loop makes them.
+    void calls_()
     {
         m_link.update();
         if (!m_plan.battle) {
@@ -100,7 +122,6 @@ private:
             m_most = count;
         }
         m_frame += 1;
-        MonotonicClock().sleepNs(FRAME_NS);
     }
 
     int m_seat;
@@ -207,6 +228,29 @@ void RunTwoGroups(clCabinetLoop& loop, int seat, stLinkCabinetRun& run)
     loop.runUntilSeen([&] { return battle.getSceneCount(SCENE_NOTED, false) == clNetwork::SEAT_NUM; });
 }
 
+// The slow frame's seat holds its loop and catches up; every cabinet runs on until that
+// is done, and a second more, and then until every one has noted what its link dropped.
+void RunAroundSlowFrame(clCabinetLoop& loop, int seat, const stLinkCabinetPlan& plan, stLinkCabinetRun& run)
+{
+    clBattle& battle = *clBattle::getInstance();
+    if (seat == plan.slowFrameSeat) {
+        loop.slowFrame(plan.slowFrameSeconds);
+        battle.setScene(SCENE_CAUGHT_UP);
+    }
+    const auto caughtUp = [&] {
+        const int scene = battle.getReciveMenuData(plan.slowFrameSeat).getScene();
+        return scene == SCENE_CAUGHT_UP || scene == SCENE_NOTED;
+    };
+    if (!loop.runUntilSeen(caughtUp, FULL_FRAMES)) {
+        return;
+    }
+    run.dropped = loop.link().getFaults().count(clLinkFaults::BUFFER_OVER);
+    std::printf("seat %d after a slow frame of seat %d: %ld dropped\n", seat, plan.slowFrameSeat, run.dropped);
+    std::fflush(stdout);
+    battle.setScene(SCENE_NOTED);
+    loop.runUntilSeen([&] { return battle.getSceneCount(SCENE_NOTED, false) == clNetwork::SEAT_NUM; });
+}
+
 }  // namespace
 
 stLinkCabinetRun RunLinkCabinet(const std::filesystem::path& folder, int seat, const stLinkCabinetPlan& plan)
@@ -234,6 +278,9 @@ stLinkCabinetRun RunLinkCabinet(const std::filesystem::path& folder, int seat, c
         }
         if (linked && plan.twoGroups) {
             RunTwoGroups(loop, seat, run);
+        }
+        if (linked && plan.slowFrameSeat >= 0) {
+            RunAroundSlowFrame(loop, seat, plan, run);
         }
         run.most = loop.most();
         std::printf("seat %d: seats", seat);

@@ -29,6 +29,14 @@ struct stLinkCabinetPlan {
     // notes what it sees half a second after it sees both groups, and runs on until every
     // cabinet has noted.
     bool twoGroups = false;
+    // A seat whose cabinet, once linked, has one slow frame: its frame loop is held
+    // `slowFrameSeconds`, as a screen's first frame may hold it, then, as the frame loop
+    // does with frame skipping on, runs that frame's catch-up frames back to back, each
+    // with the link's calls and its records sent. Every cabinet runs on for a second
+    // after it has seen that seat's catch-up done, then notes what its link dropped for
+    // want of room.
+    int slowFrameSeat = -1;
+    double slowFrameSeconds = 1.0;
 };
 
 // What a linked cabinet saw by the end of its run (and, with a stopped seat, while that
@@ -50,6 +58,8 @@ struct stLinkCabinetRun {
     int members = 0;
     bool raceMaster = false;
     int raceFieldMembers = 0;
+    // Datagrams its link dropped without room for them, by the end.
+    long dropped = -1;
 };
 
 // One linked cabinet as a test runs it in a process of its own: in `folder` (with its

@@ -76,6 +76,8 @@ int clSeqBattleProbe::pendingCarHit(int seat) const { return m_race.m_pimpl->sea
 
 float clSeqBattleProbe::raceClock() const { return m_race.m_pimpl->clock.getClock(); }
 
+int clSeqBattleProbe::refusedRecords() const { return m_race.m_pimpl->refused; }
+
 bool clSeqBattleProbe::seatModelWiping(int seat) const { return m_race.m_pimpl->seat(seat).model->getWipe() != 0; }
 
 const clConsoleGoalResult& clSeqBattleProbe::goalResult() const

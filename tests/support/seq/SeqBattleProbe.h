@@ -31,6 +31,9 @@ public:
     // The catch-up steps a seat still owes in this frame (0 between frames).
     int seatDelay(int seat) const;
     float raceClock() const;
+    // How many times the race's frames found a received record holding a number the
+    // game cannot produce on the course.
+    int refusedRecords() const;
     // The HUD's end of the race.
     const clConsoleGoalResult& goalResult() const;
     // Puts the own bike into a crash's wipe-out, in which it can be neither hit nor hit

@@ -1,0 +1,139 @@
+#include "race/BattleLimits.h"
+
+#include <initializer_list>
+
+#include "race/coll/GroundGrid.h"
+
+namespace nsBattleLimits {
+
+namespace {
+
+struct stRange {
+    float value;
+    float low;
+    float high;
+};
+
+bool AllInRange(std::initializer_list<stRange> ranges)
+{
+    for (const stRange& range : ranges) {
+        if (!Within(range.value, range.low, range.high)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <std::size_t tCount>
+bool AllPositive(const float (&values)[tCount], float high)
+{
+    for (float value : values) {
+        if (!Within(value, 0.0f, high)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsBurningTurn(const brn::btData& b)
+{
+    return AllInRange({{b.pointMax, 0.0f, POINT_MAX},
+                       {b.dash, 0.0f, POINT_MAX},
+                       {b.targetSpeed, 0.0f, SPEED_MAX},
+                       {b.strength, 0.0f, STRENGTH_MAX},
+                       {b.cameraZoom, 0.0f, ZOOM_MAX},
+                       {b.speedFactor, 0.0f, 1.0f},
+                       {b.angleMin, 0.0f, ANGLE_MAX},
+                       {b.timeDown, 0.0f, POINT_MAX},
+                       {b.hitDown, 0.0f, POINT_MAX}}) &&
+           AllPositive(b.angleMax, ANGLE_MAX) && AllPositive(b.speed, SPEED_MAX);
+}
+
+bool IsEngine(const egData& e)
+{
+    return AllInRange({{e.maxSpeed, 0.0f, SPEED_MAX},
+                       {e.lastShiftSpeed, -SPEED_MAX, SPEED_MAX},
+                       {e.rpm, -RPM_MAX, RPM_MAX},
+                       {e.drawRpm, -RPM_MAX, RPM_MAX},
+                       {e.driveSpeed, -SPEED_MAX, SPEED_MAX},
+                       {e.hitResist, -FACTOR_MAX, FACTOR_MAX},
+                       {e.throttle, 0.0f, 1.0f},
+                       {e.brakeForce, -FACTOR_MAX, FACTOR_MAX},
+                       {e.revRate, -FACTOR_MAX, FACTOR_MAX},
+                       {e.driveBonus, -FACTOR_MAX, FACTOR_MAX},
+                       {e.boostTarget, 0.0f, SPEED_MAX},
+                       {e.topGearExtra, 0.0f, TOP_GEAR_EXTRA_MAX},
+                       {e.drawRpmUp, 0.0f, RPM_MAX},
+                       {e.drawRpmDown, 0.0f, RPM_MAX},
+                       {e.minDrawRpm, 0.0f, RPM_MAX},
+                       {e.revUp, 0.0f, RPM_MAX},
+                       {e.load, 0.0f, 1.0f},
+                       {e.boostForce, 0.0f, SPEED_MAX}});
+}
+
+}  // namespace
+
+bool stWorldBox::contains(const float (&position)[3]) const
+{
+    return containsPlan(position[0], position[2]) && Within(position[1], minY, maxY);
+}
+
+bool stWorldBox::containsPlan(float x, float z) const
+{
+    return (x == 0.0f && z == 0.0f) || (Within(x, minX, maxX) && Within(z, minZ, maxZ));
+}
+
+stWorldBox CourseBox(const stGroundCollHeader* grid)
+{
+    if (grid == nullptr) {
+        return WORLD_BOX;
+    }
+    const stWorldBox course{grid->minX - COURSE_MARGIN, -WORLD_LIMIT, grid->minZ - COURSE_MARGIN,
+                            grid->maxX + COURSE_MARGIN, WORLD_LIMIT,  grid->maxZ + COURSE_MARGIN};
+    // A grid whose bounds are no numbers, or reach beyond the world, bounds nothing.
+    const bool inWorld =
+        Within(course.minX, -WORLD_LIMIT, course.maxX) && Within(course.maxX, course.minX, WORLD_LIMIT) &&
+        Within(course.minZ, -WORLD_LIMIT, course.maxZ) && Within(course.maxZ, course.minZ, WORLD_LIMIT);
+    return inWorld ? course : WORLD_BOX;
+}
+
+bool IsPosture(const float (&posture)[12], const stWorldBox& box)
+{
+    const float axes[9] = {posture[0], posture[1], posture[2], posture[3], posture[4],
+                           posture[5], posture[6], posture[7], posture[8]};
+    const float position[3] = {posture[9], posture[10], posture[11]};
+    return AllWithin(axes, UNIT_MAX) && box.contains(position);
+}
+
+bool IsPlausible(const _battleplayer& player, const stWorldBox& box)
+{
+    return AllWithin(player.aim, UNIT_MAX) && AllWithin(player.crashVector, SPEED_MAX) &&
+           box.contains(player.position) && AllWithin(player.velocity, SPEED_MAX) &&
+           IsBurningTurn(nsBattlePlayer::DecodeBurningTurn(player.burningTurn)) &&
+           IsEngine(nsBattlePlayer::DecodeEngine(player.engine));
+}
+
+bool IsPlausible(const _battleenemy& rival, const stWorldBox& box)
+{
+    const float speeds[] = {rival.speed, rival.addSpeed, rival.forceDecay};
+    return IsPosture(rival.posture, box) && AllWithin(speeds, SPEED_MAX) && AllWithin(rival.speedVector, SPEED_MAX) &&
+           AllWithin(rival.force, SPEED_MAX) && box.contains(rival.farTarget) && AllWithin(rival.axes, UNIT_MAX) &&
+           AllInRange({{rival.steer, -RIVAL_STEER_MAX, RIVAL_STEER_MAX},
+                       {rival.wallSide, -WORLD_LIMIT, WORLD_LIMIT},
+                       {rival.leanRate, -LEAN_MAX, LEAN_MAX},
+                       {rival.lean, -LEAN_MAX, LEAN_MAX}});
+}
+
+bool IsPlausible(const _battlemaster& master, const stWorldBox& box)
+{
+    for (int n = 0; n < _battlemaster::TRAFFIC_NUM; ++n) {
+        if (!box.containsPlan(master.trafficPos[n][0], master.trafficPos[n][1]) ||
+            !box.containsPlan(master.trafficTarget[n][0], master.trafficTarget[n][1]) ||
+            !Within(master.trafficSpeed[n], -SPEED_MAX, SPEED_MAX)) {
+            return false;
+        }
+    }
+    return IsPlausible(master.enemy[0], box) && IsPlausible(master.enemy[1], box);
+}
+
+}  // namespace nsBattleLimits

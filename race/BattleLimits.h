@@ -1,0 +1,102 @@
+#pragma once
+
+#include "race/BattlePlayer.h"
+
+struct stGroundCollHeader;
+
+// What the game itself puts into the floats of the linked battle's records: a received
+// record with a value beyond these (a corrupt one, or a peer gone wrong) is not taken,
+// whatever else it holds. A value the game can produce always passes; one it cannot
+// would carry on from the vehicle it is applied to into every vehicle that vehicle
+// touches, and an out-of-range float turned into an int is undefined. NaN is beyond every
+// limit.
+namespace nsBattleLimits {
+
+// Where positions may lie: a course's plan-view bounds, or the world's for want of a
+// course. The origin always passes: it is where a cleared record, and the entries of a
+// record that its sender leaves unused (a traffic slot without a car, a rival that does
+// not race), hold their positions.
+struct stWorldBox {
+    float minX;
+    float minY;
+    float minZ;
+    float maxX;
+    float maxY;
+    float maxZ;
+
+    bool contains(const float (&position)[3]) const;
+    bool containsPlan(float x, float z) const;
+};
+
+// ±2^20 world units (105 km) on every axis: beyond any course, and within it the squares
+// and sums of the differences of positions that the steps take stay finite and every
+// collision grid cell index stays an int.
+constexpr float WORLD_LIMIT = 1048576.0f;
+constexpr stWorldBox WORLD_BOX{-WORLD_LIMIT, -WORLD_LIMIT, -WORLD_LIMIT, WORLD_LIMIT, WORLD_LIMIT, WORLD_LIMIT};
+// How far outside its ground the vehicles of a course may be seen: a bike thrown off the
+// road by a crash, a jump's flight.
+constexpr float COURSE_MARGIN = 2000.0f;
+// The course's box: the plan-view bounds of its ground grid widened by the margin, heights
+// within the world's; the world's box without a grid.
+stWorldBox CourseBox(const stGroundCollHeader* grid);
+
+// Any speed, in km/h, m/s or world units a frame, and any push a hit gives (a change of
+// velocity): twice the fastest the car tables let a bike go (the super sports' second
+// burning-turn target, 335 km/h), which in m/s or units a frame is far less.
+constexpr float SPEED_MAX = 700.0f;
+// A component of a unit axis or direction, with room for rounding.
+constexpr float UNIT_MAX = 1.01f;
+// Engine speeds, shown or driven: twice the highest rpm of the engine tables (14,000).
+constexpr float RPM_MAX = 30000.0f;
+// Burning-turn charge and boost amounts: what the 11 bits that carry them in a rival's
+// record hold; the tables' largest is 900.
+constexpr float POINT_MAX = 2047.0f;
+// Lean thresholds of the burning turn: a lean share (up to 1.1) or degrees (up to 32).
+constexpr float ANGLE_MAX = 90.0f;
+// The engine step's factors (catch-up and slipstream speed shares, the burning turn's
+// strength, a hit's resistance, the drag), each a few units at most.
+constexpr float FACTOR_MAX = 100.0f;
+// The burning turn's strength (1, and 2 to 4 by level) and camera zoom (1, and 6 to 9 by
+// level); a cleared record holds 0.
+constexpr float STRENGTH_MAX = 4.0f;
+constexpr float ZOOM_MAX = 9.0f;
+// The engine's extra top-gear rpm units.
+constexpr float TOP_GEAR_EXTRA_MAX = 10.0f;
+// How far a hit moves two vehicles apart (world units): ten times the longest hit box.
+constexpr float REVISE_MAX = 1000.0f;
+// A rival's lean and lean rate (radians) and steering.
+constexpr float LEAN_MAX = 4.0f;
+constexpr float RIVAL_STEER_MAX = 180.0f;
+// Race clock and finish times (seconds): an hour, far beyond any race the courses' start
+// and lap times allow; the clock of a race runs from its start at −2.5 s and goes back by
+// the time each new lap adds.
+constexpr float RACE_TIME_MAX = 3600.0f;
+// The run distance along the course line over all laps (world units).
+constexpr float DISTANCE_MAX = 16.0f * WORLD_LIMIT;
+// The catch-up boost: it runs toward the rubber rows' targets (0.25 and 0.31) and never
+// past them.
+constexpr float RUBBER_MAX = 1.0f;
+
+// Whether low <= value <= high; false for NaN.
+constexpr bool Within(float value, float low, float high) { return value >= low && value <= high; }
+// Whether every value lies within -limit..limit.
+template <std::size_t tCount>
+bool AllWithin(const float (&values)[tCount], float limit)
+{
+    for (float value : values) {
+        if (!Within(value, -limit, limit)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A posture in its 12-float link form: three unit axes, then a position in the box.
+bool IsPosture(const float (&posture)[12], const stWorldBox& box);
+// The rider's snapshot: its motion, its burning turn and its engine.
+bool IsPlausible(const _battleplayer& player, const stWorldBox& box);
+bool IsPlausible(const _battleenemy& rival, const stWorldBox& box);
+// The traffic entries and both rivals.
+bool IsPlausible(const _battlemaster& master, const stWorldBox& box);
+
+}  // namespace nsBattleLimits

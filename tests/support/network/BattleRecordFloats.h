@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Where every float of the battle records lies: its byte offset from the record's start
+// and a name for messages ("player.engine+16"), the rider's burning-turn and engine
+// blocks and the rivals' snapshots included. A test puts a value into each in turn.
+struct stRecordFloat {
+    std::size_t offset;
+    std::string name;
+};
+
+std::vector<stRecordFloat> FloatsOfDataRecord();
+std::vector<stRecordFloat> FloatsOfMasterRecord();
+// The one float of the menu server and menu master records: their timer.
+stRecordFloat TimerOfMenuServer();
+stRecordFloat TimerOfMenuMaster();
+
+template <class T>
+void PutFloat(T& record, std::size_t offset, float value)
+{
+    std::memcpy(reinterpret_cast<char*>(&record) + offset, &value, sizeof(value));
+}
