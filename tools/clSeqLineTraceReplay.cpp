@@ -200,8 +200,7 @@ void clSeqLineTraceReplay::hitReviseEnemy()
 {
     stPimpl& p = *m_pimpl;
     const stVector3& force = p.player->getForce();
-    for (std::size_t i = 0; i < p.rivals.size(); ++i) {
-        stPimpl::stRival& r = p.rivals[i];
+    for (stPimpl::stRival& r : p.rivals) {
         clEnemy& rival = *r.enemy;
         clBikeModel& model = *r.model;
         rival.hitMove();
@@ -212,16 +211,10 @@ void clSeqLineTraceReplay::hitReviseEnemy()
         model.setupRider(kmh, rival.getMaxSpeed(), rival.getBurningTurnLevel(), rival.getBurningTurnCount(),
                          rival.getSripStreamLevel(), rival.getTiltRad(), 1.0f);
         clLap::setPos(r.runner, &rival.getPostureMatrix());
+        // Only the developer's bike: the other rivals' places would turn a measured rival
+        // off its line.
         rival.setOtherCarPosture(&p.player->getPostureMatrix(), cchc::CAR_TYPE_PLAYER, {force.x, force.y, force.z},
                                  p.player->getSpeed(), 0.0f);
-        for (std::size_t j = 0; j < p.rivals.size(); ++j) {
-            const clEnemy& other = *p.rivals[j].enemy;
-            if (j != i) {
-                const stVector3& v = other.getVelocity();
-                rival.setOtherCarPosture(&other.getPostureMatrix(), cchc::CAR_TYPE_ENEMY, {v.x, v.y, v.z},
-                                         Length(v) * UNIT_TO_KMH, 0.0f);
-            }
-        }
         r.effector->setup(clCarEffector::stUpdateParam(rival, model));
         r.effector->setInput(0.0f, 0.0f);
         r.effector->update();
@@ -321,6 +314,8 @@ const clRivalPace& clSeqLineTraceReplay::getPace() const { return m_pimpl->pace;
 const std::string& clSeqLineTraceReplay::getLiveText() const { return m_pimpl->liveText; }
 
 int clSeqLineTraceReplay::getRivalSteps() const { return m_pimpl->rivalSteps; }
+
+clEnemy& clSeqLineTraceReplay::getRival(int rival) { return *m_pimpl->rivals[static_cast<std::size_t>(rival)].enemy; }
 
 clSeqLineTraceReplay::~clSeqLineTraceReplay()
 {

@@ -5,6 +5,7 @@
 
 #include "common/seq/clFiber.h"
 
+class clEnemy;
 class clFiberManager;
 class clRatioSweep;
 class clRivalPace;
@@ -47,6 +48,7 @@ public:
     const std::string& getLiveText() const;
     // How many frames the rivals have stepped.
     int getRivalSteps() const;
+    clEnemy& getRival(int rival);
 
 private:
     struct stPimpl;

@@ -12,6 +12,7 @@
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/EnemyProbe.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/seq/ScreenHarness.h"
 #include "tests/support/tools/RecorderScriptWriter.h"
@@ -113,4 +114,20 @@ TEST_F(SeqLineTraceReplayTest, TheRivalsPaceFollowsTheFreezeAndSlowKeys)
     frames(5, clSeqLineTraceReplay::FREEZE_BIT);
     EXPECT_EQ(scene.getRivalSteps() - start, 7);
     EXPECT_FLOAT_EQ(scene.getSweep().getRatio(), 1.0f);
+}
+
+// Each rival is handed the developer's bike to steer round, never another rival: the
+// others' places would turn the measured rival off its line and change its lap times.
+TEST_F(SeqLineTraceReplayTest, NoRivalIsHandedTheOtherRivalsPlaces)
+{
+    clSeqLineTraceReplay& scene = open(4, 0);
+    m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
+    for (int n = 0; n < 3; ++n) {
+        frames(1);
+        for (int i = 0; i < scene.getRivalCount(); ++i) {
+            const clEnemyProbe rival(scene.getRival(i));
+            EXPECT_NE(rival.nearCar(cchc::CAR_TYPE_PLAYER), nullptr) << "rival " << i;
+            EXPECT_EQ(rival.nearCar(cchc::CAR_TYPE_ENEMY), nullptr) << "rival " << i;
+        }
+    }
 }
