@@ -103,9 +103,10 @@ void clSeqRun::build_()
     p.panel->apply(p, *p.effector);
     p.model->setPlayerFlg(true);
     work.setPlayer(p.player.get());
-    BuildObstacles(p);
+    BuildObstacles(p, p.rules.obstacleRow ? clObstacleModel::FORM_TEST : clObstacleModel::FORM_RACE);
     if (p.rules.obstacleRow) {
         buildRow_();
+        p.overObstacle = &nsHitOutline::DrawObstacle;
     }
     UpdateObstacles(p);
     nsSeqUtil::SetupRaceLighting(p.course);

@@ -659,7 +659,7 @@ void OverlayGhosts(clFrameBufferObject& buffer, const std::function<void()>& mod
     glpackDepthFunc(GL_LESS);
 }
 
-void BuildObstacles(stRaceScene& scene)
+void BuildObstacles(stRaceScene& scene, clObstacleModel::emForm form)
 {
     if (clObstacleManager::getInstance() == nullptr) {
         scene.ownObstacles = std::make_unique<clObstacleManager>(false);
@@ -671,7 +671,7 @@ void BuildObstacles(stRaceScene& scene)
         }
     }
     for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
-        scene.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type);
+        scene.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type, form);
     }
     scene.obstacleFigure = std::make_unique<clFrameDrawObjectEf>();
 }
@@ -914,24 +914,32 @@ void UpdateObstacles(stRaceScene& scene)
 
 void DrawObstacles(stRaceScene& scene)
 {
+    const auto drawnOfType = [&scene](int type, const std::function<void(const clObstacle&)>& draw) {
+        for (const std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+            if (obstacle->isEnabled() && obstacle->getType() == type) {
+                draw(*obstacle);
+            }
+        }
+    };
     for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
         clObstacleModel& model = *scene.obstacleModels[static_cast<std::size_t>(type)];
         model.bind();
         nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_OBSTACLE, type);
-        for (const std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
-            if (obstacle->isEnabled() && obstacle->getType() == type) {
-                model.draw(DrawScaled(obstacle->getPostureMatrixRef()));
-            }
-        }
+        drawnOfType(type,
+                    [&model](const clObstacle& obstacle) { model.draw(DrawScaled(obstacle.getPostureMatrixRef())); });
         model.unbind();
-    }
-    for (const std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
-        if (obstacle->isEnabled() && obstacle->getType() == nsObs::TYPE_ANZEN) {
-            scene.obstacleFigure->setMatrix(DrawScaled(obstacle->getPostureMatrixRef()));
-            scene.obstacleFigure->draw();
-            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FIGURE);
+        if (scene.overObstacle) {
+            drawnOfType(type, scene.overObstacle);
         }
     }
+    drawnOfType(nsObs::TYPE_ANZEN, [&scene](const clObstacle& obstacle) {
+        scene.obstacleFigure->setMatrix(DrawScaled(obstacle.getPostureMatrixRef()));
+        scene.obstacleFigure->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FIGURE);
+        if (scene.overObstacle) {
+            scene.overObstacle(obstacle);
+        }
+    });
 }
 
 void ShowPicture(stRaceScene& scene)
