@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/math/stVector3.h"
 #include "common/seq/clFiber.h"
 
 class clEnemy;
@@ -49,6 +51,8 @@ public:
     // How many frames the rivals have stepped.
     int getRivalSteps() const;
     clEnemy& getRival(int rival);
+    // Where the obstacles stand now, in index order.
+    std::vector<stVector3> getObstaclePlaces() const;
 
 private:
     struct stPimpl;

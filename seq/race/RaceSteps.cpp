@@ -575,6 +575,27 @@ void HitObstaclesWithBike(stRaceScene& scene, clPlayerBike& bike, int runner, fl
     }
 }
 
+bool HitObstaclesWithRival(stRaceScene& scene, clEnemy& rival, int runner)
+{
+    // Fixed obstacles, which the rivals steer round as vehicles of kind 3.
+    constexpr int OBSTACLE_CAR_KIND = 3;
+    const float kmh = rival.getKmh();
+    bool hit = false;
+    for (std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+        if (obstacle->isEnabled()) {
+            hit = obstacle->chkCollisionWithCar(&rival.getPostureMatrix(), rival.getHitData(), kmh,
+                                                rival.getVelocity3d(), clLap::getPoint(runner), 1.0f, false, 0) ||
+                  hit;
+        }
+    }
+    for (std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+        if (obstacle->isEnabled() && obstacle->getData()->kind == nsObs::KIND_FIXED) {
+            rival.setOtherCarPosture(&obstacle->getPostureMatrixRef(), OBSTACLE_CAR_KIND, {}, 0.0f, 0.0f);
+        }
+    }
+    return hit;
+}
+
 void DrawCourseOpaque(stRaceScene& scene)
 {
     if (!scene.bareLightMode) {
@@ -912,6 +933,16 @@ void UpdateObstacles(stRaceScene& scene)
     }
 }
 
+std::vector<stVector3> ObstaclePlaces(const stRaceScene& scene)
+{
+    std::vector<stVector3> places;
+    for (const std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+        const clMatrix& m = obstacle->getPostureMatrixRef();
+        places.push_back({m.m[12], m.m[13], m.m[14]});
+    }
+    return places;
+}
+
 void DrawObstacles(stRaceScene& scene)
 {
     const auto drawnOfType = [&scene](int type, const std::function<void(const clObstacle&)>& draw) {
@@ -945,9 +976,11 @@ void DrawObstacles(stRaceScene& scene)
 void ShowPicture(stRaceScene& scene)
 {
     FlipSequence();
-    scene.fader->draw();
-    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FADER);
-    if (scene.hudShown) {
+    if (scene.fader) {
+        scene.fader->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FADER);
+    }
+    if (scene.hudShown && scene.hud) {
         scene.hud->draw();
         nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_HUD);
     }
@@ -992,6 +1025,7 @@ void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effe
     DrawCourseTranslucent(scene);
     if (scene.courseLights && !scene.bareLightMode) {
         scene.courseLights->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_COURSE_LAMPS);
     }
     effects(clCarEffector::ID_FIRST_PASS);
     if (!scene.bareLightMode) {

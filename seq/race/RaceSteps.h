@@ -288,6 +288,9 @@ void HitObstaclesWithPlayer(stRaceScene& scene, float share);
 // The same for any bike of the scene on lap runner `runner`; `own` when it is the
 // cabinet's own bike.
 void HitObstaclesWithBike(stRaceScene& scene, clPlayerBike& bike, int runner, float share, bool own);
+// A rival without a contact this frame against every enabled obstacle, taking the whole
+// blow; the fixed ones are also handed to it to steer round. True when it hit one.
+bool HitObstaclesWithRival(stRaceScene& scene, clEnemy& rival, int runner);
 
 // This frame's shadow maps, the course's opaque passes in the race's order with the
 // light maps (the neon and shadows laid over the road), the obstacles among them, then
@@ -309,6 +312,8 @@ void OverlayGhosts(clFrameBufferObject& buffer, const std::function<void()>& mod
 void BuildObstacles(stRaceScene& scene, clObstacleModel::emForm form = clObstacleModel::FORM_RACE);
 // One step of every obstacle.
 void UpdateObstacles(stRaceScene& scene);
+// Where the obstacles stand now, in index order.
+std::vector<stVector3> ObstaclePlaces(const stRaceScene& scene);
 // The obstacles type by type, each model bound once, then the safety figures; the
 // scene's `overObstacle` over each type's obstacles once its model is unbound, and over
 // each figure.
@@ -347,7 +352,7 @@ void FollowFinish(stRaceScene& scene);
 // The lamps in the race pattern and the file cache emptied of the menus' files.
 void StartRaceLampsAndFiles();
 // The sequence's picture flipped onto the main screen, then the race's fader and, unless
-// hidden, the HUD over it.
+// hidden, the HUD over it, each where the scene has one.
 void ShowPicture(stRaceScene& scene);
 // The rest of a race picture after the vehicles: the translucent course, the course
 // lamps where the scene has them, the effect hubs' first pass (`effects` with its

@@ -22,9 +22,6 @@ constexpr float HIT_MARK_SCALE = 4.0f;
 constexpr int BIG_CAR_ID = 1;
 constexpr float BIG_CAR_SIZE = 8.0f;
 constexpr float CAR_SIZE = 5.0f;
-// Fixed obstacles, which the rivals steer round as vehicles of kind 3.
-constexpr int FIXED_OBSTACLE_KIND = 2;
-constexpr int OBSTACLE_CAR_KIND = 3;
 
 clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
 
@@ -313,7 +310,7 @@ void clSeqRaceSingleThread::hitReviseEnemy()
             sounds->setData(&rival, r.voice);
         }
         if (!rival.checkHit() && !rival.checkClashed()) {
-            rivalObstacles_(rival, r.runner);
+            HitObstaclesWithRival(p, rival, r.runner);
         }
         reviseRivalEffects_(i);
         rival.setSripStreamTrans(p.player->getPostureMatrix().m[12], p.player->getPostureMatrix().m[14]);
@@ -344,25 +341,6 @@ void clSeqRaceSingleThread::updateCutIn_()
     const int last = p.rivalCount() - 1;
     const bool lastMoves = setUp != nullptr && setUp->checkEnemyMovable(last);
     p.cutIn->update(p.runner, p.rivals[0].runner, lastMoves ? p.rivals.back().runner : -1);
-}
-
-// A rival without a contact this frame against every enabled obstacle; the fixed ones are
-// also handed to it to steer round.
-void clSeqRaceSingleThread::rivalObstacles_(clEnemy& rival, int runner)
-{
-    const float kmh = rival.getKmh();
-    for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
-        if (!obstacle->isEnabled()) {
-            continue;
-        }
-        obstacle->chkCollisionWithCar(&rival.getPostureMatrix(), rival.getHitData(), kmh, rival.getVelocity3d(),
-                                      clLap::getPoint(runner), 1.0f, false, 0);
-    }
-    for (std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
-        if (obstacle->isEnabled() && obstacle->getData()->kind == FIXED_OBSTACLE_KIND) {
-            rival.setOtherCarPosture(&obstacle->getPostureMatrixRef(), OBSTACLE_CAR_KIND, {}, 0.0f, 0.0f);
-        }
-    }
 }
 
 // Every car in play: its engine sound; unless it gives way, its hit movement, the

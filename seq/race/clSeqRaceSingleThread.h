@@ -131,7 +131,6 @@ private:
     void reviseEffects_();
     void reviseRivalEffects_(int i);
     void updateCutIn_();
-    void rivalObstacles_(clEnemy& rival, int runner);
     void playerTraffic_();
     void rivalTraffic_(clEnemy& rival);
     void trafficTraffic_();
