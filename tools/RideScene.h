@@ -50,9 +50,10 @@ void Step(stRaceScene& scene);
 void StepRider(stRaceScene& scene, clCarEffector& effector, const nsRaceSteps::stControls& controls);
 
 // The frame's picture seen from the rider's bike: the course's passes with the shadows,
-// the bike, the course lamps and the effects, the HUD where the scene has one. The hooks: `view` sets the view in
-// place of the bike's own, `afterView` runs once the view is set (the camera pose of the
-// frame is known), `afterPlayer` after the bike is drawn, under its lights.
+// the bike, the course lamps and the effects, the HUD where the scene has one. The
+// hooks: `view` sets the view in place of the bike's own, `afterView` runs once the view
+// is set (the camera pose of the frame is known), `afterPlayer` after the bike is drawn,
+// under its lights.
 struct stDrawHooks {
     // Sets the view in place of the rider's bike when given.
     std::function<void()> view;

@@ -50,6 +50,7 @@ public:
     const std::string& getLiveText() const;
     // How many frames the rivals have stepped.
     int getRivalSteps() const;
+    // Rival `rival`, 0 .. getRivalCount() - 1.
     clEnemy& getRival(int rival);
     // Where the obstacles stand now, in index order.
     std::vector<stVector3> getObstaclePlaces() const;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 
 #include "debug/DelganoMenuData.h"
 #include "debug/clSeqDebugDelganoCommand.h"
@@ -31,10 +30,7 @@
 #include "seq/seqResult.h"
 #include "seq/seqTransmissionSelect.h"
 #include "seq/title/seqTitle.h"
-#include "tests/support/common/GLTestContext.h"
-#include "tests/support/common/TempFolder.h"
-#include "tests/support/seq/ScreenHarness.h"
-#include "tests/support/tools/ToolSceneFolder.h"
+#include "tests/debug/RaceTreeTest.h"
 
 namespace {
 
@@ -90,24 +86,12 @@ const stExpectedRow ExpectedRows[DELGANO_ROW_NUM - 1] = {
     {"StaffRoll", &Is<clSeqStaffRollThread>, 0},
 };
 
-class DelganoMenuRowsTest : public GLTestContext {
-protected:
-    void SetUp() override
-    {
-        GLTestContext::SetUp();
-        PrepareToolSceneFolder(m_dir.path());
-        m_harness = std::make_unique<ScreenHarness>();
-        m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
-    }
-    void TearDown() override { m_harness.reset(); }
-
-    TempWorkDir m_dir;
-    std::unique_ptr<ScreenHarness> m_harness;
-};
+using DelganoMenuRowsTest = RaceTreeTest;
 
 TEST_F(DelganoMenuRowsTest, EveryRowStartsItsOwnScreenAndExitStartsNone)
 {
     ScreenHarness& h = *m_harness;
+    h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
     for (int i = 0; i < DELGANO_ROW_NUM - 1; ++i) {
         const stDelganoRow& row = MenuData[i];
         const stExpectedRow& expected = ExpectedRows[i];

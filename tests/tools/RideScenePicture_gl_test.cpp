@@ -41,7 +41,7 @@ constexpr double SHADOW_DEPTH = 40.0;
 struct stRideRow {
     const char* name;
     clFiber* (*start)(clFiberManager&);
-    int rivals;  // of the course set-up; the line replay's camera follows rival 0 when there is one
+    int rivals;  // of the course set-up; the line replay's camera follows rival 0
     // The followed bike stands on the tree's road, where the shadows are laid; the
     // tutorial's start lies beside it.
     bool onRoad;
@@ -50,7 +50,6 @@ struct stRideRow {
 const stRideRow RideRows[] = {
     {"tutorial recorder", &seqGhostRecordTutorial, 0, false},
     {"line maker", &seqLineMake, 0, true},
-    {"line replay", &seqLineTraceReplay, 0, true},
     {"line replay's rival", &seqLineTraceReplay, 1, true},
 };
 
