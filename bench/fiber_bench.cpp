@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "common/seq/clFiberManager.h"
-#include "common/seq/seqDummy.h"
 #include "common/system/nsThreadConf.h"
 
 namespace {
@@ -60,11 +59,13 @@ void BM_FiberHandOffRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_FiberHandOffRoundTrip)->Arg(1)->Arg(0)->ArgName("pinned")->UseRealTime();
 
-void BM_FrameWith64Placeholders(benchmark::State& state)
+void BM_FrameWith64Sequences(benchmark::State& state)
 {
     auto manager = std::make_unique<clFiberManager>();
     for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
-        seqDummy(*manager, "placeholder");
+        YieldingFiber* fiber = nullptr;
+        manager->createFiber(&fiber, nullptr);
+        manager->appendDrawList(fiber);
     }
     manager->run();
     PinLikeTheCabinet(*manager);
@@ -77,6 +78,6 @@ void BM_FrameWith64Placeholders(benchmark::State& state)
     manager->run();
     Unpin();
 }
-BENCHMARK(BM_FrameWith64Placeholders)->UseRealTime();
+BENCHMARK(BM_FrameWith64Sequences)->UseRealTime();
 
 }  // namespace

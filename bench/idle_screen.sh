@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures the built program idling on its placeholder screen in a virtual X server
+# Measures the built program idling on the screen it shows in a virtual X server
 # (Mesa's software renderer when there is no GPU): the main thread's share of one core,
 # the whole process's CPU, every thread's CPU and the CPUs it may run on, the frames
 # shown, and the resident memory. With HEAP=1 a second run under heaptrack splits the live heap into
@@ -106,7 +106,7 @@ sleep "$span"
 after=$(thread_ticks "$pid")
 frames_after=$(frames)
 
-echo "idle placeholder screen, ${span} s, $(nproc) CPUs, $(basename "$elf") pid $pid"
+echo "idle screen, ${span} s, $(nproc) CPUs, $(basename "$elf") pid $pid"
 printf '%-8s %-16s %-10s %s\n' tid name cpus "% of a core"
 total=0
 while read -r tid ticks; do

@@ -8,37 +8,24 @@
 #include "debug/clSeqDebugDelganoSpriteViewer.h"
 #include "seq/attract/seqTips.h"
 #include "seq/attract/seqTutorial.h"
+#include "seq/bonus/seqDispBonus.h"
 #include "seq/continue/seqContinue.h"
 #include "seq/ending/seqStaffRoll.h"
 #include "seq/flow/ScreenEntry.h"
-#include "seq/flow/seqFlowPlaceholder.h"
+#include "seq/link/seqBattleInformation.h"
+#include "seq/link/seqIncursion.h"
 #include "seq/seqBikeSelect.h"
 #include "seq/seqCourseSelect.h"
+#include "seq/seqEntry.h"
 #include "seq/seqGameOver.h"
 #include "seq/seqGhostSelect.h"
 #include "seq/seqIncursionSelect.h"
 #include "seq/seqModeSelect.h"
 #include "seq/seqNameEntry.h"
 #include "seq/seqRanking.h"
+#include "seq/seqResult.h"
 #include "seq/seqTransmissionSelect.h"
 #include "seq/title/seqTitle.h"
-
-namespace {
-
-// A screen not built yet: its name shown, ending by itself.
-template <const char* NAME>
-clFiber* NotBuilt(clFiberManager& manager)
-{
-    return seqFlowPlaceholder(manager, NAME);
-}
-
-constexpr char kEntry[] = "seqEntry";
-constexpr char kResult[] = "seqResult";
-constexpr char kIncursion[] = "seqIncursion";
-constexpr char kDispBonus[] = "seqDispBonus";
-constexpr char kBattleInformation[] = "seqBattleInformation";
-
-}  // namespace
 
 const stDelganoRow MenuData[DELGANO_ROW_NUM] = {
     {"Sprite Viewer", &seqDebugDelganoSpriteViewer, nullptr, 0},
@@ -48,9 +35,9 @@ const stDelganoRow MenuData[DELGANO_ROW_NUM] = {
     {"D-Command", &seqDebugDelganoCommand, nullptr, 0},
     {"D-FerrisWheel", &seqDebugDelganoFerrisWheel, nullptr, 0},
     {"Title", &seqTitle, nullptr, 0},
-    {"Entry", &NotBuilt<kEntry>, nullptr, 0},
-    {"Result", &NotBuilt<kResult>, nullptr, 0},
-    {"Incursion", &NotBuilt<kIncursion>, nullptr, 0},
+    {"Entry", &seqEntry, nullptr, 0},
+    {"Result", &seqResult, nullptr, 0},
+    {"Incursion", &seqIncursion, nullptr, 0},
     {"IncursionSelect", &Screen<seqIncursionSelect>, nullptr, 0},
     {"TransmissionSelect", &Screen<seqTransmissionSelect>, nullptr, 0},
     {"ModeSelect", &Screen<seqModeSelect>, nullptr, 0},
@@ -58,7 +45,7 @@ const stDelganoRow MenuData[DELGANO_ROW_NUM] = {
     {"CourseSelect", &Screen<seqCourseSelect>, nullptr, 0},
     {"GhostSelect", &Screen<seqGhostSelect>, nullptr, 0},
     {"Continue", &seqContinue, nullptr, 0},
-    {"DispBonus", &NotBuilt<kDispBonus>, nullptr, 0},
+    {"DispBonus", &seqDispBonus, nullptr, 0},
     {"NameEntry", &Screen<seqNameEntryTA>, nullptr, 0},
     {"RankingTA", nullptr, &ScreenWith<seqRankingTA>, 0},
     {"RankingTAmonth", nullptr, &ScreenWith<seqRankingTA>, 1},
@@ -67,7 +54,7 @@ const stDelganoRow MenuData[DELGANO_ROW_NUM] = {
     {"RankingAttract", nullptr, &ScreenWith<seqAttractRanking>, 1},
     {"GameOver", &Screen<seqGameOver>, nullptr, 0},
     {"Tutorial", &seqTutorial, nullptr, 0},
-    {"BattleInformation", &NotBuilt<kBattleInformation>, nullptr, 0},
+    {"BattleInformation", &seqBattleInformation, nullptr, 0},
     {"Tips", &seqTips, nullptr, 0},
     {"StaffRoll", &seqStaffRoll, nullptr, 0},
     {"exit", nullptr, nullptr, 0},

@@ -4,6 +4,7 @@
 
 #include "common/draw/clConsole.h"
 #include "common/gl/glpack.h"
+#include "race/obs/clObstacle.h"
 
 namespace nsHitOutline {
 
@@ -34,6 +35,15 @@ void Draw(const clMatrix& m, const cchc::stHitData* hit)
     }
     glEnd();
     clConsole::Print(8, 1, 14, "player height[%f]", static_cast<double>(m.m[13] + HEIGHT_OFFSET));
+}
+
+void DrawObstacle(const clObstacle& obstacle)
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glpackUseProgram(0);
+    glDisable(GL_TEXTURE_2D);
+    obstacle.drawDebug();
+    glPopAttrib();
 }
 
 }  // namespace nsHitOutline

@@ -11,6 +11,8 @@
 #include "effect/clCarEffector.h"
 #include "effect/clCourseLightManager.h"
 #include "effect/clEffectManager.h"
+#include "effect/clShadow.h"
+#include "effect/clShadowManager.h"
 #include "race/clBikeModel.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
@@ -33,8 +35,6 @@ constexpr int NEARER_BIT = 0x40;
 constexpr int REVERSE_BIT = 0x20;
 constexpr float STEP = 0.1f;
 constexpr float VIEW_ANGLE = 45.0f;
-constexpr float START_X = -1909.7751f;
-constexpr float START_Z = 3667.8127f;
 constexpr float START_HEADING = 103.61f;
 constexpr float TIRE_PER_KMH = 0.003f;
 constexpr float HANDLE_SHARE = 0.5f;
@@ -82,6 +82,8 @@ clSeqDebugVosk::clSeqDebugVosk()
     Light(LIGHT_GROUP_0, 0.8f, 0.2f);
     Light(LIGHT_GROUP_1, 0.3f, 0.1f);
     work.setPlayer(m_player.get());
+    m_own_shadows = nsSceneDraw::NewShadowManager(nsRaceSteps::SHADOW_SIZE, true);
+    m_shadow = nsRaceSteps::Registered(std::make_unique<clShadow>(m_ridden.get(), true, false));
     if (clEffectManager::getInstance() == nullptr) {
         m_own_effects = std::make_unique<clEffectManager>(course, true);
     }
@@ -91,6 +93,7 @@ clSeqDebugVosk::clSeqDebugVosk()
 
 clSeqDebugVosk::~clSeqDebugVosk()
 {
+    m_shadow.reset();
     m_lamps.reset();
     m_effector.reset();
     m_course.reset();
@@ -100,6 +103,7 @@ clSeqDebugVosk::~clSeqDebugVosk()
         work->setPlayer(nullptr);
     }
     m_player.reset();
+    m_own_shadows.reset();
     m_own_effects.reset();
     clGroundColl::setGround(nullptr, nullptr);
 }
@@ -178,6 +182,12 @@ void clSeqDebugVosk::ride_()
     m_ridden->setHandleAngle(-bike.getSteer() * HANDLE_SHARE);
     m_ridden->setupRider(kmh, bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
                          bike.getSripStreamLevel(), bike.get_tiltRad(), 1.0f);
+    nsRaceSteps::FollowModel(*m_shadow, *m_ridden);
+    // The course lamps nearest the bike cast its shadow; the scene's own light groups stay.
+    if (clEffectManager* effects = clEffectManager::getInstance()) {
+        const clMatrix& at = bike.getPostureMatrix();
+        effects->setupLighting(LIGHT_GROUP_MAX, {at.m[12], at.m[13], at.m[14]});
+    }
     m_lamps->update();
     m_effector->setInput(accel, brake);
     m_effector->update();
@@ -191,9 +201,13 @@ void clSeqDebugVosk::draw()
     m_view.setupView();
     m_player->setViewMatrix(0, true, 0.0f, 0.0f);
     m_view.setFrustum();
+    nsSceneDraw::ShadowMaps();
     nsRaceSteps::ClearAlpha();
     nsSeqUtil::SetupGroup(LIGHT_GROUP_0);
     m_course->draw(false, true, 0.0f, 0.0f);
+    // The shadow laid over the road.
+    nsSceneDraw::LightMaps();
+    nsSceneDraw::LightFlips();
     nsSeqUtil::SetupGroup(LIGHT_GROUP_1);
     m_ridden->draw(true);
     m_standing->draw(true);

@@ -103,9 +103,10 @@ void clSeqRun::build_()
     p.panel->apply(p, *p.effector);
     p.model->setPlayerFlg(true);
     work.setPlayer(p.player.get());
-    BuildObstacles(p);
+    BuildObstacles(p, p.rules.obstacleRow ? clObstacleModel::FORM_TEST : clObstacleModel::FORM_RACE);
     if (p.rules.obstacleRow) {
         buildRow_();
+        p.overObstacle = &nsHitOutline::DrawObstacle;
     }
     UpdateObstacles(p);
     nsSeqUtil::SetupRaceLighting(p.course);
@@ -221,15 +222,7 @@ void clSeqRun::resetRow_()
     }
 }
 
-std::vector<stVector3> clSeqRun::getObstaclePlaces() const
-{
-    std::vector<stVector3> places;
-    for (const std::unique_ptr<clObstacle>& obstacle : m_pimpl->obstacles) {
-        const clMatrix& m = obstacle->getPostureMatrixRef();
-        places.push_back({m.m[12], m.m[13], m.m[14]});
-    }
-    return places;
-}
+std::vector<stVector3> clSeqRun::getObstaclePlaces() const { return ObstaclePlaces(*m_pimpl); }
 
 // The model's wipe-out and a hit mark with sparks on the bike; its physics untouched.
 void clSeqRun::crashTest_()

@@ -32,8 +32,9 @@ public:
         bool hitOutline = false;  // the bike's hit outline, its height and the rivals' lines drawn
         bool* reverse = nullptr;  // the scene's reverse-riding switch, kept across runs
         // In place of the course's obstacles one of each type, 60 units apart in a row ahead
-        // of the start, which button 11 puts back; button 1 then switches the
-        // transmission (button 0 being the camera key) and the engine is silent.
+        // of the start, drawn as the test scenes draw them, each with its hit outline,
+        // which button 11 puts back; button 1 then switches the transmission (button 0
+        // being the camera key) and the engine is silent.
         bool obstacleRow = false;
         clChaseCameraPanel::stRates panel;
         clFreeCamera::stRates freeCamera;

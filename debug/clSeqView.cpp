@@ -17,6 +17,7 @@
 #include "debug/DebugKeys.h"
 #include "debug/TestSceneDraw.h"
 #include "debug/ViewLists.h"
+#include "seq/scene/SceneDraw.h"
 #include "seq/util/ScreenFactory.h"
 
 namespace {
@@ -402,10 +403,8 @@ void clSeqView::drawScene_()
         frame->bindMainScreen();
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_COLOR_MATERIAL);
-    glShadeModel(GL_SMOOTH);
-    glpackMatrixMode(GL_MODELVIEW);
-    glpackPushMatrix();
+    // The view sets the projection too: both stacks go back as they were.
+    nsSceneDraw::BeginScene();
     m_view.setupView();
     const float* forward = m_camera + 8;
     glupackLookAt(m_camera_pos[0], m_camera_pos[1] + m_eye_height, m_camera_pos[2],
@@ -425,8 +424,7 @@ void clSeqView::drawScene_()
     if (manager != nullptr) {
         manager->drawAlphaMesh();
     }
-    glpackMatrixMode(GL_MODELVIEW);
-    glpackPopMatrix();
+    nsSceneDraw::PopScene();
     if (frame != nullptr) {
         frame->unbindMainScreen();
         frame->flipMainScreen();

@@ -18,6 +18,7 @@ struct clSeqLineTraceReplay::stPimpl : stRaceScene {
         std::unique_ptr<clBikeModel> model;
         // Made after the model and ended before it.
         std::unique_ptr<clCarEffector> effector;
+        std::unique_ptr<clShadow> shadow;
         std::unique_ptr<clEnemy> enemy;
         int runner = -1;
     };

@@ -5,6 +5,7 @@
 #include "audio/SndInterface.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/clLightControl.h"
+#include "common/lua/clConfig.h"
 #include "common/sprite/clFader.h"
 #include "common/util/clLine.h"
 #include "network/clBattle.h"
@@ -45,8 +46,11 @@ void OpenCourse(stRaceScene& scene, clCPUSetUp::enModeID setUpMode, int laps, bo
         scene.ownSetUp = std::make_unique<clCPUSetUp>(scene.course, setUpMode, false);
     }
     scene.lapCreated = clLap::create(scene.course, laps, lapFlag);
+    const bool lightMode = clConfig::isLightMode();
+    StartShadows(scene, lightMode ? LIGHT_MODE_SHADOW_SIZE : SHADOW_SIZE, !lightMode);
     StartEffects(scene);
     scene.map = std::make_unique<clMap>(course, false);
+    scene.courseLights = std::make_unique<clCourseLightManager>();
 }
 
 void SetBattleScene(int scene)
@@ -115,6 +119,9 @@ void StepRider(stRaceScene& scene, clCarEffector& effector, const nsRaceSteps::s
     clLap::setPos(scene.runner, at.m[12], at.m[13], at.m[14]);
     PlayerLight(model.m_matrix);
     CourseLights(at);
+    if (scene.shadow) {
+        FollowModel(*scene.shadow, model);
+    }
     const nsSystem::nsMath::clMatrix44f posture = nsSystem::nsMath::clMatrix44f::from(at.m);
     const stVector3& force = bike.getForce();
     const clVector3f push = {force.x, force.y, force.z};
@@ -146,17 +153,10 @@ void Draw(stRaceScene& scene, clCarEffector& effector, const stDrawHooks& hooks)
     if (hooks.afterPlayer) {
         hooks.afterPlayer();
     }
-    DrawCourseTranslucent(scene);
-    effector.draw(clCarEffector::ID_FIRST_PASS);
-    DrawAlpha();
-    EffectComposite();
-    ScreenLinesAndGlow();
-    effector.draw(clCarEffector::ID_SECOND_PASS);
-    DrawAlpha();
-    FlipSequence();
-    if (scene.hud != nullptr) {
-        scene.hud->draw();
-    }
+    FinishPicture(scene, [&effector](uint32_t mask) {
+        effector.draw(mask);
+        DrawAlpha();
+    });
     nsSceneDraw::PopScene();
 }
 

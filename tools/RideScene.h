@@ -30,7 +30,8 @@ clFiber* Start(clFiberManager& manager)
 
 // A fresh race in the work space on its course and bike type (clamped to 0..4) with the
 // chase view's camera, the course's ground, walls, rival set-up (of `setUpMode`, where
-// none exists), lap table (`laps` laps), effects and map.
+// none exists), lap table (`laps` laps), shadows (as the races make them where none
+// exist), effects, map and course lamps.
 void OpenCourse(stRaceScene& scene, clCPUSetUp::enModeID setUpMode, int laps, bool lapFlag);
 
 // The linked battle state's scene number, where there is one.
@@ -44,13 +45,15 @@ void Fade(float from, float to);
 void Step(stRaceScene& scene);
 
 // The rider's step on the frame's controls, its hits with the obstacles and everything
-// that shows it: model, rider, lights, effects and the screen effect; a crash is heard.
+// that shows it: model, rider, lights, shadow, effects and the screen effect; a crash is
+// heard.
 void StepRider(stRaceScene& scene, clCarEffector& effector, const nsRaceSteps::stControls& controls);
 
-// The frame's picture seen from the rider's bike: the course's passes, the bike and its
-// effects, the HUD where the scene has one. The hooks: `view` sets the view in
-// place of the bike's own, `afterView` runs once the view is set (the camera pose of the
-// frame is known), `afterPlayer` after the bike is drawn, under its lights.
+// The frame's picture seen from the rider's bike: the course's passes with the shadows,
+// the bike, the course lamps and the effects, the HUD where the scene has one. The
+// hooks: `view` sets the view in place of the bike's own, `afterView` runs once the view
+// is set (the camera pose of the frame is known), `afterPlayer` after the bike is drawn,
+// under its lights.
 struct stDrawHooks {
     // Sets the view in place of the rider's bike when given.
     std::function<void()> view;

@@ -67,6 +67,7 @@ clSeqGhostRecord::clSeqGhostRecord() : m_pimpl(std::make_unique<stPimpl>())
     p.recording = std::make_unique<clGhostRecording>(
         p.mode, p.course,
         p.mode == clGhostRecording::MODE_TITLE ? nsGhostRecordFiles::readStartFrames() : std::nullopt);
+    StartShadows(p, SHADOW_SIZE, true);
     p.lineCreated = clLine::create(p.course);
     p.goalCamera = std::make_unique<clFrameCamera>(GOAL_CAMERA, true);
     p.goalCamera->readFrameData(GOAL_CAMERA_EYE, 0, GOAL_CAMERA_LAST, clFrameCamera::KEY_EYE);
@@ -82,6 +83,7 @@ clSeqGhostRecord::clSeqGhostRecord() : m_pimpl(std::make_unique<stPimpl>())
     p.lapCreated = clLap::create(p.course, work.getMaxLap(), false);
     StartEffects(p);
     p.map = std::make_unique<clMap>(course, false);
+    p.courseLights = std::make_unique<clCourseLightManager>();
     if (clGhostManager::getInstance() == nullptr) {
         p.ownGhosts = std::make_unique<clGhostManager>(
             clGhostManager::MODE_TIME_ATTACK, tutorial ? clGhostManager::DUMP_TUTORIAL : clGhostManager::DUMP_TITLE);
@@ -109,6 +111,7 @@ void clSeqGhostRecord::buildPlayer_(int mode)
     p.model = std::make_unique<clBikeModel>(bike.getModelType(), MODEL_COLOUR, false, true, 0, false, false);
     p.player = std::make_unique<clPlayerBike>(x, z, heading, p.bikeType);
     p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, -1);
+    StartPlayerShadow(p);
     p.runner = clLap::entry(0, x, 0.0f, z, false, clLap::OWNER_PLAYER, false);
     p.player->setLapNumber(p.runner);
     p.player->update(0.0f, 0.0f, 0.0f, true, true, false, false, 0.0f, 0, false, false);

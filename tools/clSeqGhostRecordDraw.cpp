@@ -36,6 +36,7 @@ void clSeqGhostRecord::updatePlayer(float steer, float accel, float brake, bool 
     model.setBurningTurn(p.burningCount < bike.getBurningturnCount(), false, false, false);
     p.burningCount = bike.getBurningturnCount();
     FollowRider(p, crash, OBSTACLE_SHARE);
+    FollowModel(*p.shadow, model);
     const clMatrix& at = bike.getPostureMatrix();
     clCarEffector& effects = *p.effector;
     const nsSystem::nsMath::clMatrix44f posture = nsSystem::nsMath::clMatrix44f::from(at.m);

@@ -82,6 +82,15 @@ void clSeqLineMake::buildBikes_()
     p.bikeType = ridden;
     p.cameraData = clBikeCamera::getCameraData(ridden);
     p.exchange(ridden);
+    castShadow_();
+}
+
+// The ridden bike's shadow, shown in the views from outside the bike.
+void clSeqLineMake::castShadow_()
+{
+    stPimpl& p = *m_pimpl;
+    StartPlayerShadow(p);
+    ApplyView(p);
 }
 
 void clSeqLineMake::changeBikeType()
@@ -91,6 +100,7 @@ void clSeqLineMake::changeBikeType()
     p.bikeType = (p.bikeType + 1) % stPimpl::BIKE_NUM;
     p.exchange(p.bikeType);
     p.cameraData = clBikeCamera::getCameraData(p.bikeType);
+    castShadow_();
     clWorkSpace::getInstance()->setPlayer(p.player.get());
 }
 

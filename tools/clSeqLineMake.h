@@ -50,6 +50,7 @@ private:
     struct stPimpl;
 
     void buildBikes_();
+    void castShadow_();
     void buttons_();
     void ride_();
     void eraseSelect_();

@@ -11,6 +11,7 @@
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
+#include "seq/race/RaceVehicles.h"
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "tools/DeveloperInput.h"
 #include "tools/LineConfig.h"
@@ -37,6 +38,8 @@ constexpr int FONT_TYPE = 5;
 constexpr int BOSS_PAGE = 5;
 constexpr int BOSS_COLUMN = 58;
 constexpr int BOSS_ROW = 6;
+// The crash a rival's obstacle hit is booked as.
+constexpr int OBSTACLE_CRASH_ID = 500;
 
 // The camera round the focused rival, kept from one visit to the next.
 int l_camera = 0;
@@ -69,6 +72,7 @@ clSeqLineTraceReplay::clSeqLineTraceReplay() : m_pimpl(std::make_unique<stPimpl>
     p.model = std::make_unique<clBikeModel>(bike.getModelType(), PLAYER_COLOUR, true, true, 0, false, false);
     p.player = std::make_unique<clPlayerBike>(course.getX(), course.getZ(), course.getR(), p.bikeType);
     p.effector = MakeEffector(p.model.get(), stCarEffectorParam::OWNER_PLAYER, p.bikeType, -1);
+    StartPlayerShadow(p);
     p.runner = clLap::entry(0, course.getX(), 0.0f, course.getZ(), true, clLap::OWNER_PLAYER, false);
     p.player->setLapNumber(p.runner);
     const bool automatic = work.getTransmission() == TRANSMISSION_AUTOMATIC;
@@ -122,6 +126,7 @@ void clSeqLineTraceReplay::buildRivals_(int asked)
         r.effector =
             MakeEffector(r.model.get(), near ? stCarEffectorParam::OWNER_RIVAL : stCarEffectorParam::OWNER_RIVAL2,
                          bike.getIndex(), colour);
+        r.shadow = StartBlobShadow(bike, *r.model);
         r.runner = clLap::entry(i + 1, RIVAL_ENTRY_X, 0.0f, RIVAL_ENTRY_Z, true,
                                 boss ? clLap::OWNER_ENEMY : clLap::OWNER_ENEMY_SUB, false);
         if (boss) {
@@ -200,8 +205,7 @@ void clSeqLineTraceReplay::hitReviseEnemy()
 {
     stPimpl& p = *m_pimpl;
     const stVector3& force = p.player->getForce();
-    for (std::size_t i = 0; i < p.rivals.size(); ++i) {
-        stPimpl::stRival& r = p.rivals[i];
+    for (stPimpl::stRival& r : p.rivals) {
         clEnemy& rival = *r.enemy;
         clBikeModel& model = *r.model;
         rival.hitMove();
@@ -212,15 +216,15 @@ void clSeqLineTraceReplay::hitReviseEnemy()
         model.setupRider(kmh, rival.getMaxSpeed(), rival.getBurningTurnLevel(), rival.getBurningTurnCount(),
                          rival.getSripStreamLevel(), rival.getTiltRad(), 1.0f);
         clLap::setPos(r.runner, &rival.getPostureMatrix());
+        // Only the developer's bike: the other rivals' places would turn a measured rival
+        // off its line.
         rival.setOtherCarPosture(&p.player->getPostureMatrix(), cchc::CAR_TYPE_PLAYER, {force.x, force.y, force.z},
                                  p.player->getSpeed(), 0.0f);
-        for (std::size_t j = 0; j < p.rivals.size(); ++j) {
-            const clEnemy& other = *p.rivals[j].enemy;
-            if (j != i) {
-                const stVector3& v = other.getVelocity();
-                rival.setOtherCarPosture(&other.getPostureMatrix(), cchc::CAR_TYPE_ENEMY, {v.x, v.y, v.z},
-                                         Length(v) * UNIT_TO_KMH, 0.0f);
-            }
+        if (!rival.checkHit() && !rival.checkClashed() && RivalObstacles(p, rival, r.runner, IsFixedObstacle)) {
+            stVector3 obstacleForce{}, revise{};
+            clObstacle::getHitAddForce(&obstacleForce, &revise);
+            rival.setClashedRevise(&revise);
+            rival.setCrashedID(OBSTACLE_CRASH_ID);
         }
         r.effector->setup(clCarEffector::stUpdateParam(rival, model));
         r.effector->setInput(0.0f, 0.0f);
@@ -322,6 +326,10 @@ const std::string& clSeqLineTraceReplay::getLiveText() const { return m_pimpl->l
 
 int clSeqLineTraceReplay::getRivalSteps() const { return m_pimpl->rivalSteps; }
 
+std::vector<stVector3> clSeqLineTraceReplay::getObstaclePlaces() const { return ObstaclePlaces(*m_pimpl); }
+
+clEnemy& clSeqLineTraceReplay::getRival(int rival) { return *m_pimpl->rivals[static_cast<std::size_t>(rival)].enemy; }
+
 clSeqLineTraceReplay::~clSeqLineTraceReplay()
 {
     stPimpl& p = *m_pimpl;
@@ -331,6 +339,7 @@ clSeqLineTraceReplay::~clSeqLineTraceReplay()
     }
     nsRideScene::SetBattleScene(nsRideScene::SCENE_RACE_END);
     for (stPimpl::stRival& r : p.rivals) {
+        r.shadow.reset();
         r.effector.reset();
         r.enemy.reset();
         r.model.reset();

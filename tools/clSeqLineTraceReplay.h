@@ -2,9 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/math/stVector3.h"
 #include "common/seq/clFiber.h"
 
+class clEnemy;
 class clFiberManager;
 class clRatioSweep;
 class clRivalPace;
@@ -47,6 +50,10 @@ public:
     const std::string& getLiveText() const;
     // How many frames the rivals have stepped.
     int getRivalSteps() const;
+    // Rival `rival`, 0 .. getRivalCount() - 1.
+    clEnemy& getRival(int rival);
+    // Where the obstacles stand now, in index order.
+    std::vector<stVector3> getObstaclePlaces() const;
 
 private:
     struct stPimpl;

@@ -8,7 +8,7 @@
 using namespace nsRaceSteps;
 
 // Every rival under light group 1: the focused one always, the others where they can be
-// seen; the focused one's debug view with debug drawing on.
+// seen, each with its shadow; the focused one's debug view with debug drawing on.
 void clSeqLineTraceReplay::drawRivals_()
 {
     stPimpl& p = *m_pimpl;
@@ -16,7 +16,9 @@ void clSeqLineTraceReplay::drawRivals_()
     for (std::size_t i = 0; i < p.rivals.size(); ++i) {
         stPimpl::stRival& r = p.rivals[i];
         const bool focused = static_cast<int>(i) == p.focus;
-        if (!focused && !r.enemy->canDraw()) {
+        const bool shown = focused || r.enemy->canDraw();
+        r.shadow->m_enable = shown;
+        if (!shown) {
             continue;
         }
         r.model->draw(true);

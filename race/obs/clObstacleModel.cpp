@@ -4,16 +4,17 @@
 #include "common/draw/clDrawPrimitives.h"
 #include "race/obs/ObstacleData.h"
 
-clObstacleModel::clObstacleModel(int type)
+clObstacleModel::clObstacleModel(int type, emForm form)
 {
     if (type < 0 || type >= nsObs::MODEL_NUM) {
         return;
     }
     const nsObs::stModelFiles& files = nsObs::dataList[type];
-    m_object = std::make_unique<clDrawObject>(files.model, false, true, false);
+    const bool race = form == FORM_RACE;
+    m_object = std::make_unique<clDrawObject>(files.model, false, race, !race);
     m_primitives = std::make_unique<clDrawPrimitives>(files.model);
     m_use_object = m_primitives->isDisabled();
-    if (files.light == nullptr) {
+    if (files.light == nullptr || !race) {
         return;
     }
     m_light = std::make_unique<clDrawPrimitives>(files.light);

@@ -18,7 +18,11 @@ class clDrawPrimitives;
 // type, `unbind`.
 class clObstacleModel {
 public:
-    explicit clObstacleModel(int type);
+    // As the races draw the type, or as the developers' test scenes do: their full model
+    // set in the frame's environment rather than lit as the course is, and no glow.
+    enum emForm { FORM_RACE, FORM_TEST };
+
+    explicit clObstacleModel(int type, emForm form = FORM_RACE);
     ~clObstacleModel();
     clObstacleModel(const clObstacleModel&) = delete;
     clObstacleModel& operator=(const clObstacleModel&) = delete;

@@ -11,7 +11,6 @@
 #include "seq/ending/seqEnding.h"
 #include "seq/ending/seqStaffRoll.h"
 #include "seq/flow/ScreenEntry.h"
-#include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/goal/seqGoalDemo.h"
 #include "seq/link/seqBattleInformation.h"
 #include "seq/link/seqContinueBattle.h"
@@ -33,15 +32,8 @@
 #include "seq/seqTransmissionSelect.h"
 #include "seq/title/seqTitle.h"
 
-template <emFlowChild CHILD>
-clFiber* FlowPlaceholder(clFiberManager& manager)
-{
-    return seqFlowPlaceholder(manager, FlowChildren.child[CHILD].name);
-}
-
-// In the order of emFlowChild. A screen built later replaces its placeholder here:
-// `&Screen<seqX>` for a factory of the manager alone, `&ScreenWith<seqX>` in the
-// second place for one that takes an int.
+// In the order of emFlowChild: `&Screen<seqX>` for a factory of the manager alone,
+// `&ScreenWith<seqX>` in the second place for one that takes an int.
 const stFlowChildTable FlowChildren = {{
     {"seqNetworkCheck", &Screen<seqNetworkCheck>, nullptr},
     {"seqMakerLogo", &Screen<seqMakerLogo>, nullptr},

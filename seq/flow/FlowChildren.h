@@ -61,6 +61,5 @@ struct stFlowChildTable {
     stFlowChild child[CHILD_NUM];
 };
 
-// The game's table (FlowChildren.cpp): the screens built so far and, for the others, a
-// placeholder that shows the child's name and ends by itself.
+// The game's table (FlowChildren.cpp): every child's own screen.
 extern const stFlowChildTable FlowChildren;

@@ -28,6 +28,7 @@ enum enStep {
                          // 10 + a rival's index or 20 + a traffic slot
     STEP_SCREEN_EFFECT,  // a: the screen effect's draw mask, or FLIP_BLUR for its blur copy
     STEP_VEHICLE_GLOW,   // a: VEHICLE_TIRE_LINES, VEHICLE_BURNING_TURN or VEHICLE_SLIP_STREAM drawn
+    STEP_COURSE_LAMPS,
 };
 
 enum enVehicleGlow { VEHICLE_TIRE_LINES, VEHICLE_BURNING_TURN, VEHICLE_SLIP_STREAM };

@@ -56,9 +56,9 @@ void RebuildView(stRaceScene& scene, clCutIn* cutIn, bool forced)
         cutIn->setDatum(scene.view == 1 ? clCutIn::DATUM_TOP : clCutIn::DATUM_BOTTOM);
     }
     scene.hud->changeView(scene.view == 1);
-    scene.camera = std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H,
-                                                  scene.cameraData[scene.view].angle, nsRaceSteps::NEAR_CLIP,
-                                                  nsRaceSteps::FAR_CLIP, 0);
+    scene.camera =
+        std::make_unique<clRaceCamera>(0, 0, DRAW_SCREEN_W, DRAW_SCREEN_H, scene.cameraData[scene.view].angle,
+                                       nsRaceSteps::NEAR_CLIP, nsRaceSteps::FAR_CLIP, 0);
     nsRaceSteps::ApplyView(scene);
 }
 
@@ -514,7 +514,8 @@ std::unique_ptr<clShadow> Registered(std::unique_ptr<clShadow> shadow)
 
 void StartPlayerShadow(stRaceScene& scene)
 {
-    scene.shadow = Registered(std::make_unique<clShadow>(scene.model.get(), clEffBikeType(scene.bikeType), true, false));
+    scene.shadow =
+        Registered(std::make_unique<clShadow>(scene.model.get(), clEffBikeType(scene.bikeType), true, false));
 }
 
 void EnterLoneRider(stRaceScene& scene, float x, float z)
@@ -691,7 +692,7 @@ void OverlayGhosts(clFrameBufferObject& buffer, const std::function<void()>& mod
     glpackDepthFunc(GL_LESS);
 }
 
-void BuildObstacles(stRaceScene& scene)
+void BuildObstacles(stRaceScene& scene, clObstacleModel::emForm form)
 {
     if (clObstacleManager::getInstance() == nullptr) {
         scene.ownObstacles = std::make_unique<clObstacleManager>(false);
@@ -703,7 +704,7 @@ void BuildObstacles(stRaceScene& scene)
         }
     }
     for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
-        scene.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type);
+        scene.obstacleModels[static_cast<std::size_t>(type)] = std::make_unique<clObstacleModel>(type, form);
     }
     scene.obstacleFigure = std::make_unique<clFrameDrawObjectEf>();
 }
@@ -944,34 +945,54 @@ void UpdateObstacles(stRaceScene& scene)
     }
 }
 
+std::vector<stVector3> ObstaclePlaces(const stRaceScene& scene)
+{
+    std::vector<stVector3> places;
+    for (const std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+        const clMatrix& m = obstacle->getPostureMatrixRef();
+        places.push_back({m.m[12], m.m[13], m.m[14]});
+    }
+    return places;
+}
+
 void DrawObstacles(stRaceScene& scene)
 {
+    const auto drawnOfType = [&scene](int type, const std::function<void(const clObstacle&)>& draw) {
+        for (const std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
+            if (obstacle->isEnabled() && obstacle->getType() == type) {
+                draw(*obstacle);
+            }
+        }
+    };
     for (int type = 0; type < nsObs::MODEL_NUM; ++type) {
         clObstacleModel& model = *scene.obstacleModels[static_cast<std::size_t>(type)];
         model.bind();
         nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_OBSTACLE, type);
-        for (const std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
-            if (obstacle->isEnabled() && obstacle->getType() == type) {
-                model.draw(DrawScaled(obstacle->getPostureMatrixRef()));
-            }
-        }
+        drawnOfType(type,
+                    [&model](const clObstacle& obstacle) { model.draw(DrawScaled(obstacle.getPostureMatrixRef())); });
         model.unbind();
-    }
-    for (const std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
-        if (obstacle->isEnabled() && obstacle->getType() == nsObs::TYPE_ANZEN) {
-            scene.obstacleFigure->setMatrix(DrawScaled(obstacle->getPostureMatrixRef()));
-            scene.obstacleFigure->draw();
-            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FIGURE);
+        if (scene.overObstacle) {
+            drawnOfType(type, scene.overObstacle);
         }
     }
+    drawnOfType(nsObs::TYPE_ANZEN, [&scene](const clObstacle& obstacle) {
+        scene.obstacleFigure->setMatrix(DrawScaled(obstacle.getPostureMatrixRef()));
+        scene.obstacleFigure->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FIGURE);
+        if (scene.overObstacle) {
+            scene.overObstacle(obstacle);
+        }
+    });
 }
 
 void ShowPicture(stRaceScene& scene)
 {
     FlipSequence();
-    scene.fader->draw();
-    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FADER);
-    if (scene.hudShown) {
+    if (scene.fader) {
+        scene.fader->draw();
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_FADER);
+    }
+    if (scene.hudShown && scene.hud) {
         scene.hud->draw();
         nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_HUD);
     }
@@ -1018,6 +1039,9 @@ void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effe
         effects(clCarEffector::ID_FIRST_PASS);
         effects(clCarEffector::ID_SECOND_PASS);
     } else {
+        if (scene.courseLights) {
+            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_COURSE_LAMPS);
+        }
         LampsAndEffects(scene.courseLights.get(), effects);
     }
     ShowPicture(scene);

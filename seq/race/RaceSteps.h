@@ -57,6 +57,9 @@ struct stRaceScene {
     std::vector<std::unique_ptr<clObstacle>> obstacles;
     std::array<std::unique_ptr<clObstacleModel>, nsObs::MODEL_NUM> obstacleModels;
     std::unique_ptr<clFrameDrawObjectEf> obstacleFigure;
+    // Where given, drawn over each obstacle once its model or figure is (a developer's
+    // view of it).
+    std::function<void(const clObstacle&)> overObstacle;
     std::unique_ptr<clRaceConsole> hud;
     // Off while a developers' view or read-out covers the picture.
     bool hudShown = true;
@@ -315,11 +318,16 @@ void FlipSequence();
 void OverlayGhosts(clFrameBufferObject& buffer, const std::function<void()>& models);
 
 // One obstacle per entry of the course's obstacle map (the manager made when none
-// exists), a model per obstacle type and the figure that draws the safety figures.
-void BuildObstacles(stRaceScene& scene);
+// exists), a model of `form` per obstacle type and the figure that draws the safety
+// figures.
+void BuildObstacles(stRaceScene& scene, clObstacleModel::emForm form = clObstacleModel::FORM_RACE);
 // One step of every obstacle.
 void UpdateObstacles(stRaceScene& scene);
-// The obstacles type by type, each model bound once, then the safety figures.
+// Where the obstacles stand now, in index order.
+std::vector<stVector3> ObstaclePlaces(const stRaceScene& scene);
+// The obstacles type by type, each model bound once, then the safety figures; the
+// scene's `overObstacle` over each type's obstacles once its model is unbound, and over
+// each figure.
 void DrawObstacles(stRaceScene& scene);
 
 // The scene's engine sounds heard from the player's bike, and the obstacle models' and
@@ -355,7 +363,7 @@ void FollowFinish(stRaceScene& scene);
 // The lamps in the race pattern and the file cache emptied of the menus' files.
 void StartRaceLampsAndFiles();
 // The sequence's picture flipped onto the main screen, then the race's fader and, unless
-// hidden, the HUD over it.
+// hidden, the HUD over it, each where the scene has one.
 void ShowPicture(stRaceScene& scene);
 // The rest of a race picture after the vehicles: the translucent course, the course
 // lamps where the scene has them, the effect hubs' first pass (`effects` with its

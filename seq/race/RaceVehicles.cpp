@@ -2,6 +2,7 @@
 
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
+#include "race/obs/ObstacleData.h"
 #include "race/setup/clCPUSetUp.h"
 #include "race/sound/clBikeSoundManager.h"
 #include "seq/util/nsSeqUtil.h"
@@ -43,14 +44,16 @@ void PoseRivalCrash(stRaceRival& r)
                   {RIVAL_CRASH_FORCE * v.x, RIVAL_CRASH_FORCE * v.y, RIVAL_CRASH_FORCE * v.z});
 }
 
-void RivalObstacles(stRaceScene& scene, clEnemy& rival, int runner,
+bool RivalObstacles(stRaceScene& scene, clEnemy& rival, int runner,
                     const std::function<bool(const clObstacle&)>& steersRound)
 {
     const float kmh = rival.getKmh();
+    bool hit = false;
     for (std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
         if (obstacle->isEnabled()) {
-            obstacle->chkCollisionWithCar(&rival.getPostureMatrix(), rival.getHitData(), kmh, rival.getVelocity3d(),
-                                          clLap::getPoint(runner), 1.0f, false, 0);
+            hit = obstacle->chkCollisionWithCar(&rival.getPostureMatrix(), rival.getHitData(), kmh,
+                                                rival.getVelocity3d(), clLap::getPoint(runner), 1.0f, false, 0) ||
+                  hit;
         }
     }
     for (std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
@@ -58,7 +61,10 @@ void RivalObstacles(stRaceScene& scene, clEnemy& rival, int runner,
             rival.setOtherCarPosture(&obstacle->getPostureMatrixRef(), OBSTACLE_CAR_KIND, {}, 0.0f, 0.0f);
         }
     }
+    return hit;
 }
+
+bool IsFixedObstacle(const clObstacle& obstacle) { return obstacle.getData()->kind == nsObs::KIND_FIXED; }
 
 void ReviseRivalEffects(stRaceRival& r, const stVector3& cameraPos, bool sectorTest)
 {

@@ -58,9 +58,11 @@ void TurnWheels(clBikeModel& model, float kmh, float steer);
 void PoseRivalCrash(stRaceRival& rival);
 // The rival against every enabled obstacle (it knocks them as a rival does, taking
 // nothing back), and the obstacles `steersRound` picks handed to it as vehicles to steer
-// round.
-void RivalObstacles(stRaceScene& scene, clEnemy& rival, int runner,
+// round. True when it hit one.
+bool RivalObstacles(stRaceScene& scene, clEnemy& rival, int runner,
                     const std::function<bool(const clObstacle&)>& steersRound);
+// The obstacles that stand where the course puts them, which a race's rivals steer round.
+bool IsFixedObstacle(const clObstacle& obstacle);
 // A rival's effect hub: its frame, its throttle (shut while it holds back), its footrests'
 // sparks, its display scale seen from `cameraPos` as the tyre-mark rate and the blob's
 // size, and, with `sectorTest`, whether its road sector is shown near the camera.

@@ -21,8 +21,6 @@ constexpr float HIT_MARK_SCALE = 4.0f;
 constexpr int BIG_CAR_ID = 1;
 constexpr float BIG_CAR_SIZE = 8.0f;
 constexpr float CAR_SIZE = 5.0f;
-// Fixed obstacles, which the rivals steer round.
-constexpr int FIXED_OBSTACLE_KIND = 2;
 
 clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
 
@@ -45,9 +43,9 @@ void clSeqRaceSingleThread::checkHitAll()
     clPlayerBike& player = *p.player;
     for (int i = 0; i < p.rivalCount(); ++i) {
         clEnemy& rival = *p.rivals[static_cast<std::size_t>(i)].enemy;
-        if (!rival.isEntry() || !player.setHitCheckMat(&rival.getPostureMatrix(), rival.getHitData(),
-                                                       clEnemy::HIT_ID_RIVAL + i, rival.getKmh(),
-                                                       rival.getVelocity3d())) {
+        if (!rival.isEntry() ||
+            !player.setHitCheckMat(&rival.getPostureMatrix(), rival.getHitData(), clEnemy::HIT_ID_RIVAL + i,
+                                   rival.getKmh(), rival.getVelocity3d())) {
             continue;
         }
         if (!player.checkWipe()) {
@@ -275,8 +273,7 @@ void clSeqRaceSingleThread::hitReviseEnemy()
             sounds->setData(&rival, r.voice);
         }
         if (!rival.checkHit() && !rival.checkClashed()) {
-            RivalObstacles(p, rival, r.runner,
-                           [](const clObstacle& obstacle) { return obstacle.getData()->kind == FIXED_OBSTACLE_KIND; });
+            RivalObstacles(p, rival, r.runner, IsFixedObstacle);
         }
         ReviseRivalEffects(r, p.cameraPos, p.sectorTest());
         rival.setSripStreamTrans(p.player->getPostureMatrix().m[12], p.player->getPostureMatrix().m[14]);

@@ -4,7 +4,7 @@
 // through the program's own board layer and input device, the player's hands on the
 // board's inputs. The attract loop runs its first screens unattended, the maker logo,
 // the attract film, the title, the tutorial, the second title and the demo race, each
-// the screen itself and never a placeholder, the film's cut-in showing its picture in
+// the screen itself, the film's cut-in showing its picture in
 // grey away from its 2D and the demo race its road; coins go into the board's counter
 // during the demo race; time attack is chosen at the mode
 // select by leaning right; the bike is chosen by steering and START, the transmission,
@@ -48,7 +48,6 @@
 #include "common/lua/clConfig.h"
 #include "common/seq/clFiberManager.h"
 #include "common/seq/clSeqControl.h"
-#include "common/seq/seqDummy.h"
 #include "race/GhostFile.h"
 #include "race/clGhostManager.h"
 #include "race/clPlayerBike.h"
@@ -186,9 +185,7 @@ struct stSeen {
     std::vector<std::string> rankedNames;
     // The lamps the board was sent on each screen.
     std::map<std::string, std::set<stLampOutputs>> lamps;
-    // The screens drawn while a placeholder was among the drawn sequences, and the attract
-    // loop's screens drawn as themselves.
-    std::set<std::string> placeholders;
+    // The attract loop's screens drawn as themselves.
     std::set<std::string> attractScreens;
     // The film's drawn frames with its cut-in on, and the pictures of those that showed
     // colour, or no picture, away from the cut-in's 2D.
@@ -471,13 +468,10 @@ private:
         return work.isStart() && (look || ghost || m_time_tries > 0 || g_seen.speedWanted >= 0);
     }
 
-    // Which sequences the frame loop draws for the screen: never a placeholder, the
-    // attract loop's screens themselves; the film's cut-in read back.
+    // Which sequences the frame loop draws for the screen: the attract loop's screens
+    // themselves; the film's cut-in read back.
     void lookAtSequences_(const std::string& screen)
     {
-        if (ShownScreen<clSeqDummyThread>() != nullptr) {
-            g_seen.placeholders.insert(screen);
-        }
         const auto attract = AttractScreens.find(screen);
         if (attract != AttractScreens.end() && attract->second()) {
             g_seen.attractScreens.insert(screen);
@@ -1035,12 +1029,10 @@ TEST(OneCredit, ATimeAttackCreditPlayedOnTheBoardGoesThroughEveryScreenBackToThe
     ASSERT_TRUE(g_seen.goal) << "the race reached its goal";
     ASSERT_GT(g_seen.goalTime, 0.0f);
 
-    // The attract loop's screens were themselves, no screen a placeholder, and the film's
-    // cut-in grey.
+    // The attract loop's screens were themselves, and the film's cut-in grey.
     for (const auto& [screen, shown] : AttractScreens) {
         EXPECT_EQ(g_seen.attractScreens.count(screen), 1u) << screen << " drawn as itself";
     }
-    EXPECT_TRUE(g_seen.placeholders.empty()) << "placeholders on " << ::testing::PrintToString(g_seen.placeholders);
     EXPECT_GT(g_seen.cutInLooks, 0) << "the film's cut-in was drawn";
     EXPECT_GE(g_seen.demoRoadShare, MIN_ROAD_SHARE) << "the demo race showed its road";
     EXPECT_TRUE(g_seen.colouredCutIns.empty())

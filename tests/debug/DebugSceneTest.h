@@ -120,6 +120,7 @@ protected:
         });
         control.run();
         m_frames = frame;
+        m_unbalanced_draws = control.getUnbalancedDraws();
         m_course = work.getCourse();
         m_bike = work.getBikeType();
         m_color = work.getBikeColor();
@@ -148,6 +149,8 @@ protected:
     clSeqTop::stChoice m_saved_choice;
     clWorkSpace* m_work = nullptr;
     int m_frames = 0;
+    // The drawn frames that left the matrix stacks otherwise than they found them.
+    int m_unbalanced_draws = 0;
     int m_saved_page = 0;
     int m_course = -1;
     int m_bike = -1;

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "tests/debug/RaceTreeTest.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/PictureFile.h"
+#include "tests/support/common/PixelProbe.h"
+#include "tests/support/effect/EffectTreeWriter.h"
+#include "tests/support/effect/ShadowTreeWriter.h"
 
 namespace {
 
@@ -18,6 +23,35 @@ clFiber* l_ride = nullptr;
 void RideEntry(clFiberManager& manager) { l_ride = seqDebugVosk(manager); }
 
 using BikeRideTest = RaceTreeTest;
+
+// A shade of grey: the lit road of the flat course darkened, not the bike's paint.
+bool IsShade(const stPicture::tRGBA& p)
+{
+    return p[0] > 100 && p[0] < 240 && std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 8;
+}
+
+// On a flat road under the course's lamps, with the races' shadow models, the ridden
+// bike casts its shadows from the lamps nearest it onto the road around it.
+TEST_F(BikeRideTest, TheRiddenBikeDarkensTheRoadUnderItWithItsShadow)
+{
+    WriteEffectTree(m_dir.path());
+    WriteShadowTree(m_dir.path());
+    WriteFlatCourseAt(m_dir.path(), 0, clSeqDebugVosk::START_X, clSeqDebugVosk::START_Z, 1000.0f);
+    ScreenHarness& h = *m_harness;
+    h.work().setCourse(0);
+    h.setComposed(true);
+    ASSERT_NE(seqDebugVosk(h.manager()), nullptr);
+    h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
+    h.frames(60);
+    h.setDrawEvery(1);
+    h.frame();
+    const stPicture shot = ReadScreenRegion(0, 0, 1360, 768);
+    EXPECT_TRUE(KeepShot(shot, "bike_ride_test.png"));
+    // The road, below the horizon: white where it is lit, shaded where the bike shadows it.
+    EXPECT_GT(CountPixels(ReadScreenRegion(0, 450, 1360, 318), &IsShade), 500);
+    h.manager().killAll();
+    h.runToEnd(4);
+}
 
 TEST_F(BikeRideTest, ButtonElevenAlternatesTheCameraSettingAndButtonEightLeavesBeforeAnyOtherKey)
 {

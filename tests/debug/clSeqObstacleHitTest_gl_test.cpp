@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "race/clPlayerBike.h"
 #include "tests/debug/RaceTreeTest.h"
 #include "tests/support/common/FakeInputDevice.h"
+#include "tests/support/common/PictureFile.h"
+#include "tests/support/common/PixelProbe.h"
+#include "tests/support/seq/RaceDrawProbe.h"
 
 namespace {
 
@@ -18,6 +22,29 @@ constexpr int RIDE_LIMIT = 400;
 float Moved(const stVector3& a, const stVector3& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
 
 class ObstacleHitTest : public RaceTreeTest {};
+
+// The outlines' lines are drawn unlit at full strength, yellow, cyan and green among
+// them: nothing of the tree's course is as green.
+bool IsOutline(const stPicture::tRGBA& p) { return p[1] > 200; }
+
+TEST_F(ObstacleHitTest, TheRowIsDrawnWithTheObstaclesHitOutlines)
+{
+    ScreenHarness& h = *m_harness;
+    h.setComposed(true);
+    // The scene's own picture, read once it is put on the screen, before the HUD covers
+    // the row.
+    stPicture shot;
+    RaceDrawProbe probe;
+    probe.setHook([&shot](const std::string& step) {
+        if (step == "flip") {
+            shot = ReadDrawnRegion(0, 0, 1360, 768);
+        }
+    });
+    ASSERT_NE(seqObstacleHitTest(h.manager()), nullptr);
+    h.frame();
+    EXPECT_TRUE(KeepShot(shot, "obstacle_hit_test.png"));
+    EXPECT_GT(CountPixels(shot, &IsOutline), 800);
+}
 
 TEST_F(ObstacleHitTest, ButtonElevenPutsTheScatteredRowBackAtOnceWhileTheBikeStaysWhereItIs)
 {

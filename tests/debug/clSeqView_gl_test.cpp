@@ -57,6 +57,16 @@ TEST_F(SeqViewTest, AChosenModelRestartsTheViewerWhichReadsItOutWithoutAMotion)
     EXPECT_GT(blue, m_picture.width * m_picture.height / 2) << "the scene's own clear colour on the screen";
 }
 
+TEST_F(SeqViewTest, EveryFrameLeavesTheMatrixStacksAsItFoundThem)
+{
+    for (const clSeqView::stChoice& choice : {clSeqView::stChoice{}, clSeqView::stChoice{1, 0, 0, true}}) {
+        clSeqView::setChoice(choice);
+        run(SEQ_ID_VIEW, {{0, 4}}, 6);
+        EXPECT_GE(m_frames, 6);
+        EXPECT_EQ(m_unbalanced_draws, 0) << "model " << choice.model;
+    }
+}
+
 TEST_F(SeqViewTest, AChosenMotionIsKeptAcrossTheRestartAndExitForgetsTheChoice)
 {
     clSeqView::setChoice({1, -1, 0, false});

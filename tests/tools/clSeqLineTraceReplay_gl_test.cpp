@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include "common/math/clMatrix.h"
 #include "common/seq/clFiberManager.h"
 #include "race/clWorkSpace.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/TempFolder.h"
+#include "tests/support/race/EnemyProbe.h"
+#include "tests/support/race/ObstacleMapWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/seq/ScreenHarness.h"
 #include "tests/support/tools/RecorderScriptWriter.h"
@@ -113,4 +117,51 @@ TEST_F(SeqLineTraceReplayTest, TheRivalsPaceFollowsTheFreezeAndSlowKeys)
     frames(5, clSeqLineTraceReplay::FREEZE_BIT);
     EXPECT_EQ(scene.getRivalSteps() - start, 7);
     EXPECT_FLOAT_EQ(scene.getSweep().getRatio(), 1.0f);
+}
+
+// Each rival is handed the developer's bike to steer round, never another rival: the
+// others' places would turn the measured rival off its line and change its lap times.
+TEST_F(SeqLineTraceReplayTest, NoRivalIsHandedTheOtherRivalsPlaces)
+{
+    clSeqLineTraceReplay& scene = open(4, 0);
+    m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
+    for (int n = 0; n < 3; ++n) {
+        frames(1);
+        for (int i = 0; i < scene.getRivalCount(); ++i) {
+            const clEnemyProbe rival(scene.getRival(i));
+            EXPECT_NE(rival.nearCar(cchc::CAR_TYPE_PLAYER), nullptr) << "rival " << i;
+            EXPECT_EQ(rival.nearCar(cchc::CAR_TYPE_ENEMY), nullptr) << "rival " << i;
+        }
+    }
+}
+
+// A rival that rides into an obstacle knocks it away and is booked the obstacle's crash.
+TEST_F(SeqLineTraceReplayTest, ARivalRidingIntoAnObstacleKnocksItAway)
+{
+    constexpr int AT_FRAME = 60;
+    constexpr int OBSTACLE_CRASH_ID = 500;
+    // Where the rival rides by then on a course without obstacles.
+    WriteObstacleMap(m_dir.path(), 0, false, {});
+    clSeqLineTraceReplay& free = open(1, 0);
+    m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
+    for (int n = 0; n < AT_FRAME; ++n) {
+        m_harness->frame();
+    }
+    const clMatrix& at = free.getRival(0).getPostureMatrix();
+    const stVector3 place = {at.m[12], at.m[13], at.m[14]};
+
+    // A cone there: the rival meets it.
+    WriteObstacleMap(m_dir.path(), 0, false, {{place.x, place.z, 0.0f, 0}});
+    clSeqLineTraceReplay& scene = open(1, 0);
+    m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
+    ASSERT_EQ(scene.getObstaclePlaces().size(), 1u);
+    const stVector3 start = scene.getObstaclePlaces()[0];
+    bool booked = false;
+    for (int n = 0; n < AT_FRAME + 30; ++n) {
+        m_harness->frame();
+        booked = booked || clEnemyProbe(scene.getRival(0)).crashedId() == OBSTACLE_CRASH_ID;
+    }
+    const stVector3 now = scene.getObstaclePlaces()[0];
+    EXPECT_GT(std::hypot(now.x - start.x, now.z - start.z), 1.0f) << "the cone knocked away";
+    EXPECT_TRUE(booked);
 }

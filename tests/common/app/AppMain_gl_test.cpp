@@ -509,9 +509,9 @@ void PlayThenEndOnSigterm(ProgramProcess& program)
 }
 
 // The built program, started from a folder holding save0/ and save1/, makes its save
-// folders, opens its window, runs the placeholder game and shuts down in order with
+// folders, opens its window, runs the game and shuts down in order with
 // status 0 when asked to end (SIGTERM reaches it as a window-close event).
-TEST(AppProcess, TheBuiltProgramRunsThePlaceholderGameAndEndsCleanly)
+TEST(AppProcess, TheBuiltProgramRunsTheGameAndEndsCleanly)
 {
     ProgramProcess program;
     ASSERT_NO_FATAL_FAILURE(PlayThenEndOnSigterm(program));

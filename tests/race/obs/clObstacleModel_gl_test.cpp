@@ -54,7 +54,7 @@ TEST_F(ObstacleModelTest, AModelOfSeveralMeshesOrNoneDrawsThroughItsDrawObject)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(ObstacleModelTest, TheLitConeFeedsItsGlowToTheEffectsLightTrails)
+TEST_F(ObstacleModelTest, TheLitConeOfTheRacesFormFeedsItsGlowToTheEffectsLightTrails)
 {
     WriteModelFile(root(), "cone.bin", BoxModel());
     WriteModelFile(root(), "cone_glow.bin", BoxModel());
@@ -63,6 +63,7 @@ TEST_F(ObstacleModelTest, TheLitConeFeedsItsGlowToTheEffectsLightTrails)
         EXPECT_FALSE(alone.hasLightTail()) << "no effect manager";
     }
     FakeEffectService effects;
+    EXPECT_FALSE(clObstacleModel(25, clObstacleModel::FORM_TEST).hasLightTail()) << "the test scenes' form";
     clObstacleModel model(25);
     ASSERT_TRUE(model.hasLightTail());
     EXPECT_EQ(model.getLightName(), "cone_");

@@ -22,7 +22,6 @@
 #include "seq/attract/seqTips.h"
 #include "seq/attract/seqWarning.h"
 #include "seq/flow/FlowChildren.h"
-#include "seq/flow/seqFlowPlaceholder.h"
 #include "tests/support/common/CreditPlayFiles.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
@@ -185,7 +184,6 @@ TEST_F(TutorialTest, TheFlowsTableMakesTheLogoTutorialTipsAndWarningScreensThems
         ASSERT_NE(entry.create, nullptr) << entry.name;
         clFiber* screen = entry.create(m_harness->manager());
         EXPECT_TRUE(c.isScreen(screen)) << entry.name;
-        EXPECT_EQ(dynamic_cast<clSeqFlowPlaceholderThread*>(screen), nullptr) << entry.name;
         m_harness->frame();
         m_harness->manager().killAll();
         m_harness->runToEnd(10);

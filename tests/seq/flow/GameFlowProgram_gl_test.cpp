@@ -1,6 +1,6 @@
 // The built program runs the boot screen and then the game flow through the real frame
-// loop: its attract loop's screens (the logos, then placeholders that end by themselves)
-// follow each other in order, and the program still ends through its whole shut-down.
+// loop: its attract loop's screens (the maker logo, the film, the title) follow each
+// other in order, and the program still ends through its whole shut-down.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

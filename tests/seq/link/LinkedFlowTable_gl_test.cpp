@@ -1,8 +1,7 @@
-// The game flow's table makes the six linked screens themselves, none a placeholder.
+// The game flow's table makes the six linked screens themselves.
 #include <gtest/gtest.h>
 
 #include "seq/flow/FlowChildren.h"
-#include "seq/flow/seqFlowPlaceholder.h"
 #include "seq/link/seqBattleInformation.h"
 #include "seq/link/seqContinueBattle.h"
 #include "seq/link/seqDispBattlePlayer.h"
@@ -39,7 +38,6 @@ TEST_F(LinkedFlowTableTest, TheFlowsTableMakesTheSixLinkedScreensThemselves)
         ASSERT_NE(entry.create, nullptr) << entry.name;
         clFiber* screen = entry.create(h.manager());
         EXPECT_TRUE(c.isScreen(screen)) << entry.name;
-        EXPECT_EQ(dynamic_cast<clSeqFlowPlaceholderThread*>(screen), nullptr) << entry.name;
         h.frame();
         h.manager().killAll();
         h.runToEnd(10);

@@ -701,8 +701,8 @@ struct stDrawn {
 
 // The fixed steps of every drawn frame: the scenery masks 2, 1, 4 and 32, the obstacle
 // types 0..25, the blur, the twelve pooled traffic meshes each bound once in type and
-// colour order, the blur copy and the burst, the masks 8 and 16, the speed lines and the
-// glow, the flip, the fader, the HUD and the cut-in.
+// colour order, the blur copy and the burst, the masks 8 and 16, the course lamps, the
+// speed lines and the glow, the flip, the fader, the HUD and the cut-in.
 std::vector<std::string> FixedSteps()
 {
     std::vector<std::string> steps = {"map 2", "map 1", "map 4", "map 32"};
@@ -716,7 +716,7 @@ std::vector<std::string> FixedSteps()
         }
     }
     for (const char* step : {"screen flip", "tyre marks", "burning glow", "slipstream", "screen 2", "map 8", "map 16",
-                             "screen 20", "screen 8", "flip", "fader", "hud", "cut-in"}) {
+                             "lamps", "screen 20", "screen 8", "flip", "fader", "hud", "cut-in"}) {
         steps.push_back(step);
     }
     return steps;

@@ -580,7 +580,7 @@ std::vector<std::string> ExpectedSteps(const stDrawn& d, int figures)
     if (any) {
         steps.push_back("ghost over");
     }
-    steps.insert(steps.end(), {"map 8", "map 16"});
+    steps.insert(steps.end(), {"map 8", "map 16", "lamps"});
     // The two effect passes: the player's effects first, then the shown ghosts' while
     // the race runs; none of a ghost after the goal. The speed lines and the glow
     // between them.

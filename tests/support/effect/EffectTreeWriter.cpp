@@ -23,10 +23,9 @@ ModelDesc RoadSectorModel(int course)
     return model;
 }
 
-// Four named lamps in a row along x from the course's first start, under one parent.
-ModelDesc LightPointModel(int course)
+// Four named lamps in a row along x through (x, z), under one parent.
+ModelDesc LightPointModel(float x, float z)
 {
-    const stTreeStart start = TreeCourseStarts(course)[0];
     ModelDesc model = QuadModel();
     ModelNodeDesc parent;
     parent.id = "lights";
@@ -34,7 +33,7 @@ ModelDesc LightPointModel(int course)
     for (int i = 0; i < 4; ++i) {
         ModelNodeDesc lamp;
         lamp.id = "lamp" + std::to_string(i);
-        lamp.transform.translate = {start.x + LAMP_SPACING * static_cast<float>(i - 2), LAMP_HEIGHT, start.z};
+        lamp.transform.translate = {x + LAMP_SPACING * static_cast<float>(i - 2), LAMP_HEIGHT, z};
         parent.children.push_back(lamp);
         model.namedNodes.push_back({"light." + lamp.id, lamp.id});
     }
@@ -52,10 +51,38 @@ void WriteEffectTree(const std::filesystem::path& root)
         for (int i = 0; i < sectors.count; ++i) {
             WriteModelFile(root, sectors.sectors[i].model, road);
         }
-        WriteModelFile(root, clDynamicLight::LightFile[course], LightPointModel(course));
+        const stTreeStart start = TreeCourseStarts(course)[0];
+        WriteModelFile(root, clDynamicLight::LightFile[course], LightPointModel(start.x, start.z));
     }
     WriteDataFile(root.string(), clFog::SCRIPT,
                   "function IsFogUse(course) if course == " + std::to_string(FOG_TREE_COURSE) +
                       " then return 1 end return 0 end\n"
                       "function GetFogColor(course, component) return 0.75 end\n");
+}
+
+ModelDesc FlatRoadModel(float x, float z, float half)
+{
+    ModelDesc model = QuadModel();
+    ModelMeshDesc& mesh = model.topNodes[0].meshes[0];
+    mesh.positions = {
+        {x - half, 0.0f, z + half}, {x + half, 0.0f, z + half}, {x + half, 0.0f, z - half}, {x - half, 0.0f, z - half}};
+    mesh.normals.assign(4, {0.0f, 1.0f, 0.0f});
+    mesh.sphereCenter = {x, 0.0f, z};
+    mesh.sphereRadius = half * 1.5f;
+    model.topNodes[0].sphereCenter = mesh.sphereCenter;
+    model.topNodes[0].sphereRadius = mesh.sphereRadius;
+    return model;
+}
+
+void WriteFlatCourseAt(const std::filesystem::path& root, int course, float x, float z, float half)
+{
+    const ModelDesc road = FlatRoadModel(x, z, half);
+    const clEffCourseType type(course);
+    WriteModelFile(root, type.getModel(), road);
+    WriteModelFile(root, type.getRoadModel(), road);
+    const clEffectManager::stModelParam& sectors = clEffectManager::ModelParam[course];
+    for (int i = 0; i < sectors.count; ++i) {
+        WriteModelFile(root, sectors.sectors[i].model, road);
+    }
+    WriteModelFile(root, clDynamicLight::LightFile[course], LightPointModel(x, z));
 }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "tests/support/common/ModelFileWriter.h"
+
 // The course whose effect script turns the fog on in the tree.
 constexpr int FOG_TREE_COURSE = 4;
 
@@ -9,3 +11,11 @@ constexpr int FOG_TREE_COURSE = 4;
 // (the course's road surface), a light-point model with four lamps around the course's
 // first start, and "data/lua/effect/effect.lua" with fog on FOG_TREE_COURSE only.
 void WriteEffectTree(const std::filesystem::path& root);
+
+// One flat square of road on y = 0, `half` units each way from (x, z), facing up.
+ModelDesc FlatRoadModel(float x, float z, float half);
+// For a scene away from the tree's road: that square as the course's drawn model, its
+// whole road and every road sector, so that the road's light passes lay their maps over
+// it wherever the camera stands, and the course's four lamps in a row through (x, z) in
+// place of the tree's.
+void WriteFlatCourseAt(const std::filesystem::path& root, int course, float x, float z, float half);

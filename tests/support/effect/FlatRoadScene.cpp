@@ -6,6 +6,7 @@
 #include "common/math/clMatrix44f.h"
 #include "race/clEffCourseType.h"
 #include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/effect/EffectTreeWriter.h"
 
 using nsSystem::nsMath::clMatrix44f;
 
@@ -26,18 +27,7 @@ void FlatRoadScene::TearDown()
 
 void FlatRoadScene::writeFlatRoad()
 {
-    ModelDesc model = QuadModel();
-    ModelMeshDesc& mesh = model.topNodes[0].meshes[0];
-    mesh.positions = {{ROAD_X - ROAD_HALF, 0.0f, ROAD_Z + ROAD_HALF},
-                      {ROAD_X + ROAD_HALF, 0.0f, ROAD_Z + ROAD_HALF},
-                      {ROAD_X + ROAD_HALF, 0.0f, ROAD_Z - ROAD_HALF},
-                      {ROAD_X - ROAD_HALF, 0.0f, ROAD_Z - ROAD_HALF}};
-    mesh.normals.assign(4, {0.0f, 1.0f, 0.0f});
-    mesh.sphereCenter = {ROAD_X, 0.0f, ROAD_Z};
-    mesh.sphereRadius = ROAD_HALF * 1.5f;
-    model.topNodes[0].sphereCenter = mesh.sphereCenter;
-    model.topNodes[0].sphereRadius = mesh.sphereRadius;
-    WriteModelFile(".", clEffCourseType(HIGHWAY).getRoadModel(), model);
+    WriteModelFile(".", clEffCourseType(HIGHWAY).getRoadModel(), FlatRoadModel(ROAD_X, ROAD_Z, ROAD_HALF));
 }
 
 void FlatRoadScene::lookFrom(float x, float height, float z, float pitch)

@@ -14,7 +14,6 @@
 #include "race/clWorkSpace.h"
 #include "race/clWorkSpaceService.h"
 #include "seq/flow/clSeqMainThread.h"
-#include "seq/flow/seqFlowPlaceholder.h"
 #include "tests/support/audio/SndCallRecorder.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/FakeLampSwitch.h"
@@ -123,12 +122,10 @@ clFiber* FlowHarness::makeChild(clFiberManager& manager, emFlowChild child, int 
         script = queue.front();
         queue.pop_front();
     }
-    harness.m_created.push_back({name, argument, harness.m_frame, harness.m_work->getCourse().getIndex(), false});
+    harness.m_created.push_back({name, argument, harness.m_frame, harness.m_work->getCourse().getIndex()});
     if (script.own) {
         const stFlowChild& entry = FlowChildren.child[child];
-        clFiber* screen = entry.create != nullptr ? entry.create(manager) : entry.createWith(manager, argument);
-        harness.m_created.back().placeholder = dynamic_cast<clSeqFlowPlaceholderThread*>(screen) != nullptr;
-        return screen;
+        return entry.create != nullptr ? entry.create(manager) : entry.createWith(manager, argument);
     }
     clScriptedChildThread* fiber = nullptr;
     if (script.refuse || !manager.createFiber(&fiber, nullptr)) {

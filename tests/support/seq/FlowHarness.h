@@ -60,7 +60,6 @@ public:
         int argument;
         int frame;
         int course;  // the work space's course when it was made
-        bool placeholder;  // a screen not built yet stood in for it
     };
 
     explicit FlowHarness(bool graphics = false);

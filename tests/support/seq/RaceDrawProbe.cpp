@@ -62,6 +62,8 @@ std::string Word(nsRaceDrawTrace::enStep step, int a, int b, int c)
         static const char* const Words[] = {"tyre marks", "burning glow", "slipstream"};
         return Words[a];
     }
+    case STEP_COURSE_LAMPS:
+        return "lamps";
     }
     return "?";
 }

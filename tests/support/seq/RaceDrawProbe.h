@@ -7,7 +7,8 @@
 
 // Follows a race's drawing while it lives: each step as a word, in draw order:
 // "map <mask>", "obstacle <type>", "figure", "rival <index>", "bind <type> <colour>",
-// "car <type> <colour>", "player", "flip", "fader", "hud", "cut-in"; the time attack's
+// "car <type> <colour>", "player", "lamps" (the course lamps), "flip", "fader", "hud",
+// "cut-in"; the time attack's
 // also "ghost view <slot>", "view race", "view player", "view demo", "frustum",
 // "ghost pass", "ghost <slot>", "ghost over"; each effect hub drawn as
 // "effect <mask> player", "effect <mask> ghost <slot>", "effect <mask> rival <index>" or
