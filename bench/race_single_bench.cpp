@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/AllocationCount.h"
 #include "common/app/AppMain.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
@@ -151,10 +152,12 @@ stRaceStage& Stage(emStage kind = STAGE_SINGLE)
 void BM_RaceSingleDrawnFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
+    const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.drawnFrame();
         glFinish();
     }
+    allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 BENCHMARK(BM_RaceSingleDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
@@ -162,9 +165,11 @@ BENCHMARK(BM_RaceSingleDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DR
 void BM_RaceSingleUpdateOnlyFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
+    const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.updateFrame();
     }
+    allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 BENCHMARK(BM_RaceSingleUpdateOnlyFrame)->Unit(benchmark::kMillisecond)->Iterations(UPDATE_FRAMES);
@@ -172,10 +177,12 @@ BENCHMARK(BM_RaceSingleUpdateOnlyFrame)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_PlayDemoDrawnFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage(STAGE_DEMO);
+    const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.drawnFrame();
         glFinish();
     }
+    allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 BENCHMARK(BM_PlayDemoDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/AllocationCount.h"
 #include "common/app/AppMain.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
@@ -122,10 +123,12 @@ stRaceStage& Stage()
 void BM_RaceTimeAttackDrawnFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
+    const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.drawnFrame();
         glFinish();
     }
+    allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
     // The sprites of the last drawn frame: a sequence drawn twice shows as twice as many.
     state.counters["sprites"] =
@@ -136,9 +139,11 @@ BENCHMARK(BM_RaceTimeAttackDrawnFrame)->Unit(benchmark::kMillisecond)->Iteration
 void BM_RaceTimeAttackUpdateOnlyFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
+    const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.updateFrame();
     }
+    allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 BENCHMARK(BM_RaceTimeAttackUpdateOnlyFrame)->Unit(benchmark::kMillisecond)->Iterations(UPDATE_FRAMES);
