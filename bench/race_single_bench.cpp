@@ -42,6 +42,9 @@ constexpr int START_LIMIT = 2000;
 // Enough rest time and few enough frames that the race is still on when measured.
 constexpr float REST_SECONDS = 1000.0f;
 constexpr int DRAWN_FRAMES = 300;
+// Drawn before the drawn frames are measured: the first ones make the HUD's sprite
+// buffers and GL objects.
+constexpr int WARM_FRAMES = 3;
 constexpr int UPDATE_FRAMES = 900;
 // The demo's frames before its window in the hidden-frame run.
 constexpr int HIDDEN_FRAMES = 600;
@@ -113,6 +116,12 @@ struct stRaceStage {
         input.update();
         manager.run();
     }
+    void warmDrawing()
+    {
+        for (; warmFrames < WARM_FRAMES; ++warmFrames) {
+            drawnFrame();
+        }
+    }
     void drawnFrame()
     {
         clGraphicFrame* frame = clGraphicFrame::getInstance();
@@ -131,6 +140,7 @@ struct stRaceStage {
     std::unique_ptr<clPlayDemoManager> demo;
     clFiberManager manager;
     std::unique_ptr<clAutoRun> driver;
+    int warmFrames = 0;
 };
 
 // One stage at a time: asking for another kind ends the one before. The last one ends in
@@ -152,6 +162,7 @@ stRaceStage& Stage(emStage kind = STAGE_SINGLE)
 void BM_RaceSingleDrawnFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
+    stage.warmDrawing();
     const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.drawnFrame();
@@ -177,6 +188,7 @@ BENCHMARK(BM_RaceSingleUpdateOnlyFrame)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_PlayDemoDrawnFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage(STAGE_DEMO);
+    stage.warmDrawing();
     const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.drawnFrame();

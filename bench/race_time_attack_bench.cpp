@@ -36,6 +36,9 @@ constexpr int LAP_GHOST_LAP = 2;
 // Enough rest time and few enough frames that the race is still on when measured.
 constexpr float REST_SECONDS = 1000.0f;
 constexpr int DRAWN_FRAMES = 300;
+// Drawn before the drawn frames are measured: the first ones make the HUD's sprite
+// buffers and GL objects.
+constexpr int WARM_FRAMES = 3;
 constexpr int UPDATE_FRAMES = 300;
 
 // The window, the graphic frame and the race on the fixtures in a folder of their own,
@@ -95,6 +98,12 @@ struct stRaceStage {
         input.update();
         manager.run();
     }
+    void warmDrawing()
+    {
+        for (; warmFrames < WARM_FRAMES; ++warmFrames) {
+            drawnFrame();
+        }
+    }
     void drawnFrame()
     {
         clGraphicFrame* frame = clGraphicFrame::getInstance();
@@ -112,6 +121,7 @@ struct stRaceStage {
     FakeInputDevice input;
     clFiberManager manager;
     std::unique_ptr<clAutoRun> driver;
+    int warmFrames = 0;
 };
 
 stRaceStage& Stage()
@@ -123,6 +133,7 @@ stRaceStage& Stage()
 void BM_RaceTimeAttackDrawnFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
+    stage.warmDrawing();
     const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.drawnFrame();
