@@ -135,10 +135,7 @@ void BM_EffectFrame(benchmark::State& state)
             }
         }
         // A race frame of the effect core must not touch the heap.
-        if (nsAllocationCount::Counting()) {
-            state.counters["allocations/frame"] = benchmark::Counter(
-                static_cast<double>(nsAllocationCount::Total() - allocated), benchmark::Counter::kAvgIterations);
-        }
+        nsAllocationCount::ReportPerFrame(state, allocated);
     }
 }
 BENCHMARK(BM_EffectFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/AllocationCount.h"
 #include "common/app/AppMain.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
@@ -41,6 +42,9 @@ constexpr int START_LIMIT = 2000;
 // Enough rest time and few enough frames that the race is still on when measured.
 constexpr float REST_SECONDS = 1000.0f;
 constexpr int DRAWN_FRAMES = 300;
+// Drawn before the drawn frames are measured: the first ones make the HUD's sprite
+// buffers and GL objects.
+constexpr int WARM_FRAMES = 3;
 constexpr int UPDATE_FRAMES = 900;
 // The demo's frames before its window in the hidden-frame run.
 constexpr int HIDDEN_FRAMES = 600;
@@ -112,6 +116,12 @@ struct stRaceStage {
         input.update();
         manager.run();
     }
+    void warmDrawing()
+    {
+        for (; warmFrames < WARM_FRAMES; ++warmFrames) {
+            drawnFrame();
+        }
+    }
     void drawnFrame()
     {
         clGraphicFrame* frame = clGraphicFrame::getInstance();
@@ -130,6 +140,7 @@ struct stRaceStage {
     std::unique_ptr<clPlayDemoManager> demo;
     clFiberManager manager;
     std::unique_ptr<clAutoRun> driver;
+    int warmFrames = 0;
 };
 
 // One stage at a time: asking for another kind ends the one before. The last one ends in
@@ -151,10 +162,13 @@ stRaceStage& Stage(emStage kind = STAGE_SINGLE)
 void BM_RaceSingleDrawnFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
+    stage.warmDrawing();
+    const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.drawnFrame();
         glFinish();
     }
+    allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 BENCHMARK(BM_RaceSingleDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
@@ -162,9 +176,11 @@ BENCHMARK(BM_RaceSingleDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DR
 void BM_RaceSingleUpdateOnlyFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
+    const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.updateFrame();
     }
+    allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 BENCHMARK(BM_RaceSingleUpdateOnlyFrame)->Unit(benchmark::kMillisecond)->Iterations(UPDATE_FRAMES);
@@ -172,10 +188,13 @@ BENCHMARK(BM_RaceSingleUpdateOnlyFrame)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_PlayDemoDrawnFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage(STAGE_DEMO);
+    stage.warmDrawing();
+    const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.drawnFrame();
         glFinish();
     }
+    allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 BENCHMARK(BM_PlayDemoDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);

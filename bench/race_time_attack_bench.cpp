@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/AllocationCount.h"
 #include "common/app/AppMain.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
@@ -35,6 +36,9 @@ constexpr int LAP_GHOST_LAP = 2;
 // Enough rest time and few enough frames that the race is still on when measured.
 constexpr float REST_SECONDS = 1000.0f;
 constexpr int DRAWN_FRAMES = 300;
+// Drawn before the drawn frames are measured: the first ones make the HUD's sprite
+// buffers and GL objects.
+constexpr int WARM_FRAMES = 3;
 constexpr int UPDATE_FRAMES = 300;
 
 // The window, the graphic frame and the race on the fixtures in a folder of their own,
@@ -94,6 +98,12 @@ struct stRaceStage {
         input.update();
         manager.run();
     }
+    void warmDrawing()
+    {
+        for (; warmFrames < WARM_FRAMES; ++warmFrames) {
+            drawnFrame();
+        }
+    }
     void drawnFrame()
     {
         clGraphicFrame* frame = clGraphicFrame::getInstance();
@@ -111,6 +121,7 @@ struct stRaceStage {
     FakeInputDevice input;
     clFiberManager manager;
     std::unique_ptr<clAutoRun> driver;
+    int warmFrames = 0;
 };
 
 stRaceStage& Stage()
@@ -122,10 +133,13 @@ stRaceStage& Stage()
 void BM_RaceTimeAttackDrawnFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
+    stage.warmDrawing();
+    const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.drawnFrame();
         glFinish();
     }
+    allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
     // The sprites of the last drawn frame: a sequence drawn twice shows as twice as many.
     state.counters["sprites"] =
@@ -136,9 +150,11 @@ BENCHMARK(BM_RaceTimeAttackDrawnFrame)->Unit(benchmark::kMillisecond)->Iteration
 void BM_RaceTimeAttackUpdateOnlyFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
+    const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.updateFrame();
     }
+    allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 BENCHMARK(BM_RaceTimeAttackUpdateOnlyFrame)->Unit(benchmark::kMillisecond)->Iterations(UPDATE_FRAMES);

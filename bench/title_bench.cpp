@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/AllocationCount.h"
 #include "common/app/AppMain.h"
 #include "common/draw/clDrawManager.h"
 #include "common/draw/clGraphicFrame.h"
@@ -112,14 +113,18 @@ void BM_AttractFrame(benchmark::State& state)
     Stage();
     clFiberManager manager;
     clFiber* film = nullptr;
+    nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         // The tree's film ends after some twenty seconds: a new one starts untimed, with
-        // its first turn and frame, which load its scenes and first draw its models.
+        // its first turn and frame, which load its scenes and first draw its models; its
+        // allocations are not the running film's.
         if (!manager.getMember()) {
             state.PauseTiming();
+            allocations.pause();
             film = seqAttract(manager);
             manager.run();
             DrawFrame(*film);
+            allocations.resume();
             state.ResumeTiming();
         }
         manager.run();
@@ -127,6 +132,7 @@ void BM_AttractFrame(benchmark::State& state)
             DrawFrame(*film);
         }
     }
+    allocations.report(state);
     manager.killAll();
     manager.run();
 }

@@ -35,6 +35,7 @@ clTireLineObject::clTireLineObject(float halfWidth) : clTireLineObject(halfWidth
 clTireLineObject::clTireLineObject(float halfWidth, int maximum)
     : m_half_width(halfWidth), m_maximum(std::max(maximum, LEAST_MAX))
 {
+    m_ring.resize(static_cast<size_t>(m_maximum));
 }
 
 void clTireLineObject::update(const clMatrix44f& bike, const clMatrix44f& tyre, float strength,
@@ -57,7 +58,7 @@ void clTireLineObject::update(const clMatrix44f& bike, const clMatrix44f& tyre, 
     }
     const float hw = m_half_width;
     const float p[6] = {cx - hw * t[0], cy, cz - hw * t[2], cx + hw * t[0], cy, cz + hw * t[2]};
-    if (m_vertices.size() > 2) {
+    if (m_count > 2) {
         const float dx = (p[0] - m_last[0]) + (p[3] - m_last[3]);
         const float dy = (p[1] - m_last[1]) + (p[4] - m_last[4]);
         const float dz = (p[2] - m_last[2]) + (p[5] - m_last[5]);
@@ -68,27 +69,29 @@ void clTireLineObject::update(const clMatrix44f& bike, const clMatrix44f& tyre, 
     const float v = m_run + ((groundAttribute & MARKED_GROUND) != 0 ? MARKED_T : PLAIN_T);
     append_({p[0], p[1], p[2], 1.0f, v, strength});
     append_({p[3], p[4], p[5], 0.0f, v, strength});
-    auto oldest = m_vertices.begin();
-    for (int i = 0; i < 2 && oldest != m_vertices.end(); ++i, ++oldest) {
-        oldest->alpha = 0.0f;
+    for (int i = 0; i < 2 && i < m_count; ++i) {
+        m_ring[ringIndex_(i)].alpha = 0.0f;
     }
 }
 
 void clTireLineObject::append_(const stVertex& vertex)
 {
-    if (static_cast<int>(m_vertices.size()) >= m_maximum) {
-        m_vertices.pop_front();
+    if (m_count == m_maximum) {
+        m_oldest = ringIndex_(1);
+        --m_count;
     }
-    m_vertices.push_back(vertex);
+    m_ring[ringIndex_(m_count)] = vertex;
+    ++m_count;
 }
 
 void clTireLineObject::draw() const
 {
-    if (m_vertices.size() <= 2) {
+    if (m_count <= 2) {
         return;
     }
     glpackBegin(GL_TRIANGLE_STRIP);
-    for (const stVertex& v : m_vertices) {
+    for (int i = 0; i < m_count; ++i) {
+        const stVertex& v = getVertex(i);
         glColor4f(1.0f, 1.0f, 1.0f, v.alpha);
         glTexCoord2f(v.s, v.t);
         glVertex3f(v.x, v.y, v.z);

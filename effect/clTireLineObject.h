@@ -1,6 +1,6 @@
 #pragma once
 
-#include <list>
+#include <vector>
 
 #include "common/math/clMatrix44f.h"
 
@@ -8,7 +8,8 @@
 // contact point and drawn as one textured triangle strip, its oldest pair always
 // transparent so the mark fades in. The ribbon holds at most its vertex maximum; the
 // oldest vertex goes as a new one comes, so its memory stays bounded. Update in the
-// owner's step, draw on the main thread.
+// owner's step, draw on the main thread. The vertices live in a ring of the maximum's
+// size made with the ribbon: laying a mark never touches the heap.
 class clTireLineObject {
 public:
     struct stVertex {
@@ -35,7 +36,9 @@ public:
     // Nothing with two vertices or fewer.
     void draw() const;
 
-    const std::list<stVertex>& getVertices() const { return m_vertices; }
+    int getVertexCount() const { return m_count; }
+    // The `index`th vertex, oldest first (0 ≤ index < getVertexCount()).
+    const stVertex& getVertex(int index) const { return m_ring[ringIndex_(index)]; }
     float getHalfWidth() const { return m_half_width; }
     int getMaximum() const { return m_maximum; }
 
@@ -44,8 +47,11 @@ public:
 
 private:
     void append_(const stVertex& vertex);
+    int ringIndex_(int index) const { return (m_oldest + index) % m_maximum; }
 
-    std::list<stVertex> m_vertices;
+    std::vector<stVertex> m_ring;
+    int m_oldest = 0;
+    int m_count = 0;
     float m_last[6] = {};
     float m_half_width;
     float m_run = 0.0f;

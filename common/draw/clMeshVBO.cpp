@@ -1,6 +1,7 @@
 #include "common/draw/clMeshVBO.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -65,6 +66,22 @@ struct stArrayList {
     std::size_t element_bytes;
     int* offset;
     int* stride;
+};
+
+// The non-empty lists in buffer order: at most one of each kind, kept in place so that a
+// mesh re-sent every frame (lamps, tails) does not touch the heap.
+struct stArrayLists {
+    std::array<stArrayList, 3 + clMeshVBO::TEXTURE_UNITS> lists;
+    std::size_t count = 0;
+
+    void add(const stArrayList& list)
+    {
+        if (list.bytes != 0) {
+            lists[count++] = list;
+        }
+    }
+    const stArrayList* begin() const { return lists.data(); }
+    const stArrayList* end() const { return lists.data() + count; }
 };
 
 }  // namespace
@@ -215,30 +232,29 @@ bool clMeshVBO::transfer(bool release)
 // non-empty lists in buffer order.
 namespace {
 
-std::vector<stArrayList> PrepareArrayBuffer(clMeshVBO& mesh)
+stArrayLists PrepareArrayBuffer(clMeshVBO& mesh)
 {
     if (mesh.m_vertex_buffer == 0) {
         glGenBuffers(1, &mesh.m_vertex_buffer);
     }
     glBindBuffer(GL_ARRAY_BUFFER, mesh.m_vertex_buffer);
-    std::vector<stArrayList> lists;
-    lists.push_back({reinterpret_cast<const char*>(mesh.m_position_list.data()), Bytes(mesh.m_position_list), 12,
-                     &mesh.m_position_offset, &mesh.m_position_stride});
-    lists.push_back({reinterpret_cast<const char*>(mesh.m_normal_list.data()), Bytes(mesh.m_normal_list), 12,
-                     &mesh.m_normal_offset, &mesh.m_normal_stride});
-    lists.push_back({reinterpret_cast<const char*>(mesh.m_color_list.data()), Bytes(mesh.m_color_list),
-                     4u * static_cast<std::size_t>(mesh.m_color_size), &mesh.m_color_offset, &mesh.m_color_stride});
+    stArrayLists lists;
+    lists.add({reinterpret_cast<const char*>(mesh.m_position_list.data()), Bytes(mesh.m_position_list), 12,
+               &mesh.m_position_offset, &mesh.m_position_stride});
+    lists.add({reinterpret_cast<const char*>(mesh.m_normal_list.data()), Bytes(mesh.m_normal_list), 12,
+               &mesh.m_normal_offset, &mesh.m_normal_stride});
+    lists.add({reinterpret_cast<const char*>(mesh.m_color_list.data()), Bytes(mesh.m_color_list),
+               4u * static_cast<std::size_t>(mesh.m_color_size), &mesh.m_color_offset, &mesh.m_color_stride});
     for (int unit = 0; unit < clMeshVBO::TEXTURE_UNITS; ++unit) {
-        lists.push_back({reinterpret_cast<const char*>(mesh.m_texture_list[unit].data()),
-                         Bytes(mesh.m_texture_list[unit]), 4u * static_cast<std::size_t>(mesh.m_texture_size[unit]),
-                         &mesh.m_texture_offset[unit], &mesh.m_texture_stride[unit]});
+        lists.add({reinterpret_cast<const char*>(mesh.m_texture_list[unit].data()), Bytes(mesh.m_texture_list[unit]),
+                   4u * static_cast<std::size_t>(mesh.m_texture_size[unit]), &mesh.m_texture_offset[unit],
+                   &mesh.m_texture_stride[unit]});
     }
     std::size_t total = 0;
     for (const stArrayList& list : lists) {
         total += list.bytes;
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STATIC_DRAW);
-    std::erase_if(lists, [](const stArrayList& list) { return list.bytes == 0; });
     return lists;
 }
 
@@ -258,7 +274,7 @@ bool clMeshVBO::transferArrays()
 
 bool clMeshVBO::transferArraysStride()
 {
-    const std::vector<stArrayList> lists = PrepareArrayBuffer(*this);
+    const stArrayLists lists = PrepareArrayBuffer(*this);
     std::size_t stride = 0;
     for (const stArrayList& list : lists) {
         *list.offset = static_cast<int>(stride);

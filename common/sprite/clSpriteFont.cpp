@@ -232,10 +232,11 @@ void clSpriteFont::getUVData(int* image, teRect<clPoint2f>* rect, wchar_t c, FON
     }
 }
 
-std::vector<clSpriteRectIndexEntry> clSpriteFont::buildEntries() const
+const std::vector<clSpriteRectIndexEntry>& clSpriteFont::buildEntries() const
 {
     const stFontData& font = font_();
-    std::vector<clSpriteRectIndexEntry> entries;
+    std::vector<clSpriteRectIndexEntry>& entries = m_entries;
+    entries.clear();
     float startX = 0.0f;
     float startY = 0.0f;
     float originX = 0.0f;
@@ -293,7 +294,8 @@ void clSpriteFont::draw()
     if (manager == nullptr) {
         return;
     }
-    for (clSpriteRectIndexEntry& entry : buildEntries()) {
+    buildEntries();
+    for (clSpriteRectIndexEntry& entry : m_entries) {
         manager->entry(entry);
     }
 }

@@ -69,8 +69,10 @@ public:
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
 
-    // The character sprites of the current text, in drawing order.
-    std::vector<clSpriteRectIndexEntry> buildEntries() const;
+    // The character sprites of the current text, in drawing order; valid until the next
+    // call (they are built in a buffer the font keeps, so that drawing every frame does
+    // not allocate).
+    const std::vector<clSpriteRectIndexEntry>& buildEntries() const;
     void update() {}
     void draw();
 
@@ -92,6 +94,7 @@ private:
     float m_scale_y = 1.0f;
     float m_modulate[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float m_offset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    mutable std::vector<clSpriteRectIndexEntry> m_entries;
 };
 
 // Several fonts under integer keys, drawn in ascending key order into one sprite list

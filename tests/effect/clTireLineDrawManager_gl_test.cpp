@@ -76,7 +76,7 @@ TEST_F(TireLineDrawTest, ATenthRibbonIsUpdatedButNeverDrawnAndADeletedOneWithdra
     clTireLine& tenth = *m_lines.back();
     tenth.setStrength(0.8f);
     tenth.update(1.0f);
-    EXPECT_EQ(tenth.getLine()->getVertices().size(), 2u);
+    EXPECT_EQ(tenth.getLine()->getVertexCount(), 2);
     m_lines.front().reset();
     EXPECT_EQ(manager().getCount(), clTireLineDrawManager::TIRE_LINE_MAX - 1);
     // Tyre lines that outlive the manager delete without it.

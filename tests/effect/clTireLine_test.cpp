@@ -44,7 +44,16 @@ clMatrix44f Leaning(float degrees)
 
 std::vector<clTireLineObject::stVertex> Vertices(const clTireLineObject& line)
 {
-    return {line.getVertices().begin(), line.getVertices().end()};
+    std::vector<clTireLineObject::stVertex> vertices;
+    for (int i = 0; i < line.getVertexCount(); ++i) {
+        vertices.push_back(line.getVertex(i));
+    }
+    return vertices;
+}
+
+const clTireLineObject::stVertex& Newest(const clTireLineObject& line)
+{
+    return line.getVertex(line.getVertexCount() - 1);
 }
 
 TEST(TireLineObject, TheBudgetKeepsTheLastPairsAndTheOldestPairIsTransparent)
@@ -70,6 +79,28 @@ TEST(TireLineObject, TheBudgetKeepsTheLastPairsAndTheOldestPairIsTransparent)
         EXPECT_FLOAT_EQ(v.back().z, 39.0f) << c.maximum;
         EXPECT_FLOAT_EQ(v[v.size() - 2].x, -HALF_WIDTH) << c.maximum;
         EXPECT_FLOAT_EQ(v.back().x, HALF_WIDTH) << c.maximum;
+    }
+}
+
+TEST(TireLineObject, AFullRibbonRetiresItsOldestVertexForEachNewOneFrameByFrame)
+{
+    // An odd maximum retires half a pair: the ribbon then starts with a right-hand vertex.
+    for (const int maximum : {7, 6, 2}) {
+        clTireLineObject line(HALF_WIDTH, maximum);
+        for (int frame = 0; frame < 3 * maximum; ++frame) {
+            line.update(clMatrix44f::identity(), TyreAt(0.0f, 0.0f, static_cast<float>(frame)), 0.8f, 0, true, 1.0f);
+            const int laid = 2 * (frame + 1);
+            const std::vector<clTireLineObject::stVertex> v = Vertices(line);
+            ASSERT_EQ(static_cast<int>(v.size()), std::min(laid, maximum)) << maximum << " " << frame;
+            // The vertices kept are the last ones laid, oldest first: vertex n lies on
+            // frame n / 2's z, the left one first.
+            for (int i = 0; i < static_cast<int>(v.size()); ++i) {
+                const int n = laid - static_cast<int>(v.size()) + i;
+                EXPECT_FLOAT_EQ(v[i].z, static_cast<float>(n / 2)) << maximum << " " << frame << " " << i;
+                EXPECT_FLOAT_EQ(v[i].x, n % 2 == 0 ? -HALF_WIDTH : HALF_WIDTH) << maximum << " " << frame << " " << i;
+                EXPECT_FLOAT_EQ(v[i].alpha, i < 2 ? 0.0f : 0.8f) << maximum << " " << frame << " " << i;
+            }
+        }
     }
 }
 
@@ -121,7 +152,7 @@ TEST(TireLineObject, TheTextureRunsThroughItsQuarterInOnePointTwoUnits)
     for (int frame = 0; frame < 12; ++frame) {
         line.update(clMatrix44f::identity(), TyreAt(0.0f, 0.0f, 0.15f * static_cast<float>(frame)), 0.5f, 0, true,
                     1.0f);
-        t.push_back(line.getVertices().back().t);
+        t.push_back(Newest(line).t);
     }
     EXPECT_FLOAT_EQ(t[0], PLAIN_T);
     EXPECT_FLOAT_EQ(t[1], PLAIN_T);
@@ -135,8 +166,8 @@ TEST(TireLineObject, TheTextureRunsThroughItsQuarterInOnePointTwoUnits)
     EXPECT_TRUE(wrapped < 1e-4f || wrapped > 0.25f - 1e-4f) << t[9];
     // Marked ground takes the quarter below.
     line.update(clMatrix44f::identity(), TyreAt(0.0f, 0.0f, 2.0f), 0.5f, 0x10, true, 1.0f);
-    EXPECT_LT(line.getVertices().back().t, PLAIN_T);
-    EXPECT_GE(line.getVertices().back().t, 0.5f);
+    EXPECT_LT(Newest(line).t, PLAIN_T);
+    EXPECT_GE(Newest(line).t, 0.5f);
 }
 
 // The american bike needs no tyre node: its mark lies behind the bike's origin.
@@ -157,22 +188,22 @@ TEST_F(TireLineTest, TheStrengthEasesTowardTheLeanAndAStraightBikeAddsNothing)
 {
     clTireLine line(m_param);
     line.update(1.0f);
-    EXPECT_TRUE(line.getLine()->getVertices().empty());
+    EXPECT_TRUE(line.getLine()->getVertexCount() == 0);
     line.setStrength(0.8f);
     line.update(1.0f);
     EXPECT_FLOAT_EQ(line.getStrength(), 0.08f);
-    EXPECT_EQ(line.getLine()->getVertices().size(), 2u);
+    EXPECT_EQ(line.getLine()->getVertexCount(), 2);
     // The mark lies 5.5 units behind the origin, rounded up to the ground's clearance
     // only where ground is found.
-    EXPECT_FLOAT_EQ(line.getLine()->getVertices().back().z, -5.5f);
+    EXPECT_FLOAT_EQ(Newest(*line.getLine()).z, -5.5f);
     line.setStrength(0.0f);
     for (int i = 0; i < 60; ++i) {
         line.update(1.0f);
     }
     EXPECT_EQ(line.getStrength(), 0.0f);
-    const size_t laid = line.getLine()->getVertices().size();
+    const int laid = line.getLine()->getVertexCount();
     line.update(1.0f);
-    EXPECT_EQ(line.getLine()->getVertices().size(), laid);
+    EXPECT_EQ(line.getLine()->getVertexCount(), laid);
 }
 
 TEST_F(TireLineTest, AChangeOfTheSurfacesLowByteInsertsOneTransparentPair)
@@ -185,13 +216,13 @@ TEST_F(TireLineTest, AChangeOfTheSurfacesLowByteInsertsOneTransparentPair)
     // A change above the low byte does not break the mark.
     line.setGroundAttribute(0x100);
     line.update(1.0f);
-    EXPECT_GT(line.getLine()->getVertices().back().alpha, 0.0f);
+    EXPECT_GT(Newest(*line.getLine()).alpha, 0.0f);
     line.setGroundAttribute(0x102);
     line.update(1.0f);
-    EXPECT_EQ(line.getLine()->getVertices().back().alpha, 0.0f);
+    EXPECT_EQ(Newest(*line.getLine()).alpha, 0.0f);
     EXPECT_EQ(line.getStrength(), 0.0f);
     line.update(1.0f);
-    EXPECT_FLOAT_EQ(line.getLine()->getVertices().back().alpha, 0.08f);
+    EXPECT_FLOAT_EQ(Newest(*line.getLine()).alpha, 0.08f);
 }
 
 TEST_F(TireLineTest, ThePlayersMarkIsWiderThanARivals)
@@ -213,7 +244,7 @@ TEST_F(TireLineTest, ABikeWithoutARearTyreLeavesNoMark)
     clTireLine line(m_param);
     line.setStrength(0.8f);
     line.update(1.0f);
-    EXPECT_TRUE(line.getLine()->getVertices().empty());
+    EXPECT_TRUE(line.getLine()->getVertexCount() == 0);
 }
 
 }  // namespace
