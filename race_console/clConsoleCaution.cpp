@@ -115,6 +115,9 @@ clConsoleCaution::clConsoleCaution(emBikeID bikeID, clSpriteManager* spriteManag
 {
     nsConsoleAnime::startHidden(m_pimpl->thirdPerson, THIRD_PERSON_ANIME);
     nsConsoleAnime::startHidden(m_pimpl->firstPerson, FIRST_PERSON_ANIME);
+    // The hidden sign takes a picture now, so that showing one in the race only changes
+    // it and allocates nothing.
+    m_pimpl->both([](clSpriteAnime& a) { a.setImageReplaceUV(SIGN_PART, ReplaceID[1]); });
     if (const clWorkSpace* work = clWorkSpace::getInstance()) {
         m_pimpl->load(work->getCourse());
     }
