@@ -48,8 +48,8 @@ protected:
     }
     static bool IsWhite(const stPicture::tRGBA& p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
     static int WhitePixels() { return CountPixels(ReadScreenRegion(0, 0, 1360, 768), &IsWhite); }
-    // The screen once the cursor was moved `downs` rows down and ENTER pressed (on a
-    // pattern row: that pattern shown).
+    // The screen once the cursor was moved `downs` rows down and ENTER pressed and let
+    // go (on a pattern row: that pattern shown).
     stPicture enterAfter(int downs)
     {
         for (int step = 0; step < downs; ++step) {
@@ -58,6 +58,7 @@ protected:
         m_harness.hold(nsInputBit::ENTER);
         drawnFrame();
         m_harness.release(nsInputBit::ENTER);
+        drawnFrame();
         return ReadScreenRegion(0, 0, 1360, 768);
     }
 
@@ -132,6 +133,7 @@ TEST_F(MonitorTestOnScreen, TheGradationAndTheCrosshatchFillTheScreen)
 
     enterAfter(0);  // the menu again, the cursor on the gradation
     const stPicture crosshatch = enterAfter(1);
+
     int rightEdge = 0;
     int bottomEdge = 0;
     for (int y = 0; y < 768; ++y) {
