@@ -125,9 +125,9 @@ void RaceStep(void (clRaceService::*step)())
     }
 }
 
-// The images of a scene that stays loaded for the whole run (the fonts, the fader's
-// masks and the join-in messages).
-void LoadResidentScene(int scene) { clImageResourceManager::getInstance()->loadScene(scene, false); }
+// The scenes whose images stay loaded for the whole run: the fonts, the fader's masks and
+// the join-in messages.
+const int ResidentScenes[] = {25, 62, 65};
 
 // What the boot screen, the program's first picture, draws with: the sprite programs and
 // the image table (the boot holds its own font), with the objects made before them.
@@ -156,27 +156,42 @@ clStartUpSteps BootSteps(stProcessObjects& objects, clClockSource& signalClock)
     };
 }
 
-// The rest of the process-wide objects, made while the boot screen shows.
+// The rest of the process-wide objects, made while the boot screen shows, in steps short
+// enough that it goes on moving: a frame-buffer target, an image at a time.
 clStartUpSteps ObjectsBehindTheBoot(stProcessObjects& objects)
 {
-    return {
-        [&objects] { CreateIfAbsent(objects.frameBufferManager); },
-        [&objects] {
-            CreateIfAbsent(objects.fileCache);
-            CreateIfAbsent(objects.fileSizes);
-            clConsole::Init();
-        },
-        [&objects] { CreateIfAbsent(objects.graphicFrame); },
-        // The race library's lap table, kept for the whole run.
-        [] { RaceStep(&clRaceService::initializeLapTable); },
-        [] { LoadResidentScene(25); },
-        [] { LoadResidentScene(62); },
-        [] { LoadResidentScene(65); },
-        [] {
-            fastmath_init();
-            nsLifecycle::note('+', "fastmath");
-        },
-    };
+    clStartUpSteps steps;
+    steps.add([&objects] {
+        if (clFrameBufferObjectManager::getInstance() == nullptr) {
+            objects.frameBufferManager =
+                std::make_unique<clFrameBufferObjectManager>(clFrameBufferObjectManager::BUILD_LATER);
+        }
+    });
+    for (int target = 0; target < FBO_MAX; ++target) {
+        steps.add([] { clFrameBufferObjectManager::getInstance()->buildNext(); });
+    }
+    steps.add([&objects] {
+        CreateIfAbsent(objects.fileCache);
+        CreateIfAbsent(objects.fileSizes);
+        clConsole::Init();
+    });
+    steps.add([&objects] { CreateIfAbsent(objects.graphicFrame); });
+    // The race library's lap table, kept for the whole run.
+    steps.add([] { RaceStep(&clRaceService::initializeLapTable); });
+    const clImageResourceManager* images = clImageResourceManager::getInstance();
+    for (int scene : ResidentScenes) {
+        // As the scene is loaded whole: from the highest id down.
+        for (int id = images->getCount() - 1; id >= 0; --id) {
+            if (images->getSceneID(id) == scene) {
+                steps.add([id] { clImageResourceManager::getInstance()->load(id, false); });
+            }
+        }
+    }
+    steps.add([] {
+        fastmath_init();
+        nsLifecycle::note('+', "fastmath");
+    });
+    return steps;
 }
 
 // Starts the sound system with the operator's volume levels.

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 // Start-up's work in steps, run one at a time by whoever keeps the picture alive
 // meanwhile: the boot screen runs one between each two of its frames, so that it is
@@ -17,6 +18,7 @@ public:
     clStartUpSteps() = default;
     clStartUpSteps(std::initializer_list<tStep> steps) : m_steps(steps) {}
 
+    void add(tStep step) { m_steps.push_back(std::move(step)); }
     // Runs the next step; false when none was left or an exit has been asked for.
     bool runNext();
     // Runs the steps left in order; false when an exit request stopped them.
