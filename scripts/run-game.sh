@@ -26,6 +26,12 @@ if [ -n "${GAME_DATA:-}" ]; then
   ln -sfn "$data" "$run/data"
 else
   "$root/build-game/tests/support/make_data_tree" "$run"
+  # The tree keeps the configuration it has; the board console an earlier BOARD=1 run
+  # named there is gone.
+  config="$run/data/lua/config.lua"
+  if grep -q -- '-- the board console$' "$config"; then
+    sed -i -e '/-- the board console$/d' -e 's/^USE_SYSTEM = .*/USE_SYSTEM = 0/' "$config"
+  fi
 fi
 
 board=
@@ -44,9 +50,8 @@ if [ "${BOARD:-0}" = 1 ]; then
     [ -s "$run/board.port" ] && break
     sleep 0.1
   done
-  config="$run/data/lua/config.lua"
   sed -i 's/^USE_SYSTEM = .*/USE_SYSTEM = 1/' "$config"
-  echo "JVIO_PORT = '$(cat "$run/board.port")'" >> "$config"
+  echo "JVIO_PORT = '$(cat "$run/board.port")' -- the board console" >> "$config"
   echo "The I/O board takes its lines in $run/board.fifo (echo 'coin 2' > run/board.fifo)."
 fi
 

@@ -16,7 +16,7 @@ bool l_watching = false;
 int OnDisplayLost(Display*)
 {
     if (!l_lost.exchange(true)) {
-        Log() << "The window's display is gone: the program ends.\n";
+        Log() << "The window's display is gone: the program ends." << '\n';
     }
     return 0;
 }
