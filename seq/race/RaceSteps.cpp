@@ -309,7 +309,16 @@ void DrawPlayer(stRaceScene& scene, float headLightRate)
 
 void DrawLitBike(clBikeModel& model, const clPlayerBike& bike, float headLightRate)
 {
-    // Inside a head light's beam the bike's main light brightens with the beam's fade;
+    UnderHeadLight(headLightRate, [&] {
+        const float alpha = bike.getWipeAlpha();
+        model.setAlpha(alpha);
+        model.draw(alpha >= 1.0f);
+    });
+}
+
+void UnderHeadLight(float headLightRate, const std::function<void()>& draw)
+{
+    // Inside a head light's beam the vehicle's main light brightens with the beam's fade;
     // outside every beam the group stays as it was loaded.
     const clEffectManager* effects = clEffectManager::getInstance();
     clCarHeadLightManager* heads = effects != nullptr ? effects->m_head_lights.get() : nullptr;
@@ -319,12 +328,17 @@ void DrawLitBike(clBikeModel& model, const clPlayerBike& bike, float headLightRa
     if (lit) {
         heads->setupLighting(LIGHT_0, base, headLightRate);
     }
-    const float alpha = bike.getWipeAlpha();
-    model.setAlpha(alpha);
-    model.draw(alpha >= 1.0f);
+    draw();
     if (lit) {
         heads->setupLighting(LIGHT_0, base, 0.0f);
     }
+}
+
+void DrawLitModel(clBikeModel& model, clCarEffector& effector)
+{
+    float headLightRate = 0.0f;
+    effector.checkHeadLightArea(&headLightRate);
+    UnderHeadLight(headLightRate, [&model] { model.draw(true); });
 }
 
 void StartPlay(stRaceScene& scene)
@@ -463,6 +477,24 @@ void ScreenLinesAndGlow()
     if (!clConfig::isLightMode()) {
         DrawScreenEffect(clScreenEffect::ID_HDR);
     }
+}
+
+void SceneBlurAndDash()
+{
+    SetupGroup(LIGHT_GROUP_0);
+    DrawScreenEffect(clScreenEffect::ID_BLUR);
+    ScreenBlurAndDash();
+}
+
+void LampsAndEffects(clCourseLightManager* lamps, const std::function<void(uint32_t)>& effects)
+{
+    if (lamps != nullptr) {
+        lamps->draw();
+    }
+    effects(clCarEffector::ID_FIRST_PASS);
+    EffectComposite();
+    ScreenLinesAndGlow();
+    effects(clCarEffector::ID_SECOND_PASS);
 }
 
 void StartShadows(stRaceScene& scene, int size, bool soft)
@@ -982,15 +1014,12 @@ bool FollowPlayerLap(stRaceScene& scene)
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects)
 {
     DrawCourseTranslucent(scene);
-    if (scene.courseLights && !scene.bareLightMode) {
-        scene.courseLights->draw();
+    if (scene.bareLightMode) {
+        effects(clCarEffector::ID_FIRST_PASS);
+        effects(clCarEffector::ID_SECOND_PASS);
+    } else {
+        LampsAndEffects(scene.courseLights.get(), effects);
     }
-    effects(clCarEffector::ID_FIRST_PASS);
-    if (!scene.bareLightMode) {
-        EffectComposite();
-        ScreenLinesAndGlow();
-    }
-    effects(clCarEffector::ID_SECOND_PASS);
     ShowPicture(scene);
 }
 

@@ -196,6 +196,14 @@ void ScreenBlurAndDash();
 void VehicleTrailsAndGlows(bool lightMode);
 // The speed lines, and unless in light mode the glow: last before the HUD.
 void ScreenLinesAndGlow();
+// The passes a scene without a race (the attract film, the tutorial, the goal scenes,
+// the ending) takes between its opaque course and its bikes, in light group 0: the blur
+// over the picture and its copy for the next frame, then as `ScreenBlurAndDash`.
+void SceneBlurAndDash();
+// What follows a picture's translucent course: the course lamps where there are some,
+// the effect hubs' first pass (`effects` with its mask), the trails' composite, the
+// speed lines and glow, the hubs' second pass.
+void LampsAndEffects(clCourseLightManager* lamps, const std::function<void(uint32_t)>& effects);
 // The course's light points nearest to the player's bike into light group 1.
 void CourseLights(const clMatrix& posture);
 // A vehicle's effect hub of owner kind `owner` following `model`.
@@ -278,6 +286,12 @@ void DrawPlayer(stRaceScene& scene, float headLightRate);
 // A bike's model drawn at its bike's wipe-out alpha (opaque when whole), lit more by
 // `headLightRate` as the player's bike is.
 void DrawLitBike(clBikeModel& model, const clPlayerBike& bike, float headLightRate);
+// `draw` run with light 0 of the current light group brightened by `headLightRate`, a
+// vehicle's fade into a head light's beam (0..1), and the group as it was afterwards.
+void UnderHeadLight(float headLightRate, const std::function<void()>& draw);
+// A scene bike's model drawn whole, lit by the head-light beam its effect hub finds it
+// in.
+void DrawLitModel(clBikeModel& model, clCarEffector& effector);
 
 // Unless a vehicle hit is pending, every active obstacle tests its hit with the player's
 // bike, taking `share` of the blow.
