@@ -4,7 +4,8 @@
 # input inserts a service credit every 30,000 frames, presses START every 10,800 and
 # drives). Before that it starts the program STARTS times (default 3), each only until
 # its first picture is shown, and ends it again. At the end it reports the time from each
-# timed start to its first picture and their median, how the program ended (exit status
+# timed start to its first picture and their median (as measured here, from before the
+# program is started to its first buffer swap, and as the program reports it), how the program ended (exit status
 # or signal), the resident memory over time, the frame-time distribution, the time from
 # start to the first picture and to the first attract frame, the credits played and the
 # children seen, and checks that the program went through attract loops, credits, races,
@@ -94,7 +95,8 @@ start_xvfb() {
 start_xvfb
 
 # Starts the program STARTS times, each until its first buffer swap, then asks it to
-# end and waits for it; starts.txt keeps "<start> <first frame>" for each.
+# end and waits for it; starts.txt keeps "<start> <first frame> <reported>" for each, the
+# last the seconds the program itself reports from its start to its first picture.
 time_starts() {
   : > "$out/starts.txt"
   local i t0 first
@@ -109,10 +111,11 @@ time_starts() {
       sleep 0.02
     done
     first=$(head -n 1 "$out/start_frames.txt" 2>/dev/null || true)
-    echo "$t0 ${first:-none}" >> "$out/starts.txt"
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" || true
     pid=
+    reported=$(sed -n 's/^first picture \([0-9.]*\) s after the start$/\1/p' "$out/start_$i.txt" | head -n 1)
+    echo "$t0 ${first:-none} ${reported:-none}" >> "$out/starts.txt"
   done
 }
 time_starts

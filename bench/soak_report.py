@@ -4,7 +4,8 @@
     bench/soak_report.py [--starts] FOLDER
 
 With --starts only the timed starts are reported. FOLDER holds starts.txt (one timed
-start a line: "<start> <first frame>", the frame "none" when the start showed none),
+start a line: "<start> <first frame> <reported>", the frame "none" when the start showed
+none, the last the seconds to the first picture the program reported, "none" without),
 start.txt ("<start> <span> <coin settings>"), end.txt ("<end> <exit status> <asked to end>"),
 out.txt (the program's output, each line stamped with its moment), frames.txt (the
 moment of every shown frame), rss.txt ("<moment> <VmRSS kB>" samples) and run/ (the
@@ -109,18 +110,32 @@ def median(values):
 
 
 def report_starts(folder):
-    """Prints each timed start's time to its first picture and their median; the
-    reasons to fail: a start that showed no picture."""
+    """Prints each timed start's time to its first picture and their median, measured
+    from before the program was started to its first buffer swap, then as the program
+    itself reports it; the reasons to fail: a start that showed no picture."""
     rows = read_rows(os.path.join(folder, "starts.txt"))
     if not rows:
         return []
-    shown = [float(first) - float(start) for start, first in rows if first != "none"]
-    figures = ", ".join("none" if first == "none" else f"{float(first) - float(start):.2f}" for start, first in rows)
-    line = f"start to the first picture, {len(rows)} start{'s' if len(rows) != 1 else ''}: {figures} s"
-    if shown:
-        line += f"; median {median(shown):.2f} s"
-    print(line)
+    spans = ["none" if row[1] == "none" else float(row[1]) - float(row[0]) for row in rows]
+    print_figures("start to the first picture", spans)
+    reported = [row[2] if len(row) > 2 else "none" for row in rows]
+    if any(r != "none" for r in reported):
+        print_figures("the program's own report of its first picture",
+                      ["none" if r == "none" else float(r) for r in reported])
+    shown = [s for s in spans if s != "none"]
     return [f"{len(rows) - len(shown)} of {len(rows)} timed starts showed no picture"] if len(shown) < len(rows) else []
+
+
+def print_figures(what, values):
+    """One line: `what`, each start's seconds ("none" for a start without one) and the
+    median of those there are."""
+    figures = ", ".join("none" if v == "none" else f"{v:.2f}" for v in values)
+    count = len(values)
+    line = f"{what}, {count} start{'s' if count != 1 else ''}: {figures} s"
+    known = [v for v in values if v != "none"]
+    if known:
+        line += f"; median {median(known):.2f} s"
+    print(line)
 
 
 def main(folder):

@@ -319,12 +319,23 @@ bool clFrameBufferObject::checkError()
     return true;
 }
 
-clFrameBufferObjectManager::clFrameBufferObjectManager()
+clFrameBufferObjectManager::clFrameBufferObjectManager(emBuild build) : m_targets(FBO_MAX)
 {
-    m_targets.reserve(FBO_MAX);
-    for (const stFrameBufferObjectParam& param : FBOParam) {
-        m_targets.push_back(std::make_unique<clFrameBufferObject>(param));
+    if (build == BUILD_ALL) {
+        while (buildNext()) {
+        }
     }
+}
+
+bool clFrameBufferObjectManager::buildNext()
+{
+    for (int id = 0; id < FBO_MAX; ++id) {
+        if (m_targets[id] == nullptr) {
+            m_targets[id] = std::make_unique<clFrameBufferObject>(FBOParam[id]);
+            return true;
+        }
+    }
+    return false;
 }
 
 clFrameBufferObjectManager::~clFrameBufferObjectManager()

@@ -133,16 +133,23 @@ private:
 };
 
 // Builds every target of the table at start-up; they live until shut-down and are
-// used through handles.
+// used through handles. Start-up builds them one at a time (BUILD_LATER, then
+// `buildNext`) between the boot screen's frames, each taking long enough on a busy
+// machine to still the screen; all are built before the graphic frame is made.
 class clFrameBufferObjectManager {
 public:
-    clFrameBufferObjectManager();
+    enum emBuild { BUILD_ALL, BUILD_LATER };
+
+    explicit clFrameBufferObjectManager(emBuild build = BUILD_ALL);
     ~clFrameBufferObjectManager();
     clFrameBufferObjectManager(const clFrameBufferObjectManager&) = delete;
     clFrameBufferObjectManager& operator=(const clFrameBufferObjectManager&) = delete;
 
     static clFrameBufferObjectManager* getInstance() { return teSingleton<clFrameBufferObjectManager>::getInstance(); }
+    // Null until the target is built.
     clFrameBufferObject* getFrameBuffer(emFrameBufferID id) const { return m_targets[id].get(); }
+    // Builds the first target of the table not built yet; false when all were.
+    bool buildNext();
 
 private:
     std::vector<std::unique_ptr<clFrameBufferObject>> m_targets;

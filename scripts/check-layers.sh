@@ -3,8 +3,8 @@
 # its project_library(<name> DEPENDS ...) line, that a declared dependency lies on a
 # strictly lower layer, and that inside common the frame loop and start-up (common/app,
 # common/seq) stay above the rest. A test of a library (tests/<lib>/) may include that
-# library, its declared dependencies, its own test folder and tests/support. The
-# README's table of layers must match.
+# library, its declared dependencies, its own test folder and tests/support. The table
+# of layers in docs/layers.md must match.
 #
 #   scripts/check-layers.sh                 check this tree
 #   scripts/check-layers.sh --root DIR      check the tree at DIR
@@ -12,7 +12,7 @@
 #                                           in a temporary copy, then check this tree
 set -euo pipefail
 
-# The layers; the README's table must say the same.
+# The layers; the table in docs/layers.md must say the same.
 declare -A LAYER=(
   [common]=0
   [audio]=1
@@ -65,14 +65,14 @@ check_tree() {
       fi
     done
   done
-  # The README's table must say what the build says.
-  if [[ -f $tree/README.md ]]; then
+  # The documented table must say what the build says.
+  if [[ -f $tree/docs/layers.md ]]; then
     local row want
     for lib in "${!LAYER[@]}"; do
       [[ -n ${allowed[$lib]+x} ]] || continue
-      row=$(grep -E "^\| [0-9]+ \| \`$lib\` \|" "$tree/README.md" | tr -d '`' | tr -s ' ' || true)
+      row=$(grep -E "^\| [0-9]+ \| \`$lib\` \|" "$tree/docs/layers.md" | tr -d '`' | tr -s ' ' || true)
       want="| ${LAYER[$lib]} | $lib | ${allowed[$lib]// /, } |"
-      [[ $row == "$want" ]] || echo "README.md: the Layers table should have the row '$want' (found '${row:-nothing}')"
+      [[ $row == "$want" ]] || echo "docs/layers.md: the table should have the row '$want' (found '${row:-nothing}')"
     done
   fi
   # Every library folder the build knows must be in the table.
@@ -147,7 +147,7 @@ run_check() {
   out=$(check_tree "$tree")
   if [[ -n $out ]]; then
     echo "$out" >&2
-    echo "check-layers: $(wc -l <<<"$out") problem(s) with the layers (see README, \"Layers\")" >&2
+    echo "check-layers: $(wc -l <<<"$out") problem(s) with the layers (see docs/layers.md)" >&2
     return 1
   fi
   echo "check-layers: the includes keep to the layers"
@@ -164,6 +164,7 @@ expect_caught() {
     [[ -d $root/$lib ]] && cp -r "$root/$lib" "$copy/"
   done
   [[ -d $root/tests ]] && cp -r "$root/tests" "$copy/"
+  [[ -d $root/docs ]] && cp -r "$root/docs" "$copy/"
   mkdir -p "$copy/$(dirname "$planted")"
   printf '%s\n' "$content" >"$copy/$planted"
   if out=$(run_check "$copy" 2>&1); then
@@ -192,7 +193,7 @@ self_check() {
   expect_caught "$tmp/t" tests/audio/LayerProbe_test.cpp '#include "tests/common/draw/DrawTestScene.h"'
   expect_caught "$tmp/t" common/LayerProbe.cpp '#include "tests/support/TempFolder.h"'
   expect_caught "$tmp/t" race/CMakeLists.txt 'project_library(race DEPENDS common network)'
-  expect_caught "$tmp/t" effect/CMakeLists.txt 'project_library(effect DEPENDS common audio race)' README.md
+  expect_caught "$tmp/t" effect/CMakeLists.txt 'project_library(effect DEPENDS common audio race)' docs/layers.md
   run_check "$root"
 }
 

@@ -26,6 +26,9 @@ DEFAULT_SIZE = (256, 256)
 
 SIZES = {
     2: (1366, 768),
+    # The monitor test's crosshatch, gradation and white field, each drawn over the screen
+    # (the first two at scale 1 from its top-left corner).
+    6: (1360, 768), 33: (1360, 768),
     22: (1024, 64), 23: (1024, 256), 24: (1024, 256), 25: (1024, 256),
     45: (1024, 128), 46: (1024, 128),
     54: (1360, 768),

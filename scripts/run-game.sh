@@ -7,6 +7,11 @@
 # program's own data from data/ (shaders, factory saves) linked beside it. With
 # GAME_DATA=<folder>, run/data points at that folder instead (a real data tree, which
 # must hold the program's own data as well).
+#
+# With BOARD=1 the game boots on the simulated I/O board of the board console
+# (build-game/tests/support/board_console): it works the cabinet's controls by the lines
+# written into run/board.fifo ("coin 2", "start 200", "test on", ...; the list is in
+# tests/support/common/BoardConsole.h) and echoes them into run/board.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -21,10 +26,43 @@ if [ -n "${GAME_DATA:-}" ]; then
   ln -sfn "$data" "$run/data"
 else
   "$root/build-game/tests/support/make_data_tree" "$run"
+  # The tree keeps the configuration it has; the board console an earlier BOARD=1 run
+  # named there is gone.
+  config="$run/data/lua/config.lua"
+  if grep -q -- '-- the board console$' "$config"; then
+    sed -i -e '/-- the board console$/d' -e 's/^USE_SYSTEM = .*/USE_SYSTEM = 0/' "$config"
+  fi
 fi
+
+board=
+if [ "${BOARD:-0}" = 1 ]; then
+  if [ -n "${GAME_DATA:-}" ]; then
+    echo "BOARD=1 sets up the generated tree's configuration; with GAME_DATA, name the board's port" \
+         "in your tree's data/lua/config.lua yourself (USE_SYSTEM = 1, JVIO_PORT = '<port>')" >&2
+    exit 2
+  fi
+  rm -f "$run/board.port" "$run/board.fifo"
+  mkfifo "$run/board.fifo"
+  "$root/build-game/tests/support/board_console" "$run/board.port" "$run/board.fifo" > "$run/board.log" 2>&1 &
+  board=$!
+  trap 'kill "$board" 2>/dev/null || true' EXIT
+  for _ in $(seq 100); do
+    [ -s "$run/board.port" ] && break
+    sleep 0.1
+  done
+  sed -i 's/^USE_SYSTEM = .*/USE_SYSTEM = 1/' "$config"
+  echo "JVIO_PORT = '$(cat "$run/board.port")' -- the board console" >> "$config"
+  echo "The I/O board takes its lines in $run/board.fifo (echo 'coin 2' > run/board.fifo)."
+fi
+
 source "$root/scripts/shader-cache-env.sh"
 cd "$run"
-if [ -n "${DISPLAY:-}" ]; then
-  exec "$root/build-game/a.elf" "$@"
+game=("$root/build-game/a.elf" "$@")
+if [ -z "${DISPLAY:-}" ]; then
+  game=(xvfb-run -a -s "-screen 0 1360x768x24" "${game[@]}")
 fi
-exec xvfb-run -a -s "-screen 0 1360x768x24" "$root/build-game/a.elf" "$@"
+if [ -n "$board" ]; then
+  "${game[@]}"
+else
+  exec "${game[@]}"
+fi

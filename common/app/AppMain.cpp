@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 
+#include "common/app/clStartUpSteps.h"
 #include "common/draw/clConsole.h"
 #include "common/draw/clDrawManager.h"
 #include "common/draw/clFont.h"
@@ -20,6 +21,7 @@
 #include "common/file/clFileSizeManager.h"
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/io/clBookKeeping.h"
+#include "common/io/clInputDevice.h"
 #include "common/io/clTestDrive.h"
 #include "common/io/clTestModeManager.h"
 #include "common/jvs/clSignalSystemJ8.h"
@@ -39,7 +41,9 @@
 #include "common/system/clRaceService.h"
 #include "common/system/clSignalService.h"
 #include "common/system/clSoundService.h"
+#include "common/system/clStartUpReport.h"
 #include "common/system/clTerminationSignal.h"
+#include "common/system/clWindowLoss.h"
 #include "common/system/nsThreadConf.h"
 #include "common/util/FastMath.h"
 #include "common/util/nsRand.h"
@@ -121,33 +125,73 @@ void RaceStep(void (clRaceService::*step)())
     }
 }
 
-void CreateProcessObjects(stProcessObjects& objects, clClockSource& signalClock)
+// The scenes whose images stay loaded for the whole run: the fonts, the fader's masks and
+// the join-in messages.
+const int ResidentScenes[] = {25, 62, 65};
+
+// What the boot screen, the program's first picture, draws with: the sprite programs and
+// the image table (the boot holds its own font), with the objects made before them.
+clStartUpSteps BootSteps(stProcessObjects& objects, clClockSource& signalClock)
 {
-    mmCreateTextureControler();
-    clModel::initPool(256);
-    clMotion::initPool(128);
-    clSignalService::create(signalClock);
-    clConfig::init();
-    nsRand::Init(5489);
-    RaceStep(&clRaceService::startUp);
-    CreateIfAbsent(objects.performanceMonitor);
-    CreateIfAbsent(objects.shaderManager);
-    CreateIfAbsent(objects.frameBufferManager);
-    CreateIfAbsent(objects.drawManager);
-    CreateIfAbsent(objects.globalFont);
-    clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
-    CreateIfAbsent(objects.fileCache);
-    CreateIfAbsent(objects.fileSizes);
-    clConsole::Init();
-    CreateIfAbsent(objects.graphicFrame);
-    // The race library's lap table, kept for the whole run.
-    RaceStep(&clRaceService::initializeLapTable);
-    // The fonts and the fader's masks stay loaded for the whole run.
-    for (int scene : {25, 62, 65}) {
-        clImageResourceManager::getInstance()->loadScene(scene, false);
+    return {
+        [] {
+            mmCreateTextureControler();
+            clModel::initPool(256);
+            clMotion::initPool(128);
+        },
+        [&signalClock] { clSignalService::create(signalClock); },
+        [] {
+            clConfig::init();
+            nsRand::Init(5489);
+        },
+        [] { RaceStep(&clRaceService::startUp); },
+        [&objects] { CreateIfAbsent(objects.performanceMonitor); },
+        [&objects] { CreateIfAbsent(objects.shaderManager); },
+        // It builds each model program at its first use.
+        [&objects] { CreateIfAbsent(objects.drawManager); },
+        [&objects] {
+            CreateIfAbsent(objects.globalFont);
+            clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
+        },
+    };
+}
+
+// The rest of the process-wide objects, made while the boot screen shows, in steps short
+// enough that it goes on moving: a frame-buffer target, an image at a time.
+clStartUpSteps ObjectsBehindTheBoot(stProcessObjects& objects)
+{
+    clStartUpSteps steps;
+    steps.add([&objects] {
+        if (clFrameBufferObjectManager::getInstance() == nullptr) {
+            objects.frameBufferManager =
+                std::make_unique<clFrameBufferObjectManager>(clFrameBufferObjectManager::BUILD_LATER);
+        }
+    });
+    for (int target = 0; target < FBO_MAX; ++target) {
+        steps.add([] { clFrameBufferObjectManager::getInstance()->buildNext(); });
     }
-    fastmath_init();
-    nsLifecycle::note('+', "fastmath");
+    steps.add([&objects] {
+        CreateIfAbsent(objects.fileCache);
+        CreateIfAbsent(objects.fileSizes);
+        clConsole::Init();
+    });
+    steps.add([&objects] { CreateIfAbsent(objects.graphicFrame); });
+    // The race library's lap table, kept for the whole run.
+    steps.add([] { RaceStep(&clRaceService::initializeLapTable); });
+    const clImageResourceManager* images = clImageResourceManager::getInstance();
+    for (int scene : ResidentScenes) {
+        // As the scene is loaded whole: from the highest id down.
+        for (int id = images->getCount() - 1; id >= 0; --id) {
+            if (images->getSceneID(id) == scene) {
+                steps.add([id] { clImageResourceManager::getInstance()->load(id, false); });
+            }
+        }
+    }
+    steps.add([] {
+        fastmath_init();
+        nsLifecycle::note('+', "fastmath");
+    });
+    return steps;
 }
 
 // Starts the sound system with the operator's volume levels.
@@ -203,6 +247,57 @@ void DestroyProcessObjects(stProcessObjects& objects)
     clAppSystem::destroy();
     mmDestoryTextureControler();
     clLog::destroy();
+}
+
+// What start-up makes once the boot is over, as it needs the boot's results: the board's
+// step on the signal thread, the saved records, the sound and the link, and the sequence
+// controller on its first sequence.
+clStartUpSteps StepsAfterTheBoot(stProcessObjects& objects, const stStartOptions& options,
+                                 const stSeqCreatorTable& creators, const stAppClocks& clocks,
+                                 std::unique_ptr<clSeqControl>& sequences)
+{
+    return {
+        [] { clSignalSystemJ8::start(); },
+        // The default ghosts are in the save area before any sequence may replay one.
+        [] { RaceStep(&clRaceService::loadDefaultGhosts); },
+        [&objects] {
+            CreateIfAbsent(objects.bookKeeping);
+            clTestModeManager* settings = clTestModeManager::create();
+            const clFlowService* flow = clFlowService::getInstance();
+            if (flow != nullptr && flow->isClockError()) {
+                // The boot set the clock back to 2000: the operator's offset no longer applies.
+                settings->m_clock_offset = 0;
+                settings->dataDump(clTestModeManager::SCREEN_CLOCK);
+            }
+        },
+        [] { StartSoundSystem(*clTestModeManager::getInstance()); },
+        [&options] { StartLink(options.netUse); },
+        [&] {
+            sequences = std::make_unique<clSeqControl>(creators, *clocks.frames);
+            sequences->selectFirst(options.firstSeq);
+        },
+        [] { RaceStep(&clRaceService::createPlayDemo); },
+    };
+}
+
+// Start-up from the open window to the frame loop: the objects the boot screen draws
+// with, the boot screen (it repairs the save files, connects the I/O board when the
+// configuration uses it and checks the clock) with the rest made behind it, then what
+// needs the boot's results. False when an exit request stopped it: the program then
+// shuts down what was made, as after a run.
+bool StartUp(stProcessObjects& objects, const stStartOptions& options, const stSeqCreatorTable& creators,
+             const stAppClocks& clocks, std::unique_ptr<clSeqControl>& sequences)
+{
+    PinMainThread();
+    if (!BootSteps(objects, *clocks.signal).runAll()) {
+        return false;
+    }
+    clStartUpSteps behind = ObjectsBehindTheBoot(objects);
+    if (clFlowService* flow = clFlowService::getInstance()) {
+        flow->boot(behind);
+    }
+    return behind.runAll() && StepsAfterTheBoot(objects, options, creators, clocks, sequences).runAll() &&
+           !clInputDevice::isExitPending();
 }
 
 // The board link's clock for as long as this lives; the process's own again after, so
@@ -322,10 +417,11 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
         PrintUsage();
         return 0;
     }
-    // First of all, so that an end asked for at any point of start-up is kept until the
-    // frame loop acts on it instead of killing the process half made. The window library
-    // installs its own handlers only where none is set, so these stay in place; they are
-    // gone again before it ends.
+    clStartUpReport::begin();
+    // First of all, so that an end asked for at any point of start-up is kept until
+    // start-up or the frame loop acts on it instead of killing the process half made. The
+    // window library installs its own handlers only where none is set, so these stay in
+    // place; they are gone again before it ends.
     clTerminationSignal::clear();
     const clBoardClockScope boardClock(*clocks.board);
     auto termination = std::make_unique<clTerminationSignal>();
@@ -342,34 +438,19 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
         CreateIfAbsent(objects.testDrive);
     }
     clLog::create();
-    if (!InitSystem(options.fullScreen)) {
+    // An end asked for already leaves the window unopened and start-up undone.
+    const bool opensWindow = !clInputDevice::isExitPending();
+    if (opensWindow && !InitSystem(options.fullScreen)) {
         return 1;
     }
-    PinMainThread();
-    CreateProcessObjects(objects, *clocks.signal);
-    // The boot screen: it repairs the save files, connects the I/O board when the
-    // configuration uses it and checks the clock.
-    clFlowService* flow = clFlowService::getInstance();
-    if (flow != nullptr) {
-        flow->boot();
+    if (opensWindow) {
+        clWindowLoss::watch();
     }
-    clSignalSystemJ8::start();
-    // The default ghosts are in the save area before any sequence may replay one.
-    RaceStep(&clRaceService::loadDefaultGhosts);
-    CreateIfAbsent(objects.bookKeeping);
-    clTestModeManager* settings = clTestModeManager::create();
-    if (flow != nullptr && flow->isClockError()) {
-        // The boot set the clock back to 2000: the operator's offset no longer applies.
-        settings->m_clock_offset = 0;
-        settings->dataDump(clTestModeManager::SCREEN_CLOCK);
+    std::unique_ptr<clSeqControl> sequences;
+    if (opensWindow && StartUp(objects, options, creators, clocks, sequences)) {
+        clStartUpReport::noteReady();
+        sequences->run();
     }
-    StartSoundSystem(*settings);
-    StartLink(options.netUse);
-
-    auto sequences = std::make_unique<clSeqControl>(creators, *clocks.frames);
-    sequences->selectFirst(options.firstSeq);
-    RaceStep(&clRaceService::createPlayDemo);
-    sequences->run();
     sequences.reset();
     StopLink();
 
@@ -379,7 +460,13 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     // Last of all: its destructor writes the operator's counts.
     objects.bookKeeping.reset();
     termination.reset();
-    SDL_ShowCursor(1);
-    SDL_Quit();
-    return 0;
+    // A window lost with its display ends the program as failed. Closing it would wait
+    // for the display's answer for ever.
+    const int status = clWindowLoss::isLost() ? 1 : 0;
+    if (opensWindow && !clWindowLoss::isLost()) {
+        SDL_ShowCursor(1);
+        SDL_Quit();
+    }
+    clWindowLoss::forget();
+    return status;
 }

@@ -27,20 +27,7 @@ bool clDrawManager::isUsableFeature(int mask)
     return (mask & 3) != 2 && (mask & 0x180) != 0x180 && (mask & 5) != 4 && (mask & 6) != 6;
 }
 
-clDrawManager::clDrawManager()
-{
-    for (int mask = 0; mask < FEATURE_MASKS; ++mask) {
-        if (!isUsableFeature(mask)) {
-            continue;
-        }
-        char vertex[16];
-        char fragment[16];
-        std::snprintf(vertex, sizeof(vertex), "%04X.vert", mask);
-        std::snprintf(fragment, sizeof(fragment), "%04X.frag", mask);
-        m_shader_table[mask] = std::make_unique<clDrawShader>(vertex, fragment, mask);
-    }
-    m_alpha_count = 0;
-}
+clDrawManager::clDrawManager() { m_alpha_count = 0; }
 
 clDrawManager::~clDrawManager()
 {
@@ -52,10 +39,20 @@ clDrawManager::~clDrawManager()
     m_shader_table.clear();
 }
 
-clDrawShader* clDrawManager::findShader(int mask) const
+clDrawShader* clDrawManager::findShader(int mask)
 {
-    const auto found = m_shader_table.find(mask);
-    return found != m_shader_table.end() ? found->second.get() : nullptr;
+    if (mask < 0 || mask >= FEATURE_MASKS || !isUsableFeature(mask)) {
+        return nullptr;
+    }
+    std::unique_ptr<clDrawShader>& program = m_shader_table[mask];
+    if (program == nullptr) {
+        char vertex[16];
+        char fragment[16];
+        std::snprintf(vertex, sizeof(vertex), "%04X.vert", mask);
+        std::snprintf(fragment, sizeof(fragment), "%04X.frag", mask);
+        program = std::make_unique<clDrawShader>(vertex, fragment, mask);
+    }
+    return program.get();
 }
 
 clDrawShader* clDrawManager::currentShader() const

@@ -24,6 +24,10 @@ struct stAlphaMesh {
 // the translucent queue, whose meshes are drawn after the opaque ones in the order they
 // were met. Created at start-up after the frame-buffer manager. Main thread only.
 //
+// Each program is built when a material first asks for it, not when the manager is made:
+// building all 384 took seconds before start-up could draw anything (minutes on a busy
+// machine), while a scene uses a few dozen of them.
+//
 // Which program draws: a program its caller bound through the GL layer (an effect's own
 // shader, the sprites') stays bound for everything drawn under it; only without one do
 // the materials switch to their generated programs, and only while the use-shaders
@@ -43,8 +47,11 @@ public:
     // Whether a feature mask combines its bits in a way a program exists for.
     static bool isUsableFeature(int mask);
 
-    // The program of a feature mask, or null for a mask without one.
-    clDrawShader* findShader(int mask) const;
+    // The program of a feature mask, built at the first request (a program that fails to
+    // build stays, empty, and is not built again); null for a mask without one.
+    clDrawShader* findShader(int mask);
+    // The programs built so far, by feature mask.
+    const std::map<int, std::unique_ptr<clDrawShader>>& builtShaders() const { return m_shader_table; }
     // The generated program bound now: null when none is, also when another program has
     // been bound since this one.
     clDrawShader* currentShader() const;
@@ -67,7 +74,6 @@ public:
 
     clDrawMaterial* m_material = nullptr;
     float m_alpha = 1.0f;
-    std::map<int, std::unique_ptr<clDrawShader>> m_shader_table;
     bool m_use_shader = false;
     std::int32_t m_alpha_count = 0;
     std::uint32_t m_alpha_state[ALPHA_MESH_MAX];
@@ -78,6 +84,7 @@ private:
     void drawAlphaEntry_(int index, int* applied_group);
     void releaseProgram_();
 
+    std::map<int, std::unique_ptr<clDrawShader>> m_shader_table;
     // Read through currentShader(): stale once another program is bound.
     clDrawShader* m_shader_ = nullptr;
     teSingletonRegistration<clDrawManager> m_registration{this};

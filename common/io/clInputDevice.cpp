@@ -6,6 +6,23 @@
 #include "common/io/clInputDeviceJoypad.h"
 #include "common/io/clTestDrive.h"
 #include "common/system/clTerminationSignal.h"
+#include "common/system/clWindowLoss.h"
+
+namespace {
+
+// The most events the window's queue holds.
+constexpr int EVENT_QUEUE_MAX = 128;
+
+// Closing the window, or releasing the Q key.
+bool IsExitEvent(const SDL_Event& event)
+{
+    return event.type == SDL_QUIT || (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_q);
+}
+
+// SIGTERM or SIGINT, or the window's display gone.
+bool IsExitOutsideTheWindow() { return clTerminationSignal::isRequested() || clWindowLoss::isLost(); }
+
+}  // namespace
 
 clInputDevice* clInputDevice::create() { return teSingletonStore<clInputDevice>::create(); }
 
@@ -38,17 +55,35 @@ void clInputDevice::update()
 
 void clInputDevice::pollEvents_()
 {
-    if (clTerminationSignal::isRequested()) {
+    if (IsExitOutsideTheWindow()) {
         requestExit();
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) {
-            requestExit();
-        } else if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_q) {
+        if (IsExitEvent(event)) {
             requestExit();
         }
     }
+}
+
+bool clInputDevice::isExitPending()
+{
+    const clInputDevice* input = getInstance();
+    if (IsExitOutsideTheWindow() || (input != nullptr && input->isExit())) {
+        return true;
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return false;
+    }
+    SDL_PumpEvents();
+    SDL_Event events[EVENT_QUEUE_MAX];
+    const int count = SDL_PeepEvents(events, EVENT_QUEUE_MAX, SDL_PEEKEVENT, SDL_QUITMASK | SDL_KEYUPMASK);
+    for (int i = 0; i < count; ++i) {
+        if (IsExitEvent(events[i])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool clInputDevice::isDevice(int id) const

@@ -10,7 +10,8 @@
 // throttle, brake and the input bits, summed over the I/O board back-end, the joystick
 // back-end (each when active) and the soak-test input when it exists. It also drains
 // the window's events: closing the window or releasing the Q key raises the exit
-// request, which the frame loop turns into an orderly shut-down.
+// request, which the frame loop turns into an orderly shut-down, as SIGTERM, SIGINT and
+// the window's loss do.
 class clInputDevice {
 public:
     // Back-end bits of getButton's and getTrigger's second argument.
@@ -37,6 +38,10 @@ public:
     // Polls the window's events, then updates each active back-end.
     virtual void update();
     bool isExit() const { return m_exit; }
+    // Whether the program has been asked to end in any of the ways `update` reads,
+    // without taking an event from the window's queue: start-up asks between its steps,
+    // and the frame loop's first poll still finds what is queued. Main thread only.
+    static bool isExitPending();
 
     bool isJoypad() const { return m_joypad->isActive(); }
     bool isDevice(int id) const;

@@ -41,7 +41,7 @@ void WaitStep(clClockSource& clock, double start)
 
 }  // namespace
 
-bool clSystemJ8::init(bool use, const char* port)
+bool clSystemJ8::init(bool use, const char* port, const std::atomic<bool>* cancel)
 {
     if (sm_init_flag) {
         return true;
@@ -53,7 +53,7 @@ bool clSystemJ8::init(bool use, const char* port)
     if (!use) {
         return true;
     }
-    if (!initSystemJ8(port)) {
+    if (!initSystemJ8(port, cancel)) {
         // The port is closed again so that a later attempt opens it afresh.
         j8JvioEnd();
         sm_jamma_flag = false;
@@ -63,13 +63,13 @@ bool clSystemJ8::init(bool use, const char* port)
     return true;
 }
 
-bool clSystemJ8::initSystemJ8(const char* port)
+bool clSystemJ8::initSystemJ8(const char* port, const std::atomic<bool>* cancel)
 {
     char scratch[SCRATCH_SIZE];
     if (j8JvioInit(port, "R", scratch, SCRATCH_SIZE) < 0) {
         return false;
     }
-    if (!connect_()) {
+    if (!connect_(cancel)) {
         return false;
     }
     sm_init_flag = true;
@@ -81,11 +81,11 @@ bool clSystemJ8::initSystemJ8(const char* port)
     return true;
 }
 
-bool clSystemJ8::connect_()
+bool clSystemJ8::connect_(const std::atomic<bool>* cancel)
 {
     clClockSource& clock = j8JvioGetClock();
     char progress[SCRATCH_SIZE];
-    for (int step = 0; step < CONNECTION_STEPS_MAX; ++step) {
+    for (int step = 0; step < CONNECTION_STEPS_MAX && (cancel == nullptr || !cancel->load()); ++step) {
         WaitStep(clock, clock.now());
         if (j8JvioConnection(progress, SCRATCH_SIZE) == 0) {
             return true;

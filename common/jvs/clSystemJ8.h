@@ -38,8 +38,11 @@ public:
     // The library is open and the boards are connected.
     static std::atomic<bool> sm_init_flag;
 
-    static bool init(bool use, const char* port = J8JVIO_PORT);
-    static bool initSystemJ8(const char* port = J8JVIO_PORT);
+    // Opens the port and connects the boards when the board is used. A `cancel` that turns
+    // true ends the connection attempt at its next step, as a board that never answered
+    // would (the program is ending; it need not wait the seconds that takes).
+    static bool init(bool use, const char* port = J8JVIO_PORT, const std::atomic<bool>* cancel = nullptr);
+    static bool initSystemJ8(const char* port = J8JVIO_PORT, const std::atomic<bool>* cancel = nullptr);
     static int execFirstStep();
     static int execSystemJ8Step1();
     static int execSystemJ8Step2(bool);
@@ -53,7 +56,7 @@ public:
     static void unlock() {}
 
 private:
-    static bool connect_();
+    static bool connect_(const std::atomic<bool>* cancel);
     static void configureBoard_();
     static void gatherReports_();
 };

@@ -34,11 +34,37 @@
 #include "common/system/clSequenceSetUpService.h"
 #include "common/system/clSimpleTimer.h"
 #include "common/system/clSoundService.h"
+#include "common/system/clStartUpReport.h"
 #include "common/system/nsThreadConf.h"
 
 namespace {
 
 const char* const DROP_CACHES_ALL = "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'";
+
+// Adds the time its scope takes, on the frame loop's clock, to a time slot of this
+// frame's statistics; nothing without a performance monitor.
+class clFrameSlotTimer {
+public:
+    clFrameSlotTimer(clClockSource& clock, clPerformanceMonitor::emFrameSlot slot)
+        : m_clock(clPerformanceMonitor::getInstance() != nullptr ? &clock : nullptr),
+          m_slot(slot),
+          m_start(m_clock != nullptr ? m_clock->now() : 0.0)
+    {
+    }
+    ~clFrameSlotTimer()
+    {
+        if (m_clock != nullptr) {
+            clPerformanceMonitor::addTime(m_slot, m_clock->now() - m_start);
+        }
+    }
+    clFrameSlotTimer(const clFrameSlotTimer&) = delete;
+    clFrameSlotTimer& operator=(const clFrameSlotTimer&) = delete;
+
+private:
+    clClockSource* m_clock;
+    clPerformanceMonitor::emFrameSlot m_slot;
+    double m_start;
+};
 
 // The operator's free-play setting; off while no settings store exists.
 bool IsFreePlay()
@@ -289,6 +315,7 @@ bool clSeqControl::runBase_(bool skip)
 {
     const bool alive = stepFrame_(skip);
     if (clLinkService* link = clLinkService::getInstance()) {
+        const clFrameSlotTimer sending(m_clock, clPerformanceMonitor::TIME_NET);
         link->flushBuffer();
     }
     return alive;
@@ -299,7 +326,10 @@ bool clSeqControl::stepFrame_(bool skip)
     // The grid holds one frame's diagnostics from here until the next frame starts, so
     // that whoever looks at the finished frame reads them.
     clConsole::Clear();
-    updateSystem_();
+    {
+        const clFrameSlotTimer job(m_clock, clPerformanceMonitor::TIME_JOB);
+        updateSystem_();
+    }
     if (!skip) {
         glClearDepth(1.0);
         // A composed frame covers the whole window; draw_ clears it when it does not.
@@ -318,16 +348,23 @@ bool clSeqControl::stepFrame_(bool skip)
     if (frame != nullptr) {
         frame->beginSprite();
     }
-    updateSequence_();
+    {
+        const clFrameSlotTimer job(m_clock, clPerformanceMonitor::TIME_JOB);
+        updateSequence_();
+    }
     if (skip) {
         pruneDrawList();
         if (frame != nullptr) {
             frame->endSprite();
         }
     } else {
+        const clFrameSlotTimer drawing(m_clock, clPerformanceMonitor::TIME_DRAW);
         drawChecked_();
     }
-    updateDebug_();
+    {
+        const clFrameSlotTimer console(m_clock, clPerformanceMonitor::TIME_CONSOLE);
+        updateDebug_();
+    }
     if (skip) {
         return true;
     }
@@ -338,7 +375,11 @@ bool clSeqControl::stepFrame_(bool skip)
     if (m_drawn_frame_hook) {
         m_drawn_frame_hook();
     }
-    SDL_GL_SwapBuffers();
+    {
+        const clFrameSlotTimer swap(m_clock, clPerformanceMonitor::TIME_SWAP);
+        SDL_GL_SwapBuffers();
+    }
+    clStartUpReport::notePicture();
     GLClearMatrix();
     if (clPerformanceMonitor* monitor = clPerformanceMonitor::getInstance()) {
         monitor->rollOver();

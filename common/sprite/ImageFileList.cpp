@@ -8,7 +8,7 @@ const clImageResourceManager::stFileData ImageFileList[1657] = {
     {"data/sprite/us/resource/bike.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 1},  // 3
     {"data/sprite/us/resource/line.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 1},  // 4
     {"data/sprite/us/resource/test.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 62},  // 5
-    {"data/sprite/us/resource/Cross.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 1},  // 6
+    {"data/sprite/us/resource/Cross.dds", 0, 0, true, {1360.0f, 768.0f}, {1.0f, 1.0f}, {1360.0f, 768.0f}, 1},  // 6
     {"data/sprite/us/resource/ad_00.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 1},  // 7
     {"data/sprite/us/resource/bike2.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 1},  // 8
     {"data/sprite/us/resource/sl_bg.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 1},  // 9
@@ -35,7 +35,7 @@ const clImageResourceManager::stFileData ImageFileList[1657] = {
     {"data/sprite/us/resource/cutin_ss.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 6},  // 30
     {"data/sprite/us/resource/test_3_a.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 1},  // 31
     {"data/sprite/us/resource/test_3_b.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 1},  // 32
-    {"data/sprite/us/resource/Color_bar.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 1},  // 33
+    {"data/sprite/us/resource/Color_bar.dds", 0, 0, true, {1360.0f, 768.0f}, {1.0f, 1.0f}, {1360.0f, 768.0f}, 1},  // 33
     {"data/sprite/us/resource/atr_vs_ok.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 12},  // 34
     {"data/sprite/us/resource/cutin_am1.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 6},  // 35
     {"data/sprite/us/resource/cutin_am2.dds", 0, 0, true, {256.0f, 256.0f}, {1.0f, 1.0f}, {256.0f, 256.0f}, 6},  // 36

@@ -4,6 +4,8 @@
 
 #include "common/system/teSingleton.h"
 
+class clStartUpSteps;
+
 // The front overlays (coin and link errors, the attract coin notice, the join-in notice,
 // the title battle message) as the frame loop owns them: it updates them every frame and
 // draws them over the sequences; the game flow and the screens set what they show
@@ -25,8 +27,9 @@ public:
 
 // What start-up, the frame loop and the diagnostics ask of the game flow, which the
 // sequence library builds on top of the bottom one: the boot screen (run once on the
-// main thread before the board system starts; it also starts the I/O board) and whether
-// it found the clock wrong, the front overlays, the frames since the flow's current
+// main thread before the board system starts, as the program's first picture; it also
+// starts the I/O board, and runs the start-up steps it is handed between its frames) and
+// whether it found the clock wrong, the front overlays, the frames since the flow's current
 // child was created, and the clearing of the boot's backup and clock errors when the
 // operator opens the test mode. The sequence library implements it and the program's wiring
 // registers it; with nothing registered start-up starts the board itself, there are no
@@ -36,7 +39,9 @@ public:
     static clFlowService* getInstance() { return teSingleton<clFlowService>::getInstance(); }
     virtual ~clFlowService() = default;
 
-    virtual void boot() = 0;
+    // Returns once the boot and the steps are done, or on an exit request; start-up runs
+    // whatever steps are left itself.
+    virtual void boot(clStartUpSteps& rest) = 0;
     virtual bool isClockError() const = 0;
     virtual std::unique_ptr<clFrontDisp> createFrontDisp() = 0;
     virtual unsigned int getSeqCount() const = 0;

@@ -10,6 +10,11 @@ public:
     static constexpr int COUNT_SLOT_COUNT = 12;
     static constexpr int AVERAGE_FRAMES = 30;
 
+    // The time slots the frame loop measures: its updates and the sequences' steps, the
+    // drawing, the console and screenshots, the buffer swap, and the link's sending at
+    // the frame's end.
+    enum emFrameSlot { TIME_JOB = 0, TIME_DRAW = 1, TIME_CONSOLE = 2, TIME_SWAP = 3, TIME_NET = 14 };
+
     struct stTimeSlot {
         double start;
         double current;
@@ -34,6 +39,15 @@ public:
         clPerformanceMonitor* monitor = getInstance();
         if (monitor != nullptr && slot >= 0 && slot < COUNT_SLOT_COUNT) {
             monitor->count[slot].current += n;
+        }
+    }
+
+    // Adds `seconds` to this frame's time slot `slot` when the monitor exists.
+    static void addTime(int slot, double seconds)
+    {
+        clPerformanceMonitor* monitor = getInstance();
+        if (monitor != nullptr && slot >= 0 && slot < TIME_SLOT_COUNT) {
+            monitor->time[slot].current += seconds;
         }
     }
 

@@ -4,21 +4,24 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 
-#include "common/draw/clGraphicFrame.h"
+#include "common/app/clStartUpSteps.h"
 #include "common/file/FileUtil.h"
 #include "common/file/clFileSaveSystem.h"
 #include "common/io/clInputDevice.h"
 #include "common/jvs/clSystemJ8.h"
 #include "common/lua/clConfig.h"
 #include "common/sprite/SpriteFontTables.h"
+#include "common/sprite/clImageResourceManager.h"
 #include "common/sprite/clSpriteFont.h"
 #include "common/sprite/clSpriteManager.h"
 #include "common/system/clAdjustmentService.h"
 #include "common/system/clLog.h"
+#include "common/system/clStartUpReport.h"
 #include "common/system/teSingleton.h"
 #include "common/util/clDate.h"
 #include "race/clGhostManager.h"
@@ -31,6 +34,7 @@ struct stCheckJVIO {
     bool started = false;
     std::atomic<bool> done{false};
     std::atomic<bool> fault{false};
+    std::atomic<bool> cancel{false};
 };
 
 const char* const clSeqBoot::GhostFiles[5] = {
@@ -80,28 +84,41 @@ bool IsBreakPath(const std::string& folder, const std::string& pattern, std::siz
 // may be read again meanwhile.
 void InitSystemThread(std::shared_ptr<stCheckJVIO> record, std::string port)
 {
-    const bool started = clSystemJ8::init(clConfig::isUseSystem(), port.c_str());
+    const bool started = clSystemJ8::init(clConfig::isUseSystem(), port.c_str(), &record->cancel);
     record->fault = !started;
     record->done = true;
 }
 
-void SwapFrame()
+constexpr int SPRITES = 255;
+
+// The boot's font pages, held while it draws: it may come before the fonts of the whole
+// run are loaded.
+void HoldFont(bool hold)
 {
-    clGraphicFrame* frame = clGraphicFrame::getInstance();
-    frame->endSprite();
-    frame->getSpriteManager()->draw();
-    SDL_GL_SwapBuffers();
+    clImageResourceManager* images = clImageResourceManager::getInstance();
+    if (images == nullptr) {
+        return;
+    }
+    const stFontData& font = font_table[FONT_28];
+    for (int page = 0; page < font.pageCount; ++page) {
+        if (hold) {
+            images->load(font.images[page], false);
+        } else {
+            images->free(font.images[page], true);
+        }
+    }
 }
 
 std::string Dots(int frame) { return std::string(static_cast<std::size_t>(frame / DOT_FRAMES), '.'); }
 
 }  // namespace
 
-clSeqBoot::clSeqBoot() : m_jvio(std::make_shared<stCheckJVIO>())
+clSeqBoot::clSeqBoot() : m_jvio(std::make_shared<stCheckJVIO>()), m_sprites(std::make_unique<clSpriteManager>(SPRITES))
 {
+    HoldFont(true);
     for (int line = 0; line < LINE_NUM; ++line) {
         for (auto* fonts : {&m_labels, &m_results}) {
-            auto font = std::make_unique<clSpriteFont>();
+            auto font = std::make_unique<clSpriteFont>(m_sprites.get());
             font->setFontType(FONT_28);
             font->setDatrums(3);
             (*fonts)[static_cast<std::size_t>(line)] = std::move(font);
@@ -111,16 +128,29 @@ clSeqBoot::clSeqBoot() : m_jvio(std::make_shared<stCheckJVIO>())
     }
 }
 
-clSeqBoot::~clSeqBoot() { m_ranking.wait(); }
+clSeqBoot::~clSeqBoot()
+{
+    stopBoardStart_();
+    m_ranking.wait();
+    HoldFont(false);
+}
 
 void clSeqBoot::setBoardPort(const char* port) { l_board_port = port; }
 
-void clSeqBoot::run()
+void clSeqBoot::run(clStartUpSteps& rest)
 {
-    if (clGraphicFrame::getInstance() == nullptr) {
+    if (clImageResourceManager::getInstance() == nullptr) {
         return;
     }
-    while (!update()) {
+    drawFrame(false);
+    for (;;) {
+        if (clInputDevice::isExitPending()) {
+            return;
+        }
+        rest.runNext();
+        if (update() && rest.isDone()) {
+            break;
+        }
         drawFrame(false);
     }
     if (m_jvio_fault) {
@@ -128,6 +158,19 @@ void clSeqBoot::run()
         clInputDevice::getInstance()->update();
     }
     drawFrame(true);
+}
+
+// A connection still under way is called off, and its worker waited for: it ends at its
+// next step.
+void clSeqBoot::stopBoardStart_()
+{
+    if (!m_jvio->started) {
+        return;
+    }
+    m_jvio->cancel = true;
+    while (!m_jvio->done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool clSeqBoot::waitStart_()
@@ -142,13 +185,12 @@ bool clSeqBoot::waitStart_()
 void clSeqBoot::drawFrame(bool steady)
 {
     glClear(GL_COLOR_BUFFER_BIT);
-    if (clGraphicFrame* frame = clGraphicFrame::getInstance()) {
-        frame->beginSprite();
-        draw_(steady);
-        SwapFrame();
-    } else {
-        draw_(steady);
-    }
+    m_sprites->begin();
+    draw_(steady);
+    m_sprites->end();
+    m_sprites->draw();
+    SDL_GL_SwapBuffers();
+    clStartUpReport::notePicture();
 }
 
 bool clSeqBoot::update()
@@ -365,10 +407,16 @@ std::string clSeqBoot::getResult(int line) const
 
 bool clSeqBoot::isResultVisible(int line) const { return m_visible[static_cast<std::size_t>(line)]; }
 
-void seqBoot()
+void seqBoot(clStartUpSteps& rest)
 {
     nsLifecycle::note('+', "seqBoot");
     clAdjustmentService::ResetWhenAdjusting();
     clSeqBoot boot;
-    boot.run();
+    boot.run(rest);
+}
+
+void seqBoot()
+{
+    clStartUpSteps none;
+    seqBoot(none);
 }

@@ -7,6 +7,8 @@
 #include "race/ranking/clClearRankingData.h"
 
 class clSpriteFont;
+class clSpriteManager;
+class clStartUpSteps;
 struct stCheckJVIO;
 
 // The boot screen, run by start-up on the main thread before the frame loop: it checks
@@ -15,6 +17,10 @@ struct stCheckJVIO;
 // checks the clock, drawing its progress as three text lines frame by frame. When the
 // board does not start it waits for START with "ERROR" blinking on the board's line. The
 // backup and clock faults reach the rest of the game through the error list's flags.
+//
+// It is the program's first picture: it draws with its own sprite list, needing only the
+// window, the sprite programs and its font, and start-up makes the rest between its
+// frames. An exit request ends it at once, a board connection under way with it.
 class clSeqBoot {
 public:
     enum emState { STATE_BACKUP = 0, STATE_JVIO = 1, STATE_CLOCK = 2, STATE_WAIT_START = 3, STATE_DONE = 4 };
@@ -33,8 +39,11 @@ public:
     // the configuration's back. The name must outlive every boot.
     static void setBoardPort(const char* port);
 
-    // The boot's own frame loop; returns at once without the graphic frame.
-    void run();
+    // The boot's own frame loop: the first frame at once, then one step of `rest` (what
+    // start-up still has to make) between each two frames while the checks go on. Returns
+    // once both are done, or on an exit request with the rest left undone; at once when
+    // nothing can be drawn (no image table, no window).
+    void run(clStartUpSteps& rest);
     // One step of the state machine; true once the boot is finished. After a board fault
     // it updates the input device (made when missing) and waits for START or an exit
     // request on it.
@@ -59,6 +68,7 @@ private:
     bool checkClock_();
     bool checkJVIO_();
     bool waitStart_();
+    void stopBoardStart_();
     void draw_(bool steady);
     void setLine_(int line, const std::string& label, const std::string& result, int colour, bool visible);
 
@@ -74,8 +84,11 @@ private:
     std::array<std::unique_ptr<clSpriteFont>, LINE_NUM> m_labels;
     std::array<std::unique_ptr<clSpriteFont>, LINE_NUM> m_results;
     std::array<bool, LINE_NUM> m_visible{};
+    std::unique_ptr<clSpriteManager> m_sprites;
 };
 
 // Start-up's boot: the design-sheet converter first when "ADJUSTMENT" is on, then the
-// boot screen.
+// boot screen, which makes `rest` between its frames.
+void seqBoot(clStartUpSteps& rest);
+// The boot with nothing else to make.
 void seqBoot();

@@ -5,7 +5,7 @@
 #include "seq/front/clErrorDisp.h"
 #include "seq/front/clFrontDispObject.h"
 
-void clSeqFlowService::boot() { seqBoot(); }
+void clSeqFlowService::boot(clStartUpSteps& rest) { seqBoot(rest); }
 
 bool clSeqFlowService::isClockError() const { return clErrorDisp::isClockError(); }
 

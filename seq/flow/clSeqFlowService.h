@@ -7,7 +7,7 @@
 // child. The program's wiring makes one and keeps it for the whole run.
 class clSeqFlowService final : public clFlowService {
 public:
-    void boot() override;
+    void boot(clStartUpSteps& rest) override;
     bool isClockError() const override;
     std::unique_ptr<clFrontDisp> createFrontDisp() override;
     unsigned int getSeqCount() const override;

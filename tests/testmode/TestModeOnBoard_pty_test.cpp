@@ -12,6 +12,7 @@
 #include "common/io/clInputDeviceJamma.h"
 #include "common/jvs/clSystemJ8.h"
 #include "testmode/clTestModeSwitch.h"
+#include "tests/support/common/BoardConsole.h"
 #include "tests/support/testmode/TestModeOnBoard.h"
 
 namespace {
@@ -111,6 +112,47 @@ TEST(TestModeOnBoard, SwitchTestReadsTheBoardsSwitchesAndLeavesOnSelectUpWithEnt
     cabinet.setSwitches(BOARD_SELECT_UP | BOARD_ENTER);
     EXPECT_TRUE(cabinet.stepUntilShown("I/O TEST"));
     cabinet.setSwitches(0);
+}
+
+// The board console's lines (tests/support/board_console) work every switch the test
+// mode reads, through the board: each switch held ("on") and let go ("off") shows in
+// SWITCH TEST, SELECT UP with ENTER leaves it, and TEST turned off ends the test mode.
+TEST(TestModeOnBoard, TheBoardConsolesLinesWorkEverySwitchOfTheTestMode)
+{
+    TestModeOnBoard cabinet(TEST_MODE_SWITCH);
+    ASSERT_TRUE(cabinet.isReady());
+    BoardConsole console(cabinet.board());
+    ASSERT_EQ(console.work("test on"), BoardConsole::enLine::Worked);
+    ASSERT_TRUE(cabinet.stepUntilShown("SWITCH TEST"));
+    struct Case {
+        const char* control;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"service", "SERVICE"},      {"enter", "ENTER"},       {"shiftup", "SHIFT UP"},
+        {"shiftdown", "SHIFT DOWN"}, {"start", "VIEW CHANGE"}, {"view", "VIEW CHANGE"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(console.work(std::string(c.control) + " on"), BoardConsole::enLine::Worked) << c.control;
+        EXPECT_TRUE(StepUntilValue(cabinet, c.label, "ON", clTestMode::COLOR_RED)) << c.control;
+        EXPECT_EQ(console.work(std::string(c.control) + " off"), BoardConsole::enLine::Worked) << c.control;
+        EXPECT_TRUE(StepUntilValue(cabinet, c.label, "OFF", clTestMode::COLOR_WHITE)) << c.control;
+    }
+    console.work("down on");
+    EXPECT_TRUE(StepUntilValue(cabinet, "SELECT(UP/DOWN)", "OFF/", clTestMode::COLOR_WHITE));
+    console.work("down off");
+    for (const char* unknown : {"jump on", "coin many", "steer", "service soon"}) {
+        EXPECT_EQ(console.work(unknown), BoardConsole::enLine::Unknown) << unknown;
+    }
+
+    console.work("up on");
+    console.work("enter on");
+    EXPECT_TRUE(cabinet.stepUntilShown("I/O TEST"));
+    console.work("up off");
+    console.work("enter off");
+    console.work("test off");
+    EXPECT_TRUE(cabinet.stepUntil([&] { return !cabinet.isRunning(); })) << "TEST off ends the test mode";
+    EXPECT_EQ(console.work("quit"), BoardConsole::enLine::Quit);
 }
 
 TEST(TestModeOnBoard, SwitchTestCountsTheCoinsPutInSinceItOpenedAcrossTheCountersWrap)

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -276,8 +277,9 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
     EXPECT_FALSE(app.race().isStarted());
     // Every process-wide object, as its registration noted it, created in this order (the
     // random generator notes its seeding, the race its copy of the default ghosts and the
-    // race library its lap table; none is torn down; the demo-play records follow the
-    // sequence controller's own objects) ...
+    // race library its lap table; none is torn down; the boot screen, the first picture,
+    // comes as soon as the objects it draws with exist, and the rest is made behind it;
+    // the demo-play records follow the sequence controller's own objects) ...
     const std::vector<std::string> created = {
         "clAppSystem",
         "clTestDrive",
@@ -287,16 +289,16 @@ TEST(AppMainRun, StartsUpRunsFramesAndShutsDownInOrderWhenTheWindowIsClosed)
         "clWorkSpace",
         "clPerformanceMonitor",
         "clShaderManager",
-        "clFrameBufferObjectManager",
         "clDrawManager",
         "clGlobalFont",
         "clImageResourceManager",
+        "seqBoot",
+        "clFrameBufferObjectManager",
         "clFileCacheManager",
         "clFileSizeManager",
         "clGraphicFrame",
         "clLap",
         "fastmath",
-        "seqBoot",
         "clSignalSystemJ8",
         "default ghosts",
         "clBookKeeping",
@@ -539,6 +541,34 @@ TEST(AppProcess, TheBuiltProgramKeepsTheOperatorsSettingsInBothSaveFolders)
                 << copy << OperatorSettingsName(file);
         }
     }
+}
+
+// The seconds from the program's start that its report line `what` gives ("first
+// picture 0.412 s after the start"); negative when there is none.
+double ReportedSeconds(const ProgramProcess& program, const std::string& what)
+{
+    std::ifstream out(program.folder() / "out.txt");
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind(what + " ", 0) == 0) {
+            return std::stod(line.substr(what.size() + 1));
+        }
+    }
+    return -1.0;
+}
+
+// The boot screen is the built program's first picture: it is shown while the program
+// still makes what the game needs, and the program reports both moments itself.
+TEST(AppProcess, TheBuiltProgramShowsItsFirstPictureBeforeItsStartUpIsOver)
+{
+    ProgramProcess program;
+    ASSERT_GT(program.pid(), 0);
+    ASSERT_TRUE(program.waitForTheGame()) << program.describe();
+    const double firstPicture = ReportedSeconds(program, "first picture");
+    const double startUpOver = ReportedSeconds(program, "start-up over");
+    EXPECT_GT(firstPicture, 0.0) << program.describe();
+    EXPECT_GT(startUpOver, firstPicture) << "the first picture waited for the whole start-up";
+    kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
 }
 
 // The built program ends with status 0 after its whole shut-down (the board step

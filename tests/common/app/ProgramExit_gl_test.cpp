@@ -1,6 +1,7 @@
 // The built program asked to end while it is still starting, and after its I/O board
-// did not start: it ends as it does from the game, through its whole shut-down with
-// status 0.
+// did not start: start-up stops where it is and the program ends in order with status 0,
+// the game never started and every save readable. The window lost with its X server
+// ends it in order too, with status 1.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,69 +13,111 @@
 #include <string>
 #include <thread>
 
+#include "common/file/clFileSaveSystem.h"
 #include "tests/support/common/DataTree.h"
+#include "tests/support/common/PrivateXServer.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/ProgramProcess.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 #include "tests/support/common/SimulatedPlayer.h"
+#include "tests/support/common/TempFolder.h"
 
 namespace {
 
 // What the boot prints when the board connection failed.
 const char* const BOARD_FAILED = "JV I/O ERROR : the I/O board did not start\n";
+const char* const FIRST_PICTURE = "first picture ";
+const char* const START_UP_OVER = "start-up over ";
 
-// The program ended with status 0 after its whole shut-down: the board step removed and
-// the operator's counts written.
-void ExpectOrderlyEnd(ProgramProcess& program, const std::string& what)
+// Every save the program holds in either folder reads back whole.
+void ExpectSavesIntact(const ProgramProcess& program, const std::string& what)
+{
+    const ScopedChdir inside(program.folder());
+    int saves = 0;
+    for (const char* copy : {"save0", "save1"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(copy)) {
+            if (!entry.is_regular_file() || entry.path().extension() == ".tmp") {
+                continue;
+            }
+            const std::string name = entry.path().lexically_relative(copy).string();
+            EXPECT_FALSE(clFileSaveSystem::isBreak(name)) << what << ": " << copy << "/" << name;
+            ++saves;
+        }
+    }
+    EXPECT_GT(saves, 0) << what << ": the boot's repair of the empty save folders left nothing";
+}
+
+// The program ended by itself with `expected` after an orderly shut-down.
+void ExpectEnded(ProgramProcess& program, int expected, const std::string& what)
 {
     const std::optional<int> status = program.waitForExit();
     ASSERT_TRUE(status.has_value()) << what << ": the program did not end\n" << program.describe();
     ASSERT_TRUE(WIFEXITED(*status)) << what << ": ended by signal " << WTERMSIG(*status) << "\n" << program.describe();
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << what;
-    EXPECT_TRUE(program.outputHas("delete\n")) << what;
-    EXPECT_NE(ReadSavePayload(program.folder().string(), 0, "testmode/book_keeping.lua").find("CHK_SUM = "),
-              std::string::npos)
-        << what;
+    EXPECT_EQ(WEXITSTATUS(*status), expected) << what << "\n" << program.describe();
 }
 
-// SIGTERM before the window exists, and while the boot still tries to connect a board
-// that does not answer.
-TEST(ProgramExit, ASigtermWhileStartUpIsUnderWayEndsTheProgramInOrder)
+// Ended with status 0 before the game started: start-up stopped at the request.
+void ExpectEndedBeforeTheGame(ProgramProcess& program, const std::string& what)
 {
-    for (const bool withBoard : {false, true}) {
-        const std::string what = withBoard ? "during the board connection" : "before the window";
+    ASSERT_NO_FATAL_FAILURE(ExpectEnded(program, 0, what));
+    EXPECT_FALSE(program.gameStarted()) << what << ": start-up went on to the game";
+    EXPECT_FALSE(program.outputHas(START_UP_OVER)) << what;
+}
+
+}  // namespace
+
+// SIGTERM before the window, at the boot screen's first picture, and while the boot
+// still tries to connect a board that does not answer: start-up goes no further (the
+// board's connection is called off rather than tried to its end) and the program ends.
+TEST(ProgramExit, ASigtermAtAnyMomentOfStartUpEndsItThereInOrder)
+{
+    enum class enMoment { BeforeTheWindow, FirstPicture, BoardConnection };
+    for (const enMoment moment : {enMoment::BeforeTheWindow, enMoment::FirstPicture, enMoment::BoardConnection}) {
+        const std::string what = moment == enMoment::BeforeTheWindow ? "before the window"
+                                 : moment == enMoment::FirstPicture  ? "at the first picture"
+                                                                     : "during the board connection";
         SimulatedJvsBoard board;
         board.setMode(SimulatedJvsBoard::enMode::Silent);
         ProgramProcess program([&](const std::filesystem::path& folder) {
             WriteCommonDataTree(folder);
-            if (withBoard) {
+            if (moment == enMoment::BoardConnection) {
                 WriteBoardConfig(folder, board.portPath());
             }
         });
         ASSERT_GT(program.pid(), 0);
-        const bool started =
-            program.waitUntil([&] { return withBoard ? board.requestCount() > 0 : program.outputHas("main\n"); });
-        ASSERT_TRUE(started) << what << "\n" << program.describe();
+        const bool reached = program.waitUntil([&] {
+            switch (moment) {
+            case enMoment::BeforeTheWindow:
+                return program.outputHas("main\n");
+            case enMoment::FirstPicture:
+                return program.outputHas(FIRST_PICTURE);
+            default:
+                return board.requestCount() > 0;
+            }
+        });
+        ASSERT_TRUE(reached) << what << "\n" << program.describe();
         kill(program.pid(), SIGTERM);
-        ExpectOrderlyEnd(program, what);
-        if (withBoard) {
-            EXPECT_TRUE(program.outputHas(BOARD_FAILED)) << "the connection was tried to its end";
+        ASSERT_NO_FATAL_FAILURE(ExpectEndedBeforeTheGame(program, what));
+        if (moment == enMoment::BoardConnection) {
+            EXPECT_FALSE(program.outputHas(BOARD_FAILED)) << "the connection was tried to its end";
+        }
+        if (moment != enMoment::BeforeTheWindow) {
+            ExpectSavesIntact(program, what);
         }
     }
 }
 
 // Q pressed and released as soon as the window is there, while the program still makes
-// its process-wide objects: the key waits in the window's queue for the frame loop's
-// first look at it.
-TEST(ProgramExit, QWhileStartUpIsUnderWayEndsTheProgramInOrder)
+// its process-wide objects: start-up finds the key in the window's queue between two of
+// its steps.
+TEST(ProgramExit, QWhileStartUpIsUnderWayEndsItThereInOrder)
 {
     ProgramProcess program([](const std::filesystem::path& folder) { WriteCommonDataTree(folder); });
     ASSERT_GT(program.pid(), 0);
     const bool pressed = program.waitUntil([&] { return PressAndReleaseKey(program.pid(), "q"); });
     ASSERT_TRUE(pressed) << "the window was not found\n" << program.describe();
-    EXPECT_FALSE(program.gameStarted()) << "the key went in before the frame loop ran";
-    ExpectOrderlyEnd(program, "Q during start-up");
+    ExpectEndedBeforeTheGame(program, "Q during start-up");
 }
 
 // With the board in use and none answering the boot waits for START; SIGTERM or Q ends
@@ -106,8 +149,28 @@ TEST(ProgramExit, AfterTheBoardConnectionFailedAnExitRequestEndsTheProgramInOrde
             }
             EXPECT_TRUE(pressed) << what << ": the window was not found";
         }
-        ExpectOrderlyEnd(program, what);
+        ExpectEndedBeforeTheGame(program, what);
+        ExpectSavesIntact(program, what);
     }
 }
 
-}  // namespace
+// The X server stopped under the running game: the program says so in one line, shuts
+// down in order (the board's step removed, the operator's counts written) and ends with
+// status 1.
+TEST(ProgramExit, TheWindowLostWithItsXServerEndsTheProgramInOrderAsFailed)
+{
+    PrivateXServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    ProgramProcess program([](const std::filesystem::path& folder) { WriteCommonDataTree(folder); }, nullptr,
+                           server.display());
+    ASSERT_GT(program.pid(), 0);
+    ASSERT_TRUE(program.waitForTheGame()) << program.describe();
+    server.stop();
+    ASSERT_NO_FATAL_FAILURE(ExpectEnded(program, 1, "the X server stopped"));
+    EXPECT_TRUE(program.outputHas("The window's display is gone: the program ends.\n")) << program.describe();
+    EXPECT_TRUE(program.outputHas("delete\n")) << "the board's step was removed";
+    EXPECT_NE(ReadSavePayload(program.folder().string(), 0, "testmode/book_keeping.lua").find("CHK_SUM = "),
+              std::string::npos)
+        << "the operator's counts were written";
+    ExpectSavesIntact(program, "the X server stopped");
+}

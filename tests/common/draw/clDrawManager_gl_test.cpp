@@ -38,25 +38,37 @@ GLint ObjectParameter(GLhandleARB object, GLenum name)
 
 }  // namespace
 
-TEST_F(DrawManagerTest, BuildsOneLinkedProgramForEachOfThe384UsableMasks)
+// Every mask of the generated files names a usable program; none is built before a
+// material first asks for it, and each is built once.
+TEST_F(DrawManagerTest, BuildsEachOfThe384UsableProgramsLinkedAtItsFirstRequest)
 {
     clDrawManager manager;
     EXPECT_EQ(clDrawManager::getInstance(), &manager);
-    ASSERT_EQ(manager.m_shader_table.size(), 384u);
-    for (const auto& [mask, shader] : manager.m_shader_table) {
-        ASSERT_NE(shader, nullptr);
+    EXPECT_TRUE(manager.builtShaders().empty()) << "a program was built before it was asked for";
+    int usable = 0;
+    for (int mask = 0; mask < clDrawManager::FEATURE_MASKS; ++mask) {
+        clDrawShader* shader = manager.findShader(mask);
+        if (!clDrawManager::isUsableFeature(mask)) {
+            EXPECT_EQ(shader, nullptr) << mask;
+            continue;
+        }
+        ++usable;
+        ASSERT_NE(shader, nullptr) << mask;
+        EXPECT_EQ(manager.findShader(mask), shader) << "mask " << mask << " was built again";
         EXPECT_EQ(shader->m_feature, mask);
         ASSERT_NE(shader->m_program, 0u) << "mask " << mask;
         EXPECT_TRUE(ObjectParameter(shader->m_program, GL_OBJECT_LINK_STATUS_ARB)) << "mask " << mask;
         EXPECT_EQ(ObjectParameter(shader->m_program, GL_OBJECT_ATTACHED_OBJECTS_ARB), 2) << "mask " << mask;
     }
+    EXPECT_EQ(usable, 384);
+    EXPECT_EQ(manager.builtShaders().size(), 384u);
     EXPECT_FALSE(manager.m_use_shader);
     EXPECT_EQ(manager.currentShader(), nullptr);
     EXPECT_EQ(manager.m_material, nullptr);
     EXPECT_EQ(manager.m_alpha_count, 0);
 }
 
-TEST_F(DrawManagerTest, TheTableSkipsMasksThatCombineExclusiveBits)
+TEST_F(DrawManagerTest, MasksThatCombineExclusiveBitsHaveNoProgram)
 {
     clDrawManager manager;
     for (int mask : {0, 1, 3, 5, 8, 9, 11, 13, 0x80, 0x100, 0x209, 0x2FD, 0x37D}) {
@@ -65,10 +77,7 @@ TEST_F(DrawManagerTest, TheTableSkipsMasksThatCombineExclusiveBits)
     for (int mask : {2, 4, 6, 7, 0x180, 0x181, 0x3FF, 1024, -1}) {
         EXPECT_EQ(manager.findShader(mask), nullptr) << mask;
     }
-    auto it = manager.m_shader_table.begin();
-    for (int expected : {0, 1, 3, 5, 8, 9, 11, 13}) {
-        EXPECT_EQ((it++)->first, expected);
-    }
+    EXPECT_EQ(manager.builtShaders().size(), 13u) << "only the usable masks asked for were built";
 }
 
 TEST_F(DrawManagerTest, LocatesTheUniformsOfItsMaskOnly)
@@ -110,12 +119,13 @@ TEST_F(DrawManagerTest, AProgramIsBuiltFromTheFilesNamedByItsMaskAndAFailedOneSt
     EXPECT_NE(manager.findShader(0x20B)->m_program, 0u);
 }
 
-TEST_F(DrawManagerTest, MissingShaderFilesLeaveEveryProgramEmptyButTheTableFull)
+TEST_F(DrawManagerTest, MissingShaderFilesLeaveEveryProgramEmpty)
 {
     std::filesystem::remove(m_work.path() / "data" / "draw");
     clDrawManager manager;
-    EXPECT_EQ(manager.m_shader_table.size(), 384u);
-    for (const auto& [mask, shader] : manager.m_shader_table) {
+    for (int mask : {0, 1, 0x209, 0x37D}) {
+        const clDrawShader* shader = manager.findShader(mask);
+        ASSERT_NE(shader, nullptr) << mask;
         EXPECT_EQ(shader->m_program, 0u) << mask;
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/app/AppMain.h"
+#include "common/draw/clConsole.h"
 #include "common/io/clCoin.h"
 #include "common/io/clLampSwitch.h"
 #include "common/io/clMenuInput.h"
@@ -21,6 +22,7 @@
 #include "common/jvs/j8jvio.h"
 #include "common/lua/clConfig.h"
 #include "common/system/clAppSystem.h"
+#include "common/system/clPerformanceMonitor.h"
 #include "common/system/clTerminationSignal.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FakeInputDevice.h"
@@ -187,6 +189,27 @@ TEST_F(FrameLoopTest, AFastFrameIsPaddedToOneSixtiethOfASecond)
     ASSERT_FALSE(sleeps.empty());
     // A drawn frame of 0.001 s sleeps the rest of 0.016666668 s, rounded to single precision.
     EXPECT_NEAR(static_cast<double>(sleeps.front()), 15666668.0, 2.0);
+}
+
+// The developers' console's statistics line shows what the frame loop measured on its
+// clock, each as a share of a 1/60 s frame averaged over 30 drawn frames: the sequences'
+// work (2 ms a turn), the drawing (1 ms a frame), the console and the swap (no time on
+// this clock). The drawing counts are the model draws', none here.
+TEST_F(FrameLoopTest, TheConsolesStatisticsLineShowsTheFramesMeasuredTimes)
+{
+    clPerformanceMonitor monitor;
+    clConsole::Init();
+    clSeqControl control(table, clock);
+    scenario.onTurn = [&](int) { clock.advance(0.002); };
+    std::string line;
+    control.setDrawnFrameHook([&] {
+        const char* text = clConsole::GetLine(0);
+        line.assign(text, strnlen(text, static_cast<std::size_t>(clConsole::width)));
+    });
+    runUntilTurn(40, control);
+    clConsole::Quit();
+    EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1),
+              "JOB:0.1200 DRAW:0.0600(0000/0000) CONS:0.0000 SWAP:0.0000");
 }
 
 TEST_F(FrameLoopTest, TheCatchUpCountHoldsForFrameSkipCountDrawnFrames)

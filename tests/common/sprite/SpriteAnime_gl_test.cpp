@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int RED = 5;    // 256 × 256
-constexpr int GREEN = 6;  // 256 × 256
+constexpr int GREEN = 8;  // 256 × 256
 constexpr int BLUE = 7;   // 256 × 256
 constexpr int SOLID_MASK = 9;
 constexpr int PICTURE_ANIME = 2;

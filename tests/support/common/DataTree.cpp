@@ -32,15 +32,20 @@ constexpr int CREDIT_FRAMES = 200;       // two rows of 100 frames
 constexpr int GRADATION_IMAGE = 33;
 constexpr int CROSSHATCH_IMAGE = 6;
 constexpr int WHITE_IMAGE = 54;
-constexpr int PATTERN_SIZE = 256;
 constexpr int CROSSHATCH_STEP = 32;
+
+// A picture of image `id`'s real size, all of `colour`.
+stPicture PictureOfImage(int id, stPicture::tRGBA colour)
+{
+    const clImageResourceManager::stFileData& image = ImageFileList[id];
+    return stPicture(static_cast<int>(image.realSize[0]), static_cast<int>(image.realSize[1]), colour);
+}
 
 // `text` in the pixel font in the top-left corner of an otherwise transparent picture
 // of image `id`'s real size, so that a part drawn at scale 1 shows it at its size.
 void WriteTextImage(const std::filesystem::path& root, int id, const std::string& text)
 {
-    const clImageResourceManager::stFileData& image = ImageFileList[id];
-    stPicture picture(static_cast<int>(image.realSize[0]), static_cast<int>(image.realSize[1]));
+    stPicture picture = PictureOfImage(id, {0, 0, 0, 0});
     DrawPixelText(picture, 0, 0, text, TREE_CREDIT_SCALE, WHITE);
     WriteImagePicture(root.string(), id, picture);
 }
@@ -175,10 +180,10 @@ void WriteTreeLampSheet(const std::filesystem::path& root)
 
 void WriteMonitorPatterns(const std::filesystem::path& root)
 {
-    stPicture gradation(PATTERN_SIZE, PATTERN_SIZE);
-    const int band = PATTERN_SIZE / 4;
-    for (int x = 0; x < PATTERN_SIZE; ++x) {
-        const auto level = static_cast<uint8_t>(x);
+    stPicture gradation = PictureOfImage(GRADATION_IMAGE, {0, 0, 0, 255});
+    const int band = gradation.height / 4;
+    for (int x = 0; x < gradation.width; ++x) {
+        const auto level = static_cast<uint8_t>(x * 255 / (gradation.width - 1));
         const stPicture::tRGBA bands[4] = {
             {level, level, level, 255}, {level, 0, 0, 255}, {0, level, 0, 255}, {0, 0, level, 255}};
         for (int b = 0; b < 4; ++b) {
@@ -186,17 +191,19 @@ void WriteMonitorPatterns(const std::filesystem::path& root)
         }
     }
     WriteImagePicture(root.string(), GRADATION_IMAGE, gradation);
-    stPicture crosshatch(PATTERN_SIZE, PATTERN_SIZE, {0, 0, 0, 255});
-    for (int at = 0; at < PATTERN_SIZE; at += CROSSHATCH_STEP) {
-        crosshatch.fillRect(at, 0, 1, PATTERN_SIZE, WHITE);
-        crosshatch.fillRect(0, at, PATTERN_SIZE, 1, WHITE);
+    stPicture crosshatch = PictureOfImage(CROSSHATCH_IMAGE, {0, 0, 0, 255});
+    const int width = crosshatch.width;
+    const int height = crosshatch.height;
+    for (int at = 0; at < width; at += CROSSHATCH_STEP) {
+        crosshatch.fillRect(at, 0, 1, height, WHITE);
     }
-    crosshatch.fillRect(PATTERN_SIZE - 1, 0, 1, PATTERN_SIZE, WHITE);
-    crosshatch.fillRect(0, PATTERN_SIZE - 1, PATTERN_SIZE, 1, WHITE);
+    for (int at = 0; at < height; at += CROSSHATCH_STEP) {
+        crosshatch.fillRect(0, at, width, 1, WHITE);
+    }
+    crosshatch.fillRect(width - 1, 0, 1, height, WHITE);
+    crosshatch.fillRect(0, height - 1, width, 1, WHITE);
     WriteImagePicture(root.string(), CROSSHATCH_IMAGE, crosshatch);
-    const clImageResourceManager::stFileData& white = ImageFileList[WHITE_IMAGE];
-    WriteImagePicture(root.string(), WHITE_IMAGE,
-                      stPicture(static_cast<int>(white.realSize[0]), static_cast<int>(white.realSize[1]), WHITE));
+    WriteImagePicture(root.string(), WHITE_IMAGE, PictureOfImage(WHITE_IMAGE, WHITE));
 }
 
 namespace {

@@ -16,9 +16,10 @@
 // field.
 void WriteCommonDataTree(const std::filesystem::path& root);
 
-// The monitor test's patterns: image 33 a gradation of grey, red, green and blue bands
-// from dark on the left to full on the right, image 6 a white crosshatch on black and
-// image 54 a white field (a small texture: the sprite stretches it over the screen).
+// The monitor test's patterns, each at its image's size in the image table (the screen's):
+// image 33 a gradation of grey, red, green and blue bands from dark on the left to full
+// on the right, image 6 a white crosshatch on black with a line on every edge, and image
+// 54 a white field.
 void WriteMonitorPatterns(const std::filesystem::path& root);
 
 // The tree's lamps in the attract loop: the tail lamps and the mufflers blink together,

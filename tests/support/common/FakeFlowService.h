@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/app/clStartUpSteps.h"
 #include "common/system/clFlowService.h"
 #include "common/system/teSingleton.h"
 
@@ -41,15 +42,16 @@ private:
 };
 
 // The game flow as start-up and the frame loop see it, for the life of the object: the
-// boot notes "+seqBoot" in the lifecycle record and reports the clock fault the test
-// sets; the overlays are a FakeFrontDisp writing into `overlays`; the frame count is the
-// test's; clearing the boot's errors is counted.
+// boot notes "+seqBoot" in the lifecycle record, makes the rest of start-up as the boot
+// screen does between its frames and reports the clock fault the test sets; the overlays are a FakeFrontDisp writing
+// into `overlays`; the frame count is the test's; clearing the boot's errors is counted.
 class FakeFlowService final : public clFlowService {
 public:
-    void boot() override
+    void boot(clStartUpSteps& rest) override
     {
         nsLifecycle::note('+', "seqBoot");
         boots += 1;
+        rest.runAll();
     }
     bool isClockError() const override { return clockError; }
     std::unique_ptr<clFrontDisp> createFrontDisp() override { return std::make_unique<FakeFrontDisp>(overlays); }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -16,7 +17,7 @@
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/ThreadStarts.h"
 
-ProgramProcess::ProgramProcess(const tPrepare& prepare, const cpu_set_t* cpus)
+ProgramProcess::ProgramProcess(const tPrepare& prepare, const cpu_set_t* cpus, const std::string& display)
 {
     if (prepare) {
         prepare(m_folder.path());
@@ -41,6 +42,9 @@ ProgramProcess::ProgramProcess(const tPrepare& prepare, const cpu_set_t* cpus)
         }
         if (cpus != nullptr && sched_setaffinity(0, sizeof(*cpus), cpus) != 0) {
             _exit(97);
+        }
+        if (!display.empty() && setenv("DISPLAY", display.c_str(), 1) != 0) {
+            _exit(95);
         }
         execl(APP_BINARY, "a.elf", static_cast<char*>(nullptr));
         _exit(98);

@@ -15,7 +15,8 @@
 // the fixture's own files into the folder before the program's data is linked beside
 // them and the program starts; without a "data/lua/config.lua" of its own the program
 // runs without the I/O board. With `cpus` the program is started confined to them, as
-// taskset would start it. The program is killed when the thread that started it ends,
+// taskset would start it; with `display` it opens its window there (an X server of the
+// test's own) instead of on the test's display. The program is killed when the thread that started it ends,
 // so a test process that dies does not leave it running.
 //
 // Its waits are bounded by the program's work, not by the clock: a loaded machine gives
@@ -24,7 +25,8 @@ class ProgramProcess {
 public:
     using tPrepare = std::function<void(const std::filesystem::path& folder)>;
 
-    explicit ProgramProcess(const tPrepare& prepare = {}, const cpu_set_t* cpus = nullptr);
+    explicit ProgramProcess(const tPrepare& prepare = {}, const cpu_set_t* cpus = nullptr,
+                            const std::string& display = {});
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;

@@ -1,0 +1,18 @@
+#pragma once
+
+// The window's loss with its display: the X server ended, or the connection to it broke.
+// Left to itself the X library ends the process from inside whichever call met the loss,
+// with every thread still running and nothing saved, which can crash on the way out.
+// Watched, the loss is told in one line and taken as a request to end: the frame loop
+// and start-up end the program in order, and it ends with status 1. Calls to the lost
+// display return without effect from then on. Main thread only.
+class clWindowLoss {
+public:
+    // Watches the display of the window just opened; nothing without an X11 window.
+    static void watch();
+    // True once the watched display was lost, until `forget`.
+    static bool isLost();
+    // Stops watching; a loss noted before is forgotten (a new run of the program's main
+    // in the same process).
+    static void forget();
+};
