@@ -23,26 +23,43 @@ ModelDesc RoadSectorModel(int course)
     return model;
 }
 
-// Four named lamps in a row along x from the course's first start, under one parent.
-ModelDesc LightPointModel(int course)
+// Named lamps at `lamps` under one parent node placed by `parent`.
+ModelDesc LightPointModel(const MDLTransform& parent, const std::vector<std::array<float, 3>>& lamps)
 {
-    const stTreeStart start = TreeCourseStarts(course)[0];
     ModelDesc model = QuadModel();
-    ModelNodeDesc parent;
-    parent.id = "lights";
+    ModelNodeDesc top;
+    top.id = "lights";
+    top.transform = parent;
     model.namedNodes.clear();
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < lamps.size(); ++i) {
         ModelNodeDesc lamp;
         lamp.id = "lamp" + std::to_string(i);
-        lamp.transform.translate = {start.x + LAMP_SPACING * static_cast<float>(i - 2), LAMP_HEIGHT, start.z};
-        parent.children.push_back(lamp);
+        lamp.transform.translate = lamps[i];
+        top.children.push_back(lamp);
         model.namedNodes.push_back({"light." + lamp.id, lamp.id});
     }
-    model.topNodes = {parent};
+    model.topNodes = {top};
     return model;
 }
 
+// Four lamps in a row along x from the course's first start.
+std::vector<std::array<float, 3>> TreeLamps(int course)
+{
+    const stTreeStart start = TreeCourseStarts(course)[0];
+    std::vector<std::array<float, 3>> lamps;
+    for (int i = 0; i < 4; ++i) {
+        lamps.push_back({start.x + LAMP_SPACING * static_cast<float>(i - 2), LAMP_HEIGHT, start.z});
+    }
+    return lamps;
+}
+
 }  // namespace
+
+void WriteLightPoints(const std::filesystem::path& root, int course, const MDLTransform& parent,
+                      const std::vector<std::array<float, 3>>& lamps)
+{
+    WriteModelFile(root, clDynamicLight::LightFile[course], LightPointModel(parent, lamps));
+}
 
 void WriteEffectTree(const std::filesystem::path& root)
 {
@@ -52,7 +69,7 @@ void WriteEffectTree(const std::filesystem::path& root)
         for (int i = 0; i < sectors.count; ++i) {
             WriteModelFile(root, sectors.sectors[i].model, road);
         }
-        WriteModelFile(root, clDynamicLight::LightFile[course], LightPointModel(course));
+        WriteLightPoints(root, course, MDLTransform{}, TreeLamps(course));
     }
     WriteDataFile(root.string(), clFog::SCRIPT,
                   "function IsFogUse(course) if course == " + std::to_string(FOG_TREE_COURSE) +
