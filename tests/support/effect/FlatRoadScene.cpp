@@ -1,10 +1,15 @@
 #include "tests/support/effect/FlatRoadScene.h"
 
+#include <cstdint>
+#include <string>
+
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/fbo.h"
 #include "common/math/clMatrix44f.h"
+#include "effect/clEffectManager.h"
 #include "race/clEffCourseType.h"
+#include "tests/support/common/DdsWriter.h"
 #include "tests/support/common/ModelFileWriter.h"
 
 using nsSystem::nsMath::clMatrix44f;
@@ -24,20 +29,47 @@ void FlatRoadScene::TearDown()
     DrawTestScene::TearDown();
 }
 
-void FlatRoadScene::writeFlatRoad()
+void FlatRoadScene::writeFlatRoad(enRoadMaterial material, bool inSector)
 {
+    const float x = inSector ? SECTOR_ROAD_X : ROAD_X;
+    const float z = inSector ? SECTOR_ROAD_Z : ROAD_Z;
     ModelDesc model = QuadModel();
     ModelMeshDesc& mesh = model.topNodes[0].meshes[0];
-    mesh.positions = {{ROAD_X - ROAD_HALF, 0.0f, ROAD_Z + ROAD_HALF},
-                      {ROAD_X + ROAD_HALF, 0.0f, ROAD_Z + ROAD_HALF},
-                      {ROAD_X + ROAD_HALF, 0.0f, ROAD_Z - ROAD_HALF},
-                      {ROAD_X - ROAD_HALF, 0.0f, ROAD_Z - ROAD_HALF}};
+    mesh.positions = {{x - ROAD_HALF, 0.0f, z + ROAD_HALF},
+                      {x + ROAD_HALF, 0.0f, z + ROAD_HALF},
+                      {x + ROAD_HALF, 0.0f, z - ROAD_HALF},
+                      {x - ROAD_HALF, 0.0f, z - ROAD_HALF}};
     mesh.normals.assign(4, {0.0f, 1.0f, 0.0f});
-    mesh.sphereCenter = {ROAD_X, 0.0f, ROAD_Z};
+    mesh.sphereCenter = {x, 0.0f, z};
     mesh.sphereRadius = ROAD_HALF * 1.5f;
     model.topNodes[0].sphereCenter = mesh.sphereCenter;
     model.topNodes[0].sphereRadius = mesh.sphereRadius;
-    WriteModelFile(".", clEffCourseType(HIGHWAY).getRoadModel(), model);
+    if (material != ROAD_UNTEXTURED) {
+        constexpr std::uint8_t GREY = 128;
+        const bool half = material == ROAD_TRANSLUCENT;
+        // A name of its own per cover: the texture table shares textures by name.
+        const std::string texture = half ? "flat_road_half.dds" : "flat_road.dds";
+        stDdsFixture grey;
+        grey.layout = enDdsLayout::RGBA8888;
+        grey.red = grey.green = grey.blue = GREY;
+        grey.alpha = half ? GREY : 255;
+        WriteDdsTexture(".", texture, grey);
+        model.textureNames = {texture};
+        ModelMaterialDesc& surface = model.materials[0];
+        surface.textures[0] = 0;
+        if (material == ROAD_CUT_OUT) {
+            surface.alphaTestEnable = 1;
+            surface.alphaFunc = GL_GREATER;
+            surface.alphaRef = 0.5f;
+        }
+        if (half) {
+            surface.flags = 0x1;  // translucent
+            surface.blendEnable = 1;
+        }
+    }
+    const char* name =
+        inSector ? clEffectManager::ModelParam[HIGHWAY].sectors[0].model : clEffCourseType(HIGHWAY).getRoadModel();
+    WriteModelFile(".", name, model);
 }
 
 void FlatRoadScene::lookFrom(float x, float height, float z, float pitch)
