@@ -309,7 +309,7 @@ void clSeqTutorialThread::draw()
         p.map.get(),
         [&p] {
             nsSceneDraw::UseLights(LIGHT_GROUP_1);
-            DrawPlayer(p, 0.0f);
+            DrawPlayer(p);
         },
         true);
     p.effector->draw(clCarEffector::ID_FIRST_PASS);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -53,6 +54,7 @@
 #include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/RaceDrawProbe.h"
 #include "tests/support/seq/ScreenHarness.h"
+#include "tests/support/seq/VehicleLights.h"
 
 namespace {
 
@@ -679,6 +681,50 @@ TEST_F(SeqRaceTimeAttackTest, EachDrawnFrameSetsItsViewsAndDrawsTheScenePlayerAn
         -1);
     EXPECT_EQ(framesOf("music 5 0").size(), 1u);
     EXPECT_TRUE(framesOf("music 9 0").empty());
+}
+
+// The ghosts are drawn in the light the player's bike is drawn in: inside a head light's
+// beam (one planted behind the player) that light is raised by the player's fade, for
+// the ghosts as for the bike.
+TEST_F(SeqRaceTimeAttackTest, TheGhostsAreDrawnInThePlayersLightAlsoInsideABeam)
+{
+    constexpr int DRAWN = 15;
+    stGhostFixture straight;
+    straight.keys = {stKeyData{0, 0.0f, 1.0f, 0.0f, 0, 0, 0}};
+    WriteSavedGhost(root(), BestGhostNames[0], straight);
+    ScreenHarness& h = *m_harness;
+    h.setRasterised(false);
+    h.work().setUseGhost(true);
+    RaceDrawProbe probe;
+    float playerLight = -1.0f;
+    int ghosts = 0;
+    int ghostsInPlayersLight = 0;
+    probe.setHook([&](const std::string& word) {
+        if (word == "player") {
+            playerLight = DrawnLightLevel();
+        } else if (word.size() > 6 && word.rfind("ghost ", 0) == 0 && std::isdigit(word[6]) != 0) {
+            ghosts += 1;
+            ghostsInPlayersLight += DrawnLightLevel() == playerLight ? 1 : 0;
+        }
+    });
+    std::unique_ptr<clPlantedBeam> beam;
+    int drawn = 0;
+    race(seqRaceTimeAttack, [&](int, const clSeqRaceTimeAttackThread* ta) {
+        if (ta == nullptr || drawn == DRAWN || !h.work().isStart() || !ta->isGhostVisible(0)) {
+            return;
+        }
+        if (!beam) {
+            beam = std::make_unique<clPlantedBeam>();
+            h.setDrawEvery(1);
+        } else if (++drawn == DRAWN) {
+            h.manager().killAll();
+            return;
+        }
+        beam->aimAt(nsSystem::nsMath::clMatrix44f::from(ta->getPlayerMatrix()), 30.0f);
+    });
+    EXPECT_EQ(drawn, DRAWN);
+    EXPECT_GT(ghosts, 0);
+    EXPECT_EQ(ghostsInPlayersLight, ghosts);
 }
 
 // A sequence that only waits, to fill the slots.

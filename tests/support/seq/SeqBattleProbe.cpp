@@ -89,3 +89,18 @@ void clSeqBattleProbe::startOwnWipeOut()
     constexpr int CRASH_WIPE_KIND = 1;
     m_race.m_pimpl->player->setWipe(true, 0.0f, CRASH_WIPE_KIND);
 }
+
+const nsSystem::nsMath::clMatrix44f& clSeqBattleProbe::ownModelMatrix() const
+{
+    return m_race.m_pimpl->model->m_matrix;
+}
+
+float clSeqBattleProbe::ownHeadLightRate() const
+{
+    return m_race.m_pimpl->seat(m_race.m_pimpl->own).effector->getHeadLightRate();
+}
+
+float clSeqBattleProbe::rivalHeadLightRate(int rival) const
+{
+    return m_race.m_pimpl->rivals[static_cast<std::size_t>(rival)].effector->getHeadLightRate();
+}

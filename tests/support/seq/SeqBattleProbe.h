@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/math/clMatrix44f.h"
 #include "common/math/stVector3.h"
 
 class clConsoleGoalResult;
@@ -54,6 +55,11 @@ public:
     const clShadow& rivalShadow(int rival) const;
     const clShadow& trafficShadow(int k) const;
     float seatTireLineRate(int seat) const;
+    // The own bike's drawn model matrix, and the fade into a head light's beam of the own
+    // bike's hub and of rival r's.
+    const nsSystem::nsMath::clMatrix44f& ownModelMatrix() const;
+    float ownHeadLightRate() const;
+    float rivalHeadLightRate(int rival) const;
 
 private:
     clSeqBattle& m_race;
