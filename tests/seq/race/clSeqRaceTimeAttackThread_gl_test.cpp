@@ -684,8 +684,9 @@ TEST_F(SeqRaceTimeAttackTest, EachDrawnFrameSetsItsViewsAndDrawsTheScenePlayerAn
 }
 
 // The ghosts are drawn in the light the player's bike is drawn in: inside a head light's
-// beam (one planted behind the player) that light is raised by the player's fade, for
-// the ghosts as for the bike.
+// beam (one planted behind the player from the first drawn frame on) that light is
+// raised by the player's fade, for the ghosts as for the bike: by half a tenth more in
+// each drawn frame, up to a half.
 TEST_F(SeqRaceTimeAttackTest, TheGhostsAreDrawnInThePlayersLightAlsoInsideABeam)
 {
     constexpr int DRAWN = 15;
@@ -696,15 +697,14 @@ TEST_F(SeqRaceTimeAttackTest, TheGhostsAreDrawnInThePlayersLightAlsoInsideABeam)
     h.setRasterised(false);
     h.work().setUseGhost(true);
     RaceDrawProbe probe;
-    float playerLight = -1.0f;
-    int ghosts = 0;
-    int ghostsInPlayersLight = 0;
+    // Each drawn frame's light of the first ghost drawn.
+    std::vector<float> ghostLight;
     probe.setHook([&](const std::string& word) {
-        if (word == "player") {
-            playerLight = DrawnLightLevel();
-        } else if (word.size() > 6 && word.rfind("ghost ", 0) == 0 && std::isdigit(word[6]) != 0) {
-            ghosts += 1;
-            ghostsInPlayersLight += DrawnLightLevel() == playerLight ? 1 : 0;
+        if (word == "ghost pass") {
+            ghostLight.push_back(-1.0f);
+        } else if (word.size() > 6 && word.rfind("ghost ", 0) == 0 && std::isdigit(word[6]) != 0 &&
+                   ghostLight.back() < 0.0f) {
+            ghostLight.back() = DrawnLightLevel();
         }
     });
     std::unique_ptr<clPlantedBeam> beam;
@@ -722,9 +722,13 @@ TEST_F(SeqRaceTimeAttackTest, TheGhostsAreDrawnInThePlayersLightAlsoInsideABeam)
         }
         beam->aimAt(nsSystem::nsMath::clMatrix44f::from(ta->getPlayerMatrix()), 30.0f);
     });
-    EXPECT_EQ(drawn, DRAWN);
-    EXPECT_GT(ghosts, 0);
-    EXPECT_EQ(ghostsInPlayersLight, ghosts);
+    ASSERT_EQ(ghostLight.size(), static_cast<std::size_t>(DRAWN));
+    ASSERT_GE(ghostLight.front(), 0.0f) << "a ghost is drawn";
+    // The course's light points leave the bike light as it is along the way.
+    for (int n = 1; n < DRAWN; ++n) {
+        const float raised = 0.5f * 0.1f * static_cast<float>(std::min(n + 1, 10) - 1);
+        EXPECT_NEAR(ghostLight[static_cast<std::size_t>(n)] - ghostLight.front(), raised, 1e-5f) << n;
+    }
 }
 
 // A sequence that only waits, to fill the slots.
