@@ -168,10 +168,7 @@ TEST_F(CarHeadLightGLTest, AHeadLightLightsTheRoadAheadOnlyAndTheFlipFollowsTheS
         writeRate(c.rate);
         clEffectManager effects(HIGHWAY, true);
         clCarHeadLightManager& manager = *effects.m_head_lights;
-        std::unique_ptr<clCarHeadLight> light(manager.createLight(true, 1));
-        light->m_pose = GroundPose(ROAD_X, ROAD_Z, 180.0f);
-        light->m_pose.m[13] = 1.0f;
-        light->update();
+        const std::unique_ptr<clCarHeadLight> light = headLightAt(manager, ROAD_X, ROAD_Z);
         clearPicture(0.25f);
         clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();
         lookFrom(ROAD_X, 30.0f, ROAD_Z + 40.0f, 25.0f);
@@ -221,10 +218,7 @@ TEST_F(CarHeadLightGLTest, InsideABeamTheFlipKeepsThePicturesBrightnessAboveOne)
     writeRate("0.8");
     clEffectManager effects(HIGHWAY, true);
     clCarHeadLightManager& manager = *effects.m_head_lights;
-    std::unique_ptr<clCarHeadLight> light(manager.createLight(true, 1));
-    light->m_pose = GroundPose(ROAD_X, ROAD_Z, 180.0f);
-    light->m_pose.m[13] = 1.0f;
-    light->update();
+    const std::unique_ptr<clCarHeadLight> light = headLightAt(manager, ROAD_X, ROAD_Z);
     clearPicture(BRIGHT);
     lookFrom(ROAD_X, 30.0f, ROAD_Z + 40.0f, 25.0f);
     effects.drawMap2ndPass();

@@ -759,27 +759,17 @@ TEST_F(SeqBattleTest, EachVehicleIsDrawnInALightOfItsOwnRaisedInsideABeam)
     m_harness->input().setAccel(1.0f);
     std::unique_ptr<clPlantedBeam> beam;
     RaceDrawProbe probe;
-    struct stTally {
-        int drawn = 0;
-        int inTheirLight = 0;
-        int inBeam = 0;
-    };
-    stTally rivals, cars, own;
-    const auto count = [](stTally& tally, bool inTheirLight, float rate) {
-        tally.drawn += 1;
-        tally.inTheirLight += inTheirLight ? 1 : 0;
-        tally.inBeam += rate > 0.0f ? 1 : 0;
-    };
+    stLightTally rivals, cars, own;
     probe.setHook([&](const std::string& word) {
         const nsSystem::nsMath::clMatrix44f& at = m_probe->ownModelMatrix();
         if (word.rfind("rival ", 0) == 0) {
             const float rate = m_probe->rivalHeadLightRate(std::stoi(word.substr(6)));
-            count(rivals, DrawnInOtherVehiclesLight(at, rate), rate);
+            rivals.count(DrawnInOtherVehiclesLight(at, rate), rate);
         } else if (word.rfind("car ", 0) == 0) {
-            count(cars, DrawnInOtherVehiclesLight(at, -1.0f), DrawnLightLevel() - 0.5f);
+            cars.count(DrawnInOtherVehiclesLight(at, -1.0f), DrawnLightLevel() - 0.5f);
         } else if (word == "player") {
             const float rate = m_probe->ownHeadLightRate();
-            count(own, DrawnInPlayerLight(at, rate), rate);
+            own.count(DrawnInPlayerLight(at, rate), rate);
         }
     });
     int drawn = 0;

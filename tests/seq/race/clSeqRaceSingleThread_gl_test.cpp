@@ -885,27 +885,17 @@ TEST_F(SeqRaceSingleTest, EachVehicleIsDrawnInALightOfItsOwnRaisedInsideABeam)
     ASSERT_TRUE(h.work().isStart());
     clPlantedBeam beam;
     RaceDrawProbe probe;
-    struct stTally {
-        int drawn = 0;
-        int inTheirLight = 0;
-        int inBeam = 0;
-    };
-    stTally rivals, cars, player;
-    const auto count = [](stTally& tally, bool inTheirLight, float rate) {
-        tally.drawn += 1;
-        tally.inTheirLight += inTheirLight ? 1 : 0;
-        tally.inBeam += rate > 0.0f ? 1 : 0;
-    };
+    stLightTally rivals, cars, player;
     probe.setHook([&](const std::string& word) {
         const nsSystem::nsMath::clMatrix44f& at = single.playerModel().m_matrix;
         if (word.rfind("rival ", 0) == 0) {
             const float rate = single.rivalEffector(std::stoi(word.substr(6))).getHeadLightRate();
-            count(rivals, DrawnInOtherVehiclesLight(at, rate), rate);
+            rivals.count(DrawnInOtherVehiclesLight(at, rate), rate);
         } else if (word.rfind("car ", 0) == 0) {
-            count(cars, DrawnInOtherVehiclesLight(at, -1.0f), DrawnLightLevel() - 0.5f);
+            cars.count(DrawnInOtherVehiclesLight(at, -1.0f), DrawnLightLevel() - 0.5f);
         } else if (word == "player") {
             const float rate = single.playerEffector().getHeadLightRate();
-            count(player, DrawnInPlayerLight(at, rate), rate);
+            player.count(DrawnInPlayerLight(at, rate), rate);
         }
     });
     h.setDrawEvery(1);

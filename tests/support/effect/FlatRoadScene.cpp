@@ -7,10 +7,14 @@
 #include "common/draw/clGraphicFrame.h"
 #include "common/fbo.h"
 #include "common/math/clMatrix44f.h"
+#include "effect/clCarHeadLight.h"
+#include "effect/clCarHeadLightManager.h"
 #include "effect/clEffectManager.h"
+#include "effect/stCarEffectorParam.h"
 #include "race/clEffCourseType.h"
 #include "tests/support/common/DdsWriter.h"
 #include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/effect/GroundPose.h"
 
 using nsSystem::nsMath::clMatrix44f;
 
@@ -122,4 +126,23 @@ void FlatRoadScene::clearPicture(float level)
         sequence.swap();
     }
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+std::unique_ptr<clCarHeadLight> FlatRoadScene::headLightAt(clCarHeadLightManager& manager, float x, float z)
+{
+    std::unique_ptr<clCarHeadLight> light(manager.createLight(true, 1));
+    light->m_pose = GroundPose(x, z, 180.0f);
+    light->m_pose.m[13] = 1.0f;
+    light->update();
+    return light;
+}
+
+stCarEffectorParam FlatRoadScene::neonScooter(clBikeModel& bike)
+{
+    stCarEffectorParam param;
+    param.model = &bike;
+    param.owner = stCarEffectorParam::OWNER_PLAYER;
+    param.bikeType = 2;
+    param.color = 1;
+    return param;
 }

@@ -7,7 +7,11 @@
 #include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/GraphicFrameStack.h"
 
+class clBikeModel;
+class clCarHeadLight;
+class clCarHeadLightManager;
 class clFrameBufferObject;
+struct stCarEffectorParam;
 
 // A drawing scene for the road's light passes: the graphic frame, the shader and
 // render-target tables and the developers' console, and one flat square of road on the
@@ -42,6 +46,11 @@ protected:
     static std::array<double, 2> patch(const clFrameBufferObject& target, float x, float z);
     // The sequence buffer's both pictures cleared to grey `level` (0..1) and depth 1.
     static void clearPicture(float level);
+    // A player's head light without side offset, one unit up at (x, z), facing −z: along
+    // the road the camera of `lookFrom` sees.
+    static std::unique_ptr<clCarHeadLight> headLightAt(clCarHeadLightManager& manager, float x, float z);
+    // The player's big scooter `bike` in the colour whose neon takes projector slot 0.
+    static stCarEffectorParam neonScooter(clBikeModel& bike);
 
     std::unique_ptr<GraphicFrameStack> m_stack;
     std::unique_ptr<clMMVIEW> m_view;

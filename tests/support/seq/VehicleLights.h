@@ -33,3 +33,18 @@ bool DrawnInOtherVehiclesLight(const nsSystem::nsMath::clMatrix44f& player, floa
 bool DrawnInPlayerLight(const nsSystem::nsMath::clMatrix44f& player, float rate);
 // GL light 0's diffuse red.
 float DrawnLightLevel();
+
+// A count of vehicles drawn, of those drawn in the light that is theirs and of those
+// drawn inside a beam (a fade above 0).
+struct stLightTally {
+    int drawn = 0;
+    int inTheirLight = 0;
+    int inBeam = 0;
+
+    void count(bool theirLight, float rate)
+    {
+        drawn += 1;
+        inTheirLight += theirLight ? 1 : 0;
+        inBeam += rate > 0.0f ? 1 : 0;
+    }
+};
