@@ -47,8 +47,7 @@ clSeqDebugDelganoFerrisWheel::clSeqDebugDelganoFerrisWheel() : m_wheel(std::make
         lights->m_group_switch[group] = true;
         lights->m_light_switch[group][LIGHT_0] = true;
     }
-    m_wheel->initFromLua();
-    if (HasPattern(*m_wheel)) {
+    if (m_wheel->initFromLua() && HasPattern(*m_wheel)) {
         m_wheel->compiled();
     }
     m_view = std::make_unique<clMMVIEW>(0, 0, SCREEN_W, SCREEN_H, PROJECTION_1, CLIP_N, CLIP_F);

@@ -13,7 +13,8 @@ class clMMVIEW;
 // ("data/lua/effect/ferris_wheel.lua") into the pattern file the courses read
 // ("data/other/ferris_wheel.bin", replaced whole), then shows the wheel from a fixed
 // camera with its lamps running; button 8 goes back to the menu. A script that does not
-// load, or gives no frame, spoke or lamp, leaves the pattern file as it was.
+// load, gives no frame, spoke or lamp, or has a call that does not answer (named in the
+// log), leaves the pattern file as it was.
 //
 // The scene lights the wheel with light 0 of the light group current when it starts
 // and draws with group 0; the lights and the current group are as it found them when it

@@ -6,6 +6,7 @@
 #include "common/sprite/clImageResourceManager.h"
 #include "common/sprite/clSpriteEntry.h"
 #include "common/sprite/clSpriteManager.h"
+#include "common/system/clLog.h"
 #include "debug/DebugKeys.h"
 #include "seq/util/ScreenFactory.h"
 
@@ -58,8 +59,8 @@ void clSeqDebugPernova::run(void*)
 void clSeqDebugPernova::draw()
 {
     m_sprites->draw();
-    if (nsDebugKeys::pressed(nsDebugKeys::DECIDE)) {
-        SavePixels(DUMP_FILE, 0, 0, DUMP_W, DUMP_H);
+    if (nsDebugKeys::pressed(nsDebugKeys::DECIDE) && !SavePixels(DUMP_FILE, 0, 0, DUMP_W, DUMP_H)) {
+        Log() << "Debug pernova : the screen dump could not be written to " << DUMP_FILE << '\n';
     }
 }
 

@@ -10,9 +10,10 @@ class clSpriteManager;
 // The sprite rotation test, sequence 11: image 5 of the image table in the middle of
 // the screen, turning half a turn in 240 frames, through a sprite list of its own; button
 // 1 writes the lower-left 640 × 480 pixels of the frame being drawn to "test.raw" (RGB
-// bytes, bottom row first, no header), button 8 goes back to the top menu. The scene
-// holds a reference of its image while it runs, and makes the image table only when
-// start-up has not, releasing then only the one it made.
+// bytes, bottom row first, no header; replaced whole, or not at all with a line in the
+// log), button 8 goes back to the top menu. The scene holds a reference of its image
+// while it runs, and makes the image table only when start-up has not, releasing then
+// only the one it made.
 class clSeqDebugPernova final : public clFiber {
 public:
     static constexpr const char* DUMP_FILE = "test.raw";

@@ -1,10 +1,10 @@
 #include "debug/clSeqObstacleSoundTest.h"
 
 #include "audio/SndInterface.h"
+#include "common/file/WholeFile.h"
 #include "common/gl/ScreenSize.h"
 #include "debug/DebugKeys.h"
 #include "seq/util/ScreenFactory.h"
-#include "tools/WholeFile.h"
 
 namespace {
 

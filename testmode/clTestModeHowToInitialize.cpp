@@ -1,9 +1,5 @@
 #include "testmode/clTestModeHowToInitialize.h"
 
-#include <string>
-
-#include "common/io/clTestModeManager.h"
-
 namespace {
 
 enum emLine { LINE_BOX = -3, LINE_EMPTY = -4 };
@@ -22,9 +18,6 @@ const stTestModeItem ItemData[] = {
     {-1, clTestModeScreen::CENTER, 21, "SELECT SW : CHOOSE  ENTER SW : ENTER"},
 };
 
-constexpr int LINK_ROW = 2;
-constexpr int PCB_ID_ROW = 3;
-
 }  // namespace
 
 clTestModeHowToInitialize::clTestModeHowToInitialize(clTestMode* owner)
@@ -41,7 +34,8 @@ void clTestModeHowToInitialize::update()
         request_(m_cursor == ROW_INITIALIZE ? TEST_MODE_INITIALIZE : TEST_MODE_IO);
     }
     drawTable_(ItemData);
-    drawLink_();
+    refreshLink_();
+    drawLinkLines_();
 }
 
 void clTestModeHowToInitialize::drawItemLine_(const stTestModeItem& item, float) const
@@ -53,16 +47,4 @@ void clTestModeHowToInitialize::drawItemLine_(const stTestModeItem& item, float)
     } else {
         drawRow_(item, m_cursor, false, false);
     }
-}
-
-void clTestModeHowToInitialize::drawLink_() const
-{
-    const clTestModeManager* settings = clTestModeManager::getInstance();
-    const std::string cabinet =
-        "LINK AS PCB ID " +
-        std::to_string(settings != nullptr ? settings->m_pcb_id : clTestModeManager::DEFAULT_PCB_ID);
-    m_owner->setDrawText(clTestMode::TEXT_FONT_2, LinkText(m_link_state).c_str(), CENTER, rowY_(LINK_ROW),
-                         clTestMode::COLOR_WHITE, clTestMode::JUST_CENTER);
-    m_owner->setDrawText(clTestMode::TEXT_FONT_2, cabinet.c_str(), CENTER, rowY_(PCB_ID_ROW), clTestMode::COLOR_WHITE,
-                         clTestMode::JUST_CENTER);
 }

@@ -16,9 +16,6 @@ public:
 
 private:
     void drawItemLine_(const stTestModeItem& item, float y) const override;
-    void drawLink_() const;
 
     int m_cursor = ROW_EXIT;
-    // −1 an address conflict, otherwise the seats linked; no link reads 0.
-    int m_link_state = 0;
 };

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "common/file/WholeFile.h"
 #include "common/util/clCSVObject.h"
 #include "tools/SeqTestUtil.h"
-#include "tools/WholeFile.h"
 
 namespace nsEnemyPerson {
 

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "common/file/WholeFile.h"
 #include "common/lua/clLuaObject.h"
 #include "common/system/clLog.h"
 #include "common/util/clCSVObject.h"
 #include "tools/SeqTestUtil.h"
-#include "tools/WholeFile.h"
 
 namespace nsEnemyStatus {
 

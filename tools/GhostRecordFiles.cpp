@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "common/file/WholeFile.h"
 #include "common/lua/clLuaObject.h"
-#include "tools/WholeFile.h"
 
 namespace nsGhostRecordFiles {
 

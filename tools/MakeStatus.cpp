@@ -1,10 +1,12 @@
 #include "tools/MakeStatus.h"
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/file/WholeFile.h"
 #include "common/util/clCSVObject.h"
 #include "race/PlayerCarTuning.h"
 #include "race/clBikeChaseCamera.h"
@@ -12,7 +14,6 @@
 #include "race/clBurningTurn.h"
 #include "race/clJump.h"
 #include "tools/SeqTestUtil.h"
-#include "tools/WholeFile.h"
 
 namespace nsMakeStatus {
 
@@ -87,6 +88,15 @@ struct stDefine {
 constexpr bool INT = true;
 constexpr bool FLOAT = false;
 
+// The live value of an int header cell: the single-precision number the file holds,
+// truncated. The largest cells (2147483584 and up) round to 2^31 there, which no int
+// holds: they stay at the largest int.
+int LiveInt(float value)
+{
+    constexpr float INT_END = 2147483648.0f;
+    return value >= INT_END ? std::numeric_limits<int>::max() : static_cast<int>(value);
+}
+
 // A header of DEF_VAL lines: each value from the key's line at the "def_param" column.
 std::string DefinesText(const clMakeSheet& sheet, const std::vector<stDefine>& defines)
 {
@@ -100,7 +110,7 @@ std::string DefinesText(const clMakeSheet& sheet, const std::vector<stDefine>& d
             std::snprintf(printed, sizeof(printed), "%g", static_cast<double>(value));
             text += std::string("DEF_VAL(int, ") + define.key + ", " + printed + ");\t\t// " + define.comment + "\n";
             if (define.liveInt != nullptr) {
-                *define.liveInt = static_cast<int>(value);
+                *define.liveInt = LiveInt(value);
             }
         } else {
             text += std::string("DEF_VAL(float, ") + define.key + ", " + sheet.literal(column, line) + ");\t\t// " +

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "common/file/WholeFile.h"
 #include "common/util/clCSVObject.h"
 #include "tools/SeqTestUtil.h"
-#include "tools/WholeFile.h"
 
 namespace nsOtherCarStatus {
 

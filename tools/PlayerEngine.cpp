@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "common/file/WholeFile.h"
 #include "common/util/clCSVObject.h"
 #include "race/CarData.h"
 #include "tools/SeqTestUtil.h"
-#include "tools/WholeFile.h"
 
 namespace nsPlayerEngine {
 

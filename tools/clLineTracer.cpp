@@ -1,7 +1,7 @@
 #include "tools/clLineTracer.h"
 
+#include "common/file/WholeFile.h"
 #include "race/setup/nsSetUp.h"
-#include "tools/WholeFile.h"
 
 namespace {
 

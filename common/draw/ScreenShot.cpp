@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "common/draw/clGraphicFrame.h"
 #include "common/fbo.h"
+#include "common/file/WholeFile.h"
 #include "common/gl/glpack.h"
 #include "common/lua/clConfig.h"
 
@@ -136,13 +138,13 @@ void SaveBufferBMP(const char* colourPath, const char* depthPath, int, int, int 
     WriteFile(depthPath, BuildBMP(w, h, depthBytes));
 }
 
-void SavePixels(const char* path, int x, int y, int w, int h)
+bool SavePixels(const char* path, int x, int y, int w, int h)
 {
     if (!ValidArea(w, h)) {
-        return;
+        return false;
     }
-    std::vector<uint8_t> rgb(3u * w * h);
+    std::string rgb(3u * w * h, '\0');
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    WriteFile(path, rgb);
+    return WriteWholeFile(path, rgb);
 }

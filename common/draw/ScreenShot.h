@@ -22,5 +22,7 @@ uint8_t FloatToByte(float value);
 void SavePixelsBMP(const char* path, int x, int y, int w, int h);
 // Saves the colour and the depth of the graphic frame's screenshot target.
 void SaveBufferBMP(const char* colourPath, const char* depthPath, int x, int y, int w, int h);
-// Saves the w × h pixels at (x, y) as raw RGB bytes without a header.
-void SavePixels(const char* path, int x, int y, int w, int h);
+// Saves the w × h pixels at (x, y) as raw RGB bytes without a header, replacing the
+// file whole (common/file/WholeFile.h): false, and the old file as it was, when it
+// cannot be written.
+bool SavePixels(const char* path, int x, int y, int w, int h);

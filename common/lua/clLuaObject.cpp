@@ -179,6 +179,7 @@ void clLuaObject::reset()
     m_sandbox.reset();
     m_loaded = false;
     m_failed = false;
+    m_chunk_failed = false;
     m_pending_name = nullptr;
     openState_();
 }
@@ -237,6 +238,13 @@ void clLuaObject::report_(const char* what, const char* subject)
     Log() << "clLuaObject::" << what << " is failed - " << subject << '\n';
 }
 
+void clLuaObject::failChunk_(const char* what, const char* subject)
+{
+    m_failed = true;
+    m_chunk_failed = true;
+    report_(what, subject);
+}
+
 void clLuaObject::load(const char* path)
 {
     if (m_loaded) {
@@ -244,8 +252,7 @@ void clLuaObject::load(const char* path)
     }
     m_loaded = true;
     if (m_state == nullptr || path == nullptr || !runChunk_(loadFile_(path))) {
-        m_failed = true;
-        report_("load", path);
+        failChunk_("load", path);
     }
 }
 
@@ -256,8 +263,7 @@ void clLuaObject::string(const char* text)
     }
     m_loaded = true;
     if (m_state == nullptr || text == nullptr || !runChunk_(loadText_(text))) {
-        m_failed = true;
-        report_("string", text);
+        failChunk_("string", text);
     }
 }
 
@@ -267,8 +273,7 @@ bool clLuaObject::addOpen(const char* path)
         return false;
     }
     if (m_state == nullptr || path == nullptr || !runChunk_(loadFile_(path))) {
-        m_failed = true;
-        report_("addOpen", path);
+        failChunk_("addOpen", path);
     }
     return true;
 }
@@ -279,8 +284,7 @@ void clLuaObject::addString(const char* text)
         return;
     }
     if (m_state == nullptr || text == nullptr || !runChunk_(loadText_(text))) {
-        m_failed = true;
-        report_("addString", text);
+        failChunk_("addString", text);
     }
 }
 

@@ -48,7 +48,9 @@ public:
     void addString(const char* text);
 
     bool isLoaded() const { return m_loaded; }
-    bool isFailed() const { return m_failed; }
+    // True when a chunk failed, whatever ran after it (the state lacks what that chunk
+    // defines), or when the last script call failed.
+    bool isFailed() const { return m_failed || m_chunk_failed; }
     // True when the last chunk (or script call) failed.
     bool isError() const { return m_loaded && m_failed; }
 
@@ -82,6 +84,8 @@ private:
     bool runChunk_(int loadStatus);
     void pushGlobal_(const char* name, const char* field);
     void report_(const char* what, const char* subject);
+    // A chunk that did not load or run: reported, and the state marked failed for good.
+    void failChunk_(const char* what, const char* subject);
 
     emLibSet m_libraries;
     // Budget of a save-data state; null for data scripts.
@@ -89,6 +93,8 @@ private:
     lua_State* m_state = nullptr;
     bool m_loaded = false;
     bool m_failed = false;
+    // Set by the first failed chunk; only reset clears it.
+    bool m_chunk_failed = false;
     const char* m_pending_name = nullptr;
     int m_pending_top = 0;
     int m_pending_argc = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "common/draw/clDrawObject.h"
 #include "common/draw/clMeshVBO.h"
 #include "common/file/FileUtil.h"
+#include "common/file/WholeFile.h"
 #include "common/gl/glpack.h"
 #include "common/lua/clLuaObject.h"
+#include "common/system/clLog.h"
 
 namespace {
 
@@ -41,9 +44,20 @@ T Truncated(double value)
     return static_cast<T>(LuaNumberToInteger(value));
 }
 
-double CallNumber(clLuaObject& lua, const char* name, int frame, int direction, int lamp)
+void ReportFailedCall(const char* name, const std::string& arguments)
 {
-    const double value = lua.call("%s%d%d%d", name, frame, direction, lamp) ? lua.getResultNumber() : 0.0;
+    Log() << "clFerrisWheel::initFromLua is failed - " << name << '(' << arguments.c_str() << ")\n";
+}
+
+// What the script function `name` answers for (frame, direction, lamp), counted from 1;
+// nothing, with the call named in the log, when it does not answer.
+std::optional<double> LampValue(clLuaObject& lua, const char* name, int frame, int direction, int lamp)
+{
+    if (!lua.call("%s%d%d%d", name, frame, direction, lamp)) {
+        ReportFailedCall(name, std::to_string(frame) + ", " + std::to_string(direction) + ", " + std::to_string(lamp));
+        return std::nullopt;
+    }
+    const double value = lua.getResultNumber();
     lua.finish();
     return value;
 }
@@ -168,21 +182,26 @@ void clFerrisWheel::buildMesh_()
     m_pimpl->mesh = std::move(mesh);
 }
 
-void clFerrisWheel::initFromLua()
+bool clFerrisWheel::initFromLua()
 {
-    clLuaObject lua;
-    lua.load(SCRIPT_FILE);
-    double directions = 0.0;
-    double lamps = 0.0;
-    double frames = 0.0;
-    if (!lua.isFailed()) {
-        lua.getNumber("DIRECTION", directions);
-        lua.getNumber("LENGTH", lamps);
-        frames = lua.call("%s", "GetMaxFrame") ? lua.getResultNumber() : 0.0;
-        lua.finish();
-    }
     // A mesh built for an earlier pattern does not fit the new one.
     m_pimpl->mesh.reset();
+    resize_(0, 0, 0);
+    clLuaObject lua;
+    lua.load(SCRIPT_FILE);
+    if (lua.isFailed()) {
+        return false;
+    }
+    double directions = 0.0;
+    double lamps = 0.0;
+    lua.getNumber("DIRECTION", directions);
+    lua.getNumber("LENGTH", lamps);
+    if (!lua.call("%s", "GetMaxFrame")) {
+        ReportFailedCall("GetMaxFrame", "");
+        return false;
+    }
+    const double frames = lua.getResultNumber();
+    lua.finish();
     resize_(Truncated<uint16_t>(frames), Truncated<uint8_t>(directions), Truncated<uint8_t>(lamps));
     if (getDirections() * getLamps() > LAMP_MAX) {
         resize_(0, 0, 0);
@@ -190,12 +209,18 @@ void clFerrisWheel::initFromLua()
     for (int f = 0; f < getFrameCount(); ++f) {
         for (int d = 0; d < getDirections(); ++d) {
             for (int l = 0; l < getLamps(); ++l) {
-                stLamp& lamp = m_pimpl->table[m_pimpl->index(f, d, l)];
-                lamp.colour = Truncated<uint8_t>(CallNumber(lua, "GetColor", f + 1, d + 1, l + 1));
-                lamp.on = Truncated<uint8_t>(CallNumber(lua, "GetDispFlag", f + 1, d + 1, l + 1));
+                const std::optional<double> colour = LampValue(lua, "GetColor", f + 1, d + 1, l + 1);
+                const std::optional<double> on =
+                    colour ? LampValue(lua, "GetDispFlag", f + 1, d + 1, l + 1) : std::nullopt;
+                if (!on) {
+                    resize_(0, 0, 0);
+                    return false;
+                }
+                m_pimpl->table[m_pimpl->index(f, d, l)] = {Truncated<uint8_t>(*on), Truncated<uint8_t>(*colour)};
             }
         }
     }
+    return true;
 }
 
 void clFerrisWheel::compiled() const
@@ -209,12 +234,7 @@ void clFerrisWheel::compiled() const
     for (const stLamp& lamp : m_pimpl->table) {
         bytes.push_back(static_cast<char>(lamp.on != 0 ? (lamp.colour | ON_BIT) : lamp.colour));
     }
-    // A cut in the middle of writing leaves the old pattern whole.
-    const std::string path = PATTERN_FILE;
-    const std::string temporary = path + ".tmp";
-    if (!WriteWholeFile(temporary, bytes.data(), bytes.size(), true) || !Rename(temporary, path)) {
-        Remove(temporary);
-    }
+    WriteWholeFile(PATTERN_FILE, bytes);
 }
 
 void clFerrisWheel::update()

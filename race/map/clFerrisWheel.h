@@ -40,9 +40,12 @@ public:
     void init();
     // Fills the counts and the pattern from the design script; builds no mesh, and drops
     // the one an earlier init built, so that the wheel shows nothing until the next init.
-    void initFromLua();
-    // Writes the counts and the pattern to the pattern file, replacing it only once the
-    // new file is complete.
+    // False, and the design empty, when the script does not load or one of its functions
+    // does not answer (the log names that call with its arguments): a design with a
+    // failed call is never taken for a whole one.
+    bool initFromLua();
+    // Writes the counts and the pattern to the pattern file, replaced whole
+    // (common/file/WholeFile.h).
     void compiled() const;
     // Advances one pattern frame and recolours the lamps.
     void update();

@@ -1,6 +1,7 @@
 #include "race/sound/clBikeSoundManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "audio/SndInterface.h"
 #include "common/draw/clConsole.h"
@@ -138,15 +139,15 @@ bool clBikeSoundManager::ReadObsFrames(int (&frames)[OBS_SOUND_NUM])
     clLuaObject lua;
     lua.load(OBS_DATA_SCRIPT);
     lua.addOpen(OBS_SCRIPT);
-    if (lua.isFailed()) {
-        return false;
-    }
+    int read[OBS_SOUND_NUM] = {};
     for (int group = 0; group < OBS_SOUND_NUM; ++group) {
-        if (lua.call("%s%d", "getFrameData", group)) {
-            frames[group] = static_cast<int>(LuaNumberToInteger(lua.getResultNumber()));
-            lua.finish();
+        if (lua.isFailed() || !lua.call("%s%d", "getFrameData", group)) {
+            return false;
         }
+        read[group] = static_cast<int>(LuaNumberToInteger(lua.getResultNumber()));
+        lua.finish();
     }
+    std::copy(std::begin(read), std::end(read), std::begin(frames));
     return true;
 }
 

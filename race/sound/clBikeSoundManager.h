@@ -44,7 +44,8 @@ public:
     static clBikeSoundManager* getInstance() { return teSingleton<clBikeSoundManager>::getInstance(); }
     // The obstacle-hit frame counts of "data/lua/obs_sound_data.lua", asked of
     // "data/lua/obs_sound.lua"'s getFrameData slot by slot in one Lua state: false, and
-    // `frames` untouched, when either script fails to load.
+    // `frames` untouched, when either script fails to load (the second loading does not
+    // make up for the first) or a call does not answer.
     static bool ReadObsFrames(int (&frames)[OBS_SOUND_NUM]);
 
     // Reads the obstacle-hit frame counts from "data/lua/obs_sound_data.lua" and

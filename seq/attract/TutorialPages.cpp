@@ -17,8 +17,8 @@ bool clPageMachine::update(bool animationsEnded)
     if (m_done || !animationsEnded) {
         return false;
     }
-    if (m_hold < current().hold) {
-        ++m_hold;
+    // A hold of n frames moves on in the n-th frame after both ended (at once for 0).
+    if (++m_hold < current().hold) {
         return false;
     }
     m_hold = 0;

@@ -117,7 +117,7 @@ int clAttractVehicles::draw(const clScene& scene)
     nsSceneDraw::UseLights(LIGHT_GROUP_1);
     for (stBikeSlot& each : m_slots) {
         if (each.used) {
-            each.model->draw(true);
+            nsRaceSteps::DrawLitModel(*each.model, *each.effector);
         }
     }
     int drawn = 0;

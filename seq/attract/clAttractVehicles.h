@@ -59,8 +59,8 @@ public:
     // scaled, and unless it tumbles in a wipe-out its tyres turning with the speed, its
     // suspension in an `active` scene and its handle straight; its burning-turn pose.
     stBikeSlot& pose(clFrameBike& bike, bool active);
-    // In light group 1 the posed bikes, then the scene's traffic cars that have a model;
-    // how many cars were drawn.
+    // In light group 1 the posed bikes, each lit by the head-light beam its hub finds it
+    // in, then the scene's traffic cars that have a model; how many cars were drawn.
     int draw(const clScene& scene);
     // The posed bikes' effect hubs drawn with `mask`, then the translucent queue.
     void drawEffectors(unsigned mask);

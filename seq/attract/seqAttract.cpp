@@ -10,7 +10,6 @@
 #include "common/draw/clGraphicFrame.h"
 #include "common/file/clFileCacheManager.h"
 #include "common/gl/clMMVIEW.h"
-#include "common/lua/clConfig.h"
 #include "common/seq/clSeqControl.h"
 #include "common/sprite/clFader.h"
 #include "common/sprite/clImageResourceManager.h"
@@ -18,6 +17,7 @@
 #include "common/util/clLine.h"
 #include "common/util/nsRand.h"
 #include "effect/clCarEffector.h"
+#include "effect/clCourseLightManager.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
 #include "effect/clShadow.h"
@@ -62,7 +62,6 @@ constexpr int BURST_TYPE = BIKE_MODEL_AMERICAN;
 constexpr int BRAKE_TYPE = BIKE_MODEL_SCOOTER;
 constexpr int SIDE_SPARKS = 2;
 constexpr int BURST_SPARKS = 6;
-constexpr int HDR_ATTRACT = 8;
 constexpr int SHADOW_SIZE = 512;
 
 clVector3f Times(const stVector3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
@@ -93,6 +92,9 @@ struct clSeqAttract::stPimpl {
     std::unique_ptr<clEffectManager> ownEffects;
     std::unique_ptr<clScreenEffect> ownScreenEffect;
     std::unique_ptr<clShadowManager> ownShadows;
+    // Made after the effect manager, whose lamp trails draw their streaks, and ended
+    // before it.
+    std::unique_ptr<clCourseLightManager> courseLights;
     bool lineCreated = false;
     bool wallCreated = false;
 
@@ -131,7 +133,9 @@ clSeqAttract::clSeqAttract() : m_pimpl(std::make_unique<stPimpl>())
     if (clScreenEffect::getInstance() == nullptr) {
         p.ownScreenEffect = std::make_unique<clScreenEffect>();
     }
-    clScreenEffect::getInstance()->init(course);
+    // The film is graded with the attract set of glow values.
+    clScreenEffect::getInstance()->init(course, true);
+    p.courseLights = std::make_unique<clCourseLightManager>();
     p.vehicles = std::make_unique<clAttractVehicles>(LOOKS);
     for (clAttractVehicles::stBikeSlot& slot : p.vehicles->slots()) {
         slot.shadow->m_matrix_ptr = &slot.model->m_matrix;
@@ -178,6 +182,7 @@ clSeqAttract::~clSeqAttract()
     if (p.lineCreated) {
         clLine::destroy();
     }
+    p.courseLights.reset();
     p.ownScreenEffect.reset();
     p.ownEffects.reset();
     p.ownShadows.reset();
@@ -192,6 +197,10 @@ const clFader& clSeqAttract::getFader() const { return m_pimpl->fader; }
 bool clSeqAttract::isUsed(int type) const { return m_pimpl->vehicles->slot(type).used; }
 int clSeqAttract::getWindowSparks(int type) const { return m_pimpl->windowSparks[static_cast<std::size_t>(type)]; }
 int clSeqAttract::getCarsDrawn() const { return m_pimpl->carsDrawn; }
+float clSeqAttract::getHeadLightRate(int type) const
+{
+    return m_pimpl->vehicles->slot(type).effector->getHeadLightRate();
+}
 bool clSeqAttract::madeEffects() const { return m_pimpl->ownEffects != nullptr; }
 bool clSeqAttract::madeScreenEffect() const { return m_pimpl->ownScreenEffect != nullptr; }
 
@@ -240,6 +249,10 @@ void clSeqAttract::update_()
     if (p.scene < LAST_SCENE && p.current().getFrame() >= p.current().getEndFrame()) {
         ++p.scene;
         p.vehicles->enterScene(p.scene);
+        // A cut: the lamps' streaks start afresh from the new camera.
+        if (clEffectManager* effects = clEffectManager::getInstance()) {
+            effects->clearBuffer();
+        }
     }
     p.windowSparks.fill(0);
     clScene& scene = p.current();
@@ -325,6 +338,7 @@ void clSeqAttract::yield_()
         p.map->update(clMap::MAP_ALL);
     }
     p.fader.update();
+    nsRaceSteps::UpdateScreenEffect();
     if (paused) {
         p.pauseAnime.update();
     } else if (p.title) {
@@ -382,24 +396,16 @@ void clSeqAttract::draw()
     }
     clScene& scene = p.current();
     nsSceneDraw::BeginSceneView(*p.view, scene);
-    clScreenEffect* screenEffect = clScreenEffect::getInstance();
     nsSceneDraw::DrawCourse(
         p.map.get(),
         [&] {
             nsSceneDraw::UseLights(LIGHT_GROUP_0);
             scene.repairDraw();
-            screenEffect->flipBlur();
+            nsRaceSteps::SceneBlurAndDash();
             drawVehicles_();
         },
         true);
-    p.vehicles->drawEffectors(clCarEffector::ID_FIRST_PASS);
-    clEffectManager* effects = clEffectManager::getInstance();
-    effects->flipDepth();
-    effects->draw();
-    if (!clConfig::isLightMode()) {
-        screenEffect->drawHDR(HDR_ATTRACT);
-    }
-    p.vehicles->drawEffectors(clCarEffector::ID_SECOND_PASS);
+    nsRaceSteps::LampsAndEffects(p.courseLights.get(), [&p](uint32_t mask) { p.vehicles->drawEffectors(mask); });
     nsSceneDraw::PresentSequence();
     if (scene.isPause()) {
         p.pauseAnime.draw();

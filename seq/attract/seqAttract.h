@@ -10,12 +10,13 @@ class clFrameBike;
 
 // The attract film: twelve scripted scenes (0..11 of the attract script) played one
 // after another on the work space's course, with the five bike models posed by the
-// scenes' keyframed bikes, their sparks and effects, the traffic cars, the cut-ins shown
-// in grey over the opening music. The film ends when scene 11 reaches its end frame; the
-// screen fader is then covered for the title that follows. Everything is read in the
-// constructor, so a killed film leaves at any frame: no music playing, the work space
-// out of attract play, and the effect manager and screen effect gone when the film made
-// them (one that existed before stays).
+// scenes' keyframed bikes, their sparks and effects, the traffic cars, the course's
+// lamps (their streaks start afresh at every cut), the screen effects graded with the
+// attract set, the cut-ins shown in grey over the opening music. The film ends when
+// scene 11 reaches its end frame; the screen fader is then covered for the title that
+// follows. Everything is read in the constructor, so a killed film leaves at any frame:
+// no music playing, the work space out of attract play, and the effect manager and
+// screen effect gone when the film made them (one that existed before stays).
 class clSeqAttract : public clFiber {
 public:
     static constexpr int SCENE_NUM = 12;
@@ -81,6 +82,8 @@ public:
     int getWindowSparks(int type) const;
     // The traffic cars the last drawn frame drew.
     int getCarsDrawn() const;
+    // The head-light factor the bike of slot `type` was last drawn with (0..1).
+    float getHeadLightRate(int type) const;
     bool madeEffects() const;
     bool madeScreenEffect() const;
 

@@ -103,6 +103,7 @@ clSeqTutorialThread::clSeqTutorialThread() : m_pimpl(std::make_unique<stPimpl>()
     }
     clScreenEffect::getInstance()->init(COURSE);
     p.map = std::make_unique<clMap>(course, false);
+    p.courseLights = std::make_unique<clCourseLightManager>();
     if (clGhostManager::getInstance() == nullptr) {
         p.ownGhosts = std::make_unique<clGhostManager>(clGhostManager::MODE_TUTORIAL, -1);
     }
@@ -137,6 +138,7 @@ clSeqTutorialThread::~clSeqTutorialThread()
         lamps->endRace(false);
     }
     p.effector.reset();
+    p.courseLights.reset();
     EndCourse(p);
     p.ownScreenEffect.reset();
     p.ownEffects.reset();
@@ -220,6 +222,8 @@ void clSeqTutorialThread::yield(bool active)
     if (active) {
         p.map->update(clMap::MAP_ALL);
         p.camera->update();
+        FeedTrails(*p.player);
+        UpdateScreenEffect();
         stConsoleUpdateParam param;
         param.setupPlayer(p.player.get());
         p.hud->update(param);
@@ -273,6 +277,7 @@ void clSeqTutorialThread::updateBikes(bool effects)
     model.setupRider(kmh, bike.getMaxSpeed(), bike.getBurningtrunLevel(), bike.getBurningturnCount(),
                      bike.getSripStreamLevel(), bike.get_tiltRad(), 1.0f);
     PlayerLight(model.m_matrix);
+    CourseLights(at);
     const nsSystem::nsMath::clMatrix44f posture = nsSystem::nsMath::clMatrix44f::from(at.m);
     const stVector3& force = bike.getForce();
     const clVector3f push = {force.x, force.y, force.z};
@@ -284,6 +289,7 @@ void clSeqTutorialThread::updateBikes(bool effects)
         effector.setSpark(posture, {wall.x, wall.y, wall.z}, push, false, true);
     }
     effector.setGroundSpark(posture, push, &model);
+    FeedScreenEffect(bike, false);
     effector.update();
     p.camera->setBurningDash(bike.getBurningturnStart(), bike.getBurningturnCount(), bike.getBurningtrunLevel());
     p.camera->setSpeed(kmh);
@@ -308,13 +314,15 @@ void clSeqTutorialThread::draw()
     nsSceneDraw::DrawCourse(
         p.map.get(),
         [&p] {
-            nsSceneDraw::UseLights(LIGHT_GROUP_1);
-            DrawPlayer(p);
+            SceneBlurAndDash();
+            SetupGroup(LIGHT_GROUP_1);
+            DrawLitPlayer(p, *p.effector);
         },
         true);
-    p.effector->draw(clCarEffector::ID_FIRST_PASS);
-    p.effector->draw(clCarEffector::ID_SECOND_PASS);
-    DrawAlpha();
+    LampsAndEffects(p.courseLights.get(), [&p](uint32_t mask) {
+        p.effector->draw(mask);
+        DrawAlpha();
+    });
     nsSceneDraw::PresentSequence();
     p.hud->draw();
     p.title.draw();

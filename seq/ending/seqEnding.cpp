@@ -6,6 +6,13 @@
 #include "common/draw/clDrawMotion.h"
 #include "common/draw/clDrawObject.h"
 #include "common/gl/clMMVIEW.h"
+#include "common/lua/clConfig.h"
+#include "effect/clCarEffector.h"
+#include "effect/clCourseLightManager.h"
+#include "effect/clEffectManager.h"
+#include "effect/clScreenEffect.h"
+#include "effect/clShadow.h"
+#include "effect/clShadowManager.h"
 #include "race/clBikeModel.h"
 #include "race/clEffBikeType.h"
 #include "race/clWorkSpace.h"
@@ -14,6 +21,7 @@
 #include "race/scene/clFrameBike.h"
 #include "race/scene/clScene.h"
 #include "race_console/clCutIn.h"
+#include "seq/race/RaceSteps.h"
 #include "seq/scene/SceneDraw.h"
 #include "seq/util/MenuSound.h"
 #include "seq/util/ScreenFactory.h"
@@ -31,6 +39,7 @@ constexpr float BIKE_SCALE = 0.9f;
 constexpr float TYRE_TURN = 0.003f;
 constexpr float RIDER_TOP_SPEED = 214.21487f;
 constexpr float FADE_SECONDS = 0.16666667f;
+constexpr int SHADOW_SIZE = 512;
 
 int SceneNumber(int index, int course)
 {
@@ -45,10 +54,20 @@ int SceneNumber(int index, int course)
 struct clSeqEndingThread::stPimpl {
     int bikeType = 0;
     int course = 0;
+    // Made here because none existed, and ended with the scene after what leans on them.
+    std::unique_ptr<clShadowManager> ownShadows;
+    std::unique_ptr<clEffectManager> ownEffects;
+    std::unique_ptr<clScreenEffect> ownScreenEffect;
     std::unique_ptr<clMMVIEW> view;
     std::unique_ptr<clMap> map;
+    // Made after the effect manager, whose lamp trails draw their streaks.
+    std::unique_ptr<clCourseLightManager> courseLights;
     clDrawMotion* motion = nullptr;
     std::array<std::unique_ptr<clBikeModel>, BIKE_NUM> bikes;
+    // Each bike's effects (its lamps, sparks, smoke, tyre marks and fire) and its shadow
+    // cast from the course lamps.
+    std::array<std::unique_ptr<clCarEffector>, BIKE_NUM> effects;
+    std::array<std::unique_ptr<clShadow>, BIKE_NUM> shadows;
     std::array<bool, BIKE_NUM> drawn{};
     std::array<std::unique_ptr<clScene>, SCENE_NUM> scenes;
     int scene = 0;
@@ -68,18 +87,31 @@ clSeqEndingThread::clSeqEndingThread() : m_pimpl(std::make_unique<stPimpl>())
         work->setActivePlayer(0);
         colour = work->getBikeColor() == 0 ? 1 : work->getBikeColor();
     }
+    p.ownShadows = nsSceneDraw::NewShadowManager(SHADOW_SIZE, !clConfig::isLightMode());
     for (int i = 0; i < SCENE_NUM; ++i) {
         p.scenes[static_cast<std::size_t>(i)] = std::make_unique<clScene>(SceneNumber(i, p.course), nullptr);
     }
     const clEffCourseType course(p.course);
     p.map = std::make_unique<clMap>(course, false);
     clGroundColl::setGround(course.getGrd(), nullptr);
-    const int modelType = std::clamp(course.getRivalBike()->getModelType(), 0, 4);
+    if (clEffectManager::getInstance() == nullptr) {
+        p.ownEffects = std::make_unique<clEffectManager>(course, true);
+    }
+    if (clScreenEffect::getInstance() == nullptr) {
+        p.ownScreenEffect = std::make_unique<clScreenEffect>();
+    }
+    clScreenEffect::getInstance()->init(course);
+    p.courseLights = std::make_unique<clCourseLightManager>();
+    const clEffBikeType& rival = *course.getRivalBike();
+    const int modelType = std::clamp(rival.getModelType(), 0, 4);
     for (int i = 0; i < BIKE_NUM; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
         const int bikeColour = i == 0 ? colour : (i == 1 ? 2 : 3);
-        auto model = std::make_unique<clBikeModel>(modelType, bikeColour, false, true, 0, false, false);
-        model->initRider(i == 0);
-        p.bikes[static_cast<std::size_t>(i)] = std::move(model);
+        p.bikes[k] = std::make_unique<clBikeModel>(modelType, bikeColour, false, true, 0, false, false);
+        p.bikes[k]->initRider(i == 0);
+        p.effects[k] =
+            nsRaceSteps::MakeEffector(p.bikes[k].get(), stCarEffectorParam::OWNER_SCENE, rival.getIndex(), bikeColour);
+        p.shadows[k] = nsRaceSteps::Registered(std::make_unique<clShadow>(p.bikes[k].get(), rival, true, false));
     }
     if (clDrawObject* rider = p.bikes[0]->getRider()) {
         p.motion = rider->createMotion(motionFilePath[p.course], 0.0f, 0.0f);
@@ -96,6 +128,17 @@ clSeqEndingThread::~clSeqEndingThread()
     if (p.motion != nullptr) {
         p.bikes[0]->getRider()->destroyMotion(p.motion);
     }
+    for (int i = 0; i < BIKE_NUM; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        p.shadows[k].reset();
+        p.effects[k].reset();
+        p.bikes[k].reset();
+    }
+    p.courseLights.reset();
+    p.map.reset();
+    p.ownScreenEffect.reset();
+    p.ownEffects.reset();
+    p.ownShadows.reset();
 }
 
 int clSeqEndingThread::getCourse() const { return m_pimpl->course; }
@@ -138,6 +181,10 @@ void clSeqEndingThread::update_()
     if (p.scene < SCENE_NUM - 1 && current->getFrame() >= current->getEndFrame() && !p.cutIn->isShowing()) {
         ++p.scene;
         p.drawn.fill(false);
+        // A cut: the lamps' streaks start afresh from the new camera.
+        if (clEffectManager* effects = clEffectManager::getInstance()) {
+            effects->clearBuffer();
+        }
     }
     clScene& scene = *p.scenes[static_cast<std::size_t>(p.scene)];
     scene.setupMMVIEW(p.view.get());
@@ -176,6 +223,13 @@ void clSeqEndingThread::update_()
             model.setupRider(speed, RIDER_TOP_SPEED, 0, 0, 0, bike->getTiltRad(), 0.0f);
         }
         bike->updateMotion(&model);
+        p.shadows[static_cast<std::size_t>(i)]->m_matrix_ptr = &model.m_matrix;
+        clCarEffector& effects = *p.effects[static_cast<std::size_t>(i)];
+        effects.setup(clCarEffector::stUpdateParam(*bike, model));
+        effects.update();
+    }
+    for (int i = 0; i < BIKE_NUM; ++i) {
+        p.shadows[static_cast<std::size_t>(i)]->m_enable = p.drawn[static_cast<std::size_t>(i)];
     }
     nsSceneDraw::SetCameraLight(scene);
 }
@@ -183,6 +237,7 @@ void clSeqEndingThread::update_()
 void clSeqEndingThread::yield_()
 {
     m_pimpl->map->update(clMap::MAP_ALL);
+    nsRaceSteps::UpdateScreenEffect();
     clFiber::yield();
 }
 
@@ -193,17 +248,28 @@ void clSeqEndingThread::draw()
         work->updateRace();
     }
     clScene& scene = *p.scenes[static_cast<std::size_t>(p.scene)];
-    nsSceneDraw::BeginScene();
-    p.view->setupView();
-    scene.setView();
-    p.view->setFrustum();
-    nsSceneDraw::DrawCourse(p.map.get(), [&p] {
-        nsSceneDraw::UseLights(LIGHT_GROUP_1);
+    nsSceneDraw::BeginSceneView(*p.view, scene);
+    nsSceneDraw::DrawCourse(
+        p.map.get(),
+        [&p] {
+            nsRaceSteps::SceneBlurAndDash();
+            nsSceneDraw::UseLights(LIGHT_GROUP_1);
+            for (int i = 0; i < BIKE_NUM; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                if (p.drawn[k]) {
+                    nsRaceSteps::DrawLitModel(*p.bikes[k], *p.effects[k]);
+                }
+            }
+        },
+        true);
+    nsRaceSteps::LampsAndEffects(p.courseLights.get(), [&p](uint32_t mask) {
         for (int i = 0; i < BIKE_NUM; ++i) {
-            if (p.drawn[static_cast<std::size_t>(i)]) {
-                p.bikes[static_cast<std::size_t>(i)]->draw(true);
+            const std::size_t k = static_cast<std::size_t>(i);
+            if (p.drawn[k]) {
+                p.effects[k]->draw(mask);
             }
         }
+        nsSceneDraw::FlushTranslucent();
     });
     nsSceneDraw::PresentSequence();
     scene.cutinDraw();

@@ -11,8 +11,10 @@ class clFiberManager;
 // attract scenes (12, then 15 on honmachi and wangan or 13 elsewhere, then 14) on the
 // course of the player's bike type (COURSE_BY_BIKE), with up to eight bikes of that
 // course's rival type (the first in the player's colour, colour 1 for a colour of 0),
-// the riders with a motion posed by the course's ending motion, message cut-ins over
-// the picture and the ending tune, which plays on into the staff roll. A message
+// the riders with a motion posed by the course's ending motion, the bikes' effects and
+// shadows under the course's lamps (whose streaks start afresh at each change of scene),
+// message cut-ins over the picture and the ending tune, which plays on into the staff
+// roll. A message
 // cut-in still showing holds the change to the next scene; the third scene's end frame
 // ends the body whatever shows. It leaves the work space on the ending's course with
 // its race fields reset.

@@ -7,9 +7,9 @@
 #include "audio/SndInterface.h"
 #include "common/draw/clConsole.h"
 #include "common/io/clInputDevice.h"
-#include "common/lua/clConfig.h"
 #include "common/util/clLine.h"
 #include "effect/clCarEffector.h"
+#include "effect/clCourseLightManager.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
 #include "effect/clShadow.h"
@@ -90,6 +90,9 @@ struct clGoalDemoScene::stPimpl {
     bool lineCreated = false;
     bool wallCreated = false;
     std::unique_ptr<clMap> map;
+    // Made after the effect manager, whose lamp trails draw their streaks, and ended
+    // before it.
+    std::unique_ptr<clCourseLightManager> courseLights;
     std::array<stBike, stGoalDemoVariant::SLOTS> bikes;
     std::unique_ptr<clDemoCamera> camera;
     std::unique_ptr<clCutIn> cutIn;
@@ -160,6 +163,7 @@ clGoalDemoScene::clGoalDemoScene(const stGoalDemoVariant& variant) : m_pimpl(std
         p.ownScreenEffect = std::make_unique<clScreenEffect>();
     }
     clScreenEffect::getInstance()->init(p.course);
+    p.courseLights = std::make_unique<clCourseLightManager>();
 
     p.startFrame =
         StartFrame(setUp.getLineData(false), variant.demoPoint[static_cast<std::size_t>(std::clamp(p.course, 0, 4))]);
@@ -243,6 +247,7 @@ clGoalDemoScene::~clGoalDemoScene()
         b.model.reset();
         b.enemy.reset();
     }
+    p.courseLights.reset();
     p.map.reset();
     p.cutIn.reset();
     if (p.wallCreated) {
@@ -267,6 +272,7 @@ int clGoalDemoScene::getPlayerSlot() const { return m_pimpl->playerSlot; }
 int clGoalDemoScene::getBikeCount() const { return m_pimpl->variant.bikes; }
 const clEnemy& clGoalDemoScene::getEnemy(int slot) const { return *m_pimpl->bike(slot).enemy; }
 const clBikeModel& clGoalDemoScene::getModel(int slot) const { return *m_pimpl->bike(slot).model; }
+const clCarEffector& clGoalDemoScene::getEffects(int slot) const { return *m_pimpl->bike(slot).effects; }
 const clMatrix& clGoalDemoScene::getStart(int slot) const { return m_pimpl->bike(slot).start; }
 int clGoalDemoScene::getLastAction(int slot) const { return m_pimpl->bike(slot).lastAction; }
 int clGoalDemoScene::getLastActionFrame(int slot) const { return m_pimpl->bike(slot).lastActionFrame; }
@@ -504,8 +510,8 @@ void clGoalDemoScene::stepBike_(int slot)
     p.camera->setSpeedData(&moved, &moved);
 
     const bool braking = enemy.getHoldBack() >= 1;
+    b.effects->setup(clCarEffector::stUpdateParam(enemy, model));
     b.effects->setInput(braking ? 0.0f : 1.0f, braking ? 1.0f : 0.0f);
-    b.effects->setSpeed(kmh);
     b.effects->setGroundSpark(clMatrix44f::from(m), {moved.x, moved.y, moved.z}, &model);
     b.effects->update();
 }
@@ -517,6 +523,7 @@ void clGoalDemoScene::yield_()
     if (p.variant.updatesCutIn) {
         p.cutIn->update();
     }
+    nsRaceSteps::UpdateScreenEffect();
     p.result->update();
     clFiber::yield();
 }
@@ -525,7 +532,8 @@ void clGoalDemoScene::drawBikes_()
 {
     nsSceneDraw::UseLights(LIGHT_GROUP_1);
     for (int slot = 0; slot < m_pimpl->variant.bikes; ++slot) {
-        m_pimpl->bike(slot).model->draw(true);
+        stBike& b = m_pimpl->bike(slot);
+        nsRaceSteps::DrawLitModel(*b.model, *b.effects);
     }
 }
 
@@ -544,22 +552,14 @@ void clGoalDemoScene::draw()
     nsSceneDraw::BeginScene();
     p.camera->setView();
     nsSceneDraw::ShadowMaps();
-    clScreenEffect* screenEffect = clScreenEffect::getInstance();
     nsSceneDraw::DrawCourse(
         p.map.get(),
-        [&] {
-            screenEffect->flipBlur();
+        [this] {
+            nsRaceSteps::SceneBlurAndDash();
             drawBikes_();
         },
         true);
-    drawEffects_(clCarEffector::ID_FIRST_PASS);
-    clEffectManager* effects = clEffectManager::getInstance();
-    effects->flipDepth();
-    effects->draw();
-    if (!clConfig::isLightMode()) {
-        screenEffect->drawHDR(clScreenEffect::HDR_MENU);
-    }
-    drawEffects_(clCarEffector::ID_SECOND_PASS);
+    nsRaceSteps::LampsAndEffects(p.courseLights.get(), [this](uint32_t mask) { drawEffects_(mask); });
     nsSceneDraw::PresentSequence();
     p.cutIn->draw();
     p.result->draw();

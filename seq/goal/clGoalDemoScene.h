@@ -7,6 +7,7 @@
 #include "seq/goal/GoalDemoVariant.h"
 
 class clBikeModel;
+class clCarEffector;
 class clCutIn;
 class clDemoCamera;
 class clEnemy;
@@ -16,7 +17,9 @@ struct stCenterLine;
 // A goal scene: after a race the player's bike (with the course rival and, after a
 // join-in, the guest) rides on from the course's goal area along the goal-demo lines,
 // driven by the rival logic, while a demo camera rides with the player's bike, the
-// result display shows the place and the result music plays. The scene ends by itself
+// result display shows the place and the result music plays. The bikes show their
+// exhaust, drift and burning-turn fire, tyre marks and lamps under the course's lamps,
+// as in a race. The scene ends by itself
 // after the frames its variant gives for the bike and the outcome, or sooner when input
 // bit 256 is newly pressed in the ride; the fades and, where the variant has it, the
 // bonus display still follow. It decides nothing: what follows is the flow's.
@@ -57,6 +60,7 @@ public:
     int getBikeCount() const;
     const clEnemy& getEnemy(int slot) const;
     const clBikeModel& getModel(int slot) const;
+    const clCarEffector& getEffects(int slot) const;
     // The start matrix slot `slot` was placed at.
     const clMatrix& getStart(int slot) const;
     // The last rider action handed to slot `slot`, and the scene frame it was handed at

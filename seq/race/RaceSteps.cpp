@@ -363,6 +363,11 @@ void InBeamLight(clCarEffector& effects, const nsSystem::nsMath::clMatrix44f* pl
     SetupVehicleLight(bike, 0.0f);
 }
 
+void DrawLitModel(clBikeModel& model, clCarEffector& effector)
+{
+    InBeamLight(effector, nullptr, [&model] { model.draw(true); });
+}
+
 void StartPlay(stRaceScene& scene)
 {
     if (clBikeSoundManager::getInstance() == nullptr) {
@@ -499,6 +504,24 @@ void ScreenLinesAndGlow()
     if (!clConfig::isLightMode()) {
         DrawScreenEffect(clScreenEffect::ID_HDR);
     }
+}
+
+void SceneBlurAndDash()
+{
+    SetupGroup(LIGHT_GROUP_0);
+    DrawScreenEffect(clScreenEffect::ID_BLUR);
+    ScreenBlurAndDash();
+}
+
+void LampsAndEffects(clCourseLightManager* lamps, const std::function<void(uint32_t)>& effects)
+{
+    if (lamps != nullptr) {
+        lamps->draw();
+    }
+    effects(clCarEffector::ID_FIRST_PASS);
+    EffectComposite();
+    ScreenLinesAndGlow();
+    effects(clCarEffector::ID_SECOND_PASS);
 }
 
 void StartShadows(stRaceScene& scene, int size, bool soft)
@@ -1016,15 +1039,12 @@ bool FollowPlayerLap(stRaceScene& scene)
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects)
 {
     DrawCourseTranslucent(scene);
-    if (scene.courseLights && !scene.bareLightMode) {
-        scene.courseLights->draw();
+    if (scene.bareLightMode) {
+        effects(clCarEffector::ID_FIRST_PASS);
+        effects(clCarEffector::ID_SECOND_PASS);
+    } else {
+        LampsAndEffects(scene.courseLights.get(), effects);
     }
-    effects(clCarEffector::ID_FIRST_PASS);
-    if (!scene.bareLightMode) {
-        EffectComposite();
-        ScreenLinesAndGlow();
-    }
-    effects(clCarEffector::ID_SECOND_PASS);
     ShowPicture(scene);
 }
 

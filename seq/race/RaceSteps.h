@@ -197,6 +197,14 @@ void ScreenBlurAndDash();
 void VehicleTrailsAndGlows(bool lightMode);
 // The speed lines, and unless in light mode the glow: last before the HUD.
 void ScreenLinesAndGlow();
+// The passes a scene without a race (the attract film, the tutorial, the goal scenes,
+// the ending) takes between its opaque course and its bikes, in light group 0: the blur
+// over the picture and its copy for the next frame, then as `ScreenBlurAndDash`.
+void SceneBlurAndDash();
+// What follows a picture's translucent course: the course lamps where there are some,
+// the effect hubs' first pass (`effects` with its mask), the trails' composite, the
+// speed lines and glow, the hubs' second pass.
+void LampsAndEffects(clCourseLightManager* lamps, const std::function<void(uint32_t)>& effects);
 // The course's light points nearest to the player's bike into light group 1.
 void CourseLights(const clMatrix& posture);
 // A vehicle's effect hub of owner kind `owner` following `model`.
@@ -300,6 +308,9 @@ void DrawOtherVehicles(const nsSystem::nsMath::clMatrix44f& playerModel,
 // over that model, else the bike light; after `draw`, the bike light without a fade.
 void InBeamLight(clCarEffector& effects, const nsSystem::nsMath::clMatrix44f* playerLightAt,
                  const std::function<void()>& draw);
+// A scene bike's model drawn whole, lit by the head-light beam its effect hub finds it
+// in (InBeamLight, in the bike light).
+void DrawLitModel(clBikeModel& model, clCarEffector& effector);
 
 // Unless a vehicle hit is pending, every active obstacle tests its hit with the player's
 // bike, taking `share` of the blow.

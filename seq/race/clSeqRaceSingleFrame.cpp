@@ -35,6 +35,8 @@ constexpr int LEAVE_BIT = 0x100;
 // A play being recorded steps through three views and turns to the far chase view at
 // time-up only.
 constexpr nsRaceSteps::stViewCycle RECORDING_VIEWS = {3, 2, false};
+// The recorded brake above which the cabinet's brake lamp lights.
+constexpr float RECORDED_BRAKE_LAMP = 0.1f;
 
 }  // namespace
 
@@ -74,8 +76,10 @@ void clSeqRaceSingleThread::updatePlayer(float steer, float accel, float brake, 
     if (clGhostManager* ghosts = clGhostManager::getInstance(); ghosts != nullptr && p.taking != nullptr) {
         ghosts->record(steer, accel, brake, toggle, b, c);
     }
+    // A recorded play lights the brake lamp only for a firm pull, as the bike's own
+    // brake lamp does; a rider's lever lights it at any pull.
     if (clLampSwitch* lamps = clLampSwitch::getInstance()) {
-        lamps->setBrake(brake != 0.0f);
+        lamps->setBrake(p.recording != nullptr ? brake > RECORDED_BRAKE_LAMP : brake != 0.0f);
     }
 }
 

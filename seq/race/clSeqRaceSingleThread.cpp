@@ -399,6 +399,10 @@ void clSeqRaceSingleThread::result()
     }
     nsAudio::SNDStreamStop();
     PlayTune(won ? WIN_TUNE : LOST_TUNE, !won);
+    // The attract's demo plays its result tune once.
+    if (p.recording != nullptr) {
+        nsAudio::SNDStreamSetLoop(false);
+    }
     p.lostFadeArmed = !won;
     if (clBikeSoundManager* sounds = clBikeSoundManager::getInstance()) {
         sounds->stop();

@@ -78,15 +78,36 @@ TEST_F(DelganoSceneTest, TheFerrisWheelSceneCompilesItsScriptBeforeItsFirstFrame
     EXPECT_EQ(atFirstFrame, std::string(expected.begin(), expected.end()));
 }
 
-TEST_F(DelganoSceneTest, AScriptThatDoesNotLoadLeavesThePatternFile)
+// A script that does not load, or a call of it that does not answer, leaves the pattern
+// file as it was, and the log says what failed: never a pattern with blanks for the
+// lamps a failed call did not give.
+TEST_F(DelganoSceneTest, AFailedScriptOrCallLeavesThePatternFileAndIsNamed)
 {
-    WriteTreeFerrisWheel(m_dir.path());
-    const std::string before = patternFile();
-    WriteFerrisScript(m_dir.path(), "this is not lua (");
-    l_factory = &seqDebugDelganoFerrisWheel;
-    run(SEQ_ID_DEBUG_DELGANO, {}, 2);
-    EXPECT_FALSE(before.empty());
-    EXPECT_EQ(patternFile(), before);
+    const struct {
+        const char* what;
+        std::string script;
+        const char* said;
+    } cases[] = {
+        {"not lua", "this is not lua (", "clLuaObject::load is failed - data/lua/effect/ferris_wheel.lua\n"},
+        {"a lamp failing in frame 2", FerrisScriptText(1, 1, 2, "3", "f == 2 and error('lamp') or 1"),
+         "clFerrisWheel::initFromLua is failed - GetDispFlag(2, 1, 1)\n"},
+        {"no colours", FerrisScriptText(2, 3, 2, "1", "1") + "GetColor = nil\n",
+         "clFerrisWheel::initFromLua is failed - GetColor(1, 1, 1)\n"},
+        {"no frame count", FerrisScriptText(2, 3, 2, "1", "1") + "GetMaxFrame = nil\n",
+         "clFerrisWheel::initFromLua is failed - GetMaxFrame()\n"},
+    };
+    for (const auto& c : cases) {
+        WriteTreeFerrisWheel(m_dir.path());
+        const std::string before = patternFile();
+        WriteFerrisScript(m_dir.path(), c.script);
+        l_factory = &seqDebugDelganoFerrisWheel;
+        testing::internal::CaptureStdout();
+        run(SEQ_ID_DEBUG_DELGANO, {}, 2);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(before.empty());
+        EXPECT_EQ(patternFile(), before) << c.what;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+    }
 }
 
 TEST_F(DelganoSceneTest, TheFerrisWheelSceneLeavesTheLightsAsItFoundThem)

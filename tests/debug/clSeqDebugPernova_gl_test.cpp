@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -93,6 +94,30 @@ TEST_F(PernovaTest, ButtonOneDumpsTheLowerLeftCornerBottomRowFirst)
     ASSERT_GE(angles.size(), 3u);
     EXPECT_GT(angles.back(), angles.front()) << "the sprite turns";
     EXPECT_NE(std::find(m_lines.begin(), m_lines.end(), "End"), m_lines.end()) << "button 8: the top menu";
+}
+
+// A dump that cannot replace "test.raw" (here a folder holds its name) writes no part of
+// itself anywhere and says so in the log.
+TEST_F(PernovaTest, ADumpThatCannotBeWrittenIsSaidAndLeavesNothing)
+{
+    const std::filesystem::path dump = m_dir.path() / clSeqDebugPernova::DUMP_FILE;
+    std::filesystem::create_directories(dump / "kept");
+    const auto namesBeside = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = namesBeside();
+    testing::internal::CaptureStdout();
+    run(SEQ_ID_DEBUG_PERNOVA, {{0, 2}, {DECIDE}, {0, 2}, {LEAVE}}, 12);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("Debug pernova : the screen dump could not be written to test.raw\n"), std::string::npos)
+        << said;
+    EXPECT_TRUE(std::filesystem::exists(dump / "kept"));
+    EXPECT_EQ(namesBeside(), before);
 }
 
 }  // namespace

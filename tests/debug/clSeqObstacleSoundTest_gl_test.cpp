@@ -4,6 +4,8 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "common/file/FileUtil.h"
@@ -90,14 +92,36 @@ TEST_F(ObstacleSoundTest, APeriodAtZeroStaysAndTheSlotsWrap)
     EXPECT_EQ(dataFile(), "loopFrame = {\n  3,\n  0,\n  0,\n  0,\n  0,\n  0,\n  0,\n  -3,\n}\n");
 }
 
+// Periods that were not all read, whatever loaded after the failure, are not written:
+// the file keeps what it held, even when the game could not read it either.
 TEST_F(ObstacleSoundTest, PeriodsThatCouldNotBeReadAreNeverWritten)
 {
-    WriteObsSoundScripts(m_dir.path(), {10, 10, 10, 10, 10, 10, 10, 10});
-    const std::string before = dataFile();
-    std::filesystem::remove(m_dir.path() / "data/lua/obs_sound.lua");
-    run(SEQ_ID_DEBUG_ORBISTEN, {{STICK_RIGHT}, {LEAVE}}, 10);
-    EXPECT_EQ(m_readout, "No. 0 sound  loop frame : 1");
-    EXPECT_EQ(dataFile(), before);
+    const std::filesystem::path data = m_dir.path() / clSeqObstacleSoundTest::DATA_FILE;
+    const std::filesystem::path script = m_dir.path() / "data/lua/obs_sound.lua";
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"no companion script", [&] { std::filesystem::remove(script); }},
+        {"a data file missing a comma",
+         [&] { std::ofstream(data, std::ios::trunc) << "loopFrame = {\n  10,\n  10\n  10,\n  10,\n}\n"; }},
+        {"no getFrameData", [&] { std::ofstream(script, std::ios::trunc) << "function getFrame(k) return 10 end\n"; }},
+        {"getFrameData failing on slot 3",
+         [&] {
+             std::ofstream(script, std::ios::trunc)
+                 << "function getFrameData(k) if k == 3 then error('slot 3') end return 10 end\n";
+         }},
+    };
+    for (const auto& c : cases) {
+        WriteObsSoundScripts(m_dir.path(), {10, 10, 10, 10, 10, 10, 10, 10});
+        c.spoil();
+        const std::string before = dataFile();
+        l_starts = 0;
+        m_readout.clear();
+        run(SEQ_ID_DEBUG_ORBISTEN, {{STICK_RIGHT}, {LEAVE}}, 10);
+        EXPECT_EQ(m_readout, "No. 0 sound  loop frame : 1") << c.what;
+        EXPECT_EQ(dataFile(), before) << c.what;
+    }
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(TestModeIO, TheMenuLinesLieWhereTheOperatorReadsThem)
                                         clTestMode::COLOR_WHITE, clTestMode::JUST_CENTER}));
 }
 
-TEST(TestModeIO, TheInputAndOutputChecksShowTheLinkAndTheCabinetNumberUnderTheTitle)
+TEST(TestModeIO, TheInputAndOutputScreensShowTheLinkAndTheCabinetNumberUnderTheTitle)
 {
     struct Case {
         int error;
@@ -110,7 +110,8 @@ TEST(TestModeIO, TheInputAndOutputChecksShowTheLinkAndTheCabinetNumberUnderTheTi
         {0, 0, true, "LINK OFF"},
         {clLinkStatus::ERROR_ADDRESS_CONFLICT, 2, true, "LINK NG"},
     };
-    for (enTestModeId id : {TEST_MODE_IO, TEST_MODE_SWITCH, TEST_MODE_PCB_CHECK, TEST_MODE_LAMP}) {
+    for (enTestModeId id :
+         {TEST_MODE_IO, TEST_MODE_SWITCH, TEST_MODE_PCB_CHECK, TEST_MODE_LAMP, TEST_MODE_HOW_TO_INITIALIZE}) {
         for (const Case& c : cases) {
             std::unique_ptr<StandInLink> link = c.linked ? std::make_unique<StandInLink>(c.error, c.seats) : nullptr;
             TestModeHarness harness(id);

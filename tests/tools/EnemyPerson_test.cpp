@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/common/FakeShell.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/tools/ChildRun.h"
 #include "tests/support/tools/DesignSheetWriter.h"
@@ -42,6 +43,8 @@ protected:
         nsDesignSheetWriter::WriteRiderSheets(work.path(), RiderCells());
     }
 
+    // The outputs' flushes to the disk are recorded, not waited for.
+    FakeShell shell;
     TempWorkDir work;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/lua/clLuaObject.h"
+#include "tests/support/common/FakeShell.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/tools/ChildRun.h"
 #include "tests/support/tools/DesignSheetWriter.h"
@@ -56,6 +57,8 @@ protected:
         nsDesignSheetWriter::WriteSheet(work.path(), nsDesignSheetWriter::RivalSheetPath("ym"), lines);
     }
 
+    // The outputs' flushes to the disk are recorded, not waited for.
+    FakeShell shell;
     TempWorkDir work;
 };
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "race/clBikeModel.h"
 #include "race/clBurningTurn.h"
 #include "race/clJump.h"
+#include "tests/support/common/FakeShell.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/tools/ChildRun.h"
 #include "tests/support/tools/DesignSheetWriter.h"
@@ -35,6 +37,8 @@ protected:
     void SetUp() override { nsDesignSheetWriter::MakeOutputFolders(work.path()); }
 
     LiveTables tables;
+    // The outputs' flushes to the disk are recorded, not waited for.
+    FakeShell shell;
     TempWorkDir work;
 };
 
@@ -94,6 +98,30 @@ TEST_F(MakeStatusTest, HeadersWriteTheirValuesAndSetTheLiveOnes)
         "#define DEF_BT_VIBES_TIME\t\t(90)\n\n";
     ASSERT_GT(burning.size(), tail.size());
     EXPECT_EQ(burning.substr(burning.size() - tail.size()), tail);
+}
+
+// An int cell too large for single precision to keep below 2^31 stays at the largest int
+// in the live value (no int holds 2^31); the rest of the range is the truncated float.
+TEST_F(MakeStatusTest, TheLargestIntCellsStayWithinTheIntRange)
+{
+    const struct {
+        const char* cell;
+        const char* written;
+        int live;
+    } cases[] = {
+        {"2147483647", "2.14748e+09", std::numeric_limits<int>::max()},
+        {"2147483584", "2.14748e+09", std::numeric_limits<int>::max()},
+        {"2147483583", "2.14748e+09", 2147483520},
+        {"-2147483648", "-2.14748e+09", std::numeric_limits<int>::min()},
+    };
+    for (const auto& c : cases) {
+        nsDesignSheetWriter::WriteMakeStatusSheet(work.path(), {{"DEF_WIPE_FLASH_TIME", c.cell}}, {});
+        nsMakeStatus::l_Reset();
+        EXPECT_NE(FileText("planner/wipe.h").find(std::string("DEF_VAL(int, DEF_WIPE_FLASH_TIME, ") + c.written + ");"),
+                  std::string::npos)
+            << c.cell;
+        EXPECT_EQ(DEF_WIPE_FLASH_TIME, c.live) << c.cell;
+    }
 }
 
 // The brake drag, the centre-line help and the wheelie take their sections' cells into

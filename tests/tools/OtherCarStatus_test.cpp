@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/common/FakeShell.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/tools/ChildRun.h"
 #include "tests/support/tools/DesignSheetWriter.h"
@@ -25,6 +26,8 @@ protected:
                                                  nsDesignSheetWriter::OtherCarHit());
     }
 
+    // The outputs' flushes to the disk are recorded, not waited for.
+    FakeShell shell;
     TempWorkDir work;
 };
 

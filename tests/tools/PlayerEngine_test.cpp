@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/common/FakeShell.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/tools/ChildRun.h"
 #include "tests/support/tools/DesignSheetWriter.h"
@@ -27,6 +28,8 @@ protected:
     void SetUp() override { nsDesignSheetWriter::MakeOutputFolders(work.path()); }
 
     LiveTables tables;
+    // The outputs' flushes to the disk are recorded, not waited for.
+    FakeShell shell;
     TempWorkDir work;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/common/FakeShell.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/tools/ChildRun.h"
 #include "tests/support/tools/DesignSheetWriter.h"
@@ -38,6 +39,8 @@ protected:
     }
 
     LiveTables tables;
+    // The outputs' flushes to the disk are recorded, not waited for.
+    FakeShell shell;
     TempWorkDir work;
 };
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/file/WholeFile.h"
+#include "tests/support/common/FakeShell.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/tools/ChildRun.h"
 #include "tests/support/tools/DataTree.h"
@@ -17,7 +19,6 @@
 #include "tests/support/tools/FileText.h"
 #include "tools/EnemyPerson.h"
 #include "tools/SeqTestUtil.h"
-#include "tools/WholeFile.h"
 
 namespace {
 
@@ -128,6 +129,8 @@ protected:
         return {fresh, temporaries};
     }
 
+    // The outputs' flushes to the disk are recorded, not waited for.
+    FakeShell shell;
     TempWorkDir work;
     tFiles before;
     tFiles after;
@@ -149,10 +152,10 @@ TEST_F(ConverterRunTest, RunsOnUnchangedSheetsRepeat)
 
 // A run killed after any step of any of its writes, as a power cut stops a cabinet,
 // leaves every output as it was or as the whole run writes it: the files it finished new,
-// the rest old, at most the temporary of the one it was writing beside them, and no
-// rider file empty. The kill points: each step of the first file, and a step of the
-// first file of each writer after it (engines, riders, rival and traffic scripts, the
-// make-status files) and of the last file.
+// the rest old, at most the temporary of the one it was writing beside them (which the
+// next run removes), and no rider file empty. The kill points: each step of the first
+// file, and a step of the first file of each writer after it (engines, riders, rival and
+// traffic scripts, the make-status files) and of the last file.
 TEST_F(ConverterRunTest, KilledRunLeavesEveryOutputOldOrNew)
 {
     std::size_t changed = 0;
@@ -193,6 +196,11 @@ TEST_F(ConverterRunTest, KilledRunLeavesEveryOutputOldOrNew)
         const auto [fresh, temporaries] = expectOldOrNew(OutputFolderFiles());
         EXPECT_EQ(fresh, static_cast<std::size_t>(point.file) + (point.step == WHOLE_FILE_RENAMED ? 1 : 0));
         EXPECT_EQ(temporaries, point.step == WHOLE_FILE_RENAMED ? 0u : 1u);
+        if (temporaries != 0) {
+            ASSERT_EQ(RunInChild(nsSeqTestUtil::Reset).status, 0);
+            EXPECT_EQ(expectOldOrNew(OutputFolderFiles()), std::make_pair(changed, std::size_t{0}))
+                << "the next run writes every output and removes the temporary";
+        }
     }
 }
 

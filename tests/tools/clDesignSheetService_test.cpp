@@ -16,6 +16,7 @@
 #include "race/clJump.h"
 #include "seq/boot/seqBoot.h"
 #include "tests/support/common/AdjustmentConfig.h"
+#include "tests/support/common/FakeShell.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/tools/ChildRun.h"
@@ -69,6 +70,8 @@ protected:
     void SetUp() override { WriteToolsDataTree(work.path()); }
 
     LiveTables tables;
+    // The outputs' flushes to the disk are recorded, not waited for.
+    FakeShell shell;
     TempWorkDir work;
     clDesignSheetService service;
 };

@@ -142,12 +142,15 @@ TEST(LuaObjectLoadTest, LoadStringAndAddChunks)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "clLuaObject::addOpen is failed - data/lua/bad.lua\n");
     EXPECT_TRUE(lua.isError());
     EXPECT_TRUE(lua.addOpen("data/lua/more.lua"));
-    EXPECT_FALSE(lua.isError());
+    EXPECT_FALSE(lua.isError()) << "the last chunk ran";
+    EXPECT_TRUE(lua.isFailed()) << "a failed chunk stays failed whatever runs after it";
     EXPECT_EQ(lua.get<int>("A") + lua.get<int>("B"), 3);
 
     testing::internal::CaptureStdout();
     lua.addString("C = ");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "clLuaObject::addString is failed - C = \n");
+    lua.reset();
+    EXPECT_FALSE(lua.isFailed()) << "a fresh state";
 
     const struct {
         const char* path;

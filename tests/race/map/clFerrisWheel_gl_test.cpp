@@ -184,14 +184,16 @@ TEST_F(FerrisWheelTest, TheScriptCompiledAndReadBackGivesTheSameTable)
 {
     WriteFerrisScript(root(), FerrisScriptText(5, 7, 3, "(f * 41 + d * 13 + l * 5) % 128", "(f + d + l) % 2"));
     clFerrisWheel designed;
-    designed.initFromLua();
+    EXPECT_TRUE(designed.initFromLua());
     EXPECT_EQ(designed.getMesh(), nullptr);
     ASSERT_EQ(designed.getFrameCount(), 3);
     ASSERT_EQ(designed.getDirections(), 5);
     ASSERT_EQ(designed.getLamps(), 7);
     std::filesystem::create_directories(root() / "data/other");
     designed.compiled();
-    EXPECT_FALSE(std::filesystem::exists(FerrisPatternPath(root()).string() + ".tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(FerrisPatternPath(root()).parent_path())) {
+        EXPECT_EQ(entry.path(), FerrisPatternPath(root())) << "nothing but the pattern file";
+    }
     EXPECT_EQ(ReadBytes(FerrisPatternPath(root())), FerrisPatternBytes(3, 5, 7, [](int f, int d, int l) {
                   ++f, ++d, ++l;
                   return static_cast<std::uint8_t>((f * 41 + d * 13 + l * 5) % 128 | ((f + d + l) % 2 != 0 ? 0x80 : 0));
@@ -226,7 +228,7 @@ TEST_F(FerrisWheelTest, WithoutItsScriptTheDesignIsEmpty)
 {
     testing::internal::CaptureStdout();
     clFerrisWheel wheel;
-    wheel.initFromLua();
+    EXPECT_FALSE(wheel.initFromLua());
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "clLuaObject::load is failed - data/lua/effect/ferris_wheel.lua\n");
     EXPECT_EQ(wheel.getFrameCount(), 0);

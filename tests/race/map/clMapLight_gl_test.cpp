@@ -85,26 +85,35 @@ TEST_F(MapLightTest, AListSizeOfZeroOrBelowGivesNoLightsAndAHugeOneIsCut)
     }
 }
 
-TEST_F(MapLightTest, WithoutTheCourseScriptTheListIsEmptyAndTheAmbientFullWhite)
+// Either script missing, the set is not read at all, even when the other loads: the
+// list is empty and the ambient full white.
+TEST_F(MapLightTest, WithoutEitherScriptTheListIsEmptyAndTheAmbientFullWhite)
 {
-    WriteMapLightCommon(root());
-    testing::internal::CaptureStdout();
-    const clMapLight light(COURSE, false);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "clLuaObject::addOpen is failed - data/lua/race/map_light_city.lua\n");
-    EXPECT_TRUE(light.m_list.empty());
-    EXPECT_EQ(std::vector<float>(light.m_ambient, light.m_ambient + 4), std::vector<float>({1.0f, 1.0f, 1.0f, 1.0f}));
-}
-
-TEST_F(MapLightTest, WithoutTheCommonScriptTheSavedFormReadsAsNoLightsAndNoAmbient)
-{
-    WriteMapLightSet(root(), COURSE, {{0.5f, 0.5f, 0.5f, 1.0f}, {Light(1, 1, 1)}});
-    testing::internal::CaptureStdout();
-    const clMapLight light(COURSE, false);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "clLuaObject::load is failed - data/lua/race/map_light_common.lua\n");
-    EXPECT_TRUE(light.m_list.empty());
-    EXPECT_EQ(std::vector<float>(light.m_ambient, light.m_ambient + 4), std::vector<float>({0.0f, 0.0f, 0.0f, 0.0f}));
+    const struct {
+        bool common;
+        bool course;
+        const char* said;
+    } cases[] = {
+        {true, false, "clLuaObject::addOpen is failed - data/lua/race/map_light_city.lua\n"},
+        {false, true, "clLuaObject::load is failed - data/lua/race/map_light_common.lua\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(root() / "data/lua/race/map_light_common.lua");
+        std::filesystem::remove(MapLightPath(root(), COURSE));
+        if (c.common) {
+            WriteMapLightCommon(root());
+        }
+        if (c.course) {
+            WriteMapLightSet(root(), COURSE, {{0.5f, 0.5f, 0.5f, 1.0f}, {Light(1, 1, 1)}});
+        }
+        testing::internal::CaptureStdout();
+        const clMapLight light(COURSE, false);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
+        EXPECT_TRUE(light.m_list.empty()) << c.said;
+        EXPECT_EQ(std::vector<float>(light.m_ambient, light.m_ambient + 4),
+                  std::vector<float>({1.0f, 1.0f, 1.0f, 1.0f}))
+            << c.said;
+    }
 }
 
 TEST_F(MapLightTest, AnEmptyListLeavesSlotZeroWithTheScaledAmbientAndSlotsOneToThreeOff)

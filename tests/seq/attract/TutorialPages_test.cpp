@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/support/race/GhostFileWriter.h"
@@ -46,8 +47,9 @@ TEST(TutorialPages, AStepWaitsForBothAnimationsThenItsHold)
         EXPECT_EQ(pages.getStep(), step);
     }
     ASSERT_EQ(pages.current().hold, READ);
-    // Step 4 is read for 60 frames once its animations have ended.
-    for (int i = 0; i < READ; ++i) {
+    // Step 4 is read for 60 frames once its animations have ended: the next step comes
+    // in the 60th.
+    for (int i = 1; i < READ; ++i) {
         EXPECT_FALSE(pages.update(true)) << i;
         EXPECT_FALSE(pages.update(false)) << "a frame before the end does not count " << i;
     }
@@ -61,16 +63,17 @@ TEST(TutorialPages, EachSceneIsDoneOneFrameAfterItsLastStep)
         clPageMachine pages;
         pages.start(scene);
         int frames = 0;
-        int reads = 0;
-        for (std::size_t step = 0; step < SceneList[scene].size(); ++step) {
-            reads += SceneList[scene][step].hold;
+        // A step takes its hold's frames, one when it holds nothing.
+        int held = 0;
+        for (const stPageStep& step : SceneList[scene]) {
+            held += std::max(step.hold, 1);
         }
         while (!pages.isDone() && frames < 10000) {
             pages.update(true);
             ++frames;
         }
         EXPECT_TRUE(pages.isDone()) << scene;
-        EXPECT_EQ(frames, static_cast<int>(SceneList[scene].size()) + reads) << scene;
+        EXPECT_EQ(frames, held) << scene;
         EXPECT_FALSE(pages.update(true)) << "a done machine stays done";
     }
 }

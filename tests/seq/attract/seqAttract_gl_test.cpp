@@ -7,23 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "common/draw/clDrawManager.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
 #include "common/sprite/clFader.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
+#include "effect/clScreenEffectHDR.h"
 #include "effect/clShadow.h"
 #include "effect/clShadowManager.h"
 #include "network/clBattle.h"
 #include "race/clBikeModel.h"
 #include "race/scene/clScene.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/common/CreditPlayFiles.h"
 #include "tests/support/common/FakeSoundService.h"
+#include "tests/support/common/ImageWriter.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race/AttractScriptWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/seq/AttractFilmWriter.h"
 #include "tests/support/seq/DataTree.h"
+#include "tests/support/seq/RaceDrawProbe.h"
 
 namespace {
 
@@ -352,6 +358,79 @@ TEST_F(AttractTest, TheGeneratedTreesFilmShowsItsCutInInGrey)
     }
     EXPECT_EQ(coloured, 0);
     EXPECT_GT(lit, W * H / 10) << "this frame's road and ground, not a black picture";
+}
+
+// The film is graded with the attract set of glow values, not the race's.
+TEST_F(AttractTest, TheFilmIsGradedWithTheAttractGlow)
+{
+    writeFilm(LAST_SCENE_END);
+    WriteTreeSettingScripts(m_dir.path());
+    open();
+    EXPECT_FLOAT_EQ(clScreenEffect::getInstance()->getHDR().getExposure(), TREE_ATTRACT_EXPOSURE);
+}
+
+// A drawn frame takes the race's screen and vehicle passes around the bikes.
+TEST_F(AttractTest, AFilmFrameTakesTheBlurTrailsBurstSpeedLinesAndGlow)
+{
+    writeFilm(LAST_SCENE_END);
+    ScreenHarness& h = open();
+    h.setDrawEvery(1);
+    h.frames(2);
+    const RaceDrawProbe probe;
+    h.frame();
+    EXPECT_EQ(probe.steps(), SceneEffectSteps());
+}
+
+// A bike standing in another's head-light beam is drawn lit by it, the factor rising a
+// tenth a drawn frame; the bike behind stands in no beam.
+TEST_F(AttractTest, ABikeInAnotherBikesBeamIsDrawnLitByIt)
+{
+    stAttractScriptFixture script;
+    script.scenes[0] = FilmScene(FIRST_SCENE_END, {0});
+    script.scenes[0].bikes.push_back(FilmBikeAhead(m_dir.path(), 3, 20.0f, CAMERA_END));
+    WriteAttractScript(m_dir.path(), script);
+    ScreenHarness& h = open();
+    h.setDrawEvery(1);
+    h.frames(4);
+    EXPECT_FLOAT_EQ(m_attract->getHeadLightRate(3), 0.4f);
+    EXPECT_FLOAT_EQ(m_attract->getHeadLightRate(0), 0.0f);
+}
+
+// The course's lamps show in the film; at a cut their streaks start afresh, so the frame
+// after it shows nothing of the lamp the camera turned away from.
+TEST_F(AttractTest, TheCourseLampsShowAndTheirStreaksAreGoneOnTheFrameAfterACut)
+{
+    constexpr int LAMP_SCENE_END = 30;
+    stAttractScriptFixture script;
+    script.scenes[0] = FilmScene(LAMP_SCENE_END, {});
+    for (int number = 1; number < clSeqAttract::SCENE_NUM; ++number) {
+        script.scenes[number] = FilmScene(SHORT_SCENE_END, {}, number == 1);
+    }
+    WriteAttractScript(m_dir.path(), script);
+    WriteFilmLamp(m_dir.path(), {-8.0f, 6.0f, 0.0f});
+    WriteTreeSettingScripts(m_dir.path());
+    // The frame loop's draw manager, through which the lamps' material is set up.
+    const clDrawManager draws;
+    ScreenHarness& h = open();
+    h.setComposed(true);
+    h.setDrawEvery(1);
+    // The picture is read once the film has faded in, a few frames before the cut.
+    h.frames(LAMP_SCENE_END - 4);
+    h.setRasterised(true);
+    const auto lampPixels = [] {
+        return CountPixels(ReadScreenRegion(0, 0, 1360, 768),
+                           [](const stPicture::tRGBA& p) { return p[0] > 150 && p[1] > 120 && p[2] < 100; });
+    };
+    int before = 0;
+    while (m_attract->getSceneIndex() == 0 && h.frameNumber() < LAMP_SCENE_END + 5) {
+        h.frame();
+        if (m_attract->getSceneIndex() == 0) {
+            before = lampPixels();
+        }
+    }
+    ASSERT_EQ(m_attract->getSceneIndex(), 1);
+    EXPECT_GT(before, 500) << "the lamp ahead, with its streak";
+    EXPECT_EQ(lampPixels(), 0) << "the frame after the cut";
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/draw/clConsole.h"
 #include "effect/clEffectManager.h"
+#include "effect/clLightTailManager.h"
 #include "effect/clScreenEffect.h"
+#include "effect/clScreenEffectBlur.h"
 #include "effect/clShadowManager.h"
 #include "race/clGhostManager.h"
 #include "race/setup/clCPUSetUp.h"
@@ -20,10 +23,12 @@
 #include "seq/attract/seqWarning.h"
 #include "seq/flow/FlowChildren.h"
 #include "seq/flow/seqFlowPlaceholder.h"
+#include "tests/support/common/CreditPlayFiles.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/RaceDrawProbe.h"
 #include "tests/support/seq/ScreenHarness.h"
 
 namespace {
@@ -186,6 +191,37 @@ TEST_F(TutorialTest, TheFlowsTableMakesTheLogoTutorialTipsAndWarningScreensThems
         m_harness->runToEnd(10);
         ASSERT_FALSE(m_harness->manager().getMember()) << entry.name;
     }
+}
+
+// The riding bike feeds the lamp trails its lean and the screen effects its speed, which
+// they follow each frame (a blur found at half strength eases off for the slow bike); a
+// drawn frame takes the race's passes around the bike.
+TEST_F(TutorialTest, TheEffectsFollowTheRidingBikeAndAFrameTakesTheRacesPasses)
+{
+    WriteTreeSettingScripts(m_dir.path());
+    clScreenEffect screen;
+    screen.getBlur().setRateForce(0.5f);
+    ScreenHarness& h = *m_harness;
+    h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
+    const auto* tutorial = static_cast<clSeqTutorialThread*>(seqTutorial(h.manager()));
+    ASSERT_NE(tutorial, nullptr);
+    bool leaned = false;
+    float fastest = 0.0f;
+    for (int n = 0; n < 60; ++n) {
+        h.frame();
+        leaned = leaned || clEffectManager::getInstance()->m_light_tails->getPlayerRoll() != 0.0f;
+        fastest = std::max(fastest, tutorial->getBikeSpeed());
+    }
+    EXPECT_TRUE(leaned);
+    ASSERT_LT(fastest, 100.0f) << "a speed that blurs";
+    EXPECT_LT(screen.getBlur().getStrength(), 0.1f);
+    h.setDrawEvery(1);
+    const RaceDrawProbe probe;
+    h.frame();
+    // The bike between the race's passes before it and after it.
+    std::vector<std::string> steps = SceneEffectSteps();
+    steps.insert(steps.end() - 2, "player");
+    EXPECT_EQ(probe.steps(), steps);
 }
 
 }  // namespace

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/draw/clDrawMotion.h"
 #include "common/draw/clGraphicFrame.h"
+#include "effect/clEffectManager.h"
+#include "effect/clLightTailManager.h"
 #include "race/scene/clScene.h"
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/race/AttractScriptWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/seq/DataTree.h"
 #include "tests/support/seq/EndingWriter.h"
+#include "tests/support/seq/RaceDrawProbe.h"
 
 namespace {
 
@@ -128,6 +133,39 @@ TEST_F(EndingTest, TheDataTreeHoldsTheEndingBesideTheAttractScene)
     const int frames = h.runToEnd();
     EXPECT_GE(frames, 10 + 3 * (TREE_ENDING_FRAMES - 1) + 10);
     EXPECT_LE(frames, 10 + 3 * (TREE_ENDING_FRAMES + 1) + 10 + 2);
+}
+
+// A drawn frame takes the race's screen and vehicle passes around the bikes, and the
+// lamps' streaks start afresh on the frame of each change of scene, and only there.
+TEST_F(EndingTest, EachSceneChangeStartsTheLampStreaksAfresh)
+{
+    WriteEndingScenes(m_dir.path(), 10, 1);
+    ScreenHarness& h = open(0, 1);
+    h.setDrawEvery(1);
+    ASSERT_NE(clEffectManager::getInstance(), nullptr);
+    const clLightTailManager& tails = *clEffectManager::getInstance()->m_light_tails;
+    std::vector<int> afresh;
+    std::vector<int> changes;
+    int scene = m_ending->getSceneIndex();
+    while (h.frameNumber() < 200) {
+        const RaceDrawProbe probe;
+        h.frame();
+        // The frames after the body has returned draw nothing.
+        if (probe.steps().empty()) {
+            break;
+        }
+        EXPECT_EQ(probe.steps(), SceneEffectSteps()) << h.frameNumber();
+        if (tails.getLastPass().read[0] == 0) {
+            afresh.push_back(h.frameNumber());
+        }
+        if (m_ending->getSceneIndex() != scene) {
+            scene = m_ending->getSceneIndex();
+            changes.push_back(h.frameNumber());
+        }
+    }
+    EXPECT_GT(h.frameNumber(), 10 + 3 * 9);
+    EXPECT_EQ(changes.size(), 2u);
+    EXPECT_EQ(afresh, changes);
 }
 
 }  // namespace

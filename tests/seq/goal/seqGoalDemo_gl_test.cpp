@@ -13,6 +13,9 @@
 
 #include "common/draw/clConsole.h"
 #include "common/lua/clConfig.h"
+#include "effect/clCarEffector.h"
+#include "effect/clDrift.h"
+#include "effect/clDriftBackFire.h"
 #include "effect/clEffectManager.h"
 #include "effect/clScreenEffect.h"
 #include "effect/clShadow.h"
@@ -26,10 +29,13 @@
 #include "race/setup/clCPUSetUp.h"
 #include "race_console/clCutIn.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/common/CreditPlayFiles.h"
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
 #include "tests/support/network/FakeBattle.h"
 #include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/DataTree.h"
+#include "tests/support/seq/RaceDrawProbe.h"
 
 namespace {
 
@@ -473,6 +479,66 @@ TEST_F(GoalDemoTest, TheSceneRisesFromBlack)
     }
     EXPECT_GT(levels.back(), 4.0 * levels[1]);
     h.setDrawEvery(1000);
+    h.tap(clGoalDemoScene::SKIP_BIT);
+    h.runToEnd();
+}
+
+// A drawn frame takes the race's screen and vehicle passes around the bikes.
+TEST_F(GoalDemoTest, AGoalFrameTakesTheBlurTyreMarksGlowsBurstSpeedLinesAndGlow)
+{
+    ScreenHarness& h = finished(NAKED, 0);
+    h.setDrawEvery(1);
+    ASSERT_NE(seqGoalDemoSingle(h.manager()), nullptr);
+    h.frames(2);
+    const RaceDrawProbe probe;
+    h.frame();
+    EXPECT_EQ(probe.steps(), SceneEffectSteps());
+    h.setDrawEvery(1000);
+    h.tap(clGoalDemoScene::SKIP_BIT);
+    h.runToEnd();
+}
+
+// The winner's exhaust fires as its bike shifts up after the camera lets it go: a drawn
+// frame with the fire shows its orange glow behind the bike, one in the held ride none.
+TEST_F(GoalDemoTest, TheWinnersExhaustFiresAsItsBikeShiftsUp)
+{
+    WriteSeqDataTree(m_dir.path());
+    WriteTreeSettingScripts(m_dir.path());
+    ScreenHarness& h = finished(NAKED, 0);
+    // This test reads the picture back, in the two frames it draws.
+    h.setRasterised(true);
+    h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
+    const auto* scene = static_cast<clGoalDemoScene*>(seqGoalDemoSingle(h.manager()));
+    ASSERT_NE(scene, nullptr);
+    const clDrift::clBackFire* fire = scene->getEffects(0).getDrift()->getBackFire();
+    ASSERT_NE(fire, nullptr);
+    // The scene's picture before its glow, as the next frame draws it: how much of it
+    // shows the fire's orange.
+    RaceDrawProbe draws;
+    stPicture picture;
+    draws.setHook([&](const std::string& step) {
+        if (step == "screen 20") {
+            picture = ReadDrawnRegion(0, 0, 1360, 768);
+        }
+    });
+    const auto orange = [&] {
+        h.setDrawEvery(1);
+        h.frame();
+        h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
+        return CountPixels(
+            picture, [](const stPicture::tRGBA& p) { return p[0] > 220 && p[1] > 60 && p[1] < 170 && p[2] < 90; });
+    };
+    // Held at 60 km/h in one gear.
+    const stGoalDemoTimeline& t = scene->getTimeline();
+    h.runUntil([&] { return scene->getSceneFrame() >= t.release / 2; }, 600);
+    ASSERT_EQ(fire->getLive(), 0);
+    const int held = orange();
+    // Let go, the bike shifts up; by the burning-turn pose the camera sees it from behind.
+    h.runUntil([&] { return scene->getSceneFrame() >= t.burning && fire->getRate() > 0.0f; }, 600);
+    ASSERT_GT(fire->getRate(), 0.0f) << "no shift up fired the exhaust";
+    const int firing = orange();
+    EXPECT_GT(fire->getLive(), 0);
+    EXPECT_GT(firing, held + 100) << held;
     h.tap(clGoalDemoScene::SKIP_BIT);
     h.runToEnd();
 }

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "common/draw/clConsole.h"
+#include "common/io/clLampSwitch.h"
 #include "common/lua/clConfig.h"
 #include "effect/clEffectManager.h"
+#include "race/camera/clRaceCamera.h"
 #include "race/clBikeCamera.h"
 #include "race/clBikeModel.h"
 #include "race/clGhostManager.h"
@@ -26,13 +28,13 @@
 #include "race/clPlayerBike.h"
 #include "race/clPlayerCar.h"
 #include "race/clWorkSpace.h"
-#include "race/camera/clRaceCamera.h"
 #include "race/coll/clPlaneHitManager.h"
-#include "race_console/clRaceConsole.h"
 #include "race/setup/clCPUSetUp.h"
 #include "race/sound/clBikeSoundManager.h"
+#include "race_console/clRaceConsole.h"
 #include "seq/race/RaceSteps.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/common/FakeLampSwitch.h"
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
 #include "tests/support/race/EnemyProbe.h"
@@ -77,16 +79,16 @@ protected:
     }
 
     // The harness with `rivals` rivals and HIGHWAY's record selected: its window from
-    // `startFrame`, its ghost on bike type `bike` holding the throttle at 0.9 throughout,
-    // its race on `course`.
-    ScreenHarness& play(int rivals, int startFrame, int bike = 0, int course = 0)
+    // `startFrame`, its ghost on bike type `bike` holding the throttle at 0.9 and the
+    // brake at `brake` throughout, its race on `course`.
+    ScreenHarness& play(int rivals, int startFrame, int bike = 0, int course = 0, float brake = 0.0f)
     {
         stCpuConfigFixture config;
         config.enemyMax = rivals;
         WriteCpuConfigScripts(m_dir.path(), config);
         stGhostFixture ghost;
         ghost.bikeType = bike;
-        ghost.keys = {{0, 0.0f, 0.9f, 0.0f, 0, 0, 0}};
+        ghost.keys = {{0, 0.0f, 0.9f, brake, 0, 0, 0}};
         WriteDefaultGhost(m_dir.path(), GHOST, ghost);
         WriteSavedGhost(m_dir.path(), GHOST, ghost);
         WritePlayDemo(m_dir.path(), 0, {0, course, startFrame, startFrame + WINDOW, GHOST});
@@ -108,9 +110,9 @@ protected:
 
     // The demo race of a record from `startFrame` made, never drawn, its probe in
     // `m_probe`.
-    void makeRace(int rivals, int course = 0, int startFrame = 0, int bike = 0)
+    void makeRace(int rivals, int course = 0, int startFrame = 0, int bike = 0, float brake = 0.0f)
     {
-        ScreenHarness& h = play(rivals, startFrame, bike, course);
+        ScreenHarness& h = play(rivals, startFrame, bike, course, brake);
         h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
         clFiber* fiber = seqPlayDemoSingle(h.manager());
         ASSERT_NE(fiber, nullptr);
@@ -438,6 +440,10 @@ TEST_F(PlayDemoTest, AGoalWithinTheWindowShowsTheResultWithThePlacesMusicHoldAnd
         // frame.
         EXPECT_TRUE(framesOf("play 140").empty());
         EXPECT_EQ(framesOf(c.music), std::vector<int>{goalTurn});
+        // The result's tune plays once, the lost one too.
+        const std::vector<std::string> music = h.musicAt(goalTurn);
+        ASSERT_FALSE(music.empty());
+        EXPECT_EQ(music.back(), "loop off");
         EXPECT_EQ(framesOf("play " + std::to_string(c.voice)),
                   c.voice < 0 ? std::vector<int>{} : std::vector<int>{goalTurn + 39});
         EXPECT_EQ(run.end - goalTurn, c.hold + 20 + 2);
@@ -577,6 +583,28 @@ TEST_F(PlayDemoTest, VehiclesAreTestedAgainstEachOtherOnlyInTheRaceAndACarIsType
     EXPECT_EQ(contact.otherId, 10);
     EXPECT_TRUE(race.traffic(car).getHitCheck().getState().impactFlag);
     EXPECT_EQ(race.traffic(car).getClashedCarType(), cchc::CAR_TYPE_ENEMY);
+}
+
+// The cabinet's brake lamp follows the recorded brake only above a tenth of the lever.
+TEST_F(PlayDemoTest, TheBrakeLampLightsOnlyForARecordedBrakeAboveATenth)
+{
+    struct Case {
+        float brake;
+        bool lit;
+    };
+    for (const Case& c : {Case{0.05f, false}, Case{0.1f, false}, Case{0.3f, true}}) {
+        SCOPED_TRACE(c.brake);
+        endRace();
+        m_probe.reset();
+        m_demo.reset();
+        m_harness.reset();
+        ASSERT_NO_FATAL_FAILURE(makeRace(3, 0, 0, 0, c.brake));
+        ScreenHarness& h = *m_harness;
+        h.frames(5);
+        for (int lamp = 0; lamp < clJVLamp::ID_MAX; ++lamp) {
+            EXPECT_EQ(h.lamps().getState(lamp) == clLampSwitch::RACE_BRAKE, c.lit) << lamp;
+        }
+    }
 }
 
 TEST_F(PlayDemoTest, TheRidersSeatIsLiftedThirtyFurtherBackWhileTheBikeCrashes)

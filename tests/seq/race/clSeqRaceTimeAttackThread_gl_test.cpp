@@ -470,26 +470,13 @@ TEST_F(SeqRaceTimeAttackTest, AGoalOutsideTheTopTenHearsOnlyTheResultMusicAndWri
     EXPECT_FALSE(saved(clGhostManager::WORK_FILE));
 }
 
-// The music requests of the sound log's frame `frame`, in the order asked.
-std::vector<std::string> MusicAt(const std::vector<std::string>& log, int frame)
-{
-    const std::string at = std::to_string(frame) + ": ";
-    std::vector<std::string> music;
-    for (const std::string& entry : log) {
-        if (entry.rfind(at + "music", 0) == 0 || entry.rfind(at + "loop", 0) == 0) {
-            music.push_back(entry.substr(at.size()));
-        }
-    }
-    return music;
-}
-
 // A place in the all-time top ten hears the time-attack tune with the result tune
 // chained after it (outside it only the result tune, above).
 TEST_F(SeqRaceTimeAttackTest, ATopTenGoalPlaysTheTimeAttackTuneThenTheResultTune)
 {
     const stRun run = race(seqRaceTimeAttack);
     ASSERT_TRUE(m_harness->work().isGoal());
-    EXPECT_EQ(MusicAt(m_harness->soundLog(), run.last),
+    EXPECT_EQ(m_harness->musicAt(run.last),
               (std::vector<std::string>{"music stop", "music 9 0", "loop off", "music next 5"}));
     EXPECT_EQ(framesOf("music next 5"), std::vector<int>{run.last});
     EXPECT_TRUE(framesOf("music 5 0").empty());
@@ -511,8 +498,7 @@ TEST_F(SeqRaceTimeAttackTest, ATimeUpFadesItsMusicOutOverItsLastOneHundredEighty
         }
     });
     ASSERT_TRUE(work.isTimeUp());
-    EXPECT_EQ(MusicAt(m_harness->soundLog(), run.last + 1),
-              (std::vector<std::string>{"music stop", "music 8 0", "loop on"}));
+    EXPECT_EQ(m_harness->musicAt(run.last + 1), (std::vector<std::string>{"music stop", "music 8 0", "loop on"}));
     EXPECT_TRUE(framesOf("music next 5").empty());
     const std::vector<int> fades = framesOf("music fade out 180");
     ASSERT_EQ(fades.size(), 1u);

@@ -33,6 +33,9 @@ void WriteScreenEffectScript(const std::string& root, const stCorrectionRow (&ro
 
 // The tree's blur rates (blur from 100 km/h, capped at 0.5 and at 0.9 in a slipstream or
 // burning turn) and glow: on, a gentle bloom at exposure 1 and no contrast, the bloom a
-// little stronger from course point 1000 on; the attract set the same; lamp trails that
-// keep 0.8 (normal) and 0.92 (long) of themselves a frame.
+// little stronger from course point 1000 on; the attract set brighter, a stronger bloom
+// at TREE_ATTRACT_EXPOSURE; lamp trails that keep 0.8 (normal) and 0.92 (long) of
+// themselves a frame.
+inline constexpr float TREE_EXPOSURE = 1.0f;
+inline constexpr float TREE_ATTRACT_EXPOSURE = 1.25f;
 extern const char* const SCREEN_EFFECT_TREE_SCRIPT;

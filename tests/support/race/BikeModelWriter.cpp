@@ -169,6 +169,9 @@ namespace {
 constexpr float LAMP_Y = BIKE_ROOT_Y + 1.0f;
 constexpr float LAMP_Z = 3.0f;
 constexpr float SIDE_LAMP_X = 0.8f;
+// The two mufflers low behind, either side of the rear tyre.
+constexpr float MUFFLER_X = 0.6f;
+constexpr float MUFFLER_Y = BIKE_ROOT_Y - 1.0f;
 
 void AddLampNodes(ModelDesc& bike)
 {
@@ -179,7 +182,8 @@ void AddLampNodes(ModelDesc& bike)
         {"ef_ch_winker2", {-SIDE_LAMP_X, LAMP_Y, -LAMP_Z}},   {"ef_ch_headlight", {0.0f, LAMP_Y, LAMP_Z}},
         {"ef_ch_headlight1", {-0.3f, LAMP_Y, LAMP_Z}},        {"ef_ch_headlight2", {0.3f, LAMP_Y, LAMP_Z}},
         {"ef_ch_headlight3", {-0.3f, LAMP_Y - 0.3f, LAMP_Z}}, {"ef_ch_headlight4", {0.3f, LAMP_Y - 0.3f, LAMP_Z}},
-        {"ef_ch_headlight5", {0.0f, LAMP_Y - 0.3f, LAMP_Z}},
+        {"ef_ch_headlight5", {0.0f, LAMP_Y - 0.3f, LAMP_Z}},  {"ef_ch_muffler1", {MUFFLER_X, MUFFLER_Y, -LAMP_Z}},
+        {"ef_ch_muffler2", {-MUFFLER_X, MUFFLER_Y, -LAMP_Z}},
     };
     for (const auto& [name, at] : lamps) {
         bike.topNodes.push_back(Part(name, at[0], at[1], at[2]));

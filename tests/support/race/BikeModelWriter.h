@@ -58,7 +58,8 @@ inline constexpr std::array<std::array<float, 4>, 4> TREE_CAR_PAINT{
 // the fixture bike with every vertex painted, the body in the colour slot's paint above
 // and the tyre black; a car's shapes 2.5 times a bike's. A bike also carries the nodes
 // its lamps stand at ("ef_ch_taillight" to "ef_ch_taillight4" and the side lamps behind,
-// "ef_ch_headlight" to "ef_ch_headlight5" ahead).
+// "ef_ch_headlight" to "ef_ch_headlight5" ahead) and its two mufflers low behind
+// ("ef_ch_muffler1" and "ef_ch_muffler2"), where its exhaust fires.
 ModelDesc TreeBikeModel(int type, int color);
 // Every row and colour of the model table, painted as TreeBikeModel, the riders dark.
 void WriteTreeBikeModels(const std::filesystem::path& root);

@@ -93,3 +93,8 @@ std::vector<std::string> StepsOf(const std::vector<std::string>& steps, const st
     }
     return found;
 }
+
+std::vector<std::string> SceneEffectSteps()
+{
+    return {"screen 1", "screen flip", "tyre marks", "burning glow", "slipstream", "screen 2", "screen 20", "screen 8"};
+}

@@ -37,3 +37,9 @@ private:
 
 // Those of `steps` that begin with `word`.
 std::vector<std::string> StepsOf(const std::vector<std::string>& steps, const std::string& word);
+
+// The screen and vehicle passes of a drawn frame of a scene without a race (the attract
+// film, the tutorial, the goal scenes), in order: the blur and its copy, the tyre marks,
+// burning-turn glow and slipstream, the burst, then after the lamp trails the speed
+// lines and the glow.
+std::vector<std::string> SceneEffectSteps();

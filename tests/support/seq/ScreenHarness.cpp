@@ -254,3 +254,15 @@ void ScreenHarness::syncSoundLog_() const
 }
 
 const std::vector<std::string>& ScreenHarness::lampLog() const { return m_lamps->log; }
+
+std::vector<std::string> ScreenHarness::musicAt(int frame) const
+{
+    const std::string at = std::to_string(frame) + ": ";
+    std::vector<std::string> music;
+    for (const std::string& entry : soundLog()) {
+        if (entry.rfind(at + "music", 0) == 0 || entry.rfind(at + "loop", 0) == 0) {
+            music.push_back(entry.substr(at.size()));
+        }
+    }
+    return music;
+}

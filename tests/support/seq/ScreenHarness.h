@@ -124,6 +124,9 @@ public:
     // recorder sees) and the lamp events.
     const std::vector<std::string>& soundLog() const;
     const std::vector<std::string>& lampLog() const;
+    // The music and looping requests of frame `frame` ("music 8 0", "loop on"), in the
+    // order asked.
+    std::vector<std::string> musicAt(int frame) const;
 
 private:
     void record_(bool matrixStacksKept);
