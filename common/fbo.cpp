@@ -14,6 +14,8 @@ namespace {
 
 constexpr int HALF_W = static_cast<int>(DRAW_SCREEN_W * 0.5f);
 constexpr int HALF_H = static_cast<int>(DRAW_SCREEN_H * 0.5f);
+const GLenum l_attachments[4] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT, GL_COLOR_ATTACHMENT2_EXT,
+                                 GL_COLOR_ATTACHMENT3_EXT};
 
 }  // namespace
 
@@ -32,7 +34,7 @@ const stFrameBufferObjectParam FBOParam[FBO_MAX] = {
      true, 0},
     {64, 64, GL_RGB, GL_RGB, GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, GL_UNSIGNED_BYTE, false, true, false, 0},
     {DRAW_SCREEN_W, DRAW_SCREEN_H, GL_RGBA, GL_RGBA, GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, GL_UNSIGNED_BYTE, false,
-     true, false, 1},
+     true, false, 2},
     {256, 128, GL_RGBA, GL_RGBA, GL_CLAMP, GL_CLAMP, GL_NEAREST, GL_NEAREST, GL_UNSIGNED_BYTE, true, false, false, 0},
     {64, 64, GL_RGBA, GL_RGBA, GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, GL_UNSIGNED_BYTE, true, true, false, 0},
     {64, 64, GL_RGBA, GL_RGBA, GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, GL_UNSIGNED_BYTE, false, true, false, 0},
@@ -248,12 +250,12 @@ void clFrameBufferObject::clearBuffer()
 
 void clFrameBufferObject::setDrawBuffer(int index) { glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT + index); }
 
+void clFrameBufferObject::setDrawBuffers(int first, int count) { glDrawBuffers(count, l_attachments + first); }
+
 int clFrameBufferObject::setupDrawBuffers()
 {
-    static const GLenum l_attachments[4] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT,
-                                            GL_COLOR_ATTACHMENT2_EXT, GL_COLOR_ATTACHMENT3_EXT};
     const int count = std::min(m_param.extraColor + 1, 4);
-    glDrawBuffers(count, l_attachments);
+    setDrawBuffers(0, count);
     return count;
 }
 

@@ -79,6 +79,9 @@ public:
     // Clears colour and depth of every set.
     void clearBuffer();
     void setDrawBuffer(int index);
+    // Draws into the colour attachments `first` to `first` + `count` − 1 at once, a
+    // fragment shader's output n into attachment `first` + n.
+    void setDrawBuffers(int first, int count);
     // Draws into the colour attachments 0 to n − 1 at once; returns n.
     int setupDrawBuffers();
     void clearDrawBuffers();
@@ -107,6 +110,8 @@ public:
     GLuint getDepthTexture() const { return m_depth[m_current]; }
     GLuint getBackDepthTexture() const { return m_depth[otherSet_()]; }
     GLuint getExtraTexture(int index) const { return m_extra[m_current][index]; }
+    // Colour target `index` of the current set: 0 the colour texture, 1 and up the extras.
+    GLuint getColorTexture(int index) const { return index == 0 ? getTexture() : getExtraTexture(index - 1); }
     GLuint getBackExtraTexture(int index) const { return m_extra[otherSet_()][index]; }
 
 private:

@@ -10,6 +10,7 @@
 #include "common/lua/clLuaObject.h"
 #include "common/shader.h"
 #include "effect/clCarHeadLight.h"
+#include "effect/clEffectManager.h"
 #include "race/clWorkSpace.h"
 
 using nsSystem::nsMath::clMatrix44f;
@@ -330,7 +331,7 @@ void clCarHeadLightManager::flipScreen(clFrameBufferObject* target)
     m_flip_shader->setUniform1f(FLIP_LIGHT_RATE, m_flip_rate);
     glpackActiveTexture(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
-    glpackBindTexture(GL_TEXTURE_2D, target->getTexture());
+    glpackBindTexture(GL_TEXTURE_2D, target->getColorTexture(clEffectManager::MAP_HEAD_LIGHT));
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawScreen();
     m_flip_shader->unbind();
@@ -348,7 +349,8 @@ void clCarHeadLightManager::setupLighting(enLightID id, const clLight& light, fl
     if (lights == nullptr) {
         return;
     }
-    if (id >= LIGHT_0 && id < LIGHT_MAX) {
+    // The group's row holds the eight GL lights; the class's own LIGHT_MAX counts projectors.
+    if (id >= LIGHT_0 && id < enLightID::LIGHT_MAX) {
         clLight raised = light;
         for (int c = 0; c < 3; ++c) {
             raised.diffuse[c] += rate * 0.5f;

@@ -55,8 +55,8 @@ public:
     // Whether a vehicle drawn at `model` stands in some light's beam: within 1000
     // units ahead of the light and at most 20° off its axis.
     virtual bool isArea(const nsSystem::nsMath::clMatrix44f& model) const;
-    // Adds the head-light map (colour target 0 of `target`) over the bound picture at
-    // the flip strength. Nothing when no light was projected in the last road pass.
+    // Adds the head-light map (the head-light colour target of the light-map `target`)
+    // over the bound picture at the flip strength. Nothing when no light was projected in the last road pass.
     void flipScreen(clFrameBufferObject* target);
     // Light `id` (0..7) of the current group, its diffuse raised by half of `rate`, is
     // stored and the whole group loaded into GL lights 0 to 7.

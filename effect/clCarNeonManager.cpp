@@ -163,7 +163,7 @@ void clCarNeonManager::flipScreen(clFrameBufferObject* target)
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
-    glpackBindTexture(GL_TEXTURE_2D, target->getExtraTexture(0));
+    glpackBindTexture(GL_TEXTURE_2D, target->getColorTexture(clEffectManager::MAP_NEON));
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawScreen();
     glpackBindTexture(GL_TEXTURE_2D, 0);

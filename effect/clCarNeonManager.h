@@ -58,7 +58,7 @@ public:
     // pass.
     virtual void bindMap3rd(clShader* shader, int unit);
     virtual void unbindMap3rd() {}
-    // Adds colour target 1 of the light-map target, times itself, over the bound picture.
+    // Adds the light-map target's neon colour, times itself, over the bound picture.
     void flipScreen(clFrameBufferObject* target);
 
 protected:

@@ -21,7 +21,9 @@ enum { SLOT_TEXTURE, SLOT_COLOR };
 constexpr float TWO_PI = 6.2831853f;
 constexpr float OWN_FADE = 0.16f;
 constexpr float LIGHT_MODE_FADE = 0.1f;
-constexpr float FADE = 0.05f;
+// The share of its alpha a flame of a rival or a ghost loses a frame (the trail itself
+// fades by the class's FADE).
+constexpr float RIVAL_FADE = 0.05f;
 constexpr int OWN_FLAMES = 12;
 constexpr int FLAMES = 7;
 constexpr float FLICKER_STEP = 0.2f;
@@ -69,10 +71,10 @@ void clDrift::clFireRoad::followTyre_()
 void clDrift::clFireRoad::emit_()
 {
     const bool own = m_param->owner == stCarEffectorParam::OWNER_PLAYER;
-    const float fade = own ? OWN_FADE : (clConfig::isLightMode() ? LIGHT_MODE_FADE : FADE);
+    const float fade = own ? OWN_FADE : (clConfig::isLightMode() ? LIGHT_MODE_FADE : RIVAL_FADE);
     const int flames = own ? OWN_FLAMES : FLAMES;
     if (m_emit == -1) {
-        m_intensity -= clFireRoad::FADE;
+        m_intensity -= FADE;
     }
     const float* from = m_previous_tyre.m;
     const float* to = m_tyre.m;

@@ -22,11 +22,12 @@ struct stAlphaLight {
     int index = -1;
 };
 
-// Column-vector rotations about one axis by the negated stored angle.
+// The column-vector rotation about one axis by the negated stored angle: about Z, the
+// x axis goes to (cos a, −sin a, 0).
 clMatrix44f Rotation(float angle, int axis)
 {
-    const float c = std::cos(-angle);
-    const float s = std::sin(-angle);
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
     clMatrix44f r = clMatrix44f::identity();
     const int a = (axis + 1) % 3;
     const int b = (axis + 2) % 3;

@@ -90,6 +90,8 @@ constexpr int POST_BRAKE_TEX = 1;
 constexpr int POST_DEPTH_TEX = 2;
 constexpr int POST_FOG_COLOR = 3;
 constexpr int POST_LIGHT2_TEX = 4;
+constexpr int POST_DEPTH_TERMS = 5;
+constexpr int POST_FOG_RANGE = 6;
 constexpr int MAP_2ND_BASE_TEX = 1;
 constexpr int MAP_3RD_BASE_TEX = 4;
 constexpr int DEPTH_COPY_TEXTURE = 0;
@@ -461,7 +463,7 @@ void clEffectManager::drawMap2ndPass()
         m_head_lights->setDrawMatrix(clMatrix44f::identity(), true, m_head_light_shader.get());
     }
     glDisable(GL_LIGHTING);
-    m_map_target->setDrawBuffer(0);
+    m_map_target->setDrawBuffer(MAP_HEAD_LIGHT);
     nsEffectPassTrace::Tell(nsEffectPassTrace::STEP_HEAD_LIGHT_PASS, static_cast<int>(HEAD_LIGHT_FAR));
     drawRoad_(first, second);
     if (m_head_lights) {
@@ -477,7 +479,7 @@ void clEffectManager::drawMap2ndPass()
     if (m_neon) {
         m_neon->bindMap3rd(m_shadow_neon_shader.get(), NEON_UNIT);
     }
-    m_map_target->setDrawBuffer(1);
+    m_map_target->setDrawBuffers(MAP_NEON, MAP_SHADOW - MAP_NEON + 1);
     nsEffectPassTrace::Tell(nsEffectPassTrace::STEP_SHADOW_NEON_PASS, static_cast<int>(SHADOW_NEON_FAR));
     drawRoad_(first, second);
 
@@ -586,6 +588,7 @@ void clEffectManager::drawPostWithFog_()
     m_post_shader->setUniform1i(POST_DEPTH_TEX, 3);
     const float* colour = m_fog->getColor();
     m_post_shader->setUniform3f(POST_FOG_COLOR, colour[0], colour[1], colour[2]);
+    m_fog->setDepthUniforms(*m_post_shader, POST_DEPTH_TERMS, POST_FOG_RANGE);
     BindUnit(0, lightTailTexture_(0));
     BindUnit(1, lightTailTexture_(1));
     BindUnit(2, brakeTailTexture_());

@@ -73,8 +73,14 @@ public:
     // Whether a vehicle in `sector` is near the camera's sector; `withPrevious` also
     // counts the sector just before it.
     bool checkDispSector(int sector, bool withPrevious) const;
-    // The road drawn again into the light-map target: head lights into colour target 0,
-    // shadows and neon into colour target 1. Expects the camera's view in the modelview.
+    // The light-map target's colour targets: the head lights', the neon's and the
+    // shadows' light in the colour, the road material's coverage in the alpha of each.
+    static constexpr int MAP_HEAD_LIGHT = 0;
+    static constexpr int MAP_NEON = 1;
+    static constexpr int MAP_SHADOW = 2;
+    // The road drawn again into the light-map target: the head lights into MAP_HEAD_LIGHT,
+    // the neon and the shadows at once into MAP_NEON and MAP_SHADOW. Expects the camera's
+    // view in the modelview.
     void drawMap2ndPass();
     // The scene's depth so far into the map-depth or the half-depth target.
     void flipMapDepth();

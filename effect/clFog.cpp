@@ -6,11 +6,14 @@
 #include "common/gl/glpack.h"
 #include "common/lua/clLuaObject.h"
 #include "common/shader.h"
+#include "race/map/clMap.h"
 
 namespace {
 
 constexpr int DEPTH_TEX = 0;
 constexpr int COLOR = 1;
+constexpr int DEPTH_TERMS = 2;
+constexpr int RANGE = 3;
 
 }  // namespace
 
@@ -18,6 +21,10 @@ clFog::clFog(const clEffCourseType& course)
 {
     if (clShaderManager::getInstance() != nullptr) {
         m_shader = std::make_unique<clShader>(SHADER_FOG);
+    }
+    const float roadClip = clMap::ReadRoadClip(course);
+    if (roadClip > 0.0f) {
+        m_range = roadClip;
     }
     clLuaObject lua;
     lua.load(SCRIPT);
@@ -45,6 +52,7 @@ void clFog::draw()
     m_shader->bind();
     m_shader->setUniform1i(DEPTH_TEX, 0);
     m_shader->setUniform3f(COLOR, m_color[0], m_color[1], m_color[2]);
+    setDepthUniforms(*m_shader, DEPTH_TERMS, RANGE);
     glpackActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     const clGraphicFrame* frame = clGraphicFrame::getInstance();
@@ -52,4 +60,12 @@ void clFog::draw()
     DrawScreen();
     m_shader->unbind();
     glDisable(GL_TEXTURE_2D);
+}
+
+void clFog::setDepthUniforms(clShader& shader, int depthTermsSlot, int rangeSlot) const
+{
+    float projection[16];
+    glpackGetFloatv(GL_PROJECTION_MATRIX, projection);
+    shader.setUniform2f(depthTermsSlot, projection[10], projection[14]);
+    shader.setUniform1f(rangeSlot, m_range);
 }

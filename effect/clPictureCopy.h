@@ -3,8 +3,9 @@
 #include "common/gl/GLInclude.h"
 
 // A texture holding what the bound target showed within the viewport when `take` was
-// last called, for a pass that reads the picture while drawing over it (GL leaves a
-// read of the texture being drawn into undefined). Main thread, with the GL context.
+// last called, in the target's own colour format, for a pass that reads the picture
+// while drawing over it (GL leaves a read of the texture being drawn into undefined).
+// Main thread, with the GL context.
 class clPictureCopy {
 public:
     clPictureCopy() = default;
@@ -21,4 +22,5 @@ private:
     GLuint m_texture = 0;
     int m_width = 0;
     int m_height = 0;
+    GLint m_format = 0;
 };

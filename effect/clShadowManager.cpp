@@ -434,7 +434,7 @@ void clShadowManager::flipScreen(clFrameBufferObject* target)
     m_composite_shader->setUniform1i(COMPOSITE_COLOR_TEX, 0);
     glpackActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
-    glpackBindTexture(GL_TEXTURE_2D, target->getExtraTexture(0));
+    glpackBindTexture(GL_TEXTURE_2D, target->getColorTexture(clEffectManager::MAP_SHADOW));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_ALPHA_TEST);

@@ -59,8 +59,8 @@ public:
     void setupShadowMap();
     // The combined map on `unit` and the lights' projections, for the road pass.
     virtual void bindMap3rd(clShader* shader, int unit);
-    // Darkens the picture by the road's shadow term (colour target 1 of `target`), then
-    // lays the blobs.
+    // Darkens the picture by the road's shadow term (the shadow colour target of the
+    // light-map `target`), then lays the blobs.
     void flipScreen(clFrameBufferObject* target);
     // The four maps in the lower-left corner of the screen.
     void drawLightDebug(float, float, float);

@@ -1,6 +1,7 @@
 // Each projector lights the road inside its texture's spot, ahead of the lamp only,
 // fading out over 1000 units; an empty slot sits far away and adds nothing. The light
-// gathered is written with its strength as alpha, for the flip over the picture.
+// gathered goes into the colour; the alpha is the road material's own coverage, which
+// its alpha test and blending act on as they do when the road itself is drawn.
 uniform mat4 light_pos;
 uniform sampler2D base_tex;
 uniform sampler2D light_tex;
@@ -26,6 +27,5 @@ void main()
         light += spot.rgb * spot.a * fade;
     }
     light = min(light, vec3(1.0));
-    float strength = max(light.r, max(light.g, light.b));
-    gl_FragColor = vec4(max(base.rgb, vec3(0.25)) * light, strength * base.a);
+    gl_FragColor = vec4(max(base.rgb, vec3(0.25)) * light, base.a);
 }

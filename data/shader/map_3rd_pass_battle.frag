@@ -1,7 +1,8 @@
-// The shadow term into alpha (light i's map in channel i of the combined map) and the
-// neon light into colour. Alpha 0 is the road's alpha test's "not drawn", so the term
-// is stored from 1/255 up: a road point without shadow still carries its neon. An unlit neon slot has a zero matrix and adds nothing; a
-// point behind a projector takes nothing from it.
+// The neon light into the first target's colour and the shadow term (light i's map in
+// channel i of the combined map) into the second's; both alphas are the road material's
+// own coverage, which its alpha test and blending act on as they do when the road
+// itself is drawn. An unlit neon slot has a zero matrix and adds nothing; a point behind
+// a projector takes nothing from it.
 uniform sampler2D base_tex;
 uniform sampler2D shadow_tex;
 uniform sampler2D neon_tex_p;
@@ -35,5 +36,6 @@ void main()
             neon += light.rgb * light.a * v_neon_facing[i];
         }
     }
-    gl_FragColor = vec4(neon * NEON_GAIN, (1.0 + 254.0 * shadow * base.a) / 255.0);
+    gl_FragData[0] = vec4(neon * NEON_GAIN, base.a);
+    gl_FragData[1] = vec4(vec3(shadow), base.a);
 }

@@ -35,12 +35,19 @@ clMap::clMap(clEffCourseType course, bool attract)
     m_road = LoadCourseModel(course.getRoadModel());
     m_object = LoadCourseModel(course.getObjectModel());
     m_light_wall = LoadCourseModel(course.getLightWallModel());
+    m_road_clip = ReadRoadClip(course);
+}
+
+float clMap::ReadRoadClip(clEffCourseType course)
+{
+    float clip = 0.0f;
     clLuaObject lua;
     lua.load(CONFIG_FILE);
-    if (!lua.isFailed() && lua.call("%s%d", "GetMapClip", index)) {
-        m_road_clip = static_cast<float>(lua.getResultNumber());
+    if (!lua.isFailed() && lua.call("%s%d", "GetMapClip", course.getIndex())) {
+        clip = static_cast<float>(lua.getResultNumber());
     }
     lua.finish();
+    return clip;
 }
 
 clMap::~clMap() = default;

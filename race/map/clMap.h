@@ -43,6 +43,9 @@ public:
 
     // Has the course's point lights light every material of `model`.
     static void setupMaterial(clDrawObject& model);
+    // The course's road clip from the race configuration; 0 when the script or its
+    // function is missing.
+    static float ReadRoadClip(clEffCourseType course);
 
     clMapLight& getLight() { return m_light; }
     float getRoadClip() const { return m_road_clip; }

@@ -298,47 +298,74 @@ void DrawAlpha()
     }
 }
 
-void DrawPlayer(stRaceScene& scene, float headLightRate)
+void DrawPlayer(stRaceScene& scene)
 {
     if (scene.view == 1 && scene.model->getWipe() == 0 && !clWorkSpace::getInstance()->isGoal()) {
         return;
     }
-    DrawLitBike(*scene.model, *scene.player, headLightRate);
+    DrawFadedBike(*scene.model, *scene.player);
     nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
 }
 
-void DrawLitBike(clBikeModel& model, const clPlayerBike& bike, float headLightRate)
+void DrawFadedBike(clBikeModel& model, const clPlayerBike& bike)
 {
-    UnderHeadLight(headLightRate, [&] {
-        const float alpha = bike.getWipeAlpha();
-        model.setAlpha(alpha);
-        model.draw(alpha >= 1.0f);
-    });
+    const float alpha = bike.getWipeAlpha();
+    model.setAlpha(alpha);
+    model.draw(alpha >= 1.0f);
 }
 
-void UnderHeadLight(float headLightRate, const std::function<void()>& draw)
+clLight BikeLight()
 {
-    // Inside a head light's beam the vehicle's main light brightens with the beam's fade;
-    // outside every beam the group stays as it was loaded.
-    const clEffectManager* effects = clEffectManager::getInstance();
-    clCarHeadLightManager* heads = effects != nullptr ? effects->m_head_lights.get() : nullptr;
     const clLightControl* lights = clLightControl::getInstance();
-    const bool lit = heads != nullptr && lights != nullptr && headLightRate > 0.0f;
-    const clLight base = lit ? lights->m_light[lights->m_group][LIGHT_0] : clLight{};
-    if (lit) {
-        heads->setupLighting(LIGHT_0, base, headLightRate);
+    return lights != nullptr ? lights->m_light[lights->m_group][LIGHT_0] : clLight{};
+}
+
+void SetupVehicleLight(const clLight& light, float headLightRate)
+{
+    const clEffectManager* effects = clEffectManager::getInstance();
+    if (effects != nullptr && effects->m_head_lights) {
+        effects->m_head_lights->setupLighting(LIGHT_0, light, headLightRate);
     }
+}
+
+float LightInBeam(clCarEffector& effects, const clLight& light)
+{
+    float headLightRate = 0.0f;
+    effects.checkHeadLightArea(&headLightRate);
+    SetupVehicleLight(light, headLightRate);
+    return headLightRate;
+}
+
+void DrawOtherVehicles(const nsSystem::nsMath::clMatrix44f& playerModel,
+                       const std::function<void(const clLight&)>& draw)
+{
+    const clLight bike = BikeLight();
+    clLight other = bike;
+    nsSeqUtil::GetEnemyLight(&other, playerModel);
+    draw(other);
+    if (clLightControl* lights = clLightControl::getInstance()) {
+        lights->m_light[lights->m_group][LIGHT_0] = bike;
+    }
+}
+
+void InBeamLight(clCarEffector& effects, const nsSystem::nsMath::clMatrix44f* playerLightAt,
+                 const std::function<void()>& draw)
+{
+    const clLight bike = BikeLight();
+    float headLightRate = 0.0f;
+    effects.checkHeadLightArea(&headLightRate);
+    clLight own = bike;
+    if (headLightRate > 0.0f && playerLightAt != nullptr) {
+        nsSeqUtil::GetPlayerLight(&own, *playerLightAt, headLightRate);
+    }
+    SetupVehicleLight(own, headLightRate);
     draw();
-    if (lit) {
-        heads->setupLighting(LIGHT_0, base, 0.0f);
-    }
+    SetupVehicleLight(bike, 0.0f);
 }
 
 void DrawLitModel(clBikeModel& model, clCarEffector& effector)
 {
-    float headLightRate = 0.0f;
-    effector.checkHeadLightArea(&headLightRate);
-    UnderHeadLight(headLightRate, [&model] { model.draw(true); });
+    InBeamLight(effector, nullptr, [&model] { model.draw(true); });
 }
 
 void StartPlay(stRaceScene& scene)
@@ -637,9 +664,7 @@ void DrawCourseOpaque(stRaceScene& scene)
 
 void DrawLitPlayer(stRaceScene& scene, clCarEffector& effector)
 {
-    float headLightRate = 0.0f;
-    effector.checkHeadLightArea(&headLightRate);
-    DrawPlayer(scene, headLightRate);
+    InBeamLight(effector, &scene.model->m_matrix, [&scene] { DrawPlayer(scene); });
 }
 
 void DrawCourseTranslucent(stRaceScene& scene)
@@ -838,7 +863,7 @@ void HideEffects(clCarEffector& effects)
     effects.update();
 }
 
-void FollowTrafficModel(clCarEffector& effects, clBikeModel& model, int type, bool shown)
+void FollowTrafficModel(clCarEffector& effects, clBikeModel& model, int type, bool shown, const clLight& light)
 {
     stCarEffectorParam param;
     param.model = &model;
@@ -849,7 +874,7 @@ void FollowTrafficModel(clCarEffector& effects, clBikeModel& model, int type, bo
     effects.m_draw = shown;
     effects.update();
     if (shown) {
-        effects.checkHeadLightArea(nullptr);
+        LightInBeam(effects, light);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/gl/ScreenSize.h"
+#include "common/gl/clLightControl.h"
 #include "common/math/clMatrix.h"
 #include "common/math/clMatrix44f.h"
 #include "common/math/clVector.h"
@@ -283,17 +284,35 @@ void DrawMap(clMap& map, clMap::emMapID mask);
 // The draw manager's deferred translucent meshes forgotten, or drawn.
 void ClearAlpha();
 void DrawAlpha();
-// The player's bike: hidden in the rider's-seat view except while it crashes and after
-// the goal. Lit more by `headLightRate`, the player's fade into a head light's beam.
-void DrawPlayer(stRaceScene& scene, float headLightRate);
-// A bike's model drawn at its bike's wipe-out alpha (opaque when whole), lit more by
-// `headLightRate` as the player's bike is.
-void DrawLitBike(clBikeModel& model, const clPlayerBike& bike, float headLightRate);
-// `draw` run with light 0 of the current light group brightened by `headLightRate`, a
-// vehicle's fade into a head light's beam (0..1), and the group as it was afterwards.
-void UnderHeadLight(float headLightRate, const std::function<void()>& draw);
+// The player's bike in the light set up for it: hidden in the rider's-seat view except
+// while it crashes and after the goal.
+void DrawPlayer(stRaceScene& scene);
+// A bike's model drawn at its bike's wipe-out alpha (opaque when whole), in the light set
+// up for it.
+void DrawFadedBike(clBikeModel& model, const clPlayerBike& bike);
+
+// The vehicles' lights. Light 0 of the current group (group 1 while vehicles are drawn)
+// is the bike light the player's step placed; each vehicle is drawn with light 0 set up
+// from its own light, brightened by its fade into a head light's beam.
+clLight BikeLight();
+// Light 0 of the current group set to `light` with its diffuse raised by half of
+// `headLightRate`, and the group loaded into GL. Nothing without the scene's head lights.
+void SetupVehicleLight(const clLight& light, float headLightRate);
+// The fade into a head light's beam that `effects` finds its vehicle in, with light 0
+// set up from `light` and that fade.
+float LightInBeam(clCarEffector& effects, const clLight& light);
+// The rivals, other players and traffic drawn by `draw`, which lights each with
+// LightInBeam and the light it is handed: the bike light turned grey and moved above the
+// player's bike drawn at `playerModel`. Light 0's record is the bike light again after.
+void DrawOtherVehicles(const nsSystem::nsMath::clMatrix44f& playerModel,
+                       const std::function<void(const clLight&)>& draw);
+// `draw` run with light 0 set up for the player's bike from the fade into a head light's
+// beam that `effects` finds it in: inside a beam, with `playerLightAt`, the player light
+// over that model, else the bike light; after `draw`, the bike light without a fade.
+void InBeamLight(clCarEffector& effects, const nsSystem::nsMath::clMatrix44f* playerLightAt,
+                 const std::function<void()>& draw);
 // A scene bike's model drawn whole, lit by the head-light beam its effect hub finds it
-// in.
+// in (InBeamLight, in the bike light).
 void DrawLitModel(clBikeModel& model, clCarEffector& effector);
 
 // Unless a vehicle hit is pending, every active obstacle tests its hit with the player's
@@ -307,7 +326,8 @@ void HitObstaclesWithBike(stRaceScene& scene, clPlayerBike& bike, int runner, fl
 // light maps (the neon and shadows laid over the road), the obstacles among them, then
 // the map-depth copy; the shadow maps and the effect passes left out in bare light mode.
 void DrawCourseOpaque(stRaceScene& scene);
-// The player's bike lit by the head-light beam its effect hub finds it in.
+// The player's bike lit by the head-light beam its effect hub finds it in: inside one by
+// the player light over its model (InBeamLight).
 void DrawLitPlayer(stRaceScene& scene, clCarEffector& effector);
 // The course's translucent objects and light walls, then the queued translucent meshes.
 void DrawCourseTranslucent(stRaceScene& scene);
@@ -344,8 +364,9 @@ void StartResult(stRaceScene& scene, bool timeUp);
 // A car not drawn this frame shows no effects, which still run their frame.
 void HideEffects(clCarEffector& effects);
 // A traffic car's hub following the model of its car type it is drawn with, its effects
-// shown when the car is, and then lit by the head-light beam it is in.
-void FollowTrafficModel(clCarEffector& effects, clBikeModel& model, int type, bool shown);
+// shown when the car is, and then, when shown, the car lit from `light` by the head-light
+// beam it is in (LightInBeam).
+void FollowTrafficModel(clCarEffector& effects, clBikeModel& model, int type, bool shown, const clLight& light);
 // The traffic cars grouped by car type and colour, so that each pooled car mesh is
 // bound once: `posed(k, type, colour)` poses car k's model of that type and colour and
 // answers whether it is drawn; a mesh the pool cannot bind is drawn with the model.

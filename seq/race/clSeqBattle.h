@@ -6,6 +6,7 @@
 #include "common/seq/clFiber.h"
 
 class clFiberManager;
+struct clLight;
 
 // The linked battle race: two to four cabinets, one player each, race one race on the
 // work space's course; the seats without a player are filled by up to two CPU rivals.
@@ -112,9 +113,11 @@ private:
     void hitReviseOtherCar();
     void trafficSight_();
 
-    void drawSeats_();
+    // The other players, the rivals and the traffic, each lit from `light` (the other
+    // vehicles' light) by the head-light beam it is in.
+    void drawSeats_(const clLight& light);
     void drawEffects_(uint32_t mask);
-    void drawOtherCar();
+    void drawOtherCar(const clLight& light);
 
     std::unique_ptr<stPimpl> m_pimpl;
 

@@ -17,9 +17,8 @@ constexpr int TRAFFIC_EFFECTS = 20;
 }  // namespace
 
 // The other players' bikes and the rivals, each at the display scale of its bike type
-// seen from the own bike's eye; the bikes lit by the head-light beam they are in. One not
-// displayed casts no shadow either.
-void clSeqBattle::drawSeats_()
+// seen from the own bike's eye. One not displayed casts no shadow either.
+void clSeqBattle::drawSeats_(const clLight& light)
 {
     stPimpl& p = *m_pimpl;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
@@ -29,19 +28,18 @@ void clSeqBattle::drawSeats_()
         }
         s.effector->m_draw = s.displayed;
         s.shadow->m_enable = s.displayed;
-        float headLightRate = 0.0f;
-        s.effector->checkHeadLightArea(&headLightRate);
+        LightInBeam(*s.effector, light);
         if (!s.displayed) {
             continue;
         }
         ScaleAxes(s.model->m_matrix, nsSeqUtil::GetEnemyScale(s.bikeType, s.model->m_matrix, p.cameraPos));
-        DrawLitBike(*s.model, *s.bike, headLightRate);
+        DrawFadedBike(*s.model, *s.bike);
     }
     for (int i = 0; i < p.rivalCount(); ++i) {
         stPimpl::stRival& r = p.rivals[static_cast<std::size_t>(i)];
         r.effector->m_draw = r.displayed;
         r.shadow->m_enable = r.displayed;
-        r.effector->checkHeadLightArea(nullptr);
+        LightInBeam(*r.effector, light);
         if (!r.displayed) {
             continue;
         }
@@ -54,7 +52,7 @@ void clSeqBattle::drawSeats_()
 // The traffic cars through the model pool, their hubs following the model they are drawn
 // with, and so their shadows; a car without type or colour is not drawn and shows no
 // effects and no shadow.
-void clSeqBattle::drawOtherCar()
+void clSeqBattle::drawOtherCar(const clLight& light)
 {
     stPimpl& p = *m_pimpl;
     DrawTrafficPool(
@@ -65,7 +63,7 @@ void clSeqBattle::drawOtherCar()
             }
             clBikeModel& model = *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
             model.m_matrix = DrawScaled(t.car->getPostureMatrix());
-            FollowTrafficModel(*t.effector, model, type, t.displayed);
+            FollowTrafficModel(*t.effector, model, type, t.displayed, light);
             ShowTrafficShadow(*t.shadow, model, type, t.displayed);
             return t.displayed;
         });
@@ -114,16 +112,18 @@ void clSeqBattle::draw()
     p.player->getLookAt(&eye, &gaze, &up);
     p.cameraPos = {eye.x, eye.y, eye.z};
     SetupGroup(LIGHT_GROUP_1);
-    drawSeats_();
-    drawOtherCar();
+    DrawOtherVehicles(p.model->m_matrix, [this](const clLight& light) {
+        drawSeats_(light);
+        drawOtherCar(light);
+    });
     if (!p.bareLightMode) {
         ScreenBlurAndDash();
     }
     // Drawn in every view: in the rider's view the model itself shows nothing.
-    float headLightRate = 0.0f;
-    p.seat(p.own).effector->checkHeadLightArea(&headLightRate);
-    DrawLitBike(*p.model, *p.player, headLightRate);
-    nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
+    InBeamLight(*p.seat(p.own).effector, &p.model->m_matrix, [&p] {
+        DrawFadedBike(*p.model, *p.player);
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_PLAYER);
+    });
     FinishPicture(p, [this](uint32_t mask) { drawEffects_(mask); });
     nsSceneDraw::PopScene();
 }

@@ -18,12 +18,12 @@ constexpr int TRAFFIC_EFFECTS = 20;
 
 // The traffic cars grouped by car type and colour, so that each pooled car mesh is
 // bound once; a mesh the pool cannot bind is drawn with the car's bike model.
-void clSeqRaceSingleThread::drawOtherCar()
+void clSeqRaceSingleThread::drawOtherCar(const clLight& light)
 {
     stPimpl& p = *m_pimpl;
     DrawTrafficPool(*p.trafficPool, p.trafficModels, p.trafficCount(), [&](int k, int type, int colour) {
         const clOtherCar& car = *p.traffic[static_cast<std::size_t>(k)].car;
-        return car.getType() == type && car.getColor() == colour && drawOtherCarModel(k);
+        return car.getType() == type && car.getColor() == colour && drawOtherCarModel(k, light);
     });
     for (const stPimpl::stOtherCar& t : p.traffic) {
         if (!t.placed()) {
@@ -35,7 +35,7 @@ void clSeqRaceSingleThread::drawOtherCar()
 
 // Poses the car's model; false when it is not to be drawn (giving way, or outside the
 // displayed road sectors).
-bool clSeqRaceSingleThread::drawOtherCarModel(int slot)
+bool clSeqRaceSingleThread::drawOtherCarModel(int slot, const clLight& light)
 {
     stPimpl& p = *m_pimpl;
     const stPimpl::stOtherCar& t = p.traffic[static_cast<std::size_t>(slot)];
@@ -52,12 +52,12 @@ bool clSeqRaceSingleThread::drawOtherCarModel(int slot)
     }
     clBikeModel& model = *p.trafficModels[static_cast<std::size_t>(type * stPimpl::TRAFFIC_COLORS + colour)];
     model.m_matrix = DrawScaled(t.car->getPostureMatrix());
-    FollowTrafficModel(*t.effector, model, type, t.displayed);
+    FollowTrafficModel(*t.effector, model, type, t.displayed, light);
     ShowTrafficShadow(*t.shadow, model, type, t.displayed);
     return t.displayed;
 }
 
-void clSeqRaceSingleThread::drawRivals_()
+void clSeqRaceSingleThread::drawRivals_(const clLight& light)
 {
     stPimpl& p = *m_pimpl;
     const clWorkSpace& work = *clWorkSpace::getInstance();
@@ -68,7 +68,7 @@ void clSeqRaceSingleThread::drawRivals_()
         const bool visible = r.displayed && r.enemy->canDraw();
         r.effector->m_draw = visible;
         r.shadow->m_enable = visible;
-        r.effector->checkHeadLightArea(nullptr);
+        LightInBeam(*r.effector, light);
         if (!visible) {
             continue;
         }
@@ -139,8 +139,10 @@ void clSeqRaceSingleThread::draw()
         p.demoCamera->getPos(&p.cameraPos, &gaze);
     }
     SetupGroup(LIGHT_GROUP_1);
-    drawRivals_();
-    drawOtherCar();
+    DrawOtherVehicles(p.model->m_matrix, [this](const clLight& light) {
+        drawRivals_(light);
+        drawOtherCar(light);
+    });
     ScreenBlurAndDash();
     DrawLitPlayer(p, *p.effector);
     FinishPicture(p, [this](uint32_t mask) { drawEffects_(mask); });

@@ -7,6 +7,7 @@
 
 class clEnemy;
 class clFiberManager;
+struct clLight;
 struct stConsoleUpdateParam;
 struct stPlayTaking;
 struct stRecordedPlay;
@@ -134,10 +135,12 @@ private:
     void rivalTraffic_(clEnemy& rival);
     void trafficTraffic_();
 
-    void drawRivals_();
+    // The rivals and the traffic, each lit from `light` (the other vehicles' light) by
+    // the head-light beam it is in.
+    void drawRivals_(const clLight& light);
     void drawEffects_(uint32_t mask);
-    void drawOtherCar();
-    bool drawOtherCarModel(int slot);
+    void drawOtherCar(const clLight& light);
+    bool drawOtherCarModel(int slot, const clLight& light);
 
     std::unique_ptr<stPimpl> m_pimpl;
 

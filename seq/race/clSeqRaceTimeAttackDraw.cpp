@@ -40,8 +40,11 @@ void clSeqRaceTimeAttackThread::draw()
     DrawCourseOpaque(p);
     SetupGroup(LIGHT_GROUP_1);
     ScreenBlurAndDash();
-    DrawLitPlayer(p, *p.effector);
-    drawGhost();
+    // The ghosts are drawn in the player's light too; it has no light of its own here.
+    InBeamLight(*p.effector, nullptr, [this, &p] {
+        DrawPlayer(p);
+        drawGhost();
+    });
     FinishPicture(p, [this](uint32_t mask) { drawEffects_(mask); });
     nsSceneDraw::PopScene();
 }

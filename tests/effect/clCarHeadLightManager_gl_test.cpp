@@ -168,10 +168,7 @@ TEST_F(CarHeadLightGLTest, AHeadLightLightsTheRoadAheadOnlyAndTheFlipFollowsTheS
         writeRate(c.rate);
         clEffectManager effects(HIGHWAY, true);
         clCarHeadLightManager& manager = *effects.m_head_lights;
-        std::unique_ptr<clCarHeadLight> light(manager.createLight(true, 1));
-        light->m_pose = GroundPose(ROAD_X, ROAD_Z, 180.0f);
-        light->m_pose.m[13] = 1.0f;
-        light->update();
+        const std::unique_ptr<clCarHeadLight> light = headLightAt(manager, ROAD_X, ROAD_Z);
         clearPicture(0.25f);
         clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();
         lookFrom(ROAD_X, 30.0f, ROAD_Z + 40.0f, 25.0f);
@@ -183,9 +180,13 @@ TEST_F(CarHeadLightGLTest, AHeadLightLightsTheRoadAheadOnlyAndTheFlipFollowsTheS
             frame[1] = patch(map, ROAD_X + 25.0f, ROAD_Z - 10.0f);
             frame[2] = patch(map, ROAD_X, ROAD_Z + 20.0f);
         }
-        EXPECT_GT(frames[0][0][1], 100.0) << "ahead of the lamp " << c.rate;
-        EXPECT_LT(frames[0][1][1], 2.0) << "beside it";
-        EXPECT_LT(frames[0][2][1], 2.0) << "behind it";
+        // The light in the colour, the road's coverage in the alpha.
+        EXPECT_GT(frames[0][0][0], 20.0) << "ahead of the lamp " << c.rate;
+        EXPECT_LT(frames[0][1][0], 2.0) << "beside it";
+        EXPECT_LT(frames[0][2][0], 2.0) << "behind it";
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(frames[0][k][1], 255.0) << "patch " << k;
+        }
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(frames[0][k], frames[1][k]) << "the same frame twice, patch " << k;
         }
@@ -208,6 +209,36 @@ TEST_F(CarHeadLightGLTest, AHeadLightLightsTheRoadAheadOnlyAndTheFlipFollowsTheS
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
+// The picture is half-float: the flip adds the beam to the picture as it is, however
+// bright, where an 8-bit copy would cut it down to 1 inside the beam.
+TEST_F(CarHeadLightGLTest, InsideABeamTheFlipKeepsThePicturesBrightnessAboveOne)
+{
+    constexpr float BRIGHT = 3.0f;
+    writeFlatRoad();
+    writeRate("0.8");
+    clEffectManager effects(HIGHWAY, true);
+    clCarHeadLightManager& manager = *effects.m_head_lights;
+    const std::unique_ptr<clCarHeadLight> light = headLightAt(manager, ROAD_X, ROAD_Z);
+    clearPicture(BRIGHT);
+    lookFrom(ROAD_X, 30.0f, ROAD_Z + 40.0f, 25.0f);
+    effects.drawMap2ndPass();
+    clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();
+    sequence.bind();
+    manager.flipScreen(effects.m_map_target.get());
+    const auto red = [&](float x, float z) {
+        const std::array<int, 2> at = onScreen(x, 0.0f, z, sequence.getWidth(), sequence.getHeight());
+        float rgb[3] = {};
+        glReadPixels(at[0], sequence.getHeight() - 1 - at[1], 1, 1, GL_RGB, GL_FLOAT, rgb);
+        return rgb[0];
+    };
+    const float lit = red(ROAD_X, ROAD_Z - 40.0f);
+    const float beside = red(ROAD_X + 25.0f, ROAD_Z - 10.0f);
+    sequence.unbind();
+    EXPECT_EQ(beside, BRIGHT);
+    EXPECT_GT(lit, BRIGHT);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 
 namespace {
@@ -225,6 +256,7 @@ TEST_F(CarHeadLightGLTest, TheLightingSetUpRaisesTheDiffuseByHalfTheRateAndLoads
     const bool groupSwitch = lights.m_group_switch[LIGHT_GROUP_1];
     const bool lightSwitch = lights.m_light_switch[LIGHT_GROUP_1][LIGHT_0];
     const clLight record = lights.m_light[LIGHT_GROUP_1][LIGHT_0];
+    const clLight nextRow = lights.m_light[LIGHT_GROUP_2][LIGHT_0];
     glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT);
     glpackMatrixMode(GL_MODELVIEW);
     glpackLoadIdentity();
@@ -250,8 +282,13 @@ TEST_F(CarHeadLightGLTest, TheLightingSetUpRaisesTheDiffuseByHalfTheRateAndLoads
         base.diffuse[0] = 0.9f;
         manager.setupLighting(LIGHT_MAX, base, 1.0f);
         EXPECT_NEAR(lights.m_light[LIGHT_GROUP_1][LIGHT_0].diffuse[0], 0.5f, 1e-6f) << "light 8 is no light";
+        // Nor is it the light after the row: the next group's first light stays.
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(lights.m_light[LIGHT_GROUP_2][LIGHT_0].diffuse[c], nextRow.diffuse[c]) << c;
+        }
     }
     lights.m_light[LIGHT_GROUP_1][LIGHT_0] = record;
+    lights.m_light[LIGHT_GROUP_2][LIGHT_0] = nextRow;
     lights.m_light_switch[LIGHT_GROUP_1][LIGHT_0] = lightSwitch;
     lights.m_group_switch[LIGHT_GROUP_1] = groupSwitch;
     lights.selectGroup(group);

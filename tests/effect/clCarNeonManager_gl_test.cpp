@@ -35,11 +35,7 @@ TEST_F(CarNeonManagerGLTest, ALitSlotAddsItsColourUnderTheBikeOnlyAndAnUnlitOneN
     clEffectManager effects(HIGHWAY, true);
     clBikeModel bike;
     bike.m_matrix = GroundPose(ROAD_X, ROAD_Z - 40.0f, 0.0f);
-    stCarEffectorParam param;
-    param.model = &bike;
-    param.owner = stCarEffectorParam::OWNER_PLAYER;
-    param.bikeType = 2;
-    param.color = 1;
+    const stCarEffectorParam param = neonScooter(bike);
     clCarNeon neon(param);
     ASSERT_EQ(neon.getSlot(), 0);
     clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();

@@ -23,6 +23,7 @@
 #include "effect/clTireLineDrawManager.h"
 #include "race/CarData.h"
 #include "race/clBikeModel.h"
+#include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/effect/DriftModelWriter.h"
@@ -214,6 +215,37 @@ TEST_F(DriftTest, TheFlameShowsThirtyFramesAndTheTrailFadesOverFifteenOnceTheBoo
     }
     EXPECT_EQ(fading + 1, 15);
     EXPECT_GT(d.getFireRoad()->getLive(), 0);
+}
+
+// Each flame laid loses a share of its first alpha a frame: the player's trail burns
+// out fastest, a rival's or a ghost's slowest, and faster again in light mode.
+TEST_F(DriftTest, EachFlameFadesByTheShareOfItsOwnerAndTheLightMode)
+{
+    struct stCase {
+        int owner;
+        int lightMode;
+        float share;
+    };
+    const stCase cases[] = {{stCarEffectorParam::OWNER_PLAYER, 0, 0.16f},
+                            {stCarEffectorParam::OWNER_RIVAL, 0, 0.05f},
+                            {stCarEffectorParam::OWNER_GHOST, 0, 0.05f},
+                            {stCarEffectorParam::OWNER_RIVAL, 1, 0.1f}};
+    for (const stCase& c : cases) {
+        const ConfigSwitch lightMode("LIGHT_MODE", c.lightMode);
+        m_param.model = &m_bike;
+        m_param.owner = c.owner;
+        clDrift::clFireRoad trail(&m_param, m_bike.m_bike_object->getNamedNode2("pg_rtire"));
+        trail.start({1.0f, 0.5f, 0.0f});
+        trail.update();
+        ASSERT_GT(trail.getLive(), 0) << c.owner;
+        for (const clDrift::stParticle& p : trail.getParticles()) {
+            if (p.state >= 0) {
+                // One frame on: alpha = first × (1 − share), speed = −first × share.
+                EXPECT_NEAR(-p.alphaSpeed / (p.alpha - p.alphaSpeed), c.share, 1e-5f)
+                    << c.owner << " light mode " << c.lightMode;
+            }
+        }
+    }
 }
 
 TEST_F(DriftTest, TheBackFireCurvesLastTwelveEightAndSixFrames)

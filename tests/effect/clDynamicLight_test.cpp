@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "common/model/MDLTransform.h"
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/effect/EffectTreeWriter.h"
+
 namespace {
 
 using stData = clDynamicLight::stData;
@@ -61,6 +65,44 @@ TEST(DynamicLight, AnEnteringPointFadesInOverSixUpdatesAndALeavingOneFadesOut)
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(!lights.isActiveAlphaLight(i) || lights.isDefaultAlphaLight(i)) << i;
         EXPECT_EQ(lights.getAlphaLight(i, nullptr).r, 0.0f) << i;
+    }
+}
+
+// A lamp under a turned parent is turned by the negated stored angles, about X, then Y,
+// then Z nearest the lamp: about Z the x axis goes to (cos a, −sin a, 0).
+TEST(DynamicLight, ALampUnderATurnedParentIsTurnedByTheNegatedAngles)
+{
+    constexpr float QUARTER = 1.5707964f;
+    struct stCase {
+        std::array<float, 3> rotate;
+        std::array<float, 3> translate;
+        float scale;
+        std::array<float, 3> lamp;
+        std::array<float, 3> expected;
+    };
+    const stCase cases[] = {
+        {{0.0f, 0.0f, QUARTER}, {0.0f, 0.0f, 0.0f}, 1.0f, {10.0f, 0.0f, 0.0f}, {0.0f, -10.0f, 0.0f}},
+        {{QUARTER, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 1.0f, {0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, -10.0f}},
+        {{0.0f, QUARTER, 0.0f}, {0.0f, 0.0f, 0.0f}, 1.0f, {0.0f, 0.0f, 10.0f}, {-10.0f, 0.0f, 0.0f}},
+        {{QUARTER, 0.0f, QUARTER}, {0.0f, 0.0f, 0.0f}, 1.0f, {10.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f}},
+        {{0.0f, 0.0f, QUARTER}, {100.0f, 5.0f, 0.0f}, 2.0f, {10.0f, 0.0f, 0.0f}, {100.0f, -15.0f, 0.0f}},
+    };
+    TempWorkDir work;
+    for (const stCase& c : cases) {
+        MDLTransform parent;
+        parent.rotate = c.rotate;
+        parent.translate = c.translate;
+        parent.scale = {c.scale, c.scale, c.scale};
+        WriteLightPoints(work.path(), 0, parent, {c.lamp});
+        const clDynamicLight lights(clEffCourseType(0));
+        ASSERT_EQ(lights.getPointCount(), 1);
+        const stData point = lights.getDataFromIndex(0);
+        const float got[3] = {point.x, point.y, point.z};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(got[k], c.expected[static_cast<std::size_t>(k)], 1e-4f)
+                << "axis " << k << " of the lamp turned by " << c.rotate[0] << ", " << c.rotate[1] << ", "
+                << c.rotate[2];
+        }
     }
 }
 

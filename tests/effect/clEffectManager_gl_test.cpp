@@ -23,6 +23,7 @@
 #include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/effect/FakeEffectManagers.h"
+#include "tests/support/race/RaceConfigScriptWriter.h"
 
 namespace {
 
@@ -374,6 +375,73 @@ TEST_F(EffectManagerTest, WithoutFogThePictureGainsBothLampTrailsAndTheBrakeTrai
     }
     glDeleteTextures(3, textures);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The fog by each point's distance from the eye: nothing to see close by, rising with
+// the distance, whole at the course's road clip (or, without one, at the default range)
+// and beyond, the sky included. The picture is black; each band of the screen holds a
+// wall at one distance.
+TEST_F(EffectManagerTest, TheFogRisesWithTheDistanceFromTheEyeAndIsWholeAtTheCoursesRange)
+{
+    writeEffectScript("function IsFogUse(c) return 1 end\nfunction GetFogColor(c, i) return 0.5 end");
+    struct stCase {
+        float roadClip;
+        float range;
+    };
+    for (const stCase& c : {stCase{4000.0f, 4000.0f}, stCase{0.0f, clFog::DEFAULT_RANGE}}) {
+        stRaceConfigFixture config;
+        config.mapClip[HIGHWAY] = c.roadClip;
+        WriteRaceConfigScript(".", config);
+        clEffectManager effects(HIGHWAY, false);
+        EXPECT_EQ(effects.m_fog->getRange(), c.range);
+        effects.m_light_tails.reset();
+        effects.m_brake_tails.reset();
+        // The walls, nearest first; the last band is left to the sky.
+        const std::vector<float> distances = {40.0f, 0.25f * c.range, 0.5f * c.range, c.range, 2.0f * c.range};
+        const int bands = static_cast<int>(distances.size()) + 1;
+        const int width = 1360 / bands;
+        m_view = std::make_unique<clMMVIEW>(0, 0, 1360, 768, 45.0f, 1.0f, 80000.0f);
+        m_view->setupView();
+        glpackMatrixMode(GL_MODELVIEW);
+        glpackLoadIdentity();
+        clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();
+        sequence.bind();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_DEPTH_TEST);
+        glpackDepthFunc(GL_LESS);
+        glEnable(GL_SCISSOR_TEST);
+        GLSetRenderMatrix();
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        for (std::size_t i = 0; i < distances.size(); ++i) {
+            const float d = distances[i];
+            glScissor(static_cast<GLint>(i) * width, 0, width, 768);
+            glBegin(GL_QUADS);
+            glVertex3f(-2.0f * d, -2.0f * d, -d);
+            glVertex3f(2.0f * d, -2.0f * d, -d);
+            glVertex3f(2.0f * d, 2.0f * d, -d);
+            glVertex3f(-2.0f * d, 2.0f * d, -d);
+            glEnd();
+        }
+        glDisable(GL_SCISSOR_TEST);
+        effects.draw();
+        std::vector<int> fog;
+        for (int band = 0; band < bands; ++band) {
+            unsigned char pixel[3] = {};
+            glReadPixels(band * width + width / 2, 384, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+            fog.push_back(pixel[0]);
+        }
+        sequence.unbind();
+        EXPECT_LE(fog[0], 2) << "4 m from the eye, range " << c.range;
+        EXPECT_LT(fog[1], fog[2]) << c.range;
+        EXPECT_LT(fog[2], fog[3]) << c.range;
+        for (int band = 3; band < bands; ++band) {
+            EXPECT_NEAR(fog[static_cast<std::size_t>(band)], 128, 2) << "band " << band << ", range " << c.range;
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.range;
+    }
 }
 
 TEST_F(EffectManagerTest, TheFogIsOnForAnyNonZeroAnswerAndTakesItsColourPerCourse)

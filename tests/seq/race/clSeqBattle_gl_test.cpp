@@ -46,6 +46,7 @@
 #include "tests/support/seq/RaceDrawProbe.h"
 #include "tests/support/seq/ScreenHarness.h"
 #include "tests/support/seq/SeqBattleProbe.h"
+#include "tests/support/seq/VehicleLights.h"
 
 namespace {
 
@@ -1010,6 +1011,56 @@ TEST_F(SeqBattleTest, ARacingFrameIsDrawnAndCanBeKept)
     ASSERT_EQ(shown.width, 1360);
     EXPECT_GT(MeanLevel(ReadScreenRegion(0, 200, 1360, 300)), 10.0);
     EXPECT_TRUE(KeepShot(shown, "battle_race.png"));
+}
+
+// Each vehicle is drawn in a light of its own: the rivals and the traffic cars in the
+// grey light over the own bike, raised by their fade into a head light's beam, the own
+// bike in the bike light or, inside a beam, in its own light over it. A beam planted
+// behind the own bike lights it and whatever races ahead of it.
+TEST_F(SeqBattleTest, EachVehicleIsDrawnInALightOfItsOwnRaisedInsideABeam)
+{
+    constexpr int DRAWN = 30;
+    FakeBattle& battle = start(0, {0, 2}, 0);
+    battle.seat(2).setScene(clSeqBattle::SCENE_WAIT);
+    m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
+    m_harness->input().setAccel(1.0f);
+    std::unique_ptr<clPlantedBeam> beam;
+    RaceDrawProbe probe;
+    stLightTally rivals, cars, own;
+    probe.setHook([&](const std::string& word) {
+        const nsSystem::nsMath::clMatrix44f& at = m_probe->ownModelMatrix();
+        if (word.rfind("rival ", 0) == 0) {
+            const float rate = m_probe->rivalHeadLightRate(std::stoi(word.substr(6)));
+            rivals.count(DrawnInOtherVehiclesLight(at, rate), rate);
+        } else if (word.rfind("car ", 0) == 0) {
+            cars.count(DrawnInOtherVehiclesLight(at, -1.0f), DrawnLightLevel() - 0.5f);
+        } else if (word == "player") {
+            const float rate = m_probe->ownHeadLightRate();
+            own.count(DrawnInPlayerLight(at, rate), rate);
+        }
+    });
+    int drawn = 0;
+    race([&](int) {
+        if (!m_harness->work().isStart()) {
+            return false;
+        }
+        if (!beam) {
+            beam = std::make_unique<clPlantedBeam>();
+            m_harness->setDrawEvery(1);
+        } else {
+            ++drawn;
+        }
+        beam->aimAt(m_probe->ownModelMatrix(), 30.0f);
+        return drawn == DRAWN;
+    });
+    EXPECT_GT(rivals.drawn, 0);
+    EXPECT_EQ(rivals.inTheirLight, rivals.drawn);
+    EXPECT_GT(rivals.inBeam, 0);
+    EXPECT_GT(cars.drawn, 0);
+    EXPECT_EQ(cars.inTheirLight, cars.drawn);
+    EXPECT_EQ(own.drawn, DRAWN);
+    EXPECT_EQ(own.inTheirLight, DRAWN);
+    EXPECT_EQ(own.inBeam, DRAWN);
 }
 
 // The HUD ends a race in battle mode with the battle's part: the final position of the

@@ -53,6 +53,7 @@
 #include "tests/support/seq/RaceDrawProbe.h"
 #include "tests/support/seq/ScreenHarness.h"
 #include "tests/support/seq/SeqRaceSingleProbe.h"
+#include "tests/support/seq/VehicleLights.h"
 
 namespace {
 
@@ -863,6 +864,57 @@ TEST_F(SeqRaceSingleTest, EveryDrawnFrameFollowsTheDrawOrder)
     EXPECT_GT(seatFrames, 0);
     EXPECT_GT(crashFrames, 0);
     EXPECT_GT(goalFrames, 0);
+}
+
+// Each vehicle is drawn in a light of its own: the rivals and the traffic cars in the
+// grey light over the player's bike, raised by their fade into a head light's beam, the
+// player in the bike light or, inside a beam, in its own light over it. A beam planted
+// behind the player lights it and whatever races ahead of it.
+TEST_F(SeqRaceSingleTest, EachVehicleIsDrawnInALightOfItsOwnRaisedInsideABeam)
+{
+    constexpr int DRAWN = 30;
+    ScreenHarness& h = start(5);
+    m_fiber = seqRaceSingle(h.manager());
+    ASSERT_NE(m_fiber, nullptr);
+    h.frame();
+    clSeqRaceSingleProbe single(*m_fiber);
+    for (int frame = 0; frame < FRAME_LIMIT && !h.work().isStart(); ++frame) {
+        m_rider.ride(h.input());
+        h.frame();
+    }
+    ASSERT_TRUE(h.work().isStart());
+    clPlantedBeam beam;
+    RaceDrawProbe probe;
+    stLightTally rivals, cars, player;
+    probe.setHook([&](const std::string& word) {
+        const nsSystem::nsMath::clMatrix44f& at = single.playerModel().m_matrix;
+        if (word.rfind("rival ", 0) == 0) {
+            const float rate = single.rivalEffector(std::stoi(word.substr(6))).getHeadLightRate();
+            rivals.count(DrawnInOtherVehiclesLight(at, rate), rate);
+        } else if (word.rfind("car ", 0) == 0) {
+            cars.count(DrawnInOtherVehiclesLight(at, -1.0f), DrawnLightLevel() - 0.5f);
+        } else if (word == "player") {
+            const float rate = single.playerEffector().getHeadLightRate();
+            player.count(DrawnInPlayerLight(at, rate), rate);
+        }
+    });
+    h.setDrawEvery(1);
+    for (int frame = 0; frame < DRAWN; ++frame) {
+        beam.aimAt(single.playerModel().m_matrix, 30.0f);
+        m_rider.ride(h.input());
+        h.frame();
+    }
+    EXPECT_GT(rivals.drawn, 0);
+    EXPECT_EQ(rivals.inTheirLight, rivals.drawn);
+    EXPECT_GT(rivals.inBeam, 0);
+    EXPECT_GT(cars.drawn, 0);
+    EXPECT_EQ(cars.inTheirLight, cars.drawn);
+    EXPECT_GT(cars.inBeam, 0);
+    EXPECT_EQ(player.drawn, DRAWN);
+    EXPECT_EQ(player.inTheirLight, DRAWN);
+    EXPECT_EQ(player.inBeam, DRAWN);
+    h.manager().killAll();
+    h.frames(2);
 }
 
 // "LIGHT_MODE" drops the burst after the blur copy and the glow after the speed lines;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -53,6 +54,7 @@
 #include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/RaceDrawProbe.h"
 #include "tests/support/seq/ScreenHarness.h"
+#include "tests/support/seq/VehicleLights.h"
 
 namespace {
 
@@ -665,6 +667,54 @@ TEST_F(SeqRaceTimeAttackTest, EachDrawnFrameSetsItsViewsAndDrawsTheScenePlayerAn
         -1);
     EXPECT_EQ(framesOf("music 5 0").size(), 1u);
     EXPECT_TRUE(framesOf("music 9 0").empty());
+}
+
+// The ghosts are drawn in the light the player's bike is drawn in: inside a head light's
+// beam (one planted behind the player from the first drawn frame on) that light is
+// raised by the player's fade, for the ghosts as for the bike: by half a tenth more in
+// each drawn frame, up to a half.
+TEST_F(SeqRaceTimeAttackTest, TheGhostsAreDrawnInThePlayersLightAlsoInsideABeam)
+{
+    constexpr int DRAWN = 15;
+    stGhostFixture straight;
+    straight.keys = {stKeyData{0, 0.0f, 1.0f, 0.0f, 0, 0, 0}};
+    WriteSavedGhost(root(), BestGhostNames[0], straight);
+    ScreenHarness& h = *m_harness;
+    h.setRasterised(false);
+    h.work().setUseGhost(true);
+    RaceDrawProbe probe;
+    // Each drawn frame's light of the first ghost drawn.
+    std::vector<float> ghostLight;
+    probe.setHook([&](const std::string& word) {
+        if (word == "ghost pass") {
+            ghostLight.push_back(-1.0f);
+        } else if (word.size() > 6 && word.rfind("ghost ", 0) == 0 && std::isdigit(word[6]) != 0 &&
+                   ghostLight.back() < 0.0f) {
+            ghostLight.back() = DrawnLightLevel();
+        }
+    });
+    std::unique_ptr<clPlantedBeam> beam;
+    int drawn = 0;
+    race(seqRaceTimeAttack, [&](int, const clSeqRaceTimeAttackThread* ta) {
+        if (ta == nullptr || drawn == DRAWN || !h.work().isStart() || !ta->isGhostVisible(0)) {
+            return;
+        }
+        if (!beam) {
+            beam = std::make_unique<clPlantedBeam>();
+            h.setDrawEvery(1);
+        } else if (++drawn == DRAWN) {
+            h.manager().killAll();
+            return;
+        }
+        beam->aimAt(nsSystem::nsMath::clMatrix44f::from(ta->getPlayerMatrix()), 30.0f);
+    });
+    ASSERT_EQ(ghostLight.size(), static_cast<std::size_t>(DRAWN));
+    ASSERT_GE(ghostLight.front(), 0.0f) << "a ghost is drawn";
+    // The course's light points leave the bike light as it is along the way.
+    for (int n = 1; n < DRAWN; ++n) {
+        const float raised = 0.5f * 0.1f * static_cast<float>(std::min(n + 1, 10) - 1);
+        EXPECT_NEAR(ghostLight[static_cast<std::size_t>(n)] - ghostLight.front(), raised, 1e-5f) << n;
+    }
 }
 
 // A sequence that only waits, to fill the slots.

@@ -23,25 +23,42 @@ ModelDesc RoadSectorModel(int course)
     return model;
 }
 
-// Four named lamps in a row along x through (x, z), under one parent.
-ModelDesc LightPointModel(float x, float z)
+// Named lamps at `lamps` under one parent node placed by `parent`.
+ModelDesc LightPointModel(const MDLTransform& parent, const std::vector<std::array<float, 3>>& lamps)
 {
     ModelDesc model = QuadModel();
-    ModelNodeDesc parent;
-    parent.id = "lights";
+    ModelNodeDesc top;
+    top.id = "lights";
+    top.transform = parent;
     model.namedNodes.clear();
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < lamps.size(); ++i) {
         ModelNodeDesc lamp;
         lamp.id = "lamp" + std::to_string(i);
-        lamp.transform.translate = {x + LAMP_SPACING * static_cast<float>(i - 2), LAMP_HEIGHT, z};
-        parent.children.push_back(lamp);
+        lamp.transform.translate = lamps[i];
+        top.children.push_back(lamp);
         model.namedNodes.push_back({"light." + lamp.id, lamp.id});
     }
-    model.topNodes = {parent};
+    model.topNodes = {top};
     return model;
 }
 
+// Four lamps in a row along x through (x, z).
+std::vector<std::array<float, 3>> LampsAlong(float x, float z)
+{
+    std::vector<std::array<float, 3>> lamps;
+    for (int i = 0; i < 4; ++i) {
+        lamps.push_back({x + LAMP_SPACING * static_cast<float>(i - 2), LAMP_HEIGHT, z});
+    }
+    return lamps;
+}
+
 }  // namespace
+
+void WriteLightPoints(const std::filesystem::path& root, int course, const MDLTransform& parent,
+                      const std::vector<std::array<float, 3>>& lamps)
+{
+    WriteModelFile(root, clDynamicLight::LightFile[course], LightPointModel(parent, lamps));
+}
 
 void WriteEffectTree(const std::filesystem::path& root)
 {
@@ -52,7 +69,7 @@ void WriteEffectTree(const std::filesystem::path& root)
             WriteModelFile(root, sectors.sectors[i].model, road);
         }
         const stTreeStart start = TreeCourseStarts(course)[0];
-        WriteModelFile(root, clDynamicLight::LightFile[course], LightPointModel(start.x, start.z));
+        WriteLightPoints(root, course, MDLTransform{}, LampsAlong(start.x, start.z));
     }
     WriteDataFile(root.string(), clFog::SCRIPT,
                   "function IsFogUse(course) if course == " + std::to_string(FOG_TREE_COURSE) +
@@ -84,5 +101,5 @@ void WriteFlatCourseAt(const std::filesystem::path& root, int course, float x, f
     for (int i = 0; i < sectors.count; ++i) {
         WriteModelFile(root, sectors.sectors[i].model, road);
     }
-    WriteModelFile(root, clDynamicLight::LightFile[course], LightPointModel(x, z));
+    WriteLightPoints(root, course, MDLTransform{}, LampsAlong(x, z));
 }

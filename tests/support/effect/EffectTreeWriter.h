@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
+#include <vector>
+
+#include "common/model/MDLTransform.h"
 
 #include "tests/support/common/ModelFileWriter.h"
 
@@ -19,3 +23,8 @@ ModelDesc FlatRoadModel(float x, float z, float half);
 // it wherever the camera stands, and the course's four lamps in a row through (x, z) in
 // place of the tree's.
 void WriteFlatCourseAt(const std::filesystem::path& root, int course, float x, float z, float half);
+
+// The light-point file of `course` under `root`: a named lamp at each of `lamps` under
+// one parent node with the transform `parent` (scaled, turned and moved).
+void WriteLightPoints(const std::filesystem::path& root, int course, const MDLTransform& parent,
+                      const std::vector<std::array<float, 3>>& lamps);

@@ -1,12 +1,21 @@
 #include "tests/support/effect/FlatRoadScene.h"
 
+#include <cstdint>
+#include <string>
+
 #include "common/draw/clConsole.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/fbo.h"
 #include "common/math/clMatrix44f.h"
+#include "effect/clCarHeadLight.h"
+#include "effect/clCarHeadLightManager.h"
+#include "effect/clEffectManager.h"
+#include "effect/stCarEffectorParam.h"
 #include "race/clEffCourseType.h"
+#include "tests/support/common/DdsWriter.h"
 #include "tests/support/common/ModelFileWriter.h"
 #include "tests/support/effect/EffectTreeWriter.h"
+#include "tests/support/effect/GroundPose.h"
 
 using nsSystem::nsMath::clMatrix44f;
 
@@ -25,9 +34,37 @@ void FlatRoadScene::TearDown()
     DrawTestScene::TearDown();
 }
 
-void FlatRoadScene::writeFlatRoad()
+void FlatRoadScene::writeFlatRoad(enRoadMaterial material, bool inSector)
 {
-    WriteModelFile(".", clEffCourseType(HIGHWAY).getRoadModel(), FlatRoadModel(ROAD_X, ROAD_Z, ROAD_HALF));
+    const float x = inSector ? SECTOR_ROAD_X : ROAD_X;
+    const float z = inSector ? SECTOR_ROAD_Z : ROAD_Z;
+    ModelDesc model = FlatRoadModel(x, z, ROAD_HALF);
+    if (material != ROAD_UNTEXTURED) {
+        constexpr std::uint8_t GREY = 128;
+        const bool half = material == ROAD_TRANSLUCENT;
+        // A name of its own per cover: the texture table shares textures by name.
+        const std::string texture = half ? "flat_road_half.dds" : "flat_road.dds";
+        stDdsFixture grey;
+        grey.layout = enDdsLayout::RGBA8888;
+        grey.red = grey.green = grey.blue = GREY;
+        grey.alpha = half ? GREY : 255;
+        WriteDdsTexture(".", texture, grey);
+        model.textureNames = {texture};
+        ModelMaterialDesc& surface = model.materials[0];
+        surface.textures[0] = 0;
+        if (material == ROAD_CUT_OUT) {
+            surface.alphaTestEnable = 1;
+            surface.alphaFunc = GL_GREATER;
+            surface.alphaRef = 0.5f;
+        }
+        if (half) {
+            surface.flags = 0x1;  // translucent
+            surface.blendEnable = 1;
+        }
+    }
+    const char* name =
+        inSector ? clEffectManager::ModelParam[HIGHWAY].sectors[0].model : clEffCourseType(HIGHWAY).getRoadModel();
+    WriteModelFile(".", name, model);
 }
 
 void FlatRoadScene::lookFrom(float x, float height, float z, float pitch)
@@ -80,4 +117,23 @@ void FlatRoadScene::clearPicture(float level)
         sequence.swap();
     }
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+std::unique_ptr<clCarHeadLight> FlatRoadScene::headLightAt(clCarHeadLightManager& manager, float x, float z)
+{
+    std::unique_ptr<clCarHeadLight> light(manager.createLight(true, 1));
+    light->m_pose = GroundPose(x, z, 180.0f);
+    light->m_pose.m[13] = 1.0f;
+    light->update();
+    return light;
+}
+
+stCarEffectorParam FlatRoadScene::neonScooter(clBikeModel& bike)
+{
+    stCarEffectorParam param;
+    param.model = &bike;
+    param.owner = stCarEffectorParam::OWNER_PLAYER;
+    param.bikeType = 2;
+    param.color = 1;
+    return param;
 }

@@ -105,3 +105,18 @@ float clSeqBattleProbe::rivalTireScroll(int rival) const
 {
     return m_race.m_pimpl->rivals[static_cast<std::size_t>(rival)].model->getTireScroll();
 }
+
+const nsSystem::nsMath::clMatrix44f& clSeqBattleProbe::ownModelMatrix() const
+{
+    return m_race.m_pimpl->model->m_matrix;
+}
+
+float clSeqBattleProbe::ownHeadLightRate() const
+{
+    return m_race.m_pimpl->seat(m_race.m_pimpl->own).effector->getHeadLightRate();
+}
+
+float clSeqBattleProbe::rivalHeadLightRate(int rival) const
+{
+    return m_race.m_pimpl->rivals[static_cast<std::size_t>(rival)].effector->getHeadLightRate();
+}

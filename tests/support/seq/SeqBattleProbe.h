@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/math/clMatrix44f.h"
 #include "common/math/stVector3.h"
 
 class clCarEffector;
@@ -65,6 +66,11 @@ public:
     int rivalSector(int rival) const;
     int trafficSector(int k) const;
     float rivalTireScroll(int rival) const;
+    // The own bike's drawn model matrix, and the fade into a head light's beam of the own
+    // bike's hub and of rival r's.
+    const nsSystem::nsMath::clMatrix44f& ownModelMatrix() const;
+    float ownHeadLightRate() const;
+    float rivalHeadLightRate(int rival) const;
 
 private:
     clSeqBattle& m_race;

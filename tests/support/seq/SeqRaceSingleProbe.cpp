@@ -25,6 +25,7 @@ clCarEffector& clSeqRaceSingleProbe::rivalEffector(int i)
 {
     return *m_race.m_pimpl->rivals.at(static_cast<std::size_t>(i)).effector;
 }
+clCarEffector& clSeqRaceSingleProbe::playerEffector() { return *m_race.m_pimpl->effector; }
 int clSeqRaceSingleProbe::runner() const { return m_race.m_pimpl->runner; }
 int clSeqRaceSingleProbe::rivalRunner(int i) const
 {

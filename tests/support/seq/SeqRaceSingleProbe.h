@@ -30,6 +30,7 @@ public:
     clObstacle& obstacle(int i);
     clBikeModel& rivalModel(int i);
     clCarEffector& rivalEffector(int i);
+    clCarEffector& playerEffector();
     // The lap runners of the player and of rival i.
     int runner() const;
     int rivalRunner(int i) const;
