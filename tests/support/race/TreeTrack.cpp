@@ -13,9 +13,10 @@ namespace {
 // The straight runs of road are laid in pieces no longer than this.
 constexpr double STRAIGHT_PIECE = 200.0;
 // The tutorial's straight begins this far behind its start, so that in whole pieces up to
-// TREE_TUTORIAL_ROAD the start lies in the middle of one: off the edges two pieces share,
-// where a point may be rounded off both.
-constexpr double TUTORIAL_ROAD_BACK = TREE_LEAD_IN_REACH + STRAIGHT_PIECE / 2.0;
+// TREE_TUTORIAL_ROAD the start lies in the middle of the first: off the edges two pieces
+// share, where a point may be rounded off both. Its back corners, nearest the ring, then
+// stand 500 units or more off the ring's outer wall.
+constexpr double TUTORIAL_ROAD_BACK = STRAIGHT_PIECE / 2.0;
 
 // A closed edge: its corners in order, the last joined to the first.
 using tRoadEdge = std::vector<stPlanPoint>;

@@ -8,10 +8,10 @@
 // lead-in as wide along the loop's tangent at the goal line, from behind every start that
 // lies on it up to the goal line, where it runs into the ring. The tutorial's course has
 // a straight of its own, apart from the ring: TREE_TUTORIAL_HALF_WIDTH each side of the
-// tutorial's start heading (TUTORIAL_START), from half a piece more than
-// TREE_LEAD_IN_REACH behind the start to TREE_TUTORIAL_ROAD ahead of it. The course's
-// ground is that road and nothing else, and walls stand on all its edges, so that a rider
-// who misses a bend scrapes along a wall and never leaves the course.
+// tutorial's start heading (TUTORIAL_START), from half a piece behind the start to
+// TREE_TUTORIAL_ROAD ahead of it. The course's ground is that road and nothing else, and
+// walls stand on all its edges, so that a rider who misses a bend scrapes along a wall and
+// never leaves the course.
 
 // Half the course's goal line, which spans the road: a rider anywhere on the road at the
 // goal line crosses the line itself, and so counts its lap.
