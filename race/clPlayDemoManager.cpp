@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/file/FileUtil.h"
+#include "common/file/WholeFile.h"
 #include "common/util/ByteStream.h"
 #include "common/util/nsRand.h"
 #include "race/clGhostManager.h"
@@ -24,7 +25,6 @@ const std::array<const char*, clPlayDemoManager::DATA_NUM> clPlayDemoManager::co
 namespace {
 
 const char* const DataFolder = "data/playdemo/";
-const char* const TemporaryFile = "data/playdemo/playdemo.tmp";
 constexpr int NOTICE_FONT = FONT_20;
 constexpr float NOTICE_X = 20.0f;
 constexpr float NOTICE_Y = 648.0f;
@@ -238,8 +238,5 @@ void clPlayDemoManager::dataDump()
         return;
     }
     const std::string path = DataFolder + std::string("playdemo_") + clGhostManager::courseCode[course] + ".bin";
-    const std::string bytes = encode(m_write);
-    if (WriteWholeFile(TemporaryFile, bytes.data(), bytes.size(), true)) {
-        Rename(TemporaryFile, path);
-    }
+    WriteWholeFile(path, encode(m_write));
 }

@@ -90,8 +90,8 @@ public:
     // The recording notice at the lower left, and its text.
     void drawAnnounce();
     std::string getAnnounceText() const;
-    // Writes the record being recorded as the work space's course's record file, through
-    // a temporary file that then takes its name. Nothing for a course outside 0..4.
+    // Writes the record being recorded as the work space's course's record file, replaced
+    // whole (common/file/WholeFile.h). Nothing for a course outside 0..4.
     void dataDump();
 
     // The record file's bytes, and a record from them; false for fewer bytes than a

@@ -4,6 +4,7 @@
 
 #include "audio/SndInterface.h"
 #include "common/util/clLine.h"
+#include "race/TutorialStart.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
@@ -21,10 +22,6 @@ using nsDeveloperInput::Trigger;
 // Which entry built the scene being made; both entries set it first.
 int record_mode = clGhostRecording::MODE_NONE;
 
-constexpr float TUTORIAL_X = -3095.24f;
-constexpr float TUTORIAL_Z = 1354.68f;
-constexpr float TUTORIAL_HEADING = -154.97f;
-constexpr int TUTORIAL_COURSE = 0;
 constexpr int TUTORIAL_BIKE = 0;
 constexpr int MODEL_COLOUR = 1;
 
@@ -56,7 +53,7 @@ clSeqGhostRecord::clSeqGhostRecord() : m_pimpl(std::make_unique<stPimpl>())
     const bool tutorial = p.mode == clGhostRecording::MODE_TUTORIAL;
     clWorkSpace& work = *clWorkSpace::getInstance();
     if (tutorial) {
-        work.setCourse(TUTORIAL_COURSE);
+        work.setCourse(TUTORIAL_START.course);
     }
     const clEffCourseType course = work.getCourse();
     p.course = course.getIndex();
@@ -104,9 +101,9 @@ void clSeqGhostRecord::buildPlayer_(int mode)
     stPimpl& p = *m_pimpl;
     const clEffCourseType course = p.course;
     const bool tutorial = mode == clGhostRecording::MODE_TUTORIAL;
-    const float x = tutorial ? TUTORIAL_X : course.getTimeAttackX();
-    const float z = tutorial ? TUTORIAL_Z : course.getTimeAttackZ();
-    const float heading = tutorial ? TUTORIAL_HEADING : course.getTimeAttackR();
+    const float x = tutorial ? TUTORIAL_START.x : course.getTimeAttackX();
+    const float z = tutorial ? TUTORIAL_START.z : course.getTimeAttackZ();
+    const float heading = tutorial ? TUTORIAL_START.direction : course.getTimeAttackR();
     const clEffBikeType bike = p.bikeType;
     p.model = std::make_unique<clBikeModel>(bike.getModelType(), MODEL_COLOUR, false, true, 0, false, false);
     p.player = std::make_unique<clPlayerBike>(x, z, heading, p.bikeType);

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <system_error>
 
-#include "common/file/FileUtil.h"
+#include "common/file/WholeFile.h"
 #include "common/gl/clLightControl.h"
 #include "common/gl/glpack.h"
 #include "common/lua/clLuaObject.h"
 #include "common/math/clMatrix44f.h"
+#include "common/system/clLog.h"
 
 namespace {
 
@@ -23,26 +26,23 @@ constexpr std::array<const char*, clEffCourseType::NUM> COURSE_FILE{
 // The lights that light the course at once.
 constexpr int NEAR_MAX = 4;
 
-// The number a script function returns; 0 when it is missing or fails.
-float CallNumber(clLuaObject& lua, const char* name)
+// What the script function `name` answers for the arguments `format` pushes after the
+// name ("%s", "%s%d" or "%s%d%d", taking i and j in turn); 0, and `answered` cleared,
+// when it is missing or fails.
+float CallNumber(clLuaObject& lua, bool& answered, const char* format, const char* name, int i = 0, int j = 0)
 {
-    const float value = lua.call("%s", name) ? static_cast<float>(lua.getResultNumber()) : 0.0f;
+    const bool ran = lua.call(format, name, i, j);
+    answered = answered && ran;
+    const float value = ran ? static_cast<float>(lua.getResultNumber()) : 0.0f;
     lua.finish();
     return value;
 }
 
-float CallNumber(clLuaObject& lua, const char* name, int i)
+// Whether something lies at `path`, or whether that cannot be told.
+bool MayExist(const char* path)
 {
-    const float value = lua.call("%s%d", name, i) ? static_cast<float>(lua.getResultNumber()) : 0.0f;
-    lua.finish();
-    return value;
-}
-
-float CallNumber(clLuaObject& lua, const char* name, int i, int j)
-{
-    const float value = lua.call("%s%d%d", name, i, j) ? static_cast<float>(lua.getResultNumber()) : 0.0f;
-    lua.finish();
-    return value;
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
 }
 
 struct stNear {
@@ -104,20 +104,22 @@ void clMapLight::read_(bool attract)
     if (lua.isFailed()) {
         return;
     }
-    const int64_t size = LuaNumberToInteger(CallNumber(lua, "GetListSize"));
+    bool answered = true;
+    const int64_t size = LuaNumberToInteger(CallNumber(lua, answered, "%s", "GetListSize"));
     m_list.assign(static_cast<std::size_t>(std::clamp<int64_t>(size, 0, LIST_MAX)), stLight{});
     for (int i = 0; i < 4; ++i) {
-        m_ambient[i] = CallNumber(lua, "GetAmbient", i);
+        m_ambient[i] = CallNumber(lua, answered, "%s%d", "GetAmbient", i);
     }
     for (std::size_t i = 0; i < m_list.size(); ++i) {
         stLight& light = m_list[i];
         const int index = static_cast<int>(i);
         for (int j = 0; j < 3; ++j) {
-            light.pos[j] = CallNumber(lua, "GetListPos", index, j);
-            light.col[j] = CallNumber(lua, "GetListCol", index, j);
+            light.pos[j] = CallNumber(lua, answered, "%s%d%d", "GetListPos", index, j);
+            light.col[j] = CallNumber(lua, answered, "%s%d%d", "GetListCol", index, j);
         }
-        light.rate = CallNumber(lua, "GetListRate", index);
+        light.rate = CallNumber(lua, answered, "%s%d", "GetListRate", index);
     }
+    m_read_whole = answered;
 }
 
 void clMapLight::setup()
@@ -161,11 +163,15 @@ void clMapLight::setup()
     control->m_group_switch[LIGHT_GROUP_2] = true;
 }
 
-void clMapLight::save() const
+bool clMapLight::save() const
 {
     const char* file = getCourseFile(m_course);
     if (file == nullptr) {
-        return;
+        return false;
+    }
+    if (!m_read_whole && MayExist(file)) {
+        Log() << "clMapLight::save - the light set was not read whole, so " << file << " is kept as it is\n";
+        return false;
     }
     // Single-precision values are widened before the stream's default six-digit form, so
     // 0.1 is written as 0.1.
@@ -184,11 +190,5 @@ void clMapLight::save() const
         text << "  },\n";
     }
     text << "}\n";
-    // A cut in the middle of writing leaves the old script whole.
-    const std::string path = file;
-    const std::string temporary = path + ".tmp";
-    const std::string content = text.str();
-    if (!WriteWholeFile(temporary, content.data(), content.size(), true) || !Rename(temporary, path)) {
-        Remove(temporary);
-    }
+    return WriteWholeFile(file, text.str());
 }

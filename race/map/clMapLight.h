@@ -30,8 +30,11 @@ public:
     // the camera's view is the modelview.
     void setup();
     // Writes the list and the ambient to the course's own light script (also for an
-    // attract set), replacing the file only once the new text is complete.
-    void save() const;
+    // attract set), replaced whole (common/file/WholeFile.h). A set that was not read
+    // whole (a script that did not load, a function that did not answer) is written only
+    // where the course has no script yet: a script that exists is never replaced by what
+    // a failed read left, and the log says it was kept. True when the script was written.
+    bool save() const;
 
     // The light script of a course, null for a course outside 0..4.
     static const char* getCourseFile(int course);
@@ -43,4 +46,7 @@ public:
 
 private:
     void read_(bool attract);
+
+    // Whether both scripts loaded and every function the set was read through answered.
+    bool m_read_whole = false;
 };

@@ -31,9 +31,6 @@ using namespace nsRaceSteps;
 
 namespace {
 
-constexpr float START_X = -3095.24f;
-constexpr float START_Z = 1354.68f;
-constexpr float START_DIRECTION = -154.97f;
 constexpr int TIME_UP_ACTION = 14;
 constexpr float SLOW_KMH = 10.0f;
 constexpr float HIT_MARK_SCALE = 6.0f;
@@ -110,7 +107,7 @@ clSeqTutorialThread::clSeqTutorialThread() : m_pimpl(std::make_unique<stPimpl>()
 
     const clEffBikeType bike(BIKE_TYPE);
     p.model = std::make_unique<clBikeModel>(bike.getModelType(), 1, true, true, 0, false, false);
-    p.player = std::make_unique<clPlayerBike>(START_X, START_Z, START_DIRECTION, BIKE_TYPE);
+    p.player = std::make_unique<clPlayerBike>(TUTORIAL_START.x, TUTORIAL_START.z, TUTORIAL_START.direction, BIKE_TYPE);
     stCarEffectorParam effects;
     effects.model = p.model.get();
     effects.owner = stCarEffectorParam::OWNER_PLAYER;
@@ -118,7 +115,7 @@ clSeqTutorialThread::clSeqTutorialThread() : m_pimpl(std::make_unique<stPimpl>()
     effects.color = 1;
     p.effector = std::make_unique<clCarEffector>(effects);
     StartPlayerShadow(p);
-    p.runner = clLap::entry(0, START_X, 0.0f, START_Z, false, clLap::OWNER_PLAYER, false);
+    p.runner = clLap::entry(0, TUTORIAL_START.x, 0.0f, TUTORIAL_START.z, false, clLap::OWNER_PLAYER, false);
     p.player->setLapNumber(p.runner);
     ApplyView(p);
 

@@ -3,12 +3,13 @@
 #include <memory>
 
 #include "common/seq/clFiber.h"
+#include "race/TutorialStart.h"
 
 class clFiberManager;
 
-// The how-to-play part of the attract loop on course 0: nine scenes in which the naked
-// bike, a player bike with full physics driven by the tutorial ghost's keys, rides in
-// the bike scenes, while on the text pages between them the picture stands still on
+// The how-to-play part of the attract loop, from TUTORIAL_START: nine scenes in which the
+// naked bike, a player bike with full physics driven by the tutorial ghost's keys, rides
+// in the bike scenes, while on the text pages between them the picture stands still on
 // the last bike frame and a title and a text animation step through their pages. It
 // fades in, plays the scenes and fades out with the bike riding on. The scene objects it
 // finds (ghost manager, rider set-up, effects) stay; those it made it ends.
@@ -16,7 +17,7 @@ class clSeqTutorialThread : public clFiber {
 public:
     static constexpr int TITLE_ANIME = 61;
     static constexpr int TEXT_ANIME = 62;
-    static constexpr int COURSE = 0;
+    static constexpr int COURSE = TUTORIAL_START.course;
     static constexpr int BIKE_TYPE = 0;
     static constexpr int FADE_FRAMES = 10;
     static constexpr int LAP_COUNT = 9;

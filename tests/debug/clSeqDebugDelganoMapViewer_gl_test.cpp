@@ -32,6 +32,11 @@ void ViewerEntry(clFiberManager& manager)
     l_viewer = static_cast<clSeqDebugDelganoMapViewer*>(seqDebugDelganoMapViewer(manager));
 }
 
+// Selectable rows below "Course": Save, Contrast, three ambient, three colour, Rate, Add.
+constexpr int ROWS_TO_ADD = 10;
+constexpr int ROWS_TO_DELETE = 11;
+constexpr int ROWS_TO_SAVE_FROM_ADD = 9;
+
 clMapLight::stLight Light(float x) { return {{x, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, 1.0f}; }
 
 // The map viewer by itself on course fixtures: course 0 with `courseLights` lights, the
@@ -82,12 +87,22 @@ protected:
         steps.push_back({DECIDE});
         return steps;
     }
+    // Menu steps from the first row: "Add Light", then up to "Save" and decide.
+    static std::vector<stStep> addThenSave()
+    {
+        std::vector<stStep> steps = menuDecide(ROWS_TO_ADD);
+        for (int i = 0; i < ROWS_TO_SAVE_FROM_ADD; ++i) {
+            steps.push_back({STICK_UP_KEY});
+        }
+        steps.push_back({DECIDE});
+        return steps;
+    }
+    static std::string readText(const std::filesystem::path& path)
+    {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 };
-
-// Selectable rows below "Course": Save, Contrast, three ambient, three colour, Rate, Add.
-constexpr int ROWS_TO_ADD = 10;
-constexpr int ROWS_TO_DELETE = 11;
-constexpr int ROWS_TO_SAVE_FROM_ADD = 9;
 
 TEST_F(MapViewerTest, AddLightPutsAWhiteLightAtTheLookAtPointAsTheNextNumber)
 {
@@ -180,35 +195,36 @@ TEST_F(MapViewerTest, SaveWritesTheCourseScriptButRefusesTheAttractSet)
 {
     writeCourseLights(1);
     const std::filesystem::path course0 = MapLightPath(m_dir.path(), 0);
-    auto read = [](const std::filesystem::path& path) {
-        std::ifstream in(path);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
     // Course 5 loaded, a light added, then "Save".
     std::vector<stStep> steps = {{MENU_KEY}, {STICK_LEFT}, {DECIDE}, {0, 3}};
-    for (const stStep& step : menuDecide(ROWS_TO_ADD)) {
+    for (const stStep& step : addThenSave()) {
         steps.push_back(step);
     }
-    for (int i = 0; i < ROWS_TO_SAVE_FROM_ADD; ++i) {
-        steps.push_back({STICK_UP_KEY});
-    }
-    steps.push_back({DECIDE});
-    const std::string before = read(course0);
+    const std::string before = readText(course0);
     runViewer(steps, 40, [](const clSeqDebugDelganoMapViewer&) {});
-    EXPECT_EQ(read(course0), before) << "the attract set is not written into course 0's script";
+    EXPECT_EQ(readText(course0), before) << "the attract set is not written into course 0's script";
 
     // Course 0: a light added and saved.
-    steps = menuDecide(ROWS_TO_ADD);
-    for (int i = 0; i < ROWS_TO_SAVE_FROM_ADD; ++i) {
-        steps.push_back({STICK_UP_KEY});
-    }
-    steps.push_back({DECIDE});
     std::size_t lights = 0;
-    runViewer(steps, 40, [&](const clSeqDebugDelganoMapViewer& v) { lights = v.getLightSet().m_list.size(); });
+    runViewer(addThenSave(), 40, [&](const clSeqDebugDelganoMapViewer& v) { lights = v.getLightSet().m_list.size(); });
     EXPECT_EQ(lights, 2u);
-    const std::string saved = read(course0);
+    const std::string saved = readText(course0);
     EXPECT_NE(saved, before);
     EXPECT_NE(saved.find("rate = 0.9"), std::string::npos) << saved;
+}
+
+// A course script the viewer could not read shows no lights; saving the one light added
+// to that would wipe out every light the script holds.
+TEST_F(MapViewerTest, SaveKeepsACourseScriptWithASyntaxError)
+{
+    const std::filesystem::path course0 = MapLightPath(m_dir.path(), 0);
+    const std::string broken = "ambient = { 1, 1, 1, 1 }\nlist = {\n  { pos = { 1, 2, 3 }, col = { 1, 1, 1 }\n";
+    std::filesystem::create_directories(course0.parent_path());
+    std::ofstream(course0) << broken;
+    std::size_t lights = 0;
+    runViewer(addThenSave(), 40, [&](const clSeqDebugDelganoMapViewer& v) { lights = v.getLightSet().m_list.size(); });
+    EXPECT_EQ(lights, 1u) << "the added light alone";
+    EXPECT_EQ(readText(course0), broken);
 }
 
 TEST_F(MapViewerTest, TheViewerDeletesOnlyTheEffectsItMade)

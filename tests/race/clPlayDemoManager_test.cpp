@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/util/nsRand.h"
 #include "race/clWorkSpace.h"
+#include "tests/support/common/FakeShell.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/PlayDemoWriter.h"
@@ -201,9 +203,13 @@ TEST_F(PlayDemoManagerTest, TheRecordingWindowOpensOnceAndTheNoticeFollowsIt)
     EXPECT_EQ(manager.getAnnounceText(), "RECORDING.... REST TIME : 1680") << "the counter restarted";
 }
 
+// The record reaches the disk whole, as every whole-file write does: its folder is
+// flushed after the rename, and what a dump killed before its rename left is cleared.
 TEST_F(PlayDemoManagerTest, TheDumpWritesTheRecordOfTheWorkSpacesCourse)
 {
     fs::create_directories(folder.path() / "data/playdemo");
+    WriteDataFile(root(), "data/playdemo/playdemo_wg.bin.k1LL3d", "a killed dump's");
+    FakeShell shell;
     clWorkSpace work;
     work.setCourse(3);
     clPlayDemoManager& manager = load();
@@ -222,7 +228,10 @@ TEST_F(PlayDemoManagerTest, TheDumpWritesTheRecordOfTheWorkSpacesCourse)
     EXPECT_EQ(ReadInt(bytes, 8), 1);
     EXPECT_EQ(ReadInt(bytes, 12), 1681);
     EXPECT_EQ(bytes.substr(16), std::string(63, 'n') + '\0');
-    EXPECT_FALSE(fs::exists(folder.path() / "data/playdemo/playdemo.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "data/playdemo"), fs::directory_iterator()), 1);
+    const std::vector<std::string> flushed = shell.flushedPaths();
+    ASSERT_FALSE(flushed.empty());
+    EXPECT_EQ(flushed.back(), "data/playdemo/");
 
     // Read back at the next start.
     clPlayDemoManager& next = load();

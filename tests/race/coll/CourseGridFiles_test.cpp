@@ -12,10 +12,12 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "race/TutorialStart.h"
 #include "race/coll/clGroundColl.h"
 #include "tests/support/common/DdsWriter.h"
 #include "tests/support/common/FreshProcess.h"
@@ -411,6 +413,15 @@ TEST(CourseGridFilesTest, TheSyntheticTreesRoadIsGroundUnderItsStartsAndEverySte
             const std::array<stTreeStart, 4> starts = TreeCourseStarts(course);
             for (int raced : {0, 2, 3}) {
                 EXPECT_TRUE(OnGround(starts[raced].x, starts[raced].z)) << course << " start " << raced;
+            }
+            if (course == TUTORIAL_START.course) {
+                // The attract loop's tutorial sets its bike down there and rides on ahead.
+                const double heading = TUTORIAL_START.direction * std::numbers::pi / 180.0;
+                for (double ahead : {0.0, TREE_TUTORIAL_ROAD / 2.0}) {
+                    EXPECT_TRUE(OnGround(static_cast<float>(TUTORIAL_START.x + ahead * std::sin(heading)),
+                                         static_cast<float>(TUTORIAL_START.z + ahead * std::cos(heading))))
+                        << "the tutorial's road " << ahead << " ahead of its start";
+                }
             }
             const std::vector<stRoadSide> sides = TreeRoadSides(course);
             for (std::size_t i = 0; i < sides.size(); ++i) {

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/race/map/MapTestScene.h"
+#include "tests/support/common/FakeShell.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/race/MapScriptWriter.h"
 
@@ -190,11 +192,16 @@ TEST_F(MapLightTest, TheRateSetsTheLinearAttenuation)
     }
 }
 
+// Written whole: the folder flushed after the rename, and what a save killed before its
+// rename left cleared.
 TEST_F(MapLightTest, OneLightSavesAsEightLinesInTheStreamsShortForm)
 {
     clMapLight light = read({{0.1f, 0.2f, 0.3f, 1.0f}, {}});
     light.m_list.push_back({{2.5f, -10.0f, 1234567.0f}, {0.1f, 1.0f, 0.0f}, 0.1f});
-    light.save();
+    const std::string killed = MapLightPath(root(), COURSE).string() + ".k1LL3d";
+    WriteDataFile(root().string(), "data/lua/race/map_light_city.lua.k1LL3d", "a killed save's");
+    FakeShell shell;
+    EXPECT_TRUE(light.save());
     EXPECT_EQ(ReadText(MapLightPath(root(), COURSE)),
               "ambient = { 0.1, 0.2, 0.3, 1 }\n"
               "list = {\n"
@@ -204,7 +211,56 @@ TEST_F(MapLightTest, OneLightSavesAsEightLinesInTheStreamsShortForm)
               "    rate = 0.1\n"
               "  },\n"
               "}\n");
-    EXPECT_FALSE(std::filesystem::exists(MapLightPath(root(), COURSE).string() + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(killed));
+    const std::vector<std::string> flushed = shell.flushedPaths();
+    ASSERT_FALSE(flushed.empty());
+    EXPECT_EQ(flushed.back(), "data/lua/race/");
+}
+
+// A set that was not read whole is never written over the script it came from: the
+// lights added to it would replace every light the script holds. A course without a
+// script yet has nothing to lose.
+TEST_F(MapLightTest, ASaveKeepsAScriptThatWasNotReadWholeAndWritesOneThatIsMissing)
+{
+    const std::string kept =
+        "clMapLight::save - the light set was not read whole, so "
+        "data/lua/race/map_light_city.lua is kept as it is\n";
+    struct Case {
+        const char* what;
+        const char* script;  // the course's script, null for none
+        bool common;
+        bool written;
+    };
+    for (const Case& c : {
+             Case{"a syntax error", "ambient = { 1, 1, 1, 1 }\nlist = {\n  { pos = { 1, 2, 3 },\n", true, false},
+             Case{"a light without its fields",
+                  "ambient = { 1, 1, 1, 1 }\nlist = { { pos = { 1, 2, 3 }, col = { 1, 1, 1 }, rate = 1 }, { } }\n",
+                  true, false},
+             Case{"no common script", "ambient = { 1, 1, 1, 1 }\nlist = { }\n", false, false},
+             Case{"no course script", nullptr, true, true},
+         }) {
+        std::filesystem::remove(root() / "data/lua/race/map_light_common.lua");
+        std::filesystem::remove(MapLightPath(root(), COURSE));
+        if (c.common) {
+            WriteMapLightCommon(root());
+        }
+        if (c.script != nullptr) {
+            WriteDataFile(root().string(), "data/lua/race/map_light_city.lua", c.script);
+        }
+        testing::internal::CaptureStdout();
+        clMapLight light(COURSE, false);
+        light.m_list.push_back(Light(7, 8, 9));
+        testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(light.save(), c.written) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.written ? "" : kept) << c.what;
+        const std::string text = ReadText(MapLightPath(root(), COURSE));
+        if (c.written) {
+            EXPECT_NE(text.find("pos = { 7, 8, 9 }"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text, c.script) << c.what;
+        }
+    }
 }
 
 TEST_F(MapLightTest, AnAttractSetSavesToTheCoursesFileAndReadsBackTheSame)

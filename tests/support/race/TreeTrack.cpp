@@ -4,13 +4,19 @@
 #include <cmath>
 #include <numbers>
 
+#include "race/TutorialStart.h"
 #include "race/setup/nsSetUp.h"
 #include "tests/support/race/DataTree.h"
 
 namespace {
 
-// The lead-in is laid in pieces no longer than this.
-constexpr double LEAD_IN_PIECE = 200.0;
+// The straight runs of road are laid in pieces no longer than this.
+constexpr double STRAIGHT_PIECE = 200.0;
+// The tutorial's straight begins this far behind its start, so that in whole pieces up to
+// TREE_TUTORIAL_ROAD the start lies in the middle of the first: off the edges two pieces
+// share, where a point may be rounded off both. Its back corners, nearest the ring, then
+// stand 500 units or more off the ring's outer wall.
+constexpr double TUTORIAL_ROAD_BACK = STRAIGHT_PIECE / 2.0;
 
 // A closed edge: its corners in order, the last joined to the first.
 using tRoadEdge = std::vector<stPlanPoint>;
@@ -112,6 +118,30 @@ tRoadEdge OuterRingEdge(const clGoalFrame& frame)
     return edge;
 }
 
+// The tutorial's straight in plan view: `along` its heading from the tutorial's start,
+// `across` to the left of it.
+stPlanPoint TutorialPlace(double along, double across)
+{
+    const double heading = TUTORIAL_START.direction * std::numbers::pi / 180.0;
+    const double fx = std::sin(heading);
+    const double fz = std::cos(heading);
+    return {static_cast<float>(TUTORIAL_START.x + along * fx - across * fz),
+            static_cast<float>(TUTORIAL_START.z + along * fz + across * fx)};
+}
+
+// The pieces of a straight run of road from `from` to `to` along and `w` each side across,
+// where `at(along, across)` places a point and across is to the left of along.
+template <class tAt>
+void AppendStraight(std::vector<tRoadPiece>& pieces, const tAt& at, double from, double to, double w)
+{
+    const int count = static_cast<int>(std::ceil((to - from) / STRAIGHT_PIECE));
+    for (int i = 0; i < count; ++i) {
+        const double s0 = from + (to - from) * i / count;
+        const double s1 = from + (to - from) * (i + 1) / count;
+        pieces.push_back({at(s0, -w), at(s1, -w), at(s1, w), at(s0, w)});
+    }
+}
+
 }  // namespace
 
 float TreeRoadHalfWidth(int course)
@@ -128,12 +158,10 @@ std::vector<tRoadPiece> TreeRoadPieces(int course)
     for (int k = 0; k < TREE_RING_SIDES; ++k) {
         pieces.push_back({frame.ring(k, -w), frame.ring(k, w), frame.ring(k + 1, w), frame.ring(k + 1, -w)});
     }
-    const double length = LeadInLength(frame, course);
-    const int count = static_cast<int>(std::ceil(length / LEAD_IN_PIECE));
-    for (int i = 0; i < count; ++i) {
-        const double s0 = -length * (count - i) / count;
-        const double s1 = -length * (count - i - 1) / count;
-        pieces.push_back({frame.at(s0, -w), frame.at(s1, -w), frame.at(s1, w), frame.at(s0, w)});
+    const auto goalPlace = [&frame](double along, double across) { return frame.at(along, across); };
+    AppendStraight(pieces, goalPlace, -LeadInLength(frame, course), 0.0, w);
+    if (course == TUTORIAL_START.course) {
+        AppendStraight(pieces, TutorialPlace, -TUTORIAL_ROAD_BACK, TREE_TUTORIAL_ROAD, TREE_TUTORIAL_HALF_WIDTH);
     }
     return pieces;
 }
@@ -154,8 +182,17 @@ std::vector<stRoadSide> TreeRoadSides(int course)
     const tRoadEdge ring = OuterRingEdge(frame);
     outer.insert(outer.end(), ring.begin(), ring.end());
     outer.push_back(frame.at(-length, w));
+    std::vector<tRoadEdge> edges = {inner, outer};
+    if (course == TUTORIAL_START.course) {
+        // Round the tutorial's straight with the road on the left of every run.
+        const double back = -TUTORIAL_ROAD_BACK;
+        const double ahead = TREE_TUTORIAL_ROAD;
+        const double side = TREE_TUTORIAL_HALF_WIDTH;
+        edges.push_back({TutorialPlace(back, -side), TutorialPlace(ahead, -side), TutorialPlace(ahead, side),
+                         TutorialPlace(back, side)});
+    }
     std::vector<stRoadSide> sides;
-    for (const tRoadEdge& edge : {inner, outer}) {
+    for (const tRoadEdge& edge : edges) {
         for (std::size_t i = 0; i < edge.size(); ++i) {
             sides.push_back({edge[i], edge[(i + 1) % edge.size()]});
         }
