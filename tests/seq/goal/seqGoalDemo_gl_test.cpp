@@ -536,8 +536,11 @@ TEST_F(GoalDemoTest, TheWinnersExhaustFiresAsItsBikeShiftsUp)
             picture = ReadDrawnRegion(0, 0, 1360, 768);
         }
     });
+    // Two frames drawn, the second read: the first drawn after undrawn ones may find the
+    // effect targets holding an older picture.
     const auto orange = [&] {
         h.setDrawEvery(1);
+        h.frame();
         h.frame();
         h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
         return CountPixels(
