@@ -277,8 +277,9 @@ TEST_F(GoalDemoTest, TheRivalsMessageFollowsTheOutcomeAndItsVariantTheBikes)
     };
     // Course 0's rival rides a naked bike: a rider on another bike hears the plain lines.
     const int firstRide = FADE_IN_FRAMES + 1;
-    for (const Case& c : {Case{SUPER_SPORTS, 0, clGoalDemoScene::WIN_MESSAGE},
-                          Case{SUPER_SPORTS, 1, clGoalDemoScene::LOSS_MESSAGE}, Case{NAKED, 0, SAME_BIKE_WIN_MESSAGE}}) {
+    for (const Case& c :
+         {Case{SUPER_SPORTS, 0, clGoalDemoScene::WIN_MESSAGE}, Case{SUPER_SPORTS, 1, clGoalDemoScene::LOSS_MESSAGE},
+          Case{NAKED, 0, SAME_BIKE_WIN_MESSAGE}}) {
         finished(c.bike, c.rank);
         play(&seqGoalDemoSingle, [&](int frame) {
             if (frame == firstRide) {
@@ -364,8 +365,7 @@ TEST_F(GoalDemoTest, ABattleLossHoldsTheBikeAt60WithoutThePoseWhileTheCameraStil
             EXPECT_EQ(h.battle()->getScene(), 7);
         }
         EXPECT_EQ(firstSceneFrame([](const stSceneFrame& s) { return s.eyeFree; }), 240);
-        EXPECT_EQ(firstSceneFrame([](const stSceneFrame& s) { return s.resist == clGoalDemoScene::LATE_RESIST; }),
-                  345);
+        EXPECT_EQ(firstSceneFrame([](const stSceneFrame& s) { return s.resist == clGoalDemoScene::LATE_RESIST; }), 345);
         EXPECT_EQ(firstSceneFrame([](const stSceneFrame& s) { return s.gazeFree; }), 395);
         m_harness.reset();
     }
@@ -538,25 +538,34 @@ TEST_F(GoalDemoTest, TheWinnersExhaustFiresAsItsBikeShiftsUp)
     });
     // Two frames drawn, the second read: the first drawn after undrawn ones may find the
     // effect targets holding an older picture.
-    const auto orange = [&] {
+    const auto drawn = [&] {
         h.setDrawEvery(1);
         h.frame();
         h.frame();
         h.setDrawEvery(ScreenHarness::NEVER_DRAWN);
-        return CountPixels(
-            picture, [](const stPicture::tRGBA& p) { return p[0] > 220 && p[1] > 60 && p[1] < 170 && p[2] < 90; });
+        return picture;
     };
+    const auto isOrange = [](const stPicture::tRGBA& p) { return p[0] > 220 && p[1] > 60 && p[1] < 170 && p[2] < 90; };
     // Held at 60 km/h in one gear.
     const stGoalDemoTimeline& t = scene->getTimeline();
     h.runUntil([&] { return scene->getSceneFrame() >= t.release / 2; }, 600);
     ASSERT_EQ(fire->getLive(), 0);
-    const int held = orange();
+    const stPicture held = drawn();
     // Let go, the bike shifts up; by the burning-turn pose the camera sees it from behind.
     h.runUntil([&] { return scene->getSceneFrame() >= t.burning && fire->getRate() > 0.0f; }, 600);
     ASSERT_GT(fire->getRate(), 0.0f) << "no shift up fired the exhaust";
-    const int firing = orange();
+    const stPicture firing = drawn();
     EXPECT_GT(fire->getLive(), 0);
-    EXPECT_GT(firing, held + 100) << held;
+    // The fire's orange where the held ride showed none: an effect of another bike that
+    // happened to be orange in the held frame (a trail, a slipstream) does not count.
+    ASSERT_EQ(held.rgba.size(), firing.rgba.size());
+    int fired = 0;
+    for (int y = 0; y < firing.height; ++y) {
+        for (int x = 0; x < firing.width; ++x) {
+            fired += isOrange(firing.at(x, y)) && !isOrange(held.at(x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(fired, 100) << "orange in the held frame: " << CountPixels(held, isOrange);
     h.tap(clGoalDemoScene::SKIP_BIT);
     h.runToEnd();
 }
