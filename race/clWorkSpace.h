@@ -10,7 +10,8 @@
 
 class clPlayerBike;
 
-enum emGameModeID {
+// Held as a whole int, as a game mode read from a record or a file may be none of these.
+enum emGameModeID : int {
     GAME_MODE_SINGLE = 0,
     GAME_MODE_BATTLE = 1,
     GAME_MODE_TIME_ATTACK = 2,

@@ -61,7 +61,9 @@ inline std::uint32_t ChildOf(const std::vector<char>& bytes, std::uint32_t node,
 inline std::unique_ptr<char[]> ExactCopy(const std::vector<char>& bytes)
 {
     std::unique_ptr<char[]> copy(new char[bytes.size()]);
-    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    if (!bytes.empty()) {
+        std::memcpy(copy.get(), bytes.data(), bytes.size());
+    }
     return copy;
 }
 
