@@ -1,6 +1,7 @@
-// The single race's frame on the synthetic data tree's loop with the player, five
-// rivals, the obstacles and the HUD, at 1360 x 768 under the GL driver in use: a drawn
-// frame (the race's step and yield, its drawing and the flip to the screen) and an
+// The single race's frame on the generated game tree's loop, with its effects, and with
+// the player, five rivals, the obstacles and the HUD, at 1360 x 768 under the GL driver
+// in use: a drawn frame (the race's step and yield, its drawing and the flip to the
+// screen), the same with every effect pass off, the same timed pass by pass, and an
 // update-only catch-up frame (step and yield). The attract's demo race, the same race
 // driven by a recorded play: a drawn frame, and its hidden frames before the window,
 // all computed within one turn. Needs a GL window (run under Xvfb).
@@ -11,6 +12,8 @@
 #include <memory>
 
 #include "bench/AllocationCount.h"
+#include "bench/ProcessCpu.h"
+#include "bench/RaceFrames.h"
 #include "common/app/AppMain.h"
 #include "common/draw/clGraphicFrame.h"
 #include "common/gl/GLInclude.h"
@@ -21,18 +24,17 @@
 #include "race/clPlayDemoManager.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
+#include "seq/race/clRacePass.h"
 #include "seq/race/clSeqPlayDemoSingle.h"
 #include "seq/race/clSeqRaceSingleThread.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GraphicFrameStack.h"
-#include "tests/support/common/ImageWriter.h"
-#include "tests/support/common/ProgramData.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/GhostFileWriter.h"
 #include "tests/support/race/PlayDemoWriter.h"
 #include "tests/support/race/SetUpScriptWriter.h"
-#include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/GameDataTree.h"
 
 namespace {
 
@@ -42,6 +44,8 @@ constexpr int START_LIMIT = 2000;
 // Enough rest time and few enough frames that the race is still on when measured.
 constexpr float REST_SECONDS = 1000.0f;
 constexpr int DRAWN_FRAMES = 300;
+// Each pass finished by GL: fewer frames for the same time.
+constexpr int PASS_FRAMES = 100;
 // Drawn before the drawn frames are measured: the first ones make the HUD's sprite
 // buffers and GL objects.
 constexpr int WARM_FRAMES = 3;
@@ -76,11 +80,10 @@ struct stRaceStage {
         if (!window) {
             std::abort();
         }
-        WriteRaceConsoleDataTree(dir.path());
+        WriteGameDataTree(dir.path());
         stCpuConfigFixture config;
         config.enemyMax = RIVALS + 1;  // the last one is the guest
         WriteCpuConfigScripts(dir.path(), config);
-        LinkProgramData(dir.path());
         MakeSaveArea(dir.path().string());
         stack = std::make_unique<GraphicFrameStack>();
         input.setAccel(1.0f);
@@ -124,12 +127,22 @@ struct stRaceStage {
     }
     void drawnFrame()
     {
-        clGraphicFrame* frame = clGraphicFrame::getInstance();
         updateFrame();
+        draw();
+        present();
+    }
+    // The drawn frame's parts after its update: the sequences' drawing, and the frame's
+    // sprites, end and flip to the screen.
+    void draw()
+    {
+        clGraphicFrame* frame = clGraphicFrame::getInstance();
         frame->beginSprite();
         frame->bindSequence();
         manager.drawList();
-        frame->endFrame(true);
+    }
+    void present()
+    {
+        clGraphicFrame::getInstance()->endFrame(true);
         SDL_GL_SwapBuffers();
     }
 
@@ -159,44 +172,37 @@ stRaceStage& Stage(emStage kind = STAGE_SINGLE)
     return *l_stage;
 }
 
-void BM_RaceSingleDrawnFrame(benchmark::State& state)
-{
-    stRaceStage& stage = Stage();
-    stage.warmDrawing();
-    const nsAllocationCount::FrameAllocations allocations;
-    for (auto _ : state) {
-        stage.drawnFrame();
-        glFinish();
-    }
-    allocations.report(state);
-    state.counters["racing"] = stage.racing() ? 1 : 0;
-}
+void BM_RaceSingleDrawnFrame(benchmark::State& state) { nsRaceFrames::Drawn(state, Stage()); }
 BENCHMARK(BM_RaceSingleDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
+
+// The same frame with every effect pass off: the course, the vehicles and the HUD.
+void BM_RaceSingleDrawnFrameEffectsOff(benchmark::State& state)
+{
+    clRacePass::setEffectsOff(true);
+    nsRaceFrames::Drawn(state, Stage());
+    clRacePass::setEffectsOff(false);
+}
+BENCHMARK(BM_RaceSingleDrawnFrameEffectsOff)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
+
+// The drawn frame timed pass by pass.
+void BM_RaceSingleFramePasses(benchmark::State& state) { nsRaceFrames::Passes(state, Stage()); }
+BENCHMARK(BM_RaceSingleFramePasses)->Unit(benchmark::kMillisecond)->Iterations(PASS_FRAMES);
 
 void BM_RaceSingleUpdateOnlyFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
     const nsAllocationCount::FrameAllocations allocations;
+    const FrameProcessCpu cpu;
     for (auto _ : state) {
         stage.updateFrame();
     }
+    cpu.report(state);
     allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 BENCHMARK(BM_RaceSingleUpdateOnlyFrame)->Unit(benchmark::kMillisecond)->Iterations(UPDATE_FRAMES);
 
-void BM_PlayDemoDrawnFrame(benchmark::State& state)
-{
-    stRaceStage& stage = Stage(STAGE_DEMO);
-    stage.warmDrawing();
-    const nsAllocationCount::FrameAllocations allocations;
-    for (auto _ : state) {
-        stage.drawnFrame();
-        glFinish();
-    }
-    allocations.report(state);
-    state.counters["racing"] = stage.racing() ? 1 : 0;
-}
+void BM_PlayDemoDrawnFrame(benchmark::State& state) { nsRaceFrames::Drawn(state, Stage(STAGE_DEMO)); }
 BENCHMARK(BM_PlayDemoDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
 
 // The first turn of a demo race whose window starts HIDDEN_FRAMES in: every hidden frame
@@ -224,10 +230,6 @@ void BM_RaceSinglePostEffects(benchmark::State& state)
     stRaceStage& stage = Stage();
     stage.drawnFrame();
     clScreenEffect& screen = *clScreenEffect::getInstance();
-    // The game tree's blur rates and glow.
-    const stCorrectionRow plain[6] = {};
-    WriteScreenEffectScript(stage.dir.path().string(), plain);
-    screen.init(0);
     clGraphicFrame& frame = *clGraphicFrame::getInstance();
     const bool glow = state.range(0) == 1;
     screen.setBlurForce(1.0f);

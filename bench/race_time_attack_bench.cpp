@@ -1,8 +1,9 @@
-// The time attack's frame on the synthetic data tree's loop with the player, the course's
-// best ghost (a run recorded first by the test factory) and one lap ghost shown, the
-// obstacles and the HUD, at 1360 x 768 under the GL driver in use: a drawn frame (the
-// race's step and yield, its drawing with the ghost pass into frame buffer 12 and the
-// flip to the screen) and an update-only catch-up frame (step and yield). Needs a GL
+// The time attack's frame on the generated game tree's loop, with its effects, and with
+// the player, the course's best ghost (a run recorded first by the test factory) and one
+// lap ghost shown, the obstacles and the HUD, at 1360 x 768 under the GL driver in use:
+// a drawn frame (the race's step and yield, its drawing with the ghost pass into frame
+// buffer 12 and the flip to the screen), the same with every effect pass off, the same
+// timed pass by pass, and an update-only catch-up frame (step and yield). Needs a GL
 // window (run under Xvfb).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -11,22 +12,23 @@
 #include <memory>
 
 #include "bench/AllocationCount.h"
+#include "bench/ProcessCpu.h"
+#include "bench/RaceFrames.h"
 #include "common/app/AppMain.h"
 #include "common/draw/clGraphicFrame.h"
-#include "common/gl/GLInclude.h"
 #include "common/seq/clFiberManager.h"
 #include "common/sprite/clSpriteManager.h"
 #include "race/clAutoRun.h"
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
+#include "seq/race/clRacePass.h"
 #include "seq/race/clSeqRaceTimeAttackThread.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GraphicFrameStack.h"
-#include "tests/support/common/ProgramData.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/SetUpScriptWriter.h"
-#include "tests/support/race_console/DataTree.h"
+#include "tests/support/seq/GameDataTree.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ constexpr int LAP_GHOST_LAP = 2;
 // Enough rest time and few enough frames that the race is still on when measured.
 constexpr float REST_SECONDS = 1000.0f;
 constexpr int DRAWN_FRAMES = 300;
+// Each pass finished by GL: fewer frames for the same time.
+constexpr int PASS_FRAMES = 100;
 // Drawn before the drawn frames are measured: the first ones make the HUD's sprite
 // buffers and GL objects.
 constexpr int WARM_FRAMES = 3;
@@ -49,13 +53,11 @@ struct stRaceStage {
         if (!InitSystem(false)) {
             std::abort();
         }
-        WriteRaceConsoleDataTree(dir.path());
+        WriteGameDataTree(dir.path());
         stCpuConfigFixture config;
         config.enemyMax = 0;
         WriteCpuConfigScripts(dir.path(), config);
-        LinkProgramData(dir.path());
         MakeSaveArea(dir.path().string());
-        WriteDataFile(dir.path().string(), "data/lua/cpu/ghost_config.lua", "DUMP_TYPE = 0\n");
         stack = std::make_unique<GraphicFrameStack>();
         input.setAccel(1.0f);
         work.setGameMode(GAME_MODE_TIME_ATTACK);
@@ -106,12 +108,22 @@ struct stRaceStage {
     }
     void drawnFrame()
     {
-        clGraphicFrame* frame = clGraphicFrame::getInstance();
         updateFrame();
+        draw();
+        present();
+    }
+    // The drawn frame's parts after its update: the sequences' drawing, and the frame's
+    // sprites, end and flip to the screen.
+    void draw()
+    {
+        clGraphicFrame* frame = clGraphicFrame::getInstance();
         frame->beginSprite();
         frame->bindSequence();
         manager.drawList();
-        frame->endFrame(true);
+    }
+    void present()
+    {
+        clGraphicFrame::getInstance()->endFrame(true);
         SDL_GL_SwapBuffers();
     }
 
@@ -132,28 +144,36 @@ stRaceStage& Stage()
 
 void BM_RaceTimeAttackDrawnFrame(benchmark::State& state)
 {
-    stRaceStage& stage = Stage();
-    stage.warmDrawing();
-    const nsAllocationCount::FrameAllocations allocations;
-    for (auto _ : state) {
-        stage.drawnFrame();
-        glFinish();
-    }
-    allocations.report(state);
-    state.counters["racing"] = stage.racing() ? 1 : 0;
+    nsRaceFrames::Drawn(state, Stage());
     // The sprites of the last drawn frame: a sequence drawn twice shows as twice as many.
     state.counters["sprites"] =
         static_cast<double>(clGraphicFrame::getInstance()->getSpriteManager()->getFramePackets().size());
 }
 BENCHMARK(BM_RaceTimeAttackDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
 
+// The same frame with every effect pass off: the course, the bikes, the ghosts and the
+// HUD.
+void BM_RaceTimeAttackDrawnFrameEffectsOff(benchmark::State& state)
+{
+    clRacePass::setEffectsOff(true);
+    BM_RaceTimeAttackDrawnFrame(state);
+    clRacePass::setEffectsOff(false);
+}
+BENCHMARK(BM_RaceTimeAttackDrawnFrameEffectsOff)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
+
+// The drawn frame timed pass by pass.
+void BM_RaceTimeAttackFramePasses(benchmark::State& state) { nsRaceFrames::Passes(state, Stage()); }
+BENCHMARK(BM_RaceTimeAttackFramePasses)->Unit(benchmark::kMillisecond)->Iterations(PASS_FRAMES);
+
 void BM_RaceTimeAttackUpdateOnlyFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
     const nsAllocationCount::FrameAllocations allocations;
+    const FrameProcessCpu cpu;
     for (auto _ : state) {
         stage.updateFrame();
     }
+    cpu.report(state);
     allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }

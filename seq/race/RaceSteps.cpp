@@ -33,6 +33,7 @@
 #include "race/coll/clPlaneHitManager.h"
 #include "race_console/clCutIn.h"
 #include "seq/race/RaceDrawTrace.h"
+#include "seq/race/clRacePass.h"
 #include "seq/scene/SceneDraw.h"
 #include "seq/util/clDrawOtherCarManager.h"
 
@@ -73,6 +74,39 @@ bool LiftCrashView(stRaceScene& scene, float lift)
     scene.player->cameraAjust(d.adjustHeight, d.adjustBack + lift, d.adjustForward);
     scene.reapplyView = true;
     return true;
+}
+
+// The pass of the screen effect's draw of `mask`.
+clRacePass::enPass ScreenPass(int mask)
+{
+    switch (mask) {
+    case clScreenEffect::ID_BLUR:
+        return clRacePass::PASS_BLUR;
+    case clScreenEffect::ID_DASH:
+        return clRacePass::PASS_DASH;
+    case clScreenEffect::ID_HDR:
+        return clRacePass::PASS_GLOW;
+    default:
+        return clRacePass::PASS_LINES;
+    }
+}
+
+// One pass of the vehicles' effect hubs, `effects` with `mask`.
+void EffectHubs(const std::function<void(uint32_t)>& effects, uint32_t mask)
+{
+    const clRacePass pass(mask == clCarEffector::ID_FIRST_PASS ? clRacePass::PASS_HUBS_FIRST
+                                                               : clRacePass::PASS_HUBS_SECOND);
+    if (pass.drawn()) {
+        effects(mask);
+    }
+}
+
+void DrawCourseLamps(clCourseLightManager* lamps)
+{
+    const clRacePass pass(clRacePass::PASS_COURSE_LAMPS);
+    if (lamps != nullptr && pass.drawn()) {
+        lamps->draw();
+    }
 }
 
 }  // namespace
@@ -300,6 +334,7 @@ void DrawAlpha()
 
 void DrawPlayer(stRaceScene& scene)
 {
+    const clRacePass pass(clRacePass::PASS_PLAYER);
     if (scene.view == 1 && scene.model->getWipe() == 0 && !clWorkSpace::getInstance()->isGoal()) {
         return;
     }
@@ -339,6 +374,7 @@ float LightInBeam(clCarEffector& effects, const clLight& light)
 void DrawOtherVehicles(const nsSystem::nsMath::clMatrix44f& playerModel,
                        const std::function<void(const clLight&)>& draw)
 {
+    const clRacePass pass(clRacePass::PASS_VEHICLES);
     const clLight bike = BikeLight();
     clLight other = bike;
     nsSeqUtil::GetEnemyLight(&other, playerModel);
@@ -455,7 +491,9 @@ void UpdateScreenEffect()
 
 void DrawScreenEffect(int mask)
 {
-    if (clScreenEffect* screen = clScreenEffect::getInstance()) {
+    const clRacePass pass(ScreenPass(mask));
+    clScreenEffect* screen = clScreenEffect::getInstance();
+    if (screen != nullptr && pass.drawn()) {
         screen->draw(mask);
         nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_SCREEN_EFFECT, mask);
     }
@@ -463,7 +501,9 @@ void DrawScreenEffect(int mask)
 
 void FlipScreenBlur()
 {
-    if (clScreenEffect* screen = clScreenEffect::getInstance()) {
+    const clRacePass pass(clRacePass::PASS_BLUR_COPY);
+    clScreenEffect* screen = clScreenEffect::getInstance();
+    if (screen != nullptr && pass.drawn()) {
         screen->flipBlur();
         nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_SCREEN_EFFECT, nsRaceDrawTrace::FLIP_BLUR);
     }
@@ -480,8 +520,9 @@ void ScreenBlurAndDash()
 
 void VehicleTrailsAndGlows(bool lightMode)
 {
+    const clRacePass pass(clRacePass::PASS_VEHICLE_GLOWS);
     clEffectManager* effects = clEffectManager::getInstance();
-    if (effects == nullptr) {
+    if (effects == nullptr || !pass.drawn()) {
         return;
     }
     if (!lightMode && effects->m_tire_lines) {
@@ -515,13 +556,11 @@ void SceneBlurAndDash()
 
 void LampsAndEffects(clCourseLightManager* lamps, const std::function<void(uint32_t)>& effects)
 {
-    if (lamps != nullptr) {
-        lamps->draw();
-    }
-    effects(clCarEffector::ID_FIRST_PASS);
+    DrawCourseLamps(lamps);
+    EffectHubs(effects, clCarEffector::ID_FIRST_PASS);
     EffectComposite();
     ScreenLinesAndGlow();
-    effects(clCarEffector::ID_SECOND_PASS);
+    EffectHubs(effects, clCarEffector::ID_SECOND_PASS);
 }
 
 void StartShadows(stRaceScene& scene, int size, bool soft)
@@ -585,14 +624,18 @@ void ShowTrafficShadow(clShadow& shadow, clBikeModel& model, int type, bool show
 
 void EffectMapDepth()
 {
-    if (clEffectManager* effects = clEffectManager::getInstance()) {
+    const clRacePass pass(clRacePass::PASS_MAP_DEPTH);
+    clEffectManager* effects = clEffectManager::getInstance();
+    if (effects != nullptr && pass.drawn()) {
         effects->flipMapDepth();
     }
 }
 
 void EffectComposite()
 {
-    if (clEffectManager* effects = clEffectManager::getInstance()) {
+    const clRacePass pass(clRacePass::PASS_COMPOSITE);
+    clEffectManager* effects = clEffectManager::getInstance();
+    if (effects != nullptr && pass.drawn()) {
         effects->flipDepth();
         effects->draw();
     }
@@ -637,6 +680,7 @@ void HitObstaclesWithBike(stRaceScene& scene, clPlayerBike& bike, int runner, fl
 
 void DrawCourseOpaque(stRaceScene& scene)
 {
+    const clRacePass pass(clRacePass::PASS_COURSE);
     if (!scene.bareLightMode) {
         nsSceneDraw::ShadowMaps();
     }
@@ -669,6 +713,7 @@ void DrawLitPlayer(stRaceScene& scene, clCarEffector& effector)
 
 void DrawCourseTranslucent(stRaceScene& scene)
 {
+    const clRacePass pass(clRacePass::PASS_TRANSLUCENT);
     SetupGroup(LIGHT_GROUP_2);
     DrawMap(*scene.map, clMap::MAP_OBJECT_ALPHA);
     DrawMap(*scene.map, clMap::MAP_LIGHT_WALL);
@@ -688,6 +733,7 @@ void FlipSequence()
 
 void OverlayGhosts(clFrameBufferObject& buffer, const std::function<void()>& models)
 {
+    const clRacePass pass(clRacePass::PASS_GHOSTS);
     constexpr float GHOST_ALPHA = 0.6f;
     const clGraphicFrame* frame = clGraphicFrame::getInstance();
     if (frame == nullptr || frame->getBuffer() == nullptr) {
@@ -982,6 +1028,7 @@ std::vector<stVector3> ObstaclePlaces(const stRaceScene& scene)
 
 void DrawObstacles(stRaceScene& scene)
 {
+    const clRacePass pass(clRacePass::PASS_OBSTACLES);
     const auto drawnOfType = [&scene](int type, const std::function<void(const clObstacle&)>& draw) {
         for (const std::unique_ptr<clObstacle>& obstacle : scene.obstacles) {
             if (obstacle->isEnabled() && obstacle->getType() == type) {
@@ -1012,6 +1059,7 @@ void DrawObstacles(stRaceScene& scene)
 
 void ShowPicture(stRaceScene& scene)
 {
+    const clRacePass pass(clRacePass::PASS_PRESENT);
     FlipSequence();
     if (scene.fader) {
         scene.fader->draw();
@@ -1061,8 +1109,8 @@ void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effe
 {
     DrawCourseTranslucent(scene);
     if (scene.bareLightMode) {
-        effects(clCarEffector::ID_FIRST_PASS);
-        effects(clCarEffector::ID_SECOND_PASS);
+        EffectHubs(effects, clCarEffector::ID_FIRST_PASS);
+        EffectHubs(effects, clCarEffector::ID_SECOND_PASS);
     } else {
         if (scene.courseLights) {
             nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_COURSE_LAMPS);

@@ -21,8 +21,9 @@ constexpr int TRAFFIC_EFFECTS = 20;
 void clSeqRaceSingleThread::drawOtherCar(const clLight& light)
 {
     stPimpl& p = *m_pimpl;
-    DrawTrafficPool(*p.trafficPool, p.trafficModels, p.trafficCount(), [&](int k, int type, int colour) {
-        const clOtherCar& car = *p.traffic[static_cast<std::size_t>(k)].car;
+    // Two pointers: the frame's call keeps its lambda within std::function's own storage.
+    DrawTrafficPool(*p.trafficPool, p.trafficModels, p.trafficCount(), [this, &light](int k, int type, int colour) {
+        const clOtherCar& car = *m_pimpl->traffic[static_cast<std::size_t>(k)].car;
         return car.getType() == type && car.getColor() == colour && drawOtherCarModel(k, light);
     });
     for (const stPimpl::stOtherCar& t : p.traffic) {

@@ -4,11 +4,11 @@
 
 #include "common/draw/clDrawManager.h"
 #include "common/draw/clGraphicFrame.h"
+#include "common/fbo.h"
 #include "common/gl/GLInclude.h"
 #include "common/gl/clLightControl.h"
 #include "common/gl/clMMVIEW.h"
 #include "common/gl/glpack.h"
-#include "common/fbo.h"
 #include "common/lua/clConfig.h"
 #include "common/shader.h"
 #include "effect/clCarHeadLightManager.h"
@@ -17,6 +17,7 @@
 #include "effect/clShadowManager.h"
 #include "race/map/clMap.h"
 #include "race/scene/clScene.h"
+#include "seq/race/clRacePass.h"
 
 namespace nsSceneDraw {
 
@@ -100,15 +101,18 @@ std::unique_ptr<clShadowManager> NewShadowManager()
 
 void ShadowMaps()
 {
-    if (clShadowManager* shadows = clShadowManager::getInstance()) {
+    const clRacePass pass(clRacePass::PASS_SHADOW_MAPS);
+    clShadowManager* shadows = clShadowManager::getInstance();
+    if (shadows != nullptr && pass.drawn()) {
         shadows->setupShadowMap();
     }
 }
 
 void LightMaps()
 {
+    const clRacePass pass(clRacePass::PASS_LIGHT_MAPS);
     clEffectManager* effects = clEffectManager::getInstance();
-    if (effects == nullptr) {
+    if (effects == nullptr || !pass.drawn()) {
         return;
     }
     effects->drawMap2ndPass();
@@ -116,8 +120,9 @@ void LightMaps()
 
 void LightFlips()
 {
+    const clRacePass pass(clRacePass::PASS_LIGHT_FLIPS);
     clEffectManager* effects = clEffectManager::getInstance();
-    if (effects == nullptr) {
+    if (effects == nullptr || !pass.drawn()) {
         return;
     }
     clFrameBufferObject* target = effects->m_map_target.get();

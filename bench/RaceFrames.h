@@ -1,0 +1,50 @@
+#pragma once
+// The frames the race benches measure on a stage of their own: one with warmDrawing(),
+// updateFrame(), draw(), present(), drawnFrame() (the three in turn) and racing() (the
+// race still on), its first drawn frames warming it up. Each reports the process's CPU
+// a frame, "allocations/frame" and "racing".
+
+#include <benchmark/benchmark.h>
+
+#include "bench/AllocationCount.h"
+#include "bench/ProcessCpu.h"
+#include "bench/RacePassTimes.h"
+#include "common/gl/GLInclude.h"
+
+namespace nsRaceFrames {
+
+// Drawn frames, each finished by GL.
+template <class tStage>
+void Drawn(benchmark::State& state, tStage& stage)
+{
+    stage.warmDrawing();
+    const nsAllocationCount::FrameAllocations allocations;
+    const FrameProcessCpu cpu;
+    for (auto _ : state) {
+        stage.drawnFrame();
+        glFinish();
+    }
+    cpu.report(state);
+    allocations.report(state);
+    state.counters["racing"] = stage.racing() ? 1 : 0;
+}
+
+// Drawn frames with GL finished after each part: each pass's time a frame (see
+// RacePassTimes), the whole in wall time.
+template <class tStage>
+void Passes(benchmark::State& state, tStage& stage)
+{
+    stage.warmDrawing();
+    RacePassTimes times;
+    const nsAllocationCount::FrameAllocations allocations;
+    const FrameProcessCpu cpu;
+    for (auto _ : state) {
+        times.frame(stage);
+    }
+    times.report(state);
+    cpu.report(state);
+    allocations.report(state);
+    state.counters["racing"] = stage.racing() ? 1 : 0;
+}
+
+}  // namespace nsRaceFrames
