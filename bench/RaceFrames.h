@@ -1,8 +1,9 @@
 #pragma once
 // The frames the race benches measure on a stage of their own: one with warmDrawing(),
 // updateFrame(), draw(), present(), drawnFrame() (the three in turn) and racing() (the
-// race still on), its first drawn frames warming it up. Each reports the process's CPU
-// a frame, "allocations/frame" and "racing".
+// race still on), its first drawn frames warming it up. Each reports "allocations/frame"
+// first (the other counters' entries are allocations too), the process's CPU a frame
+// and "racing".
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +25,8 @@ void Drawn(benchmark::State& state, tStage& stage)
         stage.drawnFrame();
         glFinish();
     }
-    cpu.report(state);
     allocations.report(state);
+    cpu.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 
@@ -41,9 +42,9 @@ void Passes(benchmark::State& state, tStage& stage)
     for (auto _ : state) {
         times.frame(stage);
     }
+    allocations.report(state);
     times.report(state);
     cpu.report(state);
-    allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 

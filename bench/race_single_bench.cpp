@@ -196,8 +196,8 @@ void BM_RaceSingleUpdateOnlyFrame(benchmark::State& state)
     for (auto _ : state) {
         stage.updateFrame();
     }
-    cpu.report(state);
     allocations.report(state);
+    cpu.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 BENCHMARK(BM_RaceSingleUpdateOnlyFrame)->Unit(benchmark::kMillisecond)->Iterations(UPDATE_FRAMES);

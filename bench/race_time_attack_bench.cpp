@@ -173,8 +173,8 @@ void BM_RaceTimeAttackUpdateOnlyFrame(benchmark::State& state)
     for (auto _ : state) {
         stage.updateFrame();
     }
-    cpu.report(state);
     allocations.report(state);
+    cpu.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
 BENCHMARK(BM_RaceTimeAttackUpdateOnlyFrame)->Unit(benchmark::kMillisecond)->Iterations(UPDATE_FRAMES);
