@@ -23,6 +23,7 @@
 #include "race/clWorkSpace.h"
 #include "seq/race/clSeqPlayDemoSingle.h"
 #include "seq/race/clSeqRaceSingleThread.h"
+#include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/common/ImageWriter.h"
@@ -159,10 +160,14 @@ stRaceStage& Stage(emStage kind = STAGE_SINGLE)
     return *l_stage;
 }
 
+// `range(0)` 1: with "LIGHT_MODE" on for the measured frames, so that the passes the race
+// leaves out in light mode are not drawn (the shadow maps keep the size they were made with).
 void BM_RaceSingleDrawnFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
     stage.warmDrawing();
+    const std::unique_ptr<ConfigSwitch> lightMode =
+        state.range(0) == 1 ? std::make_unique<ConfigSwitch>("LIGHT_MODE", 1) : nullptr;
     const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.drawnFrame();
@@ -171,7 +176,7 @@ void BM_RaceSingleDrawnFrame(benchmark::State& state)
     allocations.report(state);
     state.counters["racing"] = stage.racing() ? 1 : 0;
 }
-BENCHMARK(BM_RaceSingleDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
+BENCHMARK(BM_RaceSingleDrawnFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
 
 void BM_RaceSingleUpdateOnlyFrame(benchmark::State& state)
 {

@@ -20,6 +20,7 @@
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "seq/race/clSeqRaceTimeAttackThread.h"
+#include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/common/ProgramData.h"
@@ -130,10 +131,14 @@ stRaceStage& Stage()
     return stage;
 }
 
+// `range(0)` 1: with "LIGHT_MODE" on for the measured frames, so that the passes the race
+// leaves out in light mode are not drawn (the shadow maps keep the size they were made with).
 void BM_RaceTimeAttackDrawnFrame(benchmark::State& state)
 {
     stRaceStage& stage = Stage();
     stage.warmDrawing();
+    const std::unique_ptr<ConfigSwitch> lightMode =
+        state.range(0) == 1 ? std::make_unique<ConfigSwitch>("LIGHT_MODE", 1) : nullptr;
     const nsAllocationCount::FrameAllocations allocations;
     for (auto _ : state) {
         stage.drawnFrame();
@@ -145,7 +150,7 @@ void BM_RaceTimeAttackDrawnFrame(benchmark::State& state)
     state.counters["sprites"] =
         static_cast<double>(clGraphicFrame::getInstance()->getSpriteManager()->getFramePackets().size());
 }
-BENCHMARK(BM_RaceTimeAttackDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
+BENCHMARK(BM_RaceTimeAttackDrawnFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
 
 void BM_RaceTimeAttackUpdateOnlyFrame(benchmark::State& state)
 {
