@@ -7,12 +7,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "bench/AllocationCount.h"
 #include "bench/ProcessCpu.h"
 #include "bench/RacePassTimes.h"
 #include "common/gl/GLInclude.h"
+#include "tests/support/common/AdjustmentConfig.h"
 
 namespace nsRaceFrames {
+
+// A benchmark's `range(0)` 1 turns "LIGHT_MODE" on while it lives, so that the passes the
+// race leaves out in light mode are not drawn (the shadow maps keep the size they were
+// made with).
+inline std::unique_ptr<ConfigSwitch> LightModeOf(const benchmark::State& state)
+{
+    return state.range(0) == 1 ? std::make_unique<ConfigSwitch>("LIGHT_MODE", 1) : nullptr;
+}
 
 // Drawn frames, each finished by GL.
 template <class tStage>

@@ -172,8 +172,14 @@ stRaceStage& Stage(emStage kind = STAGE_SINGLE)
     return *l_stage;
 }
 
-void BM_RaceSingleDrawnFrame(benchmark::State& state) { nsRaceFrames::Drawn(state, Stage()); }
-BENCHMARK(BM_RaceSingleDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
+// `range(0)` 1: in light mode.
+void BM_RaceSingleDrawnFrame(benchmark::State& state)
+{
+    stRaceStage& stage = Stage();
+    const auto lightMode = nsRaceFrames::LightModeOf(state);
+    nsRaceFrames::Drawn(state, stage);
+}
+BENCHMARK(BM_RaceSingleDrawnFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
 
 // The same frame with every effect pass off: the course, the vehicles and the HUD.
 void BM_RaceSingleDrawnFrameEffectsOff(benchmark::State& state)

@@ -142,14 +142,17 @@ stRaceStage& Stage()
     return stage;
 }
 
+// `range(0)` 1: in light mode.
 void BM_RaceTimeAttackDrawnFrame(benchmark::State& state)
 {
-    nsRaceFrames::Drawn(state, Stage());
+    stRaceStage& stage = Stage();
+    const auto lightMode = nsRaceFrames::LightModeOf(state);
+    nsRaceFrames::Drawn(state, stage);
     // The sprites of the last drawn frame: a sequence drawn twice shows as twice as many.
     state.counters["sprites"] =
         static_cast<double>(clGraphicFrame::getInstance()->getSpriteManager()->getFramePackets().size());
 }
-BENCHMARK(BM_RaceTimeAttackDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
+BENCHMARK(BM_RaceTimeAttackDrawnFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
 
 // The same frame with every effect pass off: the course, the bikes, the ghosts and the
 // HUD.
@@ -159,7 +162,7 @@ void BM_RaceTimeAttackDrawnFrameEffectsOff(benchmark::State& state)
     BM_RaceTimeAttackDrawnFrame(state);
     clRacePass::setEffectsOff(false);
 }
-BENCHMARK(BM_RaceTimeAttackDrawnFrameEffectsOff)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
+BENCHMARK(BM_RaceTimeAttackDrawnFrameEffectsOff)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(DRAWN_FRAMES);
 
 // The drawn frame timed pass by pass.
 void BM_RaceTimeAttackFramePasses(benchmark::State& state) { nsRaceFrames::Passes(state, Stage()); }

@@ -366,7 +366,7 @@ void clSeqDebugOrbistenSingle::draw()
     p.camera->setFrustum();
     DrawCourseOpaque(p);
     SetupGroup(LIGHT_GROUP_1);
-    ScreenBlurAndDash();
+    ScreenBlurAndDash(p.lightCuts);
     if (clWorkSpace::getInstance()->isUseGhost()) {
         drawGhost();
     }

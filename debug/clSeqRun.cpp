@@ -329,7 +329,7 @@ void clSeqRun::draw()
     }
     DrawCourseOpaque(p);
     SetupGroup(LIGHT_GROUP_1);
-    ScreenBlurAndDash();
+    ScreenBlurAndDash(p.lightCuts);
     DrawLitPlayer(p, *p.effector);
     if (p.rules.hitOutline) {
         nsHitOutline::Draw(p.player->getPostureMatrix(), p.player->getHitData());

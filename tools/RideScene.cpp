@@ -148,7 +148,7 @@ void Draw(stRaceScene& scene, clCarEffector& effector, const stDrawHooks& hooks)
     }
     DrawCourseOpaque(scene);
     SetupGroup(LIGHT_GROUP_1);
-    ScreenBlurAndDash();
+    ScreenBlurAndDash(scene.lightCuts);
     DrawLitPlayer(scene, effector);
     if (hooks.afterPlayer) {
         hooks.afterPlayer();

@@ -32,6 +32,7 @@
 #include "race/scene/clFrameBike.h"
 #include "race/scene/clScene.h"
 #include "seq/attract/clAttractVehicles.h"
+#include "seq/race/RaceLightMode.h"
 #include "seq/race/RaceSteps.h"
 #include "seq/scene/SceneDraw.h"
 #include "seq/util/MenuSound.h"
@@ -401,11 +402,12 @@ void clSeqAttract::draw()
         [&] {
             nsSceneDraw::UseLights(LIGHT_GROUP_0);
             scene.repairDraw();
-            nsRaceSteps::SceneBlurAndDash();
+            nsRaceSteps::SceneBlurAndDash(nsRaceLightMode::ATTRACT);
             drawVehicles_();
         },
         true);
-    nsRaceSteps::LampsAndEffects(p.courseLights.get(), [&p](uint32_t mask) { p.vehicles->drawEffectors(mask); });
+    nsRaceSteps::LampsAndEffects(nsRaceLightMode::ATTRACT, p.courseLights.get(),
+                                 [&p](uint32_t mask) { p.vehicles->drawEffectors(mask); });
     nsSceneDraw::PresentSequence();
     if (scene.isPause()) {
         p.pauseAnime.draw();

@@ -21,6 +21,7 @@
 #include "race/coll/clGroundColl.h"
 #include "race_console/stConsoleUpdateParam.h"
 #include "seq/attract/TutorialPages.h"
+#include "seq/race/RaceLightMode.h"
 #include "seq/race/RaceSteps.h"
 #include "seq/scene/SceneDraw.h"
 #include "seq/util/MenuSprite.h"
@@ -311,12 +312,12 @@ void clSeqTutorialThread::draw()
     nsSceneDraw::DrawCourse(
         p.map.get(),
         [&p] {
-            SceneBlurAndDash();
+            SceneBlurAndDash(nsRaceLightMode::NOTHING);
             SetupGroup(LIGHT_GROUP_1);
             DrawLitPlayer(p, *p.effector);
         },
         true);
-    LampsAndEffects(p.courseLights.get(), [&p](uint32_t mask) {
+    LampsAndEffects(nsRaceLightMode::NOTHING, p.courseLights.get(), [&p](uint32_t mask) {
         p.effector->draw(mask);
         DrawAlpha();
     });

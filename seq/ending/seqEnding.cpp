@@ -21,6 +21,7 @@
 #include "race/scene/clFrameBike.h"
 #include "race/scene/clScene.h"
 #include "race_console/clCutIn.h"
+#include "seq/race/RaceLightMode.h"
 #include "seq/race/RaceSteps.h"
 #include "seq/scene/SceneDraw.h"
 #include "seq/util/MenuSound.h"
@@ -252,7 +253,7 @@ void clSeqEndingThread::draw()
     nsSceneDraw::DrawCourse(
         p.map.get(),
         [&p] {
-            nsRaceSteps::SceneBlurAndDash();
+            nsRaceSteps::SceneBlurAndDash(nsRaceLightMode::GLOW_ONLY);
             nsSceneDraw::UseLights(LIGHT_GROUP_1);
             for (int i = 0; i < BIKE_NUM; ++i) {
                 const std::size_t k = static_cast<std::size_t>(i);
@@ -262,7 +263,7 @@ void clSeqEndingThread::draw()
             }
         },
         true);
-    nsRaceSteps::LampsAndEffects(p.courseLights.get(), [&p](uint32_t mask) {
+    nsRaceSteps::LampsAndEffects(nsRaceLightMode::GLOW_ONLY, p.courseLights.get(), [&p](uint32_t mask) {
         for (int i = 0; i < BIKE_NUM; ++i) {
             const std::size_t k = static_cast<std::size_t>(i);
             if (p.drawn[k]) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "seq/race/RaceLightMode.h"
+
 namespace {
 
 constexpr int N = stGoalDemoVariant::NONE;
@@ -95,6 +97,7 @@ const stGoalDemoVariant SINGLE = {
     .clearsBattle = false,
     .cutInAnchor = 0,
     .updatesCutIn = true,
+    .lightCuts = nsRaceLightMode::GOAL,
 };
 
 // The single scene with the guest's bike behind, let go later, and the music cut at the
@@ -153,6 +156,8 @@ const stGoalDemoVariant BATTLE = {
     .clearsBattle = true,
     .cutInAnchor = 1,
     .updatesCutIn = false,
+    // The one-bike scenes keep their tyre marks in light mode.
+    .lightCuts = nsRaceLightMode::GLOW_ONLY,
 };
 
 // The battle scene without the battle: the race's acceleration frames, a slower start,

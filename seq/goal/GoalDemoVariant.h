@@ -87,6 +87,8 @@ struct stGoalDemoVariant {
     int cutInAnchor;
     // Only the race scenes step the cut-in.
     bool updatesCutIn;
+    // The passes the scene leaves out in light mode (nsRaceLightMode).
+    unsigned lightCuts;
 };
 
 // The computed frames of one scene for one bike type and outcome; NONE where the variant

@@ -555,11 +555,12 @@ void clGoalDemoScene::draw()
     nsSceneDraw::DrawCourse(
         p.map.get(),
         [this] {
-            nsRaceSteps::SceneBlurAndDash();
+            nsRaceSteps::SceneBlurAndDash(m_pimpl->variant.lightCuts);
             drawBikes_();
         },
         true);
-    nsRaceSteps::LampsAndEffects(p.courseLights.get(), [this](uint32_t mask) { drawEffects_(mask); });
+    nsRaceSteps::LampsAndEffects(p.variant.lightCuts, p.courseLights.get(),
+                                 [this](uint32_t mask) { drawEffects_(mask); });
     nsSceneDraw::PresentSequence();
     p.cutIn->draw();
     p.result->draw();

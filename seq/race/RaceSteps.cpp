@@ -13,7 +13,6 @@
 #include "common/gl/glpack.h"
 #include "common/io/clInputDevice.h"
 #include "common/io/clLampSwitch.h"
-#include "common/lua/clConfig.h"
 #include "common/shader.h"
 #include "common/util/clLine.h"
 #include "effect/clBarningTurnEffManager.h"
@@ -509,57 +508,68 @@ void FlipScreenBlur()
     }
 }
 
-void ScreenBlurAndDash()
+void ScreenBlurAndDash(unsigned lightCuts)
 {
-    FlipScreenBlur();
-    VehicleTrailsAndGlows(clConfig::isLightMode());
-    if (!clConfig::isLightMode()) {
+    if (nsRaceLightMode::Draws(lightCuts, nsRaceLightMode::PASS_BLUR)) {
+        FlipScreenBlur();
+    }
+    VehicleTrailsAndGlows(lightCuts);
+    if (nsRaceLightMode::Draws(lightCuts, nsRaceLightMode::PASS_DASH)) {
         DrawScreenEffect(clScreenEffect::ID_DASH);
     }
 }
 
-void VehicleTrailsAndGlows(bool lightMode)
+void VehicleTrailsAndGlows(unsigned lightCuts)
 {
+    using namespace nsRaceLightMode;
     const clRacePass pass(clRacePass::PASS_VEHICLE_GLOWS);
     clEffectManager* effects = clEffectManager::getInstance();
     if (effects == nullptr || !pass.drawn()) {
         return;
     }
-    if (!lightMode && effects->m_tire_lines) {
+    if (effects->m_tire_lines && Draws(lightCuts, PASS_TIRE_LINES)) {
         effects->m_tire_lines->draw();
         nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VEHICLE_GLOW, nsRaceDrawTrace::VEHICLE_TIRE_LINES);
     }
-    if (!lightMode && effects->m_burning_turn) {
+    if (effects->m_burning_turn && Draws(lightCuts, PASS_BURNING_TURN)) {
         effects->m_burning_turn->draw();
         nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VEHICLE_GLOW, nsRaceDrawTrace::VEHICLE_BURNING_TURN);
     }
-    if (effects->m_slip_stream) {
+    if (effects->m_slip_stream && Draws(lightCuts, PASS_SLIP_STREAM)) {
         effects->m_slip_stream->draw();
         nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_VEHICLE_GLOW, nsRaceDrawTrace::VEHICLE_SLIP_STREAM);
     }
 }
 
-void ScreenLinesAndGlow()
+void ScreenLinesAndGlow(unsigned lightCuts)
 {
-    DrawScreenEffect(clScreenEffect::ID_LINE | clScreenEffect::ID_WHITE);
-    if (!clConfig::isLightMode()) {
+    if (nsRaceLightMode::Draws(lightCuts, nsRaceLightMode::PASS_SPEED_LINES)) {
+        DrawScreenEffect(clScreenEffect::ID_LINE | clScreenEffect::ID_WHITE);
+    }
+    if (nsRaceLightMode::Draws(lightCuts, nsRaceLightMode::PASS_HDR)) {
         DrawScreenEffect(clScreenEffect::ID_HDR);
     }
 }
 
-void SceneBlurAndDash()
+void SceneBlurAndDash(unsigned lightCuts)
 {
     SetupGroup(LIGHT_GROUP_0);
-    DrawScreenEffect(clScreenEffect::ID_BLUR);
-    ScreenBlurAndDash();
+    if (nsRaceLightMode::Draws(lightCuts, nsRaceLightMode::PASS_BLUR)) {
+        DrawScreenEffect(clScreenEffect::ID_BLUR);
+    }
+    ScreenBlurAndDash(lightCuts);
 }
 
-void LampsAndEffects(clCourseLightManager* lamps, const std::function<void(uint32_t)>& effects)
+void LampsAndEffects(unsigned lightCuts, clCourseLightManager* lamps, const std::function<void(uint32_t)>& effects)
 {
-    DrawCourseLamps(lamps);
+    if (nsRaceLightMode::Draws(lightCuts, nsRaceLightMode::PASS_COURSE_LAMPS)) {
+        DrawCourseLamps(lamps);
+    }
     EffectHubs(effects, clCarEffector::ID_FIRST_PASS);
-    EffectComposite();
-    ScreenLinesAndGlow();
+    if (nsRaceLightMode::Draws(lightCuts, nsRaceLightMode::PASS_TRAILS)) {
+        EffectComposite();
+    }
+    ScreenLinesAndGlow(lightCuts);
     EffectHubs(effects, clCarEffector::ID_SECOND_PASS);
 }
 
@@ -681,27 +691,31 @@ void HitObstaclesWithBike(stRaceScene& scene, clPlayerBike& bike, int runner, fl
 void DrawCourseOpaque(stRaceScene& scene)
 {
     const clRacePass pass(clRacePass::PASS_COURSE);
-    if (!scene.bareLightMode) {
+    using nsRaceLightMode::Draws;
+    if (Draws(scene.lightCuts, nsRaceLightMode::PASS_SHADOW_MAP)) {
         nsSceneDraw::ShadowMaps();
     }
+    const bool lightMaps = Draws(scene.lightCuts, nsRaceLightMode::PASS_LIGHT_MAPS);
     ClearAlpha();
     scene.map->setupLight();
     SetupGroup(LIGHT_GROUP_2);
     DrawMap(*scene.map, clMap::MAP_OBJECT);
-    if (!scene.bareLightMode) {
+    if (lightMaps) {
         nsSceneDraw::LightMaps();
     }
     DrawMap(*scene.map, clMap::MAP_ROAD);
     ClearAlpha();
     DrawMap(*scene.map, clMap::MAP_ROAD_ALPHA);
-    if (!scene.bareLightMode) {
+    if (lightMaps) {
         nsSceneDraw::LightFlips();
     }
     DrawMap(*scene.map, clMap::MAP_OTHER_OBJECT);
     SetupGroup(LIGHT_GROUP_0);
     DrawObstacles(scene);
-    if (!scene.bareLightMode) {
+    if (Draws(scene.lightCuts, nsRaceLightMode::PASS_BLUR)) {
         DrawScreenEffect(clScreenEffect::ID_BLUR);
+    }
+    if (Draws(scene.lightCuts, nsRaceLightMode::PASS_MAP_DEPTH)) {
         EffectMapDepth();
     }
 }
@@ -1108,15 +1122,10 @@ bool FollowPlayerLap(stRaceScene& scene)
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects)
 {
     DrawCourseTranslucent(scene);
-    if (scene.bareLightMode) {
-        EffectHubs(effects, clCarEffector::ID_FIRST_PASS);
-        EffectHubs(effects, clCarEffector::ID_SECOND_PASS);
-    } else {
-        if (scene.courseLights) {
-            nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_COURSE_LAMPS);
-        }
-        LampsAndEffects(scene.courseLights.get(), effects);
+    if (scene.courseLights && nsRaceLightMode::Draws(scene.lightCuts, nsRaceLightMode::PASS_COURSE_LAMPS)) {
+        nsRaceDrawTrace::Tell(nsRaceDrawTrace::STEP_COURSE_LAMPS);
     }
+    LampsAndEffects(scene.lightCuts, scene.courseLights.get(), effects);
     ShowPicture(scene);
 }
 

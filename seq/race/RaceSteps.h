@@ -34,6 +34,7 @@
 #include "race/sound/clBikeSoundManager.h"
 #include "race/sound/clEnvironment.h"
 #include "race_console/clRaceConsole.h"
+#include "seq/race/RaceLightMode.h"
 #include "seq/util/nsSeqUtil.h"
 
 class clCutIn;
@@ -66,9 +67,8 @@ struct stRaceScene {
     bool hudShown = true;
     std::unique_ptr<clFader> fader;
     bool reapplyView = false;
-    // Light mode that leaves out every effect pass of the picture (the battle race's),
-    // not only the heaviest ones.
-    bool bareLightMode = false;
+    // The passes the picture leaves out in light mode (nsRaceLightMode).
+    unsigned lightCuts = nsRaceLightMode::RACE;
     int burningCount = 0;
     bool airborne = false;
     int view = 0;
@@ -193,21 +193,21 @@ void FeedTrails(const clPlayerBike& bike);
 void UpdateScreenEffect();
 void DrawScreenEffect(int mask);
 void FlipScreenBlur();
-// The blur copy after the bikes, the tyre marks, glows and slipstream, then, unless in
-// light mode, the burning-turn burst.
-void ScreenBlurAndDash();
-// Unless in light mode the tyre marks and the burning-turn glow; the slipstream always.
-void VehicleTrailsAndGlows(bool lightMode);
-// The speed lines, and unless in light mode the glow: last before the HUD.
-void ScreenLinesAndGlow();
+// The blur copy after the bikes, the tyre marks, glows and slipstream, then the
+// burning-turn burst: each unless the scene leaves it out in light mode (`lightCuts`).
+void ScreenBlurAndDash(unsigned lightCuts);
+void VehicleTrailsAndGlows(unsigned lightCuts);
+// The speed lines, then the glow: last before the HUD, each unless left out.
+void ScreenLinesAndGlow(unsigned lightCuts);
 // The passes a scene without a race (the attract film, the tutorial, the goal scenes,
 // the ending) takes between its opaque course and its bikes, in light group 0: the blur
 // over the picture and its copy for the next frame, then as `ScreenBlurAndDash`.
-void SceneBlurAndDash();
+void SceneBlurAndDash(unsigned lightCuts);
 // What follows a picture's translucent course: the course lamps where there are some,
 // the effect hubs' first pass (`effects` with its mask), the trails' composite, the
-// speed lines and glow, the hubs' second pass.
-void LampsAndEffects(clCourseLightManager* lamps, const std::function<void(uint32_t)>& effects);
+// speed lines and glow, the hubs' second pass; the lamps, the composite, the lines and
+// the glow unless the scene leaves them out in light mode.
+void LampsAndEffects(unsigned lightCuts, clCourseLightManager* lamps, const std::function<void(uint32_t)>& effects);
 // The course's light points nearest to the player's bike into light group 1.
 void CourseLights(const clMatrix& posture);
 // A vehicle's effect hub of owner kind `owner` following `model`.
@@ -324,7 +324,8 @@ void HitObstaclesWithBike(stRaceScene& scene, clPlayerBike& bike, int runner, fl
 
 // This frame's shadow maps, the course's opaque passes in the race's order with the
 // light maps (the neon and shadows laid over the road), the obstacles among them, then
-// the map-depth copy; the shadow maps and the effect passes left out in bare light mode.
+// the blur and the map-depth copy; the shadow maps, the light maps, the blur and the
+// copy each unless the scene leaves it out in light mode.
 void DrawCourseOpaque(stRaceScene& scene);
 // The player's bike lit by the head-light beam its effect hub finds it in: inside one by
 // the player light over its model (InBeamLight).
@@ -389,8 +390,7 @@ void ShowPicture(stRaceScene& scene);
 // The rest of a race picture after the vehicles: the translucent course, the course
 // lamps where the scene has them, the effect hubs' first pass (`effects` with its
 // mask), the trails' composite, the speed lines and glow, the hubs' second pass, then
-// the picture shown. Bare light mode leaves out the lamps, the composite, the lines and
-// the glow.
+// the picture shown; what the scene leaves out in light mode left out.
 void FinishPicture(stRaceScene& scene, const std::function<void(uint32_t)>& effects);
 
 // The work space's lap times when the player's lap changes from `previousLap`: nothing

@@ -16,6 +16,7 @@
 #include "race/clWorkSpace.h"
 #include "race/coll/clGroundColl.h"
 #include "seq/race/RaceBattlePimpl.h"
+#include "seq/race/RaceLightMode.h"
 #include "seq/race/clNetworkMatrix.h"
 
 namespace {
@@ -85,7 +86,7 @@ clSeqBattle::clSeqBattle() : m_pimpl(std::make_unique<stPimpl>())
     buildRivals_();
     buildObstacles_();
     p.courseLights = std::make_unique<clCourseLightManager>();
-    p.bareLightMode = clConfig::isLightMode();
+    p.lightCuts = nsRaceLightMode::BATTLE;
     p.hud = std::make_unique<clRaceConsole>(clRaceConsole::TYPE_BATTLE, static_cast<emBikeID>(p.bikeType));
     prepareOwnRecord_();
     for (int seat = 0; seat < SEAT_NUM; ++seat) {

@@ -116,9 +116,7 @@ void clSeqBattle::draw()
         drawSeats_(light);
         drawOtherCar(light);
     });
-    if (!p.bareLightMode) {
-        ScreenBlurAndDash();
-    }
+    ScreenBlurAndDash(p.lightCuts);
     // Drawn in every view: in the rider's view the model itself shows nothing.
     InBeamLight(*p.seat(p.own).effector, &p.model->m_matrix, [&p] {
         DrawFadedBike(*p.model, *p.player);

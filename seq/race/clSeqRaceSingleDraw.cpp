@@ -144,7 +144,7 @@ void clSeqRaceSingleThread::draw()
         drawRivals_(light);
         drawOtherCar(light);
     });
-    ScreenBlurAndDash();
+    ScreenBlurAndDash(p.lightCuts);
     DrawLitPlayer(p, *p.effector);
     FinishPicture(p, [this](uint32_t mask) { drawEffects_(mask); });
     p.cutIn->draw();

@@ -39,7 +39,7 @@ void clSeqRaceTimeAttackThread::draw()
     SetupRaceView(p);
     DrawCourseOpaque(p);
     SetupGroup(LIGHT_GROUP_1);
-    ScreenBlurAndDash();
+    ScreenBlurAndDash(p.lightCuts);
     // The ghosts are drawn in the player's light too; it has no light of its own here.
     InBeamLight(*p.effector, nullptr, [this, &p] {
         DrawPlayer(p);

@@ -20,6 +20,7 @@
 #include "race/clBikeModel.h"
 #include "race/scene/clScene.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/CreditPlayFiles.h"
 #include "tests/support/common/FakeSoundService.h"
 #include "tests/support/common/ImageWriter.h"
@@ -379,6 +380,20 @@ TEST_F(AttractTest, AFilmFrameTakesTheBlurTrailsBurstSpeedLinesAndGlow)
     const RaceDrawProbe probe;
     h.frame();
     EXPECT_EQ(probe.steps(), SceneEffectSteps());
+}
+
+// In light mode the film leaves out its tyre marks, burst and glow; the burning-turn glow,
+// the slipstream and the rest stay.
+TEST_F(AttractTest, InLightModeAFilmFrameLeavesOutTheTyreMarksBurstAndGlow)
+{
+    writeFilm(LAST_SCENE_END);
+    const ConfigSwitch lightMode("LIGHT_MODE", 1);
+    ScreenHarness& h = open();
+    h.setDrawEvery(1);
+    h.frames(2);
+    const RaceDrawProbe probe;
+    h.frame();
+    EXPECT_EQ(probe.steps(), SceneEffectStepsWithout({"tyre marks", "screen 2", "screen 8"}));
 }
 
 // A bike standing in another's head-light beam is drawn lit by it, the factor rising a

@@ -22,6 +22,7 @@
 #include "seq/attract/seqTips.h"
 #include "seq/attract/seqWarning.h"
 #include "seq/flow/FlowChildren.h"
+#include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/CreditPlayFiles.h"
 #include "tests/support/common/GLTestContext.h"
 #include "tests/support/common/SaveDataWriter.h"
@@ -42,6 +43,14 @@ struct stTutorialFrame {
     float x;
     float z;
 };
+
+// A drawn frame's steps: the bike between the race's passes before it and after it.
+std::vector<std::string> FrameSteps()
+{
+    std::vector<std::string> steps = SceneEffectSteps();
+    steps.insert(steps.end() - 2, "player");
+    return steps;
+}
 
 class TutorialTest : public GLTestContext {
 protected:
@@ -216,10 +225,20 @@ TEST_F(TutorialTest, TheEffectsFollowTheRidingBikeAndAFrameTakesTheRacesPasses)
     h.setDrawEvery(1);
     const RaceDrawProbe probe;
     h.frame();
-    // The bike between the race's passes before it and after it.
-    std::vector<std::string> steps = SceneEffectSteps();
-    steps.insert(steps.end() - 2, "player");
-    EXPECT_EQ(probe.steps(), steps);
+    EXPECT_EQ(probe.steps(), FrameSteps());
+}
+
+// Light mode leaves nothing out of the tutorial's picture.
+TEST_F(TutorialTest, InLightModeAFrameStillTakesAllTheRacesPasses)
+{
+    const ConfigSwitch lightMode("LIGHT_MODE", 1);
+    ScreenHarness& h = *m_harness;
+    h.setDrawEvery(1);
+    ASSERT_NE(seqTutorial(h.manager()), nullptr);
+    h.frames(2);
+    const RaceDrawProbe probe;
+    h.frame();
+    EXPECT_EQ(probe.steps(), FrameSteps());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "effect/clLightTailManager.h"
 #include "race/scene/clScene.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/race/AttractScriptWriter.h"
 #include "tests/support/race/BikeModelWriter.h"
 #include "tests/support/seq/DataTree.h"
@@ -166,6 +167,19 @@ TEST_F(EndingTest, EachSceneChangeStartsTheLampStreaksAfresh)
     EXPECT_GT(h.frameNumber(), 10 + 3 * 9);
     EXPECT_EQ(changes.size(), 2u);
     EXPECT_EQ(afresh, changes);
+}
+
+// In light mode the ending leaves out only its glow.
+TEST_F(EndingTest, InLightModeAFrameLeavesOutOnlyTheGlow)
+{
+    WriteEndingScenes(m_dir.path(), 10, 1);
+    const ConfigSwitch lightMode("LIGHT_MODE", 1);
+    ScreenHarness& h = open(0, 1);
+    h.setDrawEvery(1);
+    h.frames(2);
+    const RaceDrawProbe probe;
+    h.frame();
+    EXPECT_EQ(probe.steps(), SceneEffectStepsWithout({"screen 8"}));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "race/setup/clCPUSetUp.h"
 #include "race_console/clCutIn.h"
 #include "tests/seq/ScreenTest.h"
+#include "tests/support/common/AdjustmentConfig.h"
 #include "tests/support/common/CreditPlayFiles.h"
 #include "tests/support/common/PictureFile.h"
 #include "tests/support/common/PixelProbe.h"
@@ -511,6 +512,33 @@ TEST_F(GoalDemoTest, AGoalFrameTakesTheBlurTyreMarksGlowsBurstSpeedLinesAndGlow)
     h.setDrawEvery(1000);
     h.tap(clGoalDemoScene::SKIP_BIT);
     h.runToEnd();
+}
+
+// In light mode the goal scenes after a single race leave out their tyre marks and glow,
+// the one-bike scenes only their glow.
+TEST_F(GoalDemoTest, InLightModeAGoalFrameLeavesOutWhatItsSceneLeavesOut)
+{
+    struct Case {
+        tFactory factory;
+        std::vector<std::string> leftOut;
+    };
+    const ConfigSwitch lightMode("LIGHT_MODE", 1);
+    for (const Case& c :
+         {Case{&seqGoalDemoSingle, {"tyre marks", "screen 8"}}, Case{&seqGoalDemoIntrude, {"tyre marks", "screen 8"}},
+          Case{&seqGoalDemoBattle, {"screen 8"}}, Case{&seqGoalDemo, {"screen 8"}}}) {
+        ScreenHarness& h = finished(NAKED, 0);
+        h.work().setGuestType(BIG_SCOOTER);
+        h.setDrawEvery(1);
+        ASSERT_NE(c.factory(h.manager()), nullptr);
+        h.frames(2);
+        const RaceDrawProbe probe;
+        h.frame();
+        EXPECT_EQ(probe.steps(), SceneEffectStepsWithout(c.leftOut)) << c.leftOut.size();
+        h.setDrawEvery(1000);
+        h.tap(clGoalDemoScene::SKIP_BIT);
+        h.runToEnd();
+        m_harness.reset();
+    }
 }
 
 // The winner's exhaust fires as its bike shifts up after the camera lets it go: a drawn

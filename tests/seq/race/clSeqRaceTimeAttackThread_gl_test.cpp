@@ -669,6 +669,32 @@ TEST_F(SeqRaceTimeAttackTest, EachDrawnFrameSetsItsViewsAndDrawsTheScenePlayerAn
     EXPECT_TRUE(framesOf("music 9 0").empty());
 }
 
+// In light mode each drawn frame leaves out the tyre marks, the burning-turn glow, the
+// burst and the glow; the blur and its copy, the slipstream and the speed lines stay.
+TEST_F(SeqRaceTimeAttackTest, InLightModeEachDrawnFrameLeavesOutTheTyreMarksGlowsAndBurst)
+{
+    const ConfigSwitch lightMode("LIGHT_MODE", 1);
+    ScreenHarness& h = *m_harness;
+    h.setDrawEvery(30);
+    h.setRasterised(false);
+    RaceDrawProbe probe;
+    ASSERT_NE(seqRaceTimeAttack(h.manager()), nullptr);
+    int drawn = 0;
+    for (int frame = 0; frame < 3 * 30; ++frame) {
+        h.frame();
+        if (probe.steps().empty()) {
+            continue;
+        }
+        ++drawn;
+        EXPECT_EQ(EffectPassesOf(probe.steps()),
+                  (std::vector<std::string>{"screen 1", "screen flip", "slipstream", "screen 20"}));
+        probe.clear();
+    }
+    EXPECT_GE(drawn, 2);
+    h.manager().killAll();
+    h.frames(2);
+}
+
 // The ghosts are drawn in the light the player's bike is drawn in: inside a head light's
 // beam (one planted behind the player from the first drawn frame on) that light is
 // raised by the player's fade, for the ghosts as for the bike: by half a tenth more in

@@ -1,5 +1,7 @@
 #include "tests/support/seq/RaceDrawProbe.h"
 
+#include <algorithm>
+
 #include "seq/race/RaceDrawTrace.h"
 
 namespace {
@@ -99,4 +101,24 @@ std::vector<std::string> StepsOf(const std::vector<std::string>& steps, const st
 std::vector<std::string> SceneEffectSteps()
 {
     return {"screen 1", "screen flip", "tyre marks", "burning glow", "slipstream", "screen 2", "screen 20", "screen 8"};
+}
+
+std::vector<std::string> SceneEffectStepsWithout(const std::vector<std::string>& leftOut)
+{
+    std::vector<std::string> steps = SceneEffectSteps();
+    std::erase_if(steps, [&leftOut](const std::string& step) {
+        return std::find(leftOut.begin(), leftOut.end(), step) != leftOut.end();
+    });
+    return steps;
+}
+
+std::vector<std::string> EffectPassesOf(const std::vector<std::string>& steps)
+{
+    std::vector<std::string> passes;
+    for (const std::string& step : steps) {
+        if (step.starts_with("screen ") || step == "tyre marks" || step == "burning glow" || step == "slipstream") {
+            passes.push_back(step);
+        }
+    }
+    return passes;
 }

@@ -44,3 +44,7 @@ std::vector<std::string> StepsOf(const std::vector<std::string>& steps, const st
 // burning-turn glow and slipstream, the burst, then after the lamp trails the speed
 // lines and the glow.
 std::vector<std::string> SceneEffectSteps();
+// Those passes without the ones named in `leftOut` (a scene's light mode).
+std::vector<std::string> SceneEffectStepsWithout(const std::vector<std::string>& leftOut);
+// The screen and vehicle passes among `steps`, in order.
+std::vector<std::string> EffectPassesOf(const std::vector<std::string>& steps);
