@@ -11,6 +11,7 @@
 #include "common/shader.h"
 #include "effect/clCarHeadLight.h"
 #include "effect/clEffectManager.h"
+#include "effect/clScissorBox.h"
 #include "race/clWorkSpace.h"
 
 using nsSystem::nsMath::clMatrix44f;
@@ -205,6 +206,9 @@ bool clCarHeadLightManager::setDrawMatrix(const clMatrix44f& model, bool roadPas
     std::sort(std::begin(keys), std::end(keys),
               [](const stKey& a, const stKey& b) { return a.key < b.key || (a.key == b.key && a.index < b.index); });
     bindSlots_(model, keys, shader);
+    if (roadPass) {
+        m_lit_area = litArea_();
+    }
     return m_light_num > 0;
 }
 
@@ -246,6 +250,18 @@ void clCarHeadLightManager::bindSlots_(const clMatrix44f& model, const stKey* ke
     shader->setUniformMatrix(LIGHT_POS, 4, m_positions.m);
     glpackMatrixMode(GL_MODELVIEW);
     m_pushed = true;
+}
+
+nsScreenArea::stArea clCarHeadLightManager::litArea_() const
+{
+    const clMatrix44f camera = nsScreenArea::CurrentViewProjection();
+    nsScreenArea::stArea area = nsScreenArea::None();
+    for (int s = 0; s < m_bound_count; ++s) {
+        const clMatrix44f& pose = m_bound[s]->getPose();
+        const stVector3 lamp = {pose.m[12], pose.m[13], pose.m[14]};
+        area = nsScreenArea::Union(area, nsScreenArea::OfProjector(m_bound[s]->m_projection, lamp, BEAM_REACH, camera));
+    }
+    return area;
 }
 
 bool clCarHeadLightManager::isDraw(const clMatrix44f& model) const
@@ -305,10 +321,14 @@ void clCarHeadLightManager::unbindMap2nd(clFrameBufferObject*)
 
 void clCarHeadLightManager::flipScreen(clFrameBufferObject* target)
 {
-    // An empty map adds nothing: spare the copy and the full-screen pass.
-    if (target == nullptr || !m_flip_shader || m_bound_count == 0) {
+    // The map is dark outside the beams' reach: spare the copy and the pass there.
+    if (target == nullptr || !m_flip_shader || m_lit_area.isEmpty()) {
         return;
     }
+    // Filtering may draw in a texel of the map from beside the area.
+    const clScissorBox scissor(m_lit_area, 1.0f / static_cast<float>(target->getWidth()),
+                               1.0f / static_cast<float>(target->getHeight()));
+    const nsScreenArea::stBox& box = scissor.getBox();
     // The scene's drawing goes on after the flip with the state it had before. The
     // depth function and writes are restored through their cache.
     GLint depthFunc = GL_LESS;
@@ -319,7 +339,7 @@ void clCarHeadLightManager::flipScreen(clFrameBufferObject* target)
     glpackActiveTexture(GL_TEXTURE0);
     glpackMatrixMode(GL_MODELVIEW);
     glEnable(GL_TEXTURE_2D);
-    m_picture.take();
+    m_picture.take(box.x, box.y, box.width, box.height);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_ALPHA_TEST);

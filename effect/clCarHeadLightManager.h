@@ -6,6 +6,7 @@
 #include "common/gl/GLInclude.h"
 #include "common/gl/clLightControl.h"
 #include "common/math/clMatrix44f.h"
+#include "effect/ScreenArea.h"
 #include "effect/clPictureCopy.h"
 #include "race/clEffBikeType.h"
 
@@ -27,6 +28,8 @@ public:
     static constexpr float NEAR_SQUARED = 1000000.0f;
     // What an empty projector slot hands the pass shader as its position.
     static constexpr float FAR_AWAY = 100000.0f;
+    // How far from its lamp a beam lights the road: the road pass fades it out there.
+    static constexpr float BEAM_REACH = 1000.0f;
 
     // Needs the shader table and the GL context: the two programs, the projector
     // texture and the flip strength from the course's "GetHeadLightRate".
@@ -56,8 +59,11 @@ public:
     // units ahead of the light and at most 20° off its axis.
     virtual bool isArea(const nsSystem::nsMath::clMatrix44f& model) const;
     // Adds the head-light map (the head-light colour target of the light-map `target`)
-    // over the bound picture at the flip strength. Nothing when no light was projected in the last road pass.
+    // over the bound picture at the flip strength, within the part of the screen the
+    // beams of the last road pass can reach. Nothing when none of them reaches the screen.
     void flipScreen(clFrameBufferObject* target);
+    // That part of the screen.
+    const nsScreenArea::stArea& getLitArea() const { return m_lit_area; }
     // Light `id` (0..7) of the current group, its diffuse raised by half of `rate`, is
     // stored and the whole group loaded into GL lights 0 to 7.
     void setupLighting(enLightID id, const clLight& light, float rate);
@@ -91,6 +97,8 @@ private:
     void chooseForRoad_(stKey* keys) const;
     void chooseForModel_(const nsSystem::nsMath::clMatrix44f& model, stKey* keys) const;
     void bindSlots_(const nsSystem::nsMath::clMatrix44f& model, const stKey* keys, clShader* shader);
+    // Where on the screen the bound beams can light the road the camera shows.
+    nsScreenArea::stArea litArea_() const;
 
     std::unique_ptr<clShader> m_selection_shader;
     std::unique_ptr<clShader> m_flip_shader;
@@ -104,6 +112,7 @@ private:
     int m_bound_count = 0;
     float m_keys[LIGHT_MAX] = {};
     nsSystem::nsMath::clMatrix44f m_positions{};
+    nsScreenArea::stArea m_lit_area = nsScreenArea::None();
     // The picture as it was before the flip, which reads it while drawing over it.
     clPictureCopy m_picture;
 };

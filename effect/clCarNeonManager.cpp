@@ -1,15 +1,17 @@
 #include "effect/clCarNeonManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/draw/DebugDraw.h"
 #include "common/fbo.h"
 #include "common/gl/clMMTEXCTRL.h"
 #include "common/gl/glpack.h"
-#include "common/shader.h"
 #include "common/math/VectorOps.h"
+#include "common/shader.h"
 #include "effect/ProjectorMath.h"
 #include "effect/clEffectManager.h"
+#include "effect/clScissorBox.h"
 #include "race/clWorkSpace.h"
 
 using nsSystem::nsMath::clMatrix44f;
@@ -145,6 +147,7 @@ void clCarNeonManager::bindMap3rd(clShader* shader, int unit)
         kinds[n] = projector.kind;
     }
     const int count = m_neon_num < SLOT_MAX ? m_neon_num : SLOT_MAX;
+    m_lit_in_pass = std::any_of(m_slots, m_slots + std::max(count, 0), [](const stSlot& s) { return s.active; });
     shader->setUniform3fv(NEON_VEC, count, directions);
     shader->setUniformMatrix(NEON_MAT, 4, count, matrices);
     shader->setUniform1iv(NEON_TEX_TYPE, count, kinds);
@@ -165,7 +168,10 @@ void clCarNeonManager::flipScreen(clFrameBufferObject* target)
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
     glpackBindTexture(GL_TEXTURE_2D, target->getColorTexture(clEffectManager::MAP_NEON));
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawScreen();
+    {
+        const clScissorBox scissor(m_lit_in_pass ? nsScreenArea::Whole() : nsScreenArea::None());
+        DrawScreen();
+    }
     glpackBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_ALPHA_TEST);

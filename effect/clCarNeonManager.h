@@ -58,7 +58,9 @@ public:
     // pass.
     virtual void bindMap3rd(clShader* shader, int unit);
     virtual void unbindMap3rd() {}
-    // Adds the light-map target's neon colour, times itself, over the bound picture.
+    // Adds the light-map target's neon colour, times itself, over the bound picture. When
+    // no slot was lit in the last road pass the map holds no neon, and the pass draws no
+    // pixel.
     void flipScreen(clFrameBufferObject* target);
 
 protected:
@@ -76,4 +78,5 @@ private:
     int m_neon_num = SLOT_MAX;
     stSlot m_slots[SLOT_MAX];
     int m_next_index = 0;
+    bool m_lit_in_pass = false;
 };

@@ -515,6 +515,8 @@ void clEffectManager::flipMapDepth() { copyDepth_(m_map_depth.get(), SequenceDep
 
 void clEffectManager::flipDepth() { copyDepth_(m_half_depth.get(), SequenceDepth()); }
 
+// The quad writes every pixel's depth with the test always passing, so the target needs
+// no clear first.
 void clEffectManager::copyDepth_(clFrameBufferObject* target, GLuint depth)
 {
     if (target == nullptr) {
@@ -524,7 +526,6 @@ void clEffectManager::copyDepth_(clFrameBufferObject* target, GLuint depth)
     target->bind();
     m_depth_copy_shader->bind();
     m_depth_copy_shader->setUniform1i(DEPTH_COPY_TEXTURE, 0);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glDrawBuffer(GL_NONE);
     glDisable(GL_LIGHTING);
     glDisable(GL_ALPHA_TEST);

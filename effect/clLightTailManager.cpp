@@ -127,6 +127,9 @@ void clLightTailManager::drawTail()
     if (!m_skip_feedback) {
         drawFeedback_();
     }
+    for (int layer = 0; layer < LAYERS; ++layer) {
+        m_lit[layer] = m_last_pass.drawn[layer] > 0 || (m_lit[layer] && !m_skip_feedback);
+    }
     m_target->setDrawBuffer(0);
     m_target->unbind();
     m_skip_feedback = false;
@@ -167,7 +170,10 @@ void clLightTailManager::feedLayer_(int layer)
     m_target->setDrawBuffer(layer);
     m_shader->setUniform1f(RATE, m_rate[layer]);
     glpackBindTexture(GL_TEXTURE_2D, previous);
-    DrawQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    // An unlit layer fed back adds nothing: the state is set all the same, the fill is saved.
+    if (m_lit[layer]) {
+        DrawQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    }
     m_last_pass.read[layer] = previous;
 }
 

@@ -92,4 +92,7 @@ private:
     bool m_skip_feedback = false;
     float m_player_roll = 0.0f;
     stPassRecord m_last_pass{};
+    // Whether a layer's current texture may hold light: a source was drawn into it since
+    // the last fresh start. A layer that holds none has nothing to feed back.
+    bool m_lit[LAYERS] = {};
 };

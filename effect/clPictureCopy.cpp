@@ -10,7 +10,7 @@ clPictureCopy::~clPictureCopy()
     }
 }
 
-void clPictureCopy::take()
+void clPictureCopy::take(GLint x, GLint y, GLsizei width, GLsizei height)
 {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -32,5 +32,5 @@ void clPictureCopy::take()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, m_format, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     }
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, viewport[0], viewport[1], m_width, m_height);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x - viewport[0], y - viewport[1], x, y, width, height);
 }

@@ -13,9 +13,10 @@ public:
     clPictureCopy(const clPictureCopy&) = delete;
     clPictureCopy& operator=(const clPictureCopy&) = delete;
 
-    // Copies the viewport of the bound target into the texture, which is left bound on
-    // the active unit.
-    void take();
+    // Copies the box (x, y, width, height) of the bound target, which lies inside the
+    // viewport, into the texture at its place in the viewport; the texture is left bound
+    // on the active unit and keeps older pixels outside the box.
+    void take(GLint x, GLint y, GLsizei width, GLsizei height);
     GLuint getTexture() const { return m_texture; }
 
 private:

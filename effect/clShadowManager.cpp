@@ -13,6 +13,7 @@
 #include "effect/ProjectorMath.h"
 #include "effect/clDynamicLight.h"
 #include "effect/clEffectManager.h"
+#include "effect/clScissorBox.h"
 #include "effect/clShadow.h"
 #include "effect/clShadowPolyManager.h"
 #include "race/clPlayerBike.h"
@@ -439,7 +440,11 @@ void clShadowManager::flipScreen(clFrameBufferObject* target)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_ALPHA_TEST);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawScreen();
+    {
+        // With no caster in the maps the road holds no shadow term to lay.
+        const clScissorBox scissor(m_drawn_count > 0 ? nsScreenArea::Whole() : nsScreenArea::None());
+        DrawScreen();
+    }
     m_composite_shader->unbind();
     glpackBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "tests/support/common/DrawTestScene.h"
 #include "tests/support/common/GraphicFrameStack.h"
 #include "tests/support/common/ModelFileWriter.h"
+#include "tests/support/common/PixelProbe.h"
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/effect/FlatRoadScene.h"
 #include "tests/support/effect/GroundPose.h"
@@ -43,6 +45,30 @@ protected:
     static void writeRate(const std::string& rate)
     {
         WriteDataFile(".", clCarHeadLightManager::SCRIPT, "function GetHeadLightRate(c) return " + rate + " end\n");
+    }
+
+    // Eight upright bands of grey, darker to the left, over the bound picture.
+    static void stripePicture(clFrameBufferObject& picture)
+    {
+        picture.bind();
+        glEnable(GL_SCISSOR_TEST);
+        for (int band = 0; band < 8; ++band) {
+            const float level = 0.1f + 0.05f * static_cast<float>(band);
+            glScissor(band * picture.getWidth() / 8, 0, picture.getWidth() / 8 + 1, picture.getHeight());
+            glClearColor(level, level, level, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        picture.unbind();
+    }
+
+    static std::vector<float> readPicture(int width, int height)
+    {
+        std::vector<float> rgb(static_cast<std::size_t>(width * height) * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_FLOAT, rgb.data());
+        return rgb;
     }
 };
 
@@ -237,6 +263,77 @@ TEST_F(CarHeadLightGLTest, InsideABeamTheFlipKeepsThePicturesBrightnessAboveOne)
     EXPECT_EQ(beside, BRIGHT);
     EXPECT_GT(lit, BRIGHT);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The flip lays the beam over the picture exactly where the road pass lit the map, and
+// leaves every other pixel alone, however the beam meets the screen: straight ahead,
+// across the left edge, far down the road, or out of sight to the right, where the flip
+// has nothing to do. The picture underneath is striped so that a copy taken at the wrong
+// place shows.
+TEST_F(CarHeadLightGLTest, TheFlipChangesJustThePixelsTheMapLightsByTheBeam)
+{
+    constexpr float RATE = 0.8f;
+    writeFlatRoad();
+    writeRate("0.8");
+    struct stCase {
+        const char* name;
+        float x;
+        float z;
+        float degrees;
+        bool seen;
+        bool atLeftEdge;
+    };
+    const stCase cases[] = {
+        {"ahead", ROAD_X, ROAD_Z, 180.0f, true, false},
+        {"across the left edge", ROAD_X - 40.0f, ROAD_Z, 225.0f, true, true},
+        {"far down the road", ROAD_X, ROAD_Z - 600.0f, 180.0f, true, false},
+        {"out of sight", ROAD_X + 6000.0f, ROAD_Z - 3000.0f, 90.0f, false, false},
+    };
+    for (const stCase& c : cases) {
+        clEffectManager effects(HIGHWAY, true);
+        clCarHeadLightManager& manager = *effects.m_head_lights;
+        std::unique_ptr<clCarHeadLight> light(manager.createLight(true, 1));
+        light->m_pose = GroundPose(c.x, c.z, c.degrees);
+        light->m_pose.m[13] = 1.0f;
+        light->update();
+        clearPicture(0.25f);
+        clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();
+        const int width = sequence.getWidth();
+        const int height = sequence.getHeight();
+        stripePicture(sequence);
+        lookFrom(ROAD_X, 30.0f, ROAD_Z + 40.0f, 25.0f);
+        effects.drawMap2ndPass();
+        const clFrameBufferObject& map = *effects.m_map_target;
+        ASSERT_EQ(map.getWidth(), width);
+        ASSERT_EQ(map.getHeight(), height);
+        const stPicture lightMap = ReadTargetRegion(map, 0, 0, width, height);
+        sequence.bind();
+        const std::vector<float> before = readPicture(width, height);
+        manager.flipScreen(effects.m_map_target.get());
+        const std::vector<float> after = readPicture(width, height);
+        sequence.unbind();
+
+        int lit = 0;
+        int litAtLeftEdge = 0;
+        int wrong = 0;
+        for (int i = 0; i < width * height; ++i) {
+            const stPicture::tRGBA& texel = lightMap.at(i % width, height - 1 - i / width);
+            const float beam[3] = {texel[0] / 255.0f, texel[1] / 255.0f, texel[2] / 255.0f};
+            const bool lights = std::max({beam[0], beam[1], beam[2]}) * RATE > 0.004f;
+            lit += lights ? 1 : 0;
+            litAtLeftEdge += lights && i % width == 0 ? 1 : 0;
+            for (int k = 0; k < 3; ++k) {
+                const std::size_t at = static_cast<std::size_t>(i) * 3 + static_cast<std::size_t>(k);
+                const float expected = before[at] + (lights ? beam[k] * RATE : 0.0f);
+                wrong += std::fabs(after[at] - expected) > 0.01f ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.name;
+        EXPECT_EQ(lit > 0, c.seen) << c.name;
+        EXPECT_TRUE(!c.atLeftEdge || litAtLeftEdge > 0) << c.name;
+        EXPECT_EQ(manager.getLitArea().isEmpty(), !c.seen) << c.name;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "common/draw/clGraphicFrame.h"
@@ -44,7 +45,9 @@ TEST_F(CarNeonManagerGLTest, ALitSlotAddsItsColourUnderTheBikeOnlyAndAnUnlitOneN
         bool brighter;
     };
     std::vector<double> lit;
-    for (const stCase& c : {stCase{true, true}, stCase{true, true}, stCase{false, false}}) {
+    // The state the flip leaves, which the scene draws on with, whether it drew or not.
+    std::vector<std::array<GLint, 8>> states;
+    for (const stCase& c : {stCase{false, false}, stCase{true, true}, stCase{true, true}, stCase{false, false}}) {
         neon.setVisible(c.visible);
         neon.update();
         clearPicture(0.25f);
@@ -52,6 +55,11 @@ TEST_F(CarNeonManagerGLTest, ALitSlotAddsItsColourUnderTheBikeOnlyAndAnUnlitOneN
         effects.drawMap2ndPass();
         sequence.bind();
         effects.m_neon->flipScreen(effects.m_map_target.get());
+        GLint depthFunc = 0;
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+        states.push_back({glIsEnabled(GL_BLEND), glIsEnabled(GL_ALPHA_TEST), glIsEnabled(GL_DEPTH_TEST),
+                          glIsEnabled(GL_LIGHTING), glIsEnabled(GL_CULL_FACE), glIsEnabled(GL_COLOR_MATERIAL),
+                          glIsEnabled(GL_SCISSOR_TEST), depthFunc});
         // The projector stands 7 units ahead of the bike's origin.
         const double under = patch(sequence, ROAD_X, ROAD_Z - 40.0f + clCarNeonManager::AHEAD)[0];
         const double aside = patch(sequence, ROAD_X + 40.0f, ROAD_Z - 40.0f)[0];
@@ -66,6 +74,9 @@ TEST_F(CarNeonManagerGLTest, ALitSlotAddsItsColourUnderTheBikeOnlyAndAnUnlitOneN
     }
     ASSERT_EQ(lit.size(), 2U);
     EXPECT_EQ(lit[0], lit[1]) << "the same frame twice";
+    for (const std::array<GLint, 8>& state : states) {
+        EXPECT_EQ(state, states[1]);
+    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -272,6 +273,28 @@ TEST_F(EffectManagerTest, WithoutRoadModelsTheLightPassesDrawNothingAndLeaveTheG
     EXPECT_EQ(effects.getSector(), 0) << "the sector is still found";
 }
 
+// The bound target's depth cleared far, then `depth` (window depth) from the bottom left
+// corner to (right, top) in clip units.
+void DrawSceneDepth(float right, float top, float depth)
+{
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glpackDepthFunc(GL_ALWAYS);
+    glpackDepthMask(GL_TRUE);
+    glpackMatrixMode(GL_PROJECTION);
+    glpackLoadIdentity();
+    glpackMatrixMode(GL_MODELVIEW);
+    glpackLoadIdentity();
+    GLSetRenderMatrix();
+    const float z = depth * 2.0f - 1.0f;
+    glBegin(GL_QUADS);
+    glVertex3f(-1.0f, -1.0f, z);
+    glVertex3f(right, -1.0f, z);
+    glVertex3f(right, top, z);
+    glVertex3f(-1.0f, top, z);
+    glEnd();
+}
+
 TEST_F(EffectManagerTest, TheHalfDepthCopyHoldsTheSequenceBuffersDepthAndItsBuffersAlternate)
 {
     clEffectManager effects(HIGHWAY, false);
@@ -284,23 +307,8 @@ TEST_F(EffectManagerTest, TheHalfDepthCopyHoldsTheSequenceBuffersDepthAndItsBuff
     int set = effects.m_half_depth->getCurrentSet();
     for (const stCase& c : cases) {
         sequence.bind();
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glpackDepthFunc(GL_ALWAYS);
-        glpackDepthMask(GL_TRUE);
-        glpackMatrixMode(GL_PROJECTION);
-        glpackLoadIdentity();
-        glpackMatrixMode(GL_MODELVIEW);
-        glpackLoadIdentity();
-        GLSetRenderMatrix();
-        // A quad at window depth c.depth over the left half.
-        const float z = c.depth * 2.0f - 1.0f;
-        glBegin(GL_QUADS);
-        glVertex3f(-1.0f, -1.0f, z);
-        glVertex3f(0.0f, -1.0f, z);
-        glVertex3f(0.0f, 1.0f, z);
-        glVertex3f(-1.0f, 1.0f, z);
-        glEnd();
+        // Window depth c.depth over the left half.
+        DrawSceneDepth(0.0f, 1.0f, c.depth);
         effects.flipDepth();
         sequence.unbind();
         EXPECT_NE(effects.m_half_depth->getCurrentSet(), set);
@@ -317,6 +325,67 @@ TEST_F(EffectManagerTest, TheHalfDepthCopyHoldsTheSequenceBuffersDepthAndItsBuff
         EXPECT_NEAR(right, 1.0f, 0.01f) << "the cleared depth";
     }
     EXPECT_EQ(probe.m_steps, (std::vector<std::string>{"copy 17", "copy 17"}));
+    glpackDepthFunc(GL_LEQUAL);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Both of a copy target's buffers first hold depth 0, nearer than anything the scene
+// leaves, so a pixel the copy misses keeps it.
+void FillBothBuffersNear(clFrameBufferObject& target)
+{
+    for (int i = 0; i < 2; ++i) {
+        target.swap();
+        target.bind();
+        glClearDepth(0.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        target.unbind();
+    }
+}
+
+std::vector<float> ReadDepth(clFrameBufferObject& target)
+{
+    std::vector<float> depth(static_cast<std::size_t>(target.getWidth()) * target.getHeight());
+    target.bind();
+    glReadPixels(0, 0, target.getWidth(), target.getHeight(), GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    target.unbind();
+    return depth;
+}
+
+TEST_F(EffectManagerTest, EachDepthCopyHoldsTheScenesDepthInEveryPixelUpToTheEdges)
+{
+    clEffectManager effects(HIGHWAY, false);
+    clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();
+    struct stCase {
+        const char* name;
+        clFrameBufferObject* target;
+        void (clEffectManager::*flip)();
+    };
+    const stCase cases[] = {{"half depth", effects.m_half_depth.get(), &clEffectManager::flipDepth},
+                            {"map depth", effects.m_map_depth.get(), &clEffectManager::flipMapDepth}};
+    for (const stCase& c : cases) {
+        FillBothBuffersNear(*c.target);
+        sequence.bind();
+        // Window depth 0.5 over the bottom left quarter; the cleared far depth elsewhere.
+        DrawSceneDepth(0.0f, 0.0f, 0.5f);
+        (effects.*c.flip)();
+        sequence.unbind();
+        const std::vector<float> copy = ReadDepth(*c.target);
+        const int w = c.target->getWidth();
+        const int h = c.target->getHeight();
+        std::size_t wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                // The quarter's border may be sampled either side of it.
+                if (std::abs(2 * x + 1 - w) <= 2 || std::abs(2 * y + 1 - h) <= 2) {
+                    continue;
+                }
+                const float expected = x < w / 2 && y < h / 2 ? 0.5f : 1.0f;
+                wrong += std::abs(copy[static_cast<std::size_t>(y) * w + x] - expected) > 0.01f ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << c.name;
+    }
     glpackDepthFunc(GL_LEQUAL);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

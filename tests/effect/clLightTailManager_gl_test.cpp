@@ -172,6 +172,35 @@ TEST_F(LightTailGLTest, EachPassReadsTheOtherBufferAndAClearSkipsExactlyOneFeedb
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(LightTailGLTest, ALayerFirstLitAfterFramesWithoutSourcesFadesLikeAnyOther)
+{
+    clLightTail* lamp = m_tails->createTail(*m_lamp);
+    lamp->setLayer(1);
+    lamp->update(LampAt(0.0f, 0.0f));
+    for (bool freshStart : {false, true}) {
+        lamp->setEnable(false);
+        for (int frame = 0; frame < 3; ++frame) {
+            m_tails->drawTail();
+            EXPECT_EQ(layer(1).lit(), 0) << freshStart;
+        }
+        if (freshStart) {
+            m_tails->clearBuffer();
+        }
+        lamp->setEnable(true);
+        m_tails->drawTail();
+        EXPECT_GT(layer(1).green(0.0f, 0.0f), 250) << freshStart;
+        lamp->setEnable(false);
+        m_tails->drawTail();
+        EXPECT_NEAR(layer(1).green(0.0f, 0.0f), 255 * LONG_RATE, 3) << freshStart << " one frame old";
+        m_tails->drawTail();
+        EXPECT_NEAR(layer(1).green(0.0f, 0.0f), 255 * LONG_RATE * LONG_RATE, 3) << freshStart << " two frames old";
+        for (int frame = 0; frame < 30; ++frame) {
+            m_tails->drawTail();
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(LightTailGLTest, OnlyEnabledSourcesOfLayersZeroAndOneAreDrawnAndADisabledOneKeepsItsPlace)
 {
     clLightTail* stray = m_tails->createTail(*m_lamp);

@@ -227,14 +227,25 @@ TEST_F(ShadowManagerGLTest, ALampLightWithoutStrengthKeepsItsMapClearAndItsWeigh
 // A caster on the flat road, the road's shadow pass and the flip over a grey picture:
 // darker under the caster and under a rival's blob, as before everywhere else; the same
 // frame twice reads back the same.
+// Before the caster is shown the maps hold nobody and the road keeps its picture; once
+// shown it darkens the road under it, the same in every frame.
 TEST_F(ShadowManagerGLTest, ACasterDarkensTheRoadUnderItOnlyAndTheBlobUnderARival)
 {
     writeFlatRoad();
     clEffectManager effects(HIGHWAY, true);
     clShadowManager manager(MAP_SIZE, nsShadow::SHADOW_PERSPECTIVE, true);
-    add(manager, false, -1, 40.0f, -10.0f);
+    clShadow* caster = add(manager, false, -1, 40.0f, -10.0f);
     add(manager, false, NAKED_BLOB, 40.0f, 15.0f);
     clFrameBufferObject& sequence = *clGraphicFrame::getInstance()->getBuffer();
+    caster->m_enable = false;
+    clearPicture(0.5f);
+    draw(manager);
+    effects.drawMap2ndPass();
+    sequence.bind();
+    manager.flipScreen(effects.m_map_target.get());
+    EXPECT_NEAR(patch(sequence, ROAD_X - 10.0f, ROAD_Z - 40.0f)[0], 128.0, 2.0) << "where the hidden caster stands";
+    sequence.unbind();
+    caster->m_enable = true;
     std::array<double, 3> frames[2];
     for (auto& frame : frames) {
         clearPicture(0.5f);
