@@ -1,12 +1,14 @@
 #include "common/seq/clFiber.h"
 
+#include "common/seq/clFiberManager.h"
+
 void clFiber::yield()
 {
     stFiberControl& slot = *m_control;
     if (slot.state == 'W') {
         slot.state = 'R';
     }
-    sem_post(&slot.toMain);
+    clFiberManager::handOn_(slot);
     sem_wait(&slot.toFiber);
     if (slot.state == 'F' || slot.killed) {
         slot.state = 'F';
@@ -23,7 +25,7 @@ void clFiber::kill()
     if (pthread_equal(pthread_self(), slot.thread)) {
         slot.state = 'F';
         slot.killed = true;
-        sem_post(&slot.toMain);
+        clFiberManager::handOn_(slot);
         sem_wait(&slot.toFiber);  // until the manager destroys the slot
         throw clFiberKilled{};
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 class clFiber;
+class clFiberManager;
 
 // One slot of the fiber manager: the sequence's thread, its hand-off and the room in
 // which the sequence object is built.
@@ -13,14 +14,20 @@ struct stFiberControl {
     static constexpr std::size_t STORAGE_SIZE = 40960;
 
     pthread_t thread{};
-    // The turn: the main thread posts `toFiber` and waits on `toMain`; the sequence
-    // thread does the opposite. A semaphore per side is the cheapest hand-off that no
-    // spurious wake-up can steal.
+    // The turn: a sequence waits on `toFiber` for it; whoever ends its own turn posts it
+    // to the next (the main thread, or the sequence before in slot order). A semaphore
+    // per side is the cheapest hand-off that no spurious wake-up can steal. `toMain`
+    // tells the creator that the thread has started.
     sem_t toFiber;
     sem_t toMain;
+    clFiberManager* manager = nullptr;
+    int index = 0;
     void* arg = nullptr;
     int state = 'N';  // 'N' free, 'W' waiting for its first turn, 'R' running, 'F' finished, 'D' to destroy
     bool killed = false;
+    // Set while the manager destroys the slot: the thread that wakes then ends without
+    // handing a turn on.
+    bool destroying = false;
     clFiber* object = nullptr;
     alignas(std::max_align_t) unsigned char storage[STORAGE_SIZE];
 };
@@ -41,8 +48,9 @@ public:
     // Draws the sequence's picture; called by the main thread on drawn frames.
     virtual void draw() {}
 
-    // Gives the turn back to the main thread until the next frame. A killed sequence
-    // does not return from here: its thread unwinds.
+    // Ends this frame's turn, handing it on to the next live sequence in slot order (or
+    // back to the main thread), until the next frame. A killed sequence does not return
+    // from here: its thread unwinds.
     void yield();
     // Ends the sequence. On its own thread it unwinds at once; from another thread the
     // sequence stays blocked in its `yield` until the manager destroys it.

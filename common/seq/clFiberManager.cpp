@@ -6,6 +6,7 @@ void NoteFiberCreation() { Log() << '\n'; }
 
 clFiberManager::clFiberManager()
 {
+    sem_init(&m_chainEnded, 0, 0);
     for (stFiberControl& slot : m_slots) {
         sem_init(&slot.toFiber, 0, 0);
         sem_init(&slot.toMain, 0, 0);
@@ -30,6 +31,7 @@ clFiberManager::~clFiberManager()
         sem_destroy(&m_slots[i].toMain);
         sem_destroy(&m_slots[i].toFiber);
     }
+    sem_destroy(&m_chainEnded);
 }
 
 int clFiberManager::searchFiberControl() const
@@ -77,7 +79,31 @@ bool clFiberManager::startThread_(int index, void* (*entry)(void*))
 void clFiberManager::finishThread_(stFiberControl& slot)
 {
     slot.state = 'F';
-    sem_post(&slot.toMain);
+    if (!slot.destroying) {
+        handOn_(slot);
+    }
+}
+
+void clFiberManager::handOn_(stFiberControl& from)
+{
+    clFiberManager& manager = *from.manager;
+    int next = from.index + 1;
+    while (next < SLOT_COUNT && manager.m_slots[next].state == 'N') {
+        ++next;
+    }
+    if (next < SLOT_COUNT && (manager.m_slots[next].state == 'W' || manager.m_slots[next].state == 'R')) {
+        sem_post(&manager.m_slots[next].toFiber);
+        return;
+    }
+    manager.m_resumeAt = next;
+    sem_post(&manager.m_chainEnded);
+}
+
+int clFiberManager::runChainFrom_(int index)
+{
+    sem_post(&m_slots[index].toFiber);
+    sem_wait(&m_chainEnded);
+    return m_resumeAt;
 }
 
 void clFiberManager::appendDrawList(clFiber* fiber)
@@ -100,21 +126,23 @@ void clFiberManager::appendDrawList(clFiber* fiber)
 
 void clFiberManager::run()
 {
-    for (int i = 0; i < SLOT_COUNT; ++i) {
+    int i = 0;
+    while (i < SLOT_COUNT) {
         stFiberControl& slot = m_slots[i];
         switch (slot.state) {
         case 'D':
-            destructFiber(i);
+            destructFiber(i++);
             break;
         case 'F':
             slot.state = 'D';
+            ++i;
             break;
         case 'W':
         case 'R':
-            sem_post(&slot.toFiber);
-            sem_wait(&slot.toMain);
+            i = runChainFrom_(i);
             break;
         default:
+            ++i;
             break;
         }
     }
@@ -137,8 +165,10 @@ void clFiberManager::killAll()
 void clFiberManager::destructFiber(int index)
 {
     stFiberControl& slot = m_slots[index];
-    // Wakes a sequence blocked in its yield or in kill, which then unwinds; a thread
-    // whose run returned has already posted its last turn.
+    // Wakes a sequence blocked in its yield or in kill, which then unwinds and ends
+    // without handing a turn on; a thread whose run returned has already handed on its
+    // last turn.
+    slot.destroying = true;
     sem_post(&slot.toFiber);
     pthread_join(slot.thread, nullptr);
     // Frames that only update never clear the draw list; a stale entry would point into

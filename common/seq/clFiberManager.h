@@ -5,8 +5,12 @@
 
 #include "common/seq/clFiber.h"
 
-// The 64 sequence slots and the draw list. Each frame the main thread hands a turn to
-// every live sequence in slot order; only one thread runs at any time.
+// The 64 sequence slots and the draw list. Each frame every live sequence takes a turn in
+// slot order; only one thread runs at any time. The main thread starts the chain, and a
+// sequence ending its turn wakes the next one itself, so each turn costs one switch
+// between threads rather than a round trip through the main thread; the chain comes back
+// to the main thread at the end and at any slot the main thread must tend (finished or
+// to be destroyed).
 class clFiberManager {
 public:
     static constexpr int SLOT_COUNT = 64;
@@ -34,7 +38,8 @@ public:
     // so far; not entered when the last entry is taken.
     void appendDrawList(clFiber* fiber);
 
-    // One turn for every live slot; destroys the slots marked to be destroyed.
+    // One turn for every live slot, in slot order; destroys the slots marked to be
+    // destroyed.
     void run();
     void killAll();
 
@@ -48,14 +53,26 @@ public:
     clFiber* getDrawListEntry(int index) const { return m_draw_list[index]; }
 
 private:
+    friend class clFiber;
+
     template <class T>
     static void* caller_(void* slot);
+    // Ends `from`'s turn: wakes the next live slot after it, or the main thread when the
+    // next slot in use must be tended by it or none follows.
+    static void handOn_(stFiberControl& from);
+    // Wakes the first live slot from `index` on and waits until the chain comes back;
+    // returns the slot the main thread goes on from.
+    int runChainFrom_(int index);
     static void finishThread_(stFiberControl& slot);
     bool startThread_(int index, void* (*entry)(void*));
     void destructFiber(int index);
 
     stFiberControl m_slots[SLOT_COUNT];
     clFiber* m_draw_list[DRAW_LIST_SIZE];
+    // The chain's way back: posted by the sequence that ends it, with the slot the main
+    // thread goes on from.
+    sem_t m_chainEnded;
+    int m_resumeAt = SLOT_COUNT;
 };
 
 // Writes the empty line that marks every creation of a sequence.
@@ -92,6 +109,9 @@ bool clFiberManager::createFiber(T** out, void* arg)
     stFiberControl& slot = m_slots[index];
     T* object = new (slot.storage) T();
     object->m_control = &slot;
+    slot.manager = this;
+    slot.index = index;
+    slot.destroying = false;
     slot.object = object;
     slot.arg = arg;
     slot.state = 'W';

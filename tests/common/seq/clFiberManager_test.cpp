@@ -72,6 +72,47 @@ public:
     }
 };
 
+// Notes its id in a shared list each turn; the one with id 0, when told, kills a
+// sequence or creates one (id 5) in its turn.
+struct stTurnLog {
+    std::vector<int> order;
+    clFiber* toKill = nullptr;
+    clFiberManager* creator = nullptr;
+};
+
+class LoggingFiber : public clFiber {
+public:
+    int id = 0;
+
+    void run(void* arg)
+    {
+        auto* log = static_cast<stTurnLog*>(arg);
+        for (;;) {
+            log->order.push_back(id);
+            if (id == 0) {
+                actFor(*log);
+            }
+            yield();
+        }
+    }
+
+private:
+    static void actFor(stTurnLog& log)
+    {
+        if (log.toKill != nullptr) {
+            log.toKill->kill();
+            log.toKill = nullptr;
+        }
+        if (log.creator != nullptr) {
+            LoggingFiber* born = nullptr;
+            if (log.creator->createFiber(&born, &log)) {
+                born->id = 5;
+            }
+            log.creator = nullptr;
+        }
+    }
+};
+
 class clFiberManagerTest : public testing::Test {
 protected:
     // Outlive the sequences, which write to them until they are destroyed.
@@ -103,6 +144,42 @@ TEST_F(clFiberManagerTest, SequencesTakeTurnsInSlotOrderOncePerRun)
         EXPECT_EQ(probes[i].turns, 2);
     }
     EXPECT_EQ(manager.getState(0), 'R');
+}
+
+// The turns pass from sequence to sequence: the order stays the slots' across free and
+// finished slots, a sequence killed by an earlier one in the frame takes no turn, and one
+// created by an earlier one takes its first turn in the same frame.
+TEST_F(clFiberManagerTest, TurnsFollowSlotOrderAcrossFreeFinishedKilledAndNewSlots)
+{
+    stTurnLog log;
+    std::vector<LoggingFiber*> fibers(5, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(manager.createFiber(&fibers[i], &log));
+        fibers[i]->id = i;
+    }
+    manager.run();
+    manager.run();
+    EXPECT_EQ(log.order, (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4}));
+
+    fibers[1]->kill();
+    manager.run();  // slot 1 finished
+    manager.run();  // and destroyed
+    ASSERT_EQ(manager.getState(1), 'N');
+    log.order.clear();
+    manager.run();
+    EXPECT_EQ(log.order, (std::vector<int>{0, 2, 3, 4}));
+
+    // Slot 0 kills slot 3 and builds a sequence in the free slot 1.
+    log.order.clear();
+    log.toKill = fibers[3];
+    log.creator = &manager;
+    manager.run();
+    EXPECT_EQ(log.order, (std::vector<int>{0, 5, 2, 4}));
+    EXPECT_EQ(manager.getState(3), 'D');
+    log.order.clear();
+    manager.run();
+    EXPECT_EQ(log.order, (std::vector<int>{0, 5, 2, 4}));
+    EXPECT_EQ(manager.getState(3), 'N');
 }
 
 TEST_F(clFiberManagerTest, TheSixtyFifthCreationFailsAndPrintsNothing)
