@@ -19,7 +19,7 @@ struct stMenuRow {
 };
 
 constexpr int RUN_ID = SEQ_ID_RUN;
-constexpr int END_ID = -1;
+constexpr int END_ID = SEQ_ID_MAX;
 
 const stMenuRow menuItem[] = {
     {ROW_SPIN_BUTTON, "Run [COURSE]", RUN_ID, 0, 4, 0, 0, 0, 0},

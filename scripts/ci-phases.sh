@@ -48,7 +48,7 @@ ci_failures() {
     echo "-- $(basename "$dir")"
     grep -E '\*\*\*(Failed|Timeout|Exception)' "$dir/ctest.log"
     grep -E '^\[  FAILED  \] .*\([0-9]+ ms\)$' "$dir/ctest.log" | sort -u
-    grep -A6 -E ': Failure$|^(WARNING|ERROR): (Thread|Address|Leak)Sanitizer|^SUMMARY: ' "$dir/ctest.log" | head -60
+    grep -A6 -E ': Failure$|^(WARNING|ERROR): (Thread|Address|Leak)Sanitizer|: runtime error: |^SUMMARY: ' "$dir/ctest.log" | head -60
   done
 }
 

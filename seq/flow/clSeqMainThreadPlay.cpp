@@ -113,6 +113,14 @@ int BattleMembers()
     return battle != nullptr ? battle->getBattlePlayer() : 0;
 }
 
+// The cabinets a join-in that ended agreed on: the members its entry fixed, not the play
+// flags heard so far, since the cabinet that ends it first has not yet heard the others'.
+int JoinedMembers()
+{
+    const clBattle* battle = clBattle::getInstance();
+    return battle != nullptr ? battle->getBattleMember() : 0;
+}
+
 void CountPlayMode()
 {
     if (clBookKeeping* book = clBookKeeping::getInstance()) {
@@ -191,7 +199,7 @@ int clSeqMainThread::playLoop_()
                 if (result != RESULT_END && result != RESULT_CALLED_OFF) {
                     return result;
                 }
-                if (result == RESULT_CALLED_OFF || BattleMembers() < 2) {
+                if (result == RESULT_CALLED_OFF || JoinedMembers() < 2) {
                     skip = modeBack_() || skip;
                     if (clBattle* battle = clBattle::getInstance()) {
                         battle->cancelEntry();
@@ -252,7 +260,7 @@ int clSeqMainThread::joinEntry_(emFlowChild child)
     if (!calledOff && result != RESULT_END) {
         return result;
     }
-    if (calledOff || BattleMembers() < 2) {
+    if (calledOff || JoinedMembers() < 2) {
         work.setGameMode(GAME_MODE_SINGLE);
         if (battle != nullptr) {
             battle->cancelEntry();

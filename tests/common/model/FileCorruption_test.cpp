@@ -38,7 +38,7 @@ public:
             }
         }
         for (MDLBoneLink link : root.boneLinks()) {
-            sum += link.meshNode().offset() + link.boneNode().offset() + link.key();
+            add(link.meshNode().offset(), link.boneNode().offset(), link.key());
         }
         std::vector<MDLNode> pending(root.topNodes().begin(), root.topNodes().end());
         while (!pending.empty()) {
@@ -51,7 +51,7 @@ public:
 
     void motion(const MTNRoot& root)
     {
-        sum += root.startFrame() + root.endFrame() + root.frameRate() + root.nodeCount();
+        add(root.startFrame(), root.endFrame(), root.frameRate(), root.nodeCount());
         for (MTNNamedNode pair : root.nodes()) {
             name(pair.name());
             transform(pair.node().value());
@@ -59,7 +59,7 @@ public:
                 if (const std::optional<MTNKeyData> keys = pair.node().channel(c)) {
                     sum += keys->valueCount();
                     for (int k = 0; k < keys->keyCount(); ++k) {
-                        sum += keys->keyFrame(k) + keys->keyValue(k);
+                        add(keys->keyFrame(k), keys->keyValue(k));
                     }
                 }
             }
@@ -67,6 +67,13 @@ public:
     }
 
 private:
+    // Each value is added on its own as a double: a damaged file's counts are near the
+    // limits of their type, and adding two of them first would overflow.
+    template <class... tValues>
+    void add(tValues... values)
+    {
+        ((sum += static_cast<double>(values)), ...);
+    }
     void name(const char* text)
     {
         if (text != nullptr) {
@@ -100,15 +107,14 @@ private:
 
     void material(const MDLMaterial& m)
     {
-        sum += m.flags() + m.cullEnable() + m.cullFace() + m.alphaTestEnable() + m.alphaFunc() + m.alphaRef() +
-               m.blendEnable() + m.blendSrc() + m.blendDst() + m.depthTest() + m.depthWrite() + m.lighting() +
-               m.shininess();
+        add(m.flags(), m.cullEnable(), m.cullFace(), m.alphaTestEnable(), m.alphaFunc(), m.alphaRef(), m.blendEnable(),
+            m.blendSrc(), m.blendDst(), m.depthTest(), m.depthWrite(), m.lighting(), m.shininess());
         floats(m.ambient());
         floats(m.diffuse());
         floats(m.specular());
         floats(m.emission());
         if (const auto animation = m.animation()) {
-            sum += animation->uStep + animation->vStep + animation->frameCount + animation->frameTimeStep;
+            add(animation->uStep, animation->vStep, animation->frameCount, animation->frameTimeStep);
         }
     }
 
@@ -125,7 +131,7 @@ private:
 
     void mesh(const MDLMesh& mesh)
     {
-        sum += mesh.triangleCount() + mesh.materialIndex() + mesh.sphereRadius() + mesh.boneMask();
+        add(mesh.triangleCount(), mesh.materialIndex(), mesh.sphereRadius(), mesh.boneMask());
         floats(mesh.sphereCenter());
         array(mesh.positions());
         array(mesh.normals());

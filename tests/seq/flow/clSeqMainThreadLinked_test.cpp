@@ -189,6 +189,7 @@ TEST_F(FlowLinkedTest, NothingOfOneBattleCarriesIntoTheNext)
     // Each entry makes a group of two; the credit's first one with the link's frame count at
     // ENTRY_FRAME.
     const auto entered = [&battle] {
+        battle.setEntry(0);
         battle.getMenuData().setPlayFlag(true);
         battle.deliver();
     };
@@ -230,6 +231,33 @@ TEST_F(FlowLinkedTest, NothingOfOneBattleCarriesIntoTheNext)
     EXPECT_EQ(races[1].frame, 0u);
     EXPECT_EQ(races[1].ownFlags & RACE_OVER, 0);
     EXPECT_EQ(races[1].receivedFlags & RACE_OVER, 0);
+}
+
+// A join-in agreed by two cabinets ends on this one before the other's play flag came in
+// over the link: the battle it agreed on is raced all the same, not dropped for a single
+// race.
+TEST_F(FlowLinkedTest, AJoinInEndedBeforeTheOtherMembersPlayFlagCameInStillRacesTheBattle)
+{
+    FlowHarness& flow = start([](clSeqMainThread& main) { return main.runLoop(); }, 1);
+    FakeBattle& battle = flow.battle();
+    battle.setPCBID(0);
+    for (const int seat : {0, 1}) {
+        battle.connect(seat);
+        battle.setGroup(seat, 2);
+    }
+    flow.script("seqAttract", Raising(30, {{2, stChildScript::CREDIT}}));
+    flow.script("seqIncursionSelect", Writing([](clWorkSpace& work) { work.setGameMode(GAME_MODE_BATTLE); }));
+    flow.script("seqIncursionEntry", Writing([&battle](clWorkSpace&) {
+                    battle.setEntry(0);
+                    battle.getMenuData().setPlayFlag(true);
+                }));
+    const auto made = [&flow](const char* name) {
+        const tNames names = flow.createdNames();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    flow.runUntil([&] { return made("seqRaceBattle") || made("seqModeSelect"); }, 3000);
+    EXPECT_TRUE(made("seqRaceBattle")) << ::testing::PrintToString(flow.createdNames());
+    EXPECT_FALSE(made("seqModeSelect"));
 }
 
 // With the link (the program runs with -netuse) the flow plays linked when the operator
