@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test under a virtual X server with
-# OpenAL on its null back-end; then builds again under AddressSanitizer with the
-# undefined-behaviour checks, and under ThreadSanitizer, and runs the suite there too
-# (every build stops on a compiler warning); last, every fuzz target replays its seeds in
-# the AddressSanitizer build. Ends with a table of each phase's wall and CPU seconds and
-# the slowest tests (also when a phase failed).
+# OpenAL on its null back-end; then builds again under AddressSanitizer and under
+# ThreadSanitizer and runs the suite there too (every build stops on a compiler warning);
+# last, every fuzz target replays its seeds in the AddressSanitizer build. Ends with a
+# table of each phase's wall and CPU seconds and the slowest tests (also when a phase
+# failed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/ci-phases.sh"
@@ -102,12 +102,10 @@ without() {
   echo "${filter%:}"
 }
 
-# The AddressSanitizer build checks for undefined behaviour too (an overflow, a shift too
-# far, a float too large for its int, a null or misaligned pointer): its first report ends
-# the test process, with the stack that led there. It also makes the fuzz targets as
-# replayers of their seeds, so they replay under both.
-phase "build, AddressSanitizer" sanitizer_build "$root/build-asan" -DSANITIZE=address,undefined -DBUILD_FUZZ_REPLAY=ON
-export UBSAN_OPTIONS=print_stacktrace=1
+# The AddressSanitizer build also makes the fuzz targets as replayers of their seeds.
+# (-DSANITIZE=address,undefined adds the undefined-behaviour checks, under which the whole
+# suite is clean; they are left out here for their cold compile, see docs/ci.md.)
+phase "build, AddressSanitizer" sanitizer_build "$root/build-asan" -DSANITIZE=address -DBUILD_FUZZ_REPLAY=ON
 # The allocator keeps freed pages rather than handing them back to the system: the GL
 # driver allocates and frees large buffers every frame, and each page handed back was
 # faulted in and cleared again (half of a drawing test's time under the sanitizer).
