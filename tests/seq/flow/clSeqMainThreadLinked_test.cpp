@@ -57,6 +57,18 @@ protected:
         return flow;
     }
 
+    // This cabinet as seat 0, linked with seat 1 in a group of two.
+    static FakeBattle& pairedAsSeatZero(FlowHarness& flow)
+    {
+        FakeBattle& battle = flow.battle();
+        battle.setPCBID(0);
+        for (const int seat : {0, 1}) {
+            battle.connect(seat);
+            battle.setGroup(seat, 2);
+        }
+        return battle;
+    }
+
     // Frames until the step ends, raising `cause` (when given) on its `at`th frame; the
     // frames the step took.
     int runStep(const enCause* cause = nullptr, int at = 0)
@@ -174,12 +186,7 @@ TEST_F(FlowLinkedTest, NothingOfOneBattleCarriesIntoTheNext)
     constexpr uint8_t RACE_OVER = 0x02;
     constexpr uint32_t ENTRY_FRAME = 123;
     FlowHarness& flow = start([](clSeqMainThread& main) { return main.runLoop(); }, 1);
-    FakeBattle& battle = flow.battle();
-    battle.setPCBID(0);
-    for (const int seat : {0, 1}) {
-        battle.connect(seat);
-        battle.setGroup(seat, 2);
-    }
+    FakeBattle& battle = pairedAsSeatZero(flow);
     battle.seat(1).setPlayFlag(true);
     flow.script("seqAttract", Raising(30, {{2, stChildScript::CREDIT}}));
     flow.script("seqIncursionSelect", Writing([](clWorkSpace& work) {
@@ -239,12 +246,7 @@ TEST_F(FlowLinkedTest, NothingOfOneBattleCarriesIntoTheNext)
 TEST_F(FlowLinkedTest, AJoinInEndedBeforeTheOtherMembersPlayFlagCameInStillRacesTheBattle)
 {
     FlowHarness& flow = start([](clSeqMainThread& main) { return main.runLoop(); }, 1);
-    FakeBattle& battle = flow.battle();
-    battle.setPCBID(0);
-    for (const int seat : {0, 1}) {
-        battle.connect(seat);
-        battle.setGroup(seat, 2);
-    }
+    FakeBattle& battle = pairedAsSeatZero(flow);
     flow.script("seqAttract", Raising(30, {{2, stChildScript::CREDIT}}));
     flow.script("seqIncursionSelect", Writing([](clWorkSpace& work) { work.setGameMode(GAME_MODE_BATTLE); }));
     flow.script("seqIncursionEntry", Writing([&battle](clWorkSpace&) {
