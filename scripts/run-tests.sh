@@ -102,10 +102,14 @@ without() {
   echo "${filter%:}"
 }
 
-# The AddressSanitizer build also makes the fuzz targets as replayers of their seeds.
-# (-DSANITIZE=address,undefined adds the undefined-behaviour checks, under which the whole
-# suite is clean; they are left out here for their cold compile, see docs/ci.md.)
-phase "build, AddressSanitizer" sanitizer_build "$root/build-asan" -DSANITIZE=address -DBUILD_FUZZ_REPLAY=ON
+# The AddressSanitizer build also makes the fuzz targets as replayers of their seeds. The
+# libraries that take a linked peer's values (the link, the race, the screens and race
+# scenes) carry the undefined-behaviour checks as well; the whole tree under them costs
+# more to compile than a cold run on two cores has (-DSANITIZE=address,undefined, under
+# which the whole suite is clean; see docs/ci.md).
+phase "build, AddressSanitizer" sanitizer_build "$root/build-asan" -DSANITIZE=address \
+  "-DSANITIZE_UNDEFINED_IN=network;race;seq" -DBUILD_FUZZ_REPLAY=ON
+export UBSAN_OPTIONS=print_stacktrace=1
 # The allocator keeps freed pages rather than handing them back to the system: the GL
 # driver allocates and frees large buffers every frame, and each page handed back was
 # faulted in and cleared again (half of a drawing test's time under the sanitizer).
