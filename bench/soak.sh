@@ -142,6 +142,7 @@ pid=$!
 cd "$out"
 
 : > "$out/rss.txt"
+: > "$out/rss_split.txt"
 end=$(( $(date +%s) + span ))
 next_sample=0
 next_shot=0
@@ -151,6 +152,10 @@ while kill -0 "$pid" 2>/dev/null && [ "$(date +%s)" -lt "$end" ]; do
   if [ "$elapsed" -ge "$next_sample" ]; then
     rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
     [ -z "$rss" ] || echo "$(date +%s.%N) $rss" >> "$out/rss.txt"
+    # The same moment split into the process's own anonymous memory (heap, driver buffers,
+    # compiled shaders) and the mapped files' pages, which the kernel may drop.
+    awk '/^RssAnon/ { anon = $2 } /^RssFile/ { file = $2 } END { if (anon) print anon, file }' \
+      "/proc/$pid/status" 2>/dev/null | sed "s/^/$(date +%s.%N) /" >> "$out/rss_split.txt" || true
     next_sample=$(( next_sample + sample ))
   fi
   if [ -n "${SHOTS:-}" ] && [ "$elapsed" -ge "$next_shot" ]; then

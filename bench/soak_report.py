@@ -8,7 +8,8 @@ start a line: "<start> <first frame> <reported>", the frame "none" when the star
 none, the last the seconds to the first picture the program reported, "none" without),
 start.txt ("<start> <span> <coin settings>"), end.txt ("<end> <exit status> <asked to end>"),
 out.txt (the program's output, each line stamped with its moment), frames.txt (the
-moment of every shown frame), rss.txt ("<moment> <VmRSS kB>" samples) and run/ (the
+moment of every shown frame), rss.txt ("<moment> <VmRSS kB>" samples), rss_split.txt ("<moment> <RssAnon kB> <RssFile kB>",
+taken with them) and run/ (the
 program's working folder with save0/ and save1/). Prints the figures and exits non-zero
 when a check fails: the program crashed or ended on its own, a step of the play was
 never seen, or a bookkeeping or ranking file is missing or invalid in a save folder.
@@ -38,6 +39,9 @@ STEPS = [
 OPTIONAL_STEPS = {"result"}
 RACES = STEPS[2][1]
 ATTRACT_START = "seqMakerLogo"
+# The maker's logo shows once, at start-up; every later round of the attract loop, and every
+# return to it after a play, begins with the game's logo.
+ROUND_START = "seqLogo"
 BOOKKEEPING = "testmode/book_keeping.lua"
 RANKING_FOLDERS = ["ranking/ta", "ranking/bt", "ranking/ta_month", "ranking/bt_month"]
 
@@ -215,12 +219,19 @@ def main(folder):
                   f"max {max(kb for _, kb in after) / 1024:.1f} MB, last {after[-1][1] / 1024:.1f} MB, "
                   f"fitted slope {slope * 3600 / 1024:+.1f} MB/hour")
         # The same moment of each round: the first sample after each return to the attract loop.
-        returns = [t - start for (t, name), prev in zip(children[1:], names) if name == ATTRACT_START and prev != name]
+        returns = [t - start for (t, name), prev in zip(children[1:], names) if name == ROUND_START and prev != name]
+        split = [(float(t) - start, int(anon), int(mapped))
+                 for t, anon, mapped in read_rows(os.path.join(folder, "rss_split.txt"))]
         marks = []
         for t0 in returns:
             later = [kb for t, kb in rss if t >= t0]
-            if later:
-                marks.append(f"{later[0] / 1024:.1f}")
+            if not later:
+                continue
+            marks.append(f"{later[0] / 1024:.1f}")
+            later_split = [(anon, mapped) for t, anon, mapped in split if t >= t0]
+            if later_split:
+                anon, mapped = later_split[0]
+                marks[-1] += f" (anonymous {anon / 1024:.1f}, files {mapped / 1024:.1f})"
         if marks:
             print(f"at each return to the attract loop: {', '.join(marks)} MB")
 
