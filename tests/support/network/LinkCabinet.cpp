@@ -195,7 +195,10 @@ void RunTwoGroups(clCabinetLoop& loop, int seat, stLinkCabinetRun& run)
 {
     clBattle& battle = *clBattle::getInstance();
     const int number = seat / 2;
-    const bool ready = number == 0 || loop.runUntilSeen([&] { return GroupsAre(battle, {{2}, {2}, {0}, {0}}); });
+    // The second pair's seats may see the first group frames apart: the first to see it
+    // asks at once, so the other, held a few frames on a loaded machine, may find its
+    // partner asking already (group 1) and never both seats idle.
+    const bool ready = number == 0 || loop.runUntilSeen([&] { return GroupsAre(battle, {{2}, {2}, {0, 1}, {0, 1}}); });
     battle.getMenuData().setEntryRequest(true);
     // The pair's seats ask (group 1), or one has entered already (its entry state).
     const bool asking = ready && loop.runUntilSeen([&] {

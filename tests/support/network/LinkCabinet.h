@@ -23,8 +23,8 @@ struct stLinkCabinetPlan {
     // "./save0/tmp/arping.txt" and runs until it has counted no seat for a second. Each
     // other cabinet runs until it has counted three seats for a second.
     int conflictSeat = -1;
-    // Once linked, seats 0 and 1 enter one battle (entry number 0, group 2), and once every
-    // cabinet sees that group, seats 2 and 3 another (entry number 1, group 3): each pair
+    // Once linked, seats 0 and 1 enter one battle (entry number 0, group 2), and seats 2
+    // and 3, each once it sees that group, another (entry number 1, group 3): each pair
     // asks for entry, enters with `setEntry` when the server shows both its seats asking,
     // notes what it sees half a second after it sees both groups, and runs on until every
     // cabinet has noted.
