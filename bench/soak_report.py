@@ -8,9 +8,9 @@ start a line: "<start> <first frame> <reported>", the frame "none" when the star
 none, the last the seconds to the first picture the program reported, "none" without),
 start.txt ("<start> <span> <coin settings>"), end.txt ("<end> <exit status> <asked to end>"),
 out.txt (the program's output, each line stamped with its moment), frames.txt (the
-moment of every shown frame), rss.txt ("<moment> <VmRSS kB>" samples), rss_split.txt ("<moment> <RssAnon kB> <RssFile kB>",
-taken with them) and run/ (the
-program's working folder with save0/ and save1/). Prints the figures and exits non-zero
+moment of every shown frame), rss.txt ("<moment> <VmRSS kB>" samples), rss_split.txt
+("<moment> <RssAnon kB> <RssFile kB>", taken with them) and run/ (the program's working
+folder with save0/ and save1/). Prints the figures and exits non-zero
 when a check fails: the program crashed or ended on its own, a step of the play was
 never seen, or a bookkeeping or ranking file is missing or invalid in a save folder.
 """
