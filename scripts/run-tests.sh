@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test under a virtual X server with
-# OpenAL on its null back-end; then builds again under AddressSanitizer and under
+# OpenAL on its null back-end; then builds again under AddressSanitizer (with the
+# undefined-behaviour checks on the libraries that take a linked peer's values) and under
 # ThreadSanitizer and runs the suite there too (every build stops on a compiler warning);
 # last, every fuzz target replays its seeds in the AddressSanitizer build. Ends with a
 # table of each phase's wall and CPU seconds and the slowest tests (also when a phase
