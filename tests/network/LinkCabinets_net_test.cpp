@@ -16,6 +16,7 @@
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
 #include "tests/support/network/LinkRelay.h"
+#include "tests/support/network/LinkStateLog.h"
 #include "tests/support/network/LinkStrays.h"
 
 namespace {
@@ -23,6 +24,8 @@ namespace {
 constexpr int CABINETS = 4;
 // Ten seconds: far beyond the 1.5 s hold and the second of four connected seats.
 constexpr int MAX_FRAMES = 600;
+// The changes of each cabinet's link state a failed case shows.
+constexpr int STATE_LINES = 60;
 
 // Stops the cabinet on the plan's stopped seat until every other one has counted it
 // lost, then lets it go on. Waits on the cabinets, never on a time, but gives up after a
@@ -99,35 +102,51 @@ std::array<stLinkCabinetRun, CABINETS> RunCabinets(const LinkNamespaces& spaces,
 }
 
 // Runs the four cabinets in the namespaces made and checks that each counted four seats.
-void ExpectFourSeatsEach(const LinkNamespaces& spaces)
+void ExpectFourSeatsEach(const LinkNamespaces& spaces, const std::filesystem::path& root)
 {
-    TempFolder root;
-    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, root.path());
+    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, root);
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         EXPECT_EQ(runs[cabinet].most, CABINETS) << "cabinet " << cabinet;
     }
 }
 
-TEST(LinkCabinets, FourCabinetsEachCountFourSeats)
+// Four cabinets in folders of their own under one root; a case that failed shows how
+// every cabinet's link state changed last, so that the failure says why.
+class CabinetsTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            std::printf("The cabinets' last changes of link state:\n%s",
+                        LinkStateLines(m_root.path(), CABINETS, STATE_LINES).c_str());
+        }
+    }
+
+    TempFolder m_root;
+};
+
+using LinkCabinets = CabinetsTest;
+
+TEST_F(LinkCabinets, FourCabinetsEachCountFourSeats)
 {
     LinkNamespaces spaces(CABINETS);
     if (!spaces.isReady()) {
         GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
     }
-    ExpectFourSeatsEach(spaces);
+    ExpectFourSeatsEach(spaces, m_root.path());
 }
 
 // The relay between the cabinets loses 5 % of their datagrams, doubles 5 % and holds
 // back 10 % behind the next: within a few hundred datagrams every kind has happened,
 // whatever the seed.
-TEST(LinkCabinets, FourCabinetsEachCountFourSeatsOverALinkThatLosesDuplicatesAndReorders)
+TEST_F(LinkCabinets, FourCabinetsEachCountFourSeatsOverALinkThatLosesDuplicatesAndReorders)
 {
     LinkNamespaces spaces(CABINETS, LinkNamespaces::RELAY);
     if (!spaces.isReady()) {
         GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
     }
     LinkRelay relay(spaces, stLinkImpairment{5, 5, 10, 56});
-    ExpectFourSeatsEach(spaces);
+    ExpectFourSeatsEach(spaces, m_root.path());
     const stLinkRelayCounts counts = relay.stop();
     std::printf("relay: %ld datagrams, %ld lost, %ld doubled, %ld reordered\n", counts.datagrams, counts.lost,
                 counts.doubled, counts.reordered);
@@ -139,31 +158,30 @@ TEST(LinkCabinets, FourCabinetsEachCountFourSeatsOverALinkThatLosesDuplicatesAnd
 
 // A fifth namespace, whose address is no seat's, sends 1,000 random datagrams a second
 // to the seats' port all the while the cabinets link up and hold their four seats.
-TEST(LinkCabinets, StraysFromAnAddressThatIsNoSeatsStarveNoSeat)
+TEST_F(LinkCabinets, StraysFromAnAddressThatIsNoSeatsStarveNoSeat)
 {
     LinkNamespaces spaces(CABINETS + 1);
     if (!spaces.isReady()) {
         GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
     }
     LinkStrays strays(spaces, CABINETS, 1000, 56);
-    ExpectFourSeatsEach(spaces);
+    ExpectFourSeatsEach(spaces, m_root.path());
     const long sent = strays.stop();
     std::printf("strays: %ld sent\n", sent);
     // The cabinets run for seconds: a sender held to its rate sent thousands.
     EXPECT_GE(sent, 1000);
 }
 
-TEST(LinkCabinets, AForeignAddressInOneCabinetsProbeFileMakesItsSeatNotConnectedOnTheOthers)
+TEST_F(LinkCabinets, AForeignAddressInOneCabinetsProbeFileMakesItsSeatNotConnectedOnTheOthers)
 {
     LinkNamespaces spaces(CABINETS);
     if (!spaces.isReady()) {
         GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
     }
-    TempFolder root;
     stLinkCabinetPlan plan;
     plan.conflictSeat = 2;
     plan.maxFrames = 1800;
-    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, root.path(), plan);
+    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, m_root.path(), plan);
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
         EXPECT_EQ(runs[cabinet].lostCount, cabinet == 2 ? 0 : CABINETS - 1) << cabinet;
@@ -172,7 +190,7 @@ TEST(LinkCabinets, AForeignAddressInOneCabinetsProbeFileMakesItsSeatNotConnected
 }
 
 // Four cabinets, each with the linked battle state.
-class BattleCabinets : public testing::Test {
+class BattleCabinets : public CabinetsTest {
 protected:
     BattleCabinets() { m_plan.battle = true; }
     void SetUp() override
@@ -184,7 +202,6 @@ protected:
     std::array<stLinkCabinetRun, CABINETS> run() { return RunCabinets(m_spaces, m_root.path(), m_plan); }
 
     LinkNamespaces m_spaces{CABINETS};
-    TempFolder m_root;
     stLinkCabinetPlan m_plan;
 };
 

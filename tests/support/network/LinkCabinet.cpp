@@ -17,6 +17,7 @@
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/network/ArpingWriter.h"
 #include "tests/support/network/LinkPackets.h"
+#include "tests/support/network/LinkStateLog.h"
 #include "tests/support/network/RecordingLinkBattle.h"
 
 namespace {
@@ -49,10 +50,11 @@ void SendServerRecord(clNetwork& link, int seat)
     link.sendAll(packet.data(), static_cast<int>(packet.size()));
 }
 
-// The frame loop's link calls, one frame each 1/60 s, noting the most seats counted.
+// The frame loop's link calls, one frame each 1/60 s, noting the most seats counted and
+// logging each change of the link's state.
 class clCabinetLoop {
 public:
-    clCabinetLoop(int seat, const stLinkCabinetPlan& plan) : m_seat(seat), m_plan(plan)
+    clCabinetLoop(int seat, const stLinkCabinetPlan& plan) : m_seat(seat), m_plan(plan), m_log(".", seat)
     {
         m_link.getServer().setLostTicks(plan.lostTicks);
         m_link.reset(seat, false, true);
@@ -121,12 +123,14 @@ private:
             std::fflush(stdout);
             m_most = count;
         }
+        m_log.note(m_frame, m_link, m_plan.battle ? clBattle::getInstance() : nullptr);
         m_frame += 1;
     }
 
     int m_seat;
     const stLinkCabinetPlan& m_plan;
     clNetwork m_link;
+    clLinkStateLog m_log;
     int m_frame = 0;
     int m_most = 0;
 };

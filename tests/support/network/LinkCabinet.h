@@ -65,6 +65,7 @@ struct stLinkCabinetRun {
 // One linked cabinet as a test runs it in a process of its own: in `folder` (with its
 // configuration and save folders), on seat `seat`, with the machine's sockets and the
 // link's own network thread, the frame loop's link calls made 60 times a second in real
-// time and the shell recorded. It runs until it has counted four connected seats for a
+// time and the shell recorded. Each change of what it knows of the link goes to its
+// folder's state log (`clLinkStateLog`). It runs until it has counted four connected seats for a
 // second (twice, around a stopped seat), or for the plan's most frames.
 stLinkCabinetRun RunLinkCabinet(const std::filesystem::path& folder, int seat, const stLinkCabinetPlan& plan);
