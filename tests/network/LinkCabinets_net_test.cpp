@@ -189,8 +189,11 @@ TEST_F(LinkCabinets, AForeignAddressInOneCabinetsProbeFileMakesItsSeatNotConnect
     }
 }
 
-// Four cabinets, each with the linked battle state.
-class BattleCabinets : public CabinetsTest {
+// Four cabinets, each with the linked battle state. Each case runs twice: at the game's
+// rate, and with the one cabinet it names lagging as a starved one does (its frames
+// slowed, its loss of a silent seat late), which brings the orders of events a loaded
+// machine brings about now and then into every run.
+class BattleCabinets : public CabinetsTest, public testing::WithParamInterface<bool> {
 protected:
     BattleCabinets() { m_plan.battle = true; }
     void SetUp() override
@@ -199,15 +202,24 @@ protected:
             GTEST_SKIP() << "network namespaces cannot be made here: " << m_spaces.failure();
         }
     }
-    std::array<stLinkCabinetRun, CABINETS> run() { return RunCabinets(m_spaces, m_root.path(), m_plan); }
+    // Runs the cabinets, `slowed` lagging in the lagging run.
+    std::array<stLinkCabinetRun, CABINETS> run(int slowed)
+    {
+        m_plan.slowedSeat = GetParam() ? slowed : -1;
+        return RunCabinets(m_spaces, m_root.path(), m_plan);
+    }
 
     LinkNamespaces m_spaces{CABINETS};
     stLinkCabinetPlan m_plan;
 };
 
-TEST_F(BattleCabinets, AllAgreeThatSeatZeroServes)
+INSTANTIATE_TEST_SUITE_P(Rates, BattleCabinets, testing::Bool(), [](const testing::TestParamInfo<bool>& rate) {
+    return std::string(rate.param ? "OneCabinetSlowed" : "AtFullRate");
+});
+
+TEST_P(BattleCabinets, AllAgreeThatSeatZeroServes)
 {
-    const std::array<stLinkCabinetRun, CABINETS> runs = run();
+    const std::array<stLinkCabinetRun, CABINETS> runs = run(0);
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
         EXPECT_EQ(runs[cabinet].server, cabinet == 0) << cabinet;
@@ -215,11 +227,12 @@ TEST_F(BattleCabinets, AllAgreeThatSeatZeroServes)
     }
 }
 
-TEST_F(BattleCabinets, WhileSeatZeroIsStoppedTheOthersCountThreeAndSeatOneServesUntilItIsBack)
+TEST_P(BattleCabinets, WhileSeatZeroIsStoppedTheOthersCountThreeAndSeatOneServesUntilItIsBack)
 {
     m_plan.stoppedSeat = 0;
     m_plan.maxFrames = 1800;
-    const std::array<stLinkCabinetRun, CABINETS> runs = run();
+    // Seat 1, which is to serve, counts seat 0 lost last.
+    const std::array<stLinkCabinetRun, CABINETS> runs = run(1);
     for (int cabinet = 1; cabinet < CABINETS; ++cabinet) {
         EXPECT_EQ(runs[cabinet].lostCount, CABINETS - 1) << cabinet;
         EXPECT_EQ(runs[cabinet].lostServer, cabinet == 1) << cabinet;
@@ -232,11 +245,12 @@ TEST_F(BattleCabinets, WhileSeatZeroIsStoppedTheOthersCountThreeAndSeatOneServes
     }
 }
 
-TEST_F(BattleCabinets, TwoGroupsFormedWithSetEntryKeepSeparateMasters)
+TEST_P(BattleCabinets, TwoGroupsFormedWithSetEntryKeepSeparateMasters)
 {
     m_plan.twoGroups = true;
     m_plan.maxFrames = 1800;
-    const std::array<stLinkCabinetRun, CABINETS> runs = run();
+    // Seat 3 sees the groups and its partner's asks last.
+    const std::array<stLinkCabinetRun, CABINETS> runs = run(3);
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         const int first = cabinet & ~1;
         const int pair = 3 << first;
@@ -255,11 +269,12 @@ TEST_F(BattleCabinets, TwoGroupsFormedWithSetEntryKeepSeparateMasters)
 // cabinet's records (seat 0's are its server and master records too). They reach every
 // cabinet, its own included, between two ticks of the network threads, while the other
 // cabinets go on at the game's rate: no link drops any of them.
-TEST_F(BattleCabinets, ACatchUpAfterASlowFrameLosesNoDatagramAnywhere)
+TEST_P(BattleCabinets, ACatchUpAfterASlowFrameLosesNoDatagramAnywhere)
 {
     m_plan.slowFrameSeat = 0;
     m_plan.maxFrames = 1800;
-    const std::array<stLinkCabinetRun, CABINETS> runs = run();
+    // Seat 2 runs its frames at a third of the game's rate meanwhile.
+    const std::array<stLinkCabinetRun, CABINETS> runs = run(2);
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
         EXPECT_EQ(runs[cabinet].dropped, 0) << cabinet;
