@@ -16,6 +16,7 @@
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
 #include "tests/support/network/LinkRelay.h"
+#include "tests/support/network/LinkStateLog.h"
 #include "tests/support/network/LinkStrays.h"
 
 namespace {
@@ -23,6 +24,8 @@ namespace {
 constexpr int CABINETS = 4;
 // Ten seconds: far beyond the 1.5 s hold and the second of four connected seats.
 constexpr int MAX_FRAMES = 600;
+// The changes of each cabinet's link state a failed case shows.
+constexpr int STATE_LINES = 60;
 
 // Stops the cabinet on the plan's stopped seat until every other one has counted it
 // lost, then lets it go on. Waits on the cabinets, never on a time, but gives up after a
@@ -99,35 +102,51 @@ std::array<stLinkCabinetRun, CABINETS> RunCabinets(const LinkNamespaces& spaces,
 }
 
 // Runs the four cabinets in the namespaces made and checks that each counted four seats.
-void ExpectFourSeatsEach(const LinkNamespaces& spaces)
+void ExpectFourSeatsEach(const LinkNamespaces& spaces, const std::filesystem::path& root)
 {
-    TempFolder root;
-    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, root.path());
+    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, root);
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         EXPECT_EQ(runs[cabinet].most, CABINETS) << "cabinet " << cabinet;
     }
 }
 
-TEST(LinkCabinets, FourCabinetsEachCountFourSeats)
+// Four cabinets in folders of their own under one root; a case that failed shows how
+// every cabinet's link state changed last, so that the failure says why.
+class CabinetsTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            std::printf("The cabinets' last changes of link state:\n%s",
+                        LinkStateLines(m_root.path(), CABINETS, STATE_LINES).c_str());
+        }
+    }
+
+    TempFolder m_root;
+};
+
+using LinkCabinets = CabinetsTest;
+
+TEST_F(LinkCabinets, FourCabinetsEachCountFourSeats)
 {
     LinkNamespaces spaces(CABINETS);
     if (!spaces.isReady()) {
         GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
     }
-    ExpectFourSeatsEach(spaces);
+    ExpectFourSeatsEach(spaces, m_root.path());
 }
 
 // The relay between the cabinets loses 5 % of their datagrams, doubles 5 % and holds
 // back 10 % behind the next: within a few hundred datagrams every kind has happened,
 // whatever the seed.
-TEST(LinkCabinets, FourCabinetsEachCountFourSeatsOverALinkThatLosesDuplicatesAndReorders)
+TEST_F(LinkCabinets, FourCabinetsEachCountFourSeatsOverALinkThatLosesDuplicatesAndReorders)
 {
     LinkNamespaces spaces(CABINETS, LinkNamespaces::RELAY);
     if (!spaces.isReady()) {
         GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
     }
     LinkRelay relay(spaces, stLinkImpairment{5, 5, 10, 56});
-    ExpectFourSeatsEach(spaces);
+    ExpectFourSeatsEach(spaces, m_root.path());
     const stLinkRelayCounts counts = relay.stop();
     std::printf("relay: %ld datagrams, %ld lost, %ld doubled, %ld reordered\n", counts.datagrams, counts.lost,
                 counts.doubled, counts.reordered);
@@ -139,31 +158,30 @@ TEST(LinkCabinets, FourCabinetsEachCountFourSeatsOverALinkThatLosesDuplicatesAnd
 
 // A fifth namespace, whose address is no seat's, sends 1,000 random datagrams a second
 // to the seats' port all the while the cabinets link up and hold their four seats.
-TEST(LinkCabinets, StraysFromAnAddressThatIsNoSeatsStarveNoSeat)
+TEST_F(LinkCabinets, StraysFromAnAddressThatIsNoSeatsStarveNoSeat)
 {
     LinkNamespaces spaces(CABINETS + 1);
     if (!spaces.isReady()) {
         GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
     }
     LinkStrays strays(spaces, CABINETS, 1000, 56);
-    ExpectFourSeatsEach(spaces);
+    ExpectFourSeatsEach(spaces, m_root.path());
     const long sent = strays.stop();
     std::printf("strays: %ld sent\n", sent);
     // The cabinets run for seconds: a sender held to its rate sent thousands.
     EXPECT_GE(sent, 1000);
 }
 
-TEST(LinkCabinets, AForeignAddressInOneCabinetsProbeFileMakesItsSeatNotConnectedOnTheOthers)
+TEST_F(LinkCabinets, AForeignAddressInOneCabinetsProbeFileMakesItsSeatNotConnectedOnTheOthers)
 {
     LinkNamespaces spaces(CABINETS);
     if (!spaces.isReady()) {
         GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
     }
-    TempFolder root;
     stLinkCabinetPlan plan;
     plan.conflictSeat = 2;
     plan.maxFrames = 1800;
-    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, root.path(), plan);
+    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, m_root.path(), plan);
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
         EXPECT_EQ(runs[cabinet].lostCount, cabinet == 2 ? 0 : CABINETS - 1) << cabinet;
@@ -171,8 +189,11 @@ TEST(LinkCabinets, AForeignAddressInOneCabinetsProbeFileMakesItsSeatNotConnected
     }
 }
 
-// Four cabinets, each with the linked battle state.
-class BattleCabinets : public testing::Test {
+// Four cabinets, each with the linked battle state. Each case runs twice: at the game's
+// rate, and with the one cabinet it names lagging as a starved one does (its frames
+// slowed, its loss of a silent seat late), which brings the orders of events a loaded
+// machine brings about now and then into every run.
+class BattleCabinets : public CabinetsTest, public testing::WithParamInterface<bool> {
 protected:
     BattleCabinets() { m_plan.battle = true; }
     void SetUp() override
@@ -181,16 +202,24 @@ protected:
             GTEST_SKIP() << "network namespaces cannot be made here: " << m_spaces.failure();
         }
     }
-    std::array<stLinkCabinetRun, CABINETS> run() { return RunCabinets(m_spaces, m_root.path(), m_plan); }
+    // Runs the cabinets, `slowed` lagging in the lagging run.
+    std::array<stLinkCabinetRun, CABINETS> run(int slowed)
+    {
+        m_plan.slowedSeat = GetParam() ? slowed : -1;
+        return RunCabinets(m_spaces, m_root.path(), m_plan);
+    }
 
     LinkNamespaces m_spaces{CABINETS};
-    TempFolder m_root;
     stLinkCabinetPlan m_plan;
 };
 
-TEST_F(BattleCabinets, AllAgreeThatSeatZeroServes)
+INSTANTIATE_TEST_SUITE_P(Rates, BattleCabinets, testing::Bool(), [](const testing::TestParamInfo<bool>& rate) {
+    return std::string(rate.param ? "OneCabinetSlowed" : "AtFullRate");
+});
+
+TEST_P(BattleCabinets, AllAgreeThatSeatZeroServes)
 {
-    const std::array<stLinkCabinetRun, CABINETS> runs = run();
+    const std::array<stLinkCabinetRun, CABINETS> runs = run(0);
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
         EXPECT_EQ(runs[cabinet].server, cabinet == 0) << cabinet;
@@ -198,11 +227,12 @@ TEST_F(BattleCabinets, AllAgreeThatSeatZeroServes)
     }
 }
 
-TEST_F(BattleCabinets, WhileSeatZeroIsStoppedTheOthersCountThreeAndSeatOneServesUntilItIsBack)
+TEST_P(BattleCabinets, WhileSeatZeroIsStoppedTheOthersCountThreeAndSeatOneServesUntilItIsBack)
 {
     m_plan.stoppedSeat = 0;
     m_plan.maxFrames = 1800;
-    const std::array<stLinkCabinetRun, CABINETS> runs = run();
+    // Seat 1, which is to serve, counts seat 0 lost last.
+    const std::array<stLinkCabinetRun, CABINETS> runs = run(1);
     for (int cabinet = 1; cabinet < CABINETS; ++cabinet) {
         EXPECT_EQ(runs[cabinet].lostCount, CABINETS - 1) << cabinet;
         EXPECT_EQ(runs[cabinet].lostServer, cabinet == 1) << cabinet;
@@ -215,11 +245,12 @@ TEST_F(BattleCabinets, WhileSeatZeroIsStoppedTheOthersCountThreeAndSeatOneServes
     }
 }
 
-TEST_F(BattleCabinets, TwoGroupsFormedWithSetEntryKeepSeparateMasters)
+TEST_P(BattleCabinets, TwoGroupsFormedWithSetEntryKeepSeparateMasters)
 {
     m_plan.twoGroups = true;
     m_plan.maxFrames = 1800;
-    const std::array<stLinkCabinetRun, CABINETS> runs = run();
+    // Seat 3 sees the groups and its partner's asks last.
+    const std::array<stLinkCabinetRun, CABINETS> runs = run(3);
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         const int first = cabinet & ~1;
         const int pair = 3 << first;
@@ -238,11 +269,12 @@ TEST_F(BattleCabinets, TwoGroupsFormedWithSetEntryKeepSeparateMasters)
 // cabinet's records (seat 0's are its server and master records too). They reach every
 // cabinet, its own included, between two ticks of the network threads, while the other
 // cabinets go on at the game's rate: no link drops any of them.
-TEST_F(BattleCabinets, ACatchUpAfterASlowFrameLosesNoDatagramAnywhere)
+TEST_P(BattleCabinets, ACatchUpAfterASlowFrameLosesNoDatagramAnywhere)
 {
     m_plan.slowFrameSeat = 0;
     m_plan.maxFrames = 1800;
-    const std::array<stLinkCabinetRun, CABINETS> runs = run();
+    // Seat 2 runs its frames at a third of the game's rate meanwhile.
+    const std::array<stLinkCabinetRun, CABINETS> runs = run(2);
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
         EXPECT_EQ(runs[cabinet].dropped, 0) << cabinet;

@@ -17,6 +17,7 @@
 #include "tests/support/common/FakeShell.h"
 #include "tests/support/network/ArpingWriter.h"
 #include "tests/support/network/LinkPackets.h"
+#include "tests/support/network/LinkStateLog.h"
 #include "tests/support/network/RecordingLinkBattle.h"
 
 namespace {
@@ -49,12 +50,13 @@ void SendServerRecord(clNetwork& link, int seat)
     link.sendAll(packet.data(), static_cast<int>(packet.size()));
 }
 
-// The frame loop's link calls, one frame each 1/60 s, noting the most seats counted.
+// The frame loop's link calls, one frame each 1/60 s (the slowed seat's less often),
+// noting the most seats counted and logging each change of the link's state.
 class clCabinetLoop {
 public:
-    clCabinetLoop(int seat, const stLinkCabinetPlan& plan) : m_seat(seat), m_plan(plan)
+    clCabinetLoop(int seat, const stLinkCabinetPlan& plan) : m_seat(seat), m_plan(plan), m_log(".", seat)
     {
-        m_link.getServer().setLostTicks(plan.lostTicks);
+        m_link.getServer().setLostTicks(plan.lostTicks + (seat == plan.slowedSeat ? plan.slowedLostTicks : 0));
         m_link.reset(seat, false, true);
     }
 
@@ -103,7 +105,7 @@ private:
     void frame_()
     {
         calls_();
-        MonotonicClock().sleepNs(FRAME_NS);
+        MonotonicClock().sleepNs(FRAME_NS + (m_seat == m_plan.slowedSeat ? m_plan.slowedFrameNs : 0));
     }
     // One frame's link calls, as the frame loop makes them.
     void calls_()
@@ -121,12 +123,14 @@ private:
             std::fflush(stdout);
             m_most = count;
         }
+        m_log.note(m_frame, m_link, m_plan.battle ? clBattle::getInstance() : nullptr);
         m_frame += 1;
     }
 
     int m_seat;
     const stLinkCabinetPlan& m_plan;
     clNetwork m_link;
+    clLinkStateLog m_log;
     int m_frame = 0;
     int m_most = 0;
 };
@@ -141,14 +145,25 @@ void NoteBattle(int seat, bool& server, int& heardServer, const char* when)
     }
 }
 
-// Around the stopped seat: that cabinet stops itself, every other waits for its loss.
+// Around the stopped seat: that cabinet stops itself, every other waits for its loss and
+// for the next seat's menu server record.
 void RunAroundStop(clCabinetLoop& loop, int seat, const stLinkCabinetPlan& plan, stLinkCabinetRun& run)
 {
     if (seat == plan.stoppedSeat) {
         ::raise(SIGSTOP);
         return;
     }
-    if (loop.runUntil(clNetwork::SEAT_NUM - 1)) {
+    // Each cabinet counts the stopped seat lost on its own network thread's ticks, and on a
+    // loaded machine the next seat may do so a second or more after another cabinet: it
+    // serves only from then on. So each waits until it hears the next seat serve, which
+    // holds while the stopped seat is lost, rather than for a time after its own count.
+    const clBattle* battle = clBattle::getInstance();
+    const int next = plan.stoppedSeat == 0 ? 1 : 0;
+    const auto served = [&] {
+        return !loop.link().isConnect(plan.stoppedSeat) &&
+               (battle == nullptr || battle->getReciveMenuServer().getSeat() == next);
+    };
+    if (loop.runUntilSeen(served, FULL_FRAMES)) {
         run.lostCount = loop.count();
         NoteBattle(seat, run.lostServer, run.lostHeardServer, "while one is lost");
     }

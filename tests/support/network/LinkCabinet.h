@@ -15,8 +15,9 @@ struct stLinkCabinetPlan {
     bool battle = false;
     // A seat the test stops from outside once every cabinet has counted four seats for a
     // second: that cabinet stops itself (SIGSTOP) there. Each other one waits until it
-    // counts that seat lost, notes what it sees a second later, writes one byte to
-    // `lostFd` and runs on until it counts four seats again for a second.
+    // counts that seat lost and (with the battle state) hears the next seat's menu server
+    // record, notes what it sees a second later, writes one byte to `lostFd` and runs on
+    // until it counts four seats again for a second.
     int stoppedSeat = -1;
     int lostFd = -1;
     // A seat whose cabinet, once linked, finds another machine's address in its own
@@ -37,6 +38,13 @@ struct stLinkCabinetPlan {
     // want of room.
     int slowFrameSeat = -1;
     double slowFrameSeconds = 1.0;
+    // A seat whose cabinet lags as one that a loaded machine starves: each of its frames
+    // takes `slowedFrameNs` longer (about 21 frames a second rather than 60 with the
+    // default), its link calls and records as often, and its network thread, short of
+    // ticks, counts a silent seat lost `slowedLostTicks` ticks after the others do.
+    int slowedSeat = -1;
+    int slowedFrameNs = 30000000;
+    int slowedLostTicks = 120;
 };
 
 // What a linked cabinet saw by the end of its run (and, with a stopped seat, while that
@@ -65,6 +73,7 @@ struct stLinkCabinetRun {
 // One linked cabinet as a test runs it in a process of its own: in `folder` (with its
 // configuration and save folders), on seat `seat`, with the machine's sockets and the
 // link's own network thread, the frame loop's link calls made 60 times a second in real
-// time and the shell recorded. It runs until it has counted four connected seats for a
+// time and the shell recorded. Each change of what it knows of the link goes to its
+// folder's state log (`clLinkStateLog`). It runs until it has counted four connected seats for a
 // second (twice, around a stopped seat), or for the plan's most frames.
 stLinkCabinetRun RunLinkCabinet(const std::filesystem::path& folder, int seat, const stLinkCabinetPlan& plan);
