@@ -12,20 +12,28 @@
 # (build-game/tests/support/board_console): it works the cabinet's controls by the lines
 # written into run/board.fifo ("coin 2", "start 200", "test on", ...; the list is in
 # tests/support/common/BoardConsole.h) and echoes them into run/board.log.
+#
+# For the tests: GAME_BUILD=<folder> starts the game of a build made already (with its
+# tests' support programs) and skips the install and the build; GAME_RUN=<folder> runs it
+# there instead of in run/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build-game" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
+build=${GAME_BUILD:-"$root/build-game"}
+if [ -z "${GAME_BUILD:-}" ]; then
+  "$root/scripts/install-deps.sh"
+  "$root/scripts/build.sh" "$build" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
+fi
 
 # The game reads data/ from its working folder and keeps its saves beside it.
-run="$root/run"
+mkdir -p "${GAME_RUN:-"$root/run"}"
+run=$(cd "${GAME_RUN:-"$root/run"}" && pwd)
 mkdir -p "$run/save0" "$run/save1"
 if [ -n "${GAME_DATA:-}" ]; then
   data=$(cd "$GAME_DATA" && pwd)
   [ -L "$run/data" ] || rm -rf "$run/data"
   ln -sfn "$data" "$run/data"
 else
-  "$root/build-game/tests/support/make_data_tree" "$run"
+  "$build/tests/support/make_data_tree" "$run"
   # The tree keeps the configuration it has; the board console an earlier BOARD=1 run
   # named there is gone.
   config="$run/data/lua/config.lua"
@@ -43,7 +51,7 @@ if [ "${BOARD:-0}" = 1 ]; then
   fi
   rm -f "$run/board.port" "$run/board.fifo"
   mkfifo "$run/board.fifo"
-  "$root/build-game/tests/support/board_console" "$run/board.port" "$run/board.fifo" > "$run/board.log" 2>&1 &
+  "$build/tests/support/board_console" "$run/board.port" "$run/board.fifo" > "$run/board.log" 2>&1 &
   board=$!
   trap 'kill "$board" 2>/dev/null || true' EXIT
   for _ in $(seq 100); do
@@ -57,7 +65,7 @@ fi
 
 source "$root/scripts/shader-cache-env.sh"
 cd "$run"
-game=("$root/build-game/a.elf" "$@")
+game=("$build/a.elf" "$@")
 if [ -z "${DISPLAY:-}" ]; then
   game=(xvfb-run -a -s "-screen 0 1360x768x24" "${game[@]}")
 fi
