@@ -74,7 +74,7 @@ std::vector<stProcessInfo> ReadProcessTree(pid_t root)
 }
 
 bool WaitWhileWorking(const std::function<bool()>& done, const std::function<double()>& cpuSeconds,
-                      double moreCpuSeconds)
+                      double moreCpuSeconds, std::chrono::milliseconds poll)
 {
     double used = cpuSeconds();
     const double limit = used + moreCpuSeconds;
@@ -88,9 +88,7 @@ bool WaitWhileWorking(const std::function<bool()>& done, const std::function<dou
         if (used > limit || std::chrono::steady_clock::now() - lastWork > std::chrono::minutes(10)) {
             return false;
         }
-        // Often enough to catch a moment of start-up (the window takes seconds to open),
-        // seldom enough that re-reading the growing output costs the test little.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(poll);
     }
     return true;
 }

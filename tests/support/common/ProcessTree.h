@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,8 +28,8 @@ std::optional<stProcessInfo> ReadProcessInfo(pid_t pid);
 // `root` is gone.
 std::vector<stProcessInfo> ReadProcessTree(pid_t root);
 
-// Polls `done` until it holds: false once `cpuSeconds` has grown by `moreCpuSeconds`
-// without it, or has not grown at all for ten minutes. A loaded machine gives the
-// processes less of each second, but they need the same CPU time to get as far.
+// Polls `done` every `poll` until it holds: false once `cpuSeconds` has grown by
+// `moreCpuSeconds` without it, or has not grown at all for ten minutes. A loaded machine
+// gives the processes less of each second, but they need the same CPU time to get as far.
 bool WaitWhileWorking(const std::function<bool()>& done, const std::function<double()>& cpuSeconds,
-                      double moreCpuSeconds);
+                      double moreCpuSeconds, std::chrono::milliseconds poll);

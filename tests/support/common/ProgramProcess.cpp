@@ -74,8 +74,10 @@ double ProgramProcess::cpuSeconds() const
 
 bool ProgramProcess::waitWhileWorking(const std::function<bool()>& done, double cpuSeconds) const
 {
+    // Often enough to catch a moment of start-up (the window takes seconds to open),
+    // seldom enough that re-reading the growing output costs the test little.
     return WaitWhileWorking(
-        done, [this] { return this->cpuSeconds(); }, cpuSeconds);
+        done, [this] { return this->cpuSeconds(); }, cpuSeconds, std::chrono::milliseconds(10));
 }
 
 bool ProgramProcess::waitUntil(const std::function<bool()>& seen) const
