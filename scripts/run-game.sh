@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and starts the game in its 1360x768 window (under a
-# virtual X server when this machine has no display). Extra arguments go to the game.
+# virtual X server of its own when no DISPLAY is set). Extra arguments go to the game.
+# SIGTERM or SIGINT to this command asks the game for its orderly end (it saves first);
+# once the game has ended, its X server and board console end too. The command ends with
+# the game's status.
 #
 # The game runs in run/. By default run/data holds the synthetic data tree (written by
 # make_data_tree: stand-ins for the art, textures and sounds the game reads) with the
@@ -12,20 +15,50 @@
 # (build-game/tests/support/board_console): it works the cabinet's controls by the lines
 # written into run/board.fifo ("coin 2", "start 200", "test on", ...; the list is in
 # tests/support/common/BoardConsole.h) and echoes them into run/board.log.
+#
+# For the tests: GAME_BUILD=<folder> starts the game of a build made already (with its
+# tests' support programs) and skips the install and the build; GAME_RUN=<folder> runs it
+# there instead of in run/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build-game" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
+build=${GAME_BUILD:-"$root/build-game"}
+if [ -z "${GAME_BUILD:-}" ]; then
+  "$root/scripts/install-deps.sh"
+  "$root/scripts/build.sh" "$build" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
+fi
+
+# The processes started here. An end asked for before the game runs ends the command at
+# once; once it runs, the game is asked to end and waited for. The X server and the board
+# console end last, whatever ended the command.
+game=
+helpers=()
+end_helpers() {
+  local pid
+  for pid in "${helpers[@]}"; do
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+end_requested() {
+  if [ -z "$game" ]; then
+    exit "$1"
+  fi
+  kill -TERM "$game" 2>/dev/null || true
+}
+trap end_helpers EXIT
+trap 'end_requested 143' TERM
+trap 'end_requested 130' INT
 
 # The game reads data/ from its working folder and keeps its saves beside it.
-run="$root/run"
+mkdir -p "${GAME_RUN:-"$root/run"}"
+run=$(cd "${GAME_RUN:-"$root/run"}" && pwd)
 mkdir -p "$run/save0" "$run/save1"
 if [ -n "${GAME_DATA:-}" ]; then
   data=$(cd "$GAME_DATA" && pwd)
   [ -L "$run/data" ] || rm -rf "$run/data"
   ln -sfn "$data" "$run/data"
 else
-  "$root/build-game/tests/support/make_data_tree" "$run"
+  "$build/tests/support/make_data_tree" "$run"
   # The tree keeps the configuration it has; the board console an earlier BOARD=1 run
   # named there is gone.
   config="$run/data/lua/config.lua"
@@ -34,7 +67,6 @@ else
   fi
 fi
 
-board=
 if [ "${BOARD:-0}" = 1 ]; then
   if [ -n "${GAME_DATA:-}" ]; then
     echo "BOARD=1 sets up the generated tree's configuration; with GAME_DATA, name the board's port" \
@@ -43,9 +75,8 @@ if [ "${BOARD:-0}" = 1 ]; then
   fi
   rm -f "$run/board.port" "$run/board.fifo"
   mkfifo "$run/board.fifo"
-  "$root/build-game/tests/support/board_console" "$run/board.port" "$run/board.fifo" > "$run/board.log" 2>&1 &
-  board=$!
-  trap 'kill "$board" 2>/dev/null || true' EXIT
+  "$build/tests/support/board_console" "$run/board.port" "$run/board.fifo" > "$run/board.log" 2>&1 &
+  helpers+=($!)
   for _ in $(seq 100); do
     [ -s "$run/board.port" ] && break
     sleep 0.1
@@ -55,14 +86,27 @@ if [ "${BOARD:-0}" = 1 ]; then
   echo "The I/O board takes its lines in $run/board.fifo (echo 'coin 2' > run/board.fifo)."
 fi
 
+if [ -z "${DISPLAY:-}" ]; then
+  # A session of its own keeps a Ctrl-C at the terminal from ending the server under the
+  # game; the server writes its display number, and a line's end, once it listens.
+  rm -f "$run/x.display"
+  setsid Xvfb -displayfd 3 -screen 0 1360x768x24 -nolisten tcp 3> "$run/x.display" > /dev/null 2>&1 &
+  helpers+=($!)
+  until [ "$(wc -l < "$run/x.display")" -gt 0 ]; do
+    kill -0 "${helpers[-1]}" 2>/dev/null || { echo "the virtual X server did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n 1 "$run/x.display")"
+fi
+
 source "$root/scripts/shader-cache-env.sh"
 cd "$run"
-game=("$root/build-game/a.elf" "$@")
-if [ -z "${DISPLAY:-}" ]; then
-  game=(xvfb-run -a -s "-screen 0 1360x768x24" "${game[@]}")
-fi
-if [ -n "$board" ]; then
-  "${game[@]}"
-else
-  exec "${game[@]}"
-fi
+"$build/a.elf" "$@" &
+game=$!
+# A signal's trap cuts the wait short: wait again until the game has ended.
+status=0
+while :; do
+  wait "$game" && status=0 || status=$?
+  kill -0 "$game" 2>/dev/null || break
+done
+exit "$status"

@@ -11,9 +11,9 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <thread>
 
+#include "tests/support/common/ProcessTree.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/ThreadStarts.h"
 
@@ -68,46 +68,16 @@ bool ProgramProcess::outputHas(const std::string& text) const
 
 double ProgramProcess::cpuSeconds() const
 {
-    std::ifstream in("/proc/" + std::to_string(m_child) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Fields after the command name, which is in parentheses and may hold spaces:
-    // state is field 3, utime and stime fields 14 and 15.
-    const size_t end = stat.rfind(')');
-    if (end == std::string::npos) {
-        return 0.0;
-    }
-    std::istringstream fields(stat.substr(end + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int index = 3; index <= 15 && fields >> field; ++index) {
-        if (index == 14) {
-            utime = std::stoull(field);
-        } else if (index == 15) {
-            stime = std::stoull(field);
-        }
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const std::optional<stProcessInfo> info = ReadProcessInfo(m_child);
+    return info ? info->cpuSeconds : 0.0;
 }
 
 bool ProgramProcess::waitWhileWorking(const std::function<bool()>& done, double cpuSeconds) const
 {
-    const double limit = this->cpuSeconds() + cpuSeconds;
-    double used = this->cpuSeconds();
-    auto lastWork = std::chrono::steady_clock::now();
-    while (!done()) {
-        const double now = this->cpuSeconds();
-        if (now > used) {
-            used = now;
-            lastWork = std::chrono::steady_clock::now();
-        }
-        if (used > limit || std::chrono::steady_clock::now() - lastWork > std::chrono::minutes(10)) {
-            return false;
-        }
-        // Often enough to catch a moment of start-up (the window takes seconds to open),
-        // seldom enough that re-reading the growing output costs the test little.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    // Often enough to catch a moment of start-up (the window takes seconds to open),
+    // seldom enough that re-reading the growing output costs the test little.
+    return WaitWhileWorking(
+        done, [this] { return this->cpuSeconds(); }, cpuSeconds, std::chrono::milliseconds(10));
 }
 
 bool ProgramProcess::waitUntil(const std::function<bool()>& seen) const
@@ -122,7 +92,7 @@ bool ProgramProcess::waitUntil(const std::function<bool()>& seen) const
     return held;
 }
 
-bool ProgramProcess::gameStarted() const { return outputHas("drop_caches=3 > /dev/null'\n\n"); }
+bool ProgramProcess::gameStarted() const { return outputHas(GAME_STARTED); }
 
 bool ProgramProcess::waitForTheGame() const
 {

@@ -38,7 +38,7 @@ public:
     // `CPU_SECONDS_TO_START` without it.
     bool waitUntil(const std::function<bool()>& seen) const;
     // True once the sequence loop has started the game, whose creation writes the empty
-    // line that follows the page-cache drop.
+    // line that follows the page-cache drop (`GAME_STARTED`).
     bool gameStarted() const;
     // Waits until the game has started, then lets it play a few frames.
     bool waitForTheGame() const;
@@ -58,6 +58,7 @@ public:
     // Generous: a sanitizer build compiles its shaders and writes its tree slowly.
     static constexpr double CPU_SECONDS_TO_START = 240.0;
     static constexpr double CPU_SECONDS_TO_END = 120.0;
+    static constexpr const char* GAME_STARTED = "drop_caches=3 > /dev/null'\n\n";
 
 private:
     // Polls `done` until it holds, the program has spent `cpuSeconds` more, or it has
