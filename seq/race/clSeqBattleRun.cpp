@@ -255,11 +255,14 @@ void clSeqBattle::race()
     }
 }
 
-// On the master the race-over bit tells every cabinet that the race has ended.
+// On the master the race-over bit tells every cabinet that the race has ended. The
+// ranks go with it as they stand at the end, the own finish time counted: they are the
+// ones every cabinet's result takes, and the race loop ranks no more.
 void clSeqBattle::raceOver_()
 {
     stPimpl& p = *m_pimpl;
     if (p.isMaster()) {
+        updateRank();
         p.ownMaster().flags |= stPimpl::RACE_OVER_BIT;
     }
 }
