@@ -284,6 +284,31 @@ TEST_F(SeqBattleTest, TheMasterWaitsForTheGroupCountsDownOnItsClockAndEndsAtTheF
     EXPECT_FALSE(m_harness->manager().getMember());
 }
 
+// The master crosses the line first: the record that ends the race ranks it first, and
+// so does its own result.
+TEST_F(SeqBattleTest, TheMastersOwnFinishRanksItFirstInTheRecordThatEndsTheRace)
+{
+    FakeBattle& battle = start(0, {0, 2}, 0);
+    battle.seat(2).setScene(clSeqBattle::SCENE_WAIT);
+    int raceFrames = 0;
+    int overRank = -9;
+    race([&](int done) {
+        battle.setFrame(static_cast<uint32_t>(done + 1));
+        raceFrames += m_harness->work().isStart() ? 1 : 0;
+        if (raceFrames == 30) {
+            clLap::getStLap(m_probe->seatRunner(0))->lap = m_harness->work().getMaxLap() + 1;
+        }
+        const _battlemaster& master = battle.getMasterData();
+        if (overRank == -9 && (master.flags & 0x02) != 0) {
+            overRank = master.rank[0];
+        }
+        return false;
+    });
+    EXPECT_EQ(overRank, 0) << "the race-over record's rank of the master";
+    EXPECT_EQ(m_harness->work().getRank(), 0);
+    EXPECT_EQ(m_harness->work().getBattleWin(), 1);
+}
+
 // Another cabinet (seat 1) under the master on seat 0, whose records arrive three frames
 // old: the master's clock jumps past the start during the countdown, its rank for this
 // seat arrives as 3 and then `finalRank`, and its race-over bit comes ten frames into the
