@@ -115,6 +115,9 @@ struct clSeqBattle::stPimpl : stRaceScene {
     int own = 0;
     int laps = 0;
     clBattleClock clock;
+    // The seat whose running race this cabinet came to late: its first clock step joins
+    // that seat's clock; -1 once joined, or at a common start.
+    int joinSeat = -1;
     clBattleRankFilter rankFilter;
     bool newMaster = true;
     int masterDelay = 0;

@@ -44,5 +44,5 @@ void clBattleClock::stepMember_(const stFrame& frame, bool finished)
     if (frame.lapping) {
         m_lap_base += FRAME_SECONDS;
     }
-    m_clock = frame.newMaster ? frame.masterClock : m_clock + FRAME_SECONDS;
+    m_clock = frame.newMaster && frame.masterStarted ? frame.masterClock : m_clock + FRAME_SECONDS;
 }

@@ -4,7 +4,8 @@
 // the clock: every new lap of the leading player puts it back by the course's added rest
 // time, and the first finish sets it so that 15 s are left. The other cabinets take it
 // from each new master record and run it on by themselves between records, so that
-// every cabinet starts, runs out and ends with the master.
+// every cabinet starts, runs out and ends with the master. A cabinet that comes late
+// joins the running clock, and a master that has not started yet sets no clock back.
 class clBattleClock {
 public:
     static constexpr float FRAME_SECONDS = 0.016666668f;
@@ -20,6 +21,9 @@ public:
         bool lapping = false;      // this cabinet's player is past the start line
         bool newMaster = false;    // a new master record came this frame
         float masterClock = 0.0f;  // the master seat's clock in its current record
+        // The master seat's current record says it has started: only then is its clock
+        // the race's (before, it is the start clock of a master still coming).
+        bool masterStarted = false;
         bool started = false;      // the work space's race has started
         float addRest = 0.0f;
         float startRest = 0.0f;
@@ -37,6 +41,9 @@ public:
     bool isFinishSeen() const { return m_finish_seen; }
     // A finish seen otherwise (the lap tracking saw a player of the group finish).
     void setFinishSeen() { m_finish_seen = true; }
+    // A cabinet that comes to a race already running takes its clock `clock` in place
+    // of the clock it would have started with.
+    void join(float clock) { m_clock = clock; }
 
 private:
     void stepMaster_(const stFrame& frame);

@@ -20,7 +20,7 @@ struct clLight;
 // or 18 (or a bounded wait has run out), then restarts the link's frame count. A cabinet
 // that comes to the start after another has started without it (that one's wait ran
 // out) counts on from that one's frame count instead, so that a record's age means the
-// same on every cabinet, and joins the race on the master's clock. The race ends for
+// same on every cabinet, and joins that one's running clock. The race ends for
 // everyone at the first player's finish or when the master's clock runs out.
 // Without a linked battle state the race runs as a master alone, its records kept
 // locally. The constructor, destructor and `draw` run on the main thread, the rest on

@@ -20,6 +20,19 @@ uint32_t MasterStamp(const _battlemaster& record)
     return stamp;
 }
 
+// A cabinet that came late takes, in its first clock step, the clock of the seat whose
+// race it came to as that clock runs now: the seat's record's, on by the record's age.
+void JoinRunningClock(clSeqBattle::stPimpl& p)
+{
+    if (p.joinSeat < 0) {
+        return;
+    }
+    const _battledata& record = p.currentData(p.joinSeat);
+    const int age = clSeqBattle::linkDelay(p.frame(), record.frame);
+    p.clock.join(record.raceClock + static_cast<float>(age) * clBattleClock::FRAME_SECONDS);
+    p.joinSeat = -1;
+}
+
 }  // namespace
 
 void clSeqBattle::updateNetwork()
@@ -71,12 +84,15 @@ void clSeqBattle::updateTimer()
     in.lapping = work.getLap() > 0;
     in.newMaster = p.newMaster;
     if (clBattle* battle = p.battle()) {
-        in.masterClock = p.currentData(battle->getMasterID()).raceClock;
+        const _battledata& record = p.currentData(battle->getMasterID());
+        in.masterClock = record.raceClock;
+        in.masterStarted = (record.flags & stPimpl::RACING_BIT) != 0;
     }
     in.started = work.isStart();
     in.addRest = work.getAddRestTime();
     in.startRest = work.getStartRestTime();
     const bool finished = p.clock.step(in);
+    JoinRunningClock(p);
     p.ownData().raceClock = p.clock.getClock();
     if (in.started) {
         work.setTotalTime(p.clock.getLapBase());

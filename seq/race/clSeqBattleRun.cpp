@@ -144,7 +144,8 @@ void clSeqBattle::waitGroup_()
 // The link's frame count starts over, and the records older than the start are dropped.
 // When another member has started already (its records carry the racing bit), this
 // cabinet came late: it counts on from that member's count, the master's where the
-// master has started.
+// master has started, and joins that member's clock, which its own records carry from
+// now on rather than the start clock.
 void clSeqBattle::startCount_()
 {
     stPimpl& p = *m_pimpl;
@@ -166,7 +167,10 @@ void clSeqBattle::startCount_()
         }
     }
     if (started >= 0) {
-        battle->clearFrame(p.currentData(started).frame);
+        const _battledata& record = p.currentData(started);
+        battle->clearFrame(record.frame);
+        p.joinSeat = started;
+        p.ownData().raceClock = record.raceClock;
     }
 }
 
@@ -251,11 +255,14 @@ void clSeqBattle::race()
     }
 }
 
-// On the master the race-over bit tells every cabinet that the race has ended.
+// On the master the race-over bit tells every cabinet that the race has ended. The
+// ranks go with it as they stand at the end, the own finish time counted: they are the
+// ones every cabinet's result takes, and the race loop ranks no more.
 void clSeqBattle::raceOver_()
 {
     stPimpl& p = *m_pimpl;
     if (p.isMaster()) {
+        updateRank();
         p.ownMaster().flags |= stPimpl::RACE_OVER_BIT;
     }
 }

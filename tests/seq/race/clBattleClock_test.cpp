@@ -57,6 +57,7 @@ TEST(BattleClock, AnotherCabinetTakesTheMastersClockFromEachNewRecordAndRunsOnBe
     clBattleClock clock;
     clBattleClock::stFrame f;
     f.newMaster = true;
+    f.masterStarted = true;
     f.masterClock = 4.0f;
     clock.step(f);
     EXPECT_FLOAT_EQ(clock.getClock(), 4.0f);
@@ -68,6 +69,24 @@ TEST(BattleClock, AnotherCabinetTakesTheMastersClockFromEachNewRecordAndRunsOnBe
     EXPECT_TRUE(clock.step(f));
     EXPECT_TRUE(clock.isFinishSeen());
     EXPECT_FLOAT_EQ(clock.getClock(), 4.0f + clBattleClock::FRAME_SECONDS);
+}
+
+// A master that has not started yet (late to a race this cabinet runs) sends its start
+// clock: it is not taken, and the clock runs on; a late cabinet joins a running clock.
+TEST(BattleClock, AMasterNotStartedSetsNoClockAndALateCabinetJoinsTheRunningOne)
+{
+    clBattleClock clock;
+    clock.join(95.0f);
+    EXPECT_FLOAT_EQ(clock.getClock(), 95.0f);
+    clBattleClock::stFrame f;
+    f.newMaster = true;
+    f.masterClock = clBattleClock::START_CLOCK;
+    clock.step(f);
+    EXPECT_FLOAT_EQ(clock.getClock(), 95.0f + clBattleClock::FRAME_SECONDS);
+    f.masterStarted = true;
+    f.masterClock = 95.0f;
+    clock.step(f);
+    EXPECT_FLOAT_EQ(clock.getClock(), 95.0f);
 }
 
 TEST(BattleRank, ARankIsTakenAfterFiveEqualFramesAndAFlippingOneNever)

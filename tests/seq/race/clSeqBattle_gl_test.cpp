@@ -57,6 +57,8 @@ constexpr float HIT_MARK_LIFT = 8.0f;
 // The engine loops of the five traffic channels.
 constexpr int FIRST_TRAFFIC_VOICE = 102;
 constexpr int TRAFFIC_CHANNELS = 5;
+// The data record's flag of a cabinet that has started its race.
+constexpr uint8_t RACING_BIT = 0x08;
 
 // What a cabinet under the master saw of its race.
 struct stFollowed {
@@ -282,6 +284,31 @@ TEST_F(SeqBattleTest, TheMasterWaitsForTheGroupCountsDownOnItsClockAndEndsAtTheF
     EXPECT_FALSE(m_harness->manager().getMember());
 }
 
+// The master crosses the line first: the record that ends the race ranks it first, and
+// so does its own result.
+TEST_F(SeqBattleTest, TheMastersOwnFinishRanksItFirstInTheRecordThatEndsTheRace)
+{
+    FakeBattle& battle = start(0, {0, 2}, 0);
+    battle.seat(2).setScene(clSeqBattle::SCENE_WAIT);
+    int raceFrames = 0;
+    int overRank = -9;
+    race([&](int done) {
+        battle.setFrame(static_cast<uint32_t>(done + 1));
+        raceFrames += m_harness->work().isStart() ? 1 : 0;
+        if (raceFrames == 30) {
+            clLap::getStLap(m_probe->seatRunner(0))->lap = m_harness->work().getMaxLap() + 1;
+        }
+        const _battlemaster& master = battle.getMasterData();
+        if (overRank == -9 && (master.flags & 0x02) != 0) {
+            overRank = master.rank[0];
+        }
+        return false;
+    });
+    EXPECT_EQ(overRank, 0) << "the race-over record's rank of the master";
+    EXPECT_EQ(m_harness->work().getRank(), 0);
+    EXPECT_EQ(m_harness->work().getBattleWin(), 1);
+}
+
 // Another cabinet (seat 1) under the master on seat 0, whose records arrive three frames
 // old: the master's clock jumps past the start during the countdown, its rank for this
 // seat arrives as 3 and then `finalRank`, and its race-over bit comes ten frames into the
@@ -327,6 +354,7 @@ stFollowed SeqBattleTest::followMaster(int finalRank)
         battle.setFrame(static_cast<uint32_t>(frame));
         data.frame = static_cast<uint32_t>(frame - 3);
         data.raceClock = masterClock;
+        data.flags |= RACING_BIT;
         battle.receive(0, data);
         master.counter = static_cast<uint8_t>(frame % 200 + 1);
         battle.receive(master);
@@ -387,6 +415,7 @@ TEST_F(SeqBattleTest, ARivalCaughtUpOnAnotherCabinetKnowsThePlayersAroundIt)
             }
         }
         data.raceClock = countdown > 10 ? 0.5f : -2.5f;
+        data.flags |= RACING_BIT;
         data.frame = static_cast<uint32_t>(frame - 3);
         master.counter = static_cast<uint8_t>(frame % 200 + 1);
         std::memcpy(master.header + 4, &data.frame, sizeof(data.frame));
@@ -407,7 +436,6 @@ TEST_F(SeqBattleTest, ARivalCaughtUpOnAnotherCabinetKnowsThePlayersAroundIt)
 TEST_F(SeqBattleTest, ACabinetLateAtTheStartCountsOnFromTheMastersCount)
 {
     constexpr uint32_t MASTER_AHEAD = 900;
-    constexpr uint8_t RACING_BIT = 0x08;
     for (const bool masterStarted : {true, false}) {
         m_probe.reset();
         m_harness.reset();
@@ -435,6 +463,105 @@ TEST_F(SeqBattleTest, ACabinetLateAtTheStartCountsOnFromTheMastersCount)
             EXPECT_GT(gap, static_cast<int64_t>(MASTER_AHEAD) - 20) << "a count of its own from the start";
         }
     }
+}
+
+// A master that comes to the start after the other player's cabinet has started
+// without it joins that cabinet's running clock, as it counts on from its frame count:
+// it skips the countdown and runs out of time with the other cabinet rather than 7.5 s
+// after it.
+TEST_F(SeqBattleTest, AMasterLateAtTheStartJoinsTheRunningClock)
+{
+    constexpr uint32_t OTHER_AHEAD = 900;
+    constexpr float OTHER_CLOCK = 5.0f;
+    FakeBattle& battle = start(0, {0, 1}, 0);
+    battle.seat(1).setScene(clSeqBattle::SCENE_RACE);
+    int racing = 0;
+    int startedAt = 0;
+    float worstGap = 0.0f;
+    float otherClock = OTHER_CLOCK;
+    race([&](int done) {
+        // The other cabinet's clock as it sends it in this frame.
+        otherClock = OTHER_CLOCK + static_cast<float>(done) * clBattleClock::FRAME_SECONDS;
+        const bool clockStepped = racing > 0 && !framesOf("play 143").empty();
+        if (clockStepped) {
+            worstGap = std::max(worstGap, std::fabs(m_probe->raceClock() - otherClock));
+        }
+        if (startedAt == 0 && m_harness->work().isStart()) {
+            startedAt = racing;
+        }
+        _battledata data;
+        data.setSeat(1);
+        data.flags |= RACING_BIT;
+        data.frame = OTHER_AHEAD + static_cast<uint32_t>(done);
+        data.raceClock = otherClock;
+        battle.receive(1, data);
+        racing += battle.getMenuData().getScene() == clSeqBattle::SCENE_RACE ? 1 : 0;
+        battle.setFrame(battle.getFrame() + 1);
+        return racing > 60;
+    });
+    ASSERT_GT(startedAt, 0) << "the race started";
+    EXPECT_LT(startedAt, 15) << "no countdown of its own";
+    EXPECT_LE(worstGap, 2.0f * clBattleClock::FRAME_SECONDS) << "the other cabinet's clock";
+    const clWorkSpace& work = m_harness->work();
+    EXPECT_NEAR(work.getRestTime(), work.getStartRestTime() - otherClock, 2.0f * clBattleClock::FRAME_SECONDS)
+        << "the time runs out with the other cabinet's";
+}
+
+// A cabinet whose start wait ran out races on its own clock; the records of a master
+// that comes late and has not started yet do not set it back, and once that master has
+// started (on this cabinet's clock) its clock is taken again, three frames late as its
+// records are.
+TEST_F(SeqBattleTest, ACabinetRacingAloneIsNotSetBackByALateMaster)
+{
+    constexpr int DELAY = 3;
+    constexpr int MASTER_COMES = 60;
+    constexpr int MASTER_STARTS = 90;
+    FakeBattle& battle = start(1, {0, 1}, 0);
+    battle.seat(0).setScene(clSeqBattle::SCENE_BUILD);
+    std::vector<float> masterClocks;
+    float last = 0.0f;
+    float worstBack = 0.0f;
+    float followed = -1.0f;
+    int raceFrames = 0;
+    race([&](int done) {
+        const int frame = done + 1;
+        raceFrames += m_harness->work().isStart() ? 1 : 0;
+        if (raceFrames > 1) {
+            worstBack = std::max(worstBack, last - m_probe->raceClock());
+        }
+        last = m_probe->raceClock();
+        battle.setFrame(static_cast<uint32_t>(frame));
+        if (raceFrames < MASTER_COMES) {
+            return false;
+        }
+        // The master's clock: its start clock while it builds and waits, then this
+        // cabinet's as its record had it, running on.
+        const bool masterRacing = raceFrames >= MASTER_STARTS;
+        if (!masterRacing) {
+            masterClocks.push_back(clBattleClock::START_CLOCK);
+        } else if (raceFrames == MASTER_STARTS) {
+            masterClocks.push_back(battle.getData().raceClock);
+        } else {
+            masterClocks.push_back(masterClocks.back() + clBattleClock::FRAME_SECONDS);
+        }
+        if (masterClocks.size() <= DELAY) {
+            return false;
+        }
+        _battledata data;
+        data.setSeat(0);
+        data.flags |= masterClocks.size() > MASTER_STARTS - MASTER_COMES + DELAY ? RACING_BIT : 0;
+        data.frame = static_cast<uint32_t>(frame - DELAY);
+        data.raceClock = masterClocks[masterClocks.size() - 1 - DELAY];
+        battle.receive(0, data);
+        _battlemaster master;
+        master.counter = static_cast<uint8_t>(frame % 200 + 1);
+        battle.receive(master);
+        followed = data.raceClock;
+        return raceFrames > MASTER_STARTS + 30;
+    });
+    ASSERT_GT(raceFrames, MASTER_STARTS + 30);
+    EXPECT_LE(worstBack, (2 * DELAY + 1) * clBattleClock::FRAME_SECONDS);
+    EXPECT_NEAR(m_probe->raceClock(), followed, 1.5f * clBattleClock::FRAME_SECONDS) << "the started master's clock";
 }
 
 // A wild frame stamp (a record from far ahead or a corrupt one) is caught up no further
@@ -841,6 +968,7 @@ TEST_F(SeqBattleTest, AtTimeUpTheResultHolds340SlowFramesThenTwentyBlackOnes)
         battle.setFrame(static_cast<uint32_t>(frame));
         data.frame = static_cast<uint32_t>(frame);
         data.raceClock = masterClock;
+        data.flags |= RACING_BIT;
         battle.receive(0, data);
         master.counter = static_cast<uint8_t>(frame % 200 + 1);
         battle.receive(master);
@@ -945,6 +1073,7 @@ TEST_F(SeqBattleTest, APeersNaNRecordsAndWildStampsAreNotTakenAndTheRaceRunsToIt
         _battledata data;
         _battlemaster master;
         data.raceClock = countdown > 20 ? 0.5f + static_cast<float>(raceFrames) / 60.0f : -2.5f;
+        data.flags |= RACING_BIT;
         master.flags = raceFrames > 60 ? 0x02 : 0x00;
         if (frame % 3 == 0) {
             data.posture[9] = nan;

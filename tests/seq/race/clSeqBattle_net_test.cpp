@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -75,21 +76,22 @@ constexpr int SHOT_AT = RESULT_TAKEN_BY + 20;
 constexpr int ENTRY_NUMBER = 0;
 constexpr int GROUP_ENTERED = 2;
 
+constexpr int RACES_MAX = 2;
 // How the cabinets race: the seat put over the line FINISH_AFTER frames into each race,
 // whether seat 2's cabinet sends every seventh race record with NaN in its posture and
-// motion and the others with extreme values, and the races in a row, between which each cabinet leaves its battle and
-// enters the next as the game flow does.
+// motion and the others with extreme values, and the races in a row, between which each
+// cabinet leaves its battle and enters the next as the game flow does.
 struct stBattlePlan {
-    int winner = 2;
+    int winners[RACES_MAX] = {2, 2};
     bool corrupt = false;
     int races = 1;
 };
-constexpr int RACES_MAX = 2;
 
 // What one cabinet saw of a race.
 struct stCabinetRace {
     bool linked = false;
-    int enteredAt = -1;  // the frame the battle was entered
+    bool master = false;  // the cabinet was its group's master at the start
+    int enteredAt = -1;   // the frame the battle was entered
     bool raced = false;  // its race fiber ran to its end
     bool goal = false;
     bool timeUp = false;
@@ -238,7 +240,8 @@ public:
         return frameUntil([&] { return both(GROUP_ENTERED, GROUP_ENTERED); }, LINK_FRAMES_MAX);
     }
 
-    void race(stCabinetRace& seen)
+    // The race that seat `winner` wins; what the cabinet saw at each change goes to `log`.
+    void race(stCabinetRace& seen, int winner, std::string& log)
     {
         clFiber* fiber = seqRaceBattle(m_harness->manager());
         if (fiber == nullptr) {
@@ -248,9 +251,12 @@ public:
         const float nan = std::numeric_limits<float>::quiet_NaN();
         clWorkSpace& work = m_harness->work();
         int goalFrames = 0;
-        const int winner = m_plan.winner;
+        std::string last;
         for (int i = 0; i < RACE_FRAMES_MAX && m_harness->manager().getMember(); ++i) {
             seen.raceFrames += work.isStart() ? 1 : 0;
+            if (seen.raceFrames == 1) {
+                seen.master = battle().isMaster();
+            }
             // The winner crosses the line on its cabinet; the other cabinet's copy of its
             // bike once its finish time has come with a record of this race.
             if (m_seat == winner && seen.raceFrames == FINISH_AFTER) {
@@ -277,6 +283,7 @@ public:
             }
             // Read while the race lives: its fiber frees it when the result is over.
             seen.raceRefused = probe.refusedRecords();
+            noteChange_(probe, log, last);
             goalFrames += work.isGoal() ? 1 : 0;
             m_paced = goalFrames <= RESULT_TAKEN_BY;
             keepShot_(goalFrames, seen);
@@ -301,6 +308,30 @@ public:
 
 private:
     clBattle& battle() { return *clBattle::getInstance(); }
+
+    // A line into `log` whenever what the cabinet sees of the race (its scene and role,
+    // the work space's state, the master record's end bit and ranks, the seats' goal
+    // times) differs from the `last` frame's, with the frame and the race clock.
+    void noteChange_(const clSeqBattleProbe& probe, std::string& log, std::string& last)
+    {
+        clBattle& b = battle();
+        const clWorkSpace& work = m_harness->work();
+        const _battlemaster& master = b.isMaster() ? b.getMasterData() : b.getMasterRing().current();
+        const float otherGoal = b.getDataRing(m_seat == 0 ? 2 : 0).current().goalTime;
+        char line[256];
+        std::snprintf(line, sizeof(line),
+                      "scene %d master %d start %d goal %d time-up %d lap %d rank %d | master record: over %d ranks "
+                      "%d %d %d %d | goal times: own %.3f other %.3f",
+                      b.getMenuData().getScene(), b.isMaster(), work.isStart(), work.isGoal(), work.isTimeUp(),
+                      work.getLap(), work.getRank(), (master.flags & 0x02) != 0, master.rank[0], master.rank[1],
+                      master.rank[2], master.rank[3], b.getData().goalTime, otherGoal);
+        if (last != line) {
+            last = line;
+            char at[64];
+            std::snprintf(at, sizeof(at), "seat %d frame %d clock %.3f: ", m_seat, m_frame, probe.raceClock());
+            log += std::string(at) + line + "\n";
+        }
+    }
 
     // Seat 2's picture of its result, kept when SHOT_DIR names a folder. Drawn and read
     // back once the ranks are taken: the slow frames would hold up its link before.
@@ -330,9 +361,12 @@ private:
     clExtremes m_extremes;
 };
 
+// The file in a cabinet's folder that holds what it saw of race `race` (from 0).
+std::string LogName(int race) { return "race" + std::to_string(race + 1) + ".log"; }
+
 // One cabinet's races in a row, each on the battle it entered: after each it leaves that
 // battle and, once it has entered the next, starts the play over, as the game flow does
-// between two battles.
+// between two battles; what it saw of each race is left in its folder.
 void RunCabinet(const std::filesystem::path& folder, int seat, const stBattlePlan& plan,
                 stCabinetRace (&seen)[RACES_MAX])
 {
@@ -355,25 +389,28 @@ void RunCabinet(const std::filesystem::path& folder, int seat, const stBattlePla
         if (race > 0) {
             nsBattleLink::StartPlay();
         }
-        cabinet.race(s);
+        std::string log;
+        cabinet.race(s, plan.winners[race], log);
+        std::ofstream(LogName(race)) << log;
         // The link's counts since the cabinet started.
         s.linkRefused = cabinet.faults().count(clLinkFaults::REFUSED, seat == 0 ? 2 : 0);
         s.linkWrongSeat = cabinet.faults().count(clLinkFaults::WRONG_SEAT);
         s.linkDropped = cabinet.faults().count(clLinkFaults::BUFFER_OVER);
         std::printf(
-            "seat %d race %d: entered at frame %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d; %d extremes "
-            "sent, %ld records refused by the link, %d times by the race\n",
-            seat, race + 1, s.enteredAt, s.raced, s.goal, s.raceFrames, s.ranks[0], s.ranks[1], s.ranks[2], s.ranks[3],
-            s.extremesSent, s.linkRefused, s.raceRefused);
+            "seat %d race %d: entered at frame %d, master %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d; %d "
+            "extremes sent, %ld records refused by the link, %d times by the race\n",
+            seat, race + 1, s.enteredAt, s.master, s.raced, s.goal, s.raceFrames, s.ranks[0], s.ranks[1], s.ranks[2],
+            s.ranks[3], s.extremesSent, s.linkRefused, s.raceRefused);
         std::fflush(stdout);
     }
 }
 
-// What each of the two cabinets saw of each race, and what the relay did; no relay
-// counts when the namespaces could not be made.
+// What each of the two cabinets saw of each race, at its end and at each change, and
+// what the relay did; no relay counts when the namespaces could not be made.
 struct stCabinetRaces {
     bool spaces = false;
     std::array<std::array<stCabinetRace, RACES_MAX>, 2> seen{};
+    std::array<std::array<std::string, RACES_MAX>, 2> logs;
     stLinkRelayCounts relay;
 };
 
@@ -428,6 +465,11 @@ stCabinetRaces RaceCabinets(const stBattlePlan& plan)
         ::close(pipes[static_cast<std::size_t>(i)]);
         int status = 0;
         ::waitpid(children[static_cast<std::size_t>(i)], &status, 0);
+        for (int race = 0; race < RACES_MAX; ++race) {
+            std::ifstream in(root.path() / ("cabinet" + std::to_string(SEATS[i])) / LogName(race));
+            out.logs[static_cast<std::size_t>(i)][static_cast<std::size_t>(race)].assign(
+                std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
     }
     out.relay = relay.stop();
     std::printf("relay: %ld datagrams, %ld lost, %ld delayed\n", out.relay.datagrams, out.relay.lost,
@@ -436,9 +478,22 @@ stCabinetRaces RaceCabinets(const stBattlePlan& plan)
 }
 
 // Both cabinets ran race `race` to the winner's finish and hold the same ranks and the
-// same finish time of the winner, the winner first.
+// same finish time of the winner, the winner first. On a failure, what each cabinet saw
+// of the race at each change is printed.
 void ExpectSameFinish(const stCabinetRaces& races, int race, int winner)
 {
+    const struct PrintOnFailure {
+        const stCabinetRaces& races;
+        int race;
+        ~PrintOnFailure()
+        {
+            if (::testing::Test::HasFailure()) {
+                for (const auto& logs : races.logs) {
+                    std::printf("%s", logs[static_cast<std::size_t>(race)].c_str());
+                }
+            }
+        }
+    } print{races, race};
     const std::string at = "race " + std::to_string(race + 1);
     for (int i = 0; i < 2; ++i) {
         const stCabinetRace& s = races.seen[static_cast<std::size_t>(i)][static_cast<std::size_t>(race)];
@@ -475,7 +530,7 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
     ASSERT_TRUE(races.relay.started) << "the relay could not open the hub's ports";
     EXPECT_GT(races.relay.lost, 0);
     EXPECT_GT(races.relay.delayed, 0);
-    ExpectSameFinish(races, 0, plan.winner);
+    ExpectSameFinish(races, 0, plan.winners[0]);
     // Seat 2 went through every float of every record with an extreme value.
     const stCabinetRace& seat0 = races.seen[0][0];
     const stCabinetRace& seat2 = races.seen[1][0];
@@ -487,9 +542,11 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
     EXPECT_EQ(seat2.raceRefused, 0) << "seat 2's race refused nothing seat 0 sent";
 }
 
-// Seat 2 wins a battle, and the same two cabinets race the next one, which seat 2 wins
-// again: nothing of the first race's end (the race-over bit of the master's record above
-// all) carries into the second, which both cabinets race to seat 2's finish.
+// Seat 2 wins a battle, and the same two cabinets race the next one, which the master
+// (seat 0, the group's lowest seat) wins: nothing of the first race's end (the race-over
+// bit of the master's record above all) carries into the second, and each race ends for
+// both cabinets at its winner's finish with the same ranks, the master's own finish
+// counted in the ranks it sends.
 TEST(BattleRaceCabinets, TwoBattlesInARowEndAtTheSameFinishWithTheSameRanks)
 {
     // Each cabinet starts the link's network thread and the races' fibers: the
@@ -497,13 +554,16 @@ TEST(BattleRaceCabinets, TwoBattlesInARowEndAtTheSameFinishWithTheSameRanks)
     NoteThreadStarted();
     stBattlePlan plan;
     plan.races = 2;
+    plan.winners[1] = 0;
     const stCabinetRaces races = RaceCabinets(plan);
     if (!races.spaces) {
         GTEST_SKIP() << "network namespaces cannot be made here";
     }
     ASSERT_TRUE(races.relay.started) << "the relay could not open the hub's ports";
     for (int race = 0; race < plan.races; ++race) {
-        ExpectSameFinish(races, race, plan.winner);
+        ExpectSameFinish(races, race, plan.winners[race]);
+        EXPECT_TRUE(races.seen[0][static_cast<std::size_t>(race)].master) << "seat 0 is the master";
+        EXPECT_FALSE(races.seen[1][static_cast<std::size_t>(race)].master);
     }
 }
 
