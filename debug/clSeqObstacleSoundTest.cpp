@@ -3,6 +3,7 @@
 #include "audio/SndInterface.h"
 #include "common/file/WholeFile.h"
 #include "common/gl/ScreenSize.h"
+#include "common/system/clLog.h"
 #include "debug/DebugKeys.h"
 #include "seq/util/ScreenFactory.h"
 
@@ -32,8 +33,8 @@ clSeqObstacleSoundTest::clSeqObstacleSoundTest()
 
 clSeqObstacleSoundTest::~clSeqObstacleSoundTest()
 {
-    if (m_read) {
-        WriteWholeFile(DATA_FILE, fileText(m_loop_frames));
+    if (m_read && !WriteWholeFile(DATA_FILE, fileText(m_loop_frames))) {
+        Log() << "clSeqObstacleSoundTest - could not write " << DATA_FILE << '\n';
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/file/FileUtil.h"
 #include "common/file/WholeFile.h"
+#include "common/system/clLog.h"
 #include "common/util/ByteStream.h"
 #include "common/util/nsRand.h"
 #include "race/clGhostManager.h"
@@ -238,5 +239,7 @@ void clPlayDemoManager::dataDump()
         return;
     }
     const std::string path = DataFolder + std::string("playdemo_") + clGhostManager::courseCode[course] + ".bin";
-    WriteWholeFile(path, encode(m_write));
+    if (!WriteWholeFile(path, encode(m_write))) {
+        Log() << "clPlayDemoManager::dataDump - could not write " << path.c_str() << '\n';
+    }
 }

@@ -91,7 +91,8 @@ public:
     void drawAnnounce();
     std::string getAnnounceText() const;
     // Writes the record being recorded as the work space's course's record file, replaced
-    // whole (common/file/WholeFile.h). Nothing for a course outside 0..4.
+    // whole (common/file/WholeFile.h); a file that cannot be written is named in the log.
+    // Nothing for a course outside 0..4.
     void dataDump();
 
     // The record file's bytes, and a record from them; false for fewer bytes than a

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/file/WholeFile.h"
+#include "common/system/clLog.h"
 #include "common/util/clCSVObject.h"
 #include "tools/SeqTestUtil.h"
 
@@ -58,7 +59,9 @@ void ResetSheet(const stRiderSet& set, const char* course)
     for (int number = 1; number <= set.riders; ++number) {
         const std::string rider = "chara" + std::to_string(number);
         const std::string path = std::string(PERSON_FOLDER) + set.prefix + course + "_" + rider + ".txt";
-        WriteWholeFile(path, PersonText(sheet, sheetPath, rider));
+        if (!WriteWholeFile(path, PersonText(sheet, sheetPath, rider))) {
+            Log() << "nsEnemyPerson - could not write " << path.c_str() << '\n';
+        }
     }
 }
 

@@ -205,8 +205,8 @@ void l_Reset()
         hitTexts[b] = HitText(*hitSheet, BIKES[b].name);
     }
     const std::optional<std::string> base = BaseText(hitTexts);
-    if (base) {
-        WriteWholeFile(SCRIPT, handling + *base);
+    if (base && !WriteWholeFile(SCRIPT, handling + *base)) {
+        Log() << "nsEnemyStatus - could not write " << SCRIPT << '\n';
     }
 }
 

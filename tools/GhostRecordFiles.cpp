@@ -6,6 +6,7 @@
 
 #include "common/file/WholeFile.h"
 #include "common/lua/clLuaObject.h"
+#include "common/system/clLog.h"
 
 namespace nsGhostRecordFiles {
 
@@ -47,17 +48,28 @@ std::string tutorialSceneText(const tSceneFrames& frames)
     return text;
 }
 
-bool writeStartFrames(const tCourseFrames& frames) { return WriteWholeFile(START_FRAME_SCRIPT, startFrameText(frames)); }
+namespace {
 
-bool writeTutorialScenes(const tSceneFrames& frames)
+// Replaces a file whole; a file that cannot be written is named in the log.
+bool write(const std::string& path, const std::string& text)
 {
-    return WriteWholeFile(TUTORIAL_SCENE_FILE, tutorialSceneText(frames));
+    if (!WriteWholeFile(path, text)) {
+        Log() << "nsGhostRecordFiles - could not write " << path.c_str() << '\n';
+        return false;
+    }
+    return true;
 }
+
+}  // namespace
+
+bool writeStartFrames(const tCourseFrames& frames) { return write(START_FRAME_SCRIPT, startFrameText(frames)); }
+
+bool writeTutorialScenes(const tSceneFrames& frames) { return write(TUTORIAL_SCENE_FILE, tutorialSceneText(frames)); }
 
 bool writeCameraTrack(int course, const std::vector<stLookAtData>& track)
 {
     const std::string path = nsTitleCameraTrack::path(course);
-    return !path.empty() && WriteWholeFile(path, nsTitleCameraTrack::encode(track));
+    return !path.empty() && write(path, nsTitleCameraTrack::encode(track));
 }
 
 }  // namespace nsGhostRecordFiles

@@ -33,8 +33,8 @@ std::string startFrameText(const tCourseFrames& frames);
 // "#define DEF_SCENE<n>_FRAME <frames>" per scene.
 std::string tutorialSceneText(const tSceneFrames& frames);
 
-// Each false, the old file untouched, when its file cannot be made (a missing folder);
-// `writeCameraTrack` also for a course outside 0 to 4.
+// Each false, the old file untouched and the log naming the file, when its file cannot
+// be made (a missing folder); `writeCameraTrack` also for a course outside 0 to 4.
 bool writeStartFrames(const tCourseFrames& frames);
 bool writeTutorialScenes(const tSceneFrames& frames);
 bool writeCameraTrack(int course, const std::vector<stLookAtData>& track);

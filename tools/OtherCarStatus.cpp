@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/file/WholeFile.h"
+#include "common/system/clLog.h"
 #include "common/util/clCSVObject.h"
 #include "tools/SeqTestUtil.h"
 
@@ -80,7 +81,9 @@ void l_Reset()
 {
     std::string text = DrivingBlock();
     text += HitBlock();
-    WriteWholeFile(SCRIPT, text);
+    if (!WriteWholeFile(SCRIPT, text)) {
+        Log() << "nsOtherCarStatus - could not write " << SCRIPT << '\n';
+    }
 }
 
 }  // namespace nsOtherCarStatus

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/file/WholeFile.h"
+#include "common/system/clLog.h"
 #include "common/util/clCSVObject.h"
 #include "race/CarData.h"
 #include "tools/SeqTestUtil.h"
@@ -136,8 +137,11 @@ void ResetEngine(const clCSVObject& sheet, const nsSeqTestUtil::stCourseBike& bi
         curves += CurveText(column, curveName, gears[g], g + 1);
         engine += GearText(column, curveName, gears[g], g + 1);
     }
-    WriteWholeFile(bike.path, curves + "\n// " + std::string(134, '=') + "\n  ADJUSTMENT_CONST stEngine1 " + bike.name +
-                                  "_engine_status[] = {\n" + engine + "\n  };\n");
+    const std::string text = curves + "\n// " + std::string(134, '=') + "\n  ADJUSTMENT_CONST stEngine1 " + bike.name +
+                             "_engine_status[] = {\n" + engine + "\n  };\n";
+    if (!WriteWholeFile(bike.path, text)) {
+        Log() << "nsPlayerEngine - could not write " << bike.path.c_str() << '\n';
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/file/WholeFile.h"
+#include "common/system/clLog.h"
 #include "common/util/clCSVObject.h"
 #include "race/CarData.h"
 #include "tools/SeqTestUtil.h"
@@ -238,7 +239,9 @@ void ResetRecord(const clCSVObject& sheet, const nsSeqTestUtil::stCourseBike& bi
         text += writer.line("\t", field);
     }
     text += HitData(writer, bike.record->hitData);
-    WriteWholeFile(bike.path, text);
+    if (!WriteWholeFile(bike.path, text)) {
+        Log() << "nsPlayerStatus - could not write " << bike.path.c_str() << '\n';
+    }
 }
 
 }  // namespace

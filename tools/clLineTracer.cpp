@@ -1,6 +1,7 @@
 #include "tools/clLineTracer.h"
 
 #include "common/file/WholeFile.h"
+#include "common/system/clLog.h"
 #include "race/setup/nsSetUp.h"
 
 namespace {
@@ -148,5 +149,12 @@ std::string clLineTracer::path(int course) const
 bool clLineTracer::dump(int course) const
 {
     const std::string file = path(course);
-    return !m_lines.empty() && !file.empty() && WriteWholeFile(file, EncodeLineFile(m_lines, true));
+    if (m_lines.empty() || file.empty()) {
+        return false;
+    }
+    if (!WriteWholeFile(file, EncodeLineFile(m_lines, true))) {
+        Log() << "clLineTracer::dump - could not write " << file.c_str() << '\n';
+        return false;
+    }
+    return true;
 }

@@ -52,7 +52,8 @@ public:
     // The file the lines go to: the course's rival line file with over-write on (none for
     // a course outside 0..4), else the scratch file.
     std::string path(int course) const;
-    // Writes the finished lines; false when there are none or the file cannot be made.
+    // Writes the finished lines; false when there are none or the file cannot be made
+    // (the log then names the file).
     bool dump(int course) const;
 
 private:

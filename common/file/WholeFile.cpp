@@ -1,11 +1,15 @@
 #include "common/file/WholeFile.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -14,7 +18,11 @@
 
 namespace {
 
-// mkstemp's "XXXXXX": the letters and digits that make a temporary's name unique.
+// A temporary's name is the output's, this mark, the writer's process id, '-', the
+// letters or digits that make it unique, and the end.
+constexpr std::string_view TEMPORARY_MARK = ".wholefile-";
+constexpr std::string_view TEMPORARY_END = ".tmp";
+// mkstemps's "XXXXXX".
 constexpr std::size_t UNIQUE_PART = 6;
 
 std::function<void(enWholeFileStep, const std::string&)> l_step_hook;
@@ -34,13 +42,28 @@ std::string FolderOf(const std::string& path)
 
 bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-// Whether `entry` is a name mkstemp makes for `name`: the name, '.' and six letters or
-// digits.
-bool IsTemporaryName(const std::string& entry, const std::string& name)
+// The id of the process that made `entry` when it is a temporary of the output `name`;
+// 0 for any other name.
+pid_t TemporaryWriter(std::string_view entry, const std::string& name)
 {
-    return entry.size() == name.size() + 1 + UNIQUE_PART && entry.compare(0, name.size(), name) == 0 &&
-           entry[name.size()] == '.' && std::all_of(entry.end() - UNIQUE_PART, entry.end(), IsLetterOrDigit);
+    const std::string head = name + std::string(TEMPORARY_MARK);
+    if (entry.size() < head.size() + 2 + UNIQUE_PART + TEMPORARY_END.size() || !entry.starts_with(head) ||
+        !entry.ends_with(TEMPORARY_END)) {
+        return 0;
+    }
+    const std::string_view rest = entry.substr(head.size(), entry.size() - head.size() - TEMPORARY_END.size());
+    const std::string_view unique = rest.substr(rest.size() - UNIQUE_PART);
+    const std::string_view id = rest.substr(0, rest.size() - UNIQUE_PART - 1);
+    pid_t pid = 0;
+    const auto [stop, error] = std::from_chars(id.data(), id.data() + id.size(), pid);
+    const bool named = error == std::errc() && stop == id.data() + id.size() && rest[id.size()] == '-' &&
+                       std::all_of(unique.begin(), unique.end(), IsLetterOrDigit);
+    return named && pid > 0 ? pid : 0;
 }
+
+// Whether the process still exists (another user's included); its temporary may then
+// still be written.
+bool IsRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 // The temporaries of `path` that writers killed before their rename left beside it.
 void RemoveLeftTemporaries(const std::string& path)
@@ -48,8 +71,11 @@ void RemoveLeftTemporaries(const std::string& path)
     const std::string name = SplitPath(path).second;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(FolderOf(path), error)) {
-        if (entry.is_regular_file(error) && !entry.is_symlink(error) &&
-            IsTemporaryName(entry.path().filename().string(), name)) {
+        if (!entry.is_regular_file(error) || entry.is_symlink(error)) {
+            continue;
+        }
+        const pid_t writer = TemporaryWriter(entry.path().filename().string(), name);
+        if (writer > 0 && !IsRunning(writer)) {
             Remove(entry.path().string());
         }
     }
@@ -59,8 +85,9 @@ void RemoveLeftTemporaries(const std::string& path)
 // outputs are; its path, or empty when it cannot be made.
 std::string MakeTemporary(const std::string& path)
 {
-    std::string temporary = path + "." + std::string(UNIQUE_PART, 'X');
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary = path + std::string(TEMPORARY_MARK) + std::to_string(::getpid()) + "-" +
+                            std::string(UNIQUE_PART, 'X') + std::string(TEMPORARY_END);
+    const int fd = ::mkstemps(temporary.data(), static_cast<int>(TEMPORARY_END.size()));
     if (fd < 0) {
         return "";
     }
@@ -82,20 +109,19 @@ bool WriteWholeFile(const std::string& path, const std::string& text)
         return false;
     }
     Step(WHOLE_FILE_TEMPORARY_MADE, path);
-    if (!WriteWholeFile(temporary, text.data(), text.size(), false)) {
+    if (!WriteWholeFile(temporary, text.data(), text.size(), false) || !clAppSystem::syncPath(temporary)) {
         Remove(temporary);
         return false;
     }
-    clAppSystem::syncPath(temporary);
     Step(WHOLE_FILE_TEXT_WRITTEN, path);
     if (!Rename(temporary, path)) {
         Remove(temporary);
         return false;
     }
     // The new name is on the disk only once its folder is.
-    clAppSystem::syncPath(FolderOf(path));
+    const bool folderFlushed = clAppSystem::syncPath(FolderOf(path));
     Step(WHOLE_FILE_RENAMED, path);
-    return true;
+    return folderFlushed;
 }
 
 void SetWholeFileStepHook(std::function<void(enWholeFileStep step, const std::string& path)> hook)

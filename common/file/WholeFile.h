@@ -4,16 +4,21 @@
 #include <string>
 
 // Replaces the file at `path` by `text` whole: the text goes into a fresh temporary
-// file beside it (the path, '.' and six letters or digits), which is flushed to the
-// disk, renamed over the old one, and the folder flushed after the rename, so that a
-// reader, a killed process or a power cut finds either the old contents or the new,
-// never a part. The flushes go through clAppSystem::syncPath. False (and the old file
-// untouched, no temporary left) when the file cannot be made whole, for example
-// because its folder does not exist or the disk is full.
+// file beside it, which is flushed to the disk, renamed over the old one, and the folder
+// flushed after the rename, so that a reader, a killed process or a power cut finds
+// either the old contents or the new, never a part. The flushes go through
+// clAppSystem::syncPath. False when the file cannot be made whole, for example because
+// its folder does not exist, the disk is full or a flush fails; the old file is then
+// untouched and no temporary left, except when only the folder's flush after the rename
+// failed: the file then holds the new text, which a power cut may still undo.
 //
-// A writer stopped before its rename leaves its temporary behind; the next write of
-// the same path removes every such temporary of that path, and nothing else, before
-// it starts. So one path has one writer at a time.
+// Several writers may write one path at once: each has a temporary of its own, and the
+// file is whole after each rename, the last writer's text. A temporary's name is the
+// path, ".wholefile-", the writer's process id, '-', six letters or digits and ".tmp", a
+// name no one else gives a file. A writer killed before its rename leaves its
+// temporary behind; a later write of the same path removes it once no process has that
+// id, and removes nothing else. A temporary of a live process, this one included
+// (another thread may be writing it), is left alone.
 bool WriteWholeFile(const std::string& path, const std::string& text);
 
 // The steps of a whole-file write after which a process may die: the temporary made

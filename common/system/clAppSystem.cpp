@@ -29,18 +29,18 @@ clAppSystem::tExecutor& Executor()
     return executor;
 }
 
-// A path that cannot be opened has nothing of ours to flush.
-void DefaultSyncer(const std::string& path)
+bool DefaultSyncer(const std::string& path)
 {
     if (path.empty()) {
         ::sync();
-        return;
+        return true;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    if (fd < 0) {
+        return false;
     }
+    const bool flushed = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && flushed;
 }
 
 clAppSystem::tSyncer& Syncer()
@@ -112,12 +112,7 @@ bool clAppSystem::isHostChangingCommand(const std::string& command)
 
 void clAppSystem::syncDisks() { Syncer()(std::string()); }
 
-void clAppSystem::syncPath(const std::string& path)
-{
-    if (!path.empty()) {
-        Syncer()(path);
-    }
-}
+bool clAppSystem::syncPath(const std::string& path) { return !path.empty() && Syncer()(path); }
 
 clAppSystem::tSyncer clAppSystem::setSyncer(tSyncer syncer)
 {

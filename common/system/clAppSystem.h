@@ -36,11 +36,13 @@ public:
 
     // Flushes to disk: with an empty path every file system (sync()), with a path only
     // that file or folder (fsync()). A save flushes its own files and folders, so that it
-    // never waits for what every other writer on the machine has pending. Tests replace
-    // the syncer to see when and what it flushes.
-    using tSyncer = std::function<void(const std::string& path)>;
+    // never waits for what every other writer on the machine has pending. syncPath is
+    // true when the file or folder is on the disk, false when it could not be opened or
+    // its flush failed. Tests replace the syncer to see when and what it flushes, and
+    // what a failed flush does; its result for an empty path is not used.
+    using tSyncer = std::function<bool(const std::string& path)>;
     static void syncDisks();
-    static void syncPath(const std::string& path);
+    static bool syncPath(const std::string& path);
     static tSyncer setSyncer(tSyncer syncer);
 
     // True for commands that change the machine rather than read it.

@@ -234,7 +234,9 @@ void clFerrisWheel::compiled() const
     for (const stLamp& lamp : m_pimpl->table) {
         bytes.push_back(static_cast<char>(lamp.on != 0 ? (lamp.colour | ON_BIT) : lamp.colour));
     }
-    WriteWholeFile(PATTERN_FILE, bytes);
+    if (!WriteWholeFile(PATTERN_FILE, bytes)) {
+        Log() << "clFerrisWheel::compiled - could not write " << PATTERN_FILE << '\n';
+    }
 }
 
 void clFerrisWheel::update()

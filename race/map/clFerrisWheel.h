@@ -45,7 +45,7 @@ public:
     // failed call is never taken for a whole one.
     bool initFromLua();
     // Writes the counts and the pattern to the pattern file, replaced whole
-    // (common/file/WholeFile.h).
+    // (common/file/WholeFile.h); the log names the file when it cannot be written.
     void compiled() const;
     // Advances one pattern frame and recolours the lamps.
     void update();

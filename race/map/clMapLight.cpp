@@ -190,5 +190,9 @@ bool clMapLight::save() const
         text << "  },\n";
     }
     text << "}\n";
-    return WriteWholeFile(file, text.str());
+    if (!WriteWholeFile(file, text.str())) {
+        Log() << "clMapLight::save - could not write " << file << '\n';
+        return false;
+    }
+    return true;
 }

@@ -33,7 +33,8 @@ public:
     // attract set), replaced whole (common/file/WholeFile.h). A set that was not read
     // whole (a script that did not load, a function that did not answer) is written only
     // where the course has no script yet: a script that exists is never replaced by what
-    // a failed read left, and the log says it was kept. True when the script was written.
+    // a failed read left, and the log says it was kept. True when the script was written;
+    // a script that could not be written is named in the log.
     bool save() const;
 
     // The light script of a course, null for a course outside 0..4.

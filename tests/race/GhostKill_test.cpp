@@ -78,7 +78,7 @@ int ReadRunNumber(const char* name)
 // of course 3 put in place (itself by a rename) and copied into the save area.
 [[noreturn]] void WriteForever(int last)
 {
-    clAppSystem::setSyncer([](const std::string&) {});
+    clAppSystem::setSyncer([](const std::string&) { return true; });
     for (int n = last + 1;; ++n) {
         RecordAndDump(n);
         clGhostManager::dataSwap(0);

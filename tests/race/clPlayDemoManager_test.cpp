@@ -203,12 +203,28 @@ TEST_F(PlayDemoManagerTest, TheRecordingWindowOpensOnceAndTheNoticeFollowsIt)
     EXPECT_EQ(manager.getAnnounceText(), "RECORDING.... REST TIME : 1680") << "the counter restarted";
 }
 
+// A record that cannot be written (here its folder is missing) is named in the log.
+TEST_F(PlayDemoManagerTest, ADumpThatCannotBeWrittenIsNamedInTheLog)
+{
+    FakeShell shell;
+    clWorkSpace work;
+    work.setCourse(3);
+    clPlayDemoManager& manager = load();
+    manager.writeDataInit();
+    testing::internal::CaptureStdout();
+    manager.dataDump();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "clPlayDemoManager::dataDump - could not write data/playdemo/playdemo_wg.bin\n");
+    EXPECT_FALSE(fs::exists(folder.path() / "data/playdemo"));
+}
+
 // The record reaches the disk whole, as every whole-file write does: its folder is
 // flushed after the rename, and what a dump killed before its rename left is cleared.
 TEST_F(PlayDemoManagerTest, TheDumpWritesTheRecordOfTheWorkSpacesCourse)
 {
     fs::create_directories(folder.path() / "data/playdemo");
-    WriteDataFile(root(), "data/playdemo/playdemo_wg.bin.k1LL3d", "a killed dump's");
+    // Its writer's id is one no process can have (above the kernel's limit).
+    WriteDataFile(root(), "data/playdemo/playdemo_wg.bin.wholefile-2147483647-k1LL3d.tmp", "a killed dump's");
     FakeShell shell;
     clWorkSpace work;
     work.setCourse(3);

@@ -135,6 +135,18 @@ TEST_F(EnemyPersonTest, StopsLeaveEveryFileWholeOrOld)
     }
 }
 
+// A rider's file that cannot be written (a folder stands at its path) is named in the
+// log, and the run goes on to the other riders.
+TEST_F(EnemyPersonTest, AFileThatCannotBeWrittenIsNamedAndTheRunGoesOn)
+{
+    std::filesystem::create_directory(PersonPath("ym_chara3"));
+    const stChildRun run = RunInChild([] { nsEnemyPerson::l_Reset(); });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "nsEnemyPerson - could not write " + PersonPath("ym_chara3") + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(PersonPath("ym_chara3")));
+    EXPECT_NE(FileText(PersonPath("ym_chara4")).find("startup_time = 90;"), std::string::npos);
+}
+
 // Without the riders' folder nothing is written and no rider is looked for.
 TEST_F(EnemyPersonTest, NoFolderWritesNothing)
 {

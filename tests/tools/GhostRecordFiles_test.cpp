@@ -89,12 +89,18 @@ TEST(GhostRecordFiles, CameraTrackReadsBackAsRecorded)
     EXPECT_FALSE(nsGhostRecordFiles::writeCameraTrack(5, track));
 }
 
-// A file that cannot be made leaves nothing behind and says so.
+// A file that cannot be made leaves nothing behind and says so, in its result and in
+// the log.
 TEST(GhostRecordFiles, AMissingFolderWritesNothing)
 {
     TempWorkDir work;
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(nsGhostRecordFiles::writeCameraTrack(0, Track(1)));
     EXPECT_FALSE(nsGhostRecordFiles::writeStartFrames({}));
     EXPECT_FALSE(nsGhostRecordFiles::writeTutorialScenes({}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "nsGhostRecordFiles - could not write " + nsTitleCameraTrack::path(0) +
+                  "\nnsGhostRecordFiles - could not write data/lua/title_data.lua"
+                  "\nnsGhostRecordFiles - could not write data/tutorial_scene_def.dat\n");
     EXPECT_TRUE(std::filesystem::is_empty(work.path()));
 }

@@ -111,9 +111,10 @@ protected:
         for (const auto& [path, text] : now) {
             const auto old = before.find(path);
             if (old == before.end()) {
-                // A temporary is its output's path, '.' and six characters.
-                const std::string output = path.size() > 7 ? path.substr(0, path.size() - 7) : "";
-                EXPECT_TRUE(!output.empty() && path[output.size()] == '.' && before.count(output) == 1)
+                // A temporary is its output's path, ".wholefile-", the writer's id and
+                // letters, and ".tmp".
+                const std::string output = path.substr(0, path.find(".wholefile-"));
+                EXPECT_TRUE(output != path && path.ends_with(".tmp") && before.count(output) == 1)
                     << "stray file " << path;
                 ++temporaries;
                 continue;

@@ -43,7 +43,7 @@ long ReadRecordNumber()
 
 [[noreturn]] void WriteForever(long last)
 {
-    clAppSystem::setSyncer([](const std::string&) {});
+    clAppSystem::setSyncer([](const std::string&) { return true; });
     for (long n = last + 1;; ++n) {
         clFileSaveSystem file(Name, "wb", true);
         const std::string payload = Record(n);

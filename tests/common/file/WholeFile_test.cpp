@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -72,6 +73,7 @@ TEST(WholeFile, TheTextIsFlushedBeforeTheRenameAndTheFolderAfter)
             flushes.push_back(flushed == c.folder ? "folder, file " + FileText(c.path)
                                                   : "temporary " + FileText(flushed) + ", file " + FileText(c.path));
             EXPECT_TRUE(flushed == c.folder || flushed.rfind(std::string(c.path) + ".", 0) == 0) << flushed;
+            return true;
         });
         const bool written = WriteWholeFile(c.path, "new");
         clAppSystem::setSyncer(previous);
@@ -80,30 +82,173 @@ TEST(WholeFile, TheTextIsFlushedBeforeTheRenameAndTheFolderAfter)
     }
 }
 
+// The id of a process that has ended and been reaped: no process has it now.
+pid_t GoneProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+void Put(const std::string& path, const std::string& text)
+{
+    ASSERT_TRUE(WriteWholeFile(path, text.data(), text.size(), false)) << path;
+}
+
 // A writer killed before its rename leaves its temporary; the next write of that path
-// removes all of them, and leaves every other file, the temporaries of other paths and
-// names that only look alike among them.
-TEST(WholeFile, TheNextWriteRemovesTheTemporariesKilledWritersLeftAndNothingElse)
+// removes those of processes that are gone, and leaves every other file: the user's
+// copies whatever they are called, the temporaries of live writers (this process's
+// own among them) and of other paths, and names that only look alike.
+TEST(WholeFile, TheNextWriteRemovesOnlyTheTemporariesOfWritersThatAreGone)
 {
     TempFolder folder;
     FakeShell shell;
-    const std::vector<std::string> left = {"jump.h.WHh6dI", "jump.h.yOXu72", "jump.h.000000"};
-    const std::set<std::string> kept = {"jump.h",         "jump.h.bak",    "jump.h.WHh6d",  "jump.h.WHh6dIx",
-                                        "jump.h.WH-6dI",  "jump.h_WHh6dI", "wipe.h.WHh6dI", "xjump.h.WHh6dI",
-                                        "jump.h.WHh6dI.", "jump.dat",      "jump.h.Folder"};
+    const std::string gone = std::to_string(GoneProcess());
+    const std::string self = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid());
+    const std::string mark = "jump.h.wholefile-";
+    const std::set<std::string> left = {mark + gone + "-WHh6dI.tmp", mark + gone + "-000000.tmp"};
+    const std::set<std::string> kept = {"jump.h",
+                                        "jump.h.backup",
+                                        "jump.h.before",
+                                        "jump.h.v2good",
+                                        "jump.h.200101",
+                                        "jump.h.WHh6dI",
+                                        "jump.h.bak",
+                                        "jump.h.tmp",
+                                        "jump.dat",
+                                        mark + self + "-WHh6dI.tmp",
+                                        mark + parent + "-yOXu72.tmp",
+                                        "wipe.h.wholefile-" + gone + "-WHh6dI.tmp",
+                                        "xjump.h.wholefile-" + gone + "-WHh6dI.tmp",
+                                        mark + gone + "-WHh6d.tmp",
+                                        mark + gone + "-WHh6dIx.tmp",
+                                        mark + gone + "-WH-6dI.tmp",
+                                        mark + gone + "-WHh6dI.tmpx",
+                                        mark + gone + "_WHh6dI.tmp",
+                                        mark + "-WHh6dI.tmp",
+                                        mark + "0-WHh6dI.tmp",
+                                        mark + "-1-WHh6dI.tmp",
+                                        mark + "x" + gone + "-WHh6dI.tmp",
+                                        mark + gone + "-Folder.tmp"};
     for (const std::string& name : kept) {
-        if (name == "jump.h.Folder") {
+        if (name == mark + gone + "-Folder.tmp") {
             std::filesystem::create_directory(folder / name);
         } else {
-            ASSERT_TRUE(WriteWholeFile(folder / name, "keep"));
+            Put(folder / name, "keep");
         }
     }
     for (const std::string& name : left) {
-        ASSERT_TRUE(WriteWholeFile(folder / name, "half"));
+        Put(folder / name, "half");
     }
     ASSERT_TRUE(WriteWholeFile(folder / "jump.h", "new"));
     EXPECT_EQ(NamesIn(folder.path()), kept);
     EXPECT_EQ(FileText(folder / "jump.h"), "new");
+}
+
+// The text of a writer's `n`th write: its number, then a run of the writer's letter
+// whose length changes with each write, so that a mix of two writes shows.
+std::string WriterText(char letter, int n) { return std::to_string(n) + "\n" + std::string(20000 + n, letter) + "\n"; }
+
+bool IsOneWrite(const std::string& text, const std::string& letters)
+{
+    const std::size_t end = text.find('\n');
+    if (end == std::string::npos || end == 0 || end > 4 ||
+        !std::all_of(text.begin(), text.begin() + end, [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    const int n = std::stoi(text.substr(0, end));
+    for (char letter : letters) {
+        if (text == WriterText(letter, n)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Two processes writing one path at once both succeed at every write, and the file is
+// at every moment one of their writes whole: neither takes the other's temporary away.
+TEST(WholeFile, TwoProcessesWritingOnePathLoseNoWrite)
+{
+    TempFolder folder;
+    FakeShell shell;
+    const std::string path = folder / "map_light_course3.lua";
+    constexpr int WRITES = 300;
+    ASSERT_TRUE(WriteWholeFile(path, WriterText('a', 0)));
+    std::vector<pid_t> writers;
+    for (char letter : {'a', 'b'}) {
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            int failed = 0;
+            for (int n = 1; n <= WRITES; ++n) {
+                failed += WriteWholeFile(path, WriterText(letter, n)) ? 0 : 1;
+            }
+            ::_exit(std::min(failed, 100));
+        }
+        writers.push_back(writer);
+    }
+    int torn = 0;
+    for (int read = 0; read < WRITES; ++read) {
+        torn += IsOneWrite(FileText(path), "ab") ? 0 : 1;
+    }
+    for (pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "writes that failed (at most 100 counted)";
+    }
+    EXPECT_EQ(torn, 0) << "reads that found no whole write";
+    const std::string last = FileText(path);
+    EXPECT_TRUE(last == WriterText('a', WRITES) || last == WriterText('b', WRITES)) << last.substr(0, 8);
+    EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"map_light_course3.lua"});
+}
+
+// A write that cannot be made is reported, the old file stays and no temporary is left:
+// a folder that does not exist or is a file, an output that is a folder.
+TEST(WholeFile, AWriteThatCannotBeMadeIsReported)
+{
+    TempFolder folder;
+    FakeShell shell;
+    Put(folder / "file.lua", "old");
+    std::filesystem::create_directory(folder / "folder.lua");
+    for (const char* name : {"missing/file.lua", "file.lua/inside.lua", "folder.lua"}) {
+        EXPECT_FALSE(WriteWholeFile(folder / name, "new")) << name;
+        EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"file.lua", "folder.lua"})) << name;
+        EXPECT_EQ(FileText(folder / "file.lua"), "old") << name;
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "folder.lua")) << name;
+    }
+}
+
+// A flush that fails is a failed write: before the rename the old file stays and the
+// temporary goes; after it (the folder's) the new text is in place but not known to be
+// on the disk, and the write still reports failure.
+TEST(WholeFile, AFailedFlushIsAFailedWrite)
+{
+    const struct {
+        bool temporaryFlushes;
+        bool folderFlushes;
+        const char* text;
+    } cases[] = {{false, true, "old"}, {true, false, "new"}, {true, true, "new"}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        FakeShell shell;
+        const std::string path = folder / "playdemo_wa.bin";
+        ASSERT_TRUE(WriteWholeFile(path, "old"));
+        const std::string folderPath = SplitPath(path).first;
+        const clAppSystem::tSyncer previous = clAppSystem::setSyncer(
+            [&](const std::string& flushed) { return flushed == folderPath ? c.folderFlushes : c.temporaryFlushes; });
+        const bool written = WriteWholeFile(path, "new");
+        clAppSystem::setSyncer(previous);
+        const std::string label = std::string("temporary ") + (c.temporaryFlushes ? "flushes" : "fails") + ", folder " +
+                                  (c.folderFlushes ? "flushes" : "fails");
+        EXPECT_EQ(written, c.temporaryFlushes && c.folderFlushes) << label;
+        EXPECT_EQ(FileText(path), c.text) << label;
+        EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"playdemo_wa.bin"}) << label;
+    }
 }
 
 // A write that fails part way (here a file size limit, as a full disk stops it) leaves

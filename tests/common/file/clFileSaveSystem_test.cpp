@@ -78,6 +78,7 @@ TEST_F(FileSaveSystemTest, WriteFlushesEachStepBeforeTheNextAndLeavesNoTemporary
     const clAppSystem::tSyncer recorder = clAppSystem::setSyncer([&](const std::string& path) {
         EXPECT_FALSE(path.empty()) << "a save syncs the whole disks";
         loadedAtFlush.push_back(path + " " + load() + " " + copy(1).substr(2, 3));
+        return true;
     });
     save("new");
     clAppSystem::setSyncer(recorder);

@@ -198,8 +198,10 @@ TEST_F(MapLightTest, OneLightSavesAsEightLinesInTheStreamsShortForm)
 {
     clMapLight light = read({{0.1f, 0.2f, 0.3f, 1.0f}, {}});
     light.m_list.push_back({{2.5f, -10.0f, 1234567.0f}, {0.1f, 1.0f, 0.0f}, 0.1f});
-    const std::string killed = MapLightPath(root(), COURSE).string() + ".k1LL3d";
-    WriteDataFile(root().string(), "data/lua/race/map_light_city.lua.k1LL3d", "a killed save's");
+    // Its writer's id is one no process can have (above the kernel's limit).
+    const std::string killed = MapLightPath(root(), COURSE).string() + ".wholefile-2147483647-k1LL3d.tmp";
+    WriteDataFile(root().string(), "data/lua/race/map_light_city.lua.wholefile-2147483647-k1LL3d.tmp",
+                  "a killed save's");
     FakeShell shell;
     EXPECT_TRUE(light.save());
     EXPECT_EQ(ReadText(MapLightPath(root(), COURSE)),

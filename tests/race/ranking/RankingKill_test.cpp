@@ -30,7 +30,7 @@ tRankingRecordTA Result(int ms)
 // A start, then results inserted one after the other until the process is killed.
 [[noreturn]] void InsertForever()
 {
-    clAppSystem::setSyncer([](const std::string&) {});
+    clAppSystem::setSyncer([](const std::string&) { return true; });
     clRankingDataManager ranking;
     for (int time = std::min(ranking.getRecordTA(0, ALL_TIME), FIRST_TIME) - 1;; --time) {
         ranking.insertTA(Result(time), ALL_TIME);

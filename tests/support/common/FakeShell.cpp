@@ -14,6 +14,7 @@ FakeShell::FakeShell(int status)
         } else {
             m_flushed_paths.push_back(path);
         }
+        return true;
     });
 }
 
