@@ -605,10 +605,16 @@ int clSeqMainThread::runBattle()
     } else if (result == RESULT_END) {
         work.setContinue(true);
     }
+    // The battle is over for this cabinet before whatever comes next: the join-in wait
+    // after a win starts without this battle's entry, members and race-over bit.
+    clBattle* battle = clBattle::getInstance();
+    if (battle != nullptr && result == RESULT_END) {
+        battle->clearBattle();
+    }
     releaseRaceTextures_();
     StopLoader();
     if (result != RESULT_END) {
-        if (clBattle* battle = clBattle::getInstance()) {
+        if (battle != nullptr) {
             battle->cancelEntry();
         }
         return result;
@@ -655,6 +661,7 @@ int clSeqMainThread::runIncursion()
     if (!m_linked || battle == nullptr || !Work().isIncursion()) {
         return RESULT_END;
     }
+    battle->clearBattle();
     battle->setScene(5);
     setIncursionFlag_(true);
     for (int frame = 0; frame < JOIN_WAIT_LIMIT_FRAMES; ++frame) {

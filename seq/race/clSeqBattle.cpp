@@ -309,6 +309,7 @@ void clSeqBattle::prepareOwnRecord_()
     data.triggers = automatic ? 1 : 0;
     data.goalTime = -1.0f;
     data.setSeat(p.own);
+    clearHitReport_();
 }
 
 // A standing record: no inputs, the identity posture at 0, the standing top speed.

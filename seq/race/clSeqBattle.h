@@ -102,6 +102,7 @@ private:
     bool updateOtherCar3_();
     void followCatchUp_();
 
+    void clearHitReport_();
     void checkHit(int seat);
     void checkHitAll();
     void bikeAgainstOthers_(int seat);

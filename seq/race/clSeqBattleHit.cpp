@@ -1,5 +1,7 @@
 // The battle race's contacts between the player bikes, with the hit reports the own
 // record carries, and each vehicle's model, effects and lap place brought up to date.
+#include <algorithm>
+
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "seq/race/RaceBattlePimpl.h"
@@ -19,14 +21,33 @@ clVector3d Vec3d(const stVector3& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
-// Bike against bike for one seat. The own seat's result goes into its record; another
-// seat's reported traffic hit is applied to the local car of that id once, whether its
-// record stays current or not, and waits in the record while no such car exists.
+// The own record reports no contact: no bike hit (no partner) and no car hit. Each
+// frame starts from it, so that a contact goes out in the records of its own frame only
+// (and none of the last battle before the next start).
+void clSeqBattle::clearHitReport_()
+{
+    _battledata& data = m_pimpl->ownData();
+    data.bikeHit = 0;
+    data.bikeHitSeat = NO_PARTNER;
+    std::fill(std::begin(data.bikeHitForce), std::end(data.bikeHitForce), 0.0f);
+    std::fill(std::begin(data.bikeHitCorrection), std::end(data.bikeHitCorrection), 0.0f);
+    data.carHit = NO_CAR;
+    std::fill(std::begin(data.carHitCorrection), std::end(data.carHitCorrection), 0.0f);
+    std::fill(std::begin(data.carHitForce), std::end(data.carHitForce), 0.0f);
+}
+
+// Bike against bike for one seat. The own seat's result goes into its record, which
+// reports no contact outside the racing frames; another seat's reported traffic hit is
+// applied to the local car of that id once, whether its record stays current or not,
+// and waits in the record while no such car exists.
 void clSeqBattle::checkHit(int seat)
 {
     stPimpl& p = *m_pimpl;
     stPimpl::stSeat& s = p.seat(seat);
     const clWorkSpace& work = *clWorkSpace::getInstance();
+    if (seat == p.own) {
+        clearHitReport_();
+    }
     if (!s.present || !work.isStart() || work.isGoal() || work.isTimeUp()) {
         return;
     }
@@ -50,15 +71,16 @@ void clSeqBattle::checkHit(int seat)
         }
     }
     if (seat == p.own) {
-        _battledata& data = p.ownData();
-        data.bikeHit = partner != NO_PARTNER ? 1 : 0;
-        data.bikeHitSeat = partner;
-        data.bikeHitForce[0] = force.x;
-        data.bikeHitForce[1] = force.y;
-        data.bikeHitForce[2] = force.z;
-        data.bikeHitCorrection[0] = revise.x;
-        data.bikeHitCorrection[1] = revise.z;
-        data.carHit = NO_CAR;
+        if (partner != NO_PARTNER) {
+            _battledata& data = p.ownData();
+            data.bikeHit = 1;
+            data.bikeHitSeat = partner;
+            data.bikeHitForce[0] = force.x;
+            data.bikeHitForce[1] = force.y;
+            data.bikeHitForce[2] = force.z;
+            data.bikeHitCorrection[0] = revise.x;
+            data.bikeHitCorrection[1] = revise.z;
+        }
         return;
     }
     _battledata& report = s.applied;

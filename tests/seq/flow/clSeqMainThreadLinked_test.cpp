@@ -240,6 +240,51 @@ TEST_F(FlowLinkedTest, NothingOfOneBattleCarriesIntoTheNext)
     EXPECT_EQ(races[1].receivedFlags & RACE_OVER, 0);
 }
 
+// A battle is left before the wait that follows it: once its race and continue screen
+// are over, the battle step clears this cabinet's entry state and members and the
+// race-over bit of its master record, before a won battle's join-in wait or a lost one's
+// game over; the join-in wait clears them at its start.
+TEST_F(FlowLinkedTest, ABattleIsLeftBeforeTheWaitThatFollowsIt)
+{
+    constexpr uint8_t RACE_OVER = 0x02;
+    const auto inBattle = [](FakeBattle& battle) {
+        battle.setEntry(0);
+        battle.getMenuData().setPlayFlag(true);
+        battle.getMasterData().flags |= RACE_OVER;
+    };
+    const struct {
+        const char* what;
+        bool battle;  // the battle step, or else the join-in wait alone
+        bool won;
+    } cases[] = {{"won battle", true, true}, {"lost battle", true, false}, {"join-in wait", false, false}};
+    for (const auto& c : cases) {
+        FlowHarness& flow = start(
+            [battle = c.battle](clSeqMainThread& main) { return battle ? main.runBattle() : main.runIncursion(); });
+        FakeBattle& battle = pairedAsSeatZero(flow);
+        flow.work().setIncursion(true);
+        if (c.battle) {
+            flow.script("seqRaceBattle", Writing([&battle, &c, inBattle](clWorkSpace& work) {
+                            inBattle(battle);
+                            work.setGoal(c.won);
+                            work.setRank(c.won ? 0 : 1);
+                            work.setContinue(false);
+                        }));
+        } else {
+            inBattle(battle);
+        }
+        const auto waits = [&] {
+            const tNames names = flow.createdNames();
+            return battle.getScene() == 5 || std::find(names.begin(), names.end(), "seqGameOver") != names.end();
+        };
+        flow.runUntil(waits, 1000);
+        ASSERT_TRUE(waits()) << c.what << ::testing::PrintToString(flow.createdNames());
+        EXPECT_EQ(battle.getMenuData().getEntryState(), 0) << c.what;
+        EXPECT_EQ(battle.getBattleMember(), 0) << c.what;
+        EXPECT_EQ(battle.getMasterData().flags & RACE_OVER, 0) << c.what;
+        m_harness.reset();
+    }
+}
+
 // A join-in agreed by two cabinets ends on this one before the other's play flag came in
 // over the link: the battle it agreed on is raced all the same, not dropped for a single
 // race.

@@ -77,6 +77,14 @@ struct stReportedHits {
     stVector3 car;
 };
 
+// A record the own cabinet sent after a frame, and whether the race had started and
+// reached its goal by the frame's end.
+struct stSent {
+    _battledata record;
+    bool started = false;
+    bool goal = false;
+};
+
 class SeqBattleTest : public ScreenTest {
 protected:
     void TearDown() override
@@ -159,6 +167,15 @@ protected:
     // master on the first of `seats` and the other player's cabinet already racing.
     FakeBattle& startRow(const std::vector<int>& seats)
     {
+        endRace();
+        FakeBattle& battle = start(seats.front(), seats, seats.front());
+        battle.seat(seats.back()).setScene(clSeqBattle::SCENE_RACE);
+        return battle;
+    }
+
+    // The race of the harness ended and the harness gone, for another one.
+    void endRace()
+    {
         if (m_harness) {
             m_fiber = nullptr;
             m_probe.reset();
@@ -166,10 +183,8 @@ protected:
             m_harness->frames(2);
             m_harness.reset();
         }
-        FakeBattle& battle = start(seats.front(), seats, seats.front());
-        battle.seat(seats.back()).setScene(clSeqBattle::SCENE_RACE);
-        return battle;
     }
+    std::vector<stSent> sendBeside();
 
     std::unique_ptr<clSeqBattleProbe> m_probe;
     clFiber* m_fiber = nullptr;
@@ -733,6 +748,97 @@ TEST_F(SeqBattleTest, AReportedHitIsTakenOnceThoughItsRecordStaysCurrent)
     EXPECT_EQ(kept.ownHitFrames, 1);
     EXPECT_GT(apart(once.car, none.car), 0.5f) << "the push moved the car";
     EXPECT_LT(apart(kept.car, once.car), 0.01f);
+}
+
+// The records the master on seat 0 sends while seat 1's bike rides right beside its own
+// bike, its record holding a hit on seat 1 and a car hit left from the last battle, until
+// seat 1 finishes (after a frame of contact, a while into the race) and 40 frames beyond.
+std::vector<stSent> SeqBattleTest::sendBeside()
+{
+    constexpr int FINISH_AFTER = 30;
+    constexpr int GOAL_FRAMES = 40;
+    FakeBattle& battle = startRow({0, 1});
+    m_harness->input().setAccel(1.0f);
+    _battledata& left = battle.getData();
+    left.bikeHit = 1;
+    left.bikeHitSeat = 1;
+    left.bikeHitForce[0] = 12.0f;
+    left.carHit = 3;
+    left.carHitForce[0] = 12.0f;
+    std::vector<stSent> sent;
+    int raceFrames = 0;
+    int goalFrames = 0;
+    race([&](int done) {
+        const clWorkSpace& work = m_harness->work();
+        sent.push_back({battle.getData(), work.isStart(), work.isGoal()});
+        raceFrames += work.isStart() ? 1 : 0;
+        goalFrames += work.isGoal() ? 1 : 0;
+        if (raceFrames > FINISH_AFTER && goalFrames == 0 && sent.back().record.bikeHit != 0) {
+            clLap::getStLap(m_probe->seatRunner(1))->goal = true;
+        }
+        _battledata other = battle.getData();
+        other.posture[9] += 1.0f;
+        other.player.position[0] += 1.0f;
+        other.setSeat(1);
+        other.frame = static_cast<uint32_t>(done + 1);
+        battle.setFrame(static_cast<uint32_t>(done + 1));
+        battle.receive(1, other);
+        return goalFrames >= GOAL_FRAMES;
+    });
+    return sent;
+}
+
+// The own record reports a contact in the records of its frame only: a hit left from the
+// last battle goes out neither while the race is built, waits nor counts down, and a
+// contact in the last racing frame not after it. The other cabinet (seat 1, under that
+// master), fed those records one a frame from its countdown on, takes each contact once:
+// none after the goal.
+TEST_F(SeqBattleTest, AContactIsReportedInItsOwnFrameAndTakenOnce)
+{
+    constexpr int FED_BEFORE_GOAL = 10;
+    const auto reports = [](const _battledata& r) { return r.bikeHit != 0 || r.carHit != 0xffff; };
+    const std::vector<stSent> sent = sendBeside();
+    const auto goal = std::find_if(sent.begin(), sent.end(), [](const stSent& s) { return s.goal; });
+    ASSERT_NE(goal, sent.begin());
+    ASSERT_NE(goal, sent.end());
+    const _battledata& lastRacing = (goal - 1)->record;
+    ASSERT_EQ(lastRacing.bikeHit, 1) << "the last racing frame has its contact";
+    EXPECT_EQ(lastRacing.bikeHitSeat, 1);
+    const auto started = std::find_if(sent.begin(), sent.end(), [](const stSent& s) { return s.started; });
+    EXPECT_EQ(std::count_if(sent.begin(), started, [&](const stSent& s) { return reports(s.record); }), 0)
+        << "before the start";
+    EXPECT_GT(std::count_if(started, goal, [&](const stSent& s) { return reports(s.record); }), 0);
+    EXPECT_EQ(std::count_if(goal, sent.end(), [&](const stSent& s) { return reports(s.record); }), 0)
+        << "after the goal";
+
+    endRace();
+    FakeBattle& battle = start(1, {0, 1}, 0);
+    battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+    auto next = goal - std::min<std::ptrdiff_t>(FED_BEFORE_GOAL, goal - sent.begin());
+    const stSent* fed = nullptr;
+    int hitsFed = 0;
+    int impacts = 0;
+    int impactsAfterGoal = 0;
+    race([&](int done) {
+        if (fed != nullptr && m_probe->ownImpacted()) {
+            impacts += 1;
+            impactsAfterGoal += fed >= &*goal ? 1 : 0;
+        }
+        fed = nullptr;
+        if (!framesOf("play 143").empty() && next != sent.end()) {
+            fed = &*next++;
+            hitsFed += fed->record.bikeHit != 0 && fed->record.bikeHitSeat == 1 ? 1 : 0;
+            _battledata record = fed->record;
+            record.frame = static_cast<uint32_t>(done + 1);
+            battle.receive(0, record);
+        }
+        battle.setFrame(static_cast<uint32_t>(done + 1));
+        return next == sent.end() && fed == nullptr;
+    });
+    EXPECT_FALSE(m_harness->work().isStart()) << "fed within the countdown";
+    EXPECT_GT(hitsFed, 0);
+    EXPECT_EQ(impacts, hitsFed);
+    EXPECT_EQ(impactsAfterGoal, 0);
 }
 
 namespace {

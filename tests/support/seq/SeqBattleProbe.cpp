@@ -74,6 +74,12 @@ float clSeqBattleProbe::seatTireLineRate(int seat) const
 
 int clSeqBattleProbe::pendingCarHit(int seat) const { return m_race.m_pimpl->seat(seat).applied.carHit; }
 
+bool clSeqBattleProbe::ownImpacted() const
+{
+    const clSeqBattle::stPimpl& p = *m_race.m_pimpl;
+    return p.seats[static_cast<std::size_t>(p.own)].impacted;
+}
+
 float clSeqBattleProbe::raceClock() const { return m_race.m_pimpl->clock.getClock(); }
 
 int clSeqBattleProbe::refusedRecords() const { return m_race.m_pimpl->refused; }

@@ -47,6 +47,9 @@ public:
     int trafficId(int k) const;
     // The traffic hit seat 0..3's last applied record still reports (0xFFFF none).
     int pendingCarHit(int seat) const;
+    // Whether the own bike took an impact that another seat's record reported, in the
+    // last frame.
+    bool ownImpacted() const;
     // The vehicles themselves, to be placed between two turns, and the race's hit step
     // over all of them run at once.
     clPlayerBike& seatBike(int seat) const;
