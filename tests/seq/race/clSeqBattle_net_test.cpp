@@ -125,6 +125,8 @@ public:
           m_menuIntegers(IntegersOfMenuData())
     {
     }
+    // Made-up records that go through every field of the made-up records once.
+    int madeUpRounds() const { return static_cast<int>(m_master.size() + 2 + integerRounds_()); }
     // Frames that go through every field of every record once.
     int frames() const
     {
@@ -571,7 +573,7 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
     const stCabinetRace& seat2 = races.seen[1][0];
     const clExtremes extremes;
     EXPECT_GE(seat2.extremesSent, extremes.frames());
-    EXPECT_GT(seat0.linkRefused, extremes.frames()) << "seat 0 refused the made-up values";
+    EXPECT_GT(seat0.linkRefused, extremes.madeUpRounds()) << "seat 0 refused the made-up values";
     EXPECT_EQ(seat2.linkRefused, 0) << "seat 2 refused nothing seat 0 sent";
     EXPECT_EQ(seat2.raceRefused, 0) << "seat 2's race refused nothing seat 0 sent";
 }
