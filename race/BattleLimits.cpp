@@ -90,11 +90,12 @@ bool IsBurningTurn(const brn::btData& b)
 }
 
 // The gear within the gearbox, the gearbox within the car tables', the kind a bike type,
-// the data set one of the four tables.
+// the data set one of the four tables. (The gear's bound is taken in the wide type: the
+// gear count is a peer's value too, and may be the lowest an int holds.)
 bool IsEngineCount(const egData& e)
 {
     return AllIntsInRange({{e.gearCount, 1, nsCarData::GEAR_MAX},
-                           {e.gear, 0, e.gearCount - 1},
+                           {e.gear, 0, static_cast<long long>(e.gearCount) - 1},
                            {e.jitter, 0, clEngine1::JITTER_NUM - 1},
                            {e.kind, 0, nsCarData::BIKE_NUM - 1},
                            {e.dataSet, clEngine1::DATA_SET_COURSE, clEngine1::DATA_SET_TIME_ATTACK}});
