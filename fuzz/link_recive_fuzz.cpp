@@ -39,6 +39,7 @@ void CheckGameSide(const clBattle& battle)
     Require(nsBattleLimits::IsPlausible(battle.getMasterRing().current(), WORLD_BOX));
     for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
         Require(nsBattleRecord::IsPlausible(battle.getDataRing(seat).current(), WORLD_BOX));
+        Require(nsBattleRecord::IsPlausible(battle.getReciveMenuData(seat)));
     }
 }
 

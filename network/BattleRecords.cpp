@@ -68,6 +68,33 @@ constexpr float TIMER_FLOOR = -524288.0f;
 
 bool IsTimer(float seconds) { return nsBattleLimits::Within(seconds, TIMER_FLOOR, TIMER_START); }
 
+// The title loop's attract steps; the bike types. (A course vote may be any of its
+// 3 bits: a cabinet copies the master's course, none yet included.)
+constexpr int ATTRACT_MAX = 9;
+constexpr int BIKE_MAX = 4;
+// A group is -1 (not connected) up to the highest entry state its 3 bits hold.
+constexpr int GROUP_MIN = -1;
+constexpr int GROUP_MAX = 7;
+// A race record's "no bike hit" seat and "no traffic car hit" entry; a car's entry is
+// otherwise one byte, as the master record carries it.
+constexpr int NO_SEAT = 0xff;
+constexpr int NO_CAR = 0xffff;
+constexpr int CAR_ENTRY_MAX = 0xff;
+
+// The race record's integers: its lap counts and line point, its hit flag, the seat it
+// hit (or none) and the traffic car it hit (or none). Its seat is the receiver's check;
+// its frame counters and tick wrap by design; every bit of its trigger byte is a trigger
+// or spare.
+bool IsRaceCount(const _battledata& record)
+{
+    using nsBattleLimits::WithinInt;
+    const bool seat = WithinInt(record.bikeHitSeat, 0, nsBattleLimits::SEAT_MAX) || record.bikeHitSeat == NO_SEAT;
+    const bool car = WithinInt(record.carHit, 0, CAR_ENTRY_MAX) || record.carHit == NO_CAR;
+    return WithinInt(record.linePoint, 0, nsBattleLimits::LINE_POINT_MAX) &&
+           WithinInt(record.lap, 0, nsBattleLimits::LAP_MAX) &&
+           WithinInt(record.trackLap, 0, nsBattleLimits::LAP_MAX) && WithinInt(record.bikeHit, 0, 1) && seat && car;
+}
+
 }  // namespace
 
 bool clearBATTLEmenuServer(_battlemenuserver* record) { return ClearRecord(record); }
@@ -125,7 +152,20 @@ uint16_t HeaderCheckSum(const char* packet)
     return static_cast<uint16_t>(static_cast<uint8_t>(packet[2]) | (static_cast<uint8_t>(packet[3]) << 8));
 }
 
-bool IsPlausible(const _battlemenuserver& record) { return IsTimer(record.timer); }
+bool IsPlausible(const _battlemenuserver& record)
+{
+    for (const int8_t group : record.group) {
+        if (!nsBattleLimits::WithinInt(group, GROUP_MIN, GROUP_MAX)) {
+            return false;
+        }
+    }
+    return IsTimer(record.timer) && record.getAttract() <= ATTRACT_MAX;
+}
+
+bool IsPlausible(const _battlemenudata& record)
+{
+    return record.getBikeType() <= BIKE_MAX && record.attract <= ATTRACT_MAX;
+}
 
 bool IsPlausible(const _battlemenumaster& record) { return IsTimer(record.timer); }
 
@@ -141,7 +181,8 @@ bool IsPlausible(const _battledata& record, const nsBattleLimits::stWorldBox& bo
            IsPlausible(record.player, box) && AllWithin(record.bikeHitForce, SPEED_MAX) &&
            AllWithin(record.bikeHitCorrection, REVISE_MAX) && Within(record.raceClock, -RACE_TIME_MAX, RACE_TIME_MAX) &&
            Within(record.goalTime, -1.0f, RACE_TIME_MAX) && Within(record.distance, -DISTANCE_MAX, DISTANCE_MAX) &&
-           AllWithin(record.carHitCorrection, REVISE_MAX) && AllWithin(record.carHitForce, SPEED_MAX);
+           AllWithin(record.carHitCorrection, REVISE_MAX) && AllWithin(record.carHitForce, SPEED_MAX) &&
+           IsRaceCount(record);
 }
 
 _battleplayer DefaultPlayer()

@@ -78,8 +78,14 @@ struct _battleserver {
 static_assert(offsetof(_battleserver, joins) == 8);
 static_assert(sizeof(_battleserver) == 12);
 
+namespace nsBattleRecord {
+// The rider snapshot of a reset race record: the burning turn's and the physics
+// control block's start values.
+_battleplayer DefaultPlayer();
+}  // namespace nsBattleRecord
+
 // Every seat's race record (432 bytes, id 0x0A), with the rider's physics snapshot at
-// 108. The flag byte at 8: bits 0-2 sender seat, 3 race start synchronised.
+// 108 (that of a reset record as made). The flag byte at 8: bits 0-2 sender seat, 3 race start synchronised.
 struct _battledata {
     static constexpr uint8_t ID = 0x0A;
     // The record carries the bike's speed (km/h) and steering scaled by these.
@@ -109,7 +115,7 @@ struct _battledata {
     uint8_t trackLap = 0;
     uint8_t tick = 0;      // 1..255, then 1 again
     uint8_t triggers = 0;  // bits 0-2: the trigger inputs of this frame
-    _battleplayer player{};
+    _battleplayer player = nsBattleRecord::DefaultPlayer();
     uint8_t bikeHit = 0;
     uint8_t bikeHitSeat = 0;
     uint8_t spare2[2] = {};
@@ -168,17 +174,17 @@ void Seal(char* packet, int length);
 // The checksum the header carries.
 uint16_t HeaderCheckSum(const char* packet);
 
-// Whether every float of a received record is one the game can put there (menu timers
-// count down from 15 s; the race record's lie within the limits of nsBattleLimits, its
-// positions within `box`): a record with any other (a NaN posture, a timer of 3e38) is
-// not taken, as one with a wrong checksum is not, so that no such value reaches a screen
-// or a race. The master record's check is nsBattleLimits::IsPlausible.
+// Whether every number of a received record is one the game can put there (menu timers
+// count down from 15 s; the race record's floats and integers lie within the limits of
+// nsBattleLimits, its positions within `box`; a group, an attract step or a bike type is
+// one the menus have): a record with any other (a NaN posture, a timer of
+// 3e38, a burning-turn count of 2^31 - 1, bike type 7) is not taken, as one with a wrong
+// checksum is not, so that no such value reaches a screen or a race. The master record's
+// check is nsBattleLimits::IsPlausible. Every value of the server record and the menu
+// master record's bits is one the game produces.
 bool IsPlausible(const _battlemenuserver& record);
 bool IsPlausible(const _battlemenumaster& record);
+bool IsPlausible(const _battlemenudata& record);
 bool IsPlausible(const _battledata& record, const nsBattleLimits::stWorldBox& box);
-
-// The rider snapshot of a reset race record: the burning turn's and the physics
-// control block's start values.
-_battleplayer DefaultPlayer();
 
 }  // namespace nsBattleRecord

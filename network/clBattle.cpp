@@ -472,6 +472,9 @@ bool clBattle::reciveBATTLEmenuMaster(const _battlemenumaster& record)
 
 bool clBattle::reciveBATTLEmenuData(const _battlemenudata& record)
 {
+    if (!nsBattleRecord::IsPlausible(record)) {
+        return false;
+    }
     std::lock_guard<std::mutex> lock(m_recive_lock);
     m_net->menu[record.getSeat()] = record;
     return true;

@@ -1,7 +1,9 @@
 #include "race/BattleLimits.h"
 
+#include <cstdint>
 #include <initializer_list>
 
+#include "race/CarData.h"
 #include "race/coll/GroundGrid.h"
 
 namespace nsBattleLimits {
@@ -24,6 +26,22 @@ bool AllInRange(std::initializer_list<stRange> ranges)
     return true;
 }
 
+struct stIntRange {
+    long long value;
+    long long low;
+    long long high;
+};
+
+bool AllIntsInRange(std::initializer_list<stIntRange> ranges)
+{
+    for (const stIntRange& range : ranges) {
+        if (!WithinInt(range.value, range.low, range.high)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 template <std::size_t tCount>
 bool AllPositive(const float (&values)[tCount], float high)
 {
@@ -35,9 +53,31 @@ bool AllPositive(const float (&values)[tCount], float high)
     return true;
 }
 
+// The integers of the burning turn: flags 0 or 1, the enumerations within their values,
+// the penalty's frame count within the penalty.
+bool IsBurningTurnCount(const brn::btData& b)
+{
+    return AllIntsInRange({{b.useFlag, 0, 1},
+                           {b.enabled, 0, 1},
+                           {b.fired, 0, 1},
+                           {b.leanBand, 0, 4},
+                           {b.levelState, brn::BURNING_LEVEL_NONE, brn::BURNING_LEVEL_OVER},
+                           {b.pointDown, 0, POINT_INT_MAX},
+                           {b.levelMax, 1, LEVEL_MAX},
+                           {b.fireWait, 0, WAIT_MAX},
+                           {b.dashWait, 0, WAIT_MAX},
+                           {b.judge, brn::BURNING_JUDGE_IDLE, brn::BURNING_JUDGE_PENALTY},
+                           {b.point, 0, POINT_INT_MAX},
+                           {b.penaltyCount, 0, brn::clBurningTurn::PENALTY_FRAMES},
+                           {b.tpoint[0], 0, POINT_INT_MAX},
+                           {b.tpoint[1], 0, POINT_INT_MAX},
+                           {b.tpoint[2], 0, POINT_INT_MAX}});
+}
+
 bool IsBurningTurn(const brn::btData& b)
 {
-    return AllInRange({{b.pointMax, 0.0f, POINT_MAX},
+    return IsBurningTurnCount(b) &&
+           AllInRange({{b.pointMax, 0.0f, POINT_MAX},
                        {b.dash, 0.0f, POINT_MAX},
                        {b.targetSpeed, 0.0f, SPEED_MAX},
                        {b.strength, 0.0f, STRENGTH_MAX},
@@ -49,26 +89,57 @@ bool IsBurningTurn(const brn::btData& b)
            AllPositive(b.angleMax, ANGLE_MAX) && AllPositive(b.speed, SPEED_MAX);
 }
 
+// The gear within the gearbox, the gearbox within the car tables', the kind a bike type,
+// the data set one of the four tables. (The gear's bound is taken in the wide type: the
+// gear count is a peer's value too, and may be the lowest an int holds.)
+bool IsEngineCount(const egData& e)
+{
+    return AllIntsInRange({{e.gearCount, 1, nsCarData::GEAR_MAX},
+                           {e.gear, 0, static_cast<long long>(e.gearCount) - 1},
+                           {e.jitter, 0, clEngine1::JITTER_NUM - 1},
+                           {e.kind, 0, nsCarData::BIKE_NUM - 1},
+                           {e.dataSet, clEngine1::DATA_SET_COURSE, clEngine1::DATA_SET_TIME_ATTACK}});
+}
+
 bool IsEngine(const egData& e)
 {
-    return AllInRange({{e.maxSpeed, 0.0f, SPEED_MAX},
-                       {e.lastShiftSpeed, -SPEED_MAX, SPEED_MAX},
-                       {e.rpm, -RPM_MAX, RPM_MAX},
-                       {e.drawRpm, -RPM_MAX, RPM_MAX},
-                       {e.driveSpeed, -SPEED_MAX, SPEED_MAX},
-                       {e.hitResist, -FACTOR_MAX, FACTOR_MAX},
-                       {e.throttle, 0.0f, 1.0f},
-                       {e.brakeForce, -FACTOR_MAX, FACTOR_MAX},
-                       {e.revRate, -FACTOR_MAX, FACTOR_MAX},
-                       {e.driveBonus, -FACTOR_MAX, FACTOR_MAX},
-                       {e.boostTarget, 0.0f, SPEED_MAX},
-                       {e.topGearExtra, 0.0f, TOP_GEAR_EXTRA_MAX},
-                       {e.drawRpmUp, 0.0f, RPM_MAX},
-                       {e.drawRpmDown, 0.0f, RPM_MAX},
-                       {e.minDrawRpm, 0.0f, RPM_MAX},
-                       {e.revUp, 0.0f, RPM_MAX},
-                       {e.load, 0.0f, 1.0f},
-                       {e.boostForce, 0.0f, SPEED_MAX}});
+    return IsEngineCount(e) && AllInRange({{e.maxSpeed, 0.0f, SPEED_MAX},
+                                           {e.lastShiftSpeed, -SPEED_MAX, SPEED_MAX},
+                                           {e.rpm, -RPM_MAX, RPM_MAX},
+                                           {e.drawRpm, -RPM_MAX, RPM_MAX},
+                                           {e.driveSpeed, -SPEED_MAX, SPEED_MAX},
+                                           {e.hitResist, -FACTOR_MAX, FACTOR_MAX},
+                                           {e.throttle, 0.0f, 1.0f},
+                                           {e.brakeForce, -FACTOR_MAX, FACTOR_MAX},
+                                           {e.revRate, -FACTOR_MAX, FACTOR_MAX},
+                                           {e.driveBonus, -FACTOR_MAX, FACTOR_MAX},
+                                           {e.boostTarget, 0.0f, SPEED_MAX},
+                                           {e.topGearExtra, 0.0f, TOP_GEAR_EXTRA_MAX},
+                                           {e.drawRpmUp, 0.0f, RPM_MAX},
+                                           {e.drawRpmDown, 0.0f, RPM_MAX},
+                                           {e.minDrawRpm, 0.0f, RPM_MAX},
+                                           {e.revUp, 0.0f, RPM_MAX},
+                                           {e.load, 0.0f, 1.0f},
+                                           {e.boostForce, 0.0f, SPEED_MAX}});
+}
+
+// The rival's state (1 avoiding), its line-change count (0, or 1 while it changes
+// lines), its lines (-1: no line to change to), its burning turn's judge and level. The
+// packed burning-turn word holds nothing the rival cannot.
+bool IsRivalCount(const _battleenemy& rival)
+{
+    return AllIntsInRange({{rival.state, 0, 1},
+                           {rival.changeLineCount, 0, 1},
+                           {rival.line, 0, INT8_MAX},
+                           {rival.changeLine, -1, INT8_MAX},
+                           {rival.burningJudge, brn::BURNING_JUDGE_IDLE, brn::BURNING_JUDGE_PENALTY},
+                           {rival.burningLevelBits & 0x7, brn::BURNING_LEVEL_NONE, brn::BURNING_LEVEL_OVER}});
+}
+
+// A traffic entry's line point and its slot (-1 no car).
+bool IsTrafficCount(const _battlemaster& master, int n)
+{
+    return WithinInt(master.trafficPoint[n], 0, LINE_POINT_MAX) && master.trafficSlot[n] >= -1;
 }
 
 }  // namespace
@@ -107,8 +178,9 @@ bool IsPosture(const float (&posture)[12], const stWorldBox& box)
 
 bool IsPlausible(const _battleplayer& player, const stWorldBox& box)
 {
-    return AllWithin(player.aim, UNIT_MAX) && AllWithin(player.crashVector, SPEED_MAX) &&
-           box.contains(player.position) && AllWithin(player.velocity, SPEED_MAX) &&
+    return AllWithin(player.aim, UNIT_MAX) && WithinInt(player.crash, 0, 1) &&
+           AllWithin(player.crashVector, SPEED_MAX) && box.contains(player.position) &&
+           AllWithin(player.velocity, SPEED_MAX) &&
            IsBurningTurn(nsBattlePlayer::DecodeBurningTurn(player.burningTurn)) &&
            IsEngine(nsBattlePlayer::DecodeEngine(player.engine));
 }
@@ -121,7 +193,8 @@ bool IsPlausible(const _battleenemy& rival, const stWorldBox& box)
            AllInRange({{rival.steer, -RIVAL_STEER_MAX, RIVAL_STEER_MAX},
                        {rival.wallSide, -WORLD_LIMIT, WORLD_LIMIT},
                        {rival.leanRate, -LEAN_MAX, LEAN_MAX},
-                       {rival.lean, -LEAN_MAX, LEAN_MAX}});
+                       {rival.lean, -LEAN_MAX, LEAN_MAX}}) &&
+           IsRivalCount(rival);
 }
 
 bool IsPlausible(const _battlemaster& master, const stWorldBox& box)
@@ -129,7 +202,12 @@ bool IsPlausible(const _battlemaster& master, const stWorldBox& box)
     for (int n = 0; n < _battlemaster::TRAFFIC_NUM; ++n) {
         if (!box.containsPlan(master.trafficPos[n][0], master.trafficPos[n][1]) ||
             !box.containsPlan(master.trafficTarget[n][0], master.trafficTarget[n][1]) ||
-            !Within(master.trafficSpeed[n], -SPEED_MAX, SPEED_MAX)) {
+            !Within(master.trafficSpeed[n], -SPEED_MAX, SPEED_MAX) || !IsTrafficCount(master, n)) {
+            return false;
+        }
+    }
+    for (const int8_t rank : master.rank) {
+        if (!WithinInt(rank, -1, SEAT_MAX)) {
             return false;
         }
     }

@@ -77,6 +77,29 @@ constexpr float DISTANCE_MAX = 16.0f * WORLD_LIMIT;
 // past them.
 constexpr float RUBBER_MAX = 1.0f;
 
+// What the game itself puts into the integers of the records, where a field's type holds
+// more. The counters that wrap by design (frame counters, ticks) and fields whose every
+// value the game can produce (bit fields filled to their width, the rival's packed
+// burning-turn word) need no limit. An index into the receiving cabinet's own course
+// data (a rival's line, a traffic car's line point or slot) is checked there against
+// that data; here only against what no index is.
+//
+// Burning-turn charge amounts as integers (points, level thresholds, points lost a
+// frame), as the floats: what 11 bits hold.
+constexpr int POINT_INT_MAX = 2047;
+// The burning turn's waits (frames): what the 8 bits that carry the fire wait in a
+// rival's record hold; the tuning's wait is 25 frames.
+constexpr int WAIT_MAX = 255;
+// The highest burning-turn level a bike has.
+constexpr int LEVEL_MAX = 3;
+// Lap counts: ten laps at most (lap code 7), the lap after the goal line, and one more
+// the bike runs on through the result.
+constexpr int LAP_MAX = 12;
+// Course-line points: the 16 signed bits the master record carries a traffic car's in.
+constexpr int LINE_POINT_MAX = 32767;
+// Seats of the link and ranks among them.
+constexpr int SEAT_MAX = 3;
+
 // Whether low <= value <= high; false for NaN.
 constexpr bool Within(float value, float low, float high) { return value >= low && value <= high; }
 // Whether every value lies within -limit..limit.
@@ -91,12 +114,15 @@ bool AllWithin(const float (&values)[tCount], float limit)
     return true;
 }
 
+// Whether low <= value <= high, for an integer of any width.
+constexpr bool WithinInt(long long value, long long low, long long high) { return value >= low && value <= high; }
+
 // A posture in its 12-float link form: three unit axes, then a position in the box.
 bool IsPosture(const float (&posture)[12], const stWorldBox& box);
-// The rider's snapshot: its motion, its burning turn and its engine.
+// The rider's snapshot: its motion, its crash flag, its burning turn and its engine.
 bool IsPlausible(const _battleplayer& player, const stWorldBox& box);
 bool IsPlausible(const _battleenemy& rival, const stWorldBox& box);
-// The traffic entries and both rivals.
+// The seats' ranks, the traffic entries and both rivals.
 bool IsPlausible(const _battlemaster& master, const stWorldBox& box);
 
 }  // namespace nsBattleLimits

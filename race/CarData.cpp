@@ -6,7 +6,6 @@ namespace nsCarData {
 
 namespace {
 
-constexpr int GEAR_MAX = 6;
 constexpr float TOP_GEAR_UP_SPEED = 999.9f;
 
 // The word offsets the designers' sheet and the hit check rely on.

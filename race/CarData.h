@@ -176,6 +176,8 @@ namespace nsCarData {
 
 constexpr int COURSE_NUM = 5;
 constexpr int BIKE_NUM = 5;
+// The most gears an engine table of the set has.
+constexpr int GEAR_MAX = 6;
 // The version every record of this set carries.
 constexpr int32_t DATA_VERSION = 0;
 

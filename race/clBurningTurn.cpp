@@ -15,7 +15,6 @@ namespace brn {
 namespace {
 
 constexpr int FIRE_POINT = 100;
-constexpr int PENALTY_FRAMES = 99;
 
 struct stLevel {
     float cameraZoom;

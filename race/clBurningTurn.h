@@ -63,6 +63,9 @@ static_assert(sizeof(btData) == 108);
 // frame by its owner.
 class clBurningTurn {
 public:
+    // The over-lean penalty counts its frames up to this and then ends.
+    static constexpr int PENALTY_FRAMES = 99;
+
     clBurningTurn();
     ~clBurningTurn();
 

@@ -14,7 +14,6 @@ constexpr float LIMITER_WINDOW = 200.0f;
 constexpr float TOP_GEAR_EXTRA_STEP = 0.002f;
 constexpr float TOP_GEAR_EXTRA_MAX = 10.0f;
 constexpr float TOP_GEAR_EXTRA_RPM = 160.0f;
-constexpr int JITTER_NUM = 10;
 
 float Step(float from, float to)
 {

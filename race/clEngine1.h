@@ -60,6 +60,8 @@ public:
         DATA_SET_TUTORIAL = 3,
         DATA_SET_TIME_ATTACK = 4,
     };
+    // The displayed rpm's jitter steps through 0..JITTER_NUM - 1.
+    static constexpr int JITTER_NUM = 10;
 
     // The course record's table selected, gear 0 and the record's top speed and displayed
     // rpm rates; `kind` outside 0..4 is taken as 0. Each record needs an engine table of at

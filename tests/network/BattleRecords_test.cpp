@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "tests/support/network/BattleRecordFloats.h"
+#include "tests/support/network/BattleRecordIntegers.h"
 #include "tests/support/network/LinkPackets.h"
 
 namespace {
@@ -174,6 +175,65 @@ TEST(BattleRecords, AnExtremeFiniteValueInAnyFloatOfAnyRecordIsRefused)
         _battlemenumaster menuMaster;
         PutFloat(menuMaster, TimerOfMenuMaster().offset, extreme);
         EXPECT_FALSE(nsBattleRecord::IsPlausible(menuMaster)) << extreme;
+    }
+}
+
+// Every integer of every record that the game keeps short of its type's range, in turn,
+// at a value the game never puts there (the type's extremes, one past the game's own,
+// an enumeration value beyond the enumeration): the record is refused. At the game's
+// own extremes it is taken.
+TEST(BattleRecords, AnIntegerBeyondWhatTheGameProducesInAnyRecordIsRefused)
+{
+    using nsBattleLimits::WORLD_BOX;
+    _battledata data;
+    clearBATTLEdata(&data);
+    _battlemaster master;
+    clearBATTLEmaster(&master);
+    const auto check = [](const std::vector<stRecordInteger>& fields, auto record, auto plausible) {
+        ASSERT_TRUE(plausible(record));
+        for (const stRecordInteger& field : fields) {
+            for (const long long value : field.refused) {
+                auto wild = record;
+                PutInteger(wild, field, value);
+                EXPECT_FALSE(plausible(wild)) << field.name << " " << value;
+            }
+            for (const long long value : field.taken) {
+                auto tame = record;
+                PutInteger(tame, field, value);
+                EXPECT_TRUE(plausible(tame)) << field.name << " " << value;
+            }
+        }
+    };
+    const std::vector<stRecordInteger> dataFields = IntegersOfDataRecord();
+    ASSERT_EQ(dataFields.size(), 1u + 15 + 5 + 6);
+    check(dataFields, data, [](const _battledata& r) { return nsBattleRecord::IsPlausible(r, WORLD_BOX); });
+    const std::vector<stRecordInteger> masterFields = IntegersOfMasterRecord();
+    ASSERT_EQ(masterFields.size(), 4u + 2 * 20 + 2 * 6);
+    check(masterFields, master, [](const _battlemaster& r) { return nsBattleLimits::IsPlausible(r, WORLD_BOX); });
+    check(IntegersOfMenuServer(), _battlemenuserver{},
+          [](const _battlemenuserver& r) { return nsBattleRecord::IsPlausible(r); });
+    check(IntegersOfMenuData(), _battlemenudata{},
+          [](const _battlemenudata& r) { return nsBattleRecord::IsPlausible(r); });
+}
+
+// The engine's gear is checked against the gearbox the record itself carries: the top
+// gear of six passes, a seventh does not.
+TEST(BattleRecords, AnEngineGearBeyondItsRecordsGearboxIsRefused)
+{
+    _battledata data;
+    clearBATTLEdata(&data);
+    egData engine = nsBattlePlayer::DecodeEngine(data.player.engine);
+    struct Case {
+        int gearCount;
+        int gear;
+        bool taken;
+    };
+    for (const Case& c : {Case{6, 5, true}, Case{6, 6, false}, Case{3, 2, true}, Case{3, 3, false}}) {
+        engine.gearCount = c.gearCount;
+        engine.gear = c.gear;
+        nsBattlePlayer::EncodeEngine(engine, data.player.engine);
+        EXPECT_EQ(nsBattleRecord::IsPlausible(data, nsBattleLimits::WORLD_BOX), c.taken)
+            << c.gearCount << " " << c.gear;
     }
 }
 

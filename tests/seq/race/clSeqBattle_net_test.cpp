@@ -6,9 +6,11 @@
 // end at that first finish and hold the same ranks, that seat first. In the race where
 // seat 2's cabinet misbehaves, it sends every seventh race record with NaN in its
 // posture and motion, and every race record but the one before each of those with a
-// finite value no cabinet sends (the largest floats, 2^31) in one float, with one float
-// of a menu server, menu master or master record it makes up for seat 0, every float of
-// every record in turn: seat 0 sees seat 2's bike through one race record in seven.
+// value no cabinet sends in one field, a float (the largest floats, 2^31) or an integer
+// (the type's extremes, out-of-range enumeration values), with one field of a menu
+// server, menu master, master or menu record it makes up for seat 0, every float and
+// integer of every record in turn: seat 0 sees seat 2's bike through one race record in
+// seven.
 // Seat 0's link refuses the made-up values, and neither cabinet refuses anything the
 // other sent in earnest.
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -46,6 +49,7 @@
 #include "tests/support/common/ThreadStarts.h"
 #include "tests/support/effect/ShadowTreeWriter.h"
 #include "tests/support/network/BattleRecordFloats.h"
+#include "tests/support/network/BattleRecordIntegers.h"
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
 #include "tests/support/network/LinkRelay.h"
@@ -100,23 +104,55 @@ struct stCabinetRace {
     float winnerTime = -9.0f;  // the winner's goal time as this cabinet has it
     int nonFinite = 0;         // frames with a bike or rival off finite numbers
     bool shotKept = true;
-    int extremesSent = 0;   // floats set to a value no cabinet sends
+    int extremesSent = 0;   // fields set to a value no cabinet sends
     long linkRefused = -1;  // records from the other cabinet its link refused; records naming another seat
     long linkWrongSeat = -1;
     long linkDropped = -1;
     int raceRefused = -1;  // times its race found a received record off its course
 };
 
-// Seat 2's made-up values: frame k puts extreme k into one float of its race record
-// and one float of a made-up menu server, menu master or master record for seat 0.
+// Seat 2's made-up values: even frames put a float extreme, odd frames an integer one,
+// into one field of its race record and one field of a made-up menu server, menu master,
+// master or menu record for seat 0. The integers of its rider's burning turn go with the
+// burning turn in the state where a remote step reads them: some points, decaying,
+// charging for the points, penalised for the penalty count.
 class clExtremes {
 public:
-    clExtremes() : m_data(FloatsOfDataRecord()), m_master(FloatsOfMasterRecord()) {}
-    int rounds() const { return static_cast<int>(m_master.size() + 2); }
+    clExtremes()
+        : m_data(FloatsOfDataRecord()),
+          m_master(FloatsOfMasterRecord()),
+          m_dataIntegers(IntegersOfDataRecord()),
+          m_masterIntegers(IntegersOfMasterRecord()),
+          m_menuServerIntegers(IntegersOfMenuServer()),
+          m_menuIntegers(IntegersOfMenuData())
+    {
+    }
+    // Made-up records that go through every field of the made-up records once.
+    int madeUpRounds() const { return static_cast<int>(m_master.size() + 2 + integerRounds_()); }
+    // Frames that go through every field of every record once.
+    int frames() const
+    {
+        const std::size_t floats = std::max(m_data.size(), m_master.size() + 2);
+        return static_cast<int>(2 * std::max(floats, std::max(m_dataIntegers.size(), integerRounds_())));
+    }
 
-    // Sets the race record's float for frame k, sends the made-up record and returns
+    // Sets the race record's field for frame k, sends the made-up record and returns
     // what to put back after the record has gone.
     std::function<void()> apply(int k, clBattle& battle)
+    {
+        return k % 2 == 0 ? applyFloat_(k / 2, battle) : applyInteger_(k / 2, battle);
+    }
+
+private:
+    static constexpr float VALUES[] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                                       2147483648.0f};
+
+    std::size_t integerRounds_() const
+    {
+        return m_masterIntegers.size() + m_menuServerIntegers.size() + m_menuIntegers.size();
+    }
+
+    std::function<void()> applyFloat_(int k, clBattle& battle)
     {
         const float value = VALUES[static_cast<std::size_t>(k) / m_data.size() % std::size(VALUES)];
         _battledata& data = battle.getData();
@@ -128,13 +164,43 @@ public:
         return [&data, field, kept] { PutFloat(data, field.offset, kept); };
     }
 
-private:
-    static constexpr float VALUES[] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
-                                       2147483648.0f};
+    std::function<void()> applyInteger_(int k, clBattle& battle)
+    {
+        const std::size_t round = static_cast<std::size_t>(k);
+        _battledata& data = battle.getData();
+        const stRecordInteger& field = m_dataIntegers[round % m_dataIntegers.size()];
+        const _battleplayer player = data.player;
+        char* at = reinterpret_cast<char*>(&data) + field.offset;
+        std::array<char, 4> kept{};
+        std::memcpy(kept.data(), at, field.size);
+        PrimeBurningTurn_(data, field.offset);
+        PutInteger(data, field, Refused_(field, round / m_dataIntegers.size()));
+        sendMadeUpInteger_(round % integerRounds_(), round / integerRounds_(), battle);
+        return [&data, player, at, kept, size = field.size] {
+            data.player = player;
+            std::memcpy(at, kept.data(), size);
+        };
+    }
+
+    static long long Refused_(const stRecordInteger& field, std::size_t cycle)
+    {
+        return field.refused[cycle % field.refused.size()];
+    }
+
+    static void PrimeBurningTurn_(_battledata& data, std::size_t offset)
+    {
+        const std::size_t block = offsetof(_battledata, player) + offsetof(_battleplayer, burningTurn);
+        brn::btData bt = nsBattlePlayer::DecodeBurningTurn(data.player.burningTurn);
+        bt.point = 1;
+        bt.judge = offset == block + offsetof(brn::btData, penaltyCount) ? brn::BURNING_JUDGE_PENALTY
+                   : offset == block + offsetof(brn::btData, point)      ? brn::BURNING_JUDGE_CHARGE
+                                                                         : brn::BURNING_JUDGE_IDLE;
+        nsBattlePlayer::EncodeBurningTurn(bt, data.player.burningTurn);
+    }
 
     void sendMadeUp_(int k, clBattle& battle, float value)
     {
-        const std::size_t round = static_cast<std::size_t>(k) % static_cast<std::size_t>(rounds());
+        const std::size_t round = static_cast<std::size_t>(k) % (m_master.size() + 2);
         if (round < m_master.size()) {
             _battlemaster master = battle.getMasterRing().current();
             PutFloat(master, m_master[round].offset, value);
@@ -151,8 +217,34 @@ private:
         }
     }
 
+    void sendMadeUpInteger_(std::size_t round, std::size_t cycle, clBattle& battle)
+    {
+        if (round < m_masterIntegers.size()) {
+            _battlemaster master = battle.getMasterRing().current();
+            PutInteger(master, m_masterIntegers[round], Refused_(m_masterIntegers[round], cycle));
+            battle.send(0, reinterpret_cast<char*>(&master), clBattle::MASTER_SIZE);
+            return;
+        }
+        round -= m_masterIntegers.size();
+        if (round < m_menuServerIntegers.size()) {
+            _battlemenuserver menuServer = battle.getReciveMenuServer();
+            menuServer.setSeat(2);
+            PutInteger(menuServer, m_menuServerIntegers[round], Refused_(m_menuServerIntegers[round], cycle));
+            battle.send(0, reinterpret_cast<char*>(&menuServer), clBattle::MENU_SERVER_SIZE);
+            return;
+        }
+        round -= m_menuServerIntegers.size();
+        _battlemenudata menu = battle.getMenuData();
+        PutInteger(menu, m_menuIntegers[round], Refused_(m_menuIntegers[round], cycle));
+        battle.send(0, reinterpret_cast<char*>(&menu), clBattle::MENU_SIZE);
+    }
+
     std::vector<stRecordFloat> m_data;
     std::vector<stRecordFloat> m_master;
+    std::vector<stRecordInteger> m_dataIntegers;
+    std::vector<stRecordInteger> m_masterIntegers;
+    std::vector<stRecordInteger> m_menuServerIntegers;
+    std::vector<stRecordInteger> m_menuIntegers;
 };
 
 bool Finite(const stVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -531,13 +623,12 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
     EXPECT_GT(races.relay.lost, 0);
     EXPECT_GT(races.relay.delayed, 0);
     ExpectSameFinish(races, 0, plan.winners[0]);
-    // Seat 2 went through every float of every record with an extreme value.
+    // Seat 2 went through every float and integer of every record with an extreme value.
     const stCabinetRace& seat0 = races.seen[0][0];
     const stCabinetRace& seat2 = races.seen[1][0];
     const clExtremes extremes;
-    EXPECT_GE(seat2.extremesSent, extremes.rounds());
-    EXPECT_GE(seat2.extremesSent, static_cast<int>(FloatsOfDataRecord().size()));
-    EXPECT_GT(seat0.linkRefused, extremes.rounds()) << "seat 0 refused the made-up values";
+    EXPECT_GE(seat2.extremesSent, extremes.frames());
+    EXPECT_GT(seat0.linkRefused, extremes.madeUpRounds()) << "seat 0 refused the made-up values";
     EXPECT_EQ(seat2.linkRefused, 0) << "seat 2 refused nothing seat 0 sent";
     EXPECT_EQ(seat2.raceRefused, 0) << "seat 2's race refused nothing seat 0 sent";
 }
