@@ -21,8 +21,9 @@ public:
         bool lapping = false;      // this cabinet's player is past the start line
         bool newMaster = false;    // a new master record came this frame
         float masterClock = 0.0f;  // the master seat's clock in its current record
-        // The master seat's current record says it has started: only then is its clock
-        // the race's (before, it is the start clock of a master still coming).
+        // The master seat has started this race: only then is its clock the race's
+        // (before, it is the start clock of a master still coming, or the clock of the
+        // battle before).
         bool masterStarted = false;
         bool started = false;      // the work space's race has started
         float addRest = 0.0f;

@@ -61,6 +61,26 @@ const _battlemenudata* clSeqBattle::stPimpl::menuOf(int seat) const
     return seat == own ? &b->getMenuData() : &b->getReciveMenuData(seat);
 }
 
+bool clSeqBattle::stPimpl::playersAtStart() const
+{
+    for (int other = 0; other < SEAT_NUM; ++other) {
+        if (other == own || !seats[static_cast<std::size_t>(other)].present || isOutsider(other)) {
+            continue;
+        }
+        const int scene = menuOf(other)->getScene();
+        if (scene != SCENE_WAIT && scene != SCENE_RACE) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool clSeqBattle::stPimpl::hasStarted(int seat)
+{
+    const _battlemenudata* menu = menuOf(seat);
+    return menu != nullptr && menu->getScene() == SCENE_RACE && (currentData(seat).flags & RACING_BIT) != 0;
+}
+
 clSeqBattle::clSeqBattle() : m_pimpl(std::make_unique<stPimpl>())
 {
     stPimpl& p = *m_pimpl;

@@ -16,11 +16,12 @@ struct clLight;
 // late: every remote vehicle is placed from its record and stepped on once per frame of
 // its age, so that it stands where its owner has it now.
 //
-// All cabinets start together: each waits at scene 16 until the whole group shows 16
-// or 18 (or a bounded wait has run out), then restarts the link's frame count. A cabinet
-// that comes to the start after another has started without it (that one's wait ran
-// out) counts on from that one's frame count instead, so that a record's age means the
-// same on every cabinet, and joins that one's running clock. The race ends for
+// All cabinets start together: each waits at scene 16 until every other player of the
+// race shows 16 or 18 (or a bounded wait has run out), then restarts the link's frame
+// count. A cabinet that comes to the start after another has started without it (that
+// one's wait ran out) counts on from that one's frame count instead, so that a record's
+// age means the same on every cabinet, and joins that one's running clock; a racing bit
+// left from the battle before is no start of this race. The race ends for
 // everyone at the first player's finish or when the master's clock runs out.
 // Without a linked battle state the race runs as a master alone, its records kept
 // locally. The constructor, destructor and `draw` run on the main thread, the rest on
@@ -32,7 +33,8 @@ public:
     // The largest age of a record that is caught up; an older (or wild) stamp costs
     // no more physics steps than this in a frame.
     static constexpr int DELAY_MAX = 60;
-    // The frames the start waits for the group before it goes on without the missing.
+    // The frames the start waits for the other players before it goes on without the
+    // missing.
     static constexpr int START_WAIT_MAX = 600;
     // The longest a race runs, in frames (ten minutes): a started cabinet's frame count
     // beyond it is no race's and is not taken by one that comes late.

@@ -84,9 +84,9 @@ void clSeqBattle::updateTimer()
     in.lapping = work.getLap() > 0;
     in.newMaster = p.newMaster;
     if (clBattle* battle = p.battle()) {
-        const _battledata& record = p.currentData(battle->getMasterID());
-        in.masterClock = record.raceClock;
-        in.masterStarted = (record.flags & stPimpl::RACING_BIT) != 0;
+        const int masterSeat = battle->getMasterID();
+        in.masterClock = p.currentData(masterSeat).raceClock;
+        in.masterStarted = p.hasStarted(masterSeat);
     }
     in.started = work.isStart();
     in.addRest = work.getAddRestTime();

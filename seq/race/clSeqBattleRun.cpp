@@ -117,8 +117,11 @@ void clSeqBattle::runStart()
     p.view = work.getViewMode();
 }
 
-// Scene 16 until every member of the group shows 16 or 18; a member that never comes
+// Scene 16 until every other player of this race shows 16 or 18; one that never comes
 // is waited for no longer than START_WAIT_MAX frames. Then the racing bit and scene 18.
+// The players are those the race was built with, not the group as it stands: a player
+// still leaving the battle before and entering this one again is out of the group for
+// a few frames, and starting without it would cost it the common countdown.
 void clSeqBattle::waitGroup_()
 {
     stPimpl& p = *m_pimpl;
@@ -130,11 +133,7 @@ void clSeqBattle::waitGroup_()
         battle->getData().raceClock = p.clock.getClock();
     }
     battle->setScene(SCENE_WAIT);
-    for (int waited = 0; waited < START_WAIT_MAX; ++waited) {
-        const int ready = battle->getSceneCount(SCENE_WAIT, true) + battle->getSceneCount(SCENE_RACE, true);
-        if (ready == battle->getFieldMember()) {
-            break;
-        }
+    for (int waited = 0; waited < START_WAIT_MAX && !p.playersAtStart(); ++waited) {
         yield();
     }
     battle->getData().flags |= stPimpl::RACING_BIT;
@@ -142,8 +141,8 @@ void clSeqBattle::waitGroup_()
 }
 
 // The link's frame count starts over, and the records older than the start are dropped.
-// When another member has started already (its records carry the racing bit), this
-// cabinet came late: it counts on from that member's count, the master's where the
+// When another member has started already (it shows the race and its records carry
+// the racing bit), this cabinet came late: it counts on from that member's count, the master's where the
 // master has started, and joins that member's clock, which its own records carry from
 // now on rather than the start clock.
 void clSeqBattle::startCount_()
@@ -160,8 +159,7 @@ void clSeqBattle::startCount_()
         if (seat == p.own || !p.seat(seat).present || p.isOutsider(seat)) {
             continue;
         }
-        const _battledata& record = p.currentData(seat);
-        const bool racing = (record.flags & stPimpl::RACING_BIT) != 0 && record.frame <= RACE_FRAMES_MAX;
+        const bool racing = p.hasStarted(seat) && p.currentData(seat).frame <= RACE_FRAMES_MAX;
         if (racing && (started < 0 || seat == battle->getMasterID())) {
             started = seat;
         }

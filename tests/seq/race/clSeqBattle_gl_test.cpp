@@ -69,6 +69,15 @@ struct stFollowed {
     int rankTaken = 0;
 };
 
+// When a race waited at the start, passed the wait and started, by frame (0 not yet),
+// and the link's frame count at the start.
+struct stStartSeen {
+    int waitedFrom = 0;
+    int countFrom = 0;
+    int started = 0;
+    uint32_t linkFrameAtStart = 0;
+};
+
 // The frames in which a race's own bike showed a hit, whether its hub set a hit mark,
 // and where one of its traffic cars stands.
 struct stReportedHits {
@@ -142,6 +151,10 @@ protected:
     }
 
     stFollowed followMaster(int finalRank);
+    // The race until its start, the other player's cabinet scripted by `other` before
+    // each frame (given the frame and what is seen so far); the link's frame count runs
+    // on by one a frame.
+    stStartSeen watchStart(FakeBattle& battle, const std::function<void(int, const stStartSeen&)>& other);
     // How far seat `seat`'s grid slot lies from the own seat 0's, in x and z.
     stVector3 gridAside(int seat) const
     {
@@ -562,9 +575,12 @@ TEST_F(SeqBattleTest, ACabinetRacingAloneIsNotSetBackByALateMaster)
         if (masterClocks.size() <= DELAY) {
             return false;
         }
+        // The master's start reaches this cabinet three frames late, its scene with it.
+        const bool masterStartSeen = masterClocks.size() > MASTER_STARTS - MASTER_COMES + DELAY;
+        battle.seat(0).setScene(masterStartSeen ? clSeqBattle::SCENE_RACE : clSeqBattle::SCENE_WAIT);
         _battledata data;
         data.setSeat(0);
-        data.flags |= masterClocks.size() > MASTER_STARTS - MASTER_COMES + DELAY ? RACING_BIT : 0;
+        data.flags |= masterStartSeen ? RACING_BIT : 0;
         data.frame = static_cast<uint32_t>(frame - DELAY);
         data.raceClock = masterClocks[masterClocks.size() - 1 - DELAY];
         battle.receive(0, data);
@@ -577,6 +593,99 @@ TEST_F(SeqBattleTest, ACabinetRacingAloneIsNotSetBackByALateMaster)
     ASSERT_GT(raceFrames, MASTER_STARTS + 30);
     EXPECT_LE(worstBack, (2 * DELAY + 1) * clBattleClock::FRAME_SECONDS);
     EXPECT_NEAR(m_probe->raceClock(), followed, 1.5f * clBattleClock::FRAME_SECONDS) << "the started master's clock";
+}
+
+stStartSeen SeqBattleTest::watchStart(FakeBattle& battle, const std::function<void(int, const stStartSeen&)>& other)
+{
+    stStartSeen seen;
+    race([&](int done) {
+        const int frame = done + 1;
+        const int scene = battle.getMenuData().getScene();
+        if (seen.waitedFrom == 0 && scene == clSeqBattle::SCENE_WAIT) {
+            seen.waitedFrom = frame;
+        }
+        if (seen.countFrom == 0 && scene == clSeqBattle::SCENE_RACE) {
+            seen.countFrom = frame;
+        }
+        if (m_harness->work().isStart()) {
+            seen.started = frame;
+            seen.linkFrameAtStart = battle.getFrame();
+            return true;
+        }
+        other(frame, seen);
+        battle.setFrame(battle.getFrame() + 1);
+        return false;
+    });
+    return seen;
+}
+
+// Between two battles a cabinet leaves its group and enters again (its group 0, then 1,
+// then the battle's); a player of the race that is at that moment is still waited for,
+// and both count down together once it shows the start wait. Master and member alike.
+TEST_F(SeqBattleTest, APlayerBetweenTwoBattlesIsWaitedForAndCountedDownWith)
+{
+    constexpr int AWAY_FRAMES = 30;
+    // The countdown from -2.5 s: positive in its 151st frame.
+    constexpr int COUNT_FRAMES = 150;
+    const struct {
+        const char* what;
+        int group;
+    } away[] = {{"left its group", 0}, {"asks to enter again", 1}};
+    for (const auto& row : away) {
+        for (const int own : {0, 2}) {
+            const int otherSeat = 2 - own;
+            const std::string at = std::string(row.what) + ", own seat " + std::to_string(own);
+            m_probe.reset();
+            m_harness.reset();
+            FakeBattle& battle = start(own, {0, 2}, 0);
+            battle.seat(otherSeat).setScene(clSeqBattle::SCENE_END);
+            const stStartSeen seen = watchStart(battle, [&](int frame, const stStartSeen& sofar) {
+                const bool back = sofar.waitedFrom != 0 && frame >= sofar.waitedFrom + AWAY_FRAMES;
+                battle.setGroup(otherSeat, back ? GROUP : row.group);
+                battle.seat(otherSeat).setScene(back ? clSeqBattle::SCENE_WAIT : clSeqBattle::SCENE_END);
+            });
+            ASSERT_GT(seen.waitedFrom, 0) << at;
+            EXPECT_GT(seen.countFrom, seen.waitedFrom + AWAY_FRAMES) << at << ": waited for the other player";
+            EXPECT_LE(seen.countFrom, seen.waitedFrom + AWAY_FRAMES + 2) << at << ": and went on with it";
+            EXPECT_GE(seen.started - seen.countFrom, COUNT_FRAMES) << at << ": the whole countdown";
+        }
+    }
+}
+
+// A player still in the result of the battle before shows the race-over scene, and its
+// records still carry the racing bit, the frame count and the clock of that race. When
+// the start wait runs out on it, that is no race to join: the cabinet counts its own
+// frames from the start and counts down from its own start clock, and a member does not
+// take that master's old clock either.
+TEST_F(SeqBattleTest, ARacingRecordLeftFromTheBattleBeforeIsNoStartOfThisRace)
+{
+    constexpr uint32_t OLD_FRAMES = 900;
+    constexpr float OLD_CLOCK = 85.0f;
+    constexpr int COUNT_FRAMES = 150;
+    for (const int own : {0, 2}) {
+        const int otherSeat = 2 - own;
+        m_probe.reset();
+        m_harness.reset();
+        FakeBattle& battle = start(own, {0, 2}, 0);
+        battle.seat(otherSeat).setScene(clSeqBattle::SCENE_OVER);
+        const stStartSeen seen = watchStart(battle, [&](int frame, const stStartSeen&) {
+            _battledata data;
+            data.setSeat(otherSeat);
+            data.flags |= RACING_BIT;
+            data.frame = OLD_FRAMES + static_cast<uint32_t>(frame);
+            data.raceClock = OLD_CLOCK;
+            battle.receive(otherSeat, data);
+            _battlemaster master;
+            master.counter = static_cast<uint8_t>(frame % 200 + 1);
+            battle.receive(master);
+        });
+        const std::string at = "own seat " + std::to_string(own);
+        ASSERT_GT(seen.countFrom, 0) << at;
+        EXPECT_GE(seen.countFrom - seen.waitedFrom, clSeqBattle::START_WAIT_MAX) << at << ": the whole wait";
+        EXPECT_GE(seen.started - seen.countFrom, COUNT_FRAMES) << at << ": a countdown of its own";
+        EXPECT_LE(seen.linkFrameAtStart, static_cast<uint32_t>(seen.started - seen.countFrom))
+            << at << ": its own count";
+    }
 }
 
 // A wild frame stamp (a record from far ahead or a corrupt one) is caught up no further

@@ -2,8 +2,10 @@
 // network namespace, with its own window, data tree and the linked battle state on the
 // machine's sockets, the frame loop's link calls made 60 times a second, a relay between
 // them losing some of their datagrams and delaying the rest. Seats 0 and 2 enter one
-// battle; one seat is put over the line a few seconds into each race, and both cabinets
-// end at that first finish and hold the same ranks, that seat first. In the race where
+// battle; both pass the start wait and start the race together (within a link delay
+// and a few frames, on the machine's clock, which both processes share); one seat is
+// put over the line a few seconds into each race, and both cabinets end at that first
+// finish and hold the same ranks, that seat first. In the race where
 // seat 2's cabinet misbehaves, it sends every seventh race record with NaN in its
 // posture and motion, and every race record but the one before each of those with a
 // value no cabinet sends in one field, a float (the largest floats, 2^31) or an integer
@@ -74,6 +76,10 @@ constexpr int RACE_FRAMES_MAX = 1500;
 constexpr int FINISH_AFTER = 60;
 // The result takes the ranks by its 120th frame at the latest.
 constexpr int RESULT_TAKEN_BY = 130;
+// How far apart in time the two cabinets may pass the start wait and start the race:
+// a link delay and a few frames (30 frames, for the slow frames of the sanitizer runs).
+// A cabinet that went on without the other would be seconds ahead of it.
+constexpr double START_APART_MAX = 0.5;
 constexpr int CORRUPT_EVERY = 7;
 // The result's frame seat 2's picture is kept at.
 constexpr int SHOT_AT = RESULT_TAKEN_BY + 20;
@@ -109,6 +115,11 @@ struct stCabinetRace {
     long linkWrongSeat = -1;
     long linkDropped = -1;
     int raceRefused = -1;  // times its race found a received record off its course
+    // When, on the machine's monotonic clock (the same in both cabinets' processes), the
+    // cabinet passed its start wait (scene 18) and its countdown ended (the race
+    // started); 0 never.
+    double countdownAt = 0.0;
+    double startedAt = 0.0;
 };
 
 // Seat 2's made-up values: even frames put a float extreme, odd frames an integer one,
@@ -348,6 +359,10 @@ public:
             seen.raceFrames += work.isStart() ? 1 : 0;
             if (seen.raceFrames == 1) {
                 seen.master = battle().isMaster();
+                seen.startedAt = MonotonicClock().now();
+            }
+            if (seen.countdownAt == 0.0 && battle().getMenuData().getScene() == clSeqBattle::SCENE_RACE) {
+                seen.countdownAt = MonotonicClock().now();
             }
             // The winner crosses the line on its cabinet; the other cabinet's copy of its
             // bike once its finish time has come with a record of this race.
@@ -419,8 +434,9 @@ private:
                       master.rank[2], master.rank[3], b.getData().goalTime, otherGoal);
         if (last != line) {
             last = line;
-            char at[64];
-            std::snprintf(at, sizeof(at), "seat %d frame %d clock %.3f: ", m_seat, m_frame, probe.raceClock());
+            char at[96];
+            std::snprintf(at, sizeof(at), "seat %d frame %d at %.3f s clock %.3f: ", m_seat, m_frame,
+                          MonotonicClock().now(), probe.raceClock());
             log += std::string(at) + line + "\n";
         }
     }
@@ -490,9 +506,11 @@ void RunCabinet(const std::filesystem::path& folder, int seat, const stBattlePla
         s.linkDropped = cabinet.faults().count(clLinkFaults::BUFFER_OVER);
         std::printf(
             "seat %d race %d: entered at frame %d, master %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d; %d "
-            "extremes sent, %ld records refused by the link, %d times by the race\n",
+            "extremes sent, %ld records refused by the link, %d times by the race; countdown at %.3f s, started at "
+            "%.3f "
+            "s\n",
             seat, race + 1, s.enteredAt, s.master, s.raced, s.goal, s.raceFrames, s.ranks[0], s.ranks[1], s.ranks[2],
-            s.ranks[3], s.extremesSent, s.linkRefused, s.raceRefused);
+            s.ranks[3], s.extremesSent, s.linkRefused, s.raceRefused, s.countdownAt, s.startedAt);
         std::fflush(stdout);
     }
 }
@@ -601,6 +619,8 @@ void ExpectSameFinish(const stCabinetRaces& races, int race, int winner)
     }
     const stCabinetRace& a = races.seen[0][static_cast<std::size_t>(race)];
     const stCabinetRace& b = races.seen[1][static_cast<std::size_t>(race)];
+    EXPECT_LE(std::fabs(a.countdownAt - b.countdownAt), START_APART_MAX) << at << ": the countdowns begin together";
+    EXPECT_LE(std::fabs(a.startedAt - b.startedAt), START_APART_MAX) << at << ": and end together";
     EXPECT_EQ(std::vector<int>(a.ranks, a.ranks + 4), std::vector<int>(b.ranks, b.ranks + 4)) << at;
     EXPECT_EQ(a.ranks[winner], 0) << at << ": the first over the line wins";
     EXPECT_EQ(a.winnerTime, b.winnerTime) << at;
@@ -635,9 +655,10 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
 
 // Seat 2 wins a battle, and the same two cabinets race the next one, which the master
 // (seat 0, the group's lowest seat) wins: nothing of the first race's end (the race-over
-// bit of the master's record above all) carries into the second, and each race ends for
-// both cabinets at its winner's finish with the same ranks, the master's own finish
-// counted in the ranks it sends.
+// bit of the master's record above all) carries into the second, the cabinet that comes
+// first to the second start waits for the other there and both count down together, and
+// each race ends for both cabinets at its winner's finish with the same ranks, the
+// master's own finish counted in the ranks it sends.
 TEST(BattleRaceCabinets, TwoBattlesInARowEndAtTheSameFinishWithTheSameRanks)
 {
     // Each cabinet starts the link's network thread and the races' fibers: the
