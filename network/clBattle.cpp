@@ -128,7 +128,7 @@ void clBattle::clearSides_()
     }
     std::fill(std::begin(net.dataReceived), std::end(net.dataReceived), false);
     std::fill(std::begin(net.dataFrame), std::end(net.dataFrame), 0u);
-    std::fill(std::begin(net.fieldMember), std::end(net.fieldMember), true);
+    std::fill(std::begin(net.groupSender), std::end(net.groupSender), true);
 }
 
 void clBattle::clearServer()
@@ -378,7 +378,7 @@ void clBattle::readReciveBuffer()
     m_server_record = m_server_record || net.serverReceived;
     mergeMenuServer_();
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        net.fieldMember[seat] = isOwnGroup_(seat);
+        net.groupSender[seat] = isOwnGroup_(seat) || m_member[seat];
     }
     game.menuMaster = net.menuMaster;
     std::copy(std::begin(net.menu), std::end(net.menu), std::begin(game.menu));
@@ -423,7 +423,7 @@ bool clBattle::isSender(int seat, uint8_t id) const
             return false;
         }
         std::lock_guard<std::mutex> lock(m_recive_lock);
-        return m_net->fieldMember[seat];
+        return m_net->groupSender[seat];
     }
     default:
         return true;

@@ -94,12 +94,12 @@ public:
     // Called on the network thread. The server and menu server records come only from
     // the server seat: the lowest seat the link counts connected when they arrive (a
     // cabinet joining below the server is heard before its records are handed on). The
-    // master and menu master records come from any connected seat of this cabinet's
-    // group, as the last copy has the groups, not only from its master: the master bit
-    // and the outsider flags are each cabinet's own and change on different frames at
-    // each, while all take the groups from the one server record, so no master's records
-    // are refused for longer than that record takes to arrive. Every other kind comes
-    // from any seat.
+    // master and menu master records come from a connected seat that, as of the last
+    // copy, is in this cabinet's group or takes part in its battle; not only from the
+    // master, whose bit and outsider flags are each cabinet's own and change on different
+    // frames at each. The group covers a battle being entered, the membership a battle
+    // being left: a master that lost leaves its group before its last records, the
+    // race's end and ranks, have reached the others. Every other kind from any seat.
     bool isSender(int seat, uint8_t id) const override;
     // Called on the network thread, each under the receive lock. False for a record
     // refused: one whose numbers the game cannot produce (nsBattleRecord::IsPlausible,
@@ -229,8 +229,8 @@ private:
         teBattleRing<_battledata> data[SEAT_NUM];
         bool dataReceived[SEAT_NUM] = {};
         uint32_t dataFrame[SEAT_NUM] = {};
-        // The seats of this cabinet's group as the last copy had them (isSender).
-        bool fieldMember[SEAT_NUM] = {true, true, true, true};
+        // The seats whose master records are taken, as of the last copy (isSender).
+        bool groupSender[SEAT_NUM] = {true, true, true, true};
     };
 
     void clearSides_();
