@@ -128,6 +128,7 @@ void clBattle::clearSides_()
     }
     std::fill(std::begin(net.dataReceived), std::end(net.dataReceived), false);
     std::fill(std::begin(net.dataFrame), std::end(net.dataFrame), 0u);
+    std::fill(std::begin(net.groupSender), std::end(net.groupSender), true);
 }
 
 void clBattle::clearServer()
@@ -376,6 +377,9 @@ void clBattle::readReciveBuffer()
     m_server_packet = net.server.current().frame != game.server.current().frame;
     m_server_record = m_server_record || net.serverReceived;
     mergeMenuServer_();
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        net.groupSender[seat] = isOwnGroup_(seat) || m_member[seat];
+    }
     game.menuMaster = net.menuMaster;
     std::copy(std::begin(net.menu), std::end(net.menu), std::begin(game.menu));
     game.server = net.server;
@@ -404,6 +408,25 @@ void clBattle::mergeMenuServer_()
             first = false;
         }
         merged.timer = std::max(merged.timer, heard.timer);
+    }
+}
+
+bool clBattle::isSender(int seat, uint8_t id) const
+{
+    switch (id) {
+    case _battleserver::ID:
+    case _battlemenuserver::ID:
+        return isSeat_(seat) && lowestConnected_() == seat;
+    case nsBattleRecord::MASTER_ID:
+    case _battlemenumaster::ID: {
+        if (!isSeat_(seat) || !isConnect(seat)) {
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(m_recive_lock);
+        return m_net->groupSender[seat];
+    }
+    default:
+        return true;
     }
 }
 

@@ -91,6 +91,16 @@ public:
     // Copies the network side to the game side (called by `update`).
     void readReciveBuffer();
 
+    // Called on the network thread. The server and menu server records come only from
+    // the server seat: the lowest seat the link counts connected when they arrive (a
+    // cabinet joining below the server is heard before its records are handed on). The
+    // master and menu master records come from a connected seat that, as of the last
+    // copy, is in this cabinet's group or takes part in its battle; not only from the
+    // master, whose bit and outsider flags are each cabinet's own and change on different
+    // frames at each. The group covers a battle being entered, the membership a battle
+    // being left: a master that lost leaves its group before its last records, the
+    // race's end and ranks, have reached the others. Every other kind from any seat.
+    bool isSender(int seat, uint8_t id) const override;
     // Called on the network thread, each under the receive lock. False for a record
     // refused: one whose numbers the game cannot produce (nsBattleRecord::IsPlausible,
     // positions anywhere in the world), or whose seat is none; an older data record
@@ -219,6 +229,8 @@ private:
         teBattleRing<_battledata> data[SEAT_NUM];
         bool dataReceived[SEAT_NUM] = {};
         uint32_t dataFrame[SEAT_NUM] = {};
+        // The seats whose master records are taken, as of the last copy (isSender).
+        bool groupSender[SEAT_NUM] = {true, true, true, true};
     };
 
     void clearSides_();
@@ -252,7 +264,7 @@ private:
     bool m_server_record = false;
     bool m_gave_up = false;
     std::unique_ptr<stNetworkSide> m_net;
-    std::mutex m_recive_lock;
+    mutable std::mutex m_recive_lock;
     teSingletonRegistration<clBattle> m_registration{this};
     teSingletonRegistration<clLinkBattle> m_link_registration{this};
     std::unique_ptr<clBattleRaceLink> m_race_link;

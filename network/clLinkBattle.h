@@ -6,9 +6,10 @@
 #include "network/BattleRecords.h"
 
 // What the link asks of the linked battle state: whether one exists (the registration),
-// this cabinet's seat, whether a new server record has just come in, and the six
-// received battle records, each whole with its header, each answering whether the state
-// took it (it refuses a record whose numbers the game cannot produce). The battle state
+// this cabinet's seat, whether a new server record has just come in, whether a seat may
+// send a kind of record at all, and the six received battle records, each whole with its
+// header, each answering whether the state took it (it refuses a record whose numbers the
+// game cannot produce). The battle state
 // registers it; without one the link leaves received bytes waiting and dispatches
 // nothing.
 //
@@ -30,6 +31,11 @@ public:
     virtual bool isServerPacket() const = 0;
 
     // Called on the network thread.
+    // Whether seat 0..3 holds the role that sends records of kind `id` (their first
+    // byte): the server and master records name no sender, so only the sender's address
+    // tells whether they come from the cabinet the battle state follows. The link drops
+    // the record unheard when not.
+    virtual bool isSender(int seat, uint8_t id) const = 0;
     virtual bool reciveBATTLEserver(const _battleserver& record) = 0;
     virtual bool reciveBATTLEmaster(const _battlemaster& record) = 0;
     virtual bool reciveBATTLEdata(const _battledata& record) = 0;

@@ -68,6 +68,9 @@ void clLinkFaults::write_(emKind kind, int seat, int detail, long more)
     case WRONG_SEAT:
         Log() << "seat error:" << seat;
         break;
+    case WRONG_ROLE:
+        Log() << "role error:" << seat;
+        break;
     case REFUSED:
         Log() << "record refused:" << seat;
         break;

@@ -7,7 +7,8 @@ class clClockSource;
 
 // The link's count of what it drops: datagrams without room in a seat's receive area,
 // packets of no known kind or with a wrong checksum, records naming another seat than
-// the one they came from, records the battle state refused. A peer gone wrong or a flood
+// the one they came from, server or master records from a seat that does not hold that
+// role, records the battle state refused. A peer gone wrong or a flood
 // can bring thousands of these a second, so each kind and seat writes at most one line
 // a second: the first of a quiet spell at once, the rest folded into one line once the
 // second is over ("buffer over:1 and 211 more"). Lines go to the log.
@@ -20,6 +21,7 @@ public:
         UNKNOWN_ID,   // "recive error code : " and the packet's first byte
         BAD_CHECKSUM,
         WRONG_SEAT,
+        WRONG_ROLE,  // "role error:" and the seat
         REFUSED,
         KIND_NUM,
     };

@@ -42,7 +42,7 @@ int NamedSeat(const tRecord& record)
 }
 
 // Copies the packet into its record and hands it to the battle state, unless the record
-// names another sender than the seat it came from.
+// names another sender than the seat it came from or that seat does not send its kind.
 template <class tRecord, bool (clLinkBattle::*tHandle)(const tRecord&)>
 emTaken ReciveRecord(int seat, const char* packet)
 {
@@ -53,7 +53,13 @@ emTaken ReciveRecord(int seat, const char* packet)
         return stRecivePacket::WRONG_SEAT;
     }
     clLinkBattle* battle = clLinkBattle::getInstance();
-    return battle == nullptr || (battle->*tHandle)(record) ? stRecivePacket::TAKEN : stRecivePacket::REFUSED;
+    if (battle == nullptr) {
+        return stRecivePacket::TAKEN;
+    }
+    if (!battle->isSender(seat, static_cast<uint8_t>(packet[0]))) {
+        return stRecivePacket::WRONG_ROLE;
+    }
+    return (battle->*tHandle)(record) ? stRecivePacket::TAKEN : stRecivePacket::REFUSED;
 }
 
 }  // namespace
@@ -160,6 +166,8 @@ void clReciver::noteTaken_(int seat, stRecivePacket::emTaken taken)
 {
     if (taken == stRecivePacket::WRONG_SEAT) {
         m_pimpl->faults.note(clLinkFaults::WRONG_SEAT, seat);
+    } else if (taken == stRecivePacket::WRONG_ROLE) {
+        m_pimpl->faults.note(clLinkFaults::WRONG_ROLE, seat);
     } else if (taken == stRecivePacket::REFUSED) {
         m_pimpl->faults.note(clLinkFaults::REFUSED, seat);
     }

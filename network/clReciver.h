@@ -14,6 +14,9 @@ struct stRecivePacket {
         // A record that names a seat other than the one it came from: no cabinet sends
         // another's records.
         WRONG_SEAT,
+        // A record from a seat that does not hold the role sending its kind (a server
+        // record from another seat than the server's), as the battle state decides.
+        WRONG_ROLE,
         // A record the battle state refused.
         REFUSED,
     };
@@ -28,12 +31,12 @@ struct stRecivePacket {
 extern const stRecivePacket ReciveList[9];
 
 // Cuts each seat's received bytes into packets and hands each to its handler. A datagram
-// is a plain run of whole packets without lengths, so a packet is known by its first
-// byte alone; a battle packet whose checksum does not match is skipped, as is a record
-// naming another seat than its sender's, and an unknown first byte costs the rest of
-// that seat's bytes. Each of these goes to `faults`, as does a record the battle state
-// refused. Between calls a seat holds at most the start of one packet. Runs on the
-// network thread; it has no lock of its own.
+// is a plain run of whole packets without lengths, so a packet is known by its first byte
+// alone; a battle packet whose checksum does not match is skipped, as is a record naming
+// another seat than its sender's or coming from a seat the battle state does not take its
+// kind from, and an unknown first byte costs the rest of that seat's bytes. Each of these
+// goes to `faults`, as does a record the battle state refused. Between calls a seat holds
+// at most the start of one packet. Runs on the network thread; it has no lock of its own.
 class clReciver {
 public:
     clReciver(int seats, int areaSize, clLinkFaults& faults);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -147,6 +148,25 @@ protected:
     {
         m_peer[seat] = [menu] { return SealedPacket(menu); };
     }
+    // Seat 0 serves with the groups given and masters group 2: its master record carries
+    // the frame it was sent in as its first traffic slot.
+    void peerServesAndMasters(const std::array<int8_t, 4>& groups)
+    {
+        m_peer[0] = [this, groups] {
+            _battlemenuserver menuServer;
+            menuServer.setSeat(0);
+            std::copy(groups.begin(), groups.end(), menuServer.group);
+            _battleserver server;
+            SetFrame(server, m_frame);
+            _battlemenudata menu = MenuOf(0, 2);
+            menu.setMaster(true);
+            _battlemaster master;
+            clearBATTLEmaster(&master);
+            SetFrame(master, m_frame);
+            master.trafficSlot[0] = static_cast<int16_t>(m_frame);
+            return SealedPacket(menuServer) + SealedPacket(server) + SealedPacket(menu) + SealedPacket(master);
+        };
+    }
 
     TempWorkDir m_dir;
     LinkConfigScope m_config{m_dir.path(), Seats};
@@ -218,21 +238,7 @@ TEST_F(LinkedBattleTest, WhenTheMasterIsLostTheNextSeatOfTheGroupTakesOverFromIt
 {
     start(1);
     // Seat 0 serves and masters group 2 with seats 1 and 2.
-    m_peer[0] = [this] {
-        _battlemenuserver menuServer;
-        menuServer.setSeat(0);
-        const int8_t groups[4] = {2, 2, 2, -1};
-        std::copy(std::begin(groups), std::end(groups), menuServer.group);
-        _battleserver server;
-        SetFrame(server, m_frame);
-        _battlemenudata menu = MenuOf(0, 2);
-        menu.setMaster(true);
-        _battlemaster master;
-        clearBATTLEmaster(&master);
-        SetFrame(master, m_frame);
-        master.trafficSlot[0] = static_cast<int16_t>(m_frame);
-        return SealedPacket(menuServer) + SealedPacket(server) + SealedPacket(menu) + SealedPacket(master);
-    };
+    peerServesAndMasters({2, 2, 2, -1});
     peerMenu(2, MenuOf(2, 2));
     frames(SETTLE_FRAMES);
     ASSERT_TRUE(m_battle->isConnect(1));
@@ -259,6 +265,49 @@ TEST_F(LinkedBattleTest, WhenTheMasterIsLostTheNextSeatOfTheGroupTakesOverFromIt
     EXPECT_EQ(m_battle->getMasterData().trafficSlot[0], static_cast<int16_t>(lastFromMaster));
     EXPECT_TRUE(m_battle->getMasterData().flags & 0x01) << "a battle member is no longer connected";
     EXPECT_EQ(m_battle->getReciveMenuServer().group[0], -1);
+}
+
+// The server and master records name no sender: from an address where no cabinet of
+// the battle is, none of them calls the battle off, ends its race, joins the seat to the
+// group, names a course or offers join-in seats, for three seconds on end, while the
+// master's own records go on coming in.
+TEST_F(LinkedBattleTest, RecordsFromASeatWithoutTheirRoleChangeNothingOfARunningBattle)
+{
+    start(1);
+    peerServesAndMasters({2, 2, -1, -1});
+    frames(SETTLE_FRAMES);
+    m_battle->setEntry(0);
+    frames(2);
+    ASSERT_EQ(m_battle->getBattleMember(), 2);
+    m_peer[2] = [this] {
+        _battlemenuserver menuServer;
+        menuServer.setSeat(2);
+        const int8_t groups[4] = {2, 2, 2, -1};
+        std::copy(std::begin(groups), std::end(groups), menuServer.group);
+        _battleserver server;
+        server.joins = 0x0f;
+        SetFrame(server, m_frame + 1);
+        _battlemaster master;
+        clearBATTLEmaster(&master);
+        master.flags = 0x03;
+        SetFrame(master, m_frame + 1);
+        _battlemenumaster menuMaster;
+        menuMaster.setCourse(4);
+        return SealedPacket(menuServer) + SealedPacket(server) + SealedPacket(master) + SealedPacket(menuMaster);
+    };
+    constexpr int SPOOFED_FRAMES = 180;
+    bool changed = false;
+    for (int i = 0; i < SPOOFED_FRAMES; ++i) {
+        frame();
+        changed = changed || m_battle->isCalledOff() || (m_battle->getMasterRing().current().flags & 0x02) != 0 ||
+                  m_battle->getServerSeats() != 0 || m_battle->getGroup(2) != -1 ||
+                  m_battle->getReciveMenuMaster().getCourse() != 7;
+    }
+    EXPECT_FALSE(changed);
+    // The game reads what came before the last frame: seat 0's record of the frame before.
+    EXPECT_EQ(m_battle->getMasterRing().current().trafficSlot[0], static_cast<int16_t>(m_frame - 2));
+    EXPECT_EQ(m_link->getFaults().count(clLinkFaults::WRONG_ROLE, 2), 4 * SPOOFED_FRAMES);
+    EXPECT_EQ(m_link->getFaults().count(clLinkFaults::WRONG_ROLE), 4 * SPOOFED_FRAMES) << "none of seat 0's";
 }
 
 TEST_F(LinkedBattleTest, EachFrameEveryRecordGoesToItsSeatsInOrderWithTheFrameAndChecksum)

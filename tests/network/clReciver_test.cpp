@@ -8,6 +8,7 @@
 #include "network/clLinkFaults.h"
 #include "network/clNetwork.h"
 #include "tests/support/common/FakeClock.h"
+#include "tests/support/network/FakeBattle.h"
 #include "tests/support/network/LinkPackets.h"
 #include "tests/support/network/RecordingLinkBattle.h"
 
@@ -129,8 +130,8 @@ TEST(Reciver, BytesBeyondTheAreaAreDroppedWithTheUnfinishedPacket)
 }
 
 // No cabinet sends another's records: a record whose seat bits name another seat than
-// the address it came from is dropped; the records that name no sender are taken from
-// any seat.
+// the address it came from is dropped; whether a record that names no sender came from
+// the right seat is the battle state's to say (below).
 TEST_F(ReciverTest, ARecordNamingAnotherSeatThanItsSendersIsDropped)
 {
     _battlemenuserver menuServer;
@@ -171,6 +172,61 @@ TEST(Reciver, ARecordTheBattleStateRefusesIsCountedAndTheNextStillTaken)
     EXPECT_EQ(faults.count(clLinkFaults::REFUSED), 1);
     battle.readReciveBuffer();
     EXPECT_EQ(battle.getDataRing(1).at(1).frame, 6u);
+}
+
+// The server and master records name no sender, so the seat of the address they come
+// from decides: a server or menu server record is taken only from the lowest seat
+// connected, a master or menu master record only from a connected seat in this
+// cabinet's group or battle. Seat 1 is in group 2 with seat 0, which serves; seat 2 is
+// in the group but not counted connected, and seat 3's address is heard though the
+// cabinet there is in no group (group 0): none entered, or one that took part in this
+// battle and has left its group, as a master that lost does at the race's end.
+TEST(Reciver, ServerAndMasterRecordsAreTakenOnlyFromTheSeatsHoldingTheirRoles)
+{
+    struct Case {
+        int seat;
+        bool member;  // the seat takes part in this cabinet's battle
+        bool server;  // the server and menu server records taken
+        bool master;  // the master and menu master records taken
+    };
+    for (const Case& c : {Case{0, true, true, true}, Case{1, true, false, true}, Case{2, false, false, false},
+                          Case{2, true, false, false}, Case{3, false, false, false}, Case{3, true, false, true}}) {
+        FakeClock clock;
+        clLinkFaults faults(clock);
+        clReciver reciver(4, 40960, faults);
+        FakeBattle battle;
+        battle.setPCBID(1);
+        const int8_t groups[4] = {2, 2, 2, 0};
+        for (int seat = 0; seat < 4; ++seat) {
+            battle.connect(seat, seat != 2);
+            battle.setGroup(seat, groups[seat]);
+        }
+        battle.setMember(c.seat, c.member);
+        battle.readReciveBuffer();
+        _battlemenuserver menuServer;
+        menuServer.setSeat(c.seat);
+        std::copy(std::begin(groups), std::end(groups), menuServer.group);
+        _battlemaster master;
+        clearBATTLEmaster(&master);
+        master.flags = 0x01;
+        _battlemenumaster menuMaster;
+        menuMaster.timer = 7.5f;
+        const std::string bytes =
+            SealedPacket(_battleserver{}) + SealedPacket(menuServer) + SealedPacket(master) + SealedPacket(menuMaster);
+        testing::internal::CaptureStdout();
+        reciver.recive(static_cast<unsigned int>(c.seat), bytes.data(), static_cast<int>(bytes.size()));
+        const bool refused = !c.server || !c.master;
+        const std::string at = std::to_string(c.seat) + (c.member ? " member" : "");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), refused ? "role error:" + std::to_string(c.seat) + "\n" : "")
+            << at;
+        battle.readReciveBuffer();
+        EXPECT_EQ(battle.isServerRecord(), c.server) << at;
+        EXPECT_EQ(battle.getReciveMenuServer().getSeat(), c.server ? c.seat : 7) << at;
+        EXPECT_EQ(battle.getMasterRing().waiting(), c.master ? 1 : 0) << at;
+        EXPECT_EQ(battle.getReciveMenuMaster().timer, c.master ? 7.5f : 15.0f) << at;
+        EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, c.seat), (c.server ? 0 : 2) + (c.master ? 0 : 2)) << at;
+        EXPECT_EQ(faults.count(clLinkFaults::WRONG_SEAT) + faults.count(clLinkFaults::REFUSED), 0) << at;
+    }
 }
 
 }  // namespace
