@@ -53,12 +53,14 @@ public:
 // The entry bit: this cabinet asks to join a battle.
 void SetEntryBit(clBattle& battle, bool on) { battle.getMenuData().setEntryRequest(on); }
 
-// A member that called its join-in off, or dropped its entry: it neither asks to join
-// nor holds a group.
+// A member that called its join-in off, or is past the join-in screens without a group
+// (its entry dropped).
 bool HasLeft(const _battlemenudata& record)
 {
-    return record.getScene() == clSeqIncursionThread::SCENE_CALLED_OFF ||
-           (!record.isEntryRequest() && record.getEntryState() < FIRST_ENTRY_STATE);
+    using tJoin = clSeqIncursionThread;
+    const int scene = record.getScene();
+    const bool joining = scene >= tJoin::SCENE_SHOWN && scene <= tJoin::SCENE_READY;
+    return scene == tJoin::SCENE_CALLED_OFF || (!joining && record.getEntryState() < FIRST_ENTRY_STATE);
 }
 
 }  // namespace

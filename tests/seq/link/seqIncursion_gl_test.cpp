@@ -44,7 +44,7 @@ protected:
             },
             5000);
     }
-    // Seat 1 asking to join beside this cabinet, showing `scene`.
+    // A seat asking to join beside this cabinet, showing `scene`.
     void candidate(int seat, int scene)
     {
         FakeBattle& battle = *m_harness->battle();
@@ -53,7 +53,7 @@ protected:
         battle.seat(seat).setEntryRequest(true);
         battle.seat(seat).setScene(scene);
     }
-    // Seat 1 fixed in this cabinet's group (entry seat 0), showing scene 8.
+    // A seat fixed in this cabinet's group (entry seat 0), showing scene 8.
     void fixed(int seat)
     {
         FakeBattle& battle = *m_harness->battle();
@@ -61,6 +61,26 @@ protected:
         battle.seat(seat).setEntryRequest(false);
         battle.seat(seat).setEntryState(2);
         battle.seat(seat).setScene(tJoin::SCENE_FIXED);
+    }
+    // Runs the join-in to its end, the server's record fresh in each frame: `onFixed` in
+    // the first frame this cabinet shows its members fixed, `later` five frames after.
+    // Gives that first frame.
+    int runFixing(const std::function<void()>& onFixed, const std::function<void()>& later)
+    {
+        ScreenHarness& h = *m_harness;
+        h.setDrawEvery(30);
+        seqIncursion(h.manager());
+        int fixedAt = 0;
+        runToEnd(true, [&] {
+            if (fixedAt == 0 && h.last().scene == tJoin::SCENE_FIXED) {
+                fixedAt = h.frameNumber();
+                onFixed();
+            }
+            if (fixedAt != 0 && h.frameNumber() == fixedAt + 5) {
+                later();
+            }
+        });
+        return fixedAt;
     }
     // The scenes this cabinet reported, each once in order of first report.
     std::vector<int> scenes() const
@@ -140,20 +160,9 @@ TEST_F(IncursionTest, TheAnimationPlaysUnderAFullBlurAndABurst)
 
 TEST_F(IncursionTest, TwoCabinetsThatAgreeGetReadyForABattle)
 {
-    ScreenHarness& h = start();
-    FakeBattle& battle = *h.battle();
+    FakeBattle& battle = *start().battle();
     candidate(1, tJoin::SCENE_GATHERING);
-    h.setDrawEvery(30);
-    seqIncursion(h.manager());
-    int fixedAt = 0;
-    runToEnd(true, [&] {
-        if (fixedAt == 0 && h.last().scene == tJoin::SCENE_FIXED) {
-            fixedAt = h.frameNumber();
-        }
-        if (fixedAt != 0 && h.frameNumber() == fixedAt + 5) {
-            fixed(1);
-        }
-    });
+    const int fixedAt = runFixing([] {}, [&] { fixed(1); });
     EXPECT_EQ(scenes(), (std::vector<int>{6, 7, 8, 9}));
     EXPECT_GE(fixedAt, SHOW_FRAMES + 30) << "thirty fresh records of the same two seats";
     EXPECT_EQ(battle.getMenuData().getEntryState(), 2) << "entered with seat 0's group";
@@ -166,24 +175,15 @@ TEST_F(IncursionTest, TwoCabinetsThatAgreeGetReadyForABattle)
 // battle: the others gather again without it.
 TEST_F(IncursionTest, AMemberThatCallsOffDuringTheConfirmationIsGatheredWithout)
 {
-    ScreenHarness& h = start();
-    FakeBattle& battle = *h.battle();
+    FakeBattle& battle = *start().battle();
     candidate(1, tJoin::SCENE_GATHERING);
     candidate(2, tJoin::SCENE_GATHERING);
-    h.setDrawEvery(30);
-    seqIncursion(h.manager());
-    int fixedAt = 0;
-    runToEnd(true, [&] {
-        if (fixedAt == 0 && h.last().scene == tJoin::SCENE_FIXED) {
-            fixedAt = h.frameNumber();
-            fixed(1);
-        }
-        if (fixedAt != 0 && h.frameNumber() == fixedAt + 5) {
-            battle.setGroup(2, 0);
-            battle.seat(2).setEntryRequest(false);
-            battle.seat(2).setScene(tJoin::SCENE_CALLED_OFF);
-        }
-    });
+    runFixing([&] { fixed(1); },
+              [&] {
+                  battle.setGroup(2, 0);
+                  battle.seat(2).setEntryRequest(false);
+                  battle.seat(2).setScene(tJoin::SCENE_CALLED_OFF);
+              });
     EXPECT_EQ(scenes(), (std::vector<int>{6, 7, 8, 7, 8, 9}));
     EXPECT_TRUE(battle.isMember(1));
     EXPECT_FALSE(battle.isMember(2)) << "left before the battle";
