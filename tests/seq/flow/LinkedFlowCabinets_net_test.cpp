@@ -46,8 +46,10 @@ constexpr int SCENE_CALLED_OFF = 24;
 constexpr int SERVER_LAPS = 5;
 constexpr int OTHER_LAPS = 8;
 constexpr int VOTED_COURSE = 2;
-// How long the test waits for a cabinet's next word before it gives up on it.
-constexpr int WAIT_MS = 120000;
+// How long the test waits for a cabinet's next word before it gives up on it: two
+// cores shared with six busy loops have kept a cabinet's start-up (its window, its
+// screens' images) past two minutes.
+constexpr int WAIT_MS = 300000;
 // A cabinet that runs slow (a long load, a busy disk) spends this much more on each frame.
 constexpr int SLOW_FRAME_NS = 30000000;
 // The lines of each cabinet's link trace a failure prints.
