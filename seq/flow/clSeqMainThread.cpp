@@ -82,13 +82,15 @@ bool BoardErrorAtStart()
 // Whether another cabinet joins this play, or this one found a battle to join: the
 // server's record lists a seat outside this cabinet's group while the play is open to
 // join-ins; without a server record, a seat outside the group that is connected asks to
-// enter while this cabinet accepts join-ins.
+// enter while this cabinet accepts join-ins. A member of this cabinet's battle that the
+// record still shows on the join-in screen is finishing the same join-in (the server
+// has not yet heard it leave), not asking for another.
 bool CheckIncursion(const clBattle& battle)
 {
     if (battle.isServerRecord()) {
         const clWorkSpace* work = clWorkSpace::getInstance();
         for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
-            if ((battle.getServerSeats() & (1 << seat)) != 0 && !battle.isFieldMember(seat)) {
+            if ((battle.getServerSeats() & (1 << seat)) != 0 && !battle.isFieldMember(seat) && !battle.isMember(seat)) {
                 return work != nullptr && work->isIncursionSwitch();
             }
         }

@@ -36,6 +36,8 @@ constexpr int LOOPING_FRAMES = 60;
 constexpr float PICTURE_START = 0.5f;
 constexpr float PICTURE_STEP = 0.1f;
 constexpr int IN_BATTLE_GROUP = 1;
+// The first entry state of a fixed group (entry number + 2).
+constexpr int FIRST_ENTRY_STATE = 2;
 // The snapshot shader's uniforms.
 constexpr int PICTURE_TEXTURE = 0;
 constexpr int PICTURE_PARAMETER = 1;
@@ -51,6 +53,16 @@ public:
 // The entry bit: this cabinet asks to join a battle.
 void SetEntryBit(clBattle& battle, bool on) { battle.getMenuData().setEntryRequest(on); }
 
+// A member that called its join-in off, or is past the join-in screens without a group
+// (its entry dropped).
+bool HasLeft(const _battlemenudata& record)
+{
+    using tJoin = clSeqIncursionThread;
+    const int scene = record.getScene();
+    const bool joining = scene >= tJoin::SCENE_SHOWN && scene <= tJoin::SCENE_READY;
+    return scene == tJoin::SCENE_CALLED_OFF || (!joining && record.getEntryState() < FIRST_ENTRY_STATE);
+}
+
 }  // namespace
 
 struct clSeqIncursionThread::stPimpl {
@@ -61,7 +73,8 @@ struct clSeqIncursionThread::stPimpl {
     clSpriteAnime anime{&sprites};
     clFrameBufferObject snapshot{FBO_GAME_FLOW};
     std::unique_ptr<clScreenEffect> ownEffect;
-    int agreeFrames = 0;
+    int heardRecords = 0;
+    int silentFrames = 0;
 };
 
 clSeqIncursionThread::clSeqIncursionThread(bool entry) : m_pimpl(std::make_unique<stPimpl>())
@@ -144,7 +157,8 @@ void clSeqIncursionThread::playAnimation_()
 
 bool clSeqIncursionThread::agree_(clBattle& battle)
 {
-    m_pimpl->agreeFrames = 0;
+    m_pimpl->heardRecords = 0;
+    m_pimpl->silentFrames = 0;
     for (;;) {
         int entrySeat = 0;
         const int candidates = gather_(battle, &entrySeat);
@@ -195,10 +209,10 @@ int clSeqIncursionThread::gather_(clBattle& battle, int* entrySeat)
         const int candidates = candidates_(battle, entrySeat);
         SetEntryBit(battle, true);
         yield();
-        if (!timeLeft_()) {
-            return -1;
-        }
-        if (!battle.isServerPacket()) {
+        if (!hear_(battle)) {
+            if (isSilent_()) {
+                return -1;
+            }
             continue;
         }
         if (candidates != players) {
@@ -212,31 +226,40 @@ int clSeqIncursionThread::gather_(clBattle& battle, int* entrySeat)
             stable = true;
         }
         players = candidates;
+        if (m_pimpl->heardRecords >= GATHER_LIMIT_RECORDS) {
+            return -1;
+        }
     }
 }
 
 // 1 when no member is still gathering and no more members than candidates showed up;
-// 0 when more did (gather again); −1 when the time ran out.
+// 0 when more did, or a member left (gather again without it); −1 when the link fell
+// silent. A member still gathering decides from the same records, so this waits for it
+// without a bound of its own.
 int clSeqIncursionThread::confirm_(clBattle& battle, int candidates)
 {
     for (;;) {
         int members = 0;
         bool gathering = false;
+        bool left = false;
         for (int seat = 0; seat < SEAT_NUM; ++seat) {
             if (battle.isMember(seat) && battle.isConnect(seat)) {
+                const _battlemenudata& record = battle.getReciveMenuData(seat);
                 ++members;
-                gathering = gathering || battle.getReciveMenuData(seat).getScene() == SCENE_GATHERING;
+                gathering = gathering || record.getScene() == SCENE_GATHERING;
+                left = left || HasLeft(record);
             }
         }
-        if (members > candidates) {
+        if (members > candidates || left) {
             battle.setScene(SCENE_GATHERING);
             return 0;
         }
         yield();
+        hear_(battle);
         if (!gathering) {
             return 1;
         }
-        if (!timeLeft_()) {
+        if (isSilent_()) {
             return -1;
         }
     }
@@ -250,12 +273,23 @@ void clSeqIncursionThread::callOff_(clBattle* battle)
     }
 }
 
-bool clSeqIncursionThread::timeLeft_() const { return m_pimpl->agreeFrames < AGREE_LIMIT_FRAMES; }
+bool clSeqIncursionThread::hear_(const clBattle& battle)
+{
+    stPimpl& p = *m_pimpl;
+    if (!battle.isServerPacket()) {
+        ++p.silentFrames;
+        return false;
+    }
+    p.silentFrames = 0;
+    ++p.heardRecords;
+    return true;
+}
+
+bool clSeqIncursionThread::isSilent_() const { return m_pimpl->silentFrames >= SILENT_LIMIT_FRAMES; }
 
 void clSeqIncursionThread::yield()
 {
     stPimpl& p = *m_pimpl;
-    ++p.agreeFrames;
     if (clScreenEffect* effect = clScreenEffect::getInstance()) {
         effect->update(EFFECT_UPDATE_MASK);
     }

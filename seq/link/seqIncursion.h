@@ -13,10 +13,13 @@ class clSpriteAnime;
 // battle scenes, on who takes part. It ends with the cabinets ready for a battle (scene
 // 9) or with the join-in called off (scene 24), which the flow reads afterwards.
 //
-// The agreement moves only in frames with a fresh record from the server cabinet; a
-// link that falls silent, or cabinets that never agree, call the join-in off after
-// AGREE_LIMIT_FRAMES. Without a battle state there is no one to join: called off once
-// the animation has played.
+// The agreement moves only in frames with a fresh record from the server cabinet, and
+// counts its time in those records, never in its own frames: a cabinet that runs slow
+// hears the same records later and reaches the same decision as the others. It gives
+// up on its own only when the link stays silent for SILENT_LIMIT_FRAMES, or when the
+// gathering has not ended after GATHER_LIMIT_RECORDS records; giving up shows on the
+// link, so the others gather again without this cabinet. Without a battle state there
+// is no one to join: called off once the animation has played.
 class clSeqIncursionThread : public clFiber {
 public:
     static constexpr int ANIME = 113;
@@ -31,7 +34,11 @@ public:
     static constexpr int SCENE_CALLED_OFF = 24;
     // Server records in a row with the same candidates that end the gathering.
     static constexpr int STABLE_RECORDS = 30;
-    static constexpr int AGREE_LIMIT_FRAMES = 600;
+    // Own frames in a row without a server record that call the join-in off.
+    static constexpr int SILENT_LIMIT_FRAMES = 600;
+    // Server records heard in the whole agreement after which a gathering that has not
+    // ended calls the join-in off: a minute of the server's frames.
+    static constexpr int GATHER_LIMIT_RECORDS = 3600;
     // The blur and the burst the animation plays under.
     static constexpr float BLUR_FORCE = 1.01f;
     static constexpr int DRIFT_FORCE = 4;
@@ -57,12 +64,14 @@ private:
     bool agree_(clBattle& battle);
     // The seats that take part; the lowest of them as the entry seat.
     int candidates_(const clBattle& battle, int* entrySeat) const;
-    // The candidates once they held still long enough; −1 when the time ran out.
+    // The candidates once they held still long enough; −1 when it gave up.
     int gather_(clBattle& battle, int* entrySeat);
-    // Whether the members fixed hold (false: gather again); −1 when the time ran out.
+    // Whether the members fixed hold (false: gather again); −1 when the link fell silent.
     int confirm_(clBattle& battle, int candidates);
     void callOff_(clBattle* battle);
-    bool timeLeft_() const;
+    // After each frame of the agreement: whether a server record came, counting it.
+    bool hear_(const clBattle& battle);
+    bool isSilent_() const;
 
     std::unique_ptr<stPimpl> m_pimpl;
 };

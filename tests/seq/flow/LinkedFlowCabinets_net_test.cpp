@@ -27,6 +27,7 @@
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
 #include "tests/support/seq/FlowHarness.h"
+#include "tests/support/seq/LinkFlowTrace.h"
 #include "tests/support/seq/ScreenHarness.h"
 
 namespace {
@@ -45,8 +46,15 @@ constexpr int SCENE_CALLED_OFF = 24;
 constexpr int SERVER_LAPS = 5;
 constexpr int OTHER_LAPS = 8;
 constexpr int VOTED_COURSE = 2;
-// How long the test waits for a cabinet's next word before it gives up on it.
-constexpr int WAIT_MS = 120000;
+// How long the test waits for a cabinet's next word before it gives up on it: two
+// cores shared with six busy loops have kept a cabinet's start-up (its window, its
+// screens' images) past two minutes.
+constexpr int WAIT_MS = 300000;
+// A cabinet that runs slow (a long load, a busy disk) spends this much more on each frame.
+constexpr int SLOW_FRAME_NS = 30000000;
+// The lines of each cabinet's link trace a failure prints.
+constexpr int TRACE_LINES = 60;
+constexpr const char* TRACE_FILE = "link-trace.txt";
 
 // What a cabinet saw: the line-up's course and laps, then whether its battle was called
 // off and its flow went on to the mode select.
@@ -98,10 +106,10 @@ void Script(FlowHarness& flow)
 }
 
 // One cabinet in its namespace and folder, its window on the test's X server: says it is
-// ready, waits for the word to start, then plays its flow 60 frames a second with the
-// link's and the battle state's frame calls, reporting the line-up's decision once and
-// what followed at the end.
-void RunCabinet(const std::filesystem::path& folder, int cabinet, int readyFd, int goFd)
+// ready, waits for the word to start, then plays its flow 60 frames a second (slower
+// when `slow`) with the link's and the battle state's frame calls, reporting the
+// line-up's decision once and what followed at the end, and tracing its link state.
+void RunCabinet(const std::filesystem::path& folder, int cabinet, bool slow, int readyFd, int goFd)
 {
     std::filesystem::current_path(folder);
     if (!OpenTestWindow()) {
@@ -118,6 +126,7 @@ void RunCabinet(const std::filesystem::path& folder, int cabinet, int readyFd, i
     clNetwork link;
     link.getServer().setLostTicks(LOST_TICKS);
     clBattle* battle = clBattle::create(false);
+    LinkFlowTrace trace(folder / TRACE_FILE);
     char word = 1;
     if (!Write(readyFd, &word, 1) || !ReadWithin(goFd, &word, 1) || flow.start() == nullptr) {
         clBattle::destroy();
@@ -133,6 +142,7 @@ void RunCabinet(const std::filesystem::path& folder, int cabinet, int readyFd, i
         flow.frame();
         link.flushBuffer();
         const std::string current = Current(flow);
+        trace.frame(frame, current, *battle);
         if (current == "seqDispBattlePlayer" && !lineUpSeen) {
             lineUpSeen = true;
             flow.work().setBattleMaxLap(0);
@@ -142,26 +152,37 @@ void RunCabinet(const std::filesystem::path& folder, int cabinet, int readyFd, i
             report.laps = flow.work().getMaxLap();
             std::printf("cabinet %d: line-up on course %d, %d laps\n", cabinet + 1, report.course, report.laps);
             std::fflush(stdout);
+            trace.note("line-up on course " + std::to_string(report.course) + ", " + std::to_string(report.laps) +
+                       " laps");
             Write(readyFd, &report, sizeof(report));
         }
         report.calledOff = report.calledOff || battle->getScene() == SCENE_CALLED_OFF;
         report.released = report.laps >= 0 && current == "seqModeSelect";
-        MonotonicClock().sleepNs(FRAME_NS);
+        MonotonicClock().sleepNs(slow ? FRAME_NS + SLOW_FRAME_NS : FRAME_NS);
     }
     std::printf("cabinet %d at the end: called off %d, mode select %d\n", cabinet + 1, report.calledOff ? 1 : 0,
                 report.released ? 1 : 0);
     std::fflush(stdout);
+    trace.note(std::string("at the end: called off ") + (report.calledOff ? "1" : "0"));
     Write(readyFd, &report, sizeof(report));
     clBattle::destroy();
 }
 
-}  // namespace
+// Every cabinet's last link states, for a failure.
+std::string Traces(const std::filesystem::path& root)
+{
+    std::string text;
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        const std::string label = "cabinet " + std::to_string(cabinet + 1) + ": ";
+        text += LinkFlowTrace::tail(root / ("cabinet" + std::to_string(cabinet)) / TRACE_FILE, label, TRACE_LINES);
+    }
+    return text;
+}
 
-// Each cabinet takes a credit and asks to join a battle: the three join in together and
-// their line-ups take the same course and the server's laps from the master. Cabinet 3 then goes off
-// during the line-up: the battle is called off on the other two (a member lost), whose
-// flows go on to a play of their own.
-TEST(LinkedFlowCabinets, ThreeCabinetsLineUpAlikeAndAStoppedOneReleasesTheOthers)
+// The three cabinets take a credit each and ask to join a battle (the one numbered
+// `slowed` running slow, none when −1); once all have lined up, cabinet 3 is killed. A
+// failure prints every cabinet's link trace.
+void LineUpAndStopOne(int slowed)
 {
     LinkNamespaces spaces(CABINETS);
     if (!spaces.isReady()) {
@@ -193,7 +214,7 @@ TEST(LinkedFlowCabinets, ThreeCabinetsLineUpAlikeAndAStoppedOneReleasesTheOthers
             ::close(up[0]);
             ::close(down[1]);
             if (spaces.enter(cabinet)) {
-                RunCabinet(folder, cabinet, up[1], down[0]);
+                RunCabinet(folder, cabinet, cabinet == slowed, up[1], down[0]);
             }
             ::_exit(0);
         }
@@ -231,4 +252,20 @@ TEST(LinkedFlowCabinets, ThreeCabinetsLineUpAlikeAndAStoppedOneReleasesTheOthers
         int status = 0;
         ::waitpid(children[cabinet], &status, 0);
     }
+    if (::testing::Test::HasFailure()) {
+        ADD_FAILURE() << "the cabinets' last link states:\n" << Traces(root.path());
+    }
 }
+
+}  // namespace
+
+// Each cabinet takes a credit and asks to join a battle: the three join in together and
+// their line-ups take the same course and the server's laps from the master. Cabinet 3
+// then goes off during the line-up: the battle is called off on the other two (a member
+// lost), whose flows go on to a play of their own.
+TEST(LinkedFlowCabinets, ThreeCabinetsLineUpAlikeAndAStoppedOneReleasesTheOthers) { LineUpAndStopOne(-1); }
+
+// Cabinet 2 runs each frame 30 ms slow, so it hears several of the server's records in
+// one frame and reaches the join-in seconds after the others: the three still agree on
+// the same line-up, and the end is the same.
+TEST(LinkedFlowCabinets, ASlowCabinetJoinsInWithTheOthers) { LineUpAndStopOne(1); }

@@ -129,20 +129,24 @@ TEST_F(FlowWaitTest, TheLinkEndsNoWaitWhenItCannotApply)
     }
 }
 
+// A seat outside the group joins; one that is a member of this cabinet's battle, still
+// shown on the join-in screen as it finishes the same join-in, does not.
 TEST_F(FlowWaitTest, AServerRecordListingAnotherGroupJoinsWhileTheSwitchIsOn)
 {
     const struct {
         int seats;
         bool on;
+        bool member;
         int result;
-    } cases[] = {{0x5, true, 2}, {0x5, false, 0}, {0x3, true, 0}};
+    } cases[] = {{0x5, true, false, 2}, {0x5, false, false, 0}, {0x3, true, false, 0}, {0x5, true, true, 0}};
     for (const auto& c : cases) {
         make(1);
         FakeBattle& battle = m_harness->battle();
         battle.setGroup(2, 3);  // seat 2 plays outside this cabinet's group, seat 1 in it
+        battle.setMember(2, c.member);
         battle.setServerSeats(c.seats);
         clWaitProbe::sm_before = [this, on = c.on] { m_harness->work().setIncursionSwitch(on); };
-        EXPECT_EQ(waitFor(Frames(30), false, true), c.result) << c.seats << " " << c.on;
+        EXPECT_EQ(waitFor(Frames(30), false, true), c.result) << c.seats << " " << c.on << " " << c.member;
         m_harness.reset();
     }
     clWaitProbe::sm_before = nullptr;

@@ -1,5 +1,6 @@
 // The join-in: its two variants, the snapshot's picture coming in, and the agreement
-// with the other cabinets through the battle scenes, bounded when the link is silent.
+// with the other cabinets through the battle scenes, counted in the server's records and
+// bounded when the link is silent.
 #include "seq/link/seqIncursion.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,45 @@ protected:
                 act();
                 return !m_harness->last().running;
             },
-            2000);
+            5000);
+    }
+    // A seat asking to join beside this cabinet, showing `scene`.
+    void candidate(int seat, int scene)
+    {
+        FakeBattle& battle = *m_harness->battle();
+        battle.connect(seat);
+        battle.setGroup(seat, 1);
+        battle.seat(seat).setEntryRequest(true);
+        battle.seat(seat).setScene(scene);
+    }
+    // A seat fixed in this cabinet's group (entry seat 0), showing scene 8.
+    void fixed(int seat)
+    {
+        FakeBattle& battle = *m_harness->battle();
+        battle.setGroup(seat, 2);
+        battle.seat(seat).setEntryRequest(false);
+        battle.seat(seat).setEntryState(2);
+        battle.seat(seat).setScene(tJoin::SCENE_FIXED);
+    }
+    // Runs the join-in to its end, the server's record fresh in each frame: `onFixed` in
+    // the first frame this cabinet shows its members fixed, `later` five frames after.
+    // Gives that first frame.
+    int runFixing(const std::function<void()>& onFixed, const std::function<void()>& later)
+    {
+        ScreenHarness& h = *m_harness;
+        h.setDrawEvery(30);
+        seqIncursion(h.manager());
+        int fixedAt = 0;
+        runToEnd(true, [&] {
+            if (fixedAt == 0 && h.last().scene == tJoin::SCENE_FIXED) {
+                fixedAt = h.frameNumber();
+                onFixed();
+            }
+            if (fixedAt != 0 && h.frameNumber() == fixedAt + 5) {
+                later();
+            }
+        });
+        return fixedAt;
     }
     // The scenes this cabinet reported, each once in order of first report.
     std::vector<int> scenes() const
@@ -121,22 +160,9 @@ TEST_F(IncursionTest, TheAnimationPlaysUnderAFullBlurAndABurst)
 
 TEST_F(IncursionTest, TwoCabinetsThatAgreeGetReadyForABattle)
 {
-    ScreenHarness& h = start();
-    FakeBattle& battle = *h.battle();
-    battle.connect(1);
-    battle.setGroup(1, 1);
-    battle.seat(1).setScene(tJoin::SCENE_GATHERING);
-    h.setDrawEvery(30);
-    seqIncursion(h.manager());
-    int fixedAt = 0;
-    runToEnd(true, [&] {
-        if (fixedAt == 0 && h.last().scene == tJoin::SCENE_FIXED) {
-            fixedAt = h.frameNumber();
-        }
-        if (fixedAt != 0 && h.frameNumber() == fixedAt + 5) {
-            battle.seat(1).setScene(tJoin::SCENE_FIXED);
-        }
-    });
+    FakeBattle& battle = *start().battle();
+    candidate(1, tJoin::SCENE_GATHERING);
+    const int fixedAt = runFixing([] {}, [&] { fixed(1); });
     EXPECT_EQ(scenes(), (std::vector<int>{6, 7, 8, 9}));
     EXPECT_GE(fixedAt, SHOW_FRAMES + 30) << "thirty fresh records of the same two seats";
     EXPECT_EQ(battle.getMenuData().getEntryState(), 2) << "entered with seat 0's group";
@@ -145,23 +171,47 @@ TEST_F(IncursionTest, TwoCabinetsThatAgreeGetReadyForABattle)
     EXPECT_FALSE(battle.getMenuData().isEntryRequest());
 }
 
-TEST_F(IncursionTest, OneCandidateOrASilentLinkCallsTheJoinInOff)
+// A member that calls its join-in off while this cabinet confirms is not taken into the
+// battle: the others gather again without it.
+TEST_F(IncursionTest, AMemberThatCallsOffDuringTheConfirmationIsGatheredWithout)
+{
+    FakeBattle& battle = *start().battle();
+    candidate(1, tJoin::SCENE_GATHERING);
+    candidate(2, tJoin::SCENE_GATHERING);
+    runFixing([&] { fixed(1); },
+              [&] {
+                  battle.setGroup(2, 0);
+                  battle.seat(2).setEntryRequest(false);
+                  battle.seat(2).setScene(tJoin::SCENE_CALLED_OFF);
+              });
+    EXPECT_EQ(scenes(), (std::vector<int>{6, 7, 8, 7, 8, 9}));
+    EXPECT_TRUE(battle.isMember(1));
+    EXPECT_FALSE(battle.isMember(2)) << "left before the battle";
+}
+
+// Called off: alone; with the link silent; with traffic, once a candidate has not
+// gathered for a minute of the server's records (a cabinet still in its animation is
+// waited for that long, however many of this cabinet's frames it takes).
+TEST_F(IncursionTest, OneCandidateASilentLinkOrACandidateThatNeverGathersCallsTheJoinInOff)
 {
     const struct {
         const char* what;
         bool traffic;
+        bool other;
         int minFrames;
         int maxFrames;
     } cases[] = {
-        {"alone", true, SHOW_FRAMES + 30, SHOW_FRAMES + 40},
-        {"silent", false, SHOW_FRAMES + tJoin::AGREE_LIMIT_FRAMES - 2, SHOW_FRAMES + tJoin::AGREE_LIMIT_FRAMES + 4},
+        {"alone", true, false, SHOW_FRAMES + 30, SHOW_FRAMES + 40},
+        {"silent", false, true, SHOW_FRAMES + tJoin::SILENT_LIMIT_FRAMES - 2,
+         SHOW_FRAMES + tJoin::SILENT_LIMIT_FRAMES + 4},
+        {"never gathers", true, true, SHOW_FRAMES + tJoin::GATHER_LIMIT_RECORDS - 2,
+         SHOW_FRAMES + tJoin::GATHER_LIMIT_RECORDS + 4},
     };
     for (const auto& c : cases) {
         ScreenHarness& h = start();
         h.setDrawEvery(30);
-        if (!c.traffic) {
-            h.battle()->connect(1);
-            h.battle()->setGroup(1, 1);
+        if (c.other) {
+            candidate(1, tJoin::SCENE_SHOWN);
         }
         seqIncursion(h.manager());
         const int frames = runToEnd(c.traffic);
