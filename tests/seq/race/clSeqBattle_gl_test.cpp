@@ -718,6 +718,9 @@ TEST_F(SeqBattleTest, AWildStampCostsNoMoreThanTheBoundedCatchUp)
 // chosen.
 TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsCarReportsWaitForTheirCarAndTheMasterSendsEachCarOnce)
 {
+    // A car entry a record may carry (one byte, as the master record has it) that no
+    // local car has.
+    constexpr int UNKNOWN_CAR = 250;
     FakeBattle& battle = start(0, {0, 1}, 0);
     battle.seat(1).setScene(clSeqBattle::SCENE_RACE);
     m_harness->input().setAccel(1.0f);
@@ -759,7 +762,7 @@ TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsCarReportsWaitForTheirCarAndThe
                 }
             }
             if (reportedCar < 0) {
-                pendingKept += m_probe->pendingCarHit(1) == 999 ? 1 : 0;
+                pendingKept += m_probe->pendingCarHit(1) == UNKNOWN_CAR ? 1 : 0;
             } else {
                 reportsApplied += m_probe->pendingCarHit(1) == 0xffff ? 1 : 0;
             }
@@ -771,7 +774,7 @@ TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsCarReportsWaitForTheirCarAndThe
         other.player.position[0] += 1.0f;
         other.setSeat(1);
         other.frame = static_cast<uint32_t>(done + 1);
-        other.carHit = 999;
+        other.carHit = UNKNOWN_CAR;
         // From the 40th race frame on, a car hit on a car this cabinet has.
         for (int k = 0; raceFrames >= 40 && reportedCar < 0 && k < m_probe->trafficCount(); ++k) {
             reportedCar = m_probe->trafficId(k);
@@ -789,7 +792,7 @@ TEST_F(SeqBattleTest, TheOwnRecordReportsBikeHitsCarReportsWaitForTheirCarAndThe
     EXPECT_GT(misses, 0);
     EXPECT_GT(carsChosen, 0);
     EXPECT_EQ(carsChosenTwice, 0);
-    EXPECT_GE(pendingKept, 39) << "no local car has id 999";
+    EXPECT_GE(pendingKept, 39) << "no local car has entry " << UNKNOWN_CAR;
     ASSERT_GE(reportedCar, 0);
     EXPECT_GT(reportsApplied, 0) << "applied to the car of that id";
 }
