@@ -888,10 +888,7 @@ std::vector<stSent> SeqBattleTest::sendBeside()
         if (raceFrames > FINISH_AFTER && goalFrames == 0 && sent.back().record.bikeHit != 0) {
             clLap::getStLap(m_probe->seatRunner(1))->goal = true;
         }
-        _battledata other = battle.getData();
-        other.posture[9] += 1.0f;
-        other.player.position[0] += 1.0f;
-        other.setSeat(1);
+        _battledata other = Beside(battle, {1.0f, 0.0f, 0.0f}, 1);
         other.frame = static_cast<uint32_t>(done + 1);
         battle.setFrame(static_cast<uint32_t>(done + 1));
         battle.receive(1, other);
