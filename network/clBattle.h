@@ -121,7 +121,7 @@ public:
     void sendMember(char* record, unsigned short length);
 
     // Whether the link reports seat 0..3 connected; false for any other seat.
-    virtual bool isConnect(int seat) const;
+    bool isConnect(int seat) const override;
     // Whether a new server record came in with the last copy.
     bool isServerPacket() const override { return m_server_packet; }
     // The first seat of this cabinet's group, not an outsider, whose menu record carries

@@ -310,6 +310,37 @@ TEST_F(LinkedBattleTest, RecordsFromASeatWithoutTheirRoleChangeNothingOfARunning
     EXPECT_EQ(m_link->getFaults().count(clLinkFaults::WRONG_ROLE), 4 * SPOOFED_FRAMES) << "none of seat 0's";
 }
 
+// A cabinet started after the server hears the server's records before its own link is
+// up: none of them is taken while it counts no seat connected, and none is a role
+// error; once the link is up they are taken.
+TEST_F(LinkedBattleTest, RecordsHeardBeforeTheLinkIsUpAreDroppedAsFromNoSeatConnectedNotAsRoleErrors)
+{
+    m_net = std::make_unique<FakeUdpNet>(Seats[2]);
+    testing::internal::CaptureStdout();
+    m_link = std::make_unique<clNetwork>(*m_net, m_clock, false);
+    m_battle = std::make_unique<clBattle>();
+    m_battle->setPCBID(2);
+    peerServesAndMasters({2, -1, 2, -1});
+    constexpr int EARLY_FRAMES = 30;
+    frames(EARLY_FRAMES);
+    const std::string early = testing::internal::GetCapturedStdout();
+    const clLinkFaults& faults = m_link->getFaults();
+    EXPECT_FALSE(m_battle->isServerRecord());
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE), 0) << early;
+    EXPECT_EQ(faults.count(clLinkFaults::UNCONNECTED, 0), 3 * EARLY_FRAMES)
+        << "its menu server, server and master records";
+    EXPECT_EQ(early.find("role error"), std::string::npos) << early;
+    EXPECT_NE(early.find("not connected:0"), std::string::npos) << early;
+    testing::internal::CaptureStdout();
+    m_link->reset(2, false, true);
+    frames(2);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(m_battle->isServerRecord());
+    EXPECT_EQ(m_battle->getGroup(2), 2);
+    EXPECT_EQ(faults.count(clLinkFaults::UNCONNECTED), 3 * EARLY_FRAMES);
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE), 0);
+}
+
 TEST_F(LinkedBattleTest, EachFrameEveryRecordGoesToItsSeatsInOrderWithTheFrameAndChecksum)
 {
     start(0);
