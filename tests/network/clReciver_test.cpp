@@ -176,27 +176,40 @@ TEST(Reciver, ARecordTheBattleStateRefusesIsCountedAndTheNextStillTaken)
 
 // The server and master records name no sender, so the seat of the address they come
 // from decides: a server or menu server record is taken only from the lowest seat
-// connected, a master or menu master record only from a connected seat in this
-// cabinet's group or battle. Seat 1 is in group 2 with seat 0, which serves; seat 2 is
-// in the group but not counted connected, and seat 3's address is heard though the
-// cabinet there is in no group (group 0): none entered, or one that took part in this
-// battle and has left its group, as a master that lost does at the race's end. A seat
-// the link does not count connected yet (every seat while this cabinet's own link is
-// not up, seat 0 too) holds no role that anyone could know: its records are dropped,
-// but not as a role error.
+// connected; a master or menu master record only from a connected seat of this
+// cabinet's group until its line-up is fixed, from then on only from a seat of its
+// line-up, and from the members of its battle whatever their group. Seat 1 (this
+// cabinet) is in group 2 with seat 0, which serves, and seat 2: before the line-up one
+// more cabinet entering, after it an address that never joined and claims the battle's
+// group. Seat 3's address is heard though the cabinet there is in group 0: none
+// entered, or one that took part in this battle and has left its group, as a master
+// that lost does at the race's end, also once this cabinet has left the battle too (its
+// members hold until it clears the battle). A seat the link does not count connected
+// yet (every seat while this cabinet's own link is not up) holds no role that anyone
+// could know: its records are dropped, but not as a role error.
 TEST(Reciver, ServerAndMasterRecordsAreTakenOnlyFromTheSeatsHoldingTheirRoles)
 {
     struct Case {
         int seat;
-        bool member;     // the seat takes part in this cabinet's battle
-        bool server;     // the server and menu server records taken
-        bool master;     // the master and menu master records taken
-        bool connected;  // the link counts the seat connected
+        bool connected;
+        bool linedUp;  // this cabinet's line-up is fixed
+        bool member;   // the seat is a member of this cabinet's battle
+        bool server;   // the server and menu server records taken
+        bool master;   // the master and menu master records taken
     };
-    for (const Case& c :
-         {Case{0, true, true, true, true}, Case{1, true, false, true, true}, Case{2, false, false, false, false},
-          Case{2, true, false, false, false}, Case{3, false, false, false, true}, Case{3, true, false, true, true},
-          Case{0, true, false, false, false}}) {
+    for (const Case& c : {
+             Case{0, true, false, false, true, true},
+             Case{0, true, true, true, true, true},
+             Case{1, true, false, false, false, true},
+             Case{2, true, false, false, false, true},
+             Case{2, true, true, false, false, false},
+             Case{2, true, true, true, false, true},
+             Case{3, true, false, false, false, false},
+             Case{3, true, true, true, false, true},
+             Case{3, true, false, true, false, true},
+             Case{2, false, true, true, false, false},
+             Case{0, false, false, false, false, false},
+         }) {
         FakeClock clock;
         clLinkFaults faults(clock);
         clReciver reciver(4, 40960, faults);
@@ -204,9 +217,11 @@ TEST(Reciver, ServerAndMasterRecordsAreTakenOnlyFromTheSeatsHoldingTheirRoles)
         battle.setPCBID(1);
         const int8_t groups[4] = {2, 2, 2, 0};
         for (int seat = 0; seat < 4; ++seat) {
-            battle.connect(seat, seat == c.seat ? c.connected : seat != 2);
+            battle.connect(seat, seat != c.seat || c.connected);
             battle.setGroup(seat, groups[seat]);
         }
+        battle.getMenuData().setEntryState(c.linedUp ? 2 : 0);
+        battle.setMember(1, c.linedUp);
         battle.setMember(c.seat, c.member);
         battle.readReciveBuffer();
         _battlemenuserver menuServer;
@@ -222,8 +237,8 @@ TEST(Reciver, ServerAndMasterRecordsAreTakenOnlyFromTheSeatsHoldingTheirRoles)
         testing::internal::CaptureStdout();
         reciver.recive(static_cast<unsigned int>(c.seat), bytes.data(), static_cast<int>(bytes.size()));
         const int refused = (c.server ? 0 : 2) + (c.master ? 0 : 2);
-        const std::string at =
-            std::to_string(c.seat) + (c.member ? " member" : "") + (c.connected ? "" : " not connected");
+        const std::string at = std::to_string(c.seat) + (c.connected ? "" : " not connected") +
+                               (c.linedUp ? " lined up" : "") + (c.member ? " member" : "");
         const std::string line = c.connected ? "role error:" : "not connected:";
         EXPECT_EQ(testing::internal::GetCapturedStdout(), refused > 0 ? line + std::to_string(c.seat) + "\n" : "")
             << at;
