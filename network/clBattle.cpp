@@ -128,7 +128,7 @@ void clBattle::clearSides_()
     }
     std::fill(std::begin(net.dataReceived), std::end(net.dataReceived), false);
     std::fill(std::begin(net.dataFrame), std::end(net.dataFrame), 0u);
-    std::fill(std::begin(net.groupSender), std::end(net.groupSender), true);
+    std::fill(std::begin(net.masterSender), std::end(net.masterSender), true);
 }
 
 void clBattle::clearServer()
@@ -257,7 +257,7 @@ void clBattle::updateMaster_()
 {
     int lowest = SEAT_NUM;
     for (int seat = 0; seat < SEAT_NUM && lowest == SEAT_NUM; ++seat) {
-        if (!m_outsider[seat] && isOwnGroup_(seat)) {
+        if (!m_outsider[seat] && isField_(seat)) {
             lowest = seat;
         }
     }
@@ -378,7 +378,7 @@ void clBattle::readReciveBuffer()
     m_server_record = m_server_record || net.serverReceived;
     mergeMenuServer_();
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        net.groupSender[seat] = isOwnGroup_(seat) || m_member[seat];
+        net.masterSender[seat] = isField_(seat) || m_member[seat];
     }
     game.menuMaster = net.menuMaster;
     std::copy(std::begin(net.menu), std::end(net.menu), std::begin(game.menu));
@@ -423,7 +423,7 @@ bool clBattle::isSender(int seat, uint8_t id) const
             return false;
         }
         std::lock_guard<std::mutex> lock(m_recive_lock);
-        return m_net->groupSender[seat];
+        return m_net->masterSender[seat];
     }
     default:
         return true;
@@ -522,7 +522,7 @@ void clBattle::sendAll(char* record, unsigned short length)
 void clBattle::sendMember(char* record, unsigned short length)
 {
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        if (isOwnGroup_(seat) && !m_outsider[seat]) {
+        if (isField_(seat) && !m_outsider[seat]) {
             send(seat, record, length);
         }
     }
@@ -539,10 +539,17 @@ bool clBattle::isOwnGroup_(int seat) const
     return m_game->menuServer.group[seat] == m_game->menuServer.group[m_seat];
 }
 
+bool clBattle::isLinedUp_() const { return m_menu.getEntryState() >= 2; }
+
+bool clBattle::isField_(int seat) const
+{
+    return isOwnGroup_(seat) && (!isLinedUp_() || seat == m_seat || m_member[seat]);
+}
+
 int clBattle::getMasterID() const
 {
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        if (!m_outsider[seat] && isOwnGroup_(seat) && m_game->menu[seat].isMaster()) {
+        if (!m_outsider[seat] && isField_(seat) && m_game->menu[seat].isMaster()) {
             return seat;
         }
     }
@@ -553,12 +560,12 @@ int clBattle::getFieldMember() const
 {
     int members = 0;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        members += isOwnGroup_(seat) ? 1 : 0;
+        members += isField_(seat) ? 1 : 0;
     }
     return members;
 }
 
-bool clBattle::isFieldMember(int seat) const { return isSeat_(seat) && isOwnGroup_(seat); }
+bool clBattle::isFieldMember(int seat) const { return isSeat_(seat) && isField_(seat); }
 
 bool clBattle::isMember(int seat) const { return isSeat_(seat) && m_member[seat]; }
 
@@ -591,7 +598,7 @@ int clBattle::getSceneCount(int scene, bool sameGroup) const
 {
     int count = 0;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        if (isConnect(seat) && m_game->menu[seat].getScene() == scene && (!sameGroup || isOwnGroup_(seat))) {
+        if (isConnect(seat) && m_game->menu[seat].getScene() == scene && (!sameGroup || isField_(seat))) {
             count += 1;
         }
     }

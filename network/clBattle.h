@@ -22,6 +22,15 @@ class clBattleRaceLink;
 // won. Two cabinets that derived different roles from the same records would race
 // different races.
 //
+// The battle's field is this cabinet's group until its line-up is fixed: from
+// `setEntry`, which chooses the members, until its entry state is cleared again
+// (`cancelEntry`, `cancelContinue`, `clearBattle`, a join-in that gathers again), the
+// field is only those members (and this cabinet) still in the group. A seat's group is
+// what its own menu record says, so any address can claim a running battle's group; it
+// then changes nothing of that battle: no place on the grid, no share in the waits, the
+// master choice or the master's sends, and its master records are not taken. The group
+// still tells who has left: a member that leaves it leaves the field.
+//
 // It exists while the program runs with the link (`create`, `destroy`); every user tests
 // getInstance() for null and skips its link steps without it. The screens and the race
 // read the game side without locks: it changes only inside `update`, on the main thread.
@@ -95,11 +104,12 @@ public:
     // the server seat: the lowest seat the link counts connected when they arrive (a
     // cabinet joining below the server is heard before its records are handed on). The
     // master and menu master records come from a connected seat that, as of the last
-    // copy, is in this cabinet's group or takes part in its battle; not only from the
+    // copy, is in this cabinet's field or takes part in its battle; not only from the
     // master, whose bit and outsider flags are each cabinet's own and change on different
-    // frames at each. The group covers a battle being entered, the membership a battle
+    // frames at each. The field covers a battle being entered, the membership a battle
     // being left: a master that lost leaves its group before its last records, the
-    // race's end and ranks, have reached the others. Every other kind from any seat.
+    // race's end and ranks, have reached the others. While the line-up is fixed, they
+    // thus come from its seats alone. Every other kind from any seat.
     bool isSender(int seat, uint8_t id) const override;
     // Called on the network thread, each under the receive lock. False for a record
     // refused: one whose numbers the game cannot produce (nsBattleRecord::IsPlausible,
@@ -114,24 +124,25 @@ public:
 
     // Seals a record of `length` bytes (the frame counter and the checksum into its
     // header) and queues it for a seat, for seats 0..3 in order, or for every seat of
-    // this cabinet's group that is not an outsider. Without the link only the header is
+    // this cabinet's field that is not an outsider. Without the link only the header is
     // written.
     void send(int seat, char* record, unsigned short length);
     void sendAll(char* record, unsigned short length);
     void sendMember(char* record, unsigned short length);
 
     // Whether the link reports seat 0..3 connected; false for any other seat.
-    virtual bool isConnect(int seat) const;
+    bool isConnect(int seat) const override;
     // Whether a new server record came in with the last copy.
     bool isServerPacket() const override { return m_server_packet; }
-    // The first seat of this cabinet's group, not an outsider, whose menu record carries
+    // The first seat of this cabinet's field, not an outsider, whose menu record carries
     // the master bit; this cabinet's seat if none.
     int getMasterID() const;
     // Whether this cabinet is its group's master.
     bool isMaster() const { return m_menu.isMaster(); }
-    // Seats whose group equals this cabinet's (this one included), connected or not.
+    // Seats of this cabinet's field (this one included), connected or not: those whose
+    // group equals this cabinet's and, while its line-up is fixed, that it holds.
     int getFieldMember() const;
-    // Whether seat 0..3 is in this cabinet's group (this cabinet included); false for
+    // Whether seat 0..3 is in this cabinet's field (this cabinet included); false for
     // any other seat.
     bool isFieldMember(int seat) const;
     // Whether seat 0..3 takes part in this cabinet's battle.
@@ -142,7 +153,7 @@ public:
     // Connected seats whose group is 1 (asking for entry).
     int entryNum() const;
     // Connected seats whose menu record shows `scene`; only those of this cabinet's
-    // group when `sameGroup`.
+    // field when `sameGroup`.
     int getSceneCount(int scene, bool sameGroup) const;
     // The group of seat 0..3 (0 idle, 1 entering, 2 and above the entry state, −1 not
     // connected); 0 for any other seat.
@@ -168,11 +179,12 @@ public:
     // Asks for entry unless some seat is already in a group (then the request goes).
     void entry(int);
     // Enters this cabinet into group `number` + 2 with the connected seats that ask for
-    // entry or are in that group; nothing while it is in a group already.
+    // entry or are in that group, and fixes its line-up: those seats are its members;
+    // nothing while it is in a group already.
     void setEntry(int number);
-    // Clears this cabinet's entry state and entry request.
+    // Clears this cabinet's entry state and entry request; its line-up no longer holds.
     void cancelEntry();
-    // Clears this cabinet's entry state.
+    // Clears this cabinet's entry state; its line-up no longer holds.
     void cancelContinue();
     // On a group master: the course most members voted (a random one of a tie), the lap
     // code and the rubber band into this cabinet's menu master record.
@@ -230,12 +242,18 @@ private:
         bool dataReceived[SEAT_NUM] = {};
         uint32_t dataFrame[SEAT_NUM] = {};
         // The seats whose master records are taken, as of the last copy (isSender).
-        bool groupSender[SEAT_NUM] = {true, true, true, true};
+        bool masterSender[SEAT_NUM] = {true, true, true, true};
     };
 
     void clearSides_();
     void mergeMenuServer_();
     bool isOwnGroup_(int seat) const;
+    // Whether this cabinet's line-up is fixed: it entered a battle (its entry state is 2
+    // or more) and has not left it.
+    bool isLinedUp_() const;
+    // Whether seat 0..3 is in this cabinet's field: in its group and, while its line-up
+    // is fixed, this cabinet or one of its members.
+    bool isField_(int seat) const;
     int lowestConnected_() const;
     void updateServer_();
     void updateMaster_();

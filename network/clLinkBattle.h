@@ -34,8 +34,10 @@ public:
     // Whether seat 0..3 holds the role that sends records of kind `id` (their first
     // byte): the server and master records name no sender, so only the sender's address
     // tells whether they come from the cabinet the battle state follows. The link drops
-    // the record unheard when not.
+    // the record unheard when not. No seat the link does not count connected holds one.
     virtual bool isSender(int seat, uint8_t id) const = 0;
+    // Whether the link counts seat 0..3 connected.
+    virtual bool isConnect(int seat) const = 0;
     virtual bool reciveBATTLEserver(const _battleserver& record) = 0;
     virtual bool reciveBATTLEmaster(const _battlemaster& record) = 0;
     virtual bool reciveBATTLEdata(const _battledata& record) = 0;

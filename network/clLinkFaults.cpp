@@ -74,6 +74,9 @@ void clLinkFaults::write_(emKind kind, int seat, int detail, long more)
     case REFUSED:
         Log() << "record refused:" << seat;
         break;
+    case UNCONNECTED:
+        Log() << "not connected:" << seat;
+        break;
     case KIND_NUM:
         break;
     }

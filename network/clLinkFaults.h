@@ -8,10 +8,12 @@ class clClockSource;
 // The link's count of what it drops: datagrams without room in a seat's receive area,
 // packets of no known kind or with a wrong checksum, records naming another seat than
 // the one they came from, server or master records from a seat that does not hold that
-// role, records the battle state refused. A peer gone wrong or a flood
-// can bring thousands of these a second, so each kind and seat writes at most one line
-// a second: the first of a quiet spell at once, the rest folded into one line once the
-// second is over ("buffer over:1 and 211 more"). Lines go to the log.
+// role, records the battle state refused; and apart from those, server or master records
+// from a seat the link does not count connected yet, which are no fault of the sender: a
+// cabinet that starts after another hears it before its own link is up. A peer gone
+// wrong or a flood can bring thousands of these a second, so each kind and seat writes at
+// most one line a second: the first of a quiet spell at once, the rest folded into one
+// line once the second is over ("buffer over:1 and 211 more"). Lines go to the log.
 //
 // `note` and `flush` run on the network thread; the counts may be read anywhere.
 class clLinkFaults {
@@ -23,6 +25,7 @@ public:
         WRONG_SEAT,
         WRONG_ROLE,  // "role error:" and the seat
         REFUSED,
+        UNCONNECTED,  // "not connected:" and the seat
         KIND_NUM,
     };
     static constexpr int SEAT_NUM = 4;

@@ -57,7 +57,7 @@ emTaken ReciveRecord(int seat, const char* packet)
         return stRecivePacket::TAKEN;
     }
     if (!battle->isSender(seat, static_cast<uint8_t>(packet[0]))) {
-        return stRecivePacket::WRONG_ROLE;
+        return battle->isConnect(seat) ? stRecivePacket::WRONG_ROLE : stRecivePacket::UNCONNECTED;
     }
     return (battle->*tHandle)(record) ? stRecivePacket::TAKEN : stRecivePacket::REFUSED;
 }
@@ -168,6 +168,8 @@ void clReciver::noteTaken_(int seat, stRecivePacket::emTaken taken)
         m_pimpl->faults.note(clLinkFaults::WRONG_SEAT, seat);
     } else if (taken == stRecivePacket::WRONG_ROLE) {
         m_pimpl->faults.note(clLinkFaults::WRONG_ROLE, seat);
+    } else if (taken == stRecivePacket::UNCONNECTED) {
+        m_pimpl->faults.note(clLinkFaults::UNCONNECTED, seat);
     } else if (taken == stRecivePacket::REFUSED) {
         m_pimpl->faults.note(clLinkFaults::REFUSED, seat);
     }

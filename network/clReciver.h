@@ -17,6 +17,9 @@ struct stRecivePacket {
         // A record from a seat that does not hold the role sending its kind (a server
         // record from another seat than the server's), as the battle state decides.
         WRONG_ROLE,
+        // A record of a kind that only one role sends, from a seat the link does not
+        // count connected yet: no role is known for it.
+        UNCONNECTED,
         // A record the battle state refused.
         REFUSED,
     };
@@ -34,7 +37,8 @@ extern const stRecivePacket ReciveList[9];
 // is a plain run of whole packets without lengths, so a packet is known by its first byte
 // alone; a battle packet whose checksum does not match is skipped, as is a record naming
 // another seat than its sender's or coming from a seat the battle state does not take its
-// kind from, and an unknown first byte costs the rest of that seat's bytes. Each of these
+// kind from (told apart when the link does not count that seat connected yet), and an
+// unknown first byte costs the rest of that seat's bytes. Each of these
 // goes to `faults`, as does a record the battle state refused. Between calls a seat holds
 // at most the start of one packet. Runs on the network thread; it has no lock of its own.
 class clReciver {

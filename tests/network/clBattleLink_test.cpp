@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "common/io/clTestModeManager.h"
 #include "network/clIPConflictChecker.h"
@@ -308,6 +309,102 @@ TEST_F(LinkedBattleTest, RecordsFromASeatWithoutTheirRoleChangeNothingOfARunning
     EXPECT_EQ(m_battle->getMasterRing().current().trafficSlot[0], static_cast<int16_t>(m_frame - 2));
     EXPECT_EQ(m_link->getFaults().count(clLinkFaults::WRONG_ROLE, 2), 4 * SPOOFED_FRAMES);
     EXPECT_EQ(m_link->getFaults().count(clLinkFaults::WRONG_ROLE), 4 * SPOOFED_FRAMES) << "none of seat 0's";
+}
+
+// An address where no cabinet of the battle is claims the running battle's group: its
+// menu records carry the battle's entry state, so this cabinet, the server, lists it in
+// group 2 beside itself and seat 1, with which it entered the battle, as it lists any
+// seat by what that seat says. The seat still takes no part in the battle: not in the
+// field, the scene counts or the master's sends, and its master and menu master records
+// (the battle called off, the race over, a course) are not taken, for three seconds on
+// end.
+TEST_F(LinkedBattleTest, AnAddressThatNeverJoinedClaimingTheRunningBattlesGroupChangesNothingOfIt)
+{
+    start(0);
+    peerMenu(1, MenuOf(1, 0, true));
+    m_battle->getMenuData().setEntryRequest(true);
+    frames(SETTLE_FRAMES);
+    ASSERT_EQ(m_battle->getGroup(1), 1);
+    m_battle->setEntry(0);
+    m_battle->getMenuData().setEntryRequest(false);
+    peerMenu(1, MenuOf(1, 2));
+    frames(2);
+    ASSERT_EQ(m_battle->getBattleMember(), 2);
+    ASSERT_TRUE(m_battle->isMaster());
+    m_peer[2] = [this] {
+        _battlemenudata menu = MenuOf(2, 2);
+        menu.setMaster(true);
+        _battlemaster master;
+        clearBATTLEmaster(&master);
+        master.flags = 0x03;
+        const int8_t ranks[4] = {2, 1, 0, 3};
+        std::copy(std::begin(ranks), std::end(ranks), master.rank);
+        SetFrame(master, m_frame + 1);
+        _battlemenumaster menuMaster;
+        menuMaster.setCourse(4);
+        return SealedPacket(menu) + SealedPacket(master) + SealedPacket(menuMaster);
+    };
+    m_net->clearSent();
+    constexpr int SPOOFED_FRAMES = 180;
+    std::set<std::string> changed;
+    for (int i = 0; i < SPOOFED_FRAMES; ++i) {
+        frame();
+        const _battlemaster& master = m_battle->getMasterRing().current();
+        const std::pair<bool, const char*> changes[] = {
+            {m_battle->isCalledOff(), "called off"},
+            {(master.flags & 0x02) != 0 || master.rank[2] == 0, "race over"},
+            {m_battle->isFieldMember(2) || m_battle->getFieldMember() != 2, "a seat of the field"},
+            {m_battle->getSceneCount(0, true) != 2, "counted in the field's scenes"},
+            {m_battle->getMasterID() != 0 || !m_battle->isMaster(), "the master"},
+            {m_battle->getReciveMenuMaster().getCourse() != 7, "a course named"},
+        };
+        for (const auto& [seen, what] : changes) {
+            if (seen) {
+                changed.insert(what);
+            }
+        }
+    }
+    EXPECT_EQ(changed, std::set<std::string>{});
+    EXPECT_EQ(m_battle->getGroup(2), 2) << "the server lists the address in the group its records ask for";
+    for (const std::vector<stPacket>& datagram : sentTo(2)) {
+        for (const stPacket& packet : datagram) {
+            EXPECT_TRUE(packet.id != 0x05 && packet.id != 0x06) << "the master sends it its records";
+        }
+    }
+    const clLinkFaults& faults = m_link->getFaults();
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 2), 2 * SPOOFED_FRAMES) << "its master and menu master records";
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE), faults.count(clLinkFaults::WRONG_ROLE, 2)) << "none of seat 1's";
+}
+
+// A cabinet started after the server hears the server's records before its own link is
+// up: none of them is taken while it counts no seat connected, and none is a role
+// error; once the link is up they are taken.
+TEST_F(LinkedBattleTest, RecordsHeardBeforeTheLinkIsUpAreDroppedAsFromNoSeatConnectedNotAsRoleErrors)
+{
+    m_net = std::make_unique<FakeUdpNet>(Seats[2]);
+    testing::internal::CaptureStdout();
+    m_link = std::make_unique<clNetwork>(*m_net, m_clock, false);
+    m_battle = std::make_unique<clBattle>();
+    m_battle->setPCBID(2);
+    peerServesAndMasters({2, -1, 2, -1});
+    constexpr int EARLY_FRAMES = 30;
+    frames(EARLY_FRAMES);
+    const std::string early = testing::internal::GetCapturedStdout();
+    const clLinkFaults& faults = m_link->getFaults();
+    EXPECT_FALSE(m_battle->isServerRecord());
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE), 0) << early;
+    EXPECT_EQ(faults.count(clLinkFaults::UNCONNECTED, 0), 3 * EARLY_FRAMES)
+        << "its menu server, server and master records";
+    EXPECT_EQ(early.find("role error"), std::string::npos) << early;
+    EXPECT_NE(early.find("not connected:0"), std::string::npos) << early;
+    testing::internal::CaptureStdout();
+    m_link->reset(2, false, true);
+    frames(2);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(m_battle->isServerRecord());
+    EXPECT_EQ(m_battle->getGroup(2), 2);
+    EXPECT_EQ(faults.count(clLinkFaults::UNCONNECTED), 3 * EARLY_FRAMES);
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE), 0);
 }
 
 TEST_F(LinkedBattleTest, EachFrameEveryRecordGoesToItsSeatsInOrderWithTheFrameAndChecksum)

@@ -139,6 +139,53 @@ TEST(clBattle, PlayersFieldAndSceneCountsFollowTheConnectedSeats)
     EXPECT_EQ(battle.getSceneCount(5, true), 2) << "this cabinet hears its own record";
 }
 
+// The field is the group until this cabinet's line-up is fixed, and from then on only
+// the seats of the line-up still in the group: a seat that comes into the group later
+// (any address can, by what its own menu record says) is not in it, and a member that
+// leaves the group is no longer. Each way of leaving the entry ends the line-up, and the
+// group is the field again.
+TEST(clBattle, WhileTheLineUpIsFixedTheFieldIsItsSeatsStillInTheGroup)
+{
+    struct Case {
+        const char* leaving;
+        void (*leave)(clBattle&);
+    };
+    for (const Case& c : {
+             Case{"cancelEntry", [](clBattle& b) { b.cancelEntry(); }},
+             Case{"cancelContinue", [](clBattle& b) { b.cancelContinue(); }},
+             Case{"clearBattle", [](clBattle& b) { b.clearBattle(); }},
+             Case{"a join-in gathering again", [](clBattle& b) { b.getMenuData().setEntryState(0); }},
+         }) {
+        FakeBattle battle;
+        battle.setPCBID(1);
+        for (int seat = 0; seat < 4; ++seat) {
+            battle.connect(seat);
+            battle.setGroup(seat, seat < 2 ? 1 : 0);
+            battle.seat(seat).setScene(5);
+        }
+        battle.setEntry(0);
+        const auto field = [&battle] {
+            std::vector<int> seats;
+            for (int seat = 0; seat < 4; ++seat) {
+                if (battle.isFieldMember(seat)) {
+                    seats.push_back(seat);
+                }
+            }
+            EXPECT_EQ(battle.getFieldMember(), static_cast<int>(seats.size()));
+            EXPECT_EQ(battle.getSceneCount(5, true), static_cast<int>(seats.size()));
+            return seats;
+        };
+        for (int seat = 0; seat < 4; ++seat) {
+            battle.setGroup(seat, seat < 3 ? 2 : 0);
+        }
+        EXPECT_EQ(field(), (std::vector<int>{0, 1})) << "seat 2 came into group 2 after the line-up";
+        battle.setGroup(0, 0);
+        EXPECT_EQ(field(), (std::vector<int>{1})) << "seat 0 left the group";
+        c.leave(battle);
+        EXPECT_EQ(field(), (std::vector<int>{1, 2})) << c.leaving;
+    }
+}
+
 TEST(clBattle, ClearingStartsEveryRecordOverAndKeepsTheSeat)
 {
     FakeBattle battle;

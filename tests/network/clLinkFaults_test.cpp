@@ -27,6 +27,7 @@ TEST(LinkFaults, EachKindAndSeatWritesItsFirstFaultAtOnceAndTheRestOfTheSecondAs
              Case{clLinkFaults::WRONG_SEAT, 0, 0, "seat error:0\n", "seat error:0 and 999 more\n"},
              Case{clLinkFaults::WRONG_ROLE, 1, 0, "role error:1\n", "role error:1 and 999 more\n"},
              Case{clLinkFaults::REFUSED, 2, 0, "record refused:2\n", "record refused:2 and 999 more\n"},
+             Case{clLinkFaults::UNCONNECTED, 3, 0, "not connected:3\n", "not connected:3 and 999 more\n"},
          }) {
         FakeClock clock;
         clLinkFaults faults(clock);

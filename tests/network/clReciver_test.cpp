@@ -176,21 +176,40 @@ TEST(Reciver, ARecordTheBattleStateRefusesIsCountedAndTheNextStillTaken)
 
 // The server and master records name no sender, so the seat of the address they come
 // from decides: a server or menu server record is taken only from the lowest seat
-// connected, a master or menu master record only from a connected seat in this
-// cabinet's group or battle. Seat 1 is in group 2 with seat 0, which serves; seat 2 is
-// in the group but not counted connected, and seat 3's address is heard though the
-// cabinet there is in no group (group 0): none entered, or one that took part in this
-// battle and has left its group, as a master that lost does at the race's end.
+// connected; a master or menu master record only from a connected seat of this
+// cabinet's group until its line-up is fixed, from then on only from a seat of its
+// line-up, and from the members of its battle whatever their group. Seat 1 (this
+// cabinet) is in group 2 with seat 0, which serves, and seat 2: before the line-up one
+// more cabinet entering, after it an address that never joined and claims the battle's
+// group. Seat 3's address is heard though the cabinet there is in group 0: none
+// entered, or one that took part in this battle and has left its group, as a master
+// that lost does at the race's end, also once this cabinet has left the battle too (its
+// members hold until it clears the battle). A seat the link does not count connected
+// yet (every seat while this cabinet's own link is not up) holds no role that anyone
+// could know: its records are dropped, but not as a role error.
 TEST(Reciver, ServerAndMasterRecordsAreTakenOnlyFromTheSeatsHoldingTheirRoles)
 {
     struct Case {
         int seat;
-        bool member;  // the seat takes part in this cabinet's battle
-        bool server;  // the server and menu server records taken
-        bool master;  // the master and menu master records taken
+        bool connected;
+        bool linedUp;  // this cabinet's line-up is fixed
+        bool member;   // the seat is a member of this cabinet's battle
+        bool server;   // the server and menu server records taken
+        bool master;   // the master and menu master records taken
     };
-    for (const Case& c : {Case{0, true, true, true}, Case{1, true, false, true}, Case{2, false, false, false},
-                          Case{2, true, false, false}, Case{3, false, false, false}, Case{3, true, false, true}}) {
+    for (const Case& c : {
+             Case{0, true, false, false, true, true},
+             Case{0, true, true, true, true, true},
+             Case{1, true, false, false, false, true},
+             Case{2, true, false, false, false, true},
+             Case{2, true, true, false, false, false},
+             Case{2, true, true, true, false, true},
+             Case{3, true, false, false, false, false},
+             Case{3, true, true, true, false, true},
+             Case{3, true, false, true, false, true},
+             Case{2, false, true, true, false, false},
+             Case{0, false, false, false, false, false},
+         }) {
         FakeClock clock;
         clLinkFaults faults(clock);
         clReciver reciver(4, 40960, faults);
@@ -198,9 +217,11 @@ TEST(Reciver, ServerAndMasterRecordsAreTakenOnlyFromTheSeatsHoldingTheirRoles)
         battle.setPCBID(1);
         const int8_t groups[4] = {2, 2, 2, 0};
         for (int seat = 0; seat < 4; ++seat) {
-            battle.connect(seat, seat != 2);
+            battle.connect(seat, seat != c.seat || c.connected);
             battle.setGroup(seat, groups[seat]);
         }
+        battle.getMenuData().setEntryState(c.linedUp ? 2 : 0);
+        battle.setMember(1, c.linedUp);
         battle.setMember(c.seat, c.member);
         battle.readReciveBuffer();
         _battlemenuserver menuServer;
@@ -215,16 +236,19 @@ TEST(Reciver, ServerAndMasterRecordsAreTakenOnlyFromTheSeatsHoldingTheirRoles)
             SealedPacket(_battleserver{}) + SealedPacket(menuServer) + SealedPacket(master) + SealedPacket(menuMaster);
         testing::internal::CaptureStdout();
         reciver.recive(static_cast<unsigned int>(c.seat), bytes.data(), static_cast<int>(bytes.size()));
-        const bool refused = !c.server || !c.master;
-        const std::string at = std::to_string(c.seat) + (c.member ? " member" : "");
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), refused ? "role error:" + std::to_string(c.seat) + "\n" : "")
+        const int refused = (c.server ? 0 : 2) + (c.master ? 0 : 2);
+        const std::string at = std::to_string(c.seat) + (c.connected ? "" : " not connected") +
+                               (c.linedUp ? " lined up" : "") + (c.member ? " member" : "");
+        const std::string line = c.connected ? "role error:" : "not connected:";
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), refused > 0 ? line + std::to_string(c.seat) + "\n" : "")
             << at;
         battle.readReciveBuffer();
         EXPECT_EQ(battle.isServerRecord(), c.server) << at;
         EXPECT_EQ(battle.getReciveMenuServer().getSeat(), c.server ? c.seat : 7) << at;
         EXPECT_EQ(battle.getMasterRing().waiting(), c.master ? 1 : 0) << at;
         EXPECT_EQ(battle.getReciveMenuMaster().timer, c.master ? 7.5f : 15.0f) << at;
-        EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, c.seat), (c.server ? 0 : 2) + (c.master ? 0 : 2)) << at;
+        EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, c.seat), c.connected ? refused : 0) << at;
+        EXPECT_EQ(faults.count(clLinkFaults::UNCONNECTED, c.seat), c.connected ? 0 : refused) << at;
         EXPECT_EQ(faults.count(clLinkFaults::WRONG_SEAT) + faults.count(clLinkFaults::REFUSED), 0) << at;
     }
 }

@@ -14,7 +14,8 @@
 // integer of every record in turn: seat 0 sees seat 2's bike through one race record in
 // seven.
 // Seat 0's link refuses the made-up values, and neither cabinet refuses anything the
-// other sent in earnest.
+// other sent in earnest. In another, seat 1's address, where no cabinet is, forges its
+// way into the running battle's group, and neither cabinet counts it in the battle.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -38,6 +40,7 @@
 #include "common/lua/clConfig.h"
 #include "common/system/clClock.h"
 #include "network/clBattle.h"
+#include "network/clNBServer.h"
 #include "network/clNetwork.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
@@ -95,7 +98,28 @@ struct stBattlePlan {
     int winners[RACES_MAX] = {2, 2};
     bool corrupt = false;
     int races = 1;
+    bool forged = false;  // seat 1's address forges its way into the running battle
 };
+
+// Seat 1's address, where no cabinet is: in the forged plan it claims the running
+// battle's group from the countdown on.
+constexpr int FORGED_SEAT = 1;
+// How far ahead of the server's frame count the forged records are stamped, so that a
+// cabinet would read them before the master's own.
+constexpr uint32_t FORGED_LEAD = 2;
+constexpr int FORGER_FRAMES_MAX = LINK_FRAMES_MAX * 3 + RACE_FRAMES_MAX;
+
+// What the forger did: the frames it sent its menu record in, those it sent master
+// records in (once the server listed it in the battle's group), and how many frames of
+// menu records that took.
+struct stForgery {
+    int menuFrames = 0;
+    int masterFrames = 0;
+    int groupedAfter = -1;
+};
+
+// Set when the test tells the forger that the cabinets are done (SIGUSR1).
+volatile std::sig_atomic_t l_forger_stop = 0;
 
 // What one cabinet saw of a race.
 struct stCabinetRace {
@@ -120,6 +144,13 @@ struct stCabinetRace {
     // started); 0 never.
     double countdownAt = 0.0;
     double startedAt = 0.0;
+    // What it saw of the forged seat until the race's end: its battle read as called off
+    // (the game flow would leave it), the seat in the battle's group, in its field; and
+    // the records from it the link dropped as from a seat without their role.
+    bool calledOff = false;
+    bool forgedGrouped = false;
+    bool forgedInField = false;
+    long forgedRoleErrors = -1;
 };
 
 // Seat 2's made-up values: even frames put a float extreme, odd frames an integer one,
@@ -388,6 +419,13 @@ public:
             if (!m_harness->manager().getMember()) {
                 break;
             }
+            // The game flow watches the battle until the race's end shows (the result
+            // then leaves the battle on a cabinet that lost).
+            if (battle().getScene() < clSeqBattle::SCENE_OVER) {
+                seen.calledOff = seen.calledOff || battle().isCalledOff();
+                seen.forgedGrouped = seen.forgedGrouped || battle().getGroup(FORGED_SEAT) == GROUP_ENTERED;
+                seen.forgedInField = seen.forgedInField || battle().isFieldMember(FORGED_SEAT);
+            }
             // Read while the race lives: its fiber frees it when the result is over.
             seen.raceRefused = probe.refusedRecords();
             noteChange_(probe, log, last);
@@ -504,6 +542,7 @@ void RunCabinet(const std::filesystem::path& folder, int seat, const stBattlePla
         s.linkRefused = cabinet.faults().count(clLinkFaults::REFUSED, seat == 0 ? 2 : 0);
         s.linkWrongSeat = cabinet.faults().count(clLinkFaults::WRONG_SEAT);
         s.linkDropped = cabinet.faults().count(clLinkFaults::BUFFER_OVER);
+        s.forgedRoleErrors = cabinet.faults().count(clLinkFaults::WRONG_ROLE, FORGED_SEAT);
         std::printf(
             "seat %d race %d: entered at frame %d, master %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d; %d "
             "extremes sent, %ld records refused by the link, %d times by the race; countdown at %.3f s, started at "
@@ -515,14 +554,115 @@ void RunCabinet(const std::filesystem::path& folder, int seat, const stBattlePla
     }
 }
 
-// What each of the two cabinets saw of each race, at its end and at each change, and
-// what the relay did; no relay counts when the namespaces could not be made.
+// Seat 1's address forging its way into the battle seats 0 and 2 race: on the link
+// like a cabinet, hearing what they send, but sending nothing of its own until both
+// show the race (the countdown). From then on, each frame, a menu record with the
+// battle's entry state (the master bit and the race scene too), and once the server
+// lists the seat in the battle's group, master records calling the battle off, ending
+// the race and ranking the seat first, and menu master records naming a course.
+void RunForger(const std::filesystem::path& folder, stForgery& forged)
+{
+    std::filesystem::current_path(folder);
+    clConfig::init();
+    clNetwork link;
+    link.reset(FORGED_SEAT, false, true);
+    clBattle& battle = *clBattle::create(false);
+    battle.setPCBID(FORGED_SEAT);
+    bool started = false;
+    uint8_t counter = 0;
+    for (int frame = 0; frame < FORGER_FRAMES_MAX && l_forger_stop == 0; ++frame) {
+        battle.readReciveBuffer();
+        const auto racing = [&battle](int seat) {
+            return battle.getReciveMenuData(seat).getScene() == clSeqBattle::SCENE_RACE;
+        };
+        if (!started && racing(SEATS[0]) && racing(SEATS[1])) {
+            started = true;
+            link.getServer().setSendFlag(true);
+        }
+        if (started) {
+            battle.clearFrame(battle.getReciveMenuData(SEATS[0]).frame + FORGED_LEAD);
+            _battlemenudata menu;
+            menu.setSeat(FORGED_SEAT);
+            menu.setEntryState(GROUP_ENTERED);
+            menu.setScene(clSeqBattle::SCENE_RACE);
+            menu.setMaster(true);
+            _battlemaster master;
+            clearBATTLEmaster(&master);
+            master.flags = 0x03;
+            const int8_t ranks[4] = {1, 0, 2, 3};
+            std::copy(std::begin(ranks), std::end(ranks), master.rank);
+            master.counter = counter++;
+            _battlemenumaster menuMaster;
+            menuMaster.setCourse(4);
+            if (forged.groupedAfter < 0 && battle.getGroup(FORGED_SEAT) == GROUP_ENTERED) {
+                forged.groupedAfter = forged.menuFrames;
+            }
+            for (const int seat : SEATS) {
+                battle.send(seat, reinterpret_cast<char*>(&menu), clBattle::MENU_SIZE);
+                if (forged.groupedAfter >= 0) {
+                    battle.send(seat, reinterpret_cast<char*>(&master), clBattle::MASTER_SIZE);
+                    battle.send(seat, reinterpret_cast<char*>(&menuMaster), clBattle::MENU_MASTER_SIZE);
+                }
+            }
+            forged.menuFrames += 1;
+            forged.masterFrames += forged.groupedAfter >= 0 ? 1 : 0;
+        }
+        link.flushBuffer();
+        MonotonicClock().sleepNs(FRAME_NS);
+    }
+    clBattle::destroy();
+}
+
+// What each of the two cabinets saw of each race, at its end and at each change, what
+// the relay did and what the forger did; no relay counts when the namespaces could not
+// be made.
 struct stCabinetRaces {
     bool spaces = false;
     std::array<std::array<stCabinetRace, RACES_MAX>, 2> seen{};
     std::array<std::array<std::string, RACES_MAX>, 2> logs;
     stLinkRelayCounts relay;
+    stForgery forgery;
 };
+
+// The forger in seat 1's namespace, forked; its report comes through `report`.
+pid_t StartForger(const LinkNamespaces& spaces, const std::filesystem::path& folder,
+                  const std::array<std::string, 4>& addresses, int& report)
+{
+    std::filesystem::create_directories(folder);
+    WriteLinkConfig(folder, addresses);
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        std::signal(SIGUSR1, [](int) { l_forger_stop = 1; });
+        stForgery forged;
+        if (spaces.enter(FORGED_SEAT)) {
+            RunForger(folder, forged);
+        }
+        const ssize_t written = ::write(ends[1], &forged, sizeof(forged));
+        ::_exit(written == sizeof(forged) ? 0 : 1);
+    }
+    ::close(ends[1]);
+    report = ends[0];
+    return child;
+}
+
+// Ends the forger once the cabinets are done and reads what it did.
+stForgery StopForger(pid_t forger, int report)
+{
+    stForgery forged;
+    ::kill(forger, SIGUSR1);
+    int status = 0;
+    ::waitpid(forger, &status, 0);
+    if (::read(report, &forged, sizeof(forged)) != static_cast<ssize_t>(sizeof(forged))) {
+        forged = {};
+    }
+    ::close(report);
+    std::printf("forged seat %d: menu records in %d frames, in the battle's group after %d, master records in %d\n",
+                FORGED_SEAT, forged.menuFrames, forged.groupedAfter, forged.masterFrames);
+    return forged;
+}
 
 // Seats 0 and 2 play `plan`, each in its namespace, behind the relay.
 stCabinetRaces RaceCabinets(const stBattlePlan& plan)
@@ -540,6 +680,8 @@ stCabinetRaces RaceCabinets(const stBattlePlan& plan)
     for (int seat = 0; seat < 4; ++seat) {
         addresses[static_cast<std::size_t>(seat)] = LinkNamespaces::address(seat);
     }
+    int forgerReport = -1;
+    const pid_t forger = plan.forged ? StartForger(spaces, root.path() / "forger", addresses, forgerReport) : -1;
     std::array<pid_t, 2> children{};
     std::array<int, 2> pipes{};
     for (int i = 0; i < 2; ++i) {
@@ -580,6 +722,9 @@ stCabinetRaces RaceCabinets(const stBattlePlan& plan)
             out.logs[static_cast<std::size_t>(i)][static_cast<std::size_t>(race)].assign(
                 std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
+    }
+    if (forger > 0) {
+        out.forgery = StopForger(forger, forgerReport);
     }
     out.relay = relay.stop();
     std::printf("relay: %ld datagrams, %ld lost, %ld delayed\n", out.relay.datagrams, out.relay.lost,
@@ -651,6 +796,35 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
     EXPECT_GT(seat0.linkRefused, extremes.madeUpRounds()) << "seat 0 refused the made-up values";
     EXPECT_EQ(seat2.linkRefused, 0) << "seat 2 refused nothing seat 0 sent";
     EXPECT_EQ(seat2.raceRefused, 0) << "seat 2's race refused nothing seat 0 sent";
+}
+
+// Seat 1's address, where no cabinet is, claims the running battle's group from the
+// countdown on: its menu records carry the battle's entry state, so the server (seat 0)
+// lists it in group 2 as it lists any seat by its own record; it then sends master
+// records that call the battle off, end the race and rank it first, and menu master
+// records naming a course. Neither cabinet takes them or counts the seat in its battle:
+// both race on to the same finish with the same ranks and never read their battle as
+// called off, which would make the game flow leave it.
+TEST(BattleRaceCabinets, AnAddressThatNeverJoinedChangesNothingOfTheRunningBattleWhoseGroupItClaims)
+{
+    stBattlePlan plan;
+    plan.forged = true;
+    const stCabinetRaces races = RaceCabinets(plan);
+    if (!races.spaces) {
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    }
+    ASSERT_TRUE(races.relay.started) << "the relay could not open the hub's ports";
+    ExpectSameFinish(races, 0, plan.winners[0]);
+    EXPECT_GE(races.forgery.groupedAfter, 0) << "the server listed the forged seat in the battle's group";
+    EXPECT_GT(races.forgery.masterFrames, FINISH_AFTER) << "it forged master records through the race";
+    for (int i = 0; i < 2; ++i) {
+        const stCabinetRace& seen = races.seen[static_cast<std::size_t>(i)][0];
+        const std::string seat = "seat " + std::to_string(SEATS[i]);
+        EXPECT_FALSE(seen.calledOff) << seat;
+        EXPECT_TRUE(seen.forgedGrouped) << seat;
+        EXPECT_FALSE(seen.forgedInField) << seat;
+        EXPECT_GT(seen.forgedRoleErrors, FINISH_AFTER) << seat << ": its master records dropped";
+    }
 }
 
 // Seat 2 wins a battle, and the same two cabinets race the next one, which the master

@@ -9,9 +9,10 @@
 
 // Stands in for the battle state as the link sees it, registered for its lifetime: the
 // test sets this cabinet's seat, and a new server record has come in when the test says
-// so or one arrived since the link last asked; every seat sends every kind, and every
-// record handed over is taken and noted by its packet name and the sender seat it
-// carries ("client 2"; the server record, which names no sender, as "server").
+// so or one arrived since the link last asked; every seat counts connected and sends
+// every kind, and every record handed over is taken and noted by its packet name and
+// the sender seat it carries ("client 2"; the server record, which names no sender, as
+// "server").
 class RecordingLinkBattle final : public clLinkBattle {
 public:
     int pcbid = 0;
@@ -21,6 +22,7 @@ public:
     bool isServerPacket() const override { return m_server_arrived.exchange(false) || serverPacket; }
 
     bool isSender(int, uint8_t) const override { return true; }
+    bool isConnect(int) const override { return true; }
     bool reciveBATTLEserver(const _battleserver&) override
     {
         m_server_arrived = true;
