@@ -88,15 +88,13 @@ constexpr float RUBBER_MAX = 1.0f;
 // frame), as the floats: what 11 bits hold.
 constexpr int POINT_INT_MAX = 2047;
 // The burning turn's waits (frames): what the 8 bits that carry the fire wait in a
-// rival's record hold; the tuning's wait is 25 frames.
+// rival's record hold; the built-in tuning's wait is 25 frames.
 constexpr int WAIT_MAX = 255;
 // The highest burning-turn level a bike has.
 constexpr int LEVEL_MAX = 3;
 // Lap counts: ten laps at most (lap code 7), the lap after the goal line, and one more
 // the bike runs on through the result.
 constexpr int LAP_MAX = 12;
-// Course-line points: the 16 signed bits the master record carries a traffic car's in.
-constexpr int LINE_POINT_MAX = 32767;
 // Seats of the link and ranks among them.
 constexpr int SEAT_MAX = 3;
 

@@ -163,10 +163,10 @@ public:
     clExtremes()
         : m_data(FloatsOfDataRecord()),
           m_master(FloatsOfMasterRecord()),
-          m_dataIntegers(IntegersOfDataRecord()),
-          m_masterIntegers(IntegersOfMasterRecord()),
-          m_menuServerIntegers(IntegersOfMenuServer()),
-          m_menuIntegers(IntegersOfMenuData())
+          m_dataIntegers(Refusable_(IntegersOfDataRecord())),
+          m_masterIntegers(Refusable_(IntegersOfMasterRecord())),
+          m_menuServerIntegers(Refusable_(IntegersOfMenuServer())),
+          m_menuIntegers(Refusable_(IntegersOfMenuData()))
     {
     }
     // Made-up records that go through every field of the made-up records once.
@@ -222,6 +222,13 @@ private:
             data.player = player;
             std::memcpy(at, kept.data(), size);
         };
+    }
+
+    // The fields that have values a cabinet refuses (a rival's line-change count has none).
+    static std::vector<stRecordInteger> Refusable_(std::vector<stRecordInteger> fields)
+    {
+        std::erase_if(fields, [](const stRecordInteger& field) { return field.refused.empty(); });
+        return fields;
     }
 
     static long long Refused_(const stRecordInteger& field, std::size_t cycle)
