@@ -92,6 +92,30 @@ constexpr int POINT_INT_MAX = 2047;
 constexpr int WAIT_MAX = 255;
 // The highest burning-turn level a bike has.
 constexpr int LEVEL_MAX = 3;
+
+// The burning-turn tuning every linked cabinet runs with lies within these, whatever design
+// sheets it loaded: the design-sheet converter refuses a sheet with a value beyond them (the
+// built-in tuning lies well within). So no cabinet's own records carry a charge, a wait, a
+// level, a lean threshold or a boost speed that its peers refuse. The bounds are the
+// records' own, not a cabinet's tuning: one taken from its own tuning would refuse a peer
+// that loaded other sheets.
+struct stTuningRange {
+    double low;
+    double high;
+
+    constexpr bool contains(double value) const { return value >= low && value <= high; }
+};
+// Charge amounts: the charge maximum, the level thresholds, the points lost a frame and on
+// a wall hit, the boost lost a frame.
+constexpr stTuningRange TUNING_POINTS{0.0, POINT_INT_MAX};
+// The waits after the lean's release before a boost fires.
+constexpr stTuningRange TUNING_WAIT{0.0, WAIT_MAX};
+// The levels a bike may fire.
+constexpr stTuningRange TUNING_LEVELS{1.0, LEVEL_MAX};
+// The lean thresholds of the bands.
+constexpr stTuningRange TUNING_ANGLE{0.0, ANGLE_MAX};
+// The boost speed targets (km/h).
+constexpr stTuningRange TUNING_SPEED{0.0, SPEED_MAX};
 // Lap counts: ten laps at most (lap code 7), the lap after the goal line, and one more
 // the bike runs on through the result.
 constexpr int LAP_MAX = 12;
