@@ -610,12 +610,14 @@ void RunCabinet(const std::filesystem::path& folder, int seat, const stBattlePla
             "s\n",
             seat, race + 1, s.enteredAt, s.master, s.raced, s.goal, s.raceFrames, s.ranks[0], s.ranks[1], s.ranks[2],
             s.ranks[3], s.extremesSent, s.linkRefused, s.raceRefused, s.countdownAt, s.startedAt);
-        const stRecordEvents& e = s.events;
-        std::printf(
-            "seat %d race %d: %d line changes (count up to %d), %d avoiding, %d rival and %d own boosts, %d "
-            "gear changes, %d hits, lap %d\n",
-            seat, race + 1, e.lineChanges, e.changeLineCountMax, e.avoidFrames, e.rivalBoosts, e.riderBoosts,
-            e.gearChanges, e.hitFrames, e.lapMax);
+        if (plan.ridden) {
+            const stRecordEvents& e = s.events;
+            std::printf(
+                "seat %d race %d: %d line changes (count up to %d), %d avoiding, %d rival and %d own boosts, %d "
+                "gear changes, %d hits, lap %d\n",
+                seat, race + 1, e.lineChanges, e.changeLineCountMax, e.avoidFrames, e.rivalBoosts, e.riderBoosts,
+                e.gearChanges, e.hitFrames, e.lapMax);
+        }
         std::fflush(stdout);
     }
 }
