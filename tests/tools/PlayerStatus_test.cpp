@@ -171,7 +171,8 @@ TEST_F(PlayerStatusTest, MissingCourseBikeStops)
 
 // A linked battle's records carry the burning turn's tuning within set bounds (levels 1
 // to 3, charges and their losses up to 2047, lean thresholds up to 90, boost speeds up to
-// 700 km/h), and a peer refuses a record beyond them: a sheet beyond them stops the run
+// two thirds of 700 km/h, which the catch-up raises by half at most), and a peer refuses a
+// record beyond them: a sheet beyond them stops the run
 // with the sheet, the course bike and the label, the file of that course bike keeping its
 // old text; a sheet at the bounds is taken.
 TEST_F(PlayerStatusTest, ABurningTurnValueTheBattleRecordsCannotCarryStopsTheRun)
@@ -185,8 +186,8 @@ TEST_F(PlayerStatusTest, ABurningTurnValueTheBattleRecordsCannotCarryStopsTheRun
         {"bt_max", "2047", true},     {"bt_max", "2048", false},      {"point_down", "-1", false},
         {"tpoint_1", "0", true},      {"tpoint_2", "2048", false},    {"tpoint_3", "2047", true},
         {"time_down", "2047", true},  {"time_down", "2047.5", false}, {"hit_down", "-0.5", false},
-        {"anglemin_1", "90", true},   {"anglemax_3", "90.5", false},  {"speed_1", "700", true},
-        {"speed_3", "700.25", false},
+        {"anglemin_1", "90", true},   {"anglemax_3", "90.5", false},  {"speed_1", "466.5", true},
+        {"speed_3", "466.75", false},
     };
     for (const auto& c : cases) {
         const std::string at = std::string(c.label) + " " + c.cell;
