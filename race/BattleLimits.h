@@ -114,10 +114,9 @@ constexpr stTuningRange TUNING_WAIT{0.0, WAIT_MAX};
 constexpr stTuningRange TUNING_LEVELS{1.0, LEVEL_MAX};
 // The lean thresholds of the bands.
 constexpr stTuningRange TUNING_ANGLE{0.0, ANGLE_MAX};
-// The boost speed targets (km/h): the engine drives toward a target the catch-up raises by
-// up to half of it (the bike's boost scale, 1 + catch-up / 2), and that must stay within
-// SPEED_MAX.
-constexpr double BOOST_SCALE_MAX = 1.0 + 0.5 * RUBBER_MAX;
+// The boost speed targets (km/h): the engine drives toward a target that the catch-up
+// raises by up to half of it, and that must stay within SPEED_MAX.
+constexpr double BOOST_SCALE_MAX = 1.0 + brn::clBurningTurn::CATCH_UP_SHARE * RUBBER_MAX;
 constexpr stTuningRange TUNING_SPEED{0.0, SPEED_MAX / BOOST_SCALE_MAX};
 // Lap counts: ten laps at most (lap code 7), the lap after the goal line, and one more
 // the bike runs on through the result.
