@@ -84,14 +84,16 @@ constexpr int CAR_ENTRY_MAX = 0xff;
 // The race record's integers: its lap counts and line point, its hit flag, the seat it
 // hit (or none) and the traffic car it hit (or none). Its seat is the receiver's check;
 // its frame counters and tick wrap by design; every bit of its trigger byte is a trigger
-// or spare.
+// or spare. The line point counts the centre-line points the bike has passed on in its
+// lap: it is never negative, and nothing but the race's length bounds it (a lap whose
+// goal-line points a fast step passes over counts on into the next), so it takes any
+// other value of its 32 bits.
 bool IsRaceCount(const _battledata& record)
 {
     using nsBattleLimits::WithinInt;
     const bool seat = WithinInt(record.bikeHitSeat, 0, nsBattleLimits::SEAT_MAX) || record.bikeHitSeat == NO_SEAT;
     const bool car = WithinInt(record.carHit, 0, CAR_ENTRY_MAX) || record.carHit == NO_CAR;
-    return WithinInt(record.linePoint, 0, nsBattleLimits::LINE_POINT_MAX) &&
-           WithinInt(record.lap, 0, nsBattleLimits::LAP_MAX) &&
+    return record.linePoint >= 0 && WithinInt(record.lap, 0, nsBattleLimits::LAP_MAX) &&
            WithinInt(record.trackLap, 0, nsBattleLimits::LAP_MAX) && WithinInt(record.bikeHit, 0, 1) && seat && car;
 }
 

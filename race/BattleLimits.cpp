@@ -123,23 +123,27 @@ bool IsEngine(const egData& e)
                                            {e.boostForce, 0.0f, SPEED_MAX}});
 }
 
-// The rival's state (1 avoiding), its line-change count (0, or 1 while it changes
-// lines), its lines (-1: no line to change to), its burning turn's judge and level. The
-// packed burning-turn word holds nothing the rival cannot.
+// The rival's state (1 avoiding), its lines (-1: no line to change to), its burning
+// turn's judge and level. The packed burning-turn word holds nothing the rival cannot.
+// The line-change count takes any value its 16 bits hold: the rival slides its aim that
+// many units from its line toward the new one, one more in each frame it leans toward it,
+// until it has crossed the distance between the two lines, which on some course is as
+// wide as the world; and a receiving rival only scales that slide by it (a count past the
+// distance ends the change at once, as it does on the sender).
 bool IsRivalCount(const _battleenemy& rival)
 {
     return AllIntsInRange({{rival.state, 0, 1},
-                           {rival.changeLineCount, 0, 1},
                            {rival.line, 0, INT8_MAX},
                            {rival.changeLine, -1, INT8_MAX},
                            {rival.burningJudge, brn::BURNING_JUDGE_IDLE, brn::BURNING_JUDGE_PENALTY},
                            {rival.burningLevelBits & 0x7, brn::BURNING_LEVEL_NONE, brn::BURNING_LEVEL_OVER}});
 }
 
-// A traffic entry's line point and its slot (-1 no car).
+// A traffic entry's point and its slot (-1 no car): a point is an index of a course line,
+// which its receiver checks against its own line, and no index is negative.
 bool IsTrafficCount(const _battlemaster& master, int n)
 {
-    return WithinInt(master.trafficPoint[n], 0, LINE_POINT_MAX) && master.trafficSlot[n] >= -1;
+    return master.trafficPoint[n] >= 0 && master.trafficSlot[n] >= -1;
 }
 
 }  // namespace

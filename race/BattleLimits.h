@@ -88,15 +88,39 @@ constexpr float RUBBER_MAX = 1.0f;
 // frame), as the floats: what 11 bits hold.
 constexpr int POINT_INT_MAX = 2047;
 // The burning turn's waits (frames): what the 8 bits that carry the fire wait in a
-// rival's record hold; the tuning's wait is 25 frames.
+// rival's record hold; the built-in tuning's wait is 25 frames.
 constexpr int WAIT_MAX = 255;
 // The highest burning-turn level a bike has.
 constexpr int LEVEL_MAX = 3;
+
+// The burning-turn tuning every linked cabinet runs with lies within these, whatever design
+// sheets it loaded: the design-sheet converter refuses a sheet with a value beyond them (the
+// built-in tuning lies well within). So no cabinet's own records carry a charge, a wait, a
+// level, a lean threshold or a boost speed that its peers refuse. The bounds are the
+// records' own, not a cabinet's tuning: one taken from its own tuning would refuse a peer
+// that loaded other sheets.
+struct stTuningRange {
+    double low;
+    double high;
+
+    constexpr bool contains(double value) const { return value >= low && value <= high; }
+};
+// Charge amounts: the charge maximum, the level thresholds, the points lost a frame and on
+// a wall hit, the boost lost a frame.
+constexpr stTuningRange TUNING_POINTS{0.0, POINT_INT_MAX};
+// The waits after the lean's release before a boost fires.
+constexpr stTuningRange TUNING_WAIT{0.0, WAIT_MAX};
+// The levels a bike may fire.
+constexpr stTuningRange TUNING_LEVELS{1.0, LEVEL_MAX};
+// The lean thresholds of the bands.
+constexpr stTuningRange TUNING_ANGLE{0.0, ANGLE_MAX};
+// The boost speed targets (km/h): the engine drives toward a target that the catch-up
+// raises by up to half of it, and that must stay within SPEED_MAX.
+constexpr double BOOST_SCALE_MAX = 1.0 + brn::clBurningTurn::CATCH_UP_SHARE * RUBBER_MAX;
+constexpr stTuningRange TUNING_SPEED{0.0, SPEED_MAX / BOOST_SCALE_MAX};
 // Lap counts: ten laps at most (lap code 7), the lap after the goal line, and one more
 // the bike runs on through the result.
 constexpr int LAP_MAX = 12;
-// Course-line points: the 16 signed bits the master record carries a traffic car's in.
-constexpr int LINE_POINT_MAX = 32767;
 // Seats of the link and ranks among them.
 constexpr int SEAT_MAX = 3;
 

@@ -65,6 +65,9 @@ class clBurningTurn {
 public:
     // The over-lean penalty counts its frames up to this and then ends.
     static constexpr int PENALTY_FRAMES = 99;
+    // The owner's engine drives toward the boost's target speed raised by this share of
+    // its catch-up (clPlayerCar: the boost scale, 1 + share × catch-up).
+    static constexpr float CATCH_UP_SHARE = 0.5f;
 
     clBurningTurn();
     ~clBurningTurn();

@@ -568,7 +568,7 @@ void clPlayerCar::engineStep_(float accel, float brake, bool move, float drag)
     float driveBonus = 0.0f;
     mo.boostScale = 0.0f;
     if (accel > 0.0f) {
-        mo.boostScale = mo.rubberInput * 0.5f + 1.0f;
+        mo.boostScale = mo.rubberInput * brn::clBurningTurn::CATCH_UP_SHARE + 1.0f;
         boostTarget = mo.boostScale * bt.targetSpeed;
         driveBonus = (mo.rubberSpeed + slip.accel) / 5.6f;
     }

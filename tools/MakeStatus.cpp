@@ -8,6 +8,7 @@
 
 #include "common/file/WholeFile.h"
 #include "common/util/clCSVObject.h"
+#include "race/BattleLimits.h"
 #include "race/PlayerCarTuning.h"
 #include "race/clBikeChaseCamera.h"
 #include "race/clBikeModel.h"
@@ -75,14 +76,16 @@ private:
     const clCSVObject& m_sheet;
 };
 
-// One DEF_VAL line of a header: its key, whether it is an int, its comment, and the live
-// value the game reads (none where the game has no such value).
+// One DEF_VAL line of a header: its key, whether it is an int, its comment, the live value
+// the game reads (none where the game has no such value) and, for the burning turn's
+// tuning, what a linked battle's records carry of it: a sheet beyond that is refused.
 struct stDefine {
     const char* key;
     bool isInt;
     const char* comment;
     int* liveInt;
     float* liveFloat;
+    const nsBattleLimits::stTuningRange* range = nullptr;
 };
 
 constexpr bool INT = true;
@@ -109,6 +112,9 @@ std::string DefinesText(const clMakeSheet& sheet, const std::vector<stDefine>& d
             char printed[32];
             std::snprintf(printed, sizeof(printed), "%g", static_cast<double>(value));
             text += std::string("DEF_VAL(int, ") + define.key + ", " + printed + ");\t\t// " + define.comment + "\n";
+            if (define.range != nullptr && !define.range->contains(LiveInt(value))) {
+                nsSeqTestUtil::Stop("out of range : ", std::string(SHEET) + " " + define.key);
+            }
             if (define.liveInt != nullptr) {
                 *define.liveInt = LiveInt(value);
             }
@@ -280,14 +286,16 @@ void l_Reset(const clCSVObject& csv)
 {
     const clMakeSheet sheet(csv);
     const std::vector<stDefine> defines = {
-        {"DEF_BT_FIRE_WAIT", INT, "おきている時の、ゲージ減少するまでのウェイト", &DEF_BT_FIRE_WAIT, nullptr},
-        {"DEF_BT_DASH_WAIT", INT, "発動するまでのウェイト", &DEF_BT_DASH_WAIT, nullptr},
+        {"DEF_BT_FIRE_WAIT", INT, "おきている時の、ゲージ減少するまでのウェイト", &DEF_BT_FIRE_WAIT, nullptr,
+         &nsBattleLimits::TUNING_WAIT},
+        {"DEF_BT_DASH_WAIT", INT, "発動するまでのウェイト", &DEF_BT_DASH_WAIT, nullptr, &nsBattleLimits::TUNING_WAIT},
         {"DEF_BT_START_ACCEL", FLOAT, "バーニングターン開始条件のアクセル開度", nullptr, nullptr},
         {"DEF_BT_START_SPEED", FLOAT, "バーニングターン開始条件のスピード", nullptr, &DEF_BT_START_SPEED},
         {"DEF_BT_STOP_SPEED", FLOAT,
          "バーニングターン停止条件のスピード (注：DEF_BT_START_SPEED以上の数字を設定しない事！)", nullptr,
          &DEF_BT_STOP_SPEED},
-        {"DEF_BT_POINT_MAX", INT, "バーニングターン・チャージ最大値", &DEF_BT_POINT_MAX, nullptr},
+        {"DEF_BT_POINT_MAX", INT, "バーニングターン・チャージ最大値", &DEF_BT_POINT_MAX, nullptr,
+         &nsBattleLimits::TUNING_POINTS},
     };
     std::string text = Box("/* 全車共通バーニングターン動作設定                                            */") +
                        INCLUDE + "\n#define DEF_BT_ACTIVE\t\t(1)\t\t// バーニング・ターンを有効(0が無効,1が有効)\n\n";

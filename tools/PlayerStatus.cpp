@@ -7,6 +7,7 @@
 #include "common/file/WholeFile.h"
 #include "common/system/clLog.h"
 #include "common/util/clCSVObject.h"
+#include "race/BattleLimits.h"
 #include "race/CarData.h"
 #include "tools/SeqTestUtil.h"
 
@@ -19,13 +20,21 @@ constexpr const char* SHEET = "data/excel/bike_status/bike_status.csv";
 enum emFieldType { FLOAT, INT };
 
 // One field of the tuned block: the sheet label that sets it (none: the converter never
-// changes it), its place in the record and the comment written after it.
+// changes it), its place in the record, the comment written after it and, for the burning
+// turn's tuning, what a linked battle's records carry of it: a sheet beyond that is
+// refused.
 struct stField {
     const char* label;
     emFieldType type;
     std::size_t offset;
     const char* comment;
+    const nsBattleLimits::stTuningRange* range = nullptr;
 };
+
+using nsBattleLimits::TUNING_ANGLE;
+using nsBattleLimits::TUNING_LEVELS;
+using nsBattleLimits::TUNING_POINTS;
+using nsBattleLimits::TUNING_SPEED;
 
 constexpr stField SCALAR_FIELDS[] = {
     {"handle_angle", FLOAT, offsetof(_st_car_status_, handle_angle), "ハンドルの切れ具合 (1.0f がデフォルト)"},
@@ -42,21 +51,25 @@ constexpr stField SCALAR_FIELDS[] = {
     {nullptr, FLOAT, offsetof(_st_car_status_, hitMoveFront),
      "ぶつかった時に、どれだけ移動するか？(1.0f がデフォルト)"},
     {nullptr, FLOAT, offsetof(_st_car_status_, hitMoveSide), "ぶつかった時に、どれだけ移動するか？(同上：サイド側)"},
-    {"bt_level", INT, offsetof(_st_car_status_, bt_level), "バーニングターン レベル数 設定"},
-    {"bt_max", INT, offsetof(_st_car_status_, bt_max), "バーニングターン チャージ最大値"},
-    {"anglemin_1", FLOAT, offsetof(_st_car_status_, anglemin_1), "バーニングターン レベル１ 発動角度"},
-    {"anglemax_1", FLOAT, offsetof(_st_car_status_, anglemax_1), "バーニングターン レベル１ 発動最大角度"},
-    {"anglemax_2", FLOAT, offsetof(_st_car_status_, anglemax_2), "バーニングターン レベル２ 発動最大角度"},
-    {"anglemax_3", FLOAT, offsetof(_st_car_status_, anglemax_3), "バーニングターン レベル３ 発動最大角度"},
-    {"point_down", INT, offsetof(_st_car_status_, point_down), "バーニングターンのチャージ減少値"},
-    {"tpoint_1", INT, offsetof(_st_car_status_, tpoint_1), "バーニングターン レベル１ 発動チャージ値"},
-    {"tpoint_2", INT, offsetof(_st_car_status_, tpoint_2), "バーニングターン レベル２ 発動チャージ値"},
-    {"tpoint_3", INT, offsetof(_st_car_status_, tpoint_3), "バーニングターン レベル３ 発動チャージ値"},
-    {"speed_1", FLOAT, offsetof(_st_car_status_, speed_1), "バーニングターン レベル１ 加速する速度"},
-    {"speed_2", FLOAT, offsetof(_st_car_status_, speed_2), "バーニングターン レベル２ 加速する速度"},
-    {"speed_3", FLOAT, offsetof(_st_car_status_, speed_3), "バーニングターン レベル３ 加速する速度"},
-    {"time_down", FLOAT, offsetof(_st_car_status_, time_down), "バーニングターン 発動後の時間減少速度"},
-    {"hit_down", FLOAT, offsetof(_st_car_status_, hit_down), "バーニングターン ヒット時のチャージ減少量"},
+    {"bt_level", INT, offsetof(_st_car_status_, bt_level), "バーニングターン レベル数 設定", &TUNING_LEVELS},
+    {"bt_max", INT, offsetof(_st_car_status_, bt_max), "バーニングターン チャージ最大値", &TUNING_POINTS},
+    {"anglemin_1", FLOAT, offsetof(_st_car_status_, anglemin_1), "バーニングターン レベル１ 発動角度", &TUNING_ANGLE},
+    {"anglemax_1", FLOAT, offsetof(_st_car_status_, anglemax_1), "バーニングターン レベル１ 発動最大角度",
+     &TUNING_ANGLE},
+    {"anglemax_2", FLOAT, offsetof(_st_car_status_, anglemax_2), "バーニングターン レベル２ 発動最大角度",
+     &TUNING_ANGLE},
+    {"anglemax_3", FLOAT, offsetof(_st_car_status_, anglemax_3), "バーニングターン レベル３ 発動最大角度",
+     &TUNING_ANGLE},
+    {"point_down", INT, offsetof(_st_car_status_, point_down), "バーニングターンのチャージ減少値", &TUNING_POINTS},
+    {"tpoint_1", INT, offsetof(_st_car_status_, tpoint_1), "バーニングターン レベル１ 発動チャージ値", &TUNING_POINTS},
+    {"tpoint_2", INT, offsetof(_st_car_status_, tpoint_2), "バーニングターン レベル２ 発動チャージ値", &TUNING_POINTS},
+    {"tpoint_3", INT, offsetof(_st_car_status_, tpoint_3), "バーニングターン レベル３ 発動チャージ値", &TUNING_POINTS},
+    {"speed_1", FLOAT, offsetof(_st_car_status_, speed_1), "バーニングターン レベル１ 加速する速度", &TUNING_SPEED},
+    {"speed_2", FLOAT, offsetof(_st_car_status_, speed_2), "バーニングターン レベル２ 加速する速度", &TUNING_SPEED},
+    {"speed_3", FLOAT, offsetof(_st_car_status_, speed_3), "バーニングターン レベル３ 加速する速度", &TUNING_SPEED},
+    {"time_down", FLOAT, offsetof(_st_car_status_, time_down), "バーニングターン 発動後の時間減少速度", &TUNING_POINTS},
+    {"hit_down", FLOAT, offsetof(_st_car_status_, hit_down), "バーニングターン ヒット時のチャージ減少量",
+     &TUNING_POINTS},
     {"wipe_speed", FLOAT, offsetof(_st_car_status_, wipe_speed), "転倒からの復帰時に、この速度に強制設定"},
     {"rpm_resist", FLOAT, offsetof(_st_car_status_, rpm_resist), "壁当たりのエンジン回転数修正"},
     {nullptr, FLOAT, offsetof(_st_car_status_, wallSpeedRate), "壁にぶつかったときに自車速度にカケル値"},
@@ -163,8 +176,8 @@ std::string PrintedInt(int value)
 // The record of one course bike with the sheet column that sets it.
 class clRecordWriter {
 public:
-    clRecordWriter(const clCSVObject& sheet, _st_car_status_& record, unsigned column)
-        : m_sheet(sheet), m_record(reinterpret_cast<char*>(&record)), m_column(column)
+    clRecordWriter(const clCSVObject& sheet, const nsSeqTestUtil::stCourseBike& bike)
+        : m_sheet(sheet), m_record(reinterpret_cast<char*>(bike.record)), m_column(bike.column), m_name(bike.name)
     {
     }
 
@@ -180,6 +193,7 @@ public:
                 return PrintedInt(number);
             }
             number = m_sheet.getCellInt(m_column, static_cast<unsigned>(line));
+            checkRange_(field, number);
             separator = ",\t\t\t//";
             return m_sheet.getCell(m_column, static_cast<unsigned>(line));
         }
@@ -188,6 +202,7 @@ public:
             return Printed("%ff", number);
         }
         number = m_sheet.getCellFloat(m_column, static_cast<unsigned>(line));
+        checkRange_(field, number);
         return nsSeqTestUtil::FloatLiteral(m_sheet.getCell(m_column, static_cast<unsigned>(line)));
     }
 
@@ -199,9 +214,19 @@ public:
     }
 
 private:
+    // A value the records cannot carry stops the run with "out of range : ", the sheet,
+    // the course bike and the label.
+    void checkRange_(const stField& field, double number) const
+    {
+        if (field.range != nullptr && !field.range->contains(number)) {
+            nsSeqTestUtil::Stop("out of range : ", std::string(SHEET) + " " + m_name + " " + field.label);
+        }
+    }
+
     const clCSVObject& m_sheet;
     char* m_record;
     unsigned m_column;
+    std::string m_name;
 };
 
 std::string ResistBlock(clRecordWriter& writer, const char* title, const char* const (&labels)[3], std::size_t first)
@@ -233,7 +258,7 @@ std::string HitData(clRecordWriter& writer, const cchc::stHitData& hit)
 
 void ResetRecord(const clCSVObject& sheet, const nsSeqTestUtil::stCourseBike& bike)
 {
-    clRecordWriter writer(sheet, *bike.record, bike.column);
+    clRecordWriter writer(sheet, bike);
     std::string text;
     for (const stField& field : SCALAR_FIELDS) {
         text += writer.line("\t", field);

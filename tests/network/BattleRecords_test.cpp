@@ -4,12 +4,19 @@
 
 #include <cstring>
 #include <limits>
+#include <set>
 
+#include "tests/support/common/TempFolder.h"
 #include "tests/support/network/BattleRecordFloats.h"
 #include "tests/support/network/BattleRecordIntegers.h"
 #include "tests/support/network/LinkPackets.h"
+#include "tests/support/network/RecordedRecords.h"
+#include "tests/support/race/RecordedBattlePlay.h"
 
 namespace {
+
+// Frames of the recorded play: past its first lap, a minute.
+constexpr int PLAY_FRAMES = 3000;
 
 template <class T>
 T ReadAt(const void* record, std::size_t offset)
@@ -179,40 +186,61 @@ TEST(BattleRecords, AnExtremeFiniteValueInAnyFloatOfAnyRecordIsRefused)
 }
 
 // Every integer of every record that the game keeps short of its type's range, in turn,
-// at a value the game never puts there (the type's extremes, one past the game's own,
-// an enumeration value beyond the enumeration): the record is refused. At the game's
-// own extremes it is taken.
+// at a value the game never puts there (the type's extremes, one past what the records
+// carry, an enumeration value beyond the enumeration): the record is refused. At every
+// value the game's own producers put there in a recorded play (the rider's burning turn,
+// engine, line point and laps; the rivals through their line changes and avoids; the
+// traffic cars' points), put into the play's first record, and at the values the game's
+// definitions give (BattleRecordIntegers), put into a reset record, it is taken.
 TEST(BattleRecords, AnIntegerBeyondWhatTheGameProducesInAnyRecordIsRefused)
 {
     using nsBattleLimits::WORLD_BOX;
-    _battledata data;
-    clearBATTLEdata(&data);
-    _battlemaster master;
-    clearBATTLEmaster(&master);
-    const auto check = [](const std::vector<stRecordInteger>& fields, auto record, auto plausible) {
-        ASSERT_TRUE(plausible(record));
+    const TempWorkDir dir;
+    const stRecordedBattlePlay play = RecordBattlePlay(PLAY_FRAMES);
+    const auto check = [](const std::vector<stRecordInteger>& fields, auto reset, const auto& recorded,
+                          auto plausible) {
+        ASSERT_TRUE(plausible(reset));
         for (const stRecordInteger& field : fields) {
             for (const long long value : field.refused) {
-                auto wild = record;
+                auto wild = reset;
                 PutInteger(wild, field, value);
                 EXPECT_FALSE(plausible(wild)) << field.name << " " << value;
             }
             for (const long long value : field.taken) {
-                auto tame = record;
+                auto tame = reset;
                 PutInteger(tame, field, value);
                 EXPECT_TRUE(plausible(tame)) << field.name << " " << value;
             }
+            if (!field.recorded) {
+                continue;
+            }
+            ASSERT_FALSE(recorded.empty()) << field.name;
+            std::set<long long> values;
+            for (const auto& record : recorded) {
+                values.insert(GetInteger(record, field));
+            }
+            for (const long long value : values) {
+                auto played = recorded.front();
+                PutInteger(played, field, value);
+                EXPECT_TRUE(plausible(played)) << field.name << " " << value << " (recorded in play)";
+            }
         }
     };
+    _battledata data;
+    clearBATTLEdata(&data);
     const std::vector<stRecordInteger> dataFields = IntegersOfDataRecord();
     ASSERT_EQ(dataFields.size(), 1u + 15 + 5 + 6);
-    check(dataFields, data, [](const _battledata& r) { return nsBattleRecord::IsPlausible(r, WORLD_BOX); });
+    check(dataFields, data, RecordedDataRecords(play, 1),
+          [](const _battledata& r) { return nsBattleRecord::IsPlausible(r, WORLD_BOX); });
+    _battlemaster master;
+    clearBATTLEmaster(&master);
     const std::vector<stRecordInteger> masterFields = IntegersOfMasterRecord();
     ASSERT_EQ(masterFields.size(), 4u + 2 * 20 + 2 * 6);
-    check(masterFields, master, [](const _battlemaster& r) { return nsBattleLimits::IsPlausible(r, WORLD_BOX); });
-    check(IntegersOfMenuServer(), _battlemenuserver{},
+    check(masterFields, master, play.masters,
+          [](const _battlemaster& r) { return nsBattleLimits::IsPlausible(r, WORLD_BOX); });
+    check(IntegersOfMenuServer(), _battlemenuserver{}, std::vector<_battlemenuserver>{},
           [](const _battlemenuserver& r) { return nsBattleRecord::IsPlausible(r); });
-    check(IntegersOfMenuData(), _battlemenudata{},
+    check(IntegersOfMenuData(), _battlemenudata{}, std::vector<_battlemenudata>{},
           [](const _battlemenudata& r) { return nsBattleRecord::IsPlausible(r); });
 }
 

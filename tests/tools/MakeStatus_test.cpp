@@ -270,4 +270,41 @@ TEST_F(MakeStatusTest, MissingNamesStopAndUnwritableFilesAreNamed)
     EXPECT_FALSE(std::filesystem::exists("planner"));
 }
 
+// The burning turn's waits and charge maximum lie within what a linked battle's records
+// carry (waits up to 255 frames, charges up to 2047), and a peer refuses a record beyond:
+// a sheet beyond stops the run with the sheet and the key, the burning-turn header
+// keeping its old text; a sheet at the bounds is taken.
+TEST_F(MakeStatusTest, ABurningTurnValueTheBattleRecordsCannotCarryStopsTheRun)
+{
+    const struct {
+        const char* key;
+        const char* cell;
+        const int* live;
+        int taken;  // the live value taken, -1 none
+    } cases[] = {
+        {"DEF_BT_FIRE_WAIT", "255", &DEF_BT_FIRE_WAIT, 255},   {"DEF_BT_FIRE_WAIT", "256", &DEF_BT_FIRE_WAIT, -1},
+        {"DEF_BT_DASH_WAIT", "0", &DEF_BT_DASH_WAIT, 0},       {"DEF_BT_DASH_WAIT", "-1", &DEF_BT_DASH_WAIT, -1},
+        {"DEF_BT_POINT_MAX", "2047", &DEF_BT_POINT_MAX, 2047}, {"DEF_BT_POINT_MAX", "2048", &DEF_BT_POINT_MAX, -1},
+    };
+    for (const auto& c : cases) {
+        const std::string at = std::string(c.key) + " " + c.cell;
+        nsDesignSheetWriter::WriteMakeStatusSheet(work.path(), {{c.key, c.cell}}, {});
+        std::ofstream("planner/burningturn.h") << "old\n";
+        const stChildRun run = RunInChild([] { nsMakeStatus::l_Reset(); });
+        if (c.taken >= 0) {
+            EXPECT_EQ(run.status, 0) << at;
+            EXPECT_EQ(run.output, "") << at;
+            EXPECT_NE(FileText("planner/burningturn.h"), "old\n") << at;
+            nsMakeStatus::l_Reset();
+            EXPECT_EQ(*c.live, c.taken) << at;
+        } else {
+            EXPECT_EQ(run.status, 1) << at;
+            EXPECT_EQ(run.output,
+                      std::string("out of range : data/excel/bike_status/bike_status_make.csv ") + c.key + "\n")
+                << at;
+            EXPECT_EQ(FileText("planner/burningturn.h"), "old\n") << at;
+        }
+    }
+}
+
 }  // namespace

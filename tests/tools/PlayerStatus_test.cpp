@@ -112,7 +112,8 @@ TEST_F(PlayerStatusTest, UnlabelledFieldsNeverChange)
                               "height",
                               "spdResist",
                               "impact"}) {
-        cells.emplace_back(label, "7");
+        // The levels a bike fires are 1 to 3: a sheet beyond is refused.
+        cells.emplace_back(label, std::string(label) == "bt_level" ? "3" : "7");
     }
     nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), cells);
     nsPlayerStatus::l_Reset();
@@ -166,6 +167,45 @@ TEST_F(PlayerStatusTest, MissingCourseBikeStops)
     EXPECT_TRUE(std::filesystem::exists(nsDesignSheetWriter::BikeParamPath("yukiyama", "ss")));
     EXPECT_FALSE(std::filesystem::exists(nsDesignSheetWriter::BikeParamPath("yukiyama", "am")));
     EXPECT_EQ(FileText(nsDesignSheetWriter::BikeParamPath("yukiyama", "bs")), "old\n");
+}
+
+// A linked battle's records carry the burning turn's tuning within set bounds (levels 1
+// to 3, charges and their losses up to 2047, lean thresholds up to 90, boost speeds up to
+// two thirds of 700 km/h, which the catch-up raises by half at most), and a peer refuses a
+// record beyond them: a sheet beyond them stops the run
+// with the sheet, the course bike and the label, the file of that course bike keeping its
+// old text; a sheet at the bounds is taken.
+TEST_F(PlayerStatusTest, ABurningTurnValueTheBattleRecordsCannotCarryStopsTheRun)
+{
+    const struct {
+        const char* label;
+        const char* cell;
+        bool taken;
+    } cases[] = {
+        {"bt_level", "3", true},      {"bt_level", "4", false},       {"bt_level", "0", false},
+        {"bt_max", "2047", true},     {"bt_max", "2048", false},      {"point_down", "-1", false},
+        {"tpoint_1", "0", true},      {"tpoint_2", "2048", false},    {"tpoint_3", "2047", true},
+        {"time_down", "2047", true},  {"time_down", "2047.5", false}, {"hit_down", "-0.5", false},
+        {"anglemin_1", "90", true},   {"anglemax_3", "90.5", false},  {"speed_1", "466.5", true},
+        {"speed_3", "466.75", false},
+    };
+    for (const auto& c : cases) {
+        const std::string at = std::string(c.label) + " " + c.cell;
+        nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), {{c.label, c.cell}});
+        std::ofstream(nsDesignSheetWriter::BikeParamPath("highway", "nk")) << "old\n";
+        const stChildRun run = RunInChild([] { nsPlayerStatus::l_Reset(); });
+        if (c.taken) {
+            EXPECT_EQ(run.status, 0) << at;
+            EXPECT_EQ(run.output, "") << at;
+            EXPECT_NE(FileText(nsDesignSheetWriter::BikeParamPath("highway", "nk")), "old\n") << at;
+        } else {
+            EXPECT_EQ(run.status, 1) << at;
+            EXPECT_EQ(run.output,
+                      std::string("out of range : data/excel/bike_status/bike_status.csv nk_highway ") + c.label + "\n")
+                << at;
+            EXPECT_EQ(FileText(nsDesignSheetWriter::BikeParamPath("highway", "nk")), "old\n") << at;
+        }
+    }
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 // seven.
 // Seat 0's link refuses the made-up values, and neither cabinet refuses anything the
 // other sent in earnest. In another, seat 1's address, where no cabinet is, forges its
-// way into the running battle's group, and neither cabinet counts it in the battle.
+// way into the running battle's group, and neither cabinet counts it in the battle. In
+// a third, the cabinets' riders ride a lap to its goal on a course with traffic on the
+// rivals' lines, and neither cabinet refuses any record of that race: the rivals' line
+// changes and avoids, their boosts and the riders' gears.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -58,6 +61,9 @@
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
 #include "tests/support/network/LinkRelay.h"
+#include "tests/support/race/DataTree.h"
+#include "tests/support/race/DemoLineRider.h"
+#include "tests/support/race/RecordEvents.h"
 #include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/ScreenHarness.h"
@@ -75,6 +81,9 @@ constexpr int FRAME_NS = 16666666;
 constexpr int BATTLE_DELAY_FRAMES = 60;
 constexpr int LINK_FRAMES_MAX = 900;
 constexpr int RACE_FRAMES_MAX = 1500;
+// A ridden race: its laps, and the frames it may take to its goal and through its result.
+constexpr int RIDDEN_LAPS = 1;
+constexpr int RIDDEN_FRAMES_MAX = 3000;
 // Race frames before seat 2 crosses the line on its cabinet.
 constexpr int FINISH_AFTER = 60;
 // The result takes the ranks by its 120th frame at the latest.
@@ -87,6 +96,7 @@ constexpr int CORRUPT_EVERY = 7;
 // The result's frame seat 2's picture is kept at.
 constexpr int SHOT_AT = RESULT_TAKEN_BY + 20;
 constexpr int ENTRY_NUMBER = 0;
+constexpr int COURSE = 0;
 constexpr int GROUP_ENTERED = 2;
 
 constexpr int RACES_MAX = 2;
@@ -99,6 +109,10 @@ struct stBattlePlan {
     bool corrupt = false;
     int races = 1;
     bool forged = false;  // seat 1's address forges its way into the running battle
+    // Instead, one race of RIDDEN_LAPS laps ridden to its goal, on the course with traffic
+    // on the rivals' lines (WriteTreeTrafficInRivalsWay), each rider steering along the
+    // course's line at full throttle: nobody is put over the line.
+    bool ridden = false;
 };
 
 // Seat 1's address, where no cabinet is: in the forged plan it claims the running
@@ -139,6 +153,9 @@ struct stCabinetRace {
     long linkWrongSeat = -1;
     long linkDropped = -1;
     int raceRefused = -1;  // times its race found a received record off its course
+    long linkRefusedAny = -1;  // records its link refused from any seat, its own included
+    // What the master records it sent or took and its own race records went through.
+    stRecordEvents events;
     // When, on the machine's monotonic clock (the same in both cabinets' processes), the
     // cabinet passed its start wait (scene 18) and its countdown ended (the race
     // started); 0 never.
@@ -163,10 +180,10 @@ public:
     clExtremes()
         : m_data(FloatsOfDataRecord()),
           m_master(FloatsOfMasterRecord()),
-          m_dataIntegers(IntegersOfDataRecord()),
-          m_masterIntegers(IntegersOfMasterRecord()),
-          m_menuServerIntegers(IntegersOfMenuServer()),
-          m_menuIntegers(IntegersOfMenuData())
+          m_dataIntegers(Refusable_(IntegersOfDataRecord())),
+          m_masterIntegers(Refusable_(IntegersOfMasterRecord())),
+          m_menuServerIntegers(Refusable_(IntegersOfMenuServer())),
+          m_menuIntegers(Refusable_(IntegersOfMenuData()))
     {
     }
     // Made-up records that go through every field of the made-up records once.
@@ -222,6 +239,13 @@ private:
             data.player = player;
             std::memcpy(at, kept.data(), size);
         };
+    }
+
+    // The fields that have values a cabinet refuses (a rival's line-change count has none).
+    static std::vector<stRecordInteger> Refusable_(std::vector<stRecordInteger> fields)
+    {
+        std::erase_if(fields, [](const stRecordInteger& field) { return field.refused.empty(); });
+        return fields;
     }
 
     static long long Refused_(const stRecordInteger& field, std::size_t cycle)
@@ -289,6 +313,13 @@ private:
     std::vector<stRecordInteger> m_menuIntegers;
 };
 
+// The seat ranked first; -1 none.
+int FirstSeat(const int (&ranks)[4])
+{
+    const int* first = std::find(std::begin(ranks), std::end(ranks), 0);
+    return first != std::end(ranks) ? static_cast<int>(first - std::begin(ranks)) : -1;
+}
+
 bool Finite(const stVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The frame loop of one cabinet: the link's update, the battle state's, every screen's
@@ -304,10 +335,14 @@ public:
         // while the other cabinet's frames run on: only the result's picture is drawn.
         m_harness->setDrawEvery(ScreenHarness::NEVER_DRAWN);
         clWorkSpace& work = m_harness->work();
-        work.setCourse(0);
+        work.setCourse(COURSE);
         work.setBikeType(0);
         work.setGameMode(GAME_MODE_BATTLE);
         m_harness->input().setAccel(seat == 0 ? 1.0f : 0.9f);
+        if (plan.ridden) {
+            work.setBattleMaxLap(RIDDEN_LAPS);
+            work.setTransmission(TRANSMISSION_AUTOMATIC);
+        }
     }
     ~clBattleCabinet()
     {
@@ -386,7 +421,8 @@ public:
         clWorkSpace& work = m_harness->work();
         int goalFrames = 0;
         std::string last;
-        for (int i = 0; i < RACE_FRAMES_MAX && m_harness->manager().getMember(); ++i) {
+        const int framesMax = m_plan.ridden ? RIDDEN_FRAMES_MAX : RACE_FRAMES_MAX;
+        for (int i = 0; i < framesMax && m_harness->manager().getMember(); ++i) {
             seen.raceFrames += work.isStart() ? 1 : 0;
             if (seen.raceFrames == 1) {
                 seen.master = battle().isMaster();
@@ -397,10 +433,13 @@ public:
             }
             // The winner crosses the line on its cabinet; the other cabinet's copy of its
             // bike once its finish time has come with a record of this race.
-            if (m_seat == winner && seen.raceFrames == FINISH_AFTER) {
+            if (m_plan.ridden) {
+                m_rider.ride(m_harness->input());
+            } else if (m_seat == winner && seen.raceFrames == FINISH_AFTER) {
                 clLap::getStLap(probe.seatRunner(winner))->lap = work.getMaxLap() + 1;
             }
-            if (m_seat != winner && seen.raceFrames > 0 && battle().getDataRing(winner).current().goalTime > 0.0f) {
+            if (!m_plan.ridden && m_seat != winner && seen.raceFrames > 0 &&
+                battle().getDataRing(winner).current().goalTime > 0.0f) {
                 clLap::getStLap(probe.seatRunner(winner))->goal = true;
             }
             const bool corrupt =
@@ -428,6 +467,7 @@ public:
             }
             // Read while the race lives: its fiber frees it when the result is over.
             seen.raceRefused = probe.refusedRecords();
+            noteEvents_(seen);
             noteChange_(probe, log, last);
             goalFrames += work.isGoal() ? 1 : 0;
             m_paced = goalFrames <= RESULT_TAKEN_BY;
@@ -445,7 +485,7 @@ public:
         for (int seat = 0; seat < 4; ++seat) {
             seen.ranks[seat] = work.getRank(seat);
         }
-        seen.winnerTime = work.getGoalTime(winner);
+        seen.winnerTime = work.getGoalTime(m_plan.ridden ? FirstSeat(seen.ranks) : winner);
     }
 
     int frameCount() const { return m_frame; }
@@ -453,6 +493,23 @@ public:
 
 private:
     clBattle& battle() { return *clBattle::getInstance(); }
+
+    // The events in the master record this cabinet sent (as the master) or took, and in
+    // its own race record, once the race has started.
+    void noteEvents_(stCabinetRace& seen)
+    {
+        if (seen.raceFrames == 0) {
+            return;
+        }
+        clBattle& b = battle();
+        const _battlemaster& master = b.isMaster() ? b.getMasterData() : b.getMasterRing().current();
+        for (int rival = 0; rival < _battlemaster::ENEMY_NUM; ++rival) {
+            m_events.noteRival(rival, master.enemy[rival]);
+        }
+        const _battledata& own = b.getData();
+        m_events.noteRider(own.player, own.trackLap, own.bikeHit != 0 || own.carHit != 0xffff);
+        seen.events = m_events.events();
+    }
 
     // A line into `log` whenever what the cabinet sees of the race (its scene and role,
     // the work space's state, the master record's end bit and ranks, the seats' goal
@@ -505,6 +562,8 @@ private:
     clNetwork m_link;
     std::unique_ptr<ScreenHarness> m_harness;
     clExtremes m_extremes;
+    clDemoLineRider m_rider;
+    clRecordEvents m_events;
 };
 
 // The file in a cabinet's folder that holds what it saw of race `race` (from 0).
@@ -540,6 +599,7 @@ void RunCabinet(const std::filesystem::path& folder, int seat, const stBattlePla
         std::ofstream(LogName(race)) << log;
         // The link's counts since the cabinet started.
         s.linkRefused = cabinet.faults().count(clLinkFaults::REFUSED, seat == 0 ? 2 : 0);
+        s.linkRefusedAny = cabinet.faults().count(clLinkFaults::REFUSED);
         s.linkWrongSeat = cabinet.faults().count(clLinkFaults::WRONG_SEAT);
         s.linkDropped = cabinet.faults().count(clLinkFaults::BUFFER_OVER);
         s.forgedRoleErrors = cabinet.faults().count(clLinkFaults::WRONG_ROLE, FORGED_SEAT);
@@ -550,6 +610,14 @@ void RunCabinet(const std::filesystem::path& folder, int seat, const stBattlePla
             "s\n",
             seat, race + 1, s.enteredAt, s.master, s.raced, s.goal, s.raceFrames, s.ranks[0], s.ranks[1], s.ranks[2],
             s.ranks[3], s.extremesSent, s.linkRefused, s.raceRefused, s.countdownAt, s.startedAt);
+        if (plan.ridden) {
+            const stRecordEvents& e = s.events;
+            std::printf(
+                "seat %d race %d: %d line changes (count up to %d), %d avoiding, %d rival and %d own boosts, %d "
+                "gear changes, %d hits, lap %d\n",
+                seat, race + 1, e.lineChanges, e.changeLineCountMax, e.avoidFrames, e.rivalBoosts, e.riderBoosts,
+                e.gearChanges, e.hitFrames, e.lapMax);
+        }
         std::fflush(stdout);
     }
 }
@@ -692,6 +760,9 @@ stCabinetRaces RaceCabinets(const stBattlePlan& plan)
         WriteRaceConsoleDataTree(folder);
         WriteShadowTree(folder);
         WriteCpuConfigScripts(folder, stCpuConfigFixture{});
+        if (plan.ridden) {
+            WriteTreeTrafficInRivalsWay(folder, COURSE);
+        }
         WriteLinkConfig(folder, addresses);
         int ends[2];
         EXPECT_EQ(::pipe(ends), 0);
@@ -851,6 +922,42 @@ TEST(BattleRaceCabinets, TwoBattlesInARowEndAtTheSameFinishWithTheSameRanks)
         EXPECT_TRUE(races.seen[0][static_cast<std::size_t>(race)].master) << "seat 0 is the master";
         EXPECT_FALSE(races.seen[1][static_cast<std::size_t>(race)].master);
     }
+}
+
+// One race of a lap to its goal, on a course whose rivals meet traffic on their lines, each
+// cabinet's rider steering along the course's line at full throttle through its gears:
+// the rivals close in on the cars, pass them on other lines and come back, their
+// line-change counts rising far above 1 through each change, and they and the riders
+// boost out of the bends. Neither cabinet's link refuses a record the other sent, nor one
+// of its own that the link delivered back to it, nor its race one it read: the master
+// records through every line change and avoid come through, and both end at the same
+// finish with the same ranks.
+TEST(BattleRaceCabinets, ARaceOfLineChangesAvoidsAndBoostsToTheGoalHasNoRecordRefused)
+{
+    stBattlePlan plan;
+    plan.ridden = true;
+    const stCabinetRaces races = RaceCabinets(plan);
+    if (!races.spaces) {
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    }
+    ASSERT_TRUE(races.relay.started) << "the relay could not open the hub's ports";
+    const stCabinetRace& seat0 = races.seen[0][0];
+    const stCabinetRace& seat2 = races.seen[1][0];
+    const int winner = FirstSeat(seat0.ranks);
+    ASSERT_GE(winner, 0) << "nobody first";
+    ExpectSameFinish(races, 0, winner);
+    EXPECT_TRUE(seat0.master);
+    for (const stCabinetRace* s : {&seat0, &seat2}) {
+        const std::string at = s == &seat0 ? "seat 0" : "seat 2";
+        EXPECT_EQ(s->linkRefusedAny, 0) << at;
+        EXPECT_EQ(s->raceRefused, 0) << at;
+        EXPECT_GT(s->events.lineChanges, 0) << at;
+        EXPECT_GT(s->events.changeLineCountMax, 1) << at;
+        EXPECT_GT(s->events.avoidFrames, 0) << at;
+        EXPECT_GT(s->events.rivalBoosts + s->events.riderBoosts, 0) << at;
+        EXPECT_GT(s->events.gearChanges, 0) << at;
+    }
+    EXPECT_GT(std::max(seat0.events.lapMax, seat2.events.lapMax), RIDDEN_LAPS) << "a rider rode its laps to the goal";
 }
 
 }  // namespace

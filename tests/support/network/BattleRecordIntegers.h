@@ -4,11 +4,19 @@
 #include <string>
 #include <vector>
 
-// Where every integer of the battle records that the game fills short of its type's range
-// lies, with values the game never puts there (the type's extremes, one past the game's
-// own extremes, enumeration values beyond the enumeration) and the game's own extremes.
-// A test puts each value into each field in turn. A field is `size` bytes at `offset`
-// from the record's start, or `bits` bits from bit `shift` of them.
+// Where the integers of the battle records lie that the game fills short of their type's
+// range, with values the game never puts there (`refused`: the type's extremes, one past
+// what the records carry, enumeration values beyond the enumeration: a receiving cabinet
+// refuses them) and values it does.
+// What the game puts there comes from the game itself wherever a producer of the race
+// layer fills the field (`recorded`: the rider's burning turn and engine, its crash flag,
+// line point and laps, the rivals and the traffic cars' points): every value a recorded
+// play of those producers put there (RecordedBattlePlay) is taken. `taken` lists the
+// values the game's own definitions give beyond such a play: those of the fields the
+// battle race and the link fill (hits, ranks, traffic slots, groups, attract steps, bike
+// types), and the decisions that a field's every value is taken (a rival's line-change
+// count, the line point). A test puts each value into each field in turn. A field is
+// `size` bytes at `offset` from the record's start, or `bits` bits from bit `shift` of them.
 struct stRecordInteger {
     std::size_t offset;
     std::size_t size;
@@ -17,6 +25,7 @@ struct stRecordInteger {
     std::vector<long long> taken;
     int shift = 0;
     int bits = 0;  // 0: the whole field
+    bool recorded = false;
 };
 
 std::vector<stRecordInteger> IntegersOfDataRecord();
@@ -32,4 +41,14 @@ template <class T>
 void PutInteger(T& record, const stRecordInteger& field, long long value)
 {
     PutIntegerAt(static_cast<void*>(&record), field, value);
+}
+
+// The field's bits of `record`, as an unsigned number: put back with PutInteger, it
+// leaves the record as it was.
+long long GetIntegerAt(const void* record, const stRecordInteger& field);
+
+template <class T>
+long long GetInteger(const T& record, const stRecordInteger& field)
+{
+    return GetIntegerAt(static_cast<const void*>(&record), field);
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "race/clEffCourseType.h"
+#include "race/clGenerator.h"
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
 #include "tests/support/common/CabinetDataWriter.h"
@@ -33,11 +34,6 @@ namespace {
 
 constexpr float LOOP_RADIUS = 1500.0f;
 constexpr float RIVAL_SPEED = 180.0f;
-// Circles beside the centre loop, by radius offset: five rival-kind lines, two traffic
-// lines, one revise line.
-constexpr float RIVAL_OFFSETS[] = {-40.0f, -20.0f, 0.0f, 20.0f, 40.0f};
-constexpr float TRAFFIC_OFFSETS[] = {-60.0f, 60.0f};
-constexpr int SIDE_POINTS = 120;
 constexpr int DEMO_POINTS = 40;
 constexpr double DEMO_RUN = 800.0;
 // The goal scenes' lines start at the centre-line point where the scenes place their
@@ -58,22 +54,25 @@ tLineFileLine LoopCircle(const stTreeLoop& loop, float offset, int points)
 // at its third.
 tLineFileLine RivalLoop(const stTreeLoop& loop, float offset)
 {
-    tLineFileLine line = LoopCircle(loop, offset, SIDE_POINTS);
+    tLineFileLine line = LoopCircle(loop, offset, TREE_SIDE_POINTS);
     line.push_back({(line[0].x + line[1].x) / 2.0f, (line[0].z + line[1].z) / 2.0f, RIVAL_SPEED});
     return line;
 }
 
-std::vector<tLineFileLine> SideLines(const stTreeLoop& loop, bool rival)
+std::vector<tLineFileLine> RivalLines(const stTreeLoop& loop)
 {
     std::vector<tLineFileLine> lines;
-    if (rival) {
-        for (float offset : RIVAL_OFFSETS) {
-            lines.push_back(RivalLoop(loop, offset));
-        }
-    } else {
-        for (float offset : TRAFFIC_OFFSETS) {
-            lines.push_back(LoopCircle(loop, offset, SIDE_POINTS));
-        }
+    for (float offset : TREE_RIVAL_OFFSETS) {
+        lines.push_back(RivalLoop(loop, offset));
+    }
+    return lines;
+}
+
+std::vector<tLineFileLine> TrafficLines(const stTreeLoop& loop, const std::array<float, 2>& offsets)
+{
+    std::vector<tLineFileLine> lines;
+    for (float offset : offsets) {
+        lines.push_back(LoopCircle(loop, offset, TREE_SIDE_POINTS));
     }
     return lines;
 }
@@ -100,11 +99,11 @@ void WriteTreeLines(const std::filesystem::path& root, int course)
     const tLineFileLine centre = LoopCircle(loop, 0.0f, TREE_CENTER_POINTS);
     WriteLineFile(root, course, nsSetUp::LINE_FILE_CENTER, {centre});
     WriteLineFile(root, course, nsSetUp::LINE_FILE_DEMO_PLAYER, {centre});
-    WriteLineFile(root, course, nsSetUp::LINE_FILE_REVISE, {LoopCircle(loop, -80.0f, SIDE_POINTS)});
+    WriteLineFile(root, course, nsSetUp::LINE_FILE_REVISE, {LoopCircle(loop, -80.0f, TREE_SIDE_POINTS)});
     for (int slot : {nsSetUp::LINE_FILE_ENEMY, nsSetUp::LINE_FILE_EVASIVE, nsSetUp::LINE_FILE_BONUS_ENEMY}) {
-        WriteLineFile(root, course, slot, SideLines(loop, true));
+        WriteLineFile(root, course, slot, RivalLines(loop));
     }
-    WriteLineFile(root, course, nsSetUp::LINE_FILE_OTHER, SideLines(loop, false));
+    WriteLineFile(root, course, nsSetUp::LINE_FILE_OTHER, TrafficLines(loop, TREE_TRAFFIC_OFFSETS));
     WriteLineFile(root, course, nsSetUp::LINE_FILE_DEMO_BOSS, {DemoRun(loop, 0.0f)});
     const int goalPoint = GOAL_DEMO_POINT[course % std::size(GOAL_DEMO_POINT)];
     std::vector<tLineFileLine> goalLines;
@@ -217,3 +216,12 @@ void WriteRaceTreeFiles(const std::filesystem::path& root)
 }  // namespace
 
 void WriteRaceDataTree(const std::filesystem::path& root) { WriteTreeFromTemplate("race", root, WriteRaceTreeFiles); }
+
+void WriteTreeTrafficInRivalsWay(const std::filesystem::path& root, int course)
+{
+    const std::array<float, 2> offsets = {TREE_RIVAL_OFFSETS[0], TREE_RIVAL_OFFSETS[1]};
+    WriteLineFile(root, course, nsSetUp::LINE_FILE_OTHER, TrafficLines(TreeLineLoop(course), offsets));
+    for (bool single : {true, false}) {
+        WriteTrafficFile(root, clGenerator::getFilePath(course, single), TreeTrafficEntries(course, offsets));
+    }
+}

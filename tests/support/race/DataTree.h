@@ -45,6 +45,18 @@ stTreeLoop TreeLineLoop(int course);
 // second.
 stTreeLoop GoalLineLoop(int course, float radius);
 constexpr int TREE_CENTER_POINTS = 300;
+// The circles of the tree's lines beside the loop, by radius offset, each of
+// TREE_SIDE_POINTS points: the rival, evasive and bonus rival files each hold five, the
+// traffic file two, outside the rival lines.
+constexpr std::array<float, 5> TREE_RIVAL_OFFSETS = {-40.0f, -20.0f, 0.0f, 20.0f, 40.0f};
+constexpr std::array<float, 2> TREE_TRAFFIC_OFFSETS = {-60.0f, 60.0f};
+constexpr int TREE_SIDE_POINTS = 120;
+
+// Course `course`'s traffic (its traffic lines and both traffic files, TreeTrafficEntries)
+// moved onto the first two rival lines, on which a battle's rivals start: those rivals
+// close in on the cars, pass them on other lines and come back, and the riders on the loop
+// meet the rivals beside them. Written over a tree already written.
+void WriteTreeTrafficInRivalsWay(const std::filesystem::path& root, int course);
 
 // A start point in plan view.
 struct stTreeStart {

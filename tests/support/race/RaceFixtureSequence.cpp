@@ -8,32 +8,15 @@
 #include "common/seq/clSeqControl.h"
 #include "race/clBikeCamera.h"
 #include "race/clBikeModel.h"
-#include "race/clLap.h"
 #include "race/clPlayerBike.h"
-#include "race/clPlayerCar.h"
-#include "race/clWorkSpace.h"
-#include "race/setup/clCPUSetUp.h"
-#include "tests/support/common/CabinetDataWriter.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/race/BikeModelWriter.h"
-#include "tests/support/race/DataTree.h"
-#include "tests/support/race/GapWriter.h"
-#include "tests/support/race/ObstacleMapWriter.h"
-#include "tests/support/race/PlayerCarFixtures.h"
-#include "tests/support/race/RaceCameraScriptWriter.h"
 #include "tests/support/race/RivalField.h"
-#include "tests/support/race/RivalFixtures.h"
-#include "tests/support/race/ScopedGround.h"
-#include "tests/support/race/SetUpScriptWriter.h"
 #include "tests/support/race/TrafficField.h"
 
 namespace {
 
-constexpr int HIGHWAY = 0;
 constexpr int CHASE_CAMERA = 0;
-// The lap tracker's search window, as the races use it.
-constexpr int LAP_WINDOW = 4;
-constexpr int LAP_START = -2;
 constexpr float NEAR_CLIP = 1.0f;
 constexpr float FAR_CLIP = 100000.0f;
 // The model's suspension values the view reads while no bike model poses them: at rest.
@@ -87,10 +70,7 @@ clRaceFixtureSequence::clRaceFixtureSequence() : m_setup(sm_setup) {}
 
 clRaceFixtureSequence::~clRaceFixtureSequence() { end_(); }
 
-const std::vector<stVector3>& clRaceFixtureSequence::getCentreLine() const
-{
-    return m_set_up->getLineData(false).point;
-}
+const std::vector<stVector3>& clRaceFixtureSequence::getCentreLine() const { return m_race->centreLine(); }
 
 void clRaceFixtureSequence::run(void*)
 {
@@ -109,75 +89,34 @@ void clRaceFixtureSequence::run(void*)
     clSeqControl::getInstance()->change(SEQ_ID_MAX);
 }
 
-// The course's ground and set-up, the lap tracker, then the player's bike at the start
-// and the rivals around it, and the race started.
+// The race's objects, the player's view, the race started.
 void clRaceFixtureSequence::build_()
 {
-    clWorkSpace* work = clWorkSpace::getInstance();
-    work->setCourse(HIGHWAY);
-    work->setBikeType(m_setup->bike);
-    work->initRace();
-    m_ground = std::make_unique<ScopedGround>(m_setup->wall ? RideWallGrid() : RideGrid());
-    m_set_up = std::make_unique<clCPUSetUp>(HIGHWAY, clCPUSetUp::MODE_NORMAL, false);
-    m_lap_created = clLap::create(HIGHWAY, work->getMaxLap(), false);
-    const stRidePose start = RideStartPose();
-    m_runner = clLap::entry(0, start.x, 0.0f, start.z, true, clLap::OWNER_PLAYER, false);
-    CountFromGoalLine(m_runner);
-    clLap::setState(m_runner, clLap::LAP_STATE_RACE);
-    m_player = std::make_unique<clPlayerBike>(start.x, start.z, start.heading, m_setup->bike);
-    m_player->setLapNumber(m_runner);
-    UseView(*m_player, m_setup->bike, CHASE_CAMERA);
-    work->setPlayer(m_player.get());
-    // The bike's copies of its posture are refreshed by its first step: the body's own
-    // posture is the start frame.
-    m_rivals = std::make_unique<clRivalField>(*m_set_up, m_player->getCar().getMotion().postureMatrix, m_setup->rivals);
-    m_traffic = std::make_unique<clTrafficField>(HIGHWAY, m_setup->traffic);
-    work->setStart(true);
+    m_race = std::make_unique<clFixtureRace>(*m_setup);
+    UseView(m_race->player(), m_setup->bike, CHASE_CAMERA);
     clSeqControl::getInstance()->setFrameSkip(m_setup->frameSkip);
     if (m_setup->makeHud) {
         m_hud = m_setup->makeHud(*this);
     }
 }
 
-stFieldPlayer clRaceFixtureSequence::playerView_() const
-{
-    const stVector3& force = m_player->getForce();
-    return {m_player->getPostureMatrix(), {force.x, force.y, force.z}, m_player->getSpeed(), m_player.get()};
-}
-
-// One race frame in the single race's order: the player's bike from the controls, every
-// rival's step, the traffic's, the hit tests, the player's hit movement and slipstream
-// tests, the rivals' and the traffic's hit movement and registrations, the obstacles,
-// then the lap tracker and the clocks.
+// One race frame from the input device's controls, the HUD reacting to the rivals' hit
+// corrections where the single race steps it.
 void clRaceFixtureSequence::step_()
 {
     const clInputDevice* input = clInputDevice::getInstance();
-    const float steer = input != nullptr ? input->getHandle() : 0.0f;
-    const float accel = input != nullptr ? input->getAccel() : 0.0f;
-    const float brake = input != nullptr ? input->getBrake() : 0.0f;
-    m_player->update(steer, accel, brake, true, m_setup->automatic, Button(nsInputBit::SHIFT_UP),
-                     Button(nsInputBit::SHIFT_DOWN), 0.0f, clLap::getPoint(m_runner), false, false);
-    m_rivals->update(m_runner);
-    m_traffic->update(m_runner, playerView_(), m_rivals.get());
-    m_rivals->checkHits(playerView_());
-    m_traffic->checkHits(playerView_(), m_rivals.get());
-    m_player->hitMove();
-    for (int i = 0; i < m_rivals->size(); ++i) {
-        const stVector3& at = m_rivals->rival(i).getPos();
-        m_player->setSripStreamTrans(at.x, at.z);
-    }
-    clLap::setPos(m_runner, &m_player->getMatrix());
-    m_rivals->revise(playerView_());
-    if (m_hud != nullptr) {
-        m_hud->reviseRivals(*this);
-    }
-    m_traffic->revise(m_rivals.get());
-    m_traffic->stepObstacles(playerView_(), clLap::getPoint(m_runner), m_rivals.get());
-    clLap::update(LAP_WINDOW, LAP_START);
-    if (const clLap::_stlap* lap = clLap::getStLap(m_runner)) {
-        clWorkSpace::getInstance()->setLap(lap->lap);
-    }
-    clWorkSpace::getInstance()->updateRace();
+    stFixtureRaceControls controls;
+    controls.steer = input != nullptr ? input->getHandle() : 0.0f;
+    controls.accel = input != nullptr ? input->getAccel() : 0.0f;
+    controls.brake = input != nullptr ? input->getBrake() : 0.0f;
+    controls.toggleAutomatic = m_setup->automatic && m_frame == 0;
+    controls.shiftUp = Button(nsInputBit::SHIFT_UP);
+    controls.shiftDown = Button(nsInputBit::SHIFT_DOWN);
+    m_race->step(controls, [this] {
+        if (m_hud != nullptr) {
+            m_hud->reviseRivals(*this);
+        }
+    });
     poseModels_();
     m_frame += 1;
 }
@@ -188,27 +127,29 @@ void clRaceFixtureSequence::poseModels_()
     if (m_models.empty()) {
         return;
     }
-    PosePlayerModel(*m_models[0], *m_player, m_runner, m_pose_memory[0]);
-    const bool playerCurve = m_player->checkCurve();
-    for (int i = 0; i < m_rivals->size(); ++i) {
+    clRivalField& rivals = m_race->rivals();
+    PosePlayerModel(*m_models[0], m_race->player(), m_race->playerRunner(), m_pose_memory[0]);
+    const bool playerCurve = m_race->player().checkCurve();
+    for (int i = 0; i < rivals.size(); ++i) {
         const auto model = static_cast<std::size_t>(i) + 1;
-        PoseRivalModel(*m_models[model], m_rivals->rival(i), m_rivals->runner(i), playerCurve, m_pose_memory[model]);
+        PoseRivalModel(*m_models[model], rivals.rival(i), rivals.runner(i), playerCurve, m_pose_memory[model]);
     }
 }
 
 void clRaceFixtureSequence::draw()
 {
-    if (m_player == nullptr) {
+    if (m_race == nullptr) {
         return;
     }
+    clPlayerBike& player = m_race->player();
     // Models load on the main thread; the far chase view shows the player's own bike.
     if (m_models.empty()) {
         m_models.push_back(
             std::make_unique<clBikeModel>(m_setup->bike, PLAYER_COLOR, false, false, m_setup->bike, false, false));
         m_models[0]->setPlayerFlg(true);
         m_models[0]->setViewMode(true);
-        for (int i = 0; i < m_rivals->size(); ++i) {
-            const int type = m_rivals->rival(i).getBikeType();
+        for (int i = 0; i < m_race->rivals().size(); ++i) {
+            const int type = m_race->rivals().rival(i).getBikeType();
             m_models.push_back(std::make_unique<clBikeModel>(type, RIVAL_COLOR, false, false, type, false, false));
         }
         m_pose_memory.assign(m_models.size(), stModelPoseMemory{});
@@ -219,11 +160,11 @@ void clRaceFixtureSequence::draw()
     glupackPerspective(view.angle, static_cast<double>(SCREEN_W) / SCREEN_H, NEAR_CLIP, FAR_CLIP);
     glpackMatrixMode(GL_MODELVIEW);
     glpackLoadIdentity();
-    m_player->setViewMatrix(CHASE_CAMERA, true, REST_SUSPENSION, REST_SUSPENSION);
+    player.setViewMatrix(CHASE_CAMERA, true, REST_SUSPENSION, REST_SUSPENSION);
     clVector3d eye;
     clVector3d gaze;
-    m_player->getLookAt(&eye, &gaze, nullptr);
-    m_traffic->checkSight(eye, gaze, view.angle);
+    player.getLookAt(&eye, &gaze, nullptr);
+    m_race->traffic().checkSight(eye, gaze, view.angle);
     for (const auto& model : m_models) {
         model->draw(false);
     }
@@ -235,24 +176,12 @@ void clRaceFixtureSequence::draw()
     }
 }
 
-// Everything the race made, in the reverse order; the work space lets the bike go first.
+// Everything the race made, in the reverse order.
 void clRaceFixtureSequence::end_()
 {
-    if (clWorkSpace* work = clWorkSpace::getInstance()) {
-        work->endRace();
-        work->setStart(false);
-    }
     m_hud.reset();
     m_models.clear();
-    m_traffic.reset();
-    m_rivals.reset();
-    m_player.reset();
-    if (m_lap_created) {
-        clLap::destroy();
-        m_lap_created = false;
-    }
-    m_set_up.reset();
-    m_ground.reset();
+    m_race.reset();
 }
 
 void WriteRaceFixtureFolder(const std::filesystem::path& root)
@@ -260,18 +189,7 @@ void WriteRaceFixtureFolder(const std::filesystem::path& root)
     LinkProgramData(root);
     std::filesystem::create_directories(root / "save0");
     std::filesystem::create_directories(root / "save1");
-    WriteGapFiles(root.string());
-    WriteCentreLineFiles(root, RideOvalPoints());
-    WriteHandleScript(root.string(), 0.0f, 0.0f, 0.0f, 0.0f, TREE_STEERING_CURVE);
-    WriteRaceCameraScript(root);
-    WriteRivalBikeDataScripts(root);
-    WriteRivalOvalLines(root);
-    // Slow traffic (20 to 60 km/h by type), so that the player rides past it.
-    stOtherCarFixture car;
-    car.startSpeed = 20.0f;
-    car.maxSpeed = 30.0f;
-    WriteOvalTraffic(root, 10, 25, car);
-    WriteObstacleMap(root, HIGHWAY, false, OvalObstacleMap());
+    WriteFixtureRaceData(root, SlowFixtureTraffic());
     for (int type = 0; type < 5; ++type) {
         WriteBikeModelFiles(root, type, PLAYER_COLOR);
         WriteBikeModelFiles(root, type, RIVAL_COLOR);

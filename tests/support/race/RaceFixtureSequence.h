@@ -9,33 +9,23 @@
 #include "common/seq/clFiber.h"
 #include "common/seq/enSeqId.h"
 #include "tests/support/race/BikeModelPosing.h"
+#include "tests/support/race/FixtureRace.h"
 #include "tests/support/race/RivalField.h"
 
 class clBikeModel;
-class clCPUSetUp;
-class clPlayerBike;
-class clTrafficField;
-class ScopedGround;
 
-// A race on the fixtures, run by the real frame loop as its game entry: the ride course
-// of the player's physics body (PlayerCarFixtures: the oval centre line on HIGHWAY, flat
-// ground with the ramp over the jump line, the synthetic road gaps) with the race objects
-// built on it, stepped every frame from the input device and drawn. Start AppMain with
-// `creatorTable` after wiring the sound and race services as main.cpp does (so that the
-// work space and the lap table exist), in a folder that WriteRaceFixtureFolder prepared
-// and that is the working folder.
+// A race on the fixtures, run by the real frame loop as its game entry: the fixture race
+// (clFixtureRace, of the setup's bike, rivals, traffic and wall) stepped every frame from
+// the input device and drawn. Start AppMain with `creatorTable` after wiring the sound and
+// race services as main.cpp does (so that the work space and the lap table exist), in a
+// folder that WriteRaceFixtureFolder prepared and that is the working folder.
 //
-// The race holds the player's bike (bike type `bike` at the ride's start pose, the race
-// started, the chase view of camera 0 set in each draw), `rivals` CPU rivals made from its
-// start posture on the rival lines round the oval (RivalFixtures), stepped, hit-tested and
-// registered in the single race's order (RivalField), `traffic` traffic slots fed by the
-// course's traffic generator and the obstacles of the course's map, stepped, hit-tested
-// and moved in the single race's order around them (TrafficField), every runner taking the
-// lap tracker's rider-action cues, the bike models (the player's in colour 1, the rivals' in
-// colour 3: made at the first draw, posed after each frame's steps as a single race poses
-// them (BikeModelPosing) and drawn in the view before `onDraw`) and the HUD the setup
-// builds; later race objects join it here. After `frames` frames it ends the frame loop, and the program
-// shuts down.
+// Besides the race's objects it holds the chase view of camera 0, set in each draw, every
+// runner taking the lap tracker's rider-action cues, the bike models (the player's in
+// colour 1, the rivals' in colour 3: made at the first draw, posed after each frame's steps
+// as a single race poses them (BikeModelPosing) and drawn in the view before `onDraw`) and
+// the HUD the setup builds; later race objects join it here. After `frames` frames it
+// ends the frame loop, and the program shuts down.
 class clRaceFixtureSequence;
 
 // A HUD over the fixture race, which the race owns: built once the race is built,
@@ -52,13 +42,10 @@ public:
     virtual void reviseRivals(const clRaceFixtureSequence&) {}
 };
 
-struct stRaceFixtureSetup {
-    int bike = 0;
-    // CPU rivals on the oval's rival lines, started around the player.
-    int rivals = 7;
-    // A wall across the oval's second straight (RideWallGrid).
-    bool wall = false;
-    // The player's gears shift by themselves; else by the shift buttons.
+// The race's shape (bike, rivals, traffic slots, wall) and how the sequence runs it.
+struct stRaceFixtureSetup : stFixtureRaceShape {
+    // The player's gears shift by themselves (the automatic gearbox turned on in the first
+    // frame); else by the shift buttons.
     bool automatic = false;
     // The frame loop's frame skip, which the single race turns on: a slow drawn frame is
     // followed by update-only frames. For runs whose checks need not see every frame drawn.
@@ -66,8 +53,6 @@ struct stRaceFixtureSetup {
     // Called on the main thread when the sequence is made, before its race is built: where
     // a game flow loads the race's pictures.
     std::function<void()> onCreate;
-    // Traffic slots; the cars come from the oval's traffic files.
-    int traffic = 20;
     // Builds the HUD, when the race has one.
     std::function<std::unique_ptr<clRaceFixtureHud>(const clRaceFixtureSequence&)> makeHud;
     int frames = 600;
@@ -92,12 +77,12 @@ public:
     // Frames stepped so far.
     int getFrame() const { return m_frame; }
     // Null before the race is built.
-    const clPlayerBike* getPlayer() const { return m_player.get(); }
+    const clPlayerBike* getPlayer() const { return m_race != nullptr ? &m_race->player() : nullptr; }
     // Null before the race is built.
-    const clRivalField* getRivals() const { return m_rivals.get(); }
+    const clRivalField* getRivals() const { return m_race != nullptr ? &m_race->rivals() : nullptr; }
     // The traffic and the obstacles; null before the race is built.
-    const clTrafficField* getTraffic() const { return m_traffic.get(); }
-    int getPlayerRunner() const { return m_runner; }
+    const clTrafficField* getTraffic() const { return m_race != nullptr ? &m_race->traffic() : nullptr; }
+    int getPlayerRunner() const { return m_race != nullptr ? m_race->playerRunner() : -1; }
     const std::vector<stVector3>& getCentreLine() const;
     // The models: the player's first, then one per rival; empty before the first draw.
     const std::vector<std::unique_ptr<clBikeModel>>& getModels() const { return m_models; }
@@ -106,32 +91,20 @@ private:
     static void entry_(clFiberManager& manager);
     void build_();
     void step_();
-    // The player as the rivals see it this frame.
-    stFieldPlayer playerView_() const;
     void end_();
     void poseModels_();
 
     static const stRaceFixtureSetup* sm_setup;
     const stRaceFixtureSetup* m_setup = nullptr;
-    std::unique_ptr<ScopedGround> m_ground;
-    std::unique_ptr<clCPUSetUp> m_set_up;
-    std::unique_ptr<clPlayerBike> m_player;
-    std::unique_ptr<clRivalField> m_rivals;
-    std::unique_ptr<clTrafficField> m_traffic;
+    std::unique_ptr<clFixtureRace> m_race;
     std::vector<std::unique_ptr<clBikeModel>> m_models;
     // The models' burning-turn memories, in the models' order.
     std::vector<stModelPoseMemory> m_pose_memory;
     std::unique_ptr<clRaceFixtureHud> m_hud;
-    bool m_lap_created = false;
-    int m_runner = -1;
     int m_frame = 0;
 };
 
-// The race fixtures under `root`: the program's own data linked, the two save folders,
-// the synthetic gap files, the set-up's scripts with the ride's oval as HIGHWAY's centre
-// line, the handle script (the data tree's steering curves), the race camera script, the
-// rival lines round the oval and the rival bike data of real proportions, the oval's
-// traffic (WriteOvalTraffic, a car every 10 centre-line points, slow cars) and obstacle
-// map (OvalObstacleMap), and the bike and rider
-// models of the five bikes in the player's and the rivals' colours.
+// The race fixtures under `root`: the program's own data linked, the two save folders, the
+// fixture race's data with slow traffic (WriteFixtureRaceData, SlowFixtureTraffic) and
+// the bike and rider models of the five bikes in the player's and the rivals' colours.
 void WriteRaceFixtureFolder(const std::filesystem::path& root);

@@ -124,12 +124,12 @@ void WriteJumpRoadLines(const std::filesystem::path& root)
 
 }  // namespace
 
-std::vector<tLineFileLine> TrafficOvalLines()
+std::vector<tLineFileLine> TrafficOvalLines(const tTrafficSides& sides)
 {
-    return {OvalLoop(TRAFFIC_OVAL_SIDE[0], 100.0f), OvalLoop(TRAFFIC_OVAL_SIDE[1], 100.0f)};
+    return {OvalLoop(sides[0], 100.0f), OvalLoop(sides[1], 100.0f)};
 }
 
-std::vector<stTrafficEntryFixture> OvalTrafficEntries(int step, int ahead)
+std::vector<stTrafficEntryFixture> OvalTrafficEntries(int step, int ahead, const tTrafficSides& sides)
 {
     const std::vector<stVector3> oval = RideOvalPoints();
     const int n = static_cast<int>(oval.size());
@@ -138,7 +138,7 @@ std::vector<stTrafficEntryFixture> OvalTrafficEntries(int step, int ahead)
     const stRidePose start = RideStartPose();
     const float heading = start.heading * 0.017453292f;
     const int goal = NearestPoint(oval, start.x - 100.0f * std::sin(heading), start.z - 100.0f * std::cos(heading));
-    const std::vector<tLineFileLine> lines = TrafficOvalLines();
+    const std::vector<tLineFileLine> lines = TrafficOvalLines(sides);
     std::vector<stTrafficEntryFixture> entries;
     int index = 0;
     for (int lap = 0; lap < 4; ++lap) {
@@ -160,13 +160,14 @@ std::vector<stTrafficEntryFixture> OvalTrafficEntries(int step, int ahead)
     return entries;
 }
 
-void WriteOvalTraffic(const std::filesystem::path& root, int step, int ahead, const stOtherCarFixture& car)
+void WriteOvalTraffic(const std::filesystem::path& root, int step, int ahead, const stOtherCarFixture& car,
+                      const tTrafficSides& sides)
 {
-    WriteLineFile(root, HIGHWAY, nsSetUp::LINE_FILE_OTHER, TrafficOvalLines());
+    WriteLineFile(root, HIGHWAY, nsSetUp::LINE_FILE_OTHER, TrafficOvalLines(sides));
     WriteGenerateInfoScript(root);
     WriteOtherCarDataScripts(root, car);
     for (bool single : {true, false}) {
-        WriteTrafficFile(root, clGenerator::getFilePath(HIGHWAY, single), OvalTrafficEntries(step, ahead));
+        WriteTrafficFile(root, clGenerator::getFilePath(HIGHWAY, single), OvalTrafficEntries(step, ahead, sides));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -39,19 +40,23 @@ float RivalLineSide(int line);
 // The speed value (km/h) of every point of line k: 190 + 2k, the start line 120.
 float RivalLineSpeed(int line);
 
-// The traffic lines round the oval: line k at side TRAFFIC_OVAL_SIDE[k], built as the
-// rival loops (lead-in, a whole lap, a last point between the first two of the lap).
-constexpr float TRAFFIC_OVAL_SIDE[2] = {-40.0f, 40.0f};
-std::vector<tLineFileLine> TrafficOvalLines();
+// The traffic lines round the oval: line k at side `sides`[k], built as the rival loops
+// (lead-in, a whole lap, a last point between the first two of the lap). By default they
+// run outside the rival lines; on the sides of rival lines (RivalLineSide) the rivals
+// riding those close in on the cars and pass them on other lines.
+using tTrafficSides = std::array<float, 2>;
+constexpr tTrafficSides TRAFFIC_OVAL_SIDE = {-40.0f, 40.0f};
+std::vector<tLineFileLine> TrafficOvalLines(const tTrafficSides& sides = TRAFFIC_OVAL_SIDE);
 // The oval's traffic as HIGHWAY's traffic files give it (generate_info's format): on each
 // of laps 0..3, every `step` centre-line points (of the set-up's centre line, which starts
 // at the goal line) from `step`, a car `ahead` centre points further on, midway between
 // two points of traffic line (index mod 2), of type (index mod 4), colour (index mod 3).
-std::vector<stTrafficEntryFixture> OvalTrafficEntries(int step, int ahead);
+std::vector<stTrafficEntryFixture> OvalTrafficEntries(int step, int ahead,
+                                                      const tTrafficSides& sides = TRAFFIC_OVAL_SIDE);
 // The traffic lines of the oval, the traffic scripts (with `car`) and both of HIGHWAY's
-// traffic files with OvalTrafficEntries(step, ahead).
+// traffic files with OvalTrafficEntries(step, ahead, sides).
 void WriteOvalTraffic(const std::filesystem::path& root, int step = 30, int ahead = 25,
-                      const stOtherCarFixture& car = {});
+                      const stOtherCarFixture& car = {}, const tTrafficSides& sides = TRAFFIC_OVAL_SIDE);
 
 struct stRivalLineFiles {
     std::vector<tLineFileLine> rival;

@@ -8,15 +8,6 @@
 #include "tests/support/common/SaveDataWriter.h"
 #include "tests/support/race/DataTree.h"
 
-namespace {
-
-// The tree's traffic lines run round circles beside the centre loop, by radius offset,
-// in this many points (DataTree).
-constexpr float TRAFFIC_OFFSETS[] = {-60.0f, 60.0f};
-constexpr int TRAFFIC_LINE_POINTS = 120;
-
-}  // namespace
-
 void WriteGenerateInfoScript(const std::filesystem::path& root)
 {
     WriteDataFile(root.string(), "data/lua/cpu/generate_info.lua",
@@ -83,7 +74,7 @@ void WriteOtherCarDataScripts(const std::filesystem::path& root, const stOtherCa
                   "function getSteerBrake(t, c) return CAR.steerBrake end\n");
 }
 
-std::vector<stTrafficEntryFixture> TreeTrafficEntries(int course)
+std::vector<stTrafficEntryFixture> TreeTrafficEntries(int course, const std::array<float, 2>& offsets)
 {
     const stTreeLoop loop = TreeLineLoop(course);
     std::vector<stTrafficEntryFixture> entries;
@@ -93,9 +84,9 @@ std::vector<stTrafficEntryFixture> TreeTrafficEntries(int course)
     auto add = [&](int lap, int point, int ahead) {
         const int line = index % 2;
         const double along = 2.0 * M_PI * ahead / TREE_CENTER_POINTS;
-        const double step = 2.0 * M_PI / TRAFFIC_LINE_POINTS;
+        const double step = 2.0 * M_PI / TREE_SIDE_POINTS;
         const double angle = loop.startAngle + (std::floor(along / step) + 0.5) * step;
-        const double radius = loop.radius + TRAFFIC_OFFSETS[line];
+        const double radius = loop.radius + offsets[static_cast<std::size_t>(line)];
         entries.push_back({lap, point, static_cast<float>(loop.x + radius * std::cos(angle)),
                            static_cast<float>(loop.z + radius * std::sin(angle)), line, index % 4, index % 3});
         ++index;
@@ -119,7 +110,8 @@ void WriteTreeTraffic(const std::filesystem::path& root)
     WriteOtherCarDataScripts(root);
     for (int course = 0; course < 5; ++course) {
         for (bool single : {true, false}) {
-            WriteTrafficFile(root, clGenerator::getFilePath(course, single), TreeTrafficEntries(course));
+            WriteTrafficFile(root, clGenerator::getFilePath(course, single),
+                             TreeTrafficEntries(course, TREE_TRAFFIC_OFFSETS));
         }
     }
 }

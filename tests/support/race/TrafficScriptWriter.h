@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,9 +55,10 @@ void WriteTreeTraffic(const std::filesystem::path& root);
 // 0 (served at once), the k-th (from 1) k × TREE_TRAFFIC_AHEAD centre points on from the
 // goal line; then on each of laps 0..3, every TREE_TRAFFIC_STEP centre
 // points from TREE_TRAFFIC_FIRST, a car TREE_TRAFFIC_AHEAD centre points ahead of that
-// point, midway between two points of traffic line (entry index mod 2), of type
-// (index mod 4) and colour (index mod 3).
-std::vector<stTrafficEntryFixture> TreeTrafficEntries(int course);
+// point, midway between two points of traffic line (entry index mod 2, the lines at
+// radius offsets `offsets`, TREE_TRAFFIC_OFFSETS in the tree), of type (index mod 4) and
+// colour (index mod 3).
+std::vector<stTrafficEntryFixture> TreeTrafficEntries(int course, const std::array<float, 2>& offsets);
 constexpr int TREE_TRAFFIC_FIRST = 10;
 constexpr int TREE_TRAFFIC_STEP = 15;
 constexpr int TREE_TRAFFIC_AHEAD = 20;
