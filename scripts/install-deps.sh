@@ -4,9 +4,10 @@
 # apt-get with every process it started.
 set -euo pipefail
 source "$(dirname "$0")/steps.sh"
-trap 'end_step; exit 143' TERM
-trap 'end_step; exit 130' INT
-trap 'end_step; exit 129' HUP
+trap end_script EXIT
+trap 'end_or_hold 143' TERM
+trap 'end_or_hold 130' INT
+trap 'end_or_hold 129' HUP
 
 packages=(build-essential cmake pkg-config xvfb xauth libgl1-mesa-dri libgl-dev
           libglu1-mesa-dev mesa-utils libsdl1.2-compat-dev libopenal-dev liblua5.1-0-dev

@@ -30,13 +30,9 @@ source "$root/scripts/steps.sh"
 # X server and the board console end last, whatever ended the command, and a request
 # that comes while the command ends changes nothing.
 game=
-# Set while the game is being started: a request then waits until its id is known.
-starting=
-requested=
 helpers=()
 end_all() {
-  trap '' TERM INT HUP
-  end_step
+  end_script
   local pid
   for pid in "${helpers[@]}"; do
     kill -TERM "$pid" 2>/dev/null || true
@@ -46,10 +42,8 @@ end_all() {
 end_requested() {
   if [ -n "$game" ]; then
     kill -TERM "$game" 2>/dev/null || true
-  elif [ -n "$starting" ]; then
-    requested=1
   else
-    exit "$1"
+    end_or_hold "$1"
   fi
 }
 trap end_all EXIT
@@ -62,6 +56,14 @@ trap 'end_requested 129' HUP
 # and its helpers after it itself.
 start_past_hangup() {
   (trap '' HUP && exec "$@") &
+}
+
+# Starts "$@" as a helper, which ends after the game.
+start_helper() {
+  starting=1
+  start_past_hangup "$@"
+  helpers+=($!)
+  started
 }
 
 if [ -n "${GAME_BUILD:-}" ]; then
@@ -108,8 +110,7 @@ if [ "${BOARD:-0}" = 1 ]; then
   fi
   rm -f "$run/board.port" "$run/board.fifo"
   mkfifo "$run/board.fifo"
-  start_past_hangup "$build/tests/support/board_console" "$run/board.port" "$run/board.fifo" > "$run/board.log" 2>&1
-  helpers+=($!)
+  start_helper "$build/tests/support/board_console" "$run/board.port" "$run/board.fifo" > "$run/board.log" 2>&1
   for _ in $(seq 100); do
     [ -s "$run/board.port" ] && break
     sleep 0.1
@@ -124,8 +125,7 @@ if [ -z "${DISPLAY:-}" ]; then
   # server under the game; the server writes its display number, and a line's end, once
   # it listens.
   rm -f "$run/x.display"
-  setsid Xvfb -displayfd 3 -screen 0 1360x768x24 -nolisten tcp 3> "$run/x.display" > /dev/null 2>&1 &
-  helpers+=($!)
+  start_helper setsid Xvfb -displayfd 3 -screen 0 1360x768x24 -nolisten tcp 3> "$run/x.display" > /dev/null 2>&1
   until [ "$(wc -l < "$run/x.display")" -gt 0 ]; do
     kill -0 "${helpers[-1]}" 2>/dev/null || { echo "the virtual X server did not start" >&2; exit 1; }
     sleep 0.1
@@ -139,7 +139,8 @@ starting=1
 start_past_hangup "$build/a.elf" "$@"
 game=$!
 starting=
-if [ -n "$requested" ]; then
+# A request held while the game was started ends it as any other.
+if [ -n "$held" ]; then
   kill -TERM "$game" 2>/dev/null || true
 fi
 # A signal's trap cuts the wait short: wait_for waits again until the game has ended.

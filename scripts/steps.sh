@@ -1,20 +1,51 @@
 # Sourced by the scripts that run long steps (an install, a build, the data tree) and must
 # be able to end them: run_step starts a step in a process group of its own, so that
 # ending it reaches every process it started (a build's compilers, an install's
-# downloads), and end_step returns only once none of them runs. A script sets its traps
-# (end_step, then exit) before its first step: a trapped signal cuts the step's wait short.
+# downloads), and end_step returns only once none of them runs.
+#
+# A script sets `trap end_script EXIT` and, for each signal that ends it, a trap that
+# calls end_or_hold with the status to end with, before its first step. While a child is
+# being started, a request is held until the child's id is known (a trap runs between any
+# two commands, also between the start and the line that keeps the id), then acted on.
 step=
 # Whether the step has a process group of its own (run_step) or runs in the script's
 # (run_step_here).
 step_group=
+starting=
+held=
+
+# For a script's traps: ends the script with the status $1, or holds the request while a
+# child is being started.
+end_or_hold() {
+  if [ -n "$starting" ]; then
+    held=$1
+  else
+    exit "$1"
+  fi
+}
+
+# To call once a started child's id is kept: a request held meanwhile ends the script.
+started() {
+  starting=
+  [ -z "$held" ] || exit "$held"
+}
+
+# The script's EXIT trap: ends the running step; a request that comes while it ends
+# changes nothing.
+end_script() {
+  trap '' TERM INT HUP
+  end_step
+}
 
 # Runs "$@" as the step and returns its status.
 run_step() {
+  step_group=1
+  starting=1
   set -m
   "$@" &
   step=$!
   set +m
-  step_group=1
+  started
   finish_step
 }
 
@@ -22,9 +53,11 @@ run_step() {
 # terminal (sudo's password; a group of its own could not) and ends what it started
 # itself when sent SIGTERM.
 run_step_here() {
+  step_group=
+  starting=1
   "$@" &
   step=$!
-  step_group=
+  started
   finish_step
 }
 

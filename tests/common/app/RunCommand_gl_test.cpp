@@ -148,6 +148,13 @@ private:
 // written beside the stand-in.
 constexpr const char* STEP = "sleep 20 & sleep 20 & wait\ntouch \"$0.done\"\n";
 
+// A program that runs until it is sent SIGTERM (or for `seconds`), then ends with the one
+// process it started.
+std::string UntilEnded(int seconds)
+{
+    return "trap 'kill $!; exit 0' TERM\nsleep " + std::to_string(seconds) + " & wait\n";
+}
+
 // SIGTERM while the install, the build or the data tree runs ends the command with 143,
 // and only once every process of the step has ended: none runs on, and none finishes its
 // work after the end.
@@ -215,7 +222,7 @@ TEST(RunCommand, RequestsThatComeWhileTheCommandEndsChangeNothingOfItsEnd)
                        "\" ]; do sleep 0.05; done; kill $!; exit 0' TERM\n"
                        "sleep 600 & wait\n");
     // An X server that never says it listens.
-    standIns.write("bin/Xvfb", "trap 'kill $!; exit 0' TERM\nsleep 600 & wait\n");
+    standIns.write("bin/Xvfb", UntilEnded(600));
     stRunCommandStart start;
     start.board = true;
     start.ownXServer = true;
@@ -238,30 +245,48 @@ TEST(RunCommand, RequestsThatComeWhileTheCommandEndsChangeNothingOfItsEnd)
     ExpectNoneRuns(command, "ended during start-up");
 }
 
-// A request that comes as the game is being started, once it is forked and before the
-// command has its id (a DEBUG trap the shell reads from BASH_ENV sends it there), ends
-// the game as well, and the command waits for it: nothing runs on.
-TEST(RunCommand, ARequestAsTheGameStartsEndsTheGameToo)
+// A request that comes as a child is being started, once it is forked and before the
+// command has kept its id (a DEBUG trap the shell reads from BASH_ENV sends it there),
+// ends that child as well: the command ends and nothing runs on.
+TEST(RunCommand, ARequestAsAChildStartsEndsItToo)
 {
-    StandIns standIns;
-    standIns.writeDataTree();
-    standIns.write("build/a.elf", "trap 'kill $!; exit 0' TERM\nsleep 30 & wait\n");
-    standIns.write("bin/Xvfb", "echo 99 >&3\ntrap 'kill $!; exit 0' TERM\nsleep 600 & wait\n");
-    const std::filesystem::path debugTrap = standIns / "at-the-game-start.sh";
-    const std::filesystem::path sent = standIns / "sent";
-    std::ofstream(debugTrap) << "trap '[ \"$BASH_COMMAND\" != \"game=\\$!\" ] || { touch \"" << sent.string()
-                             << "\"; kill -TERM $$; }' DEBUG\n";
-    stRunCommandStart start;
-    start.ownXServer = true;
-    start.build = (standIns / "build").string();
-    start.standIns = standIns / "bin";
-    start.variables = {"BASH_ENV=" + debugTrap.string()};
-    RunCommandProcess command(start);
-    const std::optional<int> status = command.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "the command did not end\n" << command.describe();
-    ASSERT_TRUE(std::filesystem::exists(sent)) << "no request was sent as the game started";
-    EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status << "\n" << command.describe();
-    ExpectNoneRuns(command, "asked to end as the game started");
+    const struct {
+        const char* what;
+        // The line that keeps the child's id.
+        const char* keeps;
+    } cases[] = {
+        {"the data tree", "step=$!"},
+        {"the X server", "helpers+=($!)"},
+        {"the game", "game=$!"},
+    };
+    for (const auto& c : cases) {
+        StandIns standIns;
+        if (std::string(c.keeps) == "step=$!") {
+            standIns.write("build/tests/support/make_data_tree", STEP);
+        } else {
+            standIns.writeDataTree();
+        }
+        standIns.write("build/a.elf", UntilEnded(30));
+        standIns.write("bin/Xvfb", "echo 99 >&3\n" + UntilEnded(600));
+        const std::filesystem::path debugTrap = standIns / "at-the-start.sh";
+        const std::filesystem::path sent = standIns / "sent";
+        std::string keeps = c.keeps;
+        keeps.replace(keeps.find('$'), 1, "\\$");
+        std::ofstream(debugTrap) << "set -T\ntrap '[ \"$BASH_COMMAND\" != \"" << keeps << "\" ] || [ -e \""
+                                 << sent.string() << "\" ] || { touch \"" << sent.string()
+                                 << "\"; kill -TERM $$; }' DEBUG\n";
+        stRunCommandStart start;
+        start.ownXServer = true;
+        start.build = (standIns / "build").string();
+        start.standIns = standIns / "bin";
+        start.variables = {"BASH_ENV=" + debugTrap.string()};
+        RunCommandProcess command(start);
+        const std::optional<int> status = command.waitForExit();
+        ASSERT_TRUE(status.has_value()) << c.what << ": the command did not end\n" << command.describe();
+        ASSERT_TRUE(std::filesystem::exists(sent)) << c.what << ": no request was sent as it started";
+        EXPECT_TRUE(WIFEXITED(*status)) << c.what << ": wait status " << *status << "\n" << command.describe();
+        ExpectNoneRuns(command, c.what);
+    }
 }
 
 // A GAME_BUILD that holds no game is named in a message of the command's own, before
