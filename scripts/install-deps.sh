@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the program, its build and its tests need; packages
-# already present are left alone.
+# already present are left alone. Sent SIGTERM, SIGINT or SIGHUP, it ends the running
+# apt-get with every process it started.
 set -euo pipefail
+source "$(dirname "$0")/steps.sh"
+trap end_script EXIT
+trap 'end_or_hold 143' TERM
+trap 'end_or_hold 130' INT
+trap 'end_or_hold 129' HUP
 
 packages=(build-essential cmake pkg-config xvfb xauth libgl1-mesa-dri libgl-dev
           libglu1-mesa-dev mesa-utils libsdl1.2-compat-dev libopenal-dev liblua5.1-0-dev
@@ -21,5 +27,8 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 echo "installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# sudo asks for the password here, at the terminal: the steps run in process groups of
+# their own, which cannot read it.
+[ -z "$sudo" ] || sudo -v
+run_step $sudo apt-get update -qq
+run_step env DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

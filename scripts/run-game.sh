@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and starts the game in its 1360x768 window (under a
 # virtual X server of its own when no DISPLAY is set). Extra arguments go to the game.
-# SIGTERM or SIGINT to this command asks the game for its orderly end (it saves first);
-# once the game has ended, its X server and board console end too. The command ends with
-# the game's status.
+# SIGTERM, SIGINT or SIGHUP (the terminal closed) to this command asks the game for its
+# orderly end (it saves first); once the game has ended, its X server and board console
+# end too. The command ends with the game's status. Asked to end before the game runs
+# (during the install, the build or the data tree), it ends what it started, waits until
+# none of it runs and ends with 143, 130 or 129 (TERM, INT, HUP).
 #
 # The game runs in run/. By default run/data holds the synthetic data tree (written by
 # make_data_tree: stand-ins for the art, textures and sounds the game reads) with the
@@ -21,33 +23,66 @@
 # there instead of in run/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${GAME_BUILD:-"$root/build-game"}
-if [ -z "${GAME_BUILD:-}" ]; then
-  "$root/scripts/install-deps.sh"
-  "$root/scripts/build.sh" "$build" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
-fi
+source "$root/scripts/steps.sh"
 
-# The processes started here. An end asked for before the game runs ends the command at
-# once; once it runs, the game is asked to end and waited for. The X server and the board
-# console end last, whatever ended the command.
+# The processes started here. An end asked for before the game runs ends the running
+# step and the command; once the game runs, the game is asked to end and waited for. The
+# X server and the board console end last, whatever ended the command, and a request
+# that comes while the command ends changes nothing.
 game=
 helpers=()
-end_helpers() {
+end_all() {
+  end_script
   local pid
   for pid in "${helpers[@]}"; do
     kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    wait_for "$pid"
   done
 }
 end_requested() {
-  if [ -z "$game" ]; then
-    exit "$1"
+  if [ -n "$game" ]; then
+    kill -TERM "$game" 2>/dev/null || true
+  else
+    end_or_hold "$1"
   fi
-  kill -TERM "$game" 2>/dev/null || true
 }
-trap end_helpers EXIT
+trap end_all EXIT
 trap 'end_requested 143' TERM
 trap 'end_requested 130' INT
+trap 'end_requested 129' HUP
+
+# Starts "$@" in the background with SIGHUP ignored: a terminal closed under the command
+# sends it to the command's whole process group, and the command ends the game in order
+# and its helpers after it itself.
+start_past_hangup() {
+  (trap '' HUP && exec "$@") &
+}
+
+# Starts "$@" as a helper, which ends after the game.
+start_helper() {
+  starting=1
+  start_past_hangup "$@"
+  helpers+=($!)
+  started
+}
+
+if [ -n "${GAME_BUILD:-}" ]; then
+  # Taken whole before the command changes folder.
+  build=$(realpath -m -- "$GAME_BUILD")
+else
+  build=$root/build-game
+  run_step_here "$root/scripts/install-deps.sh"
+  run_step "$root/scripts/build.sh" "$build" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
+fi
+programs=(a.elf)
+[ -n "${GAME_DATA:-}" ] || programs+=(tests/support/make_data_tree)
+[ "${BOARD:-0}" != 1 ] || programs+=(tests/support/board_console)
+for program in "${programs[@]}"; do
+  if [ ! -x "$build/$program" ]; then
+    echo "no game to start: $build/$program is missing (build it with ./scripts/build.sh $build)" >&2
+    exit 2
+  fi
+done
 
 # The game reads data/ from its working folder and keeps its saves beside it.
 mkdir -p "${GAME_RUN:-"$root/run"}"
@@ -58,7 +93,7 @@ if [ -n "${GAME_DATA:-}" ]; then
   [ -L "$run/data" ] || rm -rf "$run/data"
   ln -sfn "$data" "$run/data"
 else
-  "$build/tests/support/make_data_tree" "$run"
+  run_step "$build/tests/support/make_data_tree" "$run"
   # The tree keeps the configuration it has; the board console an earlier BOARD=1 run
   # named there is gone.
   config="$run/data/lua/config.lua"
@@ -75,8 +110,7 @@ if [ "${BOARD:-0}" = 1 ]; then
   fi
   rm -f "$run/board.port" "$run/board.fifo"
   mkfifo "$run/board.fifo"
-  "$build/tests/support/board_console" "$run/board.port" "$run/board.fifo" > "$run/board.log" 2>&1 &
-  helpers+=($!)
+  start_helper "$build/tests/support/board_console" "$run/board.port" "$run/board.fifo" > "$run/board.log" 2>&1
   for _ in $(seq 100); do
     [ -s "$run/board.port" ] && break
     sleep 0.1
@@ -87,11 +121,11 @@ if [ "${BOARD:-0}" = 1 ]; then
 fi
 
 if [ -z "${DISPLAY:-}" ]; then
-  # A session of its own keeps a Ctrl-C at the terminal from ending the server under the
-  # game; the server writes its display number, and a line's end, once it listens.
+  # A session of its own keeps a Ctrl-C or a hang-up at the terminal from ending the
+  # server under the game; the server writes its display number, and a line's end, once
+  # it listens.
   rm -f "$run/x.display"
-  setsid Xvfb -displayfd 3 -screen 0 1360x768x24 -nolisten tcp 3> "$run/x.display" > /dev/null 2>&1 &
-  helpers+=($!)
+  start_helper setsid Xvfb -displayfd 3 -screen 0 1360x768x24 -nolisten tcp 3> "$run/x.display" > /dev/null 2>&1
   until [ "$(wc -l < "$run/x.display")" -gt 0 ]; do
     kill -0 "${helpers[-1]}" 2>/dev/null || { echo "the virtual X server did not start" >&2; exit 1; }
     sleep 0.1
@@ -101,12 +135,14 @@ fi
 
 source "$root/scripts/shader-cache-env.sh"
 cd "$run"
-"$build/a.elf" "$@" &
+starting=1
+start_past_hangup "$build/a.elf" "$@"
 game=$!
-# A signal's trap cuts the wait short: wait again until the game has ended.
-status=0
-while :; do
-  wait "$game" && status=0 || status=$?
-  kill -0 "$game" 2>/dev/null || break
-done
-exit "$status"
+starting=
+# A request held while the game was started ends it as any other.
+if [ -n "$held" ]; then
+  kill -TERM "$game" 2>/dev/null || true
+fi
+# A signal's trap cuts the wait short: wait_for waits again until the game has ended.
+wait_for "$game"
+exit "$ended_status"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/file/WholeFile.h"
+#include "common/system/clLog.h"
 #include "common/util/clCSVObject.h"
 #include "race/BattleLimits.h"
 #include "race/PlayerCarTuning.h"
@@ -28,13 +29,18 @@ constexpr int COURSE_NUM = sizeof(COURSES) / sizeof(COURSES[0]);
 
 std::string Box(const char* title) { return std::string(BOX_RULE) + title + "\n" + BOX_RULE; }
 
-// Writes a file's text; a file that cannot be made is named on standard output by the
-// writers that say so.
+// Writes a file's text. A file that cannot be made is named: on standard output by the
+// writers that say so, in the log by the others, which tell no success either.
 void Write(const std::string& path, const std::string& text, bool report)
 {
-    if (!WriteWholeFile(path, text) && report) {
+    if (WriteWholeFile(path, text)) {
+        return;
+    }
+    if (report) {
         std::printf("can't open file : %s\n", path.c_str());
         std::fflush(stdout);
+    } else {
+        Log() << "nsMakeStatus - could not write " << path.c_str() << '\n';
     }
 }
 

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -81,18 +82,47 @@ void RemoveLeftTemporaries(const std::string& path)
     }
 }
 
-// A fresh, empty file beside `path` that nobody else writes, readable by all as the
-// outputs are; its path, or empty when it cannot be made.
-std::string MakeTemporary(const std::string& path)
+// The links followed in a row before they count as a loop, as the system counts them.
+constexpr int LINKS_MAX = 40;
+
+// The file a write of `path` replaces: `path` itself, or the file the symbolic links it
+// names lead to (a relative target counts from its link's folder), which need not exist
+// yet. Nothing when the links loop or one cannot be read.
+std::optional<std::string> WrittenFile(const std::string& path)
 {
-    std::string temporary = path + std::string(TEMPORARY_MARK) + std::to_string(::getpid()) + "-" +
+    std::filesystem::path file = path;
+    for (int links = 0;; ++links) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) {
+            return file.string();
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (links == LINKS_MAX || error) {
+            return std::nullopt;
+        }
+        file = file.parent_path() / target;
+    }
+}
+
+// The permission bits the written file has, for its replacement; a new file is readable
+// by all, as the outputs are.
+mode_t ModeFor(const std::string& file)
+{
+    struct stat info;
+    return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 0777 : 0644;
+}
+
+// A fresh, empty file beside `file` that nobody else writes (only its owner may read or
+// write it until its text is in); its path, or empty when it cannot be made.
+std::string MakeTemporary(const std::string& file)
+{
+    std::string temporary = file + std::string(TEMPORARY_MARK) + std::to_string(::getpid()) + "-" +
                             std::string(UNIQUE_PART, 'X') + std::string(TEMPORARY_END);
     const int fd = ::mkstemps(temporary.data(), static_cast<int>(TEMPORARY_END.size()));
     if (fd < 0) {
         return "";
     }
-    const bool readable = ::fchmod(fd, 0644) == 0;
-    if (::close(fd) != 0 || !readable) {
+    if (::close(fd) != 0) {
         Remove(temporary);
         return "";
     }
@@ -103,23 +133,29 @@ std::string MakeTemporary(const std::string& path)
 
 bool WriteWholeFile(const std::string& path, const std::string& text)
 {
-    RemoveLeftTemporaries(path);
-    const std::string temporary = MakeTemporary(path);
+    const std::optional<std::string> file = WrittenFile(path);
+    if (!file) {
+        return false;
+    }
+    RemoveLeftTemporaries(*file);
+    const std::string temporary = MakeTemporary(*file);
     if (temporary.empty()) {
         return false;
     }
     Step(WHOLE_FILE_TEMPORARY_MADE, path);
-    if (!WriteWholeFile(temporary, text.data(), text.size(), false) || !clAppSystem::syncPath(temporary)) {
+    // The mode once the text is in: a file no one may write still takes its new text.
+    if (!WriteWholeFile(temporary, text.data(), text.size(), false) ||
+        ::chmod(temporary.c_str(), ModeFor(*file)) != 0 || !clAppSystem::syncPath(temporary)) {
         Remove(temporary);
         return false;
     }
     Step(WHOLE_FILE_TEXT_WRITTEN, path);
-    if (!Rename(temporary, path)) {
+    if (!Rename(temporary, *file)) {
         Remove(temporary);
         return false;
     }
     // The new name is on the disk only once its folder is.
-    const bool folderFlushed = clAppSystem::syncPath(FolderOf(path));
+    const bool folderFlushed = clAppSystem::syncPath(FolderOf(*file));
     Step(WHOLE_FILE_RENAMED, path);
     return folderFlushed;
 }

@@ -238,8 +238,9 @@ TEST_F(MakeStatusTest, NoSheetChangesNothingAndRunsRepeat)
 }
 
 // A name the sheet lacks stops the program with it, the files before it written, the
-// rest untouched; without the planner folder three writers name their files and the
-// live values change all the same.
+// rest untouched; without the planner folder every writer names its file (three as they
+// always did, the six that tell no success in the log) and the live values change all
+// the same.
 TEST_F(MakeStatusTest, MissingNamesStopAndUnwritableFilesAreNamed)
 {
     nsDesignSheetWriter::WriteMakeStatusSheet(work.path(), {}, {});
@@ -261,7 +262,13 @@ TEST_F(MakeStatusTest, MissingNamesStopAndUnwritableFilesAreNamed)
     const stChildRun run = RunInChild([] { nsMakeStatus::l_Reset(); });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output,
+              "nsMakeStatus - could not write planner/brake.dat\n"
               "can't open file : planner/correct.dat\ncan't open file : planner/jump.dat\n"
+              "nsMakeStatus - could not write planner/burningturn.h\n"
+              "nsMakeStatus - could not write planner/correct.h\n"
+              "nsMakeStatus - could not write planner/drift.h\n"
+              "nsMakeStatus - could not write planner/jump.h\n"
+              "nsMakeStatus - could not write planner/wheelie.dat\n"
               "can't open file : planner/wipe.h\n");
     testing::internal::CaptureStdout();
     nsMakeStatus::l_Reset();
@@ -303,6 +310,28 @@ TEST_F(MakeStatusTest, ABurningTurnValueTheBattleRecordsCannotCarryStopsTheRun)
                       std::string("out of range : data/excel/bike_status/bike_status_make.csv ") + c.key + "\n")
                 << at;
             EXPECT_EQ(FileText("planner/burningturn.h"), "old\n") << at;
+        }
+    }
+}
+
+// Each of the six outputs that tell no success names its file when it cannot be written
+// (a folder stands at its path), and the run goes on to write every other.
+TEST_F(MakeStatusTest, AQuietOutputThatCannotBeWrittenIsNamed)
+{
+    nsDesignSheetWriter::WriteMakeStatusSheet(work.path(), {}, {});
+    const std::vector<std::string> paths = nsDesignSheetWriter::MakeStatusPaths();
+    for (const char* quiet : {"planner/brake.dat", "planner/burningturn.h", "planner/correct.h", "planner/drift.h",
+                              "planner/jump.h", "planner/wheelie.dat"}) {
+        for (const std::string& path : paths) {
+            std::filesystem::remove_all(path);
+        }
+        std::filesystem::create_directory(quiet);
+        const stChildRun run = RunInChild([] { nsMakeStatus::l_Reset(); });
+        EXPECT_EQ(run.status, 0) << quiet;
+        EXPECT_EQ(run.output, std::string("nsMakeStatus - could not write ") + quiet + "\n");
+        EXPECT_TRUE(std::filesystem::is_empty(quiet)) << quiet;
+        for (const std::string& path : paths) {
+            EXPECT_TRUE(path == quiet || std::filesystem::is_regular_file(path)) << quiet << ": " << path;
         }
     }
 }

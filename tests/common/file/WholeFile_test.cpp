@@ -1,5 +1,6 @@
 #include "common/file/WholeFile.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -306,6 +309,149 @@ TEST(WholeFile, KilledWriterLeavesAWholeText)
         const std::string now = FileText(path);
         EXPECT_TRUE(now == texts[0] || now == texts[1]) << "round " << round << ": " << now.size() << " bytes";
         EXPECT_LE(NamesIn(folder.path()).size(), 2u) << "at most the one temporary of the killed write";
+    }
+}
+
+std::string Octal(std::filesystem::perms bits)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(bits));
+    return text;
+}
+
+// The file keeps its permission bits, a private one included, also when a link leads to
+// it; a new file is readable by all.
+TEST(WholeFile, TheFileKeepsItsMode)
+{
+    using std::filesystem::perms;
+    const struct {
+        const char* what;
+        std::optional<perms> before;
+        bool throughLink;
+        perms after;
+    } cases[] = {
+        {"a private file", perms::owner_read | perms::owner_write, false, perms::owner_read | perms::owner_write},
+        {"a file its group reads", static_cast<perms>(0640), false, static_cast<perms>(0640)},
+        {"a file no one may write", static_cast<perms>(0444), false, static_cast<perms>(0444)},
+        {"a private file a link leads to", static_cast<perms>(0600), true, static_cast<perms>(0600)},
+        {"a new file", std::nullopt, false, static_cast<perms>(0644)},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        FakeShell shell;
+        const std::string file = folder / "book_keeping.lua";
+        if (c.before) {
+            Put(file, "old");
+            std::filesystem::permissions(file, *c.before);
+        }
+        const std::string path = c.throughLink ? folder / "link.lua" : file;
+        if (c.throughLink) {
+            std::filesystem::create_symlink("book_keeping.lua", path);
+        }
+        EXPECT_TRUE(WriteWholeFile(path, "new")) << c.what;
+        EXPECT_EQ(FileText(file), "new") << c.what;
+        EXPECT_EQ(Octal(std::filesystem::status(file).permissions()), Octal(c.after)) << c.what;
+    }
+}
+
+// A file no one may write takes its new text from a writer without privileges that owns
+// it (here a child that drops this process's privileges, if it has any), and stays so.
+TEST(WholeFile, AFileNoOneMayWriteTakesItsTextAndStaysSo)
+{
+    TempFolder folder;
+    FakeShell shell;
+    const std::string file = folder / "config.lua";
+    Put(file, "old");
+    std::filesystem::permissions(file, static_cast<std::filesystem::perms>(0444));
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        constexpr uid_t NOBODY = 65534;
+        const bool unprivileged =
+            ::geteuid() != 0 ||
+            (::chown(folder.path().c_str(), NOBODY, NOBODY) == 0 && ::chown(file.c_str(), NOBODY, NOBODY) == 0 &&
+             ::setgroups(0, nullptr) == 0 && ::setgid(NOBODY) == 0 && ::setuid(NOBODY) == 0);
+        ::_exit(!unprivileged ? 2 : WriteWholeFile(file, "new") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    EXPECT_EQ(FileText(file), "new");
+    EXPECT_EQ(Octal(std::filesystem::status(file).permissions()), "0444");
+}
+
+// A symbolic link is written through: the file it leads to, through a chain of links too
+// (a relative target counting from its link's folder), takes the text, its temporary
+// made beside it, and every link stays as it was. A link that leads nowhere makes the
+// file it names; one into a folder that is not there, and links that loop, fail the
+// write and change nothing.
+TEST(WholeFile, ALinkIsWrittenThroughToTheFileItLeadsTo)
+{
+    const struct {
+        const char* what;
+        // Each link ("game/..." or "keep/...") and its target; the path written is
+        // "game/config.lua", and "keep/config.lua" is a file.
+        std::vector<std::pair<std::string, std::string>> links;
+        // The file that takes the text, or empty when the write fails.
+        std::string written;
+    } cases[] = {
+        {"a link to a file beside it", {{"game/config.lua", "config.real"}}, "game/config.real"},
+        {"a link into another folder", {{"game/config.lua", "../keep/config.lua"}}, "keep/config.lua"},
+        {"a link with a whole path", {{"game/config.lua", "FOLDER/keep/config.lua"}}, "keep/config.lua"},
+        {"a chain of links",
+         {{"game/config.lua", "next"}, {"game/next", "../keep/last"}, {"keep/last", "config.lua"}},
+         "keep/config.lua"},
+        {"a link that leads nowhere", {{"game/config.lua", "../keep/new.lua"}}, "keep/new.lua"},
+        {"a link into a folder that is not there", {{"game/config.lua", "../missing/new.lua"}}, ""},
+        {"links that loop", {{"game/config.lua", "loop"}, {"game/loop", "config.lua"}}, ""},
+        {"a link to itself", {{"game/config.lua", "config.lua"}}, ""},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        FakeShell shell;
+        std::filesystem::create_directories(folder / "game");
+        std::filesystem::create_directories(folder / "keep");
+        Put(folder / "game/config.real", "old");
+        Put(folder / "keep/config.lua", "old");
+        for (const auto& [link, target] : c.links) {
+            std::string whole = target;
+            if (whole.starts_with("FOLDER/")) {
+                whole = folder / whole.substr(7);
+            }
+            std::filesystem::create_symlink(whole, folder / link);
+        }
+        const std::set<std::string> game = NamesIn(folder / "game");
+        const std::set<std::string> keep = NamesIn(folder / "keep");
+        std::set<std::string> besideWritten;
+        SetWholeFileStepHook([&](enWholeFileStep step, const std::string&) {
+            if (step == WHOLE_FILE_TEXT_WRITTEN) {
+                besideWritten = NamesIn(std::filesystem::path(folder / c.written).parent_path());
+            }
+        });
+        const bool written = WriteWholeFile(folder / "game/config.lua", "new");
+        SetWholeFileStepHook({});
+
+        EXPECT_EQ(written, !c.written.empty()) << c.what;
+        std::set<std::string> keepAfter = keep;
+        if (written && c.written.starts_with("keep/")) {
+            keepAfter.insert(std::filesystem::path(c.written).filename().string());
+        }
+        EXPECT_EQ(NamesIn(folder / "game"), game) << c.what;
+        EXPECT_EQ(NamesIn(folder / "keep"), keepAfter) << c.what;
+        for (const auto& [link, target] : c.links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(folder / link)) << c.what << ": " << link;
+        }
+        for (const char* file : {"game/config.real", "keep/config.lua"}) {
+            EXPECT_EQ(FileText(folder / file), c.written == file ? "new" : "old") << c.what << ": " << file;
+        }
+        if (written) {
+            EXPECT_EQ(FileText(folder / c.written), "new") << c.what;
+            const std::string name = std::filesystem::path(c.written).filename().string();
+            EXPECT_EQ(std::count_if(besideWritten.begin(), besideWritten.end(),
+                                    [&](const std::string& entry) { return entry.starts_with(name + ".wholefile-"); }),
+                      1)
+                << c.what << ": the temporary beside the file written";
+        }
     }
 }
 

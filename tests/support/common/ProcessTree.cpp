@@ -20,7 +20,8 @@ std::optional<stProcessInfo> ReadProcessInfo(pid_t pid)
     }
     // The name is in parentheses and may hold spaces and parentheses itself: the fields
     // after it start at the last ')'. State is field 3, the parent field 4, utime and
-    // stime fields 14 and 15, the waited-for children's cutime and cstime 16 and 17.
+    // stime fields 14 and 15, the waited-for children's cutime and cstime 16 and 17, the
+    // start time field 22.
     const size_t open = stat.find('(');
     const size_t close = stat.rfind(')');
     if (open == std::string::npos || close == std::string::npos || close < open) {
@@ -32,13 +33,15 @@ std::optional<stProcessInfo> ReadProcessInfo(pid_t pid)
     std::istringstream fields(stat.substr(close + 2));
     std::string field;
     unsigned long long ticks[4] = {};
-    for (int index = 3; index <= 17 && fields >> field; ++index) {
+    for (int index = 3; index <= 22 && fields >> field; ++index) {
         if (index == 3) {
             info.state = field[0];
         } else if (index == 4) {
             info.parent = static_cast<pid_t>(std::stol(field));
-        } else if (index >= 14) {
+        } else if (index >= 14 && index <= 17) {
             ticks[index - 14] = std::stoull(field);
+        } else if (index == 22) {
+            info.startTicks = std::stoull(field);
         }
     }
     const double perSecond = static_cast<double>(sysconf(_SC_CLK_TCK));

@@ -19,6 +19,8 @@ struct stProcessInfo {
     // Its own threads' CPU time, and that of its children it has waited for.
     double cpuSeconds = 0.0;
     double waitedChildrenCpuSeconds = 0.0;
+    // When it started, in clock ticks since the system booted.
+    unsigned long long startTicks = 0;
 };
 
 // Nothing when no process `pid` is there.

@@ -12,30 +12,45 @@
 #include <vector>
 
 #include "tests/support/common/ProcessTree.h"
-#include "tests/support/common/ProgramData.h"
 
 extern char** environ;
 
 namespace {
 
 // This process's environment for the command: DISPLAY left out for an X server of its
-// own, the switches that start the built game in the fixture's run folder added.
-std::vector<std::string> CommandEnvironment(const std::filesystem::path& run, bool board, bool ownXServer)
+// own, the stand-ins put first on PATH, the switches that start the game in the
+// fixture's run folder added.
+std::vector<std::string> CommandEnvironment(const std::filesystem::path& run, const stRunCommandStart& start)
 {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string entry = *variable;
         const std::string name = entry.substr(0, entry.find('='));
         if (name == "GAME_BUILD" || name == "GAME_RUN" || name == "GAME_DATA" || name == "BOARD" ||
-            (ownXServer && name == "DISPLAY")) {
+            (start.ownXServer && name == "DISPLAY")) {
+            continue;
+        }
+        if (name == "PATH" && !start.standIns.empty()) {
+            variables.push_back("PATH=" + start.standIns.string() + ":" + entry.substr(name.size() + 1));
             continue;
         }
         variables.push_back(entry);
     }
-    variables.push_back("GAME_BUILD=" + std::filesystem::path(APP_BINARY).parent_path().string());
+    if (!start.build.empty()) {
+        variables.push_back("GAME_BUILD=" + start.build);
+    }
     variables.push_back("GAME_RUN=" + run.string());
-    variables.push_back(std::string("BOARD=") + (board ? "1" : "0"));
+    variables.push_back(std::string("BOARD=") + (start.board ? "1" : "0"));
+    variables.insert(variables.end(), start.variables.begin(), start.variables.end());
     return variables;
+}
+
+stRunCommandStart Start(bool board, bool ownXServer)
+{
+    stRunCommandStart start;
+    start.board = board;
+    start.ownXServer = ownXServer;
+    return start;
 }
 
 // Each look at the command's processes reads every process's entry in /proc.
@@ -43,13 +58,17 @@ constexpr std::chrono::milliseconds POLL(100);
 
 }  // namespace
 
-RunCommandProcess::RunCommandProcess(bool board, bool ownXServer)
+std::string stRunCommandStart::builtGame() { return std::filesystem::path(APP_BINARY).parent_path().string(); }
+
+RunCommandProcess::RunCommandProcess(bool board, bool ownXServer) : RunCommandProcess(Start(board, ownXServer)) {}
+
+RunCommandProcess::RunCommandProcess(const stRunCommandStart& start)
 {
     prctl(PR_GET_CHILD_SUBREAPER, &m_was_subreaper);
     prctl(PR_SET_CHILD_SUBREAPER, 1);
-    const std::string script = std::string(SourceRoot()) + "/scripts/run-game.sh";
+    const std::string script = (start.root / "scripts/run-game.sh").string();
     const std::string output = m_folder / "out.txt";
-    const std::vector<std::string> variables = CommandEnvironment(runFolder(), board, ownXServer);
+    const std::vector<std::string> variables = CommandEnvironment(runFolder(), start);
     std::vector<char*> envp;
     for (const std::string& variable : variables) {
         envp.push_back(const_cast<char*>(variable.c_str()));
@@ -59,7 +78,7 @@ RunCommandProcess::RunCommandProcess(bool board, bool ownXServer)
     m_command = fork();
     if (m_command == 0) {
         // SIGTERM rather than a kill: the command then ends what it started.
-        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) {
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent || setpgid(0, 0) != 0) {
             _exit(96);
         }
         if (freopen(output.c_str(), "w", stdout) == nullptr || dup2(STDOUT_FILENO, STDERR_FILENO) < 0) {
@@ -67,6 +86,9 @@ RunCommandProcess::RunCommandProcess(bool board, bool ownXServer)
         }
         execle("/bin/bash", "bash", script.c_str(), static_cast<char*>(nullptr), envp.data());
         _exit(98);
+    }
+    if (const std::optional<stProcessInfo> command = ReadProcessInfo(m_command)) {
+        m_start_ticks = command->startTicks;
     }
 }
 
@@ -97,6 +119,8 @@ bool RunCommandProcess::outputHas(const std::string& text) const
     return all.find(text) != std::string::npos;
 }
 
+void RunCommandProcess::signalGroup(int signal) const { killpg(m_command, signal); }
+
 std::map<pid_t, std::string> RunCommandProcess::processes()
 {
     std::map<pid_t, std::string> now;
@@ -120,6 +144,24 @@ bool RunCommandProcess::stillRuns(pid_t pid)
     // A zombie of ours (its parent gone) is waited for; another's is ended all the same.
     waitpid(pid, nullptr, WNOHANG);
     return false;
+}
+
+std::map<pid_t, std::string> RunCommandProcess::leftRunning()
+{
+    std::map<pid_t, std::string> running;
+    for (const stProcessInfo& process : ReadProcessTree(getpid())) {
+        if (process.pid == getpid() || process.startTicks < m_start_ticks) {
+            continue;
+        }
+        if (process.state == 'Z') {
+            waitpid(process.pid, nullptr, WNOHANG);
+            continue;
+        }
+        // So that the object kills it when it goes.
+        m_seen[process.pid] = process.name;
+        running.emplace(process.pid, process.name);
+    }
+    return running;
 }
 
 double RunCommandProcess::cpuSeconds_() const
