@@ -11,6 +11,7 @@
 #include "race/clWorkSpace.h"
 #include "seq/clCourseSelectPanels.h"
 #include "seq/clMenu3DCourse.h"
+#include "seq/util/BattleFieldWait.h"
 #include "seq/util/MenuSound.h"
 #include "seq/util/MenuSprite.h"
 #include "seq/util/ScreenFactory.h"
@@ -295,24 +296,23 @@ void clSeqCourseSelectThread::moveTo_(int course, int move)
     }
 }
 
-void clSeqCourseSelectThread::waitBattle()
+bool clSeqCourseSelectThread::waitBattle()
 {
     stPimpl& p = *m_pimpl;
     clBattle* battle = clBattle::getInstance();
     if (battle == nullptr || p.work == nullptr) {
-        return;
+        return true;
     }
     battle->getMenuData().setCourse(MenuTableIndex(p.work->getCourse()));
-    battle->setScene(DECIDED_SCENE);
-    while (battle->getSceneCount(DECIDED_SCENE, true) != battle->getFieldMember()) {
-        yield();
-        battle->setScene(DECIDED_SCENE);
+    if (!WaitForBattleField(*battle, DECIDED_SCENE, [this] { yield(); })) {
+        return false;
     }
     wait_(AGREEMENT_FRAMES);
     const int agreed = MenuTableIndex(p.work->getCourse());
     if (agreed != p.cursor) {
         moveTo_(agreed, 0);
     }
+    return true;
 }
 
 void clSeqCourseSelectThread::wait_(int frames)

@@ -3,6 +3,7 @@
 #include "common/io/clBookKeeping.h"
 #include "network/clBattle.h"
 #include "race/clWorkSpace.h"
+#include "seq/util/BattleFieldWait.h"
 #include "seq/util/MenuSound.h"
 #include "seq/util/MenuSprite.h"
 #include "seq/util/ScreenFactory.h"
@@ -86,22 +87,19 @@ void clSeqTransmissionSelectThread::updateExtras_()
 
 void clSeqTransmissionSelectThread::drawExtras_() { m_pimpl->waitMessage.draw(); }
 
-void clSeqTransmissionSelectThread::waitBattle()
+bool clSeqTransmissionSelectThread::waitBattle()
 {
     clBattle* battle = clBattle::getInstance();
     if (battle == nullptr) {
-        return;
+        return true;
     }
     battle->getMenuData().setBikeType(PlayerBike());
     FadeScreen(1.0f, WAIT_DIM, WAIT_FADE_SECONDS);
     PlayRow(m_pimpl->waitMessage, WAIT_MESSAGE_ROW);
-    battle->setScene(WAIT_SCENE);
-    while (battle->getSceneCount(WAIT_SCENE, true) != battle->getFieldMember()) {
-        yield();
-        battle->setScene(WAIT_SCENE);
-    }
+    const bool came = WaitForBattleField(*battle, WAIT_SCENE, [this] { yield(); });
     FadeScreen(WAIT_DIM, 1.0f, WAIT_FADE_SECONDS);
     PlayRow(m_pimpl->waitMessage, MENU_HIDE_WHOLE);
+    return came;
 }
 
 clSeqTransmissionSelectThread* seqTransmissionSelect(clFiberManager& manager)

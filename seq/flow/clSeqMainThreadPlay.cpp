@@ -27,6 +27,8 @@ constexpr int BURNING_DASH_MAX = 99;
 // How long a join-in wait may go without the link's records (ten seconds).
 constexpr int JOIN_WAIT_LIMIT_FRAMES = 600;
 constexpr int JOIN_WAIT_FRAMES = 90;
+// The battle scene of the join-in screen.
+constexpr int SCENE_JOIN_SHOWN = 6;
 // The menu record's win count and course fields: seven bits and three.
 constexpr int WIN_COUNT_BITS = 0x7F;
 constexpr int COURSE_BITS = 0x07;
@@ -113,12 +115,22 @@ int BattleMembers()
     return battle != nullptr ? battle->getBattlePlayer() : 0;
 }
 
-// The cabinets a join-in that ended agreed on: the members its entry fixed, not the play
-// flags heard so far, since the cabinet that ends it first has not yet heard the others'.
-int JoinedMembers()
+// Whether a join-in that ended gave a battle: it was not called off (by the wait, result
+// 4, or by itself, scene 24) and its entry fixed two members or more. Counted are the
+// members it fixed, not the play flags heard so far, since the cabinet that ends it first
+// has not yet heard the others'. A join-in that gave none leaves this cabinet without an
+// entry, a battle or members, so that no later step races them and their seats may ask
+// to join again.
+bool JoinedBattle(int result)
 {
     const clBattle* battle = clBattle::getInstance();
-    return battle != nullptr ? battle->getBattleMember() : 0;
+    const bool calledOff = result == clSeqMainThread::RESULT_CALLED_OFF ||
+                           (battle != nullptr && battle->getScene() == clSeqMainThread::SCENE_CALLED_OFF);
+    if (!calledOff && battle != nullptr && battle->getBattleMember() >= 2) {
+        return true;
+    }
+    nsBattleLink::EndBattle();
+    return false;
 }
 
 void CountPlayMode()
@@ -199,11 +211,8 @@ int clSeqMainThread::playLoop_()
                 if (result != RESULT_END && result != RESULT_CALLED_OFF) {
                     return result;
                 }
-                if (result == RESULT_CALLED_OFF || JoinedMembers() < 2) {
+                if (!JoinedBattle(result)) {
                     skip = modeBack_() || skip;
-                    if (clBattle* battle = clBattle::getInstance()) {
-                        battle->cancelEntry();
-                    }
                     retry = true;
                     toPlay = false;
                 }
@@ -245,26 +254,24 @@ int clSeqMainThread::playLoop_()
     }
 }
 
-// A join-in at the start of a credit: the entry screen, falling back to a single race
-// when the battle is called off or too few cabinets came.
+// A join-in at the start of a credit: the entry screen, in a battle started over (no
+// entry, members or race-over bit of an earlier one), falling back to a single race when
+// the battle is called off or too few cabinets came.
 int clSeqMainThread::joinEntry_(emFlowChild child)
 {
-    clWorkSpace& work = Work();
     clBattle* battle = clBattle::getInstance();
     if (battle != nullptr) {
-        battle->setScene(6);
+        battle->clearBattle();
+        battle->setScene(SCENE_JOIN_SHOWN);
+        battle->getMenuData().setEntryRequest(true);
     }
     setupIncursion();
     const int result = child_(child);
-    const bool calledOff = result == RESULT_CALLED_OFF || (battle != nullptr && battle->getScene() == SCENE_CALLED_OFF);
-    if (!calledOff && result != RESULT_END) {
+    if (result != RESULT_END && result != RESULT_CALLED_OFF) {
         return result;
     }
-    if (calledOff || JoinedMembers() < 2) {
-        work.setGameMode(GAME_MODE_SINGLE);
-        if (battle != nullptr) {
-            battle->cancelEntry();
-        }
+    if (!JoinedBattle(result)) {
+        Work().setGameMode(GAME_MODE_SINGLE);
     }
     return RESULT_END;
 }

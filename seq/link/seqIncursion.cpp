@@ -1,6 +1,7 @@
 #include "seq/link/seqIncursion.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "audio/SndInterface.h"
 #include "common/draw/DebugDraw.h"
@@ -45,6 +46,8 @@ constexpr int EFFECT_UPDATE_MASK = 31;
 constexpr int EFFECT_DRAW_BEFORE = 1;
 constexpr int EFFECT_DRAW_AFTER = 2;
 
+clSeqIncursionThread::stLimits l_limits;
+
 class clSeqIncursionVariant : public clSeqIncursionThread {
 public:
     clSeqIncursionVariant() : clSeqIncursionThread(l_entry) {}
@@ -73,9 +76,15 @@ struct clSeqIncursionThread::stPimpl {
     clSpriteAnime anime{&sprites};
     clFrameBufferObject snapshot{FBO_GAME_FLOW};
     std::unique_ptr<clScreenEffect> ownEffect;
-    int heardRecords = 0;
+    // The server's frames since this gathering began, the counter of the last server
+    // record heard (none yet when `heard` is false).
+    int gatherFrames = 0;
+    bool heard = false;
+    uint32_t serverFrame = 0;
     int silentFrames = 0;
 };
+
+void clSeqIncursionThread::setLimits(const stLimits& limits) { l_limits = limits; }
 
 clSeqIncursionThread::clSeqIncursionThread(bool entry) : m_pimpl(std::make_unique<stPimpl>())
 {
@@ -157,7 +166,7 @@ void clSeqIncursionThread::playAnimation_()
 
 bool clSeqIncursionThread::agree_(clBattle& battle)
 {
-    m_pimpl->heardRecords = 0;
+    m_pimpl->heard = false;
     m_pimpl->silentFrames = 0;
     for (;;) {
         int entrySeat = 0;
@@ -175,8 +184,10 @@ bool clSeqIncursionThread::agree_(clBattle& battle)
         if (confirmed > 0) {
             return true;
         }
+        // Gathering again: this round's entry and members go, so that a join-in that
+        // gives up now leaves none of them to the flow.
+        battle.clearBattle();
         SetEntryBit(battle, true);
-        battle.getMenuData().setEntryState(0);
     }
 }
 
@@ -201,6 +212,7 @@ int clSeqIncursionThread::gather_(clBattle& battle, int* entrySeat)
 {
     int players = battle.getBattlePlayer();
     battle.setScene(SCENE_GATHERING);
+    m_pimpl->gatherFrames = 0;
     int stableRecords = 0;
     bool stable = false;
     for (;;) {
@@ -226,7 +238,7 @@ int clSeqIncursionThread::gather_(clBattle& battle, int* entrySeat)
             stable = true;
         }
         players = candidates;
-        if (m_pimpl->heardRecords >= GATHER_LIMIT_RECORDS) {
+        if (m_pimpl->gatherFrames >= l_limits.gatherFrames) {
             return -1;
         }
     }
@@ -265,9 +277,11 @@ int clSeqIncursionThread::confirm_(clBattle& battle, int candidates)
     }
 }
 
+// Called off: this cabinet shows it, asks for nothing and keeps no entry or member.
 void clSeqIncursionThread::callOff_(clBattle* battle)
 {
     if (battle != nullptr) {
+        battle->clearBattle();
         battle->setScene(SCENE_CALLED_OFF);
         SetEntryBit(*battle, false);
     }
@@ -281,11 +295,15 @@ bool clSeqIncursionThread::hear_(const clBattle& battle)
         return false;
     }
     p.silentFrames = 0;
-    ++p.heardRecords;
+    const uint32_t frame = battle.getServerRing().current().frame;
+    const auto step = static_cast<int32_t>(frame - p.serverFrame);
+    p.gatherFrames += p.heard && step > 0 && step <= SILENT_LIMIT_FRAMES ? step : 1;
+    p.heard = true;
+    p.serverFrame = frame;
     return true;
 }
 
-bool clSeqIncursionThread::isSilent_() const { return m_pimpl->silentFrames >= SILENT_LIMIT_FRAMES; }
+bool clSeqIncursionThread::isSilent_() const { return m_pimpl->silentFrames >= l_limits.silentFrames; }
 
 void clSeqIncursionThread::yield()
 {

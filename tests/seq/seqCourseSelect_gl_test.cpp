@@ -15,6 +15,8 @@
 #include "race/ranking/clRankingDataManager.h"
 #include "seq/clCourseSelectPanels.h"
 #include "seq/clMenu3DCourse.h"
+#include "seq/util/BattleFieldWait.h"
+#include "seq/util/ScreenFactory.h"
 #include "seq/util/clMenuInformation.h"
 #include "tests/seq/ScreenTest.h"
 #include "tests/support/common/FakeInputDevice.h"
@@ -330,6 +332,54 @@ TEST_F(CourseSelectTest, TheCourseModelTurnsAtTheCentrePointThroughCourseChanges
     EXPECT_EQ(m_screen->getPreview().getCourse(), 4);
     EXPECT_EQ(centre(), colour(4));
     EXPECT_EQ(m_screen->getPreview().getAngle(), angle + 2.0f * COURSE_TURN) << "the turn goes on";
+}
+
+// Runs the linked course agreement on the screen's fiber in place of the choosing.
+class WaitingCourse : public clSeqCourseSelectThread {
+public:
+    void run(void*) { waitBattle(); }
+};
+
+// The linked agreement waits until the whole field shows the course decided, then the
+// panels and the preview go to the work space's course. A field that never all comes is
+// given up (the game flow's battle watch then calls the battle off): at once when this
+// cabinet is in no battle's group (the idle cabinets on the link are no field of its),
+// else once the wait has lasted its bound.
+TEST_F(CourseSelectTest, TheLinkedAgreementWaitsForItsFieldAndGivesUpWithoutIt)
+{
+    constexpr int AGREED = 3;
+    const struct {
+        const char* what;
+        int group;
+        bool arrives;
+        int minFrames;
+        int maxFrames;
+    } cases[] = {{"agreed", 2, true, 60, 70},
+                 {"idle", 0, false, 1, 5},
+                 {"a member that never comes", 2, false, FIELD_WAIT_FRAMES, FIELD_WAIT_FRAMES + 5}};
+    for (const auto& c : cases) {
+        ScreenHarness& h = prepare(GAME_MODE_BATTLE, {}, 20.0, true);
+        h.setDrawEvery(30);
+        h.work().setCourse(AGREED);
+        FakeBattle& battle = *h.battle();
+        for (int seat : {0, 1, 2}) {
+            battle.connect(seat);
+            battle.setGroup(seat, seat < 2 ? c.group : 0);
+        }
+        battle.seat(1).setScene(c.arrives ? clSeqCourseSelectThread::DECIDED_SCENE : 0);
+        m_screen = CreateScreen<WaitingCourse>(h.manager());
+        const int frames = h.runUntil(
+            [&] {
+                battle.deliver();
+                return !h.last().running;
+            },
+            FIELD_WAIT_FRAMES + 100);
+        EXPECT_GE(frames, c.minFrames) << c.what;
+        EXPECT_LE(frames, c.maxFrames) << c.what;
+        EXPECT_EQ(battle.isCalledOff(), !c.arrives) << c.what;
+        EXPECT_EQ(battle.getMenuData().getCourse(), AGREED) << c.what;
+        m_harness.reset();
+    }
 }
 
 }  // namespace

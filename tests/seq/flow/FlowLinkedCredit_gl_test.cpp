@@ -13,9 +13,11 @@
 #include "common/gl/ScreenSize.h"
 #include "common/io/clTestModeManager.h"
 #include "common/lua/clConfig.h"
+#include "common/seq/clFiberManager.h"
 #include "network/clNetwork.h"
 #include "race/clWorkSpace.h"
 #include "seq/flow/clSeqMainThread.h"
+#include "seq/link/seqIncursion.h"
 #include "seq/util/ScreenTextPlaces.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/FontImageWriter.h"
@@ -50,6 +52,12 @@ constexpr int OTHER = 1;
 constexpr int COURSE = 1;
 constexpr int DRAW_EVERY = 10;
 
+bool Made(const FlowHarness& flow, const std::string& name)
+{
+    const tNames names = flow.createdNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 class FlowLinkedCreditTest : public GLTestContext {
 protected:
     void SetUp() override
@@ -72,11 +80,7 @@ protected:
         GLTestContext::TearDown();
     }
 
-    bool made(const std::string& name) const
-    {
-        const tNames names = m_flow->createdNames();
-        return std::find(names.begin(), names.end(), name) != names.end();
-    }
+    bool made(const std::string& name) const { return Made(*m_flow, name); }
     // Reads back the picture of the linked screen now running once it has run its shot's
     // frames, one a screen, and keeps it (SHOT_DIR); the names of those read. Only the
     // frames up to a shot are composed onto the window.
@@ -214,4 +218,122 @@ TEST_F(FlowLinkedCreditTest, ALinkedCreditPassesThroughTheSixLinkedScreens)
     }
     EXPECT_EQ(std::count(scenes.begin(), scenes.end(), 9), 2) << "both join-ins got ready";
     EXPECT_TRUE(flow.work().isBattle());
+}
+
+namespace {
+
+// A linked cabinet's flow on seat 0 that runs its credit cycles.
+class clLinkedLoopProbe : public clSeqMainThread {
+public:
+    void run(void* manager)
+    {
+        setManager(static_cast<clFiberManager*>(manager));
+        setChildren(FlowHarness::children());
+        setAttractCoinHandling(true);
+        setLinked(true);
+        runLoop();
+    }
+};
+
+class FlowLinkedJoinInTest : public GLTestContext {
+protected:
+    void SetUp() override
+    {
+        GLTestContext::SetUp();
+        PrepareScreenFolder(m_dir.path());
+    }
+    void TearDown() override
+    {
+        m_flow.reset();
+        clConfig::init();
+        GLTestContext::TearDown();
+    }
+
+    // The groups as the server derives them from each seat's menu record (this cabinet's
+    // own comes back to it): 1 while asking to enter, else the entry state; the server's
+    // record fresh every frame.
+    void serve(FakeBattle& battle)
+    {
+        battle.deliver();
+        for (int seat = 0; seat < 2; ++seat) {
+            const _battlemenudata& record = battle.seat(seat);
+            battle.setGroup(seat, record.isEntryRequest() ? 1 : record.getEntryState());
+        }
+        battle.setServerPacket(true);
+    }
+
+    TempWorkDir m_dir;
+    std::unique_ptr<FlowHarness> m_flow;
+};
+
+}  // namespace
+
+// Seat 1 asks to join this cabinet's single race; the game's own join-in fixes both,
+// then seat 1, still gathering on its side, calls its join-in off five frames later. The
+// join-in gathers again, alone, and calls itself off: this cabinet goes back to its
+// single race with no member, and never lines up for a battle alone.
+TEST_F(FlowLinkedJoinInTest, AJoinInWhoseOtherMemberCallsOffAfterItWasFixedGoesBackToTheRace)
+{
+    using tJoin = clSeqIncursionThread;
+    m_flow = std::make_unique<FlowHarness>(true);
+    FlowHarness& flow = *m_flow;
+    flow.setDrawEvery(DRAW_EVERY);
+    stChildScript credit;
+    credit.frames = 30;
+    credit.causes = {{2, stChildScript::CREDIT}};
+    flow.script("seqAttract", credit);
+    stChildScript tips;
+    tips.frames = 60;
+    flow.script("seqTips", tips);
+    stChildScript own;
+    own.own = true;
+    flow.script("seqIncursion", own);
+    FakeBattle& battle = flow.battle();
+    battle.setPCBID(0);
+    battle.connect(0);
+    battle.connect(OTHER);
+    clLinkedLoopProbe* probe = nullptr;
+    ASSERT_TRUE(flow.manager().createFiber(&probe, &flow.manager()));
+    flow.manager().appendDrawList(probe);
+    const auto current = [&flow] {
+        const tNames names = flow.createdNames();
+        return names.empty() ? std::string() : names.back();
+    };
+    _battlemenudata& other = battle.seat(OTHER);
+    std::vector<int> scenes;
+    int fixedAt = 0;
+    const tNames ends = {"seqDispBattlePlayer", "seqRaceBattle", "seqRaceSingle"};
+    const auto firstEnd = [&] {
+        const tNames names = flow.createdNames();
+        const auto join = std::find(names.begin(), names.end(), "seqIncursion");
+        const auto end = std::find_first_of(join, names.end(), ends.begin(), ends.end());
+        return end != names.end() ? *end : std::string();
+    };
+    flow.runUntil(
+        [&] {
+            const int scene = battle.getMenuData().getScene();
+            if (current() == "seqTips" && !Made(flow, "seqIncursion")) {
+                other.setEntryRequest(true);
+                other.setScene(tJoin::SCENE_SHOWN);
+            }
+            if (scene == tJoin::SCENE_GATHERING && fixedAt == 0) {
+                other.setScene(tJoin::SCENE_GATHERING);
+            }
+            if (scene == tJoin::SCENE_FIXED && fixedAt == 0) {
+                fixedAt = flow.frameNumber();
+            }
+            if (fixedAt != 0 && flow.frameNumber() == fixedAt + 5) {
+                other.setEntryRequest(false);
+                other.setScene(tJoin::SCENE_CALLED_OFF);
+            }
+            if (Made(flow, "seqIncursion") && (scenes.empty() || scenes.back() != scene)) {
+                scenes.push_back(scene);
+            }
+            serve(battle);
+            return !firstEnd().empty();
+        },
+        3000);
+    EXPECT_EQ(firstEnd(), "seqRaceSingle") << ::testing::PrintToString(flow.createdNames());
+    EXPECT_EQ(scenes, (std::vector<int>{6, 7, 8, 7, 24}));
+    EXPECT_EQ(battle.getBattleMember(), 0);
 }

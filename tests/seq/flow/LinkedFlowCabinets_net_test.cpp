@@ -21,6 +21,7 @@
 #include "network/clNBServer.h"
 #include "network/clNetwork.h"
 #include "race/clWorkSpace.h"
+#include "seq/link/seqIncursion.h"
 #include "tests/support/common/GLOpeningState.h"
 #include "tests/support/common/SeqTimerWriter.h"
 #include "tests/support/common/TempFolder.h"
@@ -32,15 +33,15 @@
 
 namespace {
 
+using tJoin = clSeqIncursionThread;
+
 constexpr int CABINETS = 3;
-constexpr int STOPPED = 2;
 constexpr int FRAME_NS = 16666666;
 constexpr int BATTLE_DELAY_FRAMES = 60;
 // Five seconds of silence lose a seat: twice the game's, for a loaded machine.
 constexpr int LOST_TICKS = 300;
 // A minute of frames: the join-in and line-up take about ten seconds.
 constexpr int MAX_FRAMES = 3600;
-constexpr int SCENE_CALLED_OFF = 24;
 // The laps the server cabinet's operator set (the others set other counts), and the
 // course every cabinet votes for.
 constexpr int SERVER_LAPS = 5;
@@ -52,15 +53,37 @@ constexpr int VOTED_COURSE = 2;
 constexpr int WAIT_MS = 300000;
 // A cabinet that runs slow (a long load, a busy disk) spends this much more on each frame.
 constexpr int SLOW_FRAME_NS = 30000000;
+// The server's frames a cabinet that gives up gathers for: fewer than the records in a
+// row a gathering needs to end, so that it never fixes its members.
+constexpr int SHORT_GATHER_FRAMES = tJoin::STABLE_RECORDS / 2;
 // The lines of each cabinet's link trace a failure prints.
 constexpr int TRACE_LINES = 60;
 constexpr const char* TRACE_FILE = "link-trace.txt";
 
-// What a cabinet saw: the line-up's course and laps, then whether its battle was called
-// off and its flow went on to the mode select.
+// How one run goes: the cabinets (by number from 0, −1 for none) that runs slow, that
+// gives up at its gather limit, and that calls its join-in off as soon as it shows its
+// members fixed (its silent limit then 0: while another member still gathers); the
+// cabinets (bits) expected to race, and the racing one stopped once all have settled.
+struct stRunPlan {
+    int slowed = -1;
+    int givesUp = -1;
+    int callsOff = -1;
+    int racing = 0;
+    int stopped = 0;
+};
+
+// What a cabinet saw: first where its join-in left it, lined up for a battle (the
+// line-up's course and laps, the seats of its field and of its battle) or back at its
+// play, and how its join-ins went; at the end of a battle, whether it was called off
+// and its flow went on to the mode select.
 struct stCabinetReport {
+    bool raced = false;
     int course = -1;
     int laps = -1;
+    int field = 0;
+    int members = 0;
+    bool joinCalledOff = false;
+    bool fixedThenCalledOff = false;
     bool calledOff = false;
     bool released = false;
 };
@@ -73,16 +96,46 @@ bool ReadWithin(int fd, void* data, std::size_t size)
 
 bool Write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size) == static_cast<ssize_t>(size); }
 
+// Whether the test has closed the cabinet's word pipe (it is done with the cabinet).
+bool Closed(int fd)
+{
+    pollfd ready{fd, POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1;
+}
+
 std::string Current(const FlowHarness& flow)
 {
     const std::vector<std::string> names = flow.createdNames();
     return names.empty() ? std::string() : names.back();
 }
 
-// The children the cabinet's flow makes: a credit in the first attract scene, a battle
-// chosen at the join-in offer, a vote for one course, the game's own join-in and
-// line-up, and tips and race
-// that last a while, so that a battle called off after the line-up is so in them.
+// The seats (bits) for which `in` holds.
+template <class tIn>
+int Seats(tIn in)
+{
+    int seats = 0;
+    for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
+        seats |= in(seat) ? 1 << seat : 0;
+    }
+    return seats;
+}
+
+std::string Describe(const stCabinetReport& report)
+{
+    char text[200];
+    std::snprintf(text, sizeof(text),
+                  "raced %d course %d laps %d field %x members %x join called off %d (after fixed %d) battle "
+                  "called off %d released %d",
+                  report.raced ? 1 : 0, report.course, report.laps, report.field, report.members,
+                  report.joinCalledOff ? 1 : 0, report.fixedThenCalledOff ? 1 : 0, report.calledOff ? 1 : 0,
+                  report.released ? 1 : 0);
+    return text;
+}
+
+// The children the cabinet's flow makes, on every visit: a credit in the first attract
+// scene, a battle chosen at the join-in offer, a vote for one course, the game's own
+// join-ins and line-up, and tips and race that last a while, so that a battle called
+// off after the line-up is so in them.
 void Script(FlowHarness& flow)
 {
     stChildScript credit;
@@ -91,25 +144,37 @@ void Script(FlowHarness& flow)
     flow.script("seqAttract", credit);
     stChildScript battle;
     battle.write = [](clWorkSpace& work) { work.setGameMode(GAME_MODE_BATTLE); };
-    flow.script("seqIncursionSelect", battle);
+    flow.scriptEvery("seqIncursionSelect", battle);
     stChildScript vote;
     vote.write = [](clWorkSpace&) { clBattle::getInstance()->getMenuData().setCourse(VOTED_COURSE); };
-    flow.script("seqCourseSelect", vote);
+    flow.scriptEvery("seqCourseSelect", vote);
     stChildScript own;
     own.own = true;
-    flow.script("seqIncursionEntry", own);
-    flow.script("seqDispBattlePlayer", own);
+    for (const char* name : {"seqIncursionEntry", "seqIncursion", "seqDispBattlePlayer"}) {
+        flow.scriptEvery(name, own);
+    }
     stChildScript longer;
     longer.frames = MAX_FRAMES;
-    flow.script("seqTips", longer);
-    flow.script("seqRaceBattle", longer);
+    flow.scriptEvery("seqTips", longer);
+    flow.scriptEvery("seqRaceBattle", longer);
+}
+
+// Closes this cabinet's plays to join-ins once it has settled, so that what the test
+// checks stays as it settled.
+void CloseJoinIns(FlowHarness& flow, clBattle& battle)
+{
+    flow.work().setIncursion(false);
+    flow.work().setIncursionSwitch(false);
+    battle.getMenuData().setPlayFlag(false);
 }
 
 // One cabinet in its namespace and folder, its window on the test's X server: says it is
 // ready, waits for the word to start, then plays its flow 60 frames a second (slower
-// when `slow`) with the link's and the battle state's frame calls, reporting the
-// line-up's decision once and what followed at the end, and tracing its link state.
-void RunCabinet(const std::filesystem::path& folder, int cabinet, bool slow, int readyFd, int goFd)
+// when the plan says) with the link's and the battle state's frame calls. It reports
+// once where its join-ins left it (a line-up, or its play), then, having raced, what
+// followed the battle; back at its play it runs on until the test is done with it. It
+// traces its link state throughout.
+void RunCabinet(const std::filesystem::path& folder, int cabinet, const stRunPlan& plan, int readyFd, int goFd)
 {
     std::filesystem::current_path(folder);
     if (!OpenTestWindow()) {
@@ -120,6 +185,9 @@ void RunCabinet(const std::filesystem::path& folder, int cabinet, bool slow, int
     settings.m_pcb_id = cabinet + 1;
     settings.m_is_battle = true;
     settings.m_lap = cabinet == 0 ? SERVER_LAPS : OTHER_LAPS;
+    if (cabinet == plan.givesUp) {
+        tJoin::setLimits({SHORT_GATHER_FRAMES, tJoin::SILENT_LIMIT_FRAMES});
+    }
     FlowHarness flow(true);
     flow.setDrawEvery(10);
     Script(flow);
@@ -133,8 +201,10 @@ void RunCabinet(const std::filesystem::path& folder, int cabinet, bool slow, int
         return;
     }
     stCabinetReport report;
+    bool settled = false;
     bool lineUpSeen = false;
-    for (int frame = 0; frame < MAX_FRAMES && !report.released; ++frame) {
+    bool fixed = false;
+    for (int frame = 0; frame < 4 * MAX_FRAMES && !report.released; ++frame) {
         link.update();
         if (frame >= BATTLE_DELAY_FRAMES) {
             battle->update();
@@ -142,29 +212,60 @@ void RunCabinet(const std::filesystem::path& folder, int cabinet, bool slow, int
         flow.frame();
         link.flushBuffer();
         const std::string current = Current(flow);
+        const int scene = battle->getScene();
         trace.frame(frame, current, *battle);
-        if (current == "seqDispBattlePlayer" && !lineUpSeen) {
-            lineUpSeen = true;
-            flow.work().setBattleMaxLap(0);
+        if (settled) {
+            if (!report.raced) {
+                if (Closed(goFd)) {
+                    break;
+                }
+            } else {
+                report.calledOff = report.calledOff || scene == tJoin::SCENE_CALLED_OFF;
+                report.released = current == "seqModeSelect";
+            }
+        } else {
+            if (scene == tJoin::SCENE_FIXED && !fixed) {
+                fixed = true;
+                if (cabinet == plan.callsOff) {
+                    tJoin::setLimits({tJoin::GATHER_LIMIT_FRAMES, 0});
+                }
+            }
+            if (scene == tJoin::SCENE_CALLED_OFF && !report.joinCalledOff) {
+                report.joinCalledOff = true;
+                report.fixedThenCalledOff = fixed;
+                tJoin::setLimits({});
+            }
+            if (current == "seqDispBattlePlayer" && !lineUpSeen) {
+                lineUpSeen = true;
+                flow.work().setBattleMaxLap(0);
+            }
+            if (lineUpSeen && flow.work().getMaxLap() != 0) {
+                settled = true;
+                report.raced = true;
+                report.course = flow.work().getCourse().getIndex();
+                report.laps = flow.work().getMaxLap();
+                report.field =
+                    Seats([battle](int seat) { return battle->isFieldMember(seat) && battle->isConnect(seat); });
+                report.members = Seats([battle](int seat) { return battle->isMember(seat); });
+            } else if (current == "seqModeSelect" && !flow.work().isBattle()) {
+                settled = true;
+            }
+            if (settled) {
+                CloseJoinIns(flow, *battle);
+                std::printf("cabinet %d settled: %s\n", cabinet + 1, Describe(report).c_str());
+                std::fflush(stdout);
+                trace.note("settled: " + Describe(report));
+                Write(readyFd, &report, sizeof(report));
+            }
         }
-        if (lineUpSeen && report.laps < 0 && flow.work().getMaxLap() != 0) {
-            report.course = flow.work().getCourse().getIndex();
-            report.laps = flow.work().getMaxLap();
-            std::printf("cabinet %d: line-up on course %d, %d laps\n", cabinet + 1, report.course, report.laps);
-            std::fflush(stdout);
-            trace.note("line-up on course " + std::to_string(report.course) + ", " + std::to_string(report.laps) +
-                       " laps");
-            Write(readyFd, &report, sizeof(report));
-        }
-        report.calledOff = report.calledOff || battle->getScene() == SCENE_CALLED_OFF;
-        report.released = report.laps >= 0 && current == "seqModeSelect";
-        MonotonicClock().sleepNs(slow ? FRAME_NS + SLOW_FRAME_NS : FRAME_NS);
+        MonotonicClock().sleepNs(cabinet == plan.slowed ? FRAME_NS + SLOW_FRAME_NS : FRAME_NS);
     }
-    std::printf("cabinet %d at the end: called off %d, mode select %d\n", cabinet + 1, report.calledOff ? 1 : 0,
-                report.released ? 1 : 0);
+    std::printf("cabinet %d at the end: %s\n", cabinet + 1, Describe(report).c_str());
     std::fflush(stdout);
-    trace.note(std::string("at the end: called off ") + (report.calledOff ? "1" : "0"));
-    Write(readyFd, &report, sizeof(report));
+    trace.note("at the end: " + Describe(report));
+    if (report.raced) {
+        Write(readyFd, &report, sizeof(report));
+    }
     clBattle::destroy();
 }
 
@@ -179,10 +280,13 @@ std::string Traces(const std::filesystem::path& root)
     return text;
 }
 
-// The three cabinets take a credit each and ask to join a battle (the one numbered
-// `slowed` running slow, none when −1); once all have lined up, cabinet 3 is killed. A
-// failure prints every cabinet's link trace.
-void LineUpAndStopOne(int slowed)
+// The three cabinets take a credit each and ask to join a battle, as `plan` says. Each
+// ends alike: the cabinets that race are those the plan expects, each lines up with
+// the same field and battle (those same cabinets), the same course and the server's
+// laps, and every other is back at its play. Then one racing cabinet is killed and the
+// others see their battle called off and go on to a play of their own. A failure prints
+// what each cabinet reported and its link trace.
+void JoinInAndStopOne(const stRunPlan& plan)
 {
     LinkNamespaces spaces(CABINETS);
     if (!spaces.isReady()) {
@@ -214,7 +318,7 @@ void LineUpAndStopOne(int slowed)
             ::close(up[0]);
             ::close(down[1]);
             if (spaces.enter(cabinet)) {
-                RunCabinet(folder, cabinet, cabinet == slowed, up[1], down[0]);
+                RunCabinet(folder, cabinet, plan, up[1], down[0]);
             }
             ::_exit(0);
         }
@@ -230,42 +334,81 @@ void LineUpAndStopOne(int slowed)
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         Write(toCabinet[cabinet], &word, 1);
     }
-    std::array<stCabinetReport, CABINETS> lineUps{};
+    std::array<stCabinetReport, CABINETS> settled{};
+    std::array<stCabinetReport, CABINETS> ended{};
+    int racing = 0;
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        EXPECT_TRUE(ReadWithin(fromCabinet[cabinet], &lineUps[cabinet], sizeof(stCabinetReport))) << cabinet;
+        EXPECT_TRUE(ReadWithin(fromCabinet[cabinet], &settled[cabinet], sizeof(stCabinetReport))) << cabinet;
+        racing |= settled[cabinet].raced ? 1 << cabinet : 0;
     }
-    ::kill(children[STOPPED], SIGKILL);
+    ::kill(children[plan.stopped], SIGKILL);
+    EXPECT_EQ(racing, plan.racing);
+    const int first = __builtin_ctz(static_cast<unsigned>(plan.racing));
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        EXPECT_GE(lineUps[cabinet].course, 0) << cabinet;
-        EXPECT_EQ(lineUps[cabinet].course, lineUps[0].course) << cabinet;
-        EXPECT_EQ(lineUps[cabinet].laps, SERVER_LAPS) << cabinet;
-    }
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        if (cabinet != STOPPED) {
-            stCabinetReport end;
-            EXPECT_TRUE(ReadWithin(fromCabinet[cabinet], &end, sizeof(end))) << cabinet;
-            EXPECT_TRUE(end.calledOff) << cabinet;
-            EXPECT_TRUE(end.released) << cabinet;
+        const stCabinetReport& report = settled[cabinet];
+        if (!report.raced) {
+            continue;
         }
+        EXPECT_GE(report.course, 0) << cabinet;
+        EXPECT_EQ(report.course, settled[first].course) << cabinet;
+        EXPECT_EQ(report.laps, SERVER_LAPS) << cabinet;
+        EXPECT_EQ(report.field, racing) << cabinet;
+        EXPECT_EQ(report.members, racing) << cabinet;
+    }
+    if (plan.givesUp >= 0) {
+        EXPECT_TRUE(settled[plan.givesUp].joinCalledOff);
+    }
+    if (plan.callsOff >= 0) {
+        EXPECT_TRUE(settled[plan.callsOff].fixedThenCalledOff);
+    }
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        if (settled[cabinet].raced && cabinet != plan.stopped) {
+            EXPECT_TRUE(ReadWithin(fromCabinet[cabinet], &ended[cabinet], sizeof(stCabinetReport))) << cabinet;
+            EXPECT_TRUE(ended[cabinet].calledOff) << cabinet;
+            EXPECT_TRUE(ended[cabinet].released) << cabinet;
+        }
+    }
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         ::close(fromCabinet[cabinet]);
         ::close(toCabinet[cabinet]);
         int status = 0;
         ::waitpid(children[cabinet], &status, 0);
     }
     if (::testing::Test::HasFailure()) {
-        ADD_FAILURE() << "the cabinets' last link states:\n" << Traces(root.path());
+        std::string reports;
+        for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+            reports += "cabinet " + std::to_string(cabinet + 1) + " settled: " + Describe(settled[cabinet]) +
+                       "; ended: " + Describe(ended[cabinet]) + "\n";
+        }
+        ADD_FAILURE() << "what the cabinets reported:\n"
+                      << reports << "the cabinets' last link states:\n"
+                      << Traces(root.path());
     }
 }
 
 }  // namespace
 
-// Each cabinet takes a credit and asks to join a battle: the three join in together and
-// their line-ups take the same course and the server's laps from the master. Cabinet 3
-// then goes off during the line-up: the battle is called off on the other two (a member
-// lost), whose flows go on to a play of their own.
-TEST(LinkedFlowCabinets, ThreeCabinetsLineUpAlikeAndAStoppedOneReleasesTheOthers) { LineUpAndStopOne(-1); }
+// Cabinet 3 gives up gathering at its gather limit, before it could fix its members: the
+// other two gather again without it and race, cabinet 3 goes back to its play. Cabinet 2
+// is then killed, and cabinet 1 sees the battle called off (a member lost) and goes on
+// to a play of its own.
+TEST(LinkedFlowCabinets, OneGivesUpAtItsGatherLimitAndTheOthersRaceWithoutIt)
+{
+    JoinInAndStopOne({.givesUp = 2, .racing = 0x3, .stopped = 1});
+}
 
 // Cabinet 2 runs each frame 30 ms slow, so it hears several of the server's records in
 // one frame and reaches the join-in seconds after the others: the three still agree on
-// the same line-up, and the end is the same.
-TEST(LinkedFlowCabinets, ASlowCabinetJoinsInWithTheOthers) { LineUpAndStopOne(1); }
+// the same line-up. Cabinet 3 is then killed, and the other two are released.
+TEST(LinkedFlowCabinets, ASlowCabinetJoinsInWithTheOthers)
+{
+    JoinInAndStopOne({.slowed = 1, .racing = 0x7, .stopped = 2});
+}
+
+// Cabinet 3 fixes its members while slow cabinet 2 still gathers, then calls its join-in
+// off: cabinets 1 and 2 gather again without it and race, cabinet 3 goes back to its
+// play. Cabinet 2 is then killed, and cabinet 1 is released.
+TEST(LinkedFlowCabinets, OneCallsOffAfterItWasFixedAndTheOthersRaceWithoutIt)
+{
+    JoinInAndStopOne({.slowed = 1, .callsOff = 2, .racing = 0x3, .stopped = 1});
+}

@@ -352,3 +352,122 @@ TEST_F(FlowTest, WithTheLinkTheFlowPlaysLinkedWhenTheOperatorSetLinkedOperation)
         EXPECT_EQ(flow.createdNames().front() == "seqNetworkCheck", c.linked) << c.linked;
     }
 }
+
+namespace {
+
+// The scripted join-in of these cases: seats 0 and 1 (both asking, as the server lists
+// them) fixed into this cabinet's group, then the join-in called off (scene 24), as a
+// member that left during the confirmation makes it; seat 1 has left, and the server
+// shows both idle again.
+stChildScript FixedThenCalledOff(FakeBattle& battle)
+{
+    return FlowTest::Writing([&battle](clWorkSpace&) {
+        battle.setGroup(0, 1);
+        battle.setGroup(1, 1);
+        battle.setEntry(0);
+        battle.setScene(clSeqMainThread::SCENE_CALLED_OFF);
+        battle.seat(1).setEntryRequest(false);
+        battle.setGroup(0, 0);
+        battle.setGroup(1, 0);
+    });
+}
+
+// The first of `names` the flow made after the `nth` child named `after` (counted from
+// 1); empty when none yet.
+std::string FirstAfter(const FlowHarness& flow, const std::string& after, int nth, const tNames& names)
+{
+    const tNames made = flow.createdNames();
+    int seen = 0;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (made[i] == after && ++seen == nth) {
+            for (std::size_t j = i + 1; j < made.size(); ++j) {
+                if (std::find(names.begin(), names.end(), made[j]) != names.end()) {
+                    return made[j];
+                }
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+// A join-in that called itself off (scene 24) goes back to the play it came from, though
+// it fixed two members first: at a continue point after a won battle, at a join-in into
+// a single race, and at the credit's first entry, where the members a join-in left
+// before are not counted either (the entry starts its battle over).
+TEST_F(FlowLinkedTest, AJoinInThatCalledItselfOffGoesBackToThePlay)
+{
+    const tNames ends = {"seqRaceBattle", "seqDispBattlePlayer", "seqRaceSingle", "seqModeSelect"};
+    const struct {
+        const char* what;
+        const char* join;  // the join-in child that is called off
+        int nth;           // its visit
+        const char* back;  // the play it goes back to
+    } cases[] = {
+        {"after a won battle", "seqIncursionEntry", 2, "seqModeSelect"},
+        {"into a single race", "seqIncursion", 1, "seqRaceSingle"},
+        {"members left from before the credit", "seqIncursionEntry", 1, "seqModeSelect"},
+    };
+    for (const auto& c : cases) {
+        FlowHarness& flow = start([](clSeqMainThread& main) { return main.runLoop(); }, 1);
+        FakeBattle& battle = flow.battle();
+        battle.setPCBID(0);
+        battle.connect(0);
+        battle.connect(1);
+        const std::string what = c.what;
+        flow.script("seqAttract", Raising(30, {{2, stChildScript::CREDIT}}));
+        if (what == "after a won battle") {
+            flow.script("seqIncursionSelect", Writing([](clWorkSpace& work) { work.setGameMode(GAME_MODE_BATTLE); }));
+            flow.script("seqIncursionEntry", Writing([&battle](clWorkSpace&) {
+                            battle.setGroup(0, 1);
+                            battle.setGroup(1, 1);
+                            battle.setEntry(0);
+                            battle.seat(1).setPlayFlag(true);
+                            battle.seat(0).setPlayFlag(true);
+                        }));
+            flow.script("seqRaceBattle", Writing([](clWorkSpace& work) {
+                            work.setGoal(true);
+                            work.setRank(0);
+                        }));
+            flow.script("seqIncursionEntry", FixedThenCalledOff(battle));
+        } else if (what == "into a single race") {
+            flow.script("seqTips", Raising(30, {{2, stChildScript::JOIN}}));
+            flow.script("seqIncursion", FixedThenCalledOff(battle));
+        } else {
+            battle.setMember(0, true);
+            battle.setMember(1, true);
+            flow.script("seqIncursionSelect", Writing([](clWorkSpace& work) { work.setGameMode(GAME_MODE_BATTLE); }));
+        }
+        flow.runUntil([&] { return !FirstAfter(flow, c.join, c.nth, ends).empty(); }, 3000);
+        EXPECT_EQ(FirstAfter(flow, c.join, c.nth, ends), c.back)
+            << c.what << ::testing::PrintToString(flow.createdNames());
+        EXPECT_EQ(battle.getBattleMember(), 0) << c.what;
+        m_harness.reset();
+    }
+}
+
+// A join-in called off at the credit's first entry, after it had fixed seats 0 and 1,
+// leaves seat 1 free to ask again: its next request, listed in the server's record while
+// this cabinet plays a single race, is a join-in.
+TEST_F(FlowLinkedTest, TheSeatsOfACalledOffEntryMayJoinAgain)
+{
+    FlowHarness& flow = start([](clSeqMainThread& main) { return main.runLoop(); }, 1);
+    FakeBattle& battle = flow.battle();
+    battle.setPCBID(0);
+    battle.connect(0);
+    battle.connect(1);
+    flow.script("seqAttract", Raising(30, {{2, stChildScript::CREDIT}}));
+    flow.script("seqIncursionSelect", Writing([](clWorkSpace& work) { work.setGameMode(GAME_MODE_BATTLE); }));
+    flow.script("seqIncursionEntry", FixedThenCalledOff(battle));
+    // Back at its play, this cabinet is idle on the server (group 0); seat 1 asks again.
+    flow.script("seqModeSelect", Writing([&battle](clWorkSpace&) {
+                    battle.setGroup(0, 0);
+                    battle.setGroup(1, 1);
+                    battle.setServerSeats(0x2);
+                }));
+    const tNames ends = {"seqIncursion", "seqRaceSingle"};
+    flow.runUntil([&] { return !FirstAfter(flow, "seqModeSelect", 1, ends).empty(); }, 3000);
+    EXPECT_EQ(FirstAfter(flow, "seqModeSelect", 1, ends), "seqIncursion")
+        << ::testing::PrintToString(flow.createdNames());
+}

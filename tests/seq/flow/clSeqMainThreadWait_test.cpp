@@ -129,24 +129,32 @@ TEST_F(FlowWaitTest, TheLinkEndsNoWaitWhenItCannotApply)
     }
 }
 
-// A seat outside the group joins; one that is a member of this cabinet's battle, still
-// shown on the join-in screen as it finishes the same join-in, does not.
+// A seat outside the group joins; one that is a member of the battle this cabinet has
+// entered, still shown on the join-in screen as it finishes the same join-in, does not.
+// A member of a join-in that was called off (this cabinet entered nothing) may ask again.
 TEST_F(FlowWaitTest, AServerRecordListingAnotherGroupJoinsWhileTheSwitchIsOn)
 {
     const struct {
         int seats;
         bool on;
         bool member;
+        int entryState;
         int result;
-    } cases[] = {{0x5, true, false, 2}, {0x5, false, false, 0}, {0x3, true, false, 0}, {0x5, true, true, 0}};
+    } cases[] = {{0x5, true, false, 0, 2},
+                 {0x5, false, false, 0, 0},
+                 {0x3, true, false, 0, 0},
+                 {0x5, true, true, 2, 0},
+                 {0x5, true, true, 0, 2}};
     for (const auto& c : cases) {
         make(1);
         FakeBattle& battle = m_harness->battle();
         battle.setGroup(2, 3);  // seat 2 plays outside this cabinet's group, seat 1 in it
         battle.setMember(2, c.member);
+        battle.getMenuData().setEntryState(c.entryState);
         battle.setServerSeats(c.seats);
         clWaitProbe::sm_before = [this, on = c.on] { m_harness->work().setIncursionSwitch(on); };
-        EXPECT_EQ(waitFor(Frames(30), false, true), c.result) << c.seats << " " << c.on << " " << c.member;
+        EXPECT_EQ(waitFor(Frames(30), false, true), c.result)
+            << c.seats << " " << c.on << " " << c.member << " " << c.entryState;
         m_harness.reset();
     }
     clWaitProbe::sm_before = nullptr;

@@ -21,6 +21,11 @@ constexpr int SHOW_FRAMES = 1 + 7 + 159 + 60;
 
 class IncursionTest : public UnrasterisedScreenTest {
 protected:
+    void TearDown() override
+    {
+        UnrasterisedScreenTest::TearDown();
+        tJoin::setLimits({});
+    }
     // This cabinet on seat 0 asking for entry (group 1).
     ScreenHarness& start()
     {
@@ -63,9 +68,9 @@ protected:
         battle.seat(seat).setScene(tJoin::SCENE_FIXED);
     }
     // Runs the join-in to its end, the server's record fresh in each frame: `onFixed` in
-    // the first frame this cabinet shows its members fixed, `later` five frames after.
+    // the first frame this cabinet shows its members fixed, `later` `after` frames later.
     // Gives that first frame.
-    int runFixing(const std::function<void()>& onFixed, const std::function<void()>& later)
+    int runFixing(const std::function<void()>& onFixed, const std::function<void()>& later, int after = 5)
     {
         ScreenHarness& h = *m_harness;
         h.setDrawEvery(30);
@@ -76,7 +81,7 @@ protected:
                 fixedAt = h.frameNumber();
                 onFixed();
             }
-            if (fixedAt != 0 && h.frameNumber() == fixedAt + 5) {
+            if (fixedAt != 0 && h.frameNumber() == fixedAt + after) {
                 later();
             }
         });
@@ -204,8 +209,8 @@ TEST_F(IncursionTest, OneCandidateASilentLinkOrACandidateThatNeverGathersCallsTh
         {"alone", true, false, SHOW_FRAMES + 30, SHOW_FRAMES + 40},
         {"silent", false, true, SHOW_FRAMES + tJoin::SILENT_LIMIT_FRAMES - 2,
          SHOW_FRAMES + tJoin::SILENT_LIMIT_FRAMES + 4},
-        {"never gathers", true, true, SHOW_FRAMES + tJoin::GATHER_LIMIT_RECORDS - 2,
-         SHOW_FRAMES + tJoin::GATHER_LIMIT_RECORDS + 4},
+        {"never gathers", true, true, SHOW_FRAMES + tJoin::GATHER_LIMIT_FRAMES - 2,
+         SHOW_FRAMES + tJoin::GATHER_LIMIT_FRAMES + 4},
     };
     for (const auto& c : cases) {
         ScreenHarness& h = start();
@@ -219,6 +224,76 @@ TEST_F(IncursionTest, OneCandidateASilentLinkOrACandidateThatNeverGathersCallsTh
         EXPECT_LE(frames, c.maxFrames) << c.what;
         EXPECT_EQ(h.battle()->getScene(), tJoin::SCENE_CALLED_OFF) << c.what;
         EXPECT_FALSE(h.battle()->getMenuData().isEntryRequest()) << c.what;
+        m_harness.reset();
+    }
+}
+
+// Seat 1 stays gathering while this cabinet and seat 2 confirm, until it gives up at its
+// gather limit, later than this cabinet's own limit counted from the join-in's start:
+// the gathering again without seat 1 has a bound of its own, so this cabinet agrees with
+// seat 2 and keeps no member of the round before.
+TEST_F(IncursionTest, AMemberThatGivesUpGatheringWhileTheOthersConfirmLeavesThemToAgree)
+{
+    constexpr int LIMIT = 60;
+    tJoin::setLimits({LIMIT, tJoin::SILENT_LIMIT_FRAMES});
+    FakeBattle& battle = *start().battle();
+    candidate(1, tJoin::SCENE_GATHERING);
+    candidate(2, tJoin::SCENE_GATHERING);
+    runFixing([&] { fixed(2); },
+              [&] {
+                  battle.setGroup(1, 0);
+                  battle.seat(1).setEntryRequest(false);
+                  battle.seat(1).setScene(tJoin::SCENE_CALLED_OFF);
+              },
+              LIMIT);
+    EXPECT_EQ(scenes(), (std::vector<int>{6, 7, 8, 7, 8, 9}));
+    EXPECT_TRUE(battle.isMember(2));
+    EXPECT_FALSE(battle.isMember(1)) << "left before the battle";
+    EXPECT_EQ(battle.getBattleMember(), 2);
+}
+
+// A join-in that is called off, alone once its other member left while this cabinet
+// confirmed the members it had fixed, keeps none of them.
+TEST_F(IncursionTest, ACalledOffJoinInKeepsNoMember)
+{
+    FakeBattle& battle = *start().battle();
+    candidate(1, tJoin::SCENE_GATHERING);
+    runFixing([] {},
+              [&] {
+                  battle.setGroup(1, 0);
+                  battle.seat(1).setEntryRequest(false);
+                  battle.seat(1).setScene(tJoin::SCENE_CALLED_OFF);
+              });
+    EXPECT_EQ(scenes(), (std::vector<int>{6, 7, 8, 7, 24}));
+    EXPECT_EQ(battle.getBattleMember(), 0);
+}
+
+// The gather limit is counted on the server's own frame counter: a cabinet that hears
+// every third of the server's records gives up after the same server frames as one that
+// hears them all, in a third of the records; a counter that goes back (another server,
+// or one that started over) counts a frame a record.
+TEST_F(IncursionTest, TheGatherLimitIsCountedInTheServersFrames)
+{
+    constexpr int LIMIT = 300;
+    const struct {
+        const char* what;
+        int step;  // the server's frames between the records heard
+        int records;
+    } cases[] = {{"every record", 1, LIMIT}, {"every third", 3, LIMIT / 3}, {"going back", -5, LIMIT}};
+    for (const auto& c : cases) {
+        tJoin::setLimits({LIMIT, tJoin::SILENT_LIMIT_FRAMES});
+        ScreenHarness& h = start();
+        h.setDrawEvery(30);
+        candidate(1, tJoin::SCENE_SHOWN);
+        seqIncursion(h.manager());
+        uint32_t serverFrame = 1000000;
+        const int frames = runToEnd(true, [&] {
+            serverFrame += static_cast<uint32_t>(c.step);
+            h.battle()->setServerFrame(serverFrame);
+        });
+        EXPECT_GE(frames, SHOW_FRAMES + c.records - 2) << c.what;
+        EXPECT_LE(frames, SHOW_FRAMES + c.records + 4) << c.what;
+        EXPECT_EQ(h.battle()->getScene(), tJoin::SCENE_CALLED_OFF) << c.what;
         m_harness.reset();
     }
 }

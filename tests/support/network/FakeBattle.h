@@ -39,6 +39,8 @@ public:
     }
     // Whether a fresh record from the server cabinet came in this frame.
     void setServerPacket(bool on) { setServerPacket_(on); }
+    // The server's frame counter its current record carries.
+    void setServerFrame(uint32_t frame) { gameSide_().server.first().frame = frame; }
     // The current master record calls the battle off.
     void callOff(bool on = true)
     {

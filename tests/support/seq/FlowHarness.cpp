@@ -110,6 +110,8 @@ FlowHarness::~FlowHarness()
 
 void FlowHarness::script(const std::string& name, const stChildScript& script) { m_scripts[name].push_back(script); }
 
+void FlowHarness::scriptEvery(const std::string& name, const stChildScript& script) { m_every[name] = script; }
+
 clSeqMainThread* FlowHarness::start() { return seqMainWith(*m_manager, children()); }
 
 clFiber* FlowHarness::makeChild(clFiberManager& manager, emFlowChild child, int argument)
@@ -121,6 +123,8 @@ clFiber* FlowHarness::makeChild(clFiberManager& manager, emFlowChild child, int 
     if (!queue.empty()) {
         script = queue.front();
         queue.pop_front();
+    } else if (const auto every = harness.m_every.find(name); every != harness.m_every.end()) {
+        script = every->second;
     }
     harness.m_created.push_back({name, argument, harness.m_frame, harness.m_work->getCourse().getIndex()});
     if (script.own) {

@@ -68,6 +68,9 @@ public:
     FlowHarness& operator=(const FlowHarness&) = delete;
 
     void script(const std::string& name, const stChildScript& script);
+    // The script of every visit to `name` once those queued for it are used up (in place
+    // of the three plain frames).
+    void scriptEvery(const std::string& name, const stChildScript& script);
     // Starts the flow (its table gives the scripted children); null when no slot is free.
     clSeqMainThread* start();
 
@@ -118,6 +121,7 @@ private:
     bool m_composed = false;
     int m_start_frame = 0;
     std::map<std::string, std::deque<stChildScript>> m_scripts;
+    std::map<std::string, stChildScript> m_every;
     std::vector<stCreated> m_created;
     std::unique_ptr<FakeShell> m_shell;
     std::unique_ptr<SndCallRecorder> m_sounds;
