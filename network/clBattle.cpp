@@ -539,11 +539,11 @@ bool clBattle::isOwnGroup_(int seat) const
     return m_game->menuServer.group[seat] == m_game->menuServer.group[m_seat];
 }
 
-bool clBattle::isLinedUp_() const { return m_menu.getEntryState() >= 2; }
+bool clBattle::isLinedUp() const { return m_menu.getEntryState() >= 2; }
 
 bool clBattle::isField_(int seat) const
 {
-    return isOwnGroup_(seat) && (!isLinedUp_() || seat == m_seat || m_member[seat]);
+    return isOwnGroup_(seat) && (!isLinedUp() || seat == m_seat || m_member[seat]);
 }
 
 int clBattle::getMasterID() const

@@ -147,6 +147,9 @@ public:
     bool isFieldMember(int seat) const;
     // Whether seat 0..3 takes part in this cabinet's battle.
     bool isMember(int seat) const;
+    // Whether this cabinet's line-up is fixed: it entered a battle (its entry state is 2
+    // or more) and has not left it.
+    bool isLinedUp() const;
     int getBattleMember() const;
     // Connected seats whose menu record carries the play flag or whose group is 1.
     int getBattlePlayer() const;
@@ -248,9 +251,6 @@ private:
     void clearSides_();
     void mergeMenuServer_();
     bool isOwnGroup_(int seat) const;
-    // Whether this cabinet's line-up is fixed: it entered a battle (its entry state is 2
-    // or more) and has not left it.
-    bool isLinedUp_() const;
     // Whether seat 0..3 is in this cabinet's field: in its group and, while its line-up
     // is fixed, this cabinet or one of its members.
     bool isField_(int seat) const;

@@ -33,8 +33,6 @@ const char* const DROP_CACHES = "su -c 'sysctl -w vm.drop_caches=2 > /dev/null'"
 constexpr int ONESHOT_LAST = 270;
 constexpr int CREDIT_TAKEN_VOICE = 122;
 constexpr int SCENE_RACE_END = 19;
-// The first entry state of a battle's group (entry number + 2).
-constexpr int FIRST_ENTRY_STATE = 2;
 
 clSeqMainThread* l_fiber = nullptr;
 unsigned int l_count = 0;
@@ -82,19 +80,18 @@ bool BoardErrorAtStart()
 }
 
 // Whether another cabinet joins this play, or this one found a battle to join: the
-// server's record lists a seat outside this cabinet's group while the play is open to
-// join-ins; without a server record, a seat outside the group that is connected asks to
-// enter while this cabinet accepts join-ins. While this cabinet is in a battle (its
-// entry state 2 or above), a member of it that the record still shows on the join-in
-// screen is finishing the same join-in (the server has not yet heard it leave), not
-// asking for another; the members of a join-in that gave no battle are no one's.
+// server's record lists a seat outside this cabinet's field while the play is open to
+// join-ins; without a server record, a seat outside the field that is connected asks to
+// enter while this cabinet accepts join-ins. While this cabinet's line-up is fixed, a
+// member of it that the record still shows on the join-in screen is finishing the same
+// join-in (the server has not yet heard it leave), not asking for another; the members of
+// a join-in that gave no battle are no one's.
 bool CheckIncursion(const clBattle& battle)
 {
     if (battle.isServerRecord()) {
         const clWorkSpace* work = clWorkSpace::getInstance();
-        const bool inBattle = battle.getMenuData().getEntryState() >= FIRST_ENTRY_STATE;
         for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
-            const bool finishing = inBattle && battle.isMember(seat);
+            const bool finishing = battle.isLinedUp() && battle.isMember(seat);
             if ((battle.getServerSeats() & (1 << seat)) != 0 && !battle.isFieldMember(seat) && !finishing) {
                 return work != nullptr && work->isIncursionSwitch();
             }

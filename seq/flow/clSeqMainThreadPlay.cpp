@@ -236,6 +236,10 @@ int clSeqMainThread::playLoop_()
                     skip = modeBack_();
                 }
             } else {
+                // Out of any battle: a join-in that was called off shows its scene no longer.
+                if (clBattle* battle = clBattle::getInstance()) {
+                    battle->setScene(0);
+                }
                 result = runSingleMode(skip);
                 skip = false;
                 retry = false;

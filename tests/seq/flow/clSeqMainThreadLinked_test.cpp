@@ -395,7 +395,8 @@ std::string FirstAfter(const FlowHarness& flow, const std::string& after, int nt
 // A join-in that called itself off (scene 24) goes back to the play it came from, though
 // it fixed two members first: at a continue point after a won battle, at a join-in into
 // a single race, and at the credit's first entry, where the members a join-in left
-// before are not counted either (the entry starts its battle over).
+// before are not counted either (the entry starts its battle over). The play it goes back
+// to shows no battle scene.
 TEST_F(FlowLinkedTest, AJoinInThatCalledItselfOffGoesBackToThePlay)
 {
     const tNames ends = {"seqRaceBattle", "seqDispBattlePlayer", "seqRaceSingle", "seqModeSelect"};
@@ -439,10 +440,14 @@ TEST_F(FlowLinkedTest, AJoinInThatCalledItselfOffGoesBackToThePlay)
             battle.setMember(1, true);
             flow.script("seqIncursionSelect", Writing([](clWorkSpace& work) { work.setGameMode(GAME_MODE_BATTLE); }));
         }
+        int sceneBack = -1;
+        flow.script(c.back, Writing([&battle, &sceneBack](clWorkSpace&) { sceneBack = battle.getScene(); }));
         flow.runUntil([&] { return !FirstAfter(flow, c.join, c.nth, ends).empty(); }, 3000);
         EXPECT_EQ(FirstAfter(flow, c.join, c.nth, ends), c.back)
             << c.what << ::testing::PrintToString(flow.createdNames());
         EXPECT_EQ(battle.getBattleMember(), 0) << c.what;
+        flow.runUntil([&] { return sceneBack >= 0; }, 300);
+        EXPECT_EQ(sceneBack, 0) << c.what << ": the play shows no join-in scene";
         m_harness.reset();
     }
 }
