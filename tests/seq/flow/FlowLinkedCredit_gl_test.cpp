@@ -271,7 +271,7 @@ protected:
 // Seat 1 asks to join this cabinet's single race; the game's own join-in fixes both,
 // then seat 1, still gathering on its side, calls its join-in off five frames later. The
 // join-in gathers again, alone, and calls itself off: this cabinet goes back to its
-// single race with no member, and never lines up for a battle alone.
+// single race with no member and no battle scene, and never lines up for a battle alone.
 TEST_F(FlowLinkedJoinInTest, AJoinInWhoseOtherMemberCallsOffAfterItWasFixedGoesBackToTheRace)
 {
     using tJoin = clSeqIncursionThread;
@@ -334,6 +334,6 @@ TEST_F(FlowLinkedJoinInTest, AJoinInWhoseOtherMemberCallsOffAfterItWasFixedGoesB
         },
         3000);
     EXPECT_EQ(firstEnd(), "seqRaceSingle") << ::testing::PrintToString(flow.createdNames());
-    EXPECT_EQ(scenes, (std::vector<int>{6, 7, 8, 7, 24}));
+    EXPECT_EQ(scenes, (std::vector<int>{6, 7, 8, 7, 24, 0}));
     EXPECT_EQ(battle.getBattleMember(), 0);
 }
