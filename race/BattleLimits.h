@@ -1,6 +1,9 @@
 #pragma once
 
+#include <limits>
+
 #include "race/BattlePlayer.h"
+#include "race/CarData.h"
 
 struct stGroundCollHeader;
 
@@ -42,11 +45,13 @@ stWorldBox CourseBox(const stGroundCollHeader* grid);
 
 // Any speed, in km/h, m/s or world units a frame, and any push a hit gives (a change of
 // velocity): twice the fastest the car tables let a bike go (the super sports' second
-// burning-turn target, 335 km/h), which in m/s or units a frame is far less.
+// burning-turn target, 335 km/h), which in m/s or units a frame is far less. The engine
+// tuning of any design sheet keeps a bike within it (TUNING_CURVE_SPEED below).
 constexpr float SPEED_MAX = 700.0f;
 // A component of a unit axis or direction, with room for rounding.
 constexpr float UNIT_MAX = 1.01f;
 // Engine speeds, shown or driven: twice the highest rpm of the engine tables (14,000).
+// The engine tuning of any design sheet keeps the engine within it (TUNING_RPM below).
 constexpr float RPM_MAX = 30000.0f;
 // Burning-turn charge and boost amounts: what the 11 bits that carry them in a rival's
 // record hold; the tables' largest is 900.
@@ -61,7 +66,7 @@ constexpr float FACTOR_MAX = 100.0f;
 constexpr float STRENGTH_MAX = 4.0f;
 constexpr float ZOOM_MAX = 9.0f;
 // The engine's extra top-gear rpm units.
-constexpr float TOP_GEAR_EXTRA_MAX = 10.0f;
+constexpr float TOP_GEAR_EXTRA_MAX = clEngine1::TOP_GEAR_EXTRA_MAX;
 // How far a hit moves two vehicles apart (world units): ten times the longest hit box.
 constexpr float REVISE_MAX = 1000.0f;
 // A rival's lean and lean rate (radians) and steering.
@@ -118,6 +123,56 @@ constexpr stTuningRange TUNING_ANGLE{0.0, ANGLE_MAX};
 // raises by up to half of it, and that must stay within SPEED_MAX.
 constexpr double BOOST_SCALE_MAX = 1.0 + brn::clBurningTurn::CATCH_UP_SHARE * RUBBER_MAX;
 constexpr stTuningRange TUNING_SPEED{0.0, SPEED_MAX / BOOST_SCALE_MAX};
+
+// The player bikes' engine tuning lies within these too, so that no cabinet's engine sends
+// an rpm, a drive speed or a top speed beyond the records' bounds, nor drives its bike past
+// SPEED_MAX km/h (a race record's speed, the speed of the last automatic shift). Where the
+// engine adds to its tables' values (clEngine1):
+//
+// The up-shift drops (rpm), about twice the tables' largest: each gear shifted down while
+// moving adds a share of its drop to the rpm.
+constexpr stTuningRange TUNING_SHIFT_DROP{0.0, 5000.0};
+// Every other rpm of the tuning: each gear's top and limiter rpm (raced and in battle) and
+// its curve's rpm points, the idle and the displayed rpm's steps. The engine drives its
+// rpm toward the top rpm or just below the limiter, never past, and looks it up on a
+// curve whose lookups reach an eighth past the curve's highest point; down-shifts through
+// every gear add their drops' shares on top. So an rpm stays within RPM_MAX.
+constexpr double DOWN_SHIFTS_RPM_MAX =
+    (nsCarData::GEAR_MAX - 1) * TUNING_SHIFT_DROP.high / clEngine1::DOWN_SHIFT_DIVISOR_MIN;
+constexpr stTuningRange TUNING_RPM{0.0, (RPM_MAX - DOWN_SHIFTS_RPM_MAX) / clEngine1::CURVE_OVERSHOOT};
+static_assert(TUNING_RPM.high * clEngine1::CURVE_OVERSHOOT >= TUNING_RPM.high + clEngine1::LIMITER_WINDOW,
+              "the lookups' reach covers the limiter's window above a top rpm");
+// The curves' forces, about ten times the tables' strongest. A closed throttle pushes a
+// coasting bike on by a share of one; a negative one would drive the rpm away from its
+// target without end.
+constexpr stTuningRange TUNING_CURVE_FORCE{0.0, 1000.0};
+// The curves' speed points (km/h). The engine drives the bike at the speed its curve gives
+// the rpm, up to an eighth past the highest, plus the top gear's extra, the catch-up's and
+// slipstream's bonus ((1 + 2.6 + 5) / 5.6 m/s at most with the built-in rubber rows and
+// slipstream levels) and a closed throttle's push (m/s). So a bike stays within SPEED_MAX.
+constexpr double MS_TO_KMH = 3.6;
+constexpr double DRIVE_BONUS_MAX = 2.0;
+constexpr double DRIVE_EXTRA_MAX =
+    TOP_GEAR_EXTRA_MAX + DRIVE_BONUS_MAX + clEngine1::COAST_PUSH * TUNING_CURVE_FORCE.high;
+constexpr stTuningRange TUNING_CURVE_SPEED{0.0, (SPEED_MAX - MS_TO_KMH * DRIVE_EXTRA_MAX) / clEngine1::CURVE_OVERSHOOT};
+// A curve starts at 0 rpm and 0 km/h: below a first point above 0 the lookups reach
+// without end.
+constexpr stTuningRange TUNING_CURVE_START{0.0, 0.0};
+// And a curve ends at or above the bike's idle: a closed throttle pushes a coasting bike
+// on while the rpm its curve gives the bike's speed lies below the idle, so without end
+// past a last point below it.
+constexpr bool EndsAtOrAboveIdle(double lastRpm, double idle) { return lastRpm >= idle; }
+// Drive speeds in m/s, the curves' highest: the speed a bike restarts at after a crash and
+// the speed the limiter takes off a frame (a negative one would raise the drive speed in
+// the limiter without end).
+constexpr stTuningRange TUNING_DRIVE_SPEED{0.0, TUNING_CURVE_SPEED.high / MS_TO_KMH};
+// The top speed (km/h) a bike's records show.
+constexpr stTuningRange TUNING_TOP_SPEED{0.0, SPEED_MAX};
+// The share of its rpm an engine keeps on a wall hit.
+constexpr stTuningRange TUNING_SHARE{0.0, 1.0};
+// The engine brake: a negative one would speed a coasting bike up without end.
+constexpr stTuningRange TUNING_ENGINE_BRAKE{0.0, std::numeric_limits<double>::infinity()};
+
 // Lap counts: ten laps at most (lap code 7), the lap after the goal line, and one more
 // the bike runs on through the result.
 constexpr int LAP_MAX = 12;

@@ -10,9 +10,7 @@ constexpr float KMH_PER_MS = 3.6f;
 // A zero difference of the input column in a denominator is taken as this.
 constexpr float ZERO_STEP = 0.01f;
 constexpr float LIMITER_FALL = 40.0f;
-constexpr float LIMITER_WINDOW = 200.0f;
 constexpr float TOP_GEAR_EXTRA_STEP = 0.002f;
-constexpr float TOP_GEAR_EXTRA_MAX = 10.0f;
 constexpr float TOP_GEAR_EXTRA_RPM = 160.0f;
 
 float Step(float from, float to)
@@ -189,7 +187,7 @@ void clEngine1::follow_(float speedKmh, float accel, float idleRpm, float maxRpm
     d.topGearExtra = 0.0f;
     if (speedKmh <= 0.0f) {
         d.rpm = 0.0f;
-        d.driveSpeed = speedKmh / KMH_PER_MS + 0.004f * getMovePower();
+        d.driveSpeed = speedKmh / KMH_PER_MS + COAST_PUSH * getMovePower();
     } else {
         if (accel < 0.1f) {
             const float force = getMovePower();
@@ -200,7 +198,7 @@ void clEngine1::follow_(float speedKmh, float accel, float idleRpm, float maxRpm
                     v = d.driveSpeed - (d.driveSpeed - v) / 12.0f;
                 }
             } else if (d.rpm < idleRpm) {
-                v += 0.004f * force;
+                v += COAST_PUSH * force;
                 if (calcRPMFromSpeed(v) > idleRpm) {
                     v = d.driveSpeed + (v - d.driveSpeed) / 12.0f;
                 }
@@ -267,7 +265,7 @@ bool clEngine1::setGear(int gear, float speedKmh)
         d.shiftedUp = true;
     } else {
         if (speedKmh > 1.0f) {
-            const float share = d.kind == 3 ? 4.5f : d.kind == 4 ? 5.0f : 3.333f;
+            const float share = d.kind == 3 ? 4.5f : d.kind == 4 ? 5.0f : DOWN_SHIFT_DIVISOR_MIN;
             d.rpm += m_table[gear].shift_up_rpm / share;
         }
         d.shiftedDown = true;

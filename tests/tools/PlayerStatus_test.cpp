@@ -38,6 +38,35 @@ protected:
         return *nsCarData::CarStatusCarDataList[static_cast<std::size_t>(course * nsCarData::BIKE_NUM + bike)];
     }
 
+    // Each sheet of one cell in a run of its own: a sheet taken rewrites the course bike's
+    // file; one stopped names the sheet, the course bike and the label, and the file keeps
+    // its old text.
+    struct stRangeCase {
+        const char* label;
+        const char* cell;
+        bool taken;
+    };
+    void expectTakenOrStopped(const std::vector<stRangeCase>& cases)
+    {
+        const std::string path = nsDesignSheetWriter::BikeParamPath("highway", "nk");
+        for (const stRangeCase& c : cases) {
+            const std::string at = std::string(c.label) + " " + c.cell;
+            nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), {{c.label, c.cell}});
+            std::ofstream(path) << "old\n";
+            const stChildRun run = RunInChild([] { nsPlayerStatus::l_Reset(); });
+            EXPECT_EQ(run.status, c.taken ? 0 : 1) << at;
+            if (c.taken) {
+                EXPECT_EQ(run.output, "") << at;
+                EXPECT_NE(FileText(path), "old\n") << at;
+            } else {
+                EXPECT_EQ(run.output, std::string("out of range : data/excel/bike_status/bike_status.csv nk_highway ") +
+                                          c.label + "\n")
+                    << at;
+                EXPECT_EQ(FileText(path), "old\n") << at;
+            }
+        }
+    }
+
     LiveTables tables;
     // The outputs' flushes to the disk are recorded, not waited for.
     FakeShell shell;
@@ -177,35 +206,49 @@ TEST_F(PlayerStatusTest, MissingCourseBikeStops)
 // old text; a sheet at the bounds is taken.
 TEST_F(PlayerStatusTest, ABurningTurnValueTheBattleRecordsCannotCarryStopsTheRun)
 {
-    const struct {
-        const char* label;
-        const char* cell;
-        bool taken;
-    } cases[] = {
-        {"bt_level", "3", true},      {"bt_level", "4", false},       {"bt_level", "0", false},
-        {"bt_max", "2047", true},     {"bt_max", "2048", false},      {"point_down", "-1", false},
-        {"tpoint_1", "0", true},      {"tpoint_2", "2048", false},    {"tpoint_3", "2047", true},
-        {"time_down", "2047", true},  {"time_down", "2047.5", false}, {"hit_down", "-0.5", false},
-        {"anglemin_1", "90", true},   {"anglemax_3", "90.5", false},  {"speed_1", "466.5", true},
+    expectTakenOrStopped({
+        {"bt_level", "3", true},
+        {"bt_level", "4", false},
+        {"bt_level", "0", false},
+        {"bt_max", "2047", true},
+        {"bt_max", "2048", false},
+        {"point_down", "-1", false},
+        {"tpoint_1", "0", true},
+        {"tpoint_2", "2048", false},
+        {"tpoint_3", "2047", true},
+        {"time_down", "2047", true},
+        {"time_down", "2047.5", false},
+        {"hit_down", "-0.5", false},
+        {"anglemin_1", "90", true},
+        {"anglemax_3", "90.5", false},
+        {"speed_1", "466.5", true},
         {"speed_3", "466.75", false},
-    };
-    for (const auto& c : cases) {
-        const std::string at = std::string(c.label) + " " + c.cell;
-        nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), {{c.label, c.cell}});
-        std::ofstream(nsDesignSheetWriter::BikeParamPath("highway", "nk")) << "old\n";
-        const stChildRun run = RunInChild([] { nsPlayerStatus::l_Reset(); });
-        if (c.taken) {
-            EXPECT_EQ(run.status, 0) << at;
-            EXPECT_EQ(run.output, "") << at;
-            EXPECT_NE(FileText(nsDesignSheetWriter::BikeParamPath("highway", "nk")), "old\n") << at;
-        } else {
-            EXPECT_EQ(run.status, 1) << at;
-            EXPECT_EQ(run.output,
-                      std::string("out of range : data/excel/bike_status/bike_status.csv nk_highway ") + c.label + "\n")
-                << at;
-            EXPECT_EQ(FileText(nsDesignSheetWriter::BikeParamPath("highway", "nk")), "old\n") << at;
-        }
-    }
+    });
+}
+
+// The engine's values in the bike sheet stay within what its records carry too: the top
+// speed up to 700 km/h, the idle and the displayed rpm's steps as any rpm of the tuning
+// (up to 19,999 rpm), the speeds a bike restarts at after a crash as any drive speed (up
+// to 158.6 m/s, the curves' top speed) and the share of its rpm a wall hit leaves the
+// engine (0 to 1). A value beyond stops the run as a burning-turn value does.
+TEST_F(PlayerStatusTest, AnEngineValueTheBattleRecordsCannotCarryStopsTheRun)
+{
+    expectTakenOrStopped({
+        {"max_speed3", "700", true},
+        {"max_speed3", "700.5", false},
+        {"max_speed3", "-1", false},
+        {"idle", "19999.33", true},
+        {"idle", "19999.34", false},
+        {"draw_rpm_up", "0", true},
+        {"draw_rpm_up", "-0.5", false},
+        {"draw_rpm_down", "19999.34", false},
+        {"wipe_speed", "158.6", true},
+        {"wipe_speed", "158.625", false},
+        {"wipe_speed_battle", "-1", false},
+        {"rpm_resist", "1", true},
+        {"rpm_resist", "1.0625", false},
+        {"rpm_resist", "-0.5", false},
+    });
 }
 
 }  // namespace
