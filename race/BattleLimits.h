@@ -170,8 +170,17 @@ constexpr stTuningRange TUNING_DRIVE_SPEED{0.0, TUNING_CURVE_SPEED.high / MS_TO_
 constexpr stTuningRange TUNING_TOP_SPEED{0.0, SPEED_MAX};
 // The share of its rpm an engine keeps on a wall hit.
 constexpr stTuningRange TUNING_SHARE{0.0, 1.0};
-// The engine brake: a negative one would speed a coasting bike up without end.
-constexpr stTuningRange TUNING_ENGINE_BRAKE{0.0, std::numeric_limits<double>::infinity()};
+// The engine brake, and a traffic car's acceleration toward its cruising speed (never
+// past it): a negative one would speed a coasting bike up, or slow a car down, without end.
+constexpr stTuningRange TUNING_NOT_NEGATIVE{0.0, std::numeric_limits<double>::infinity()};
+// A traffic car's cruising speeds (km/h): speeds within SPEED_MAX, which in the units a
+// frame its record carries is far less.
+constexpr stTuningRange TUNING_TRAFFIC_SPEED{0.0, SPEED_MAX};
+// A traffic car's hit box sizes: a hit moves a bike's box out of the car's, or the car's
+// out of the bike's, at most across that box's diagonal, which is at most √2 times its
+// longer side, and REVISE_MAX bounds that move.
+constexpr double SQRT_2 = 1.4142135623730951;
+constexpr stTuningRange TUNING_HIT_SIZE{0.0, REVISE_MAX / SQRT_2};
 
 // Lap counts: ten laps at most (lap code 7), the lap after the goal line, and one more
 // the bike runs on through the result.

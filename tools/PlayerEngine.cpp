@@ -49,7 +49,7 @@ constexpr stEngineField FIELDS[] = {
      &nsBattleLimits::TUNING_DRIVE_SPEED},
     {"hbrake", offsetof(stEngine1, hbrake), "カーブ時のステアリング抵抗 速度をどれぐらい生かすか？"},
     {"hl_rpm", offsetof(stEngine1, hl_rpm), "高負荷とする回転数"},
-    {"engine_brake", offsetof(stEngine1, engine_brake), "エンジンブレーキの効き", &nsBattleLimits::TUNING_ENGINE_BRAKE},
+    {"engine_brake", offsetof(stEngine1, engine_brake), "エンジンブレーキの効き", &nsBattleLimits::TUNING_NOT_NEGATIVE},
     {"max_rpm_battle", offsetof(stEngine1, max_rpm_battle), "（対戦時）最大回転数", &TUNING_RPM},
     {"rev_rpm_battle", offsetof(stEngine1, rev_rpm_battle),
      "（対戦時）ＲＥＶ時：この回転数以上で、ＲＥＶ突入と判断する", &TUNING_RPM},

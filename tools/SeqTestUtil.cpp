@@ -195,22 +195,40 @@ unsigned ObjectLine(const clCSVObject& sheet, const char* name)
     return static_cast<unsigned>(line);
 }
 
-std::string ScriptParam(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
-                        unsigned line)
+namespace {
+
+// A number of a script's cell, which stops the run beyond `range`.
+float InRange(const std::string& cell, const nsBattleLimits::stTuningRange* range, const std::string& what)
 {
-    return ScriptCell(l_GetParam(sheet, name, line), IsNumberText, sheetPath + " " + object + " " + name);
+    const float value = CSVTextToFloat(cell);
+    if (range != nullptr && !range->contains(value)) {
+        Stop("out of range : ", what);
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string ScriptParam(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
+                        unsigned line, const nsBattleLimits::stTuningRange* range)
+{
+    const std::string what = sheetPath + " " + object + " " + name;
+    const std::string cell = ScriptCell(l_GetParam(sheet, name, line), IsNumberText, what);
+    InRange(cell, range, what);
+    return cell;
 }
 
 namespace {
 
 float SizeParam(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
-                unsigned line)
+                unsigned line, const nsBattleLimits::stTuningRange* range = nullptr)
 {
+    const std::string what = sheetPath + " " + object + " " + name;
     const std::string cell = ScriptParam(sheet, sheetPath, object, name, line);
     if (cell[0] == '-') {
-        Stop("not a number : ", sheetPath + " " + object + " " + name);
+        Stop("not a number : ", what);
     }
-    return CSVTextToFloat(cell);
+    return InRange(cell, range, what);
 }
 
 std::string GeneralText(float value)
@@ -223,9 +241,9 @@ std::string GeneralText(float value)
 }  // namespace
 
 std::string HalfSize(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
-                     unsigned line)
+                     unsigned line, const nsBattleLimits::stTuningRange* range)
 {
-    return GeneralText(SizeParam(sheet, sheetPath, object, name, line) * 0.5f);
+    return GeneralText(SizeParam(sheet, sheetPath, object, name, line, range) * 0.5f);
 }
 
 std::string WholeSize(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/util/clCSVObject.h"
+#include "race/BattleLimits.h"
 #include "race/CarData.h"
 
 // Reads a decimal number with an optional fraction from at most `length` characters, as
@@ -91,16 +92,17 @@ unsigned ObjectLine(const clCSVObject& sheet, const char* name);
 
 // The cell of parameter `name` in an object's `line`, to be copied into a script: only a
 // plain number passes, anything else stops with "not a number : ", the sheet's path,
-// the object and the parameter.
+// the object and the parameter. With a `range` (what a linked battle's records carry of
+// the value), a number beyond it stops with "out of range : " and the same names.
 std::string ScriptParam(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
-                        unsigned line);
+                        unsigned line, const nsBattleLimits::stTuningRange* range = nullptr);
 
 // Half of a hit box size cell, in the general format of six significant digits, for a
 // corner of a script's hit area. The cell must be a plain number and not negative (a
 // corner is written after its own sign, and "--" would begin a Lua comment); anything
-// else stops as ScriptParam does.
+// else stops as ScriptParam does, and so does a size beyond `range`.
 std::string HalfSize(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
-                     unsigned line);
+                     unsigned line, const nsBattleLimits::stTuningRange* range = nullptr);
 // The same for a size written whole.
 std::string WholeSize(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
                       unsigned line);
