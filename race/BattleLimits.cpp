@@ -110,7 +110,7 @@ bool IsEngine(const egData& e)
                                            {e.driveSpeed, -SPEED_MAX, SPEED_MAX},
                                            {e.hitResist, -FACTOR_MAX, FACTOR_MAX},
                                            {e.throttle, 0.0f, 1.0f},
-                                           {e.brakeForce, -FACTOR_MAX, FACTOR_MAX},
+                                           {e.brakeForce, -FINITE_MAX, FINITE_MAX},
                                            {e.revRate, -FACTOR_MAX, FACTOR_MAX},
                                            {e.driveBonus, -FACTOR_MAX, FACTOR_MAX},
                                            {e.boostTarget, 0.0f, SPEED_MAX},

@@ -59,8 +59,13 @@ constexpr float POINT_MAX = 2047.0f;
 // Lean thresholds of the burning turn: a lean share (up to 1.1) or degrees (up to 32).
 constexpr float ANGLE_MAX = 90.0f;
 // The engine step's factors (catch-up and slipstream speed shares, the burning turn's
-// strength, a hit's resistance, the drag), each a few units at most.
+// strength, a hit's resistance), each a few units at most.
 constexpr float FACTOR_MAX = 100.0f;
+// What a float the receiver never computes with may hold: any finite value. Such is the
+// engine's brake force, which the bike's sheet makes as large as its brake (288 for a
+// sheet's brake of 1, braking in the top gear with the throttle open): a receiving
+// bike's step sets it afresh from the brake it is given before its engine reads it.
+constexpr float FINITE_MAX = std::numeric_limits<float>::max();
 // The burning turn's strength (1, and 2 to 4 by level) and camera zoom (1, and 6 to 9 by
 // level); a cleared record holds 0.
 constexpr float STRENGTH_MAX = 4.0f;
