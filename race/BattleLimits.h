@@ -125,9 +125,19 @@ constexpr stTuningRange TUNING_LEVELS{1.0, LEVEL_MAX};
 // The lean thresholds of the bands.
 constexpr stTuningRange TUNING_ANGLE{0.0, ANGLE_MAX};
 // The boost speed targets (km/h): the engine drives toward a target that the catch-up
-// raises by up to half of it, and that must stay within SPEED_MAX.
+// raises by up to half of it. In each frame in which the bike's speed is at or below the
+// target it raises its boost push by a step, and the bike rides at the drive speed the
+// next frame (on the ground the step sets a bike's velocity to its aim, along its
+// heading, so the speed compared is the bike's own). So a bike passes its target by at
+// most what its drive speed gains in one frame: the push's step, a step of the top gear's
+// extra and a rise of the catch-up's and slipstream's bonus ((1 + 2.6 + 5) / 5.6 m/s at
+// most with the built-in rubber rows and slipstream levels). That stays within SPEED_MAX.
+constexpr double MS_TO_KMH = 3.6;
+constexpr double DRIVE_BONUS_MAX = 2.0;
 constexpr double BOOST_SCALE_MAX = 1.0 + brn::clBurningTurn::CATCH_UP_SHARE * RUBBER_MAX;
-constexpr stTuningRange TUNING_SPEED{0.0, SPEED_MAX / BOOST_SCALE_MAX};
+constexpr double BOOST_PASS_MAX =
+    MS_TO_KMH * (clEngine1::BOOST_STEP + clEngine1::TOP_GEAR_EXTRA_STEP + DRIVE_BONUS_MAX);
+constexpr stTuningRange TUNING_SPEED{0.0, (SPEED_MAX - BOOST_PASS_MAX) / BOOST_SCALE_MAX};
 
 // The player bikes' engine tuning lies within these too, so that no cabinet's engine sends
 // an rpm, a drive speed or a top speed beyond the records' bounds, nor drives its bike past
@@ -153,10 +163,8 @@ static_assert(TUNING_RPM.high * clEngine1::CURVE_OVERSHOOT >= TUNING_RPM.high + 
 constexpr stTuningRange TUNING_CURVE_FORCE{0.0, 1000.0};
 // The curves' speed points (km/h). The engine drives the bike at the speed its curve gives
 // the rpm, up to an eighth past the highest, plus the top gear's extra, the catch-up's and
-// slipstream's bonus ((1 + 2.6 + 5) / 5.6 m/s at most with the built-in rubber rows and
-// slipstream levels) and a closed throttle's push (m/s). So a bike stays within SPEED_MAX.
-constexpr double MS_TO_KMH = 3.6;
-constexpr double DRIVE_BONUS_MAX = 2.0;
+// slipstream's bonus (DRIVE_BONUS_MAX) and a closed throttle's push (m/s). So a bike
+// stays within SPEED_MAX.
 constexpr double DRIVE_EXTRA_MAX =
     TOP_GEAR_EXTRA_MAX + DRIVE_BONUS_MAX + clEngine1::COAST_PUSH * TUNING_CURVE_FORCE.high;
 constexpr stTuningRange TUNING_CURVE_SPEED{0.0, (SPEED_MAX - MS_TO_KMH * DRIVE_EXTRA_MAX) / clEngine1::CURVE_OVERSHOOT};

@@ -10,7 +10,6 @@ constexpr float KMH_PER_MS = 3.6f;
 // A zero difference of the input column in a denominator is taken as this.
 constexpr float ZERO_STEP = 0.01f;
 constexpr float LIMITER_FALL = 40.0f;
-constexpr float TOP_GEAR_EXTRA_STEP = 0.002f;
 constexpr float TOP_GEAR_EXTRA_RPM = 160.0f;
 
 float Step(float from, float to)
@@ -168,7 +167,7 @@ void clEngine1::drive_(float speedKmh, float maxRpm, float revRpm)
         } else if (d.boostTarget < speedKmh) {
             d.boostForce -= 2.0f;
         } else {
-            d.boostForce += 0.3f;
+            d.boostForce += BOOST_STEP;
         }
         d.boostForce = std::max(d.boostForce, 0.0f);
         d.driveSpeed += d.boostForce;

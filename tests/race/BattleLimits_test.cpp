@@ -131,3 +131,35 @@ TEST(BattleLimits, ABikeBrakingHardSendsABrakeForceTakenAtAnyFiniteValue)
         EXPECT_EQ(nsBattleLimits::IsPlausible(record, nsBattleLimits::WORLD_BOX), std::isfinite(value)) << value;
     }
 }
+
+// A bike whose boost speeds lie at the converter's bound, with the most catch-up, fires a
+// boost that never runs out (no boost lost a frame) on a straight and runs up to its
+// raised target, at which speed it soon leaves the ground and falls: each of its records
+// is taken. (At the bound before, two thirds of 700 km/h, it sent 700.8 km/h in the frame
+// after it reached the target.)
+TEST(BattleLimits, ABikeBoostingAtTheBoundOfItsBoostSpeedsWithTheMostCatchUpSendsRecordsItsPeersTake)
+{
+    using nsBattleLimits::TUNING_SPEED;
+    clCarStatusBuilder builder;
+    _st_car_status_& r = builder.record();
+    r.speed_1 = r.speed_2 = r.speed_3 = static_cast<float>(TUNING_SPEED.high);
+    r.time_down = 0.0f;
+    clStraightRide ride(builder.get());
+    constexpr int CHARGED_AT = 200;
+    float fastest = 0.0f;
+    for (int frame = 0; frame < 700; ++frame) {
+        if (frame == CHARGED_AT) {
+            // Charged to the full, as a lean through a bend leaves it: released, it fires.
+            brn::btData charged = ride.body().getBtData();
+            charged.point = static_cast<int>(charged.pointMax);
+            charged.judge = brn::BURNING_JUDGE_CHARGE;
+            ride.body().setBtData(charged);
+        }
+        const _battleplayer record = ride.ride(1.0f, 0.0f, nsBattleLimits::RUBBER_MAX);
+        const float speed = ride.body().getSpeedKM(false);
+        fastest = std::max(fastest, speed);
+        ASSERT_TRUE(nsBattleLimits::IsPlausible(record, nsBattleLimits::WORLD_BOX))
+            << "record " << frame << ": speed " << speed << " km/h";
+    }
+    EXPECT_GT(fastest, TUNING_SPEED.high * nsBattleLimits::BOOST_SCALE_MAX - 1.0) << "the bike reached its target";
+}

@@ -200,10 +200,10 @@ TEST_F(PlayerStatusTest, MissingCourseBikeStops)
 
 // A linked battle's records carry the burning turn's tuning within set bounds (levels 1
 // to 3, charges and their losses up to 2047, lean thresholds up to 90, boost speeds up to
-// two thirds of 700 km/h, which the catch-up raises by half at most), and a peer refuses a
-// record beyond them: a sheet beyond them stops the run
-// with the sheet, the course bike and the label, the file of that course bike keeping its
-// old text; a sheet at the bounds is taken.
+// 461.1 km/h, which the catch-up raises by half at most and a boosting bike passes by 8.3
+// km/h at most, within 700 km/h), and a peer refuses a record beyond them: a sheet beyond
+// them stops the run with the sheet, the course bike and the label, the file of that
+// course bike keeping its old text; a sheet at the bounds is taken.
 TEST_F(PlayerStatusTest, ABurningTurnValueTheBattleRecordsCannotCarryStopsTheRun)
 {
     expectTakenOrStopped({
@@ -221,8 +221,8 @@ TEST_F(PlayerStatusTest, ABurningTurnValueTheBattleRecordsCannotCarryStopsTheRun
         {"hit_down", "-0.5", false},
         {"anglemin_1", "90", true},
         {"anglemax_3", "90.5", false},
-        {"speed_1", "466.5", true},
-        {"speed_3", "466.75", false},
+        {"speed_1", "461.1", true},
+        {"speed_3", "461.25", false},
     });
 }
 
