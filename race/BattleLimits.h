@@ -1,9 +1,11 @@
 #pragma once
 
 #include <limits>
+#include <numbers>
 
 #include "race/BattlePlayer.h"
 #include "race/CarData.h"
+#include "race/setup/stEnemyBikeData.h"
 
 struct stGroundCollHeader;
 
@@ -194,6 +196,16 @@ constexpr stTuningRange TUNING_TRAFFIC_SPEED{0.0, SPEED_MAX};
 // longer side, and REVISE_MAX bounds that move.
 constexpr double SQRT_2 = 1.4142135623730951;
 constexpr stTuningRange TUNING_HIT_SIZE{0.0, REVISE_MAX / SQRT_2};
+
+// A rival's largest lean (degrees, the rival sheets' rollMax). The rival leans toward a
+// target: the lean it steers to, turned into half a turn or less either way, then held
+// within ±ROLL_LIMIT_SHARE of the largest lean. So any largest lean that is not negative
+// keeps the rival's lean within half a turn, less than LEAN_MAX. A negative one turns the
+// hold inside out: the target is then that share of its size, whatever the rival steers
+// to, which LEAN_MAX bounds.
+constexpr double DEGREES_PER_RADIAN = 180.0 / std::numbers::pi;
+constexpr stTuningRange TUNING_ROLL_MAX{-LEAN_MAX / stEnemyBikeData::ROLL_LIMIT_SHARE * DEGREES_PER_RADIAN,
+                                        std::numeric_limits<double>::infinity()};
 
 // Lap counts: ten laps at most (lap code 7), the lap after the goal line, and one more
 // the bike runs on through the result.

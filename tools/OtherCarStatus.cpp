@@ -22,19 +22,13 @@ using nsSeqTestUtil::stNamed;
 
 constexpr stNamed KINDS[] = {{"sedan", "セダン"}, {"truck", "トラック"}, {"mini", "ミニ"}, {"taxi", "タクシー"}};
 constexpr stNamed COURSES[] = {{"sy", "首都高"}, {"ym", "雪道"}, {"hm", "本町"}, {"wg", "湾岸"}, {"fc", "工場"}};
-// A driving value: its name, its label and, where a linked battle's master record carries
-// what it drives, what the record carries of it.
-struct stDrivingValue {
-    const char* name;
-    const char* label;
-    const nsBattleLimits::stTuningRange* range;
-};
+using nsSeqTestUtil::stScriptValue;
 
-constexpr stDrivingValue DRIVING_VALUES[] = {{"maxSpd", "最高速", &nsBattleLimits::TUNING_TRAFFIC_SPEED},
-                                             {"startSpd", "出現時最高速", &nsBattleLimits::TUNING_TRAFFIC_SPEED},
-                                             {"acc", "加速度", &nsBattleLimits::TUNING_NOT_NEGATIVE},
-                                             {"grip", "グリップ力", nullptr},
-                                             {"steerBrake", "ハンドルブレーキ", nullptr}};
+constexpr stScriptValue DRIVING_VALUES[] = {{"maxSpd", "最高速", &nsBattleLimits::TUNING_TRAFFIC_SPEED},
+                                            {"startSpd", "出現時最高速", &nsBattleLimits::TUNING_TRAFFIC_SPEED},
+                                            {"acc", "加速度", &nsBattleLimits::TUNING_NOT_NEGATIVE},
+                                            {"grip", "グリップ力", nullptr},
+                                            {"steerBrake", "ハンドルブレーキ", nullptr}};
 constexpr int COURSE_NUM = sizeof(COURSES) / sizeof(COURSES[0]);
 
 std::string DrivingBlock()
@@ -51,7 +45,7 @@ std::string DrivingBlock()
         for (int course = 0; course < COURSE_NUM; ++course) {
             const unsigned line = nsSeqTestUtil::ObjectLine(*sheets[course], kind.name);
             text += std::string("{--") + COURSES[course].label + "\n";
-            for (const stDrivingValue& value : DRIVING_VALUES) {
+            for (const stScriptValue& value : DRIVING_VALUES) {
                 text += std::string("\t\t\t") + value.name + " = " +
                         nsSeqTestUtil::ScriptParam(*sheets[course], paths[course], kind.name, value.name, line,
                                                    value.range) +

@@ -25,6 +25,14 @@ struct stNamed {
     const char* label;
 };
 
+// A value the converter copies from a sheet into a script: its name, its label and, where
+// a linked battle's records carry what it drives, what they carry of it (ScriptParam).
+struct stScriptValue {
+    const char* name;
+    const char* label;
+    const nsBattleLimits::stTuningRange* range = nullptr;
+};
+
 // A course bike's object name in the bike sheets: bike code, "_", course name
 // ("nk_highway").
 std::string CourseBikeName(int course, int bike);

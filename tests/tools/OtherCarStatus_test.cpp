@@ -17,14 +17,7 @@ namespace {
 
 constexpr const char* SCRIPT = "data/lua/cpu/othercarData.lua";
 
-// The cells with the cell of `name` replaced, where they hold one.
-nsDesignSheetWriter::tLabelCells Replaced(nsDesignSheetWriter::tLabelCells cells, const char* name, const char* cell)
-{
-    for (auto& entry : cells) {
-        entry.second = entry.first == name ? cell : entry.second;
-    }
-    return cells;
-}
+using nsDesignSheetWriter::Replaced;
 
 class OtherCarStatusTest : public testing::Test {
 protected:
@@ -151,16 +144,10 @@ TEST_F(OtherCarStatusTest, ADrivingValueOrSizeTheBattleRecordsCannotCarryStopsTh
                                                  Replaced(nsDesignSheetWriter::OtherCarDriving(), c.name, c.cell),
                                                  Replaced(nsDesignSheetWriter::OtherCarHit(), c.name, c.cell));
         std::ofstream(SCRIPT) << "CarData = {}\n";
-        const stChildRun run = RunInChild([] { nsOtherCarStatus::l_Reset(); });
-        if (c.stoppedIn == nullptr) {
-            EXPECT_EQ(run.status, 0) << at;
-            EXPECT_EQ(run.output, "") << at;
-            EXPECT_NE(FileText(SCRIPT), "CarData = {}\n") << at;
-        } else {
-            EXPECT_EQ(run.status, 1) << at;
-            EXPECT_EQ(run.output, std::string("out of range : ") + c.stoppedIn + " sedan " + c.name + "\n") << at;
-            EXPECT_EQ(FileText(SCRIPT), "CarData = {}\n") << at;
-        }
+        EXPECT_EQ(
+            TakenOrStopped([] { nsOtherCarStatus::l_Reset(); }, SCRIPT),
+            c.stoppedIn == nullptr ? "taken" : std::string("out of range : ") + c.stoppedIn + " sedan " + c.name + "\n")
+            << at;
     }
 }
 

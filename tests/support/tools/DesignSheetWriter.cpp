@@ -43,6 +43,14 @@ tLines ObjectLinesSheet(const char* label, const tLabelCells& values, const std:
 
 }  // namespace
 
+tLabelCells Replaced(tLabelCells cells, const std::string& name, const std::string& cell)
+{
+    for (auto& entry : cells) {
+        entry.second = entry.first == name ? cell : entry.second;
+    }
+    return cells;
+}
+
 std::vector<std::string> CourseBikeNames()
 {
     std::vector<std::string> names;

@@ -13,6 +13,9 @@ namespace nsDesignSheetWriter {
 using tLines = std::vector<std::vector<std::string>>;
 using tLabelCells = std::vector<std::pair<std::string, std::string>>;
 
+// The cells with the cell of `name` replaced, where they hold one.
+tLabelCells Replaced(tLabelCells cells, const std::string& name, const std::string& cell);
+
 // The 25 course-bike names of the bike sheets ("nk_highway" ... "sm_factory").
 std::vector<std::string> CourseBikeNames();
 
