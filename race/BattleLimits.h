@@ -188,6 +188,12 @@ constexpr stTuningRange TUNING_SHARE{0.0, 1.0};
 // The engine brake, and a traffic car's acceleration toward its cruising speed (never
 // past it): a negative one would speed a coasting bike up, or slow a car down, without end.
 constexpr stTuningRange TUNING_NOT_NEGATIVE{0.0, std::numeric_limits<double>::infinity()};
+// The hit weights of the bikes, the rivals and the traffic cars: two vehicles share a
+// hit's push and impulse by their weights, each taking the other's share of their sum. A
+// negative weight makes a share beyond the whole, without bound as the sum nears 0, and
+// with it the force of a hit (a bike's hit on another, which a race record carries), how
+// far the hit moves a vehicle and the speed factor it gives the engine.
+constexpr stTuningRange TUNING_WEIGHT{0.0, std::numeric_limits<double>::infinity()};
 // A traffic car's cruising speeds (km/h): speeds within SPEED_MAX, which in the units a
 // frame its record carries is far less.
 constexpr stTuningRange TUNING_TRAFFIC_SPEED{0.0, SPEED_MAX};

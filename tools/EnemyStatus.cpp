@@ -135,7 +135,10 @@ std::string HitText(const clCSVObject& sheet, const char* bike)
     const std::string r = nsSeqTestUtil::WholeSize(sheet, HIT_SHEET, bike, "size_rear", line);
     std::string text = "\t\thitData = {\n" + nsSeqTestUtil::AreaText("\t\t\t", h, f, r);
     text += nsSeqTestUtil::HitValuesText(
-        [&](const char* name) { return nsSeqTestUtil::ScriptParam(sheet, HIT_SHEET, bike, name, line); }, "\t\t\t");
+        [&](const char* name, const nsBattleLimits::stTuningRange* range) {
+            return nsSeqTestUtil::ScriptParam(sheet, HIT_SHEET, bike, name, line, range);
+        },
+        "\t\t\t");
     return text + "\t\t\t}\n\t\t},\n";
 }
 

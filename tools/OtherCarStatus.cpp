@@ -61,7 +61,9 @@ std::string DrivingBlock()
 std::string HitKind(const clCSVObject& sheet, const char* kind)
 {
     const unsigned line = nsSeqTestUtil::ObjectLine(sheet, kind);
-    const auto param = [&](const char* name) { return nsSeqTestUtil::ScriptParam(sheet, HIT_SHEET, kind, name, line); };
+    const auto param = [&](const char* name, const nsBattleLimits::stTuningRange* range) {
+        return nsSeqTestUtil::ScriptParam(sheet, HIT_SHEET, kind, name, line, range);
+    };
     const std::string hx =
         nsSeqTestUtil::HalfSize(sheet, HIT_SHEET, kind, "size_x", line, &nsBattleLimits::TUNING_HIT_SIZE);
     const std::string hz =

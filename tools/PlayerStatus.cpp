@@ -21,8 +21,8 @@ enum emFieldType { FLOAT, INT };
 
 // One field of the tuned block: the sheet label that sets it (none: the converter never
 // changes it), its place in the record, the comment written after it and, for the burning
-// turn's and the engine's tuning, what a linked battle's records carry of it: a sheet
-// beyond that is refused.
+// turn's and the engine's tuning and the hit weight, what a linked battle's records carry
+// of it: a sheet beyond that is refused.
 struct stField {
     const char* label;
     emFieldType type;
@@ -153,7 +153,8 @@ constexpr stField SCALAR_FIELDS[] = {
 };
 static_assert(sizeof(SCALAR_FIELDS) / sizeof(SCALAR_FIELDS[0]) == 85);
 
-constexpr stField WEIGHT_FIELD = {"hitData.weight", FLOAT, offsetof(_st_car_status_, hitData.weight), "当たりの重さ"};
+constexpr stField WEIGHT_FIELD = {"hitData.weight", FLOAT, offsetof(_st_car_status_, hitData.weight), "当たりの重さ",
+                                  &nsBattleLimits::TUNING_WEIGHT};
 constexpr stField IMPACT_FIELD = {nullptr, FLOAT, offsetof(_st_car_status_, hitData.impact),
                                   "当たった際の衝突力の影響"};
 constexpr const char* PART_COMMENTS[3] = {"前方", "横", "後方"};

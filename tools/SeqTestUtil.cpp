@@ -264,20 +264,20 @@ std::string AreaText(const std::string& indent, const std::string& halfX, const 
     return text + indent + "},\n";
 }
 
-std::string HitValuesText(const std::function<std::string(const char*)>& param, const std::string& indent)
+std::string HitValuesText(const tHitParam& param, const std::string& indent)
 {
-    std::string text = indent + "height = " + param("height") + ",\t\t-- 判定高さ\n";
-    text += indent + "weight = " + param("weight") + ",\t\t-- 判定重さ\n";
-    text += indent + "spdResist = " + param("spdResist") + ",\t\t-- 衝突による速度減衰値 \n";
+    std::string text = indent + "height = " + param("height", nullptr) + ",\t\t-- 判定高さ\n";
+    text += indent + "weight = " + param("weight", &nsBattleLimits::TUNING_WEIGHT) + ",\t\t-- 判定重さ\n";
+    text += indent + "spdResist = " + param("spdResist", nullptr) + ",\t\t-- 衝突による速度減衰値 \n";
     text += indent + "engineResist = {  --減速係数\n";
     for (const char* part :
          {"engineResist[HIT_PART_FRONT]", "engineResist[HIT_PART_SIDE]", "engineResist[HIT_PART_REAR]"}) {
-        text += indent + "\t" + param(part) + ",\n";
+        text += indent + "\t" + param(part, nullptr) + ",\n";
     }
     text += indent + "},\n" + indent + "engineBoostResist = {  --相手がブースト時の減速係数\n";
     for (const char* part : {"engineBoostResist[HIT_PART_FRONT]", "engineBoostResist[HIT_PART_SIDE]",
                              "engineBoostResist[HIT_PART_REAR]"}) {
-        text += indent + "\t" + param(part) + ",\n";
+        text += indent + "\t" + param(part, nullptr) + ",\n";
     }
     return text;
 }

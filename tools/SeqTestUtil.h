@@ -122,8 +122,10 @@ std::string AreaText(const std::string& indent, const std::string& halfX, const 
 
 // The hit values after a script's hit area, every line starting with `indent`: height,
 // weight and speed loss, then the engine and boost resistances of front, side and rear,
-// each taken through `param` by its sheet name. Ends with the boost list's last value.
-std::string HitValuesText(const std::function<std::string(const char*)>& param, const std::string& indent);
+// each taken through `param` by its sheet name and, for the weight, what a linked
+// battle's records carry of it (TUNING_WEIGHT). Ends with the boost list's last value.
+using tHitParam = std::function<std::string(const char* name, const nsBattleLimits::stTuningRange* range)>;
+std::string HitValuesText(const tHitParam& param, const std::string& indent);
 
 }  // namespace nsSeqTestUtil
 

@@ -234,8 +234,10 @@ TEST_F(EnemyStatusTest, StopsLeaveTheOldScript)
 // leans toward what it steers to, turned into half a turn or less either way and held
 // within 0.85 of its largest lean: a largest lean of a course sheet below -269.6 degrees
 // (which holds the rival at 0.85 of its size) stops the run with the sheet, the bike kind
-// and the name, the script keeping its old text; one above, however large, is taken.
-TEST_F(EnemyStatusTest, ALeanTheBattleRecordsCannotCarryStopsTheRun)
+// and the name, the script keeping its old text; one above, however large, is taken. So
+// does a negative hit weight: a rival shares a hit by the weights, a negative one making
+// a share beyond the whole.
+TEST_F(EnemyStatusTest, ALeanOrWeightTheBattleRecordsCannotCarryStopsTheRun)
 {
     const struct {
         const char* name;
@@ -245,6 +247,8 @@ TEST_F(EnemyStatusTest, ALeanTheBattleRecordsCannotCarryStopsTheRun)
         {"rollMax", "-269.6", nullptr},
         {"rollMax", "-269.7", "data/excel/cpu_bike/syenemy_sy.csv"},
         {"rollMax", "100000", nullptr},
+        {"weight", "0", nullptr},
+        {"weight", "-0.5", "data/excel/cpu_bike/enemy_hit_data.csv"},
     };
     for (const auto& c : cases) {
         const std::string at = std::string(c.name) + " " + c.cell;

@@ -119,9 +119,10 @@ TEST_F(OtherCarStatusTest, StopsLeaveTheOldScript)
 // car's cruising speeds by its acceleration and never past them, and a bike's hit on a car
 // carries how far it moves the car, at most across the larger box's diagonal: the sheets'
 // cruising speeds stay within 700 km/h, the accelerations are not negative and the hit
-// box sizes stay within 707.1 (their diagonal within 1,000). A sheet beyond stops the run
-// with the sheet, the car kind and the value, the script keeping its old text; a sheet at
-// the bounds is taken.
+// box sizes stay within 707.1 (their diagonal within 1,000); a car shares a hit with a
+// bike by their weights, a negative one making a share beyond the whole, and the weights
+// are not negative. A sheet beyond stops the run with the sheet, the car kind and the
+// value, the script keeping its old text; a sheet at the bounds is taken.
 TEST_F(OtherCarStatusTest, ADrivingValueOrSizeTheBattleRecordsCannotCarryStopsTheRun)
 {
     const struct {
@@ -137,6 +138,8 @@ TEST_F(OtherCarStatusTest, ADrivingValueOrSizeTheBattleRecordsCannotCarryStopsTh
         {"size_x", "707.1", nullptr},
         {"size_x", "707.11", "data/excel/cpu_othercar/othercar_hit_data.csv"},
         {"size_z", "707.5", "data/excel/cpu_othercar/othercar_hit_data.csv"},
+        {"weight", "0", nullptr},
+        {"weight", "-0.5", "data/excel/cpu_othercar/othercar_hit_data.csv"},
     };
     for (const auto& c : cases) {
         const std::string at = std::string(c.name) + " " + c.cell;

@@ -251,4 +251,17 @@ TEST_F(PlayerStatusTest, AnEngineValueTheBattleRecordsCannotCarryStopsTheRun)
     });
 }
 
+// Two vehicles share a hit's push and impulse by their weights: a negative weight makes a
+// share beyond the whole, without bound as the weights' sum nears 0, and with it the force
+// a bike's hit on another carries in a race record. A negative hit weight stops the run as
+// an engine value beyond its bounds does; any that is not negative is taken.
+TEST_F(PlayerStatusTest, ANegativeHitWeightStopsTheRun)
+{
+    expectTakenOrStopped({
+        {"hitData.weight", "0", true},
+        {"hitData.weight", "-0.5", false},
+        {"hitData.weight", "1000000", true},
+    });
+}
+
 }  // namespace
