@@ -1,6 +1,7 @@
 #include "race/clEngine1.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "race/clWorkSpace.h"
 
@@ -60,6 +61,15 @@ float Approach(float value, float target, float up, float down)
 }
 
 bool IsKind(int kind) { return kind >= 0 && kind < static_cast<int>(engine_rev.size()); }
+
+// `value` after a vehicle hit: scaled by `share` of the hit's departure from 1, never
+// below 0. A hard hit against the travel (a rear-end or a head-on meeting at a high
+// closing speed) makes the factor negative; the engine then stops rather than turns
+// backwards, as it keeps its rpm and drive speed at 0 or above everywhere else.
+float AfterHit(float value, float hitResist, float share)
+{
+    return std::fmax(value * ((hitResist - 1.0f) * share + 1.0f), 0.0f);
+}
 
 }  // namespace
 
@@ -173,7 +183,7 @@ void clEngine1::drive_(float speedKmh, float maxRpm, float revRpm)
         d.driveSpeed += d.boostForce;
     }
     if (d.hitResist != 1.0f) {
-        d.rpm *= (d.hitResist - 1.0f) * 0.6f + 1.0f;
+        d.rpm = AfterHit(d.rpm, d.hitResist, 0.6f);
     }
 }
 
@@ -222,7 +232,7 @@ void clEngine1::follow_(float speedKmh, float accel, float idleRpm, float maxRpm
     }
     d.boostForce = std::max(d.boostForce - 0.3f, 0.0f);
     if (d.hitResist != 1.0f) {
-        d.driveSpeed *= (d.hitResist - 1.0f) * 0.8f + 1.0f;
+        d.driveSpeed = AfterHit(d.driveSpeed, d.hitResist, 0.8f);
     }
 }
 

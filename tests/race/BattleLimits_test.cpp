@@ -9,12 +9,16 @@
 #include <memory>
 #include <vector>
 
+#include "race/clEnemy.h"
 #include "race/clPlayerCar.h"
+#include "race/hit/clCar_HitCheck.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/race/CarStatusBuilder.h"
 #include "tests/support/race/GroundGridWriter.h"
 #include "tests/support/race/PlayerCarFixtures.h"
 #include "tests/support/race/RecordedBattlePlay.h"
+#include "tests/support/race/SetUpScriptWriter.h"
+#include "tests/support/race/TrafficScriptWriter.h"
 
 namespace {
 
@@ -52,25 +56,49 @@ TEST(BattleLimits, EveryRecordOfARaceThroughLineChangesAvoidsAndBoostsIsTaken)
 }
 
 // Flat ground along +z, long enough for a bike to run up to 700 km/h on: its records,
-// frame by frame, as its cabinet sends them.
+// frame by frame, as its cabinet sends them. The bike has its hit check, as a player's
+// bike has.
 class clStraightRide {
 public:
-    explicit clStraightRide(const _st_car_status_* record)
-        : m_scene(Ground()), m_body(MakePlayerCar(record, 0.0f, START_Z, 0.0f))
+    explicit clStraightRide(const _st_car_status_* record, bool automatic = true)
+        : m_scene(Ground()), m_body(MakePlayerCar(record, 0.0f, START_Z, 0.0f)), m_automatic(automatic)
     {
+        m_body->setHitCheck(&m_hitCheck);
+        m_hitCheck.setMatrix(&m_body->getMotion().postureMatrix);
+        m_hitCheck.setHitData(m_body->getHitData());
+        m_hitCheck.getState().playerOwned = true;
     }
 
     clPlayerCar& body() { return *m_body; }
     // One frame of the bike with these controls, the catch-up input given, the automatic
-    // gearbox turned on in the first frame, and its record.
+    // gearbox turned on in the first frame (or the gearbox left in its first gear), and
+    // its record.
     _battleplayer ride(float accel, float brake, float rubber = 0.0f)
     {
         m_body->setBurningTurnState(0.0f, accel, brake, m_body->getSpeedKM(false), false);
-        m_body->exec(0.0f, accel, brake, true, m_frames == 0, false, false, rubber, 0, 999.9f, false, false);
+        m_body->exec(0.0f, accel, brake, true, m_automatic && m_frames == 0, false, false, rubber, 0, 999.9f, false,
+                     false);
         ++m_frames;
         _battleplayer record;
         m_body->getNetworkData(&record);
         return record;
+    }
+    // The bike's hit check against a vehicle of box `data` and hit id `id` whose box
+    // reaches a unit into the bike's front (`ahead`) or rear, heading as the bike does
+    // and moving along +z at `kmh` (toward the bike's front when negative), as a race's
+    // contact step tests the bike against a rival or a car: whether it hit, and the
+    // engine factor the bike's next step takes.
+    float meet(const cchc::stHitData& data, int id, bool ahead, float kmh)
+    {
+        const cchc::stHitData& own = *m_body->getHitData();
+        clMatrix other = m_body->getMotion().postureMatrix;
+        other.m[14] += ahead ? own.corner[0].z - data.corner[2].z - 1.0f : own.corner[2].z - data.corner[0].z + 1.0f;
+        const stVector3& v = m_body->getMotion().velocity;
+        const bool hit =
+            m_hitCheck.set_CheckEnemyMat(&other, m_body->getSpeedKM(false), clVector3d{v.x, v.y, v.z}, std::fabs(kmh),
+                                         clVector3d{0.0f, 0.0f, kmh < 0.0f ? -1.0f : 1.0f}, &data, id, false, false);
+        EXPECT_TRUE(hit) << id << " " << kmh;
+        return m_hitCheck.getState().engineResist;
     }
 
 private:
@@ -84,8 +112,27 @@ private:
 
     clPlayerCarScene m_scene;
     std::unique_ptr<clPlayerCar> m_body;
+    cchc::clCar_HitCheck m_hitCheck;
+    bool m_automatic;
     int m_frames = 0;
 };
+
+// The hit box, weight and resistances of a vehicle of the tree's sheets (its traffic
+// cars, its rivals), as the game reads them from the scripts the converter writes.
+template <class tVehicle>
+cchc::stHitData HitDataOf(const tVehicle& vehicle)
+{
+    cchc::stHitData data{};
+    for (int k = 0; k < 4; ++k) {
+        data.corner[k] = {vehicle.hitArea[k][0], 0.0f, vehicle.hitArea[k][1]};
+    }
+    data.height = vehicle.height;
+    data.weight = vehicle.weight;
+    data.impact = vehicle.spdResist;
+    std::copy(std::begin(vehicle.engineResist), std::end(vehicle.engineResist), data.engineResist);
+    std::copy(std::begin(vehicle.engineBoostResist), std::end(vehicle.engineBoostResist), data.engineBoostResist);
+    return data;
+}
 
 }  // namespace
 
@@ -162,4 +209,39 @@ TEST(BattleLimits, ABikeBoostingAtTheBoundOfItsBoostSpeedsWithTheMostCatchUpSend
             << "record " << frame << ": speed " << speed << " km/h";
     }
     EXPECT_GT(fastest, TUNING_SPEED.high * nsBattleLimits::BOOST_SCALE_MAX - 1.0) << "the bike reached its target";
+}
+
+// A bike at 300 km/h that runs into a car (catching up one at 20 km/h, or meeting one at
+// 300 km/h head on while it rides the course the wrong way) takes a hit against its
+// travel whose engine factor, with the tree's traffic (a car of weight 10 and resistance
+// 0.02 against the bike's 16), lies far below 0: −2.66 at 280 km/h closing. The engine
+// stops rather than turns backwards: the rpm (throttle open) and the drive speed
+// (throttle closed) stay at 0 or above, and every record the bike sends in the second
+// after is taken. (The engine turned backwards before: −11,601 rpm or −161 m/s at
+// 280 km/h closing, and at 600 km/h −35,947 rpm, which no record carried.)
+TEST(BattleLimits, ABikeRunningIntoACarAtAHighClosingSpeedStopsItsEngineAndSendsRecordsItsPeersTake)
+{
+    const cchc::stHitData car = HitDataOf(stOtherCarFixture{});
+    constexpr float BIKE_KMH = 300.0f;
+    struct stCase {
+        float throttle;
+        float carKmh;  // along the bike's travel; against it when negative
+    };
+    for (const stCase& c : {stCase{1.0f, 20.0f}, stCase{0.0f, 20.0f}, stCase{1.0f, -300.0f}, stCase{0.0f, -300.0f}}) {
+        clStraightRide ride(nsCarData::CarStatusCarDataList[0]);
+        for (int frame = 0; frame < 3000 && ride.body().getSpeedKM(false) < BIKE_KMH; ++frame) {
+            ride.ride(1.0f, 0.0f);
+        }
+        const float closing = ride.body().getSpeedKM(false) - c.carKmh;
+        const float factor = ride.meet(car, clEnemy::HIT_ID_TRAFFIC, true, c.carKmh);
+        EXPECT_LT(factor, 0.0f) << closing;
+        for (int frame = 0; frame < 60; ++frame) {
+            const _battleplayer record = ride.ride(c.throttle, 0.0f);
+            const egData e = nsBattlePlayer::DecodeEngine(record.engine);
+            const bool taken = nsBattleLimits::IsPlausible(record, nsBattleLimits::WORLD_BOX);
+            ASSERT_TRUE(e.rpm >= 0.0f && e.driveSpeed >= 0.0f && taken)
+                << "closing " << closing << " km/h, throttle " << c.throttle << ", frame " << frame << ": rpm " << e.rpm
+                << ", drive speed " << e.driveSpeed << (taken ? "" : ", refused");
+        }
+    }
 }
