@@ -105,8 +105,8 @@ bool IsEngine(const egData& e)
 {
     return IsEngineCount(e) && AllInRange({{e.maxSpeed, 0.0f, SPEED_MAX},
                                            {e.lastShiftSpeed, -SPEED_MAX, SPEED_MAX},
-                                           {e.rpm, -RPM_MAX, RPM_MAX},
-                                           {e.drawRpm, -RPM_MAX, RPM_MAX},
+                                           {e.rpm, -FINITE_MAX, FINITE_MAX},
+                                           {e.drawRpm, -FINITE_MAX, FINITE_MAX},
                                            {e.driveSpeed, -SPEED_MAX, SPEED_MAX},
                                            {e.hitResist, -FACTOR_MAX, FACTOR_MAX},
                                            {e.throttle, 0.0f, 1.0f},
@@ -115,10 +115,10 @@ bool IsEngine(const egData& e)
                                            {e.driveBonus, -FACTOR_MAX, FACTOR_MAX},
                                            {e.boostTarget, 0.0f, SPEED_MAX},
                                            {e.topGearExtra, 0.0f, TOP_GEAR_EXTRA_MAX},
-                                           {e.drawRpmUp, 0.0f, RPM_MAX},
-                                           {e.drawRpmDown, 0.0f, RPM_MAX},
-                                           {e.minDrawRpm, 0.0f, RPM_MAX},
-                                           {e.revUp, 0.0f, RPM_MAX},
+                                           {e.drawRpmUp, -FINITE_MAX, FINITE_MAX},
+                                           {e.drawRpmDown, -FINITE_MAX, FINITE_MAX},
+                                           {e.minDrawRpm, -FINITE_MAX, FINITE_MAX},
+                                           {e.revUp, -FINITE_MAX, FINITE_MAX},
                                            {e.load, 0.0f, 1.0f},
                                            {e.boostForce, 0.0f, SPEED_MAX}});
 }

@@ -63,10 +63,18 @@ constexpr float ANGLE_MAX = 90.0f;
 // The engine step's factors (catch-up and slipstream speed shares, the burning turn's
 // strength, a hit's resistance), each a few units at most.
 constexpr float FACTOR_MAX = 100.0f;
-// What a float the receiver never computes with may hold: any finite value. Such is the
-// engine's brake force, which the bike's sheet makes as large as its brake (288 for a
-// sheet's brake of 1, braking in the top gear with the throttle open): a receiving
-// bike's step sets it afresh from the brake it is given before its engine reads it.
+// What a float may hold whose every finite value the receiver's use leaves harmless: any
+// finite value. Such is the engine's brake force, which the bike's sheet makes as large
+// as its brake (288 for a sheet's brake of 1, braking in the top gear with the throttle
+// open): a receiving bike's step sets it afresh from the brake it is given before its
+// engine reads it. Such are the engine's rpm, its displayed rpm, that rpm's steps up and
+// down, its least and its rev-up: a vehicle hit raises the rpm by a share of the hit's
+// force, far past the engine tables' (a car at 280 km/h closing behind a first-gear
+// bike more than triples it), and the tables themselves are a design sheet's. A
+// receiving bike's step compares and steps them, keeps the rpm at 0 or above, looks them
+// up on curves that give their last point beyond it and sets the least displayed rpm
+// afresh from its own idle; its sound takes the displayed rpm as a pitch within its
+// range; none of them becomes an int.
 constexpr float FINITE_MAX = std::numeric_limits<float>::max();
 // The burning turn's strength (1, and 2 to 4 by level) and camera zoom (1, and 6 to 9 by
 // level); a cleared record holds 0.

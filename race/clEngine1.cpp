@@ -65,7 +65,9 @@ bool IsKind(int kind) { return kind >= 0 && kind < static_cast<int>(engine_rev.s
 // `value` after a vehicle hit: scaled by `share` of the hit's departure from 1, never
 // below 0. A hard hit against the travel (a rear-end or a head-on meeting at a high
 // closing speed) makes the factor negative; the engine then stops rather than turns
-// backwards, as it keeps its rpm and drive speed at 0 or above everywhere else.
+// backwards, as it keeps its rpm and drive speed at 0 or above everywhere else. (A
+// received rpm may be as large as a float holds, which a rise takes to infinity, and that
+// times a factor of 0 is no number: std::fmax reads it as 0 too.)
 float AfterHit(float value, float hitResist, float share)
 {
     return std::fmax(value * ((hitResist - 1.0f) * share + 1.0f), 0.0f);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "race/BikeReadouts.h"
 #include "race/clEnemy.h"
 #include "race/clPlayerCar.h"
 #include "race/hit/clCar_HitCheck.h"
@@ -242,6 +243,114 @@ TEST(BattleLimits, ABikeRunningIntoACarAtAHighClosingSpeedStopsItsEngineAndSends
             ASSERT_TRUE(e.rpm >= 0.0f && e.driveSpeed >= 0.0f && taken)
                 << "closing " << closing << " km/h, throttle " << c.throttle << ", frame " << frame << ": rpm " << e.rpm
                 << ", drive speed " << e.driveSpeed << (taken ? "" : ", refused");
+        }
+    }
+}
+
+// A bike in its first gear near its top rpm, struck from behind, takes a hit along its
+// travel whose engine factor raises its rpm by 0.6 of the factor's rise: with the tree's
+// traffic (a car of weight 10 and resistance 0.02 against the bike's 16) by 0.47 % of the
+// closing km/h. Struck by a car at 280 or 450 km/h closing (a traffic sheet the converter
+// takes lets a car cruise at up to 700 km/h), its rpm of 11,420 rises to 36,584 or
+// 51,845, and the limiter takes it down by 40 a frame. Struck by a rival of the tree's, it
+// rises by 4 % at most: a hit between bikes counts no more than 10 km/h of the closing
+// speed. Every record the bike sends in the second after is taken: a receiver takes the
+// rpm, the displayed rpm, that rpm's steps, its least and the rev-up at any finite value,
+// and refuses them only as NaN or infinite. (Every record of that second with an rpm
+// beyond 30,000 was refused before.)
+TEST(BattleLimits, ABikeStruckFromBehindSendsTheRpmTheHitRaisesAndItsPeersTakeIt)
+{
+    const cchc::stHitData car = HitDataOf(stOtherCarFixture{});
+    const cchc::stHitData rival = HitDataOf(stRivalBikeFixture{});
+    struct stCase {
+        const cchc::stHitData* striker;
+        int id;
+        float closing;
+        float rise;  // the highest rpm after the hit passes the rpm before by this share
+    };
+    const stCase cases[] = {{&car, clEnemy::HIT_ID_TRAFFIC, 280.0f, 3.0f},
+                            {&car, clEnemy::HIT_ID_TRAFFIC, 450.0f, 4.0f},
+                            {&rival, clEnemy::HIT_ID_RIVAL, 300.0f, 1.0f}};
+    _battleplayer struck{};
+    for (const stCase& c : cases) {
+        clStraightRide ride(nsCarData::CarStatusCarDataList[0], false);
+        for (int frame = 0; frame < 200; ++frame) {
+            ride.ride(1.0f, 0.0f);
+        }
+        const float before = ride.body().getEgData().rpm;
+        ride.meet(*c.striker, c.id, false, ride.body().getSpeedKM(false) + c.closing);
+        float highest = 0.0f;
+        for (int frame = 0; frame < 60; ++frame) {
+            const _battleplayer record = ride.ride(1.0f, 0.0f);
+            const float rpm = nsBattlePlayer::DecodeEngine(record.engine).rpm;
+            highest = std::max(highest, rpm);
+            ASSERT_TRUE(nsBattleLimits::IsPlausible(record, nsBattleLimits::WORLD_BOX))
+                << "struck by " << c.id << " at " << c.closing << " km/h closing, frame " << frame << ": rpm " << rpm;
+            struck = record;
+        }
+        EXPECT_GT(highest, c.rise * before) << c.id << " at " << c.closing << " km/h closing";
+    }
+    const float max = std::numeric_limits<float>::max();
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (float egData::*field : {&egData::rpm, &egData::drawRpm, &egData::drawRpmUp, &egData::drawRpmDown,
+                                 &egData::minDrawRpm, &egData::revUp}) {
+        for (const float value : {max, -max, 2147483648.0f, infinity, -infinity, std::nanf("")}) {
+            _battleplayer record = struck;
+            egData engine = nsBattlePlayer::DecodeEngine(record.engine);
+            engine.*field = value;
+            nsBattlePlayer::EncodeEngine(engine, record.engine);
+            EXPECT_EQ(nsBattleLimits::IsPlausible(record, nsBattleLimits::WORLD_BOX), std::isfinite(value))
+                << "engine field at " << value;
+        }
+    }
+}
+
+// A receiving cabinet steps another cabinet's bike from its records, as its battle race
+// does (the last step's state back, the record taken in, a step on the bike's controls,
+// the state kept), and tests it against its own traffic. With the engine's rpm, displayed
+// rpm, that rpm's steps, least and rev-up at the largest floats of either sign (the steps
+// against the displayed rpm too), struck from behind by a car at 280 km/h closing while it
+// holds them, the bike rides on: its place, speed, drive speed and displayed rpm stay
+// numbers, and no float becomes an int beyond the int's range (which the
+// undefined-behaviour sanitizer checks).
+TEST(BattleLimits, ABikeSteppedFromRecordsWithItsRpmsAtTheFloatsExtremesRidesOn)
+{
+    const float max = std::numeric_limits<float>::max();
+    const cchc::stHitData car = HitDataOf(stOtherCarFixture{});
+    struct stCase {
+        float rpms;   // the rpm, the displayed rpm, its least and the rev-up
+        float steps;  // the displayed rpm's steps up and down
+    };
+    for (const stCase& c : {stCase{max, max}, stCase{-max, -max}, stCase{max, -max}}) {
+        clStraightRide ride(nsCarData::CarStatusCarDataList[0]);
+        _battleplayer record{};
+        for (int frame = 0; frame < 200; ++frame) {
+            record = ride.ride(1.0f, 0.0f);
+        }
+        egData engine = nsBattlePlayer::DecodeEngine(record.engine);
+        engine.rpm = engine.drawRpm = engine.minDrawRpm = engine.revUp = c.rpms;
+        engine.drawRpmUp = engine.drawRpmDown = c.steps;
+        nsBattlePlayer::EncodeEngine(engine, record.engine);
+        ASSERT_TRUE(nsBattleLimits::IsPlausible(record, nsBattleLimits::WORLD_BOX));
+        clPlayerCar& bike = ride.body();
+        bike.push();
+        // A bike takes the engine of the records from its 13th on.
+        for (int frame = 0; frame < 40; ++frame) {
+            bike.pop();
+            bike.updateNetwork(&record);
+            if (frame % 5 == 2) {
+                ride.meet(car, clEnemy::HIT_ID_TRAFFIC, false, bike.getSpeedKM(false) + 280.0f);
+            }
+            ride.ride(frame % 2 == 0 ? 1.0f : 0.0f, 0.0f);
+            bike.push();
+            const clPlayerCar::stMotion& mo = bike.getMotion();
+            const float values[] = {mo.position.x, mo.position.z, mo.velocity.x, mo.velocity.z,
+                                    bike.getEgData().driveSpeed};
+            for (const float value : values) {
+                ASSERT_TRUE(std::isfinite(value)) << c.rpms << " " << c.steps << ", frame " << frame;
+            }
+            ASSERT_FALSE(std::isnan(nsBikeReadout::DrawRPMWithJitter(bike)))
+                << c.rpms << " " << c.steps << ", frame " << frame;
         }
     }
 }
