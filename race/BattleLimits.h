@@ -52,9 +52,6 @@ stWorldBox CourseBox(const stGroundCollHeader* grid);
 constexpr float SPEED_MAX = 700.0f;
 // A component of a unit axis or direction, with room for rounding.
 constexpr float UNIT_MAX = 1.01f;
-// Engine speeds, shown or driven: twice the highest rpm of the engine tables (14,000).
-// The engine tuning of any design sheet keeps the engine within it (TUNING_RPM below).
-constexpr float RPM_MAX = 30000.0f;
 // Burning-turn charge and boost amounts: what the 11 bits that carry them in a rival's
 // record hold; the tables' largest is 900.
 constexpr float POINT_MAX = 2047.0f;
@@ -150,26 +147,16 @@ constexpr double BOOST_PASS_MAX =
 constexpr stTuningRange TUNING_SPEED{0.0, (SPEED_MAX - BOOST_PASS_MAX) / BOOST_SCALE_MAX};
 
 // The player bikes' engine tuning lies within these too, so that no cabinet's engine sends
-// an rpm, a drive speed or a top speed beyond the records' bounds, nor drives its bike past
-// SPEED_MAX km/h (a race record's speed, the speed of the last automatic shift). Where the
-// engine adds to its tables' values (clEngine1):
+// a drive speed or a top speed beyond the records' bounds, nor drives its bike past
+// SPEED_MAX km/h (a race record's speed, the speed of the last automatic shift). Its rpm
+// values (each gear's top and limiter rpm, its curve's rpm points past the first, the
+// up-shift drops' size, the idle, the displayed rpm's steps and the share of its rpm a
+// wall hit leaves) need no bound: a receiver takes an engine's rpm at any finite value
+// (FINITE_MAX). Where the engine adds to its tables' values (clEngine1):
 //
-// The up-shift drops (rpm), about twice the tables' largest: each gear shifted down while
-// moving adds a share of its drop to the rpm.
-constexpr stTuningRange TUNING_SHIFT_DROP{0.0, 5000.0};
-// Every other rpm of the tuning: each gear's top and limiter rpm (raced and in battle) and
-// its curve's rpm points, the idle and the displayed rpm's steps. The engine drives its
-// rpm toward the top rpm or just below the limiter, never past, and looks it up on a
-// curve whose lookups reach an eighth past the curve's highest point; down-shifts through
-// every gear add their drops' shares on top. So an rpm stays within RPM_MAX.
-constexpr double DOWN_SHIFTS_RPM_MAX =
-    (nsCarData::GEAR_MAX - 1) * TUNING_SHIFT_DROP.high / clEngine1::DOWN_SHIFT_DIVISOR_MIN;
-constexpr stTuningRange TUNING_RPM{0.0, (RPM_MAX - DOWN_SHIFTS_RPM_MAX) / clEngine1::CURVE_OVERSHOOT};
-static_assert(TUNING_RPM.high * clEngine1::CURVE_OVERSHOOT >= TUNING_RPM.high + clEngine1::LIMITER_WINDOW,
-              "the lookups' reach covers the limiter's window above a top rpm");
 // The curves' forces, about ten times the tables' strongest. A closed throttle pushes a
-// coasting bike on by a share of one; a negative one would drive the rpm away from its
-// target without end.
+// coasting bike on by a share of one, and its engine brake slows it by one: a negative
+// one would speed it up there without end.
 constexpr stTuningRange TUNING_CURVE_FORCE{0.0, 1000.0};
 // The curves' speed points (km/h). The engine drives the bike at the speed its curve gives
 // the rpm, up to an eighth past the highest, plus the top gear's extra, the catch-up's and
@@ -191,10 +178,10 @@ constexpr bool EndsAtOrAboveIdle(double lastRpm, double idle) { return lastRpm >
 constexpr stTuningRange TUNING_DRIVE_SPEED{0.0, TUNING_CURVE_SPEED.high / MS_TO_KMH};
 // The top speed (km/h) a bike's records show.
 constexpr stTuningRange TUNING_TOP_SPEED{0.0, SPEED_MAX};
-// The share of its rpm an engine keeps on a wall hit.
-constexpr stTuningRange TUNING_SHARE{0.0, 1.0};
-// The engine brake, and a traffic car's acceleration toward its cruising speed (never
-// past it): a negative one would speed a coasting bike up, or slow a car down, without end.
+// The engine brake, the up-shift drops (an up-shift takes a share of the new gear's off a
+// coasting bike's drive speed) and a traffic car's acceleration toward its cruising speed
+// (never past it): a negative one would speed a coasting bike up, by its engine brake or at
+// each up-shift, or slow a car down, without end.
 constexpr stTuningRange TUNING_NOT_NEGATIVE{0.0, std::numeric_limits<double>::infinity()};
 // The hit weights of the bikes, the rivals and the traffic cars: two vehicles share a
 // hit's push and impulse by their weights, each taking the other's share of their sum. A

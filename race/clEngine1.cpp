@@ -11,6 +11,7 @@ constexpr float KMH_PER_MS = 3.6f;
 // A zero difference of the input column in a denominator is taken as this.
 constexpr float ZERO_STEP = 0.01f;
 constexpr float LIMITER_FALL = 40.0f;
+constexpr float LIMITER_WINDOW = 200.0f;
 constexpr float TOP_GEAR_EXTRA_RPM = 160.0f;
 
 float Step(float from, float to)
@@ -276,7 +277,7 @@ bool clEngine1::setGear(int gear, float speedKmh)
         d.shiftedUp = true;
     } else {
         if (speedKmh > 1.0f) {
-            const float share = d.kind == 3 ? 4.5f : d.kind == 4 ? 5.0f : DOWN_SHIFT_DIVISOR_MIN;
+            const float share = d.kind == 3 ? 4.5f : d.kind == 4 ? 5.0f : 3.333f;
             d.rpm += m_table[gear].shift_up_rpm / share;
         }
         d.shiftedDown = true;

@@ -65,16 +65,12 @@ public:
     // What the engine adds to its tables' values, so that the bounds of what it sends
     // follow from them (nsBattleLimits). A curve lookup reaches up to an eighth of the
     // curve's span past its highest value (and as far below its lowest) when the curve's
-    // first point lies at 0, and without end below a first point above 0. A limiter rpm
-    // equal to the top rpm lies this far above it. A down-shift while moving adds the new
-    // gear's up-shift drop over this divisor or more (by engine kind). The top gear's
+    // first point lies at 0, and without end below a first point above 0. The top gear's
     // extra speed (m/s) grows to at most this, by a step a frame. A closed throttle pushes a
     // coasting bike on by this share of the curve force (m/s). Toward a boost target, the
     // boost push (m/s) grows by a step in each frame in which the bike's speed is at or
     // below the target.
     static constexpr float CURVE_OVERSHOOT = 1.125f;
-    static constexpr float LIMITER_WINDOW = 200.0f;
-    static constexpr float DOWN_SHIFT_DIVISOR_MIN = 3.333f;
     static constexpr float TOP_GEAR_EXTRA_MAX = 10.0f;
     static constexpr float TOP_GEAR_EXTRA_STEP = 0.002f;
     static constexpr float COAST_PUSH = 0.004f;

@@ -22,7 +22,6 @@ using nsBattleLimits::stTuningRange;
 using nsBattleLimits::TUNING_CURVE_FORCE;
 using nsBattleLimits::TUNING_CURVE_SPEED;
 using nsBattleLimits::TUNING_CURVE_START;
-using nsBattleLimits::TUNING_RPM;
 
 // One value of a gear's engine: its sheet label, its place in the gear, the comment
 // written after it and, where the engine's records depend on it, what a linked battle's
@@ -35,24 +34,24 @@ struct stEngineField {
 };
 
 constexpr stEngineField FIELDS[] = {
-    {"max_rpm", offsetof(stEngine1, max_rpm), "最大回転数", &TUNING_RPM},
+    {"max_rpm", offsetof(stEngine1, max_rpm), "最大回転数"},
     {"change_value", offsetof(stEngine1, change_value), "回転上昇速度"},
     {"open_accel", offsetof(stEngine1, open_accel), ""},
     {"resist_force", offsetof(stEngine1, resist_force), "エンジンブレーキ (数字が大きいほどよく効く）"},
     {"shift_up_rpm", offsetof(stEngine1, shift_up_rpm), "ギア・アップ時の回転数変動",
-     &nsBattleLimits::TUNING_SHIFT_DROP},
+     &nsBattleLimits::TUNING_NOT_NEGATIVE},
     {"at_down_speed", offsetof(stEngine1, at_down_speed),
      "ＡＴ時:これ以下に速度が下がったら、ギアをダウンさせる 最小ギアは、0.0f に設定"},
     {"at_up_speed", offsetof(stEngine1, at_up_speed), "ＡＴ時:これ以上に速度が上がったら、ギアをアップさせる"},
-    {"rev_rpm", offsetof(stEngine1, rev_rpm), "ＲＥＶ時：この回転数以上で、ＲＥＶ突入と判断する", &TUNING_RPM},
+    {"rev_rpm", offsetof(stEngine1, rev_rpm), "ＲＥＶ時：この回転数以上で、ＲＥＶ突入と判断する"},
     {"rev_down_speed", offsetof(stEngine1, rev_down_speed), "ＲＥＶ時：トルクを下げる速度",
      &nsBattleLimits::TUNING_DRIVE_SPEED},
     {"hbrake", offsetof(stEngine1, hbrake), "カーブ時のステアリング抵抗 速度をどれぐらい生かすか？"},
     {"hl_rpm", offsetof(stEngine1, hl_rpm), "高負荷とする回転数"},
     {"engine_brake", offsetof(stEngine1, engine_brake), "エンジンブレーキの効き", &nsBattleLimits::TUNING_NOT_NEGATIVE},
-    {"max_rpm_battle", offsetof(stEngine1, max_rpm_battle), "（対戦時）最大回転数", &TUNING_RPM},
+    {"max_rpm_battle", offsetof(stEngine1, max_rpm_battle), "（対戦時）最大回転数"},
     {"rev_rpm_battle", offsetof(stEngine1, rev_rpm_battle),
-     "（対戦時）ＲＥＶ時：この回転数以上で、ＲＥＶ突入と判断する", &TUNING_RPM},
+     "（対戦時）ＲＥＶ時：この回転数以上で、ＲＥＶ突入と判断する"},
 };
 constexpr std::size_t RESIST_FIELD = 3;
 
@@ -111,8 +110,8 @@ private:
 // The curve of one gear: its points from the "key", "value" and "change_value" lines
 // below the gear's marker, each label's lines taken in turn. Points past the curve's
 // own count are never stored (it has no room for them). A curve starts at 0 rpm and
-// 0 km/h, ends at or above the bike's idle, and its points lie within what the records
-// carry.
+// 0 km/h, ends at or above the bike's idle, and its speeds and forces keep the bike within
+// the speeds the records carry.
 std::string CurveText(const clEngineColumn& column, const std::string& curveName, stEngine1& gear, int number,
                       float idle)
 {
@@ -127,7 +126,7 @@ std::string CurveText(const clEngineColumn& column, const std::string& curveName
         changeLine = column.lineOf("change_value", changeLine + 1);
         if (k < gear.count) {
             const bool start = k == 0;
-            points[k] = {column.number(keyLine, "key", start ? &TUNING_CURVE_START : &TUNING_RPM),
+            points[k] = {column.number(keyLine, "key", start ? &TUNING_CURVE_START : nullptr),
                          column.number(valueLine, "value", start ? &TUNING_CURVE_START : &TUNING_CURVE_SPEED) /
                              KM_PER_HOUR_IN_M_PER_SECOND,
                          column.number(changeLine, "change_value", &TUNING_CURVE_FORCE)};

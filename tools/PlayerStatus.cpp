@@ -35,8 +35,6 @@ using nsBattleLimits::TUNING_ANGLE;
 using nsBattleLimits::TUNING_DRIVE_SPEED;
 using nsBattleLimits::TUNING_LEVELS;
 using nsBattleLimits::TUNING_POINTS;
-using nsBattleLimits::TUNING_RPM;
-using nsBattleLimits::TUNING_SHARE;
 using nsBattleLimits::TUNING_SPEED;
 using nsBattleLimits::TUNING_TOP_SPEED;
 
@@ -76,7 +74,7 @@ constexpr stField SCALAR_FIELDS[] = {
      &TUNING_POINTS},
     {"wipe_speed", FLOAT, offsetof(_st_car_status_, wipe_speed), "転倒からの復帰時に、この速度に強制設定",
      &TUNING_DRIVE_SPEED},
-    {"rpm_resist", FLOAT, offsetof(_st_car_status_, rpm_resist), "壁当たりのエンジン回転数修正", &TUNING_SHARE},
+    {"rpm_resist", FLOAT, offsetof(_st_car_status_, rpm_resist), "壁当たりのエンジン回転数修正"},
     {nullptr, FLOAT, offsetof(_st_car_status_, wallSpeedRate), "壁にぶつかったときに自車速度にカケル値"},
     {nullptr, FLOAT, offsetof(_st_car_status_, steerPlay), "センター付近のハンドルの遊び"},
     {"steer_brake", FLOAT, offsetof(_st_car_status_, steer_brake), "ハンドルの角度によって、ブレーキがかかる"},
@@ -114,8 +112,8 @@ constexpr stField SCALAR_FIELDS[] = {
      "転倒時に、これ以下の速度になったら、ブレーキをかけない"},
     {"wipe_brake", FLOAT, offsetof(_st_car_status_, wipe_brake), "転倒時に、かけるブレーキ"},
     {"brake", FLOAT, offsetof(_st_car_status_, brake), "通常ブレーキ係数"},
-    {"draw_rpm_up", FLOAT, offsetof(_st_car_status_, draw_rpm_up), "描画用タコ・メーターの上昇速度", &TUNING_RPM},
-    {"draw_rpm_down", FLOAT, offsetof(_st_car_status_, draw_rpm_down), "描画用タコ・メーターの下降速度", &TUNING_RPM},
+    {"draw_rpm_up", FLOAT, offsetof(_st_car_status_, draw_rpm_up), "描画用タコ・メーターの上昇速度"},
+    {"draw_rpm_down", FLOAT, offsetof(_st_car_status_, draw_rpm_down), "描画用タコ・メーターの下降速度"},
     {"sc_handle", FLOAT, offsetof(_st_car_status_, sc_handle), "カーブ時のステアリング抵抗 有効になるハンドル切れ角"},
     {"sc_speed", FLOAT, offsetof(_st_car_status_, sc_speed), "カーブ時のステアリング抵抗 有効になる速度"},
     {"sc_power", FLOAT, offsetof(_st_car_status_, sc_power), "カーブ時のステアリング抵抗 基準値"},
@@ -134,7 +132,7 @@ constexpr stField SCALAR_FIELDS[] = {
      "カーブ時のステアリング抵抗 かかり具合の下昇速度（対戦時）"},
     {"accel_hlevel", FLOAT, offsetof(_st_car_status_, accel_hlevel), "ハンドルのキレをどれぐらい強くするか"},
     {"accel_hlevel_speed", FLOAT, offsetof(_st_car_status_, accel_hlevel_speed), "ハンドルのキレを変更する速度"},
-    {"idle", FLOAT, offsetof(_st_car_status_, idle), "アイドリング回転数", &TUNING_RPM},
+    {"idle", FLOAT, offsetof(_st_car_status_, idle), "アイドリング回転数"},
     {"easter_gear", INT, offsetof(_st_car_status_, easter_gear), "復活時に設定"},
     {"max_speed3", FLOAT, offsetof(_st_car_status_, max_speed3), "最高速度", &TUNING_TOP_SPEED},
     {nullptr, FLOAT, offsetof(_st_car_status_, centerLineAssist),

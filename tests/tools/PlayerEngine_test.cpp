@@ -140,14 +140,15 @@ nsDesignSheetWriter::tLabelCells Curve(double rpm, double speed)
     return cells;
 }
 
-// A linked battle's records carry an engine's rpm, drive speed and top speed within set
+// A linked battle's records carry an engine's drive speed and top speed within set
 // bounds, and the bike it drives within 700 km/h, and a peer refuses a record beyond
-// them: the engine sheet's values stay within what keeps them there (every rpm up to
-// 19,999, the up-shift drops up to 5,000 rpm, the curves' speeds up to 571 km/h and their
-// forces up to 1,000, the limiter's fall up to 158.6 m/s, the engine brake not negative),
-// every curve starts at 0 rpm and 0 km/h and ends at or above the bike's idle (1,500 rpm
-// for the big scooter). A sheet beyond stops the run with the sheet, the course bike and
-// the label, that bike's file keeping its old text; a sheet at the bounds is taken.
+// them: the engine sheet's values stay within what keeps them there (the curves' speeds
+// up to 571 km/h and their forces up to 1,000, the limiter's fall up to 158.6 m/s, the
+// engine brake and the up-shift drops not negative), every curve starts at 0 rpm and
+// 0 km/h and ends at or above the bike's idle (1,500 rpm for the big scooter). A sheet
+// beyond stops the run with the sheet, the course bike and the label, that bike's file
+// keeping its old text; a sheet at the bounds is taken, and so is an rpm of any size (a
+// peer takes an engine's rpm at any finite value).
 TEST_F(PlayerEngineTest, AnEngineValueTheBattleRecordsCannotCarryStopsTheRun)
 {
     const struct {
@@ -155,8 +156,7 @@ TEST_F(PlayerEngineTest, AnEngineValueTheBattleRecordsCannotCarryStopsTheRun)
         const char* cell;
         const char* stoppedAt;  // the course bike, none when the sheet is taken
     } cases[] = {
-        {"key", "19999.33", nullptr},
-        {"key", "19999.34", "nk_highway"},
+        {"key", "1000000", nullptr},
         {"key#0", "0.5", "nk_highway"},
         {"key", "1500", nullptr},
         {"key", "1499.5", "bs_highway"},
@@ -167,13 +167,9 @@ TEST_F(PlayerEngineTest, AnEngineValueTheBattleRecordsCannotCarryStopsTheRun)
         {"change_value", "1000", nullptr},
         {"change_value", "1000.5", "nk_highway"},
         {"change_value", "-0.5", "nk_highway"},
-        {"max_rpm", "19999.33", nullptr},
-        {"max_rpm", "-1", "nk_highway"},
-        {"rev_rpm", "19999.34", "nk_highway"},
-        {"max_rpm_battle", "19999.34", "nk_highway"},
-        {"rev_rpm_battle", "-0.5", "nk_highway"},
-        {"shift_up_rpm", "5000", nullptr},
-        {"shift_up_rpm", "5000.5", "nk_highway"},
+        {"max_rpm", "1000000", nullptr},
+        {"rev_rpm_battle", "-0.5", nullptr},
+        {"shift_up_rpm", "1000000", nullptr},
         {"shift_up_rpm", "-1", "nk_highway"},
         {"rev_down_speed", "158.6", nullptr},
         {"rev_down_speed", "-0.25", "nk_highway"},
@@ -209,11 +205,12 @@ constexpr int RIDE_FRAMES = 3000;
 // Whatever engine the converter takes, the bike it drives sends records its peers take.
 // Each pair of sheets is converted and, when the converter takes them, ridden on the
 // fixture race by the ride's driver (RecordedBattlePlay) in the automatic gearbox, at
-// every upper bound of the engine's tuning, shifting down through every gear whenever the
-// bike slows: once on curves that rise and stay, once on curves whose speeds swing
-// between 0 and the bound (the lookups reach an eighth past it there); every record the
-// rider's cabinet sends is taken. The sheets beyond, whose rides send an rpm or a speed
-// their peers refuse (rpm 30,430 at the 32nd frame, 728 km/h at the 18th), are stopped.
+// every upper bound of the engine's tuning and at rpm near 20,000 (with up-shift drops of
+// 5,000), shifting down through every gear whenever the bike slows: once on curves that
+// rise and stay, once on curves whose speeds swing between 0 and the bound (the lookups
+// reach an eighth past it there), once on rpm twice as high (which the records' old rpm
+// bound refused); every record the rider's cabinet sends is taken. The sheet beyond,
+// whose ride sends a speed its peers refuse (728 km/h at the 18th frame), is stopped.
 TEST_F(PlayerEngineTest, EveryEngineTheConverterTakesSendsRecordsItsPeersTake)
 {
     using nsDesignSheetWriter::tLabelCells;
@@ -241,8 +238,8 @@ TEST_F(PlayerEngineTest, EveryEngineTheConverterTakesSendsRecordsItsPeersTake)
     } cases[] = {
         {"rising curves at the bounds", with(engineAtBounds, Curve(19999.33, 571.0)), true},
         {"swinging speeds at the bounds", with(engineAtBounds, swinging), true},
-        {"rpm beyond", with(engineAtBounds, with(Curve(40000.0, 571.0), {{"max_rpm", "40000"}, {"rev_rpm", "40000"}})),
-         false},
+        {"rpm twice as high",
+         with(engineAtBounds, with(Curve(40000.0, 571.0), {{"max_rpm", "40000"}, {"rev_rpm", "40000"}})), true},
         {"speeds beyond", with(engineAtBounds, Curve(19999.33, 1000.0)), false},
     };
     for (const auto& c : cases) {

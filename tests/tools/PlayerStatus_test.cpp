@@ -227,27 +227,24 @@ TEST_F(PlayerStatusTest, ABurningTurnValueTheBattleRecordsCannotCarryStopsTheRun
 }
 
 // The engine's values in the bike sheet stay within what its records carry too: the top
-// speed up to 700 km/h, the idle and the displayed rpm's steps as any rpm of the tuning
-// (up to 19,999 rpm), the speeds a bike restarts at after a crash as any drive speed (up
-// to 158.6 m/s, the curves' top speed) and the share of its rpm a wall hit leaves the
-// engine (0 to 1). A value beyond stops the run as a burning-turn value does.
+// speed up to 700 km/h and the speeds a bike restarts at after a crash as any drive speed
+// (up to 158.6 m/s, the curves' top speed). A value beyond stops the run as a
+// burning-turn value does. Its rpm values (the idle, the displayed rpm's steps, the share
+// of its rpm a wall hit leaves the engine) are taken at any size: a peer takes an
+// engine's rpm at any finite value.
 TEST_F(PlayerStatusTest, AnEngineValueTheBattleRecordsCannotCarryStopsTheRun)
 {
     expectTakenOrStopped({
         {"max_speed3", "700", true},
         {"max_speed3", "700.5", false},
         {"max_speed3", "-1", false},
-        {"idle", "19999.33", true},
-        {"idle", "19999.34", false},
-        {"draw_rpm_up", "0", true},
-        {"draw_rpm_up", "-0.5", false},
-        {"draw_rpm_down", "19999.34", false},
         {"wipe_speed", "158.6", true},
         {"wipe_speed", "158.625", false},
         {"wipe_speed_battle", "-1", false},
-        {"rpm_resist", "1", true},
-        {"rpm_resist", "1.0625", false},
-        {"rpm_resist", "-0.5", false},
+        {"idle", "1000000", true},
+        {"draw_rpm_up", "-0.5", true},
+        {"draw_rpm_down", "1000000", true},
+        {"rpm_resist", "2", true},
     });
 }
 
