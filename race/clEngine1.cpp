@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "race/clWorkSpace.h"
 
@@ -63,15 +64,16 @@ float Approach(float value, float target, float up, float down)
 
 bool IsKind(int kind) { return kind >= 0 && kind < static_cast<int>(engine_rev.size()); }
 
-// `value` after a vehicle hit: scaled by `share` of the hit's departure from 1, never
-// below 0. A hard hit against the travel (a rear-end or a head-on meeting at a high
-// closing speed) makes the factor negative; the engine then stops rather than turns
-// backwards, as it keeps its rpm and drive speed at 0 or above everywhere else. (A
-// received rpm may be as large as a float holds, which a rise takes to infinity, and that
-// times a factor of 0 is no number: std::fmax reads it as 0 too.)
+// `value` after a vehicle hit: scaled by `share` of the hit's departure from 1, held
+// within 0 and the largest float. A hard hit against the travel (a rear-end or a head-on
+// meeting at a high closing speed) makes the factor negative; the engine then stops
+// rather than turns backwards, as it keeps its rpm and drive speed at 0 or above
+// everywhere else. A received rpm may be as large as a float holds; a rise keeps it a
+// number there rather than make it infinite (which a wall hit's rpm share of 0 would turn
+// into no number).
 float AfterHit(float value, float hitResist, float share)
 {
-    return std::fmax(value * ((hitResist - 1.0f) * share + 1.0f), 0.0f);
+    return std::fmin(std::fmax(value * ((hitResist - 1.0f) * share + 1.0f), 0.0f), std::numeric_limits<float>::max());
 }
 
 }  // namespace

@@ -310,9 +310,10 @@ TEST(BattleLimits, ABikeStruckFromBehindSendsTheRpmTheHitRaisesAndItsPeersTakeIt
 // the state kept), and tests it against its own traffic. With the engine's rpm, displayed
 // rpm, that rpm's steps, least and rev-up at the largest floats of either sign (the steps
 // against the displayed rpm too), struck from behind by a car at 280 km/h closing while it
-// holds them, the bike rides on: its place, speed, drive speed and displayed rpm stay
-// numbers, and no float becomes an int beyond the int's range (which the
-// undefined-behaviour sanitizer checks).
+// holds them, the bike rides on: its place, speed, drive speed and rpm stay finite (a
+// hit's rise keeps the rpm at the largest float: an infinite one would become no number
+// at a wall hit that keeps a share of 0 of it), its displayed rpm a number, and no float
+// becomes an int beyond the int's range (which the undefined-behaviour sanitizer checks).
 TEST(BattleLimits, ABikeSteppedFromRecordsWithItsRpmsAtTheFloatsExtremesRidesOn)
 {
     const float max = std::numeric_limits<float>::max();
@@ -344,8 +345,9 @@ TEST(BattleLimits, ABikeSteppedFromRecordsWithItsRpmsAtTheFloatsExtremesRidesOn)
             ride.ride(frame % 2 == 0 ? 1.0f : 0.0f, 0.0f);
             bike.push();
             const clPlayerCar::stMotion& mo = bike.getMotion();
-            const float values[] = {mo.position.x, mo.position.z, mo.velocity.x, mo.velocity.z,
-                                    bike.getEgData().driveSpeed};
+            const float values[] = {
+                mo.position.x,       mo.position.z, mo.velocity.x, mo.velocity.z, bike.getEgData().driveSpeed,
+                bike.getEgData().rpm};
             for (const float value : values) {
                 ASSERT_TRUE(std::isfinite(value)) << c.rpms << " " << c.steps << ", frame " << frame;
             }
