@@ -250,8 +250,8 @@ void JvsSeeds()
 
 // Datagrams of one cabinet to its peers: a keep-alive, a menu record and a race record,
 // the race record split over two datagrams, and one of another seat; then records with
-// numbers no cabinet sends (a rider's engine at 3e38 rpm, a menu timer as large, a
-// rival's lean of 2^31), which the battle state refuses.
+// numbers no cabinet sends (a rider's engine driving at 3e38 m/s, a menu timer as large,
+// a rival's lean of 2^31), which the battle state refuses.
 void LinkSeeds()
 {
     _battlemenudata menu;
@@ -276,7 +276,7 @@ void LinkSeeds()
     input.clear();
     const float huge = 3.0e38f;
     egData engine = nsBattlePlayer::DecodeEngine(data.player.engine);
-    engine.rpm = huge;
+    engine.driveSpeed = huge;
     nsBattlePlayer::EncodeEngine(engine, data.player.engine);
     _battlemenuserver menuServer;
     menuServer.setSeat(0);

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <limits>
+#include <numbers>
+
 #include "race/BattlePlayer.h"
+#include "race/CarData.h"
+#include "race/setup/stEnemyBikeData.h"
 
 struct stGroundCollHeader;
 
@@ -42,26 +47,38 @@ stWorldBox CourseBox(const stGroundCollHeader* grid);
 
 // Any speed, in km/h, m/s or world units a frame, and any push a hit gives (a change of
 // velocity): twice the fastest the car tables let a bike go (the super sports' second
-// burning-turn target, 335 km/h), which in m/s or units a frame is far less.
+// burning-turn target, 335 km/h), which in m/s or units a frame is far less. The engine
+// tuning of any design sheet keeps a bike within it (TUNING_CURVE_SPEED below).
 constexpr float SPEED_MAX = 700.0f;
 // A component of a unit axis or direction, with room for rounding.
 constexpr float UNIT_MAX = 1.01f;
-// Engine speeds, shown or driven: twice the highest rpm of the engine tables (14,000).
-constexpr float RPM_MAX = 30000.0f;
 // Burning-turn charge and boost amounts: what the 11 bits that carry them in a rival's
 // record hold; the tables' largest is 900.
 constexpr float POINT_MAX = 2047.0f;
 // Lean thresholds of the burning turn: a lean share (up to 1.1) or degrees (up to 32).
 constexpr float ANGLE_MAX = 90.0f;
 // The engine step's factors (catch-up and slipstream speed shares, the burning turn's
-// strength, a hit's resistance, the drag), each a few units at most.
+// strength, a hit's resistance), each a few units at most.
 constexpr float FACTOR_MAX = 100.0f;
+// What a float may hold whose every finite value the receiver's use leaves harmless: any
+// finite value. Such is the engine's brake force, which the bike's sheet makes as large
+// as its brake (288 for a sheet's brake of 1, braking in the top gear with the throttle
+// open): a receiving bike's step sets it afresh from the brake it is given before its
+// engine reads it. Such are the engine's rpm, its displayed rpm, that rpm's steps up and
+// down, its least and its rev-up: a vehicle hit raises the rpm by a share of the hit's
+// force, far past the engine tables' (a car at 280 km/h closing behind a first-gear
+// bike more than triples it), and the tables themselves are a design sheet's. A
+// receiving bike's step compares and steps them, keeps the rpm at 0 or above, looks them
+// up on curves that give their last point beyond it and sets the least displayed rpm
+// afresh from its own idle; its sound takes the displayed rpm as a pitch within its
+// range; none of them becomes an int.
+constexpr float FINITE_MAX = std::numeric_limits<float>::max();
 // The burning turn's strength (1, and 2 to 4 by level) and camera zoom (1, and 6 to 9 by
 // level); a cleared record holds 0.
 constexpr float STRENGTH_MAX = 4.0f;
 constexpr float ZOOM_MAX = 9.0f;
 // The engine's extra top-gear rpm units.
-constexpr float TOP_GEAR_EXTRA_MAX = 10.0f;
+constexpr float TOP_GEAR_EXTRA_MAX = clEngine1::TOP_GEAR_EXTRA_MAX;
 // How far a hit moves two vehicles apart (world units): ten times the longest hit box.
 constexpr float REVISE_MAX = 1000.0f;
 // A rival's lean and lean rate (radians) and steering.
@@ -115,9 +132,82 @@ constexpr stTuningRange TUNING_LEVELS{1.0, LEVEL_MAX};
 // The lean thresholds of the bands.
 constexpr stTuningRange TUNING_ANGLE{0.0, ANGLE_MAX};
 // The boost speed targets (km/h): the engine drives toward a target that the catch-up
-// raises by up to half of it, and that must stay within SPEED_MAX.
+// raises by up to half of it. In each frame in which the bike's speed is at or below the
+// target it raises its boost push by a step, and the bike rides at the drive speed the
+// next frame (on the ground the step sets a bike's velocity to its aim, along its
+// heading, so the speed compared is the bike's own). So a bike passes its target by at
+// most what its drive speed gains in one frame: the push's step, a step of the top gear's
+// extra and a rise of the catch-up's and slipstream's bonus ((1 + 2.6 + 5) / 5.6 m/s at
+// most with the built-in rubber rows and slipstream levels). That stays within SPEED_MAX.
+constexpr double MS_TO_KMH = 3.6;
+constexpr double DRIVE_BONUS_MAX = 2.0;
 constexpr double BOOST_SCALE_MAX = 1.0 + brn::clBurningTurn::CATCH_UP_SHARE * RUBBER_MAX;
-constexpr stTuningRange TUNING_SPEED{0.0, SPEED_MAX / BOOST_SCALE_MAX};
+constexpr double BOOST_PASS_MAX =
+    MS_TO_KMH * (clEngine1::BOOST_STEP + clEngine1::TOP_GEAR_EXTRA_STEP + DRIVE_BONUS_MAX);
+constexpr stTuningRange TUNING_SPEED{0.0, (SPEED_MAX - BOOST_PASS_MAX) / BOOST_SCALE_MAX};
+
+// The player bikes' engine tuning lies within these too, so that no cabinet's engine sends
+// a drive speed or a top speed beyond the records' bounds, nor drives its bike past
+// SPEED_MAX km/h (a race record's speed, the speed of the last automatic shift). Its rpm
+// values (each gear's top and limiter rpm, its curve's rpm points past the first, the
+// up-shift drops' size, the idle, the displayed rpm's steps and the share of its rpm a
+// wall hit leaves) need no bound: a receiver takes an engine's rpm at any finite value
+// (FINITE_MAX). Where the engine adds to its tables' values (clEngine1):
+//
+// The curves' forces, about ten times the tables' strongest. A closed throttle pushes a
+// coasting bike on by a share of one, and its engine brake slows it by one: a negative
+// one would speed it up there without end.
+constexpr stTuningRange TUNING_CURVE_FORCE{0.0, 1000.0};
+// The curves' speed points (km/h). The engine drives the bike at the speed its curve gives
+// the rpm, up to an eighth past the highest, plus the top gear's extra, the catch-up's and
+// slipstream's bonus (DRIVE_BONUS_MAX) and a closed throttle's push (m/s). So a bike
+// stays within SPEED_MAX.
+constexpr double DRIVE_EXTRA_MAX =
+    TOP_GEAR_EXTRA_MAX + DRIVE_BONUS_MAX + clEngine1::COAST_PUSH * TUNING_CURVE_FORCE.high;
+constexpr stTuningRange TUNING_CURVE_SPEED{0.0, (SPEED_MAX - MS_TO_KMH * DRIVE_EXTRA_MAX) / clEngine1::CURVE_OVERSHOOT};
+// A curve starts at 0 rpm and 0 km/h: below a first point above 0 the lookups reach
+// without end.
+constexpr stTuningRange TUNING_CURVE_START{0.0, 0.0};
+// And a curve ends at or above the bike's idle: a closed throttle pushes a coasting bike
+// on while the rpm its curve gives the bike's speed lies below the idle, so without end
+// past a last point below it.
+constexpr bool EndsAtOrAboveIdle(double lastRpm, double idle) { return lastRpm >= idle; }
+// Drive speeds in m/s, the curves' highest: the speed a bike restarts at after a crash and
+// the speed the limiter takes off a frame (a negative one would raise the drive speed in
+// the limiter without end).
+constexpr stTuningRange TUNING_DRIVE_SPEED{0.0, TUNING_CURVE_SPEED.high / MS_TO_KMH};
+// The top speed (km/h) a bike's records show.
+constexpr stTuningRange TUNING_TOP_SPEED{0.0, SPEED_MAX};
+// The engine brake, the up-shift drops (an up-shift takes a share of the new gear's off a
+// coasting bike's drive speed) and a traffic car's acceleration toward its cruising speed
+// (never past it): a negative one would speed a coasting bike up, by its engine brake or at
+// each up-shift, or slow a car down, without end.
+constexpr stTuningRange TUNING_NOT_NEGATIVE{0.0, std::numeric_limits<double>::infinity()};
+// The hit weights of the bikes, the rivals and the traffic cars: two vehicles share a
+// hit's push and impulse by their weights, each taking the other's share of their sum. A
+// negative weight makes a share beyond the whole, without bound as the sum nears 0, and
+// with it the force of a hit (a bike's hit on another, which a race record carries), how
+// far the hit moves a vehicle and the speed factor it gives the engine.
+constexpr stTuningRange TUNING_WEIGHT{0.0, std::numeric_limits<double>::infinity()};
+// A traffic car's cruising speeds (km/h): speeds within SPEED_MAX, which in the units a
+// frame its record carries is far less.
+constexpr stTuningRange TUNING_TRAFFIC_SPEED{0.0, SPEED_MAX};
+// A traffic car's hit box sizes: a hit moves a bike's box out of the car's, or the car's
+// out of the bike's, at most across that box's diagonal, which is at most √2 times its
+// longer side, and REVISE_MAX bounds that move.
+constexpr double SQRT_2 = 1.4142135623730951;
+constexpr stTuningRange TUNING_HIT_SIZE{0.0, REVISE_MAX / SQRT_2};
+
+// A rival's largest lean (degrees, the rival sheets' rollMax). The rival leans toward a
+// target: the lean it steers to, turned into half a turn or less either way, then held
+// within ±ROLL_LIMIT_SHARE of the largest lean. So any largest lean that is not negative
+// keeps the rival's lean within half a turn, less than LEAN_MAX. A negative one turns the
+// hold inside out: the target is then that share of its size, whatever the rival steers
+// to, which LEAN_MAX bounds.
+constexpr double DEGREES_PER_RADIAN = 180.0 / std::numbers::pi;
+constexpr stTuningRange TUNING_ROLL_MAX{-LEAN_MAX / stEnemyBikeData::ROLL_LIMIT_SHARE * DEGREES_PER_RADIAN,
+                                        std::numeric_limits<double>::infinity()};
+
 // Lap counts: ten laps at most (lap code 7), the lap after the goal line, and one more
 // the bike runs on through the result.
 constexpr int LAP_MAX = 12;

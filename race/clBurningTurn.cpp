@@ -1,8 +1,8 @@
 #include "race/clBurningTurn.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
+
+#include "common/math/TruncToInt.h"
 
 int DEF_BT_FIRE_WAIT = 25;
 int DEF_BT_DASH_WAIT = 0;
@@ -21,18 +21,6 @@ struct stLevel {
     float strength;
 };
 constexpr stLevel LEVELS[3] = {{6.0f, 2.0f}, {7.0f, 3.0f}, {9.0f, 4.0f}};
-
-// trunc(value) as an int, held within the int range (a received block may hold any
-// float).
-int TruncToInt(float value)
-{
-    constexpr float LOW = static_cast<float>(std::numeric_limits<int>::min());
-    constexpr float HIGH = 2147483520.0f;  // the largest float below 2^31
-    if (!(value > LOW)) {
-        return std::isnan(value) ? 0 : std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(std::min(value, HIGH));
-}
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "race/clEngine1.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "race/clWorkSpace.h"
 
@@ -11,8 +13,6 @@ constexpr float KMH_PER_MS = 3.6f;
 constexpr float ZERO_STEP = 0.01f;
 constexpr float LIMITER_FALL = 40.0f;
 constexpr float LIMITER_WINDOW = 200.0f;
-constexpr float TOP_GEAR_EXTRA_STEP = 0.002f;
-constexpr float TOP_GEAR_EXTRA_MAX = 10.0f;
 constexpr float TOP_GEAR_EXTRA_RPM = 160.0f;
 
 float Step(float from, float to)
@@ -63,6 +63,18 @@ float Approach(float value, float target, float up, float down)
 }
 
 bool IsKind(int kind) { return kind >= 0 && kind < static_cast<int>(engine_rev.size()); }
+
+// `value` after a vehicle hit: scaled by `share` of the hit's departure from 1, held
+// within 0 and the largest float. A hard hit against the travel (a rear-end or a head-on
+// meeting at a high closing speed) makes the factor negative; the engine then stops
+// rather than turns backwards, as it keeps its rpm and drive speed at 0 or above
+// everywhere else. A received rpm may be as large as a float holds; a rise keeps it a
+// number there rather than make it infinite (which a wall hit's rpm share of 0 would turn
+// into no number).
+float AfterHit(float value, float hitResist, float share)
+{
+    return std::fmin(std::fmax(value * ((hitResist - 1.0f) * share + 1.0f), 0.0f), std::numeric_limits<float>::max());
+}
 
 }  // namespace
 
@@ -170,13 +182,13 @@ void clEngine1::drive_(float speedKmh, float maxRpm, float revRpm)
         } else if (d.boostTarget < speedKmh) {
             d.boostForce -= 2.0f;
         } else {
-            d.boostForce += 0.3f;
+            d.boostForce += BOOST_STEP;
         }
         d.boostForce = std::max(d.boostForce, 0.0f);
         d.driveSpeed += d.boostForce;
     }
     if (d.hitResist != 1.0f) {
-        d.rpm *= (d.hitResist - 1.0f) * 0.6f + 1.0f;
+        d.rpm = AfterHit(d.rpm, d.hitResist, 0.6f);
     }
 }
 
@@ -189,7 +201,7 @@ void clEngine1::follow_(float speedKmh, float accel, float idleRpm, float maxRpm
     d.topGearExtra = 0.0f;
     if (speedKmh <= 0.0f) {
         d.rpm = 0.0f;
-        d.driveSpeed = speedKmh / KMH_PER_MS + 0.004f * getMovePower();
+        d.driveSpeed = speedKmh / KMH_PER_MS + COAST_PUSH * getMovePower();
     } else {
         if (accel < 0.1f) {
             const float force = getMovePower();
@@ -200,7 +212,7 @@ void clEngine1::follow_(float speedKmh, float accel, float idleRpm, float maxRpm
                     v = d.driveSpeed - (d.driveSpeed - v) / 12.0f;
                 }
             } else if (d.rpm < idleRpm) {
-                v += 0.004f * force;
+                v += COAST_PUSH * force;
                 if (calcRPMFromSpeed(v) > idleRpm) {
                     v = d.driveSpeed + (v - d.driveSpeed) / 12.0f;
                 }
@@ -225,7 +237,7 @@ void clEngine1::follow_(float speedKmh, float accel, float idleRpm, float maxRpm
     }
     d.boostForce = std::max(d.boostForce - 0.3f, 0.0f);
     if (d.hitResist != 1.0f) {
-        d.driveSpeed *= (d.hitResist - 1.0f) * 0.8f + 1.0f;
+        d.driveSpeed = AfterHit(d.driveSpeed, d.hitResist, 0.8f);
     }
 }
 

@@ -62,6 +62,19 @@ public:
     };
     // The displayed rpm's jitter steps through 0..JITTER_NUM - 1.
     static constexpr int JITTER_NUM = 10;
+    // What the engine adds to its tables' values, so that the bounds of what it sends
+    // follow from them (nsBattleLimits). A curve lookup reaches up to an eighth of the
+    // curve's span past its highest value (and as far below its lowest) when the curve's
+    // first point lies at 0, and without end below a first point above 0. The top gear's
+    // extra speed (m/s) grows to at most this, by a step a frame. A closed throttle pushes a
+    // coasting bike on by this share of the curve force (m/s). Toward a boost target, the
+    // boost push (m/s) grows by a step in each frame in which the bike's speed is at or
+    // below the target.
+    static constexpr float CURVE_OVERSHOOT = 1.125f;
+    static constexpr float TOP_GEAR_EXTRA_MAX = 10.0f;
+    static constexpr float TOP_GEAR_EXTRA_STEP = 0.002f;
+    static constexpr float COAST_PUSH = 0.004f;
+    static constexpr float BOOST_STEP = 0.3f;
 
     // The course record's table selected, gear 0 and the record's top speed and displayed
     // rpm rates; `kind` outside 0..4 is taken as 0. Each record needs an engine table of at

@@ -1,5 +1,6 @@
 #include "race_console/stConsoleUpdateParam.h"
 
+#include "common/math/TruncToInt.h"
 #include "race/clEnemy.h"
 #include "race/clGhostBike.h"
 #include "race/clPlayerBike.h"
@@ -22,7 +23,9 @@ void stConsoleUpdateParam::setupPlayer(const clPlayerBike* bike)
     slipStreamLevel = bike->getSripStreamLevel();
     gear = bike->getGear();
     drawSpeed = bike->getDrawSpeed();
-    drawRPM = static_cast<int>(bike->getDrawRPM2());
+    // A design sheet's engine may make the displayed rpm any size (its curves' rpm, the
+    // displayed rpm's steps).
+    drawRPM = TruncToInt(bike->getDrawRPM2());
     steer = bike->getSteer();
     wallHit = bike->isWallHit();
 }

@@ -9,6 +9,7 @@
 #include "common/lua/clLuaObject.h"
 #include "common/system/clLog.h"
 #include "common/util/clCSVObject.h"
+#include "race/BattleLimits.h"
 #include "tools/SeqTestUtil.h"
 
 namespace nsEnemyStatus {
@@ -21,6 +22,7 @@ constexpr const char* BASE_TABLE = "enemyBikeBaseData";
 constexpr const char* DEMO_GROUP = "demo";
 
 using nsSeqTestUtil::stNamed;
+using nsSeqTestUtil::stScriptValue;
 
 constexpr stNamed COURSES[] = {{"sy", "首都高"}, {"ym", "雪道"}, {"hm", "本町"},
                                {"wg", "湾岸"},   {"fc", "工場"}, {"demo", "デモ"}};
@@ -29,15 +31,16 @@ constexpr stNamed BIKES[] = {{"naked", "ネイキッド"},
                              {"scooter", "ビッグスクーター"},
                              {"sports", "スーパースポーツ"},
                              {"american", "アメリカン"}};
-constexpr stNamed HANDLING[] = {{"turn", "旋回力"},
-                                {"acc", "加速力"},
-                                {"rollMax", "車体傾き最大角度"},
-                                {"wipeSpdBike", "転倒条件:対バイク:相対速度"},
-                                {"wipeSpdCar", "転倒条件:対アザーカー:相対速度"},
-                                {"wipeCatenaLimit", "挟み込み転倒連続ヒット条件"},
-                                {"wipeCatenaSpeed", "挟み込み転倒"},
-                                {"wipeCatenaMax", "挟み込み転倒フレーム"},
-                                {"handleBrake", "ハンドルが曲がっていればかかるブレーキの係数"}};
+// The rival's largest lean drives the lean a master record carries.
+constexpr stScriptValue HANDLING[] = {{"turn", "旋回力"},
+                                      {"acc", "加速力"},
+                                      {"rollMax", "車体傾き最大角度", &nsBattleLimits::TUNING_ROLL_MAX},
+                                      {"wipeSpdBike", "転倒条件:対バイク:相対速度"},
+                                      {"wipeSpdCar", "転倒条件:対アザーカー:相対速度"},
+                                      {"wipeCatenaLimit", "挟み込み転倒連続ヒット条件"},
+                                      {"wipeCatenaSpeed", "挟み込み転倒"},
+                                      {"wipeCatenaMax", "挟み込み転倒フレーム"},
+                                      {"handleBrake", "ハンドルが曲がっていればかかるブレーキの係数"}};
 
 // A value carried over from the previous script: its key, whether it reads as a whole
 // number, its comment, and whether the demo group holds it too.
@@ -87,10 +90,10 @@ std::string HandlingText()
             const unsigned line = nsSeqTestUtil::ObjectLine(*sheets[c], bike.name);
             text += std::string("{--") + bike.label + "（" + COURSES[c].label + "）";
             text += &bike == &BIKES[0] ? "--" + std::string(109, '=') + "\n" : "\n";
-            for (const stNamed& value : HANDLING) {
+            for (const stScriptValue& value : HANDLING) {
                 text += std::string("\t\t") + value.name + " = " +
-                        nsSeqTestUtil::ScriptParam(*sheets[c], paths[c], bike.name, value.name, line) + ",  -- " +
-                        value.label + "\n";
+                        nsSeqTestUtil::ScriptParam(*sheets[c], paths[c], bike.name, value.name, line, value.range) +
+                        ",  -- " + value.label + "\n";
             }
             text += "\t},";
         }
@@ -132,7 +135,10 @@ std::string HitText(const clCSVObject& sheet, const char* bike)
     const std::string r = nsSeqTestUtil::WholeSize(sheet, HIT_SHEET, bike, "size_rear", line);
     std::string text = "\t\thitData = {\n" + nsSeqTestUtil::AreaText("\t\t\t", h, f, r);
     text += nsSeqTestUtil::HitValuesText(
-        [&](const char* name) { return nsSeqTestUtil::ScriptParam(sheet, HIT_SHEET, bike, name, line); }, "\t\t\t");
+        [&](const char* name, const nsBattleLimits::stTuningRange* range) {
+            return nsSeqTestUtil::ScriptParam(sheet, HIT_SHEET, bike, name, line, range);
+        },
+        "\t\t\t");
     return text + "\t\t\t}\n\t\t},\n";
 }
 

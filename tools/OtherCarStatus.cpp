@@ -7,6 +7,7 @@
 #include "common/file/WholeFile.h"
 #include "common/system/clLog.h"
 #include "common/util/clCSVObject.h"
+#include "race/BattleLimits.h"
 #include "tools/SeqTestUtil.h"
 
 namespace nsOtherCarStatus {
@@ -21,11 +22,13 @@ using nsSeqTestUtil::stNamed;
 
 constexpr stNamed KINDS[] = {{"sedan", "セダン"}, {"truck", "トラック"}, {"mini", "ミニ"}, {"taxi", "タクシー"}};
 constexpr stNamed COURSES[] = {{"sy", "首都高"}, {"ym", "雪道"}, {"hm", "本町"}, {"wg", "湾岸"}, {"fc", "工場"}};
-constexpr stNamed DRIVING_VALUES[] = {{"maxSpd", "最高速"},
-                                      {"startSpd", "出現時最高速"},
-                                      {"acc", "加速度"},
-                                      {"grip", "グリップ力"},
-                                      {"steerBrake", "ハンドルブレーキ"}};
+using nsSeqTestUtil::stScriptValue;
+
+constexpr stScriptValue DRIVING_VALUES[] = {{"maxSpd", "最高速", &nsBattleLimits::TUNING_TRAFFIC_SPEED},
+                                            {"startSpd", "出現時最高速", &nsBattleLimits::TUNING_TRAFFIC_SPEED},
+                                            {"acc", "加速度", &nsBattleLimits::TUNING_NOT_NEGATIVE},
+                                            {"grip", "グリップ力", nullptr},
+                                            {"steerBrake", "ハンドルブレーキ", nullptr}};
 constexpr int COURSE_NUM = sizeof(COURSES) / sizeof(COURSES[0]);
 
 std::string DrivingBlock()
@@ -42,9 +45,10 @@ std::string DrivingBlock()
         for (int course = 0; course < COURSE_NUM; ++course) {
             const unsigned line = nsSeqTestUtil::ObjectLine(*sheets[course], kind.name);
             text += std::string("{--") + COURSES[course].label + "\n";
-            for (const stNamed& value : DRIVING_VALUES) {
+            for (const stScriptValue& value : DRIVING_VALUES) {
                 text += std::string("\t\t\t") + value.name + " = " +
-                        nsSeqTestUtil::ScriptParam(*sheets[course], paths[course], kind.name, value.name, line) +
+                        nsSeqTestUtil::ScriptParam(*sheets[course], paths[course], kind.name, value.name, line,
+                                                   value.range) +
                         ",     --" + value.label + "\n";
             }
             text += "\t\t},";
@@ -57,9 +61,13 @@ std::string DrivingBlock()
 std::string HitKind(const clCSVObject& sheet, const char* kind)
 {
     const unsigned line = nsSeqTestUtil::ObjectLine(sheet, kind);
-    const auto param = [&](const char* name) { return nsSeqTestUtil::ScriptParam(sheet, HIT_SHEET, kind, name, line); };
-    const std::string hx = nsSeqTestUtil::HalfSize(sheet, HIT_SHEET, kind, "size_x", line);
-    const std::string hz = nsSeqTestUtil::HalfSize(sheet, HIT_SHEET, kind, "size_z", line);
+    const auto param = [&](const char* name, const nsBattleLimits::stTuningRange* range) {
+        return nsSeqTestUtil::ScriptParam(sheet, HIT_SHEET, kind, name, line, range);
+    };
+    const std::string hx =
+        nsSeqTestUtil::HalfSize(sheet, HIT_SHEET, kind, "size_x", line, &nsBattleLimits::TUNING_HIT_SIZE);
+    const std::string hz =
+        nsSeqTestUtil::HalfSize(sheet, HIT_SHEET, kind, "size_z", line, &nsBattleLimits::TUNING_HIT_SIZE);
     std::string text = nsSeqTestUtil::AreaText("\t\t", hx, hz, hz);
     text += nsSeqTestUtil::HitValuesText(param, "\t\t");
     return text + "\t\t},\n";

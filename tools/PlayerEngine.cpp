@@ -7,6 +7,7 @@
 #include "common/file/WholeFile.h"
 #include "common/system/clLog.h"
 #include "common/util/clCSVObject.h"
+#include "race/BattleLimits.h"
 #include "race/CarData.h"
 #include "tools/SeqTestUtil.h"
 
@@ -17,12 +18,19 @@ namespace {
 constexpr const char* SHEET = "data/excel/bike_status/bike_engine_status.csv";
 constexpr float KM_PER_HOUR_IN_M_PER_SECOND = 3.6f;
 
-// One value of a gear's engine: its sheet label, its place in the gear and the comment
-// written after it.
+using nsBattleLimits::stTuningRange;
+using nsBattleLimits::TUNING_CURVE_FORCE;
+using nsBattleLimits::TUNING_CURVE_SPEED;
+using nsBattleLimits::TUNING_CURVE_START;
+
+// One value of a gear's engine: its sheet label, its place in the gear, the comment
+// written after it and, where the engine's records depend on it, what a linked battle's
+// records carry of it: a sheet beyond that is refused.
 struct stEngineField {
     const char* label;
     std::size_t offset;
     const char* comment;
+    const stTuningRange* range = nullptr;
 };
 
 constexpr stEngineField FIELDS[] = {
@@ -30,15 +38,17 @@ constexpr stEngineField FIELDS[] = {
     {"change_value", offsetof(stEngine1, change_value), "回転上昇速度"},
     {"open_accel", offsetof(stEngine1, open_accel), ""},
     {"resist_force", offsetof(stEngine1, resist_force), "エンジンブレーキ (数字が大きいほどよく効く）"},
-    {"shift_up_rpm", offsetof(stEngine1, shift_up_rpm), "ギア・アップ時の回転数変動"},
+    {"shift_up_rpm", offsetof(stEngine1, shift_up_rpm), "ギア・アップ時の回転数変動",
+     &nsBattleLimits::TUNING_NOT_NEGATIVE},
     {"at_down_speed", offsetof(stEngine1, at_down_speed),
      "ＡＴ時:これ以下に速度が下がったら、ギアをダウンさせる 最小ギアは、0.0f に設定"},
     {"at_up_speed", offsetof(stEngine1, at_up_speed), "ＡＴ時:これ以上に速度が上がったら、ギアをアップさせる"},
     {"rev_rpm", offsetof(stEngine1, rev_rpm), "ＲＥＶ時：この回転数以上で、ＲＥＶ突入と判断する"},
-    {"rev_down_speed", offsetof(stEngine1, rev_down_speed), "ＲＥＶ時：トルクを下げる速度"},
+    {"rev_down_speed", offsetof(stEngine1, rev_down_speed), "ＲＥＶ時：トルクを下げる速度",
+     &nsBattleLimits::TUNING_DRIVE_SPEED},
     {"hbrake", offsetof(stEngine1, hbrake), "カーブ時のステアリング抵抗 速度をどれぐらい生かすか？"},
     {"hl_rpm", offsetof(stEngine1, hl_rpm), "高負荷とする回転数"},
-    {"engine_brake", offsetof(stEngine1, engine_brake), "エンジンブレーキの効き"},
+    {"engine_brake", offsetof(stEngine1, engine_brake), "エンジンブレーキの効き", &nsBattleLimits::TUNING_NOT_NEGATIVE},
     {"max_rpm_battle", offsetof(stEngine1, max_rpm_battle), "（対戦時）最大回転数"},
     {"rev_rpm_battle", offsetof(stEngine1, rev_rpm_battle),
      "（対戦時）ＲＥＶ時：この回転数以上で、ＲＥＶ突入と判断する"},
@@ -58,10 +68,15 @@ std::string Marked(const char* format, int gear)
 }
 
 // One course bike's column of the sheet. Every line it reads was found, so a missing
-// marker or label stops the run with its name instead of reading past the sheet.
+// marker or label stops the run with its name instead of reading past the sheet; a value
+// the records cannot carry stops it with "out of range : ", the sheet, the course bike
+// and the label.
 class clEngineColumn {
 public:
-    clEngineColumn(const clCSVObject& sheet, unsigned column) : m_sheet(sheet), m_column(column) {}
+    clEngineColumn(const clCSVObject& sheet, const nsSeqTestUtil::stCourseBike& bike)
+        : m_sheet(sheet), m_column(bike.column), m_name(bike.name)
+    {
+    }
 
     unsigned lineOf(const std::string& label, unsigned from) const
     {
@@ -73,17 +88,32 @@ public:
     }
 
     const std::string& cell(unsigned line) const { return m_sheet.getCell(m_column, line); }
-    float number(unsigned line) const { return m_sheet.getCellFloat(m_column, line); }
+    float number(unsigned line, const char* label, const stTuningRange* range) const
+    {
+        const float value = m_sheet.getCellFloat(m_column, line);
+        if (range != nullptr && !range->contains(value)) {
+            outOfRange(label);
+        }
+        return value;
+    }
+    [[noreturn]] void outOfRange(const char* label) const
+    {
+        nsSeqTestUtil::Stop("out of range : ", std::string(SHEET) + " " + m_name + " " + label);
+    }
 
 private:
     const clCSVObject& m_sheet;
     unsigned m_column;
+    std::string m_name;
 };
 
 // The curve of one gear: its points from the "key", "value" and "change_value" lines
 // below the gear's marker, each label's lines taken in turn. Points past the curve's
-// own count are never stored (it has no room for them).
-std::string CurveText(const clEngineColumn& column, const std::string& curveName, stEngine1& gear, int number)
+// own count are never stored (it has no room for them). A curve starts at 0 rpm and
+// 0 km/h, ends at or above the bike's idle, and its speeds and forces keep the bike within
+// the speeds the records carry.
+std::string CurveText(const clEngineColumn& column, const std::string& curveName, stEngine1& gear, int number,
+                      float idle)
 {
     std::string text = "  ADJUSTMENT_CONST stCurve " + curveName + "[] = {\n";
     unsigned keyLine = column.lineOf(Marked("<<gear%d-start>>", number), 0);
@@ -95,12 +125,18 @@ std::string CurveText(const clEngineColumn& column, const std::string& curveName
         valueLine = column.lineOf("value", valueLine + 1);
         changeLine = column.lineOf("change_value", changeLine + 1);
         if (k < gear.count) {
-            points[k] = {column.number(keyLine), column.number(valueLine) / KM_PER_HOUR_IN_M_PER_SECOND,
-                         column.number(changeLine)};
+            const bool start = k == 0;
+            points[k] = {column.number(keyLine, "key", start ? &TUNING_CURVE_START : nullptr),
+                         column.number(valueLine, "value", start ? &TUNING_CURVE_START : &TUNING_CURVE_SPEED) /
+                             KM_PER_HOUR_IN_M_PER_SECOND,
+                         column.number(changeLine, "change_value", &TUNING_CURVE_FORCE)};
         }
         text += "    { " + RightAligned(nsSeqTestUtil::FloatLiteral(column.cell(keyLine)), 8) + ", mcKM2Force(" +
                 RightAligned(nsSeqTestUtil::FloatLiteral(column.cell(valueLine)), 7) + "), " +
                 RightAligned(nsSeqTestUtil::FloatLiteral(column.cell(changeLine)), 6) + "},\n";
+    }
+    if (gear.count > 0 && !nsBattleLimits::EndsAtOrAboveIdle(points[gear.count - 1].rpm, idle)) {
+        column.outOfRange("key");
     }
     return text + "  };\n";
 }
@@ -116,10 +152,10 @@ std::string GearText(const clEngineColumn& column, const std::string& curveName,
         float& value = *reinterpret_cast<float*>(reinterpret_cast<char*>(&gear) + field.offset);
         const std::string literal = nsSeqTestUtil::FloatLiteral(column.cell(line));
         if (i == RESIST_FIELD) {
-            value = column.number(line) * 0.5f;
+            value = column.number(line, field.label, field.range) * 0.5f;
             text += "      RESIST_RPM(" + literal + "),\t\t\t// " + field.comment + "\n";
         } else {
-            value = column.number(line);
+            value = column.number(line, field.label, field.range);
             text += "      " + literal + ",\t\t\t// " + field.comment + "\n";
         }
     }
@@ -128,13 +164,13 @@ std::string GearText(const clEngineColumn& column, const std::string& curveName,
 
 void ResetEngine(const clCSVObject& sheet, const nsSeqTestUtil::stCourseBike& bike)
 {
-    const clEngineColumn column(sheet, bike.column);
+    const clEngineColumn column(sheet, bike);
     stEngine1* gears = const_cast<stEngine1*>(bike.record->engine_status);
     std::string curves;
     std::string engine = "   ";
     for (int g = 0; g < bike.record->engine_num; ++g) {
         const std::string curveName = bike.name + "_tq" + std::to_string(g + 1);
-        curves += CurveText(column, curveName, gears[g], g + 1);
+        curves += CurveText(column, curveName, gears[g], g + 1, bike.record->idle);
         engine += GearText(column, curveName, gears[g], g + 1);
     }
     const std::string text = curves + "\n// " + std::string(134, '=') + "\n  ADJUSTMENT_CONST stEngine1 " + bike.name +

@@ -21,8 +21,8 @@ enum emFieldType { FLOAT, INT };
 
 // One field of the tuned block: the sheet label that sets it (none: the converter never
 // changes it), its place in the record, the comment written after it and, for the burning
-// turn's tuning, what a linked battle's records carry of it: a sheet beyond that is
-// refused.
+// turn's and the engine's tuning and the hit weight, what a linked battle's records carry
+// of it: a sheet beyond that is refused.
 struct stField {
     const char* label;
     emFieldType type;
@@ -32,9 +32,11 @@ struct stField {
 };
 
 using nsBattleLimits::TUNING_ANGLE;
+using nsBattleLimits::TUNING_DRIVE_SPEED;
 using nsBattleLimits::TUNING_LEVELS;
 using nsBattleLimits::TUNING_POINTS;
 using nsBattleLimits::TUNING_SPEED;
+using nsBattleLimits::TUNING_TOP_SPEED;
 
 constexpr stField SCALAR_FIELDS[] = {
     {"handle_angle", FLOAT, offsetof(_st_car_status_, handle_angle), "ハンドルの切れ具合 (1.0f がデフォルト)"},
@@ -70,7 +72,8 @@ constexpr stField SCALAR_FIELDS[] = {
     {"time_down", FLOAT, offsetof(_st_car_status_, time_down), "バーニングターン 発動後の時間減少速度", &TUNING_POINTS},
     {"hit_down", FLOAT, offsetof(_st_car_status_, hit_down), "バーニングターン ヒット時のチャージ減少量",
      &TUNING_POINTS},
-    {"wipe_speed", FLOAT, offsetof(_st_car_status_, wipe_speed), "転倒からの復帰時に、この速度に強制設定"},
+    {"wipe_speed", FLOAT, offsetof(_st_car_status_, wipe_speed), "転倒からの復帰時に、この速度に強制設定",
+     &TUNING_DRIVE_SPEED},
     {"rpm_resist", FLOAT, offsetof(_st_car_status_, rpm_resist), "壁当たりのエンジン回転数修正"},
     {nullptr, FLOAT, offsetof(_st_car_status_, wallSpeedRate), "壁にぶつかったときに自車速度にカケル値"},
     {nullptr, FLOAT, offsetof(_st_car_status_, steerPlay), "センター付近のハンドルの遊び"},
@@ -131,7 +134,7 @@ constexpr stField SCALAR_FIELDS[] = {
     {"accel_hlevel_speed", FLOAT, offsetof(_st_car_status_, accel_hlevel_speed), "ハンドルのキレを変更する速度"},
     {"idle", FLOAT, offsetof(_st_car_status_, idle), "アイドリング回転数"},
     {"easter_gear", INT, offsetof(_st_car_status_, easter_gear), "復活時に設定"},
-    {"max_speed3", FLOAT, offsetof(_st_car_status_, max_speed3), "最高速度"},
+    {"max_speed3", FLOAT, offsetof(_st_car_status_, max_speed3), "最高速度", &TUNING_TOP_SPEED},
     {nullptr, FLOAT, offsetof(_st_car_status_, centerLineAssist),
      "センター・ラインに沿わせるハンドル補正量 (1.0fで最大)"},
     {nullptr, FLOAT, offsetof(_st_car_status_, cameraZOffset), "車体別に、カメラの Z オフセットを設定"},
@@ -142,13 +145,14 @@ constexpr stField SCALAR_FIELDS[] = {
     {"easter_gear_battle", INT, offsetof(_st_car_status_, easter_gear_battle),
      "復活時に設定                           (対戦時)"},
     {"wipe_speed_battle", FLOAT, offsetof(_st_car_status_, wipe_speed_battle),
-     "転倒からの復帰時に、この速度に強制設定 (対戦時)"},
+     "転倒からの復帰時に、この速度に強制設定 (対戦時)", &TUNING_DRIVE_SPEED},
     {nullptr, FLOAT, offsetof(_st_car_status_, tire_radius_front), "フロントタイヤ 半径"},
     {nullptr, FLOAT, offsetof(_st_car_status_, tire_radius_rear), "リアタイヤ 半径"},
 };
 static_assert(sizeof(SCALAR_FIELDS) / sizeof(SCALAR_FIELDS[0]) == 85);
 
-constexpr stField WEIGHT_FIELD = {"hitData.weight", FLOAT, offsetof(_st_car_status_, hitData.weight), "当たりの重さ"};
+constexpr stField WEIGHT_FIELD = {"hitData.weight", FLOAT, offsetof(_st_car_status_, hitData.weight), "当たりの重さ",
+                                  &nsBattleLimits::TUNING_WEIGHT};
 constexpr stField IMPACT_FIELD = {nullptr, FLOAT, offsetof(_st_car_status_, hitData.impact),
                                   "当たった際の衝突力の影響"};
 constexpr const char* PART_COMMENTS[3] = {"前方", "横", "後方"};

@@ -6,7 +6,10 @@ namespace nsPlayerStatus {
 // data/excel/bike_status/bike_status.csv: stores each value the sheet sets into the
 // live course record and writes the record's tuned block as C initialiser text to
 // planner/bike/<course>/bike<course>_<bike>_param.dat. Stops the program when the sheet
-// has no column for a course bike.
+// has no column for a course bike, and with "out of range : ", the sheet, the course bike
+// and the label at a burning-turn or engine value that a linked battle's records cannot
+// carry (nsBattleLimits::TUNING_POINTS and the others beside it), that course bike's file
+// keeping its old text.
 void l_Reset();
 
 }  // namespace nsPlayerStatus

@@ -195,22 +195,40 @@ unsigned ObjectLine(const clCSVObject& sheet, const char* name)
     return static_cast<unsigned>(line);
 }
 
-std::string ScriptParam(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
-                        unsigned line)
+namespace {
+
+// A number of a script's cell, which stops the run beyond `range`.
+float InRange(const std::string& cell, const nsBattleLimits::stTuningRange* range, const std::string& what)
 {
-    return ScriptCell(l_GetParam(sheet, name, line), IsNumberText, sheetPath + " " + object + " " + name);
+    const float value = CSVTextToFloat(cell);
+    if (range != nullptr && !range->contains(value)) {
+        Stop("out of range : ", what);
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string ScriptParam(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
+                        unsigned line, const nsBattleLimits::stTuningRange* range)
+{
+    const std::string what = sheetPath + " " + object + " " + name;
+    const std::string cell = ScriptCell(l_GetParam(sheet, name, line), IsNumberText, what);
+    InRange(cell, range, what);
+    return cell;
 }
 
 namespace {
 
 float SizeParam(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
-                unsigned line)
+                unsigned line, const nsBattleLimits::stTuningRange* range = nullptr)
 {
+    const std::string what = sheetPath + " " + object + " " + name;
     const std::string cell = ScriptParam(sheet, sheetPath, object, name, line);
     if (cell[0] == '-') {
-        Stop("not a number : ", sheetPath + " " + object + " " + name);
+        Stop("not a number : ", what);
     }
-    return CSVTextToFloat(cell);
+    return InRange(cell, range, what);
 }
 
 std::string GeneralText(float value)
@@ -223,9 +241,9 @@ std::string GeneralText(float value)
 }  // namespace
 
 std::string HalfSize(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
-                     unsigned line)
+                     unsigned line, const nsBattleLimits::stTuningRange* range)
 {
-    return GeneralText(SizeParam(sheet, sheetPath, object, name, line) * 0.5f);
+    return GeneralText(SizeParam(sheet, sheetPath, object, name, line, range) * 0.5f);
 }
 
 std::string WholeSize(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
@@ -246,20 +264,20 @@ std::string AreaText(const std::string& indent, const std::string& halfX, const 
     return text + indent + "},\n";
 }
 
-std::string HitValuesText(const std::function<std::string(const char*)>& param, const std::string& indent)
+std::string HitValuesText(const tHitParam& param, const std::string& indent)
 {
-    std::string text = indent + "height = " + param("height") + ",\t\t-- 判定高さ\n";
-    text += indent + "weight = " + param("weight") + ",\t\t-- 判定重さ\n";
-    text += indent + "spdResist = " + param("spdResist") + ",\t\t-- 衝突による速度減衰値 \n";
+    std::string text = indent + "height = " + param("height", nullptr) + ",\t\t-- 判定高さ\n";
+    text += indent + "weight = " + param("weight", &nsBattleLimits::TUNING_WEIGHT) + ",\t\t-- 判定重さ\n";
+    text += indent + "spdResist = " + param("spdResist", nullptr) + ",\t\t-- 衝突による速度減衰値 \n";
     text += indent + "engineResist = {  --減速係数\n";
     for (const char* part :
          {"engineResist[HIT_PART_FRONT]", "engineResist[HIT_PART_SIDE]", "engineResist[HIT_PART_REAR]"}) {
-        text += indent + "\t" + param(part) + ",\n";
+        text += indent + "\t" + param(part, nullptr) + ",\n";
     }
     text += indent + "},\n" + indent + "engineBoostResist = {  --相手がブースト時の減速係数\n";
     for (const char* part : {"engineBoostResist[HIT_PART_FRONT]", "engineBoostResist[HIT_PART_SIDE]",
                              "engineBoostResist[HIT_PART_REAR]"}) {
-        text += indent + "\t" + param(part) + ",\n";
+        text += indent + "\t" + param(part, nullptr) + ",\n";
     }
     return text;
 }

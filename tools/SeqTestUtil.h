@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/util/clCSVObject.h"
+#include "race/BattleLimits.h"
 #include "race/CarData.h"
 
 // Reads a decimal number with an optional fraction from at most `length` characters, as
@@ -22,6 +23,14 @@ constexpr const char* BIKE_CODES[] = {"nk", "ss", "bs", "am", "sm"};
 struct stNamed {
     const char* name;
     const char* label;
+};
+
+// A value the converter copies from a sheet into a script: its name, its label and, where
+// a linked battle's records carry what it drives, what they carry of it (ScriptParam).
+struct stScriptValue {
+    const char* name;
+    const char* label;
+    const nsBattleLimits::stTuningRange* range = nullptr;
 };
 
 // A course bike's object name in the bike sheets: bike code, "_", course name
@@ -91,16 +100,17 @@ unsigned ObjectLine(const clCSVObject& sheet, const char* name);
 
 // The cell of parameter `name` in an object's `line`, to be copied into a script: only a
 // plain number passes, anything else stops with "not a number : ", the sheet's path,
-// the object and the parameter.
+// the object and the parameter. With a `range` (what a linked battle's records carry of
+// the value), a number beyond it stops with "out of range : " and the same names.
 std::string ScriptParam(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
-                        unsigned line);
+                        unsigned line, const nsBattleLimits::stTuningRange* range = nullptr);
 
 // Half of a hit box size cell, in the general format of six significant digits, for a
 // corner of a script's hit area. The cell must be a plain number and not negative (a
 // corner is written after its own sign, and "--" would begin a Lua comment); anything
-// else stops as ScriptParam does.
+// else stops as ScriptParam does, and so does a size beyond `range`.
 std::string HalfSize(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
-                     unsigned line);
+                     unsigned line, const nsBattleLimits::stTuningRange* range = nullptr);
 // The same for a size written whole.
 std::string WholeSize(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
                       unsigned line);
@@ -112,8 +122,10 @@ std::string AreaText(const std::string& indent, const std::string& halfX, const 
 
 // The hit values after a script's hit area, every line starting with `indent`: height,
 // weight and speed loss, then the engine and boost resistances of front, side and rear,
-// each taken through `param` by its sheet name. Ends with the boost list's last value.
-std::string HitValuesText(const std::function<std::string(const char*)>& param, const std::string& indent);
+// each taken through `param` by its sheet name and, for the weight, what a linked
+// battle's records carry of it (TUNING_WEIGHT). Ends with the boost list's last value.
+using tHitParam = std::function<std::string(const char* name, const nsBattleLimits::stTuningRange* range)>;
+std::string HitValuesText(const tHitParam& param, const std::string& indent);
 
 }  // namespace nsSeqTestUtil
 

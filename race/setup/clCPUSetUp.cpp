@@ -54,7 +54,7 @@ stEnemyBikeData ReadEnemyBikeData(clLuaObject& lua, int i)
     stEnemyBikeData data{};
     data.turn = CallRadian(lua, "GetTurn", i);
     data.accel = CallFloat(lua, "getAccel", i);
-    data.rollLimit = CallRadian(lua, "getRollMax", i, 0.85);
+    data.rollLimit = CallRadian(lua, "getRollMax", i, stEnemyBikeData::ROLL_LIMIT_SHARE);
     data.rollMax = CallRadian(lua, "getRollMax", i);
     data.btLvMax = CallInt(lua, "getBtLvMax", i);
     data.btChargeMax = CallInt(lua, "getBtChargeMax", i);

@@ -6,9 +6,12 @@
 // keeps one record per course and bike slot and five for the demo races, and the rivals
 // read them without writing.
 struct stEnemyBikeData {
+    // The share of the largest lean that bounds the lean the rival steers to.
+    static constexpr double ROLL_LIMIT_SHARE = 0.85;
+
     float turn;       // radians per frame
     float accel;      // speed gained per frame
-    float rollLimit;  // radians: 0.85 of rollMax
+    float rollLimit;  // radians: ROLL_LIMIT_SHARE of rollMax
     float rollMax;    // radians
     int btLvMax;
     int btChargeMax;

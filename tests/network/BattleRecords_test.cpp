@@ -146,9 +146,9 @@ TEST(BattleRecords, TheChecksumSumsTheBodyAsSignedBytes)
     }
 }
 
-// Every float of every record, in turn, at a finite value the game never produces (the
-// largest floats, 2^31, which no int holds): the record is refused; as cleared, it is
-// taken.
+// Every float of every record that a receiver bounds (all but the engine's rpm-like ones
+// and its brake force), in turn, at a finite value the game never produces (the largest
+// floats, 2^31, which no int holds): the record is refused; as cleared, it is taken.
 TEST(BattleRecords, AnExtremeFiniteValueInAnyFloatOfAnyRecordIsRefused)
 {
     using nsBattleLimits::WORLD_BOX;
@@ -163,7 +163,7 @@ TEST(BattleRecords, AnExtremeFiniteValueInAnyFloatOfAnyRecordIsRefused)
     const float max = std::numeric_limits<float>::max();
     for (const float extreme : {max, -max, 2147483648.0f, -2147483648.0f}) {
         const std::vector<stRecordFloat> dataFloats = FloatsOfDataRecord();
-        ASSERT_EQ(dataFloats.size(), 5u + 12 + 2 + 12 + 15 + 18 + 3 + 2 + 3 + 3 + 3);
+        ASSERT_EQ(dataFloats.size(), 5u + 12 + 2 + 12 + 15 + 11 + 3 + 2 + 3 + 3 + 3);
         for (const stRecordFloat& field : dataFloats) {
             _battledata wild = data;
             PutFloat(wild, field.offset, extreme);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -110,6 +111,30 @@ TEST(EngineTest, AZeroSpeedStepIsTakenAsOneHundredth)
     const float expected =
         (u * u / 2.0f - 1.5f * u + 1.0f) * 0.0f + (2.0f * u - u * u) * 1000.0f + (u * u / 2.0f - u / 2.0f) * 2000.0f;
     EXPECT_EQ(engine->calcRPMFromSpeed(3.0f), expected);
+}
+
+// The bounds of what the engine sends rest on this: on a curve starting at 0, a lookup
+// lies within an eighth of the curve's span past its highest and lowest points, and
+// reaches that far between two equal highest points.
+TEST(EngineTest, ACurveStartingAtZeroIsLookedUpWithinAnEighthOfItsSpanPastItsPoints)
+{
+    constexpr float TOP = 16000.0f;
+    clCarStatusBuilder b;
+    std::vector<stCurve> points;
+    for (int k = 0; k < 12; ++k) {
+        points.push_back({k % 4 == 1 || k % 4 == 2 ? TOP : 0.0f, 10.0f * static_cast<float>(k), 10.0f});
+    }
+    b.curve(0, points);
+    const auto engine = BuiltEngine(b);
+    const float reach = (clEngine1::CURVE_OVERSHOOT - 1.0f) * TOP;
+    float highest = 0.0f;
+    for (float v = 0.0f; v < 120.0f; v += 0.125f) {
+        const float rpm = engine->calcRPMFromSpeed(v);
+        EXPECT_LE(rpm, TOP + reach + 0.01f) << v;
+        EXPECT_GE(rpm, -reach - 0.01f) << v;
+        highest = std::max(highest, rpm);
+    }
+    EXPECT_NEAR(highest, TOP + reach, 0.01f);
 }
 
 TEST(EngineTest, AGearChangeOutsideTheTableOrToTheSameGearIsRefused)

@@ -4,7 +4,15 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <tuple>
+
+#include "race/clPlayerBike.h"
+#include "tests/support/common/CabinetDataWriter.h"
+#include "tests/support/common/TempFolder.h"
+#include "tests/support/race/DataTree.h"
+#include "tests/support/race/PlayerBikeProbe.h"
+#include "tests/support/race/RaceCameraScriptWriter.h"
 
 namespace {
 
@@ -83,6 +91,29 @@ TEST(ConsoleUpdateParamTest, RefusedRidersLeaveTheRecordUnchanged)
     stConsoleUpdateParam fresh;
     fresh.setupPlayer(nullptr);
     EXPECT_TRUE(SameBytes(fresh, stConsoleUpdateParam{}));
+}
+
+// The meters take the displayed rpm as an int. A design sheet's engine may make it any
+// size (its curves' rpm, the displayed rpm's steps): beyond an int's range it reaches them
+// at the range's end, the largest int a float holds.
+TEST(ConsoleUpdateParamTest, TheDisplayedRpmReachesTheMetersWithinAnIntsRange)
+{
+    const TempWorkDir work;
+    WriteHandleScript(work.path().string(), 0.0f, 0.0f, 0.0f, 0.0f, TREE_STEERING_CURVE);
+    WriteRaceCameraScript(work.path());
+    clPlayerBike bike(0.0f, 0.0f, 0.0f, 0);
+    clPlayerBikeProbe probe(bike);
+    struct stCase {
+        float rpm;
+        int shown;
+    };
+    for (const stCase& c :
+         {stCase{12000.5f, 12000}, stCase{3.0e9f, 2147483520}, stCase{std::numeric_limits<float>::max(), 2147483520}}) {
+        probe.setDrawRPM2(c.rpm);
+        stConsoleUpdateParam param;
+        param.setupPlayer(&bike);
+        EXPECT_EQ(param.drawRPM, c.shown) << c.rpm;
+    }
 }
 
 }  // namespace

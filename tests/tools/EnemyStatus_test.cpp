@@ -15,6 +15,7 @@
 
 namespace {
 
+using nsDesignSheetWriter::Replaced;
 using nsDesignSheetWriter::RIVAL_SCRIPT;
 
 // The value of a Lua expression over the written script, as text.
@@ -226,6 +227,39 @@ TEST_F(EnemyStatusTest, StopsLeaveTheOldScript)
         EXPECT_EQ(run.status, 1) << c.output;
         EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(FileText(RIVAL_SCRIPT), "old\n") << c.output;
+    }
+}
+
+// A linked battle's master record carries a rival's lean within 4 radians. The rival
+// leans toward what it steers to, turned into half a turn or less either way and held
+// within 0.85 of its largest lean: a largest lean of a course sheet below -269.6 degrees
+// (which holds the rival at 0.85 of its size) stops the run with the sheet, the bike kind
+// and the name, the script keeping its old text; one above, however large, is taken. So
+// does a negative hit weight: a rival shares a hit by the weights, a negative one making
+// a share beyond the whole.
+TEST_F(EnemyStatusTest, ALeanOrWeightTheBattleRecordsCannotCarryStopsTheRun)
+{
+    const struct {
+        const char* name;
+        const char* cell;
+        const char* stoppedIn;  // the sheet, none when the sheets are taken
+    } cases[] = {
+        {"rollMax", "-269.6", nullptr},
+        {"rollMax", "-269.7", "data/excel/cpu_bike/syenemy_sy.csv"},
+        {"rollMax", "100000", nullptr},
+        {"weight", "0", nullptr},
+        {"weight", "-0.5", "data/excel/cpu_bike/enemy_hit_data.csv"},
+    };
+    for (const auto& c : cases) {
+        const std::string at = std::string(c.name) + " " + c.cell;
+        nsDesignSheetWriter::WriteRivalSheets(work.path(),
+                                              Replaced(nsDesignSheetWriter::RivalHandling(), c.name, c.cell),
+                                              Replaced(nsDesignSheetWriter::RivalHit(), c.name, c.cell));
+        nsDesignSheetWriter::WritePreviousRivalScript(work.path(), nsDesignSheetWriter::RivalCarried());
+        EXPECT_EQ(
+            TakenOrStopped([] { nsEnemyStatus::l_Reset(); }, RIVAL_SCRIPT),
+            c.stoppedIn == nullptr ? "taken" : std::string("out of range : ") + c.stoppedIn + " naked " + c.name + "\n")
+            << at;
     }
 }
 

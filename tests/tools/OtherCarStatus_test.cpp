@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char* SCRIPT = "data/lua/cpu/othercarData.lua";
 
+using nsDesignSheetWriter::Replaced;
+
 class OtherCarStatusTest : public testing::Test {
 protected:
     void SetUp() override
@@ -64,11 +66,7 @@ TEST_F(OtherCarStatusTest, StopsLeaveTheOldScript)
 {
     using nsDesignSheetWriter::WriteOtherCarSheets;
     const auto driving = [](const char* name, const char* cell) {
-        nsDesignSheetWriter::tLabelCells cells = nsDesignSheetWriter::OtherCarDriving();
-        for (auto& entry : cells) {
-            entry.second = entry.first == name ? cell : entry.second;
-        }
-        return cells;
+        return Replaced(nsDesignSheetWriter::OtherCarDriving(), name, cell);
     };
     const struct {
         const char* name;
@@ -114,6 +112,45 @@ TEST_F(OtherCarStatusTest, StopsLeaveTheOldScript)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(FileText(SCRIPT), "CarData = {}\n");
+    }
+}
+
+// A linked battle's master record carries a traffic car's speed, which runs toward the
+// car's cruising speeds by its acceleration and never past them, and a bike's hit on a car
+// carries how far it moves the car, at most across the larger box's diagonal: the sheets'
+// cruising speeds stay within 700 km/h, the accelerations are not negative and the hit
+// box sizes stay within 707.1 (their diagonal within 1,000); a car shares a hit with a
+// bike by their weights, a negative one making a share beyond the whole, and the weights
+// are not negative. A sheet beyond stops the run with the sheet, the car kind and the
+// value, the script keeping its old text; a sheet at the bounds is taken.
+TEST_F(OtherCarStatusTest, ADrivingValueOrSizeTheBattleRecordsCannotCarryStopsTheRun)
+{
+    const struct {
+        const char* name;
+        const char* cell;
+        const char* stoppedIn;  // the sheet, none when the sheet is taken
+    } cases[] = {
+        {"maxSpd", "700", nullptr},
+        {"maxSpd", "700.5", "data/excel/cpu_othercar/othercar_sy.csv"},
+        {"startSpd", "-1", "data/excel/cpu_othercar/othercar_sy.csv"},
+        {"acc", "0", nullptr},
+        {"acc", "-0.01", "data/excel/cpu_othercar/othercar_sy.csv"},
+        {"size_x", "707.1", nullptr},
+        {"size_x", "707.11", "data/excel/cpu_othercar/othercar_hit_data.csv"},
+        {"size_z", "707.5", "data/excel/cpu_othercar/othercar_hit_data.csv"},
+        {"weight", "0", nullptr},
+        {"weight", "-0.5", "data/excel/cpu_othercar/othercar_hit_data.csv"},
+    };
+    for (const auto& c : cases) {
+        const std::string at = std::string(c.name) + " " + c.cell;
+        nsDesignSheetWriter::WriteOtherCarSheets(work.path(),
+                                                 Replaced(nsDesignSheetWriter::OtherCarDriving(), c.name, c.cell),
+                                                 Replaced(nsDesignSheetWriter::OtherCarHit(), c.name, c.cell));
+        std::ofstream(SCRIPT) << "CarData = {}\n";
+        EXPECT_EQ(
+            TakenOrStopped([] { nsOtherCarStatus::l_Reset(); }, SCRIPT),
+            c.stoppedIn == nullptr ? "taken" : std::string("out of range : ") + c.stoppedIn + " sedan " + c.name + "\n")
+            << at;
     }
 }
 

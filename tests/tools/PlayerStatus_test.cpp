@@ -38,6 +38,35 @@ protected:
         return *nsCarData::CarStatusCarDataList[static_cast<std::size_t>(course * nsCarData::BIKE_NUM + bike)];
     }
 
+    // Each sheet of one cell in a run of its own: a sheet taken rewrites the course bike's
+    // file; one stopped names the sheet, the course bike and the label, and the file keeps
+    // its old text.
+    struct stRangeCase {
+        const char* label;
+        const char* cell;
+        bool taken;
+    };
+    void expectTakenOrStopped(const std::vector<stRangeCase>& cases)
+    {
+        const std::string path = nsDesignSheetWriter::BikeParamPath("highway", "nk");
+        for (const stRangeCase& c : cases) {
+            const std::string at = std::string(c.label) + " " + c.cell;
+            nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), {{c.label, c.cell}});
+            std::ofstream(path) << "old\n";
+            const stChildRun run = RunInChild([] { nsPlayerStatus::l_Reset(); });
+            EXPECT_EQ(run.status, c.taken ? 0 : 1) << at;
+            if (c.taken) {
+                EXPECT_EQ(run.output, "") << at;
+                EXPECT_NE(FileText(path), "old\n") << at;
+            } else {
+                EXPECT_EQ(run.output, std::string("out of range : data/excel/bike_status/bike_status.csv nk_highway ") +
+                                          c.label + "\n")
+                    << at;
+                EXPECT_EQ(FileText(path), "old\n") << at;
+            }
+        }
+    }
+
     LiveTables tables;
     // The outputs' flushes to the disk are recorded, not waited for.
     FakeShell shell;
@@ -171,41 +200,65 @@ TEST_F(PlayerStatusTest, MissingCourseBikeStops)
 
 // A linked battle's records carry the burning turn's tuning within set bounds (levels 1
 // to 3, charges and their losses up to 2047, lean thresholds up to 90, boost speeds up to
-// two thirds of 700 km/h, which the catch-up raises by half at most), and a peer refuses a
-// record beyond them: a sheet beyond them stops the run
-// with the sheet, the course bike and the label, the file of that course bike keeping its
-// old text; a sheet at the bounds is taken.
+// 461.1 km/h, which the catch-up raises by half at most and a boosting bike passes by 8.3
+// km/h at most, within 700 km/h), and a peer refuses a record beyond them: a sheet beyond
+// them stops the run with the sheet, the course bike and the label, the file of that
+// course bike keeping its old text; a sheet at the bounds is taken.
 TEST_F(PlayerStatusTest, ABurningTurnValueTheBattleRecordsCannotCarryStopsTheRun)
 {
-    const struct {
-        const char* label;
-        const char* cell;
-        bool taken;
-    } cases[] = {
-        {"bt_level", "3", true},      {"bt_level", "4", false},       {"bt_level", "0", false},
-        {"bt_max", "2047", true},     {"bt_max", "2048", false},      {"point_down", "-1", false},
-        {"tpoint_1", "0", true},      {"tpoint_2", "2048", false},    {"tpoint_3", "2047", true},
-        {"time_down", "2047", true},  {"time_down", "2047.5", false}, {"hit_down", "-0.5", false},
-        {"anglemin_1", "90", true},   {"anglemax_3", "90.5", false},  {"speed_1", "466.5", true},
-        {"speed_3", "466.75", false},
-    };
-    for (const auto& c : cases) {
-        const std::string at = std::string(c.label) + " " + c.cell;
-        nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), {{c.label, c.cell}});
-        std::ofstream(nsDesignSheetWriter::BikeParamPath("highway", "nk")) << "old\n";
-        const stChildRun run = RunInChild([] { nsPlayerStatus::l_Reset(); });
-        if (c.taken) {
-            EXPECT_EQ(run.status, 0) << at;
-            EXPECT_EQ(run.output, "") << at;
-            EXPECT_NE(FileText(nsDesignSheetWriter::BikeParamPath("highway", "nk")), "old\n") << at;
-        } else {
-            EXPECT_EQ(run.status, 1) << at;
-            EXPECT_EQ(run.output,
-                      std::string("out of range : data/excel/bike_status/bike_status.csv nk_highway ") + c.label + "\n")
-                << at;
-            EXPECT_EQ(FileText(nsDesignSheetWriter::BikeParamPath("highway", "nk")), "old\n") << at;
-        }
-    }
+    expectTakenOrStopped({
+        {"bt_level", "3", true},
+        {"bt_level", "4", false},
+        {"bt_level", "0", false},
+        {"bt_max", "2047", true},
+        {"bt_max", "2048", false},
+        {"point_down", "-1", false},
+        {"tpoint_1", "0", true},
+        {"tpoint_2", "2048", false},
+        {"tpoint_3", "2047", true},
+        {"time_down", "2047", true},
+        {"time_down", "2047.5", false},
+        {"hit_down", "-0.5", false},
+        {"anglemin_1", "90", true},
+        {"anglemax_3", "90.5", false},
+        {"speed_1", "461.1", true},
+        {"speed_3", "461.25", false},
+    });
+}
+
+// The engine's values in the bike sheet stay within what its records carry too: the top
+// speed up to 700 km/h and the speeds a bike restarts at after a crash as any drive speed
+// (up to 158.6 m/s, the curves' top speed). A value beyond stops the run as a
+// burning-turn value does. Its rpm values (the idle, the displayed rpm's steps, the share
+// of its rpm a wall hit leaves the engine) are taken at any size: a peer takes an
+// engine's rpm at any finite value.
+TEST_F(PlayerStatusTest, AnEngineValueTheBattleRecordsCannotCarryStopsTheRun)
+{
+    expectTakenOrStopped({
+        {"max_speed3", "700", true},
+        {"max_speed3", "700.5", false},
+        {"max_speed3", "-1", false},
+        {"wipe_speed", "158.6", true},
+        {"wipe_speed", "158.625", false},
+        {"wipe_speed_battle", "-1", false},
+        {"idle", "1000000", true},
+        {"draw_rpm_up", "-0.5", true},
+        {"draw_rpm_down", "1000000", true},
+        {"rpm_resist", "2", true},
+    });
+}
+
+// Two vehicles share a hit's push and impulse by their weights: a negative weight makes a
+// share beyond the whole, without bound as the weights' sum nears 0, and with it the force
+// a bike's hit on another carries in a race record. A negative hit weight stops the run as
+// an engine value beyond its bounds does; any that is not negative is taken.
+TEST_F(PlayerStatusTest, ANegativeHitWeightStopsTheRun)
+{
+    expectTakenOrStopped({
+        {"hitData.weight", "0", true},
+        {"hitData.weight", "-0.5", false},
+        {"hitData.weight", "1000000", true},
+    });
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ void WriteRiders(const std::filesystem::path& root, const std::string& spoiltKey
 void WriteChangedSheets(const std::filesystem::path& root)
 {
     sheets::WriteBikeStatusSheet(root, {{"handle_angle", "1.375"}});
-    sheets::WriteBikeEngineSheet(root, {{"key", "1000"}, {"value", "85"}});
+    sheets::WriteBikeEngineSheet(root, {{"key", "2000"}, {"value", "85"}});
     WriteRiders(root);
     sheets::tLabelCells handling = sheets::RivalHandling();
     handling[0].second = "2.75";

@@ -43,8 +43,11 @@ std::vector<stRecordFloat> FloatsOfDataRecord()
     AddRun(floats, player + offsetof(_battleplayer, velocity), 3, "player.velocity");
     AddBlock(floats, player + offsetof(_battleplayer, burningTurn), offsetof(brn::btData, pointMax),
              offsetof(brn::btData, hitDown), "player.burningTurn");
-    AddBlock(floats, player + offsetof(_battleplayer, engine), offsetof(egData, maxSpeed), offsetof(egData, boostForce),
-             "player.engine");
+    const std::size_t engine = player + offsetof(_battleplayer, engine);
+    AddBlock(floats, engine, offsetof(egData, maxSpeed), offsetof(egData, lastShiftSpeed), "player.engine");
+    AddBlock(floats, engine, offsetof(egData, driveSpeed), offsetof(egData, throttle), "player.engine");
+    AddBlock(floats, engine, offsetof(egData, revRate), offsetof(egData, topGearExtra), "player.engine");
+    AddBlock(floats, engine, offsetof(egData, load), offsetof(egData, boostForce), "player.engine");
     AddRun(floats, offsetof(_battledata, bikeHitForce), 3, "bikeHitForce");
     AddRun(floats, offsetof(_battledata, bikeHitCorrection), 2, "bikeHitCorrection");
     AddRun(floats, offsetof(_battledata, raceClock), 1, "raceClock");

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "tests/support/tools/FileText.h"
+
 stChildRun RunInChild(const std::function<void()>& body)
 {
     stChildRun run;
@@ -33,4 +35,19 @@ stChildRun RunInChild(const std::function<void()>& body)
         run.status = WEXITSTATUS(status);
     }
     return run;
+}
+
+std::string TakenOrStopped(const std::function<void()>& step, const std::string& path)
+{
+    const std::string old = FileText(path);
+    const stChildRun run = RunInChild(step);
+    const bool rewritten = FileText(path) != old;
+    if (run.status == 0 && run.output.empty() && rewritten) {
+        return "taken";
+    }
+    if (run.status == 1 && !rewritten) {
+        return run.output;
+    }
+    return "status " + std::to_string(run.status) + ", printed \"" + run.output + "\", file " +
+           (rewritten ? "rewritten" : "kept");
 }

@@ -43,6 +43,14 @@ tLines ObjectLinesSheet(const char* label, const tLabelCells& values, const std:
 
 }  // namespace
 
+tLabelCells Replaced(tLabelCells cells, const std::string& name, const std::string& cell)
+{
+    for (auto& entry : cells) {
+        entry.second = entry.first == name ? cell : entry.second;
+    }
+    return cells;
+}
+
 std::vector<std::string> CourseBikeNames()
 {
     std::vector<std::string> names;
@@ -101,13 +109,16 @@ void WriteBikeEngineSheet(const std::filesystem::path& root, const tLabelCells& 
     for (const std::string& name : names) {
         lines[1].push_back(name);
     }
-    const auto labelled = [&](const std::string& label) {
-        std::string cell = "0";
+    // The last cell given for a name, `cell` when none is.
+    const auto given = [&](const std::string& name, std::string cell) {
         for (const auto& entry : labelCells) {
-            if (entry.first == label) {
+            if (entry.first == name) {
                 cell = entry.second;
             }
         }
+        return cell;
+    };
+    const auto put = [&](const std::string& label, const std::string& cell) {
         lines.push_back({label});
         lines.back().resize(lines[1].size(), cell);
     };
@@ -116,15 +127,16 @@ void WriteBikeEngineSheet(const std::filesystem::path& root, const tLabelCells& 
     for (int gear = 1; gear <= GEARS; ++gear) {
         lines.push_back({"<<gear" + std::to_string(gear) + "-start>>"});
         for (int point = 0; point < POINTS; ++point) {
-            for (const char* label : {"key", "value", "change_value"}) {
-                labelled(label);
+            for (const std::string label : {"key", "value", "change_value"}) {
+                const bool start = point == 0 && label != "change_value";
+                put(label, given(label + "#" + std::to_string(point), start ? "0" : given(label, "0")));
             }
         }
     }
     for (int gear = 1; gear <= GEARS; ++gear) {
         lines.push_back({"<<engine" + std::to_string(gear) + "-start>>"});
         for (const std::string& label : EngineLabels()) {
-            labelled(label);
+            put(label, given(label, "0"));
         }
     }
     WriteSheet(root, "data/excel/bike_status/bike_engine_status.csv", lines);

@@ -13,6 +13,9 @@ namespace nsDesignSheetWriter {
 using tLines = std::vector<std::vector<std::string>>;
 using tLabelCells = std::vector<std::pair<std::string, std::string>>;
 
+// The cells with the cell of `name` replaced, where they hold one.
+tLabelCells Replaced(tLabelCells cells, const std::string& name, const std::string& cell);
+
 // The 25 course-bike names of the bike sheets ("nk_highway" ... "sm_factory").
 std::vector<std::string> CourseBikeNames();
 
@@ -31,7 +34,9 @@ void WriteBikeStatusSheet(const std::filesystem::path& root, const tLabelCells& 
 // given) after a label column, then for each of six gears its marker "<<gear%d-start>>"
 // with 15 points, each a "key", a "value" and a "change_value" line, and for each gear
 // its marker "<<engine%d-start>>" with one line per engine label. Every cell of a label
-// is the cell given for it ("0" when none is).
+// is the cell given for it ("0" when none is), but that every curve starts at 0 rpm and
+// 0 km/h, and that a cell given for a curve label and point, as "value#3" for the fourth
+// point's value, is that point's in every curve.
 void WriteBikeEngineSheet(const std::filesystem::path& root, const tLabelCells& labelCells,
                           const std::vector<std::string>& names = CourseBikeNames());
 // The engine labels of a gear, as the sheet names them.
