@@ -80,6 +80,7 @@ private:
     void takeRank_();
     void result();
     void takeResults_(bool timeUp);
+    void takeLateFinishTimes_();
     void yield();
     void cameraAjust();
     void updateObstacle();

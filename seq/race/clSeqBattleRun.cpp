@@ -338,6 +338,8 @@ void clSeqBattle::result()
         if (!taken && ((p.currentMaster().flags & stPimpl::RACE_OVER_BIT) != 0 || frame > RESULT_WAIT)) {
             takeResults_(timeUp);
             taken = true;
+        } else if (taken) {
+            takeLateFinishTimes_();
         }
         updateBikes();
         if (taken && frame > RESULT_WAIT) {
@@ -369,6 +371,24 @@ void clSeqBattle::result()
     }
     nsAudio::SNDOneshotSetVolPer(static_cast<nsAudio::emOneshotType>(4), 1.0f);
     nsAudio::SNDOneshotSetVolPer(static_cast<nsAudio::emOneshotType>(5), 1.0f);
+}
+
+// A member's finish time comes in its record of the finish frame, which may arrive after
+// its bike's copy here crossed the line and the master ended the race on it: a present
+// seat without a time in the results takes it from its record while the result shows.
+void clSeqBattle::takeLateFinishTimes_()
+{
+    stPimpl& p = *m_pimpl;
+    clWorkSpace& work = *clWorkSpace::getInstance();
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (seat == p.own || !p.seat(seat).present || work.getGoalTime(seat) > 0.0f) {
+            continue;
+        }
+        const float time = p.currentData(seat).goalTime;
+        if (time > 0.0f) {
+            work.setGoalTime(seat, time);
+        }
+    }
 }
 
 // The other seats' goal times and the master's ranks into the work space, then the own

@@ -312,6 +312,39 @@ TEST_F(SeqBattleTest, TheMasterWaitsForTheGroupCountsDownOnItsClockAndEndsAtTheF
     EXPECT_FALSE(m_harness->manager().getMember());
 }
 
+// The other player's bike crosses the line on the master's course a few frames before its
+// record of that finish arrives: the master ends the race at once, and its result takes
+// the winner's finish time from the record that comes after (none before it did).
+TEST_F(SeqBattleTest, AWinnersFinishTimeThatComesAfterTheRaceEndedStandsInTheMastersResult)
+{
+    constexpr float FINISH_TIME = 12.5f;
+    FakeBattle& battle = startRow({0, 2});
+    int raceFrames = 0;
+    int overFrames = 0;
+    float timeBefore = 0.0f;
+    race([&](int done) {
+        const uint32_t frame = static_cast<uint32_t>(done + 1);
+        battle.setFrame(frame);
+        raceFrames += m_harness->work().isStart() ? 1 : 0;
+        if (raceFrames == 30) {
+            clLap::getStLap(m_probe->seatRunner(2))->goal = true;
+        }
+        overFrames += (battle.getMasterData().flags & 0x02) != 0 ? 1 : 0;
+        if (overFrames == 10) {
+            timeBefore = m_harness->work().getGoalTime(2);
+            _battledata finish = Beside(battle, {1.0f, 0.0f, 0.0f}, 2);
+            finish.goalTime = FINISH_TIME;
+            finish.frame = frame;
+            battle.receive(2, finish);
+        }
+        return false;
+    });
+    EXPECT_GT(overFrames, 10);
+    EXPECT_LT(timeBefore, 0.0f) << "the result was taken before the finish record came";
+    EXPECT_EQ(m_harness->work().getGoalTime(2), FINISH_TIME);
+    EXPECT_EQ(m_harness->work().getRank(2), 0);
+}
+
 // The master crosses the line first: the record that ends the race ranks it first, and
 // so does its own result.
 TEST_F(SeqBattleTest, TheMastersOwnFinishRanksItFirstInTheRecordThatEndsTheRace)
