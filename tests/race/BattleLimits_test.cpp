@@ -27,10 +27,11 @@ namespace {
 constexpr int PLAY_FRAMES = 3000;
 
 // Every record the game's own producers made in a race of rivals changing lines to pass
-// traffic, boosting out of the bends, and a rider shifting through its gears and boosting
-// too (RecordedBattlePlay): what a master sends of its rivals and traffic, and what the
-// rider's cabinet sends of its bike, lies within what a cabinet takes from its peers. A
-// rival's line change lasts dozens of frames and counts far above 1 before it ends.
+// traffic, boosting out of the bends, and a rider shifting through its gears, boosting and
+// hitting what it meets (RecordedBattlePlay): what a master sends of its rivals and
+// traffic, and what the rider's cabinet sends of its bike, lies within what a cabinet
+// takes from its peers. A rival's line change lasts dozens of frames and counts far above
+// 1 before it ends.
 TEST(BattleLimits, EveryRecordOfARaceThroughLineChangesAvoidsAndBoostsIsTaken)
 {
     const TempWorkDir dir;
@@ -43,6 +44,7 @@ TEST(BattleLimits, EveryRecordOfARaceThroughLineChangesAvoidsAndBoostsIsTaken)
     EXPECT_GT(events.riderBoosts, 0);
     EXPECT_GT(events.gearChanges, 3);
     EXPECT_GE(events.lapMax, 1);
+    EXPECT_GT(events.hitFrames, 0);
     for (std::size_t k = 0; k < play.masters.size(); ++k) {
         const _battlemaster& master = play.masters[k];
         ASSERT_TRUE(nsBattleLimits::IsPlausible(master, nsBattleLimits::WORLD_BOX))

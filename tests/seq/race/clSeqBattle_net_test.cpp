@@ -46,6 +46,7 @@
 #include "network/clNBServer.h"
 #include "network/clNetwork.h"
 #include "race/clLap.h"
+#include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "seq/flow/BattleLinkSteps.h"
 #include "seq/race/clSeqBattle.h"
@@ -84,6 +85,12 @@ constexpr int RACE_FRAMES_MAX = 1500;
 // A ridden race: its laps, and the frames it may take to its goal and through its result.
 constexpr int RIDDEN_LAPS = 1;
 constexpr int RIDDEN_FRAMES_MAX = 3000;
+// The burning-turn charge at which a rider stands its bike up to fire the boost, and for
+// how long: the lean falls below the burning turn's threshold within a few frames and
+// must stay there for its 25-frame wait, which takes 5 points a frame off the charge. Every
+// bike's largest charge lies above this one, and its first level's below this less 125.
+constexpr int STAND_UP_POINT = 700;
+constexpr int STAND_UP_FRAMES = 45;
 // Race frames before seat 2 crosses the line on its cabinet.
 constexpr int FINISH_AFTER = 60;
 // The result takes the ranks by its 120th frame at the latest.
@@ -145,7 +152,9 @@ struct stCabinetRace {
     bool timeUp = false;
     int raceFrames = 0;
     int ranks[4] = {-9, -9, -9, -9};
-    float winnerTime = -9.0f;  // the winner's goal time as this cabinet has it
+    // The goal time of the first player over the line (a rival may win a ridden race) as
+    // this cabinet has it.
+    float winnerTime = -9.0f;
     int nonFinite = 0;         // frames with a bike or rival off finite numbers
     bool shotKept = true;
     int extremesSent = 0;   // fields set to a value no cabinet sends
@@ -320,6 +329,18 @@ int FirstSeat(const int (&ranks)[4])
     return first != std::end(ranks) ? static_cast<int>(first - std::begin(ranks)) : -1;
 }
 
+// The cabinets' seat ranked first of them; -1 none.
+int FirstPlayerSeat(const int (&ranks)[4])
+{
+    int first = -1;
+    for (const int seat : SEATS) {
+        if (ranks[seat] >= 0 && (first < 0 || ranks[seat] < ranks[first])) {
+            first = seat;
+        }
+    }
+    return first;
+}
+
 bool Finite(const stVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The frame loop of one cabinet: the link's update, the battle state's, every screen's
@@ -435,6 +456,7 @@ public:
             // bike once its finish time has come with a record of this race.
             if (m_plan.ridden) {
                 m_rider.ride(m_harness->input());
+                standUpToBoost_(work);
             } else if (m_seat == winner && seen.raceFrames == FINISH_AFTER) {
                 clLap::getStLap(probe.seatRunner(winner))->lap = work.getMaxLap() + 1;
             }
@@ -485,7 +507,7 @@ public:
         for (int seat = 0; seat < 4; ++seat) {
             seen.ranks[seat] = work.getRank(seat);
         }
-        seen.winnerTime = work.getGoalTime(m_plan.ridden ? FirstSeat(seen.ranks) : winner);
+        seen.winnerTime = work.getGoalTime(m_plan.ridden ? FirstPlayerSeat(seen.ranks) : winner);
     }
 
     int frameCount() const { return m_frame; }
@@ -493,6 +515,22 @@ public:
 
 private:
     clBattle& battle() { return *clBattle::getInstance(); }
+
+    // The ridden course is one long bend, through which the rider's lean charges its
+    // burning turn but never lets it fire: a boost fires only once the lean has stayed
+    // released for its wait. Once the charge holds a boost's worth beyond what that wait
+    // takes off it, the rider stands the bike up for the wait, as a player does.
+    void standUpToBoost_(const clWorkSpace& work)
+    {
+        const clPlayerBike* bike = work.getPlayer();
+        if (m_standing_up == 0 && bike != nullptr && bike->getBurningturnPoint() >= STAND_UP_POINT) {
+            m_standing_up = STAND_UP_FRAMES;
+        }
+        if (m_standing_up > 0) {
+            --m_standing_up;
+            m_harness->input().setHandle(0.0f);
+        }
+    }
 
     // The events in the master record this cabinet sent (as the master) or took, and in
     // its own race record, once the race has started.
@@ -559,6 +597,7 @@ private:
     // Frames keep to 1/60 s until both cabinets have taken the results; the result's
     // hold then runs on at once.
     bool m_paced = true;
+    int m_standing_up = 0;
     clNetwork m_link;
     std::unique_ptr<ScreenHarness> m_harness;
     clExtremes m_extremes;
@@ -927,8 +966,8 @@ TEST(BattleRaceCabinets, TwoBattlesInARowEndAtTheSameFinishWithTheSameRanks)
 // One race of a lap to its goal, on a course whose rivals meet traffic on their lines, each
 // cabinet's rider steering along the course's line at full throttle through its gears:
 // the rivals close in on the cars, pass them on other lines and come back, their
-// line-change counts rising far above 1 through each change, and they and the riders
-// boost out of the bends. Neither cabinet's link refuses a record the other sent, nor one
+// line-change counts rising far above 1 through each change, and each rider stands its
+// bike up to fire its burning turn once charged. Neither cabinet's link refuses a record the other sent, nor one
 // of its own that the link delivered back to it, nor its race one it read: the master
 // records through every line change and avoid come through, and both end at the same
 // finish with the same ranks.
@@ -954,7 +993,7 @@ TEST(BattleRaceCabinets, ARaceOfLineChangesAvoidsAndBoostsToTheGoalHasNoRecordRe
         EXPECT_GT(s->events.lineChanges, 0) << at;
         EXPECT_GT(s->events.changeLineCountMax, 1) << at;
         EXPECT_GT(s->events.avoidFrames, 0) << at;
-        EXPECT_GT(s->events.rivalBoosts + s->events.riderBoosts, 0) << at;
+        EXPECT_GT(s->events.riderBoosts, 0) << at;
         EXPECT_GT(s->events.gearChanges, 0) << at;
     }
     EXPECT_GT(std::max(seat0.events.lapMax, seat2.events.lapMax), RIDDEN_LAPS) << "a rider rode its laps to the goal";
