@@ -148,11 +148,14 @@ private:
 // written beside the stand-in.
 constexpr const char* STEP = "sleep 20 & sleep 20 & wait\ntouch \"$0.done\"\n";
 
-// A program that runs until it is sent SIGTERM (or for `seconds`), then ends with the one
-// process it started.
+// A program that runs until it is sent SIGTERM (or for `seconds`), then ends. It waits in
+// short sleeps that it waits for, and starts none in the background: a SIGTERM passed on to
+// a background sleep as it was being forked could come before that child had taken the
+// signal's default action back, and be lost, the sleep running on after its parent.
 std::string UntilEnded(int seconds)
 {
-    return "trap 'kill $!; exit 0' TERM\nsleep " + std::to_string(seconds) + " & wait\n";
+    return "trap 'exit 0' TERM\nend=$((SECONDS + " + std::to_string(seconds) +
+           "))\nwhile [ \"$SECONDS\" -lt \"$end\" ]; do sleep 0.05; done\n";
 }
 
 // SIGTERM while the install, the build or the data tree runs ends the command with 143,
