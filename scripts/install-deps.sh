@@ -27,8 +27,9 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 echo "installing: ${missing[*]}"
-# sudo asks for the password here, at the terminal: the steps run in process groups of
-# their own, which cannot read it.
-[ -z "$sudo" ] || sudo -v
+# sudo asks for the password here, at the terminal, in the script's own process group:
+# the other steps run in groups of their own, which cannot read it. It waits at its
+# prompt as a step, so that a request to end reaches it there.
+[ -z "$sudo" ] || run_step_here sudo -v
 run_step $sudo apt-get update -qq
 run_step env DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

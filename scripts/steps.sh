@@ -7,6 +7,11 @@
 # calls end_or_hold with the status to end with, before its first step. While a child is
 # being started, a request is held until the child's id is known (a trap runs between any
 # two commands, also between the start and the line that keeps the id), then acted on.
+# A script's trap runs only once the command in its foreground has ended: whatever may
+# take long runs as a step, which the script waits for in the background.
+#
+# For the tests: STEP_KILL_AFTER=<seconds> shortens the ten seconds a step's group is
+# given between SIGTERM and SIGKILL.
 step=
 # Whether the step has a process group of its own (run_step) or runs in the script's
 # (run_step_here).
@@ -93,23 +98,35 @@ group_runs() {
   return 1
 }
 
+# The time since the system started, in hundredths of a second, into $now: a clock that
+# a change of the system's time does not move.
+now=0
+read_now() {
+  local uptime
+  read -r uptime _ < /proc/uptime
+  now=$((10#${uptime/./}))
+}
+
 # Ends the running step, if there is one: SIGTERM to every process of its group (or to
 # the step alone, which ends its own), SIGKILL to what still runs of the group ten
-# seconds later.
+# seconds after the SIGTERM, whether the step's first process has ended or not.
 end_step() {
   [ -n "$step" ] || return 0
   if [ -z "$step_group" ]; then
     kill -TERM "$step" 2>/dev/null || true
-    wait_for "$step"
   else
     kill -TERM -- "-$step" 2>/dev/null || true
-    wait_for "$step"
-    local polls=0
+    read_now
+    local kill_at=$((now + 100 * ${STEP_KILL_AFTER:-10}))
     while group_runs "$step"; do
-      polls=$((polls + 1))
-      [ "$polls" -ne 100 ] || kill -KILL -- "-$step" 2>/dev/null || true
+      read_now
+      if [ -n "$kill_at" ] && [ "$now" -ge "$kill_at" ]; then
+        kill -KILL -- "-$step" 2>/dev/null || true
+        kill_at=
+      fi
       sleep 0.1
     done
   fi
+  wait_for "$step"
   step=
 }

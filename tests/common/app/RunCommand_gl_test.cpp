@@ -160,7 +160,9 @@ std::string UntilEnded(int seconds)
 
 // SIGTERM while the install, the build or the data tree runs ends the command with 143,
 // and only once every process of the step has ended: none runs on, and none finishes its
-// work after the end.
+// work after the end. A step whose processes ignore SIGTERM is killed (the tests shorten
+// the ten seconds it is given to one), its first process as well; and sudo asking for the
+// password is asked to end at its prompt.
 TEST(RunCommand, ASigtermDuringAStepEndsEveryProcessOfTheStep)
 {
     const std::string notInstalled = "exit 0\n";
@@ -173,19 +175,47 @@ TEST(RunCommand, ASigtermDuringAStepEndsEveryProcessOfTheStep)
         std::vector<std::pair<std::string, std::string>> programs;
         // The stand-in doing the step's work.
         const char* step;
+        // The step works once this many processes of this name run.
+        const char* working;
+        std::size_t count;
     };
     const stCase cases[] = {
         {"the install",
          true,
          {{"bin/dpkg-query", notInstalled}, {"bin/sudo", sudo}, {"bin/apt-get", STEP}},
-         "bin/apt-get"},
+         "bin/apt-get",
+         "sleep",
+         2},
+        {"the install, ignoring SIGTERM",
+         true,
+         {{"bin/dpkg-query", notInstalled}, {"bin/sudo", sudo}, {"bin/apt-get", std::string("trap '' TERM\n") + STEP}},
+         "bin/apt-get",
+         "sleep",
+         2},
+        {"the password prompt",
+         true,
+         {{"bin/dpkg-query", notInstalled},
+          // Not root, whoever runs the test: the install asks sudo for the password first.
+          {"bin/id", "echo 1000\n"},
+          {"bin/sudo", sudo + UntilEnded(20) + "touch \"$0.done\"\n"},
+          {"bin/apt-get", STEP}},
+         "bin/sudo",
+         "sudo",
+         1},
         {"the build",
          true,
          {{"bin/dpkg-query", installed},
           {"bin/sudo", sudo},
           {"bin/cmake", std::string("[ \"$1\" = --build ] || exit 0\n") + STEP}},
-         "bin/cmake"},
-        {"the data tree", false, {{"build/tests/support/make_data_tree", STEP}}, "build/tests/support/make_data_tree"},
+         "bin/cmake",
+         "sleep",
+         2},
+        {"the data tree",
+         false,
+         {{"build/tests/support/make_data_tree", STEP}},
+         "build/tests/support/make_data_tree",
+         "sleep",
+         2},
     };
     for (const stCase& c : cases) {
         StandIns standIns;
@@ -196,8 +226,9 @@ TEST(RunCommand, ASigtermDuringAStepEndsEveryProcessOfTheStep)
         start.root = standIns / "clone";
         start.build = c.installAndBuild ? "" : (standIns / "build").string();
         start.standIns = standIns / "bin";
+        start.variables = {"STEP_KILL_AFTER=1"};
         RunCommandProcess command(start);
-        const bool working = command.waitUntil([&] { return CountOf(command.processes(), "sleep") == 2; });
+        const bool working = command.waitUntil([&] { return CountOf(command.processes(), c.working) == c.count; });
         ASSERT_TRUE(working) << c.what << ": the step did not start\n" << command.describe();
         kill(command.pid(), SIGTERM);
         const std::optional<int> status = command.waitForExit();
