@@ -141,7 +141,8 @@ public:
     // each zeroed once read.
     void getCrashedRevise(stVector3* out);
     void getHitAddForce(stVector3* out);
-    // The hitter of this frame: its id, speed (km/h) and kind.
+    // The hitter of this frame: its id, speed (km/h) and kind. A hit's speed factor raises
+    // the rival's speed at most up to the hitter's (cchc::clCar_HitCheck::speedAfterHit).
     void setCrashedID(int id) { m_crashed_id = id; }
     void setCrashedSpeed(float kmh) { m_crashed_speed = kmh; }
     void setClashedCarType(cchc::enCarTypeID type) { m_clashed_car_type = type; }

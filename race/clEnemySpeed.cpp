@@ -299,7 +299,8 @@ bool clEnemy::hitPushes_()
         if (m_eforce_limit >= 0.0f && length > m_eforce_limit) {
             m_eforce = nsVector::Scale(m_eforce, m_eforce_limit / length);
         }
-        m_abs_spd *= std::max(m_hit_check.getEngineResist(), HIT_SPEED_FACTOR_MIN);
+        const float scaled = m_abs_spd * std::max(m_hit_check.getEngineResist(), HIT_SPEED_FACTOR_MIN);
+        m_abs_spd = cchc::clCar_HitCheck::speedAfterHit(m_abs_spd, scaled, m_crashed_speed, UNIT_TO_KMH);
         m_hit_push = nsVector::Scale(f, revise);
     };
     bool counted = false;

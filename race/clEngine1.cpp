@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "race/clWorkSpace.h"
+#include "race/hit/clCar_HitCheck.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ float AfterHit(float value, float hitResist, float share)
 
 clEngine1::clEngine1(const _st_car_status_* course, const _st_car_status_* demo, const _st_car_status_* tutorial,
                      const _st_car_status_* timeAttack, int kind)
-    : m_data{}, m_save{}, m_table(course->engine_status)
+    : m_data{}, m_save{}, m_strikerKmh(0.0f), m_table(course->engine_status)
 {
     const _st_car_status_* records[] = {course, demo, tutorial, timeAttack};
     for (std::size_t i = 0; i < m_tables.size(); ++i) {
@@ -108,6 +109,12 @@ void clEngine1::setDriveInput(float throttle, float brakeForce, float revRate, f
     m_data.hitResist = hitResist;
 }
 
+void clEngine1::setHit(float hitResist, float strikerKmh)
+{
+    m_data.hitResist = hitResist;
+    m_strikerKmh = strikerKmh;
+}
+
 void clEngine1::exec(float speedKmh, float accel, float /*brake*/, float idleRpm, bool drift, bool airborne)
 {
     float maxRpm = 0.0f;
@@ -120,6 +127,7 @@ void clEngine1::exec(float speedKmh, float accel, float /*brake*/, float idleRpm
         follow_(speedKmh, accel, idleRpm, maxRpm, revRpm);
     }
     m_data.hitResist = 1.0f;
+    m_strikerKmh = 0.0f;
     display_(speedKmh, accel, drift, airborne, maxRpm);
     m_data.boostTarget = 0.0f;
     m_data.shiftedUp = false;
@@ -237,7 +245,8 @@ void clEngine1::follow_(float speedKmh, float accel, float idleRpm, float maxRpm
     }
     d.boostForce = std::max(d.boostForce - 0.3f, 0.0f);
     if (d.hitResist != 1.0f) {
-        d.driveSpeed = AfterHit(d.driveSpeed, d.hitResist, 0.8f);
+        d.driveSpeed = cchc::clCar_HitCheck::speedAfterHit(d.driveSpeed, AfterHit(d.driveSpeed, d.hitResist, 0.8f),
+                                                           m_strikerKmh, KMH_PER_MS);
     }
 }
 

@@ -85,6 +85,12 @@ public:
     // The physics step's inputs for the next `exec`.
     void setDriveInput(float throttle, float brakeForce, float revRate, float driveBonus, float boostTarget,
                        float hitResist);
+    // A vehicle hit for the next `exec`: its speed factor (hitResist) and the speed (km/h) of
+    // the vehicle that struck, past which the factor never raises a coasting bike's drive
+    // speed (cchc::clCar_HitCheck::speedAfterHit). A factor without a striker's speed (set
+    // through setDriveInput or taken in a block) raises nothing. With the throttle open the
+    // factor scales the rpm, whose drive speed the curves bound.
+    void setHit(float hitResist, float strikerKmh);
     // One frame of the engine at the road speed `speedKmh` with the rider's throttle
     // `accel`; `brake` is not used.
     void exec(float speedKmh, float accel, float brake, float idleRpm, bool drift, bool airborne);
@@ -137,6 +143,7 @@ private:
 
     egData m_data;
     egData m_save;
+    float m_strikerKmh;  // of the hit that hitResist holds, 0 none
     const stEngine1* m_table;
     std::array<stTable, 4> m_tables;
 };

@@ -237,9 +237,7 @@ void clPlayerCar::takeImpact_(const stVector3& vector, bool own)
         const float influence = mo.status->hitData.impact;
         mo.velocity.x += vector.x * influence;
         mo.velocity.z += vector.z * influence;
-        const egData& e = m_engine.getEgData();
-        m_engine.setDriveInput(e.throttle, e.brakeForce, e.revRate, e.driveBonus, e.boostTarget,
-                               m_hitCheck->getEngineResist());
+        m_engine.setHit(m_hitCheck->getEngineResist(), hit.otherSpeed);
         hit.spinKick = 0.0f;
     } else {
         mo.velocity.x += vector.x;

@@ -1,9 +1,11 @@
 #include "race/hit/clCar_HitCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
 #include "common/draw/DebugDraw.h"
+#include "race/BattleLimits.h"
 #include "race/hit/calcIntersection.h"
 
 namespace cchc {
@@ -429,6 +431,16 @@ void clCar_HitCheck::spin_(const stVector3& push)
         s.spinKick = h < a ? SPIN : -SPIN;
         s.crashAngle = 180.0f - gap;
     }
+}
+
+float clCar_HitCheck::speedAfterHit(float before, float scaled, float strikerKmh, float kmhPerUnit)
+{
+    if (!(scaled > before)) {
+        return scaled;
+    }
+    // std::min keeps a striker's speed that is no number, which then carries nothing.
+    const float striker = std::min(strikerKmh, nsBattleLimits::SPEED_MAX) / kmhPerUnit;
+    return striker > before ? std::fmin(scaled, striker) : before;
 }
 
 void clCar_HitCheck::get_EffectVector(float* x, float* z)

@@ -95,6 +95,17 @@ public:
     // side it leans toward shifted by half the box height. Nothing when a pointer is null.
     static void reviseArea(const clMatrix* m, const stHitData* data, stVector3* corners);
 
+    // The speed a hit leaves a vehicle at that was going at `before`, which the hit's speed
+    // factor made `scaled` (both in a unit of `kmhPerUnit` km/h): a hit that slows it leaves
+    // it at `scaled`; one that speeds it up, a push from behind, carries it at most up to the
+    // speed of the vehicle that struck it (`strikerKmh`), as the two then move on together,
+    // and never lower than `before`. The factor grows without bound with the closing speed
+    // and the striker's resistance; this holds a hit within the faster of the two vehicles'
+    // speeds whatever it is. The striker is taken at nsBattleLimits::SPEED_MAX at most, the
+    // fastest a vehicle goes (one placed from a peer's record may be given more), and one
+    // whose speed is no number carries nothing.
+    static float speedAfterHit(float before, float scaled, float strikerKmh, float kmhPerUnit);
+
     // After a hit or impact, hands out the effect direction and zeroes it; otherwise
     // leaves the outputs alone.
     void get_EffectVector(float* x, float* z);

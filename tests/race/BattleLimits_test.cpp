@@ -358,3 +358,48 @@ TEST(BattleLimits, ABikeSteppedFromRecordsWithItsRpmsAtTheFloatsExtremesRidesOn)
         }
     }
 }
+
+// A coasting bike at 50 km/h struck from behind by a car takes a hit along its travel
+// whose engine factor grows with the closing speed and the car's resistance: with the
+// tree's traffic (weight 10, resistance 0.02) at 150 km/h it leaves at 102.7 km/h, as it
+// always did. The factor never carries it past the car's speed, however large the
+// resistance of the car's sheet (the converter takes any that is not negative, up to the
+// largest float) or the car's speed (a traffic sheet lets a car cruise at up to 700
+// km/h), and every record it sends in the two seconds after is taken. (With a resistance
+// of 0.25 it left at 706 km/h before, with 0.5 at 1,362 km/h, and 99 of those records
+// were refused.)
+TEST(BattleLimits, ACoastingBikeStruckFromBehindLeavesNoFasterThanTheCarThatStruckIt)
+{
+    constexpr float BIKE_KMH = 50.0f;
+    const float largest = std::numeric_limits<float>::max();
+    struct stCase {
+        float resist;
+        float carKmh;
+        float fastest;  // the bike's speed after the hit reaches at least this
+    };
+    const stCase cases[] = {{0.02f, 150.0f, 102.0f},
+                            {0.25f, 150.0f, 149.9f},
+                            {0.5f, 150.0f, 149.9f},
+                            {0.5f, 700.0f, 699.9f},
+                            {largest, 700.0f, 699.9f}};
+    for (const stCase& c : cases) {
+        stOtherCarFixture sheet;
+        std::fill(std::begin(sheet.engineResist), std::end(sheet.engineResist), c.resist);
+        clStraightRide ride(nsCarData::CarStatusCarDataList[0]);
+        for (int frame = 0; frame < 3000 && ride.body().getSpeedKM(false) < BIKE_KMH; ++frame) {
+            ride.ride(1.0f, 0.0f);
+        }
+        ride.meet(HitDataOf(sheet), clEnemy::HIT_ID_TRAFFIC, false, c.carKmh);
+        float fastest = 0.0f;
+        for (int frame = 0; frame < 120; ++frame) {
+            const _battleplayer record = ride.ride(0.0f, 0.0f);
+            const float speed = ride.body().getSpeedKM(false);
+            fastest = std::max(fastest, speed);
+            // Within the rounding of the car's km/h to the bike's m/s and back.
+            ASSERT_LE(speed, c.carKmh * 1.000001f) << c.resist << " at " << c.carKmh << " km/h, frame " << frame;
+            ASSERT_TRUE(nsBattleLimits::IsPlausible(record, nsBattleLimits::WORLD_BOX))
+                << c.resist << " at " << c.carKmh << " km/h, frame " << frame << ": " << speed << " km/h";
+        }
+        EXPECT_GE(fastest, c.fastest) << c.resist << " at " << c.carKmh << " km/h";
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "race/clEnemy.h"
@@ -205,13 +207,22 @@ TEST_F(EnemySpeedTest, AnObstacleHitPushesButStartsNoCrashReaction)
     }
 }
 
-TEST_F(EnemySpeedTest, AHitsSpeedFactorIsNeverBelow085)
+// A hit's speed factor scales the rival's speed, never below 0.85 of it; a factor above 1
+// (a push from behind) carries it at most up to its hitter's speed, never past the 700
+// km/h a record's speeds stay within, and not at all for a hitter's speed that is no
+// number.
+TEST_F(EnemySpeedTest, AHitsSpeedFactorIsNeverBelow085AndCarriesTheRivalNoFasterThanItsHitter)
 {
+    const float infinity = std::numeric_limits<float>::infinity();
     struct Case {
         float resist;
-        float factor;
+        float hitterKmh;
+        float factor;  // of the speed without the hit; 0: the hitter's speed, within 700 km/h
     };
-    for (const Case& c : {Case{0.5f, 0.85f}, Case{0.84f, 0.85f}, Case{0.9f, 0.9f}, Case{1.2f, 1.2f}}) {
+    const Case cases[] = {{0.5f, 700.0f, 0.85f},     {0.84f, 700.0f, 0.85f},      {0.9f, 700.0f, 0.9f},
+                          {1.2f, 700.0f, 1.2f},      {50.0f, 300.0f, 0.0f},       {50.0f, 10.0f, 1.0f},
+                          {infinity, 5000.0f, 0.0f}, {50.0f, std::nanf(""), 1.0f}};
+    for (const Case& c : cases) {
         make();
         const auto twin = std::make_unique<clEnemy>(1, m_world.playerStart(), &m_world.setUp());
         records(1, 100, 1, 100);
@@ -219,9 +230,12 @@ TEST_F(EnemySpeedTest, AHitsSpeedFactorIsNeverBelow085)
         hit.hitFlag = true;
         hit.forceOwn = {0.0f, 0.0f, -1.0f};
         hit.engineResist = c.resist;
+        m_rival->setCrashedSpeed(c.hitterKmh);
         step();
         twin->updatePosition(m_runner, m_world.playerRunner());
-        EXPECT_NEAR(m_rival->m_abs_spd / twin->m_abs_spd, c.factor, 1e-6f) << c.resist;
+        const float want =
+            c.factor > 0.0f ? c.factor : std::min(c.hitterKmh, 700.0f) / clEnemy::UNIT_TO_KMH / twin->m_abs_spd;
+        EXPECT_NEAR(m_rival->m_abs_spd / twin->m_abs_spd, want, 1e-6f) << c.resist << " " << c.hitterKmh;
         EXPECT_FALSE(m_rival->checkHit());
         EXPECT_EQ(hit.engineResist, 1.0f);
     }

@@ -333,6 +333,36 @@ TEST(EngineTest, AHitTakesSpeedForOneFrame)
     EXPECT_EQ(engine->getEgData().hitResist, 1.0f);
 }
 
+// A hit from behind raises a coasting bike's drive speed by its factor up to the speed of
+// the vehicle that struck it, and no further: not past a striker slower than the bike, not
+// without a striker's speed (a factor set as an input or taken in a block), and not past
+// the 700 km/h a record's speeds stay within whatever the factor.
+TEST(EngineTest, AHitRaisesACoastingBikeAtMostToTheSpeedOfTheVehicleThatStruckIt)
+{
+    const float free = 100.0f / 3.6f;
+    struct stCase {
+        float resist;
+        float strikerKmh;  // NaN: the factor set through setDriveInput
+        float driveSpeed;  // m/s
+    };
+    const stCase cases[] = {{1.5f, 200.0f, free * 1.4f}, {1.5f, 110.0f, 110.0f / 3.6f},   {1.5f, 50.0f, free},
+                            {1.5f, std::nanf(""), free}, {1e30f, 5000.0f, 700.0f / 3.6f}, {0.5f, 200.0f, free * 0.6f}};
+    for (const stCase& c : cases) {
+        const auto engine = BikeEngine(NAKED, 0);
+        if (std::isnan(c.strikerKmh)) {
+            engine->setDriveInput(0.0f, 0.0f, 1.0f, 0.0f, 0.0f, c.resist);
+        } else {
+            engine->setHit(c.resist, c.strikerKmh);
+        }
+        engine->exec(100.0f, 0.2f, 0.0f, 1000.0f, false, false);
+        EXPECT_FLOAT_EQ(engine->getEgData().driveSpeed, c.driveSpeed) << c.resist << " " << c.strikerKmh;
+        // Once: the next frame's factor has no striker's speed.
+        engine->setDriveInput(0.0f, 0.0f, 1.0f, 0.0f, 0.0f, c.resist);
+        engine->exec(100.0f, 0.2f, 0.0f, 1000.0f, false, false);
+        EXPECT_LE(engine->getEgData().driveSpeed, free) << c.resist << " " << c.strikerKmh;
+    }
+}
+
 TEST(EngineTest, TheRecoveryTorqueMatchesTheCurve)
 {
     const auto engine = BikeEngine(NAKED, 0);
