@@ -189,6 +189,17 @@ constexpr stTuningRange TUNING_NOT_NEGATIVE{0.0, std::numeric_limits<double>::in
 // with it the force of a hit (a bike's hit on another, which a race record carries), how
 // far the hit moves a vehicle and the speed factor it gives the engine.
 constexpr stTuningRange TUNING_WEIGHT{0.0, std::numeric_limits<double>::infinity()};
+// The engine resistances of the bikes, the rivals and the traffic cars (front, side and
+// rear, and the same for a struck bike that boosts): a hit's speed factor is 1 plus the
+// push along the struck vehicle's travel times the striker's resistance, so that a push
+// from behind speeds it up and one against its travel slows it. A negative resistance
+// turns that round, a head-on meeting speeding a vehicle up; one past the largest float
+// is infinite, and a push of 0 along the travel then makes the factor no number. No upper
+// bound on it keeps a vehicle within SPEED_MAX (the factor grows with the closing speed,
+// and a bike coasting just below 700 km/h struck from behind would pass 700 km/h at any
+// resistance above 0): a hit's rise carries a vehicle at most up to the speed of the one
+// that struck it (cchc::clCar_HitCheck::speedAfterHit), whatever the factor.
+constexpr stTuningRange TUNING_HIT_RESIST{0.0, std::numeric_limits<float>::max()};
 // A traffic car's cruising speeds (km/h): speeds within SPEED_MAX, which in the units a
 // frame its record carries is far less.
 constexpr stTuningRange TUNING_TRAFFIC_SPEED{0.0, SPEED_MAX};

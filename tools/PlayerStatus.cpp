@@ -237,7 +237,8 @@ std::string ResistBlock(clRecordWriter& writer, const char* title, const char* c
 {
     std::string text = std::string("\t\t{\t// ") + title + "\n";
     for (std::size_t part = 0; part < 3; ++part) {
-        const stField field = {labels[part], FLOAT, first + part * sizeof(float), PART_COMMENTS[part]};
+        const stField field = {labels[part], FLOAT, first + part * sizeof(float), PART_COMMENTS[part],
+                               &nsBattleLimits::TUNING_HIT_RESIST};
         text += writer.line("\t\t\t", field);
     }
     return text + "\t\t},\n";

@@ -272,12 +272,12 @@ std::string HitValuesText(const tHitParam& param, const std::string& indent)
     text += indent + "engineResist = {  --減速係数\n";
     for (const char* part :
          {"engineResist[HIT_PART_FRONT]", "engineResist[HIT_PART_SIDE]", "engineResist[HIT_PART_REAR]"}) {
-        text += indent + "\t" + param(part, nullptr) + ",\n";
+        text += indent + "\t" + param(part, &nsBattleLimits::TUNING_HIT_RESIST) + ",\n";
     }
     text += indent + "},\n" + indent + "engineBoostResist = {  --相手がブースト時の減速係数\n";
     for (const char* part : {"engineBoostResist[HIT_PART_FRONT]", "engineBoostResist[HIT_PART_SIDE]",
                              "engineBoostResist[HIT_PART_REAR]"}) {
-        text += indent + "\t" + param(part, nullptr) + ",\n";
+        text += indent + "\t" + param(part, &nsBattleLimits::TUNING_HIT_RESIST) + ",\n";
     }
     return text;
 }

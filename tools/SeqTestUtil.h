@@ -122,8 +122,9 @@ std::string AreaText(const std::string& indent, const std::string& halfX, const 
 
 // The hit values after a script's hit area, every line starting with `indent`: height,
 // weight and speed loss, then the engine and boost resistances of front, side and rear,
-// each taken through `param` by its sheet name and, for the weight, what a linked
-// battle's records carry of it (TUNING_WEIGHT). Ends with the boost list's last value.
+// each taken through `param` by its sheet name and, for the weight and the resistances,
+// what a linked battle's records carry of them (TUNING_WEIGHT, TUNING_HIT_RESIST). Ends
+// with the boost list's last value.
 using tHitParam = std::function<std::string(const char* name, const nsBattleLimits::stTuningRange* range)>;
 std::string HitValuesText(const tHitParam& param, const std::string& indent);
 

@@ -236,8 +236,9 @@ TEST_F(EnemyStatusTest, StopsLeaveTheOldScript)
 // (which holds the rival at 0.85 of its size) stops the run with the sheet, the bike kind
 // and the name, the script keeping its old text; one above, however large, is taken. So
 // does a negative hit weight: a rival shares a hit by the weights, a negative one making
-// a share beyond the whole.
-TEST_F(EnemyStatusTest, ALeanOrWeightTheBattleRecordsCannotCarryStopsTheRun)
+// a share beyond the whole; and a negative resistance, which turns a hit's speed factor
+// round (a head-on meeting would speed a bike up).
+TEST_F(EnemyStatusTest, ALeanOrHitValueTheBattleRecordsCannotCarryStopsTheRun)
 {
     const struct {
         const char* name;
@@ -249,6 +250,9 @@ TEST_F(EnemyStatusTest, ALeanOrWeightTheBattleRecordsCannotCarryStopsTheRun)
         {"rollMax", "100000", nullptr},
         {"weight", "0", nullptr},
         {"weight", "-0.5", "data/excel/cpu_bike/enemy_hit_data.csv"},
+        {"engineResist[HIT_PART_REAR]", "1000000", nullptr},
+        {"engineResist[HIT_PART_FRONT]", "-0.5", "data/excel/cpu_bike/enemy_hit_data.csv"},
+        {"engineBoostResist[HIT_PART_SIDE]", "-0.001", "data/excel/cpu_bike/enemy_hit_data.csv"},
     };
     for (const auto& c : cases) {
         const std::string at = std::string(c.name) + " " + c.cell;

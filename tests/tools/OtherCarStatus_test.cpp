@@ -121,9 +121,11 @@ TEST_F(OtherCarStatusTest, StopsLeaveTheOldScript)
 // cruising speeds stay within 700 km/h, the accelerations are not negative and the hit
 // box sizes stay within 707.1 (their diagonal within 1,000); a car shares a hit with a
 // bike by their weights, a negative one making a share beyond the whole, and the weights
-// are not negative. A sheet beyond stops the run with the sheet, the car kind and the
-// value, the script keeping its old text; a sheet at the bounds is taken.
-TEST_F(OtherCarStatusTest, ADrivingValueOrSizeTheBattleRecordsCannotCarryStopsTheRun)
+// are not negative; nor are the resistances, a negative one turning a hit's speed factor
+// round (a head-on meeting would speed a bike up). A sheet beyond stops the run with the
+// sheet, the car kind and the value, the script keeping its old text; a sheet at the
+// bounds is taken.
+TEST_F(OtherCarStatusTest, ADrivingOrHitValueTheBattleRecordsCannotCarryStopsTheRun)
 {
     const struct {
         const char* name;
@@ -140,6 +142,9 @@ TEST_F(OtherCarStatusTest, ADrivingValueOrSizeTheBattleRecordsCannotCarryStopsTh
         {"size_z", "707.5", "data/excel/cpu_othercar/othercar_hit_data.csv"},
         {"weight", "0", nullptr},
         {"weight", "-0.5", "data/excel/cpu_othercar/othercar_hit_data.csv"},
+        {"engineResist[HIT_PART_SIDE]", "1000000", nullptr},
+        {"engineResist[HIT_PART_FRONT]", "-0.5", "data/excel/cpu_othercar/othercar_hit_data.csv"},
+        {"engineBoostResist[HIT_PART_REAR]", "-0.001", "data/excel/cpu_othercar/othercar_hit_data.csv"},
     };
     for (const auto& c : cases) {
         const std::string at = std::string(c.name) + " " + c.cell;

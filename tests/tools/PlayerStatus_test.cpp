@@ -250,14 +250,21 @@ TEST_F(PlayerStatusTest, AnEngineValueTheBattleRecordsCannotCarryStopsTheRun)
 
 // Two vehicles share a hit's push and impulse by their weights: a negative weight makes a
 // share beyond the whole, without bound as the weights' sum nears 0, and with it the force
-// a bike's hit on another carries in a race record. A negative hit weight stops the run as
-// an engine value beyond its bounds does; any that is not negative is taken.
-TEST_F(PlayerStatusTest, ANegativeHitWeightStopsTheRun)
+// a bike's hit on another carries in a race record. A hit's speed factor grows with the
+// push along the struck vehicle's travel by the striker's resistance: a negative one turns
+// it round, a head-on meeting speeding the struck vehicle up. A negative hit weight or
+// resistance stops the run as an engine value beyond its bounds does; any that is not
+// negative is taken (a hit carries a vehicle no faster than the one that struck it).
+TEST_F(PlayerStatusTest, ANegativeHitWeightOrResistanceStopsTheRun)
 {
     expectTakenOrStopped({
         {"hitData.weight", "0", true},
         {"hitData.weight", "-0.5", false},
         {"hitData.weight", "1000000", true},
+        {"hitData.engineResist[HIT_PART_FRONT]", "1000000", true},
+        {"hitData.engineResist[HIT_PART_REAR]", "-0.5", false},
+        {"hitData.engineBoostResist[HIT_PART_SIDE]", "0", true},
+        {"hitData.engineBoostResist[HIT_PART_FRONT]", "-0.001", false},
     });
 }
 
