@@ -411,6 +411,15 @@ bool InitSystem(bool fullScreen)
     return true;
 }
 
+void CloseWindow()
+{
+    clWindowLoss::endProcessOnLoss();
+    if (!clWindowLoss::isLost()) {
+        SDL_ShowCursor(1);
+        SDL_Quit();
+    }
+}
+
 int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators, const stAppClocks& clocks)
 {
     if (HasHelpArgument(argc, argv)) {
@@ -460,12 +469,10 @@ int AppMain(int argc, const char* const* argv, const stSeqCreatorTable& creators
     // Last of all: its destructor writes the operator's counts.
     objects.bookKeeping.reset();
     termination.reset();
-    // A window lost with its display ends the program as failed. Closing it would wait
-    // for the display's answer for ever.
+    // A window lost with its display ends the program as failed.
     const int status = clWindowLoss::isLost() ? 1 : 0;
-    if (opensWindow && !clWindowLoss::isLost()) {
-        SDL_ShowCursor(1);
-        SDL_Quit();
+    if (opensWindow) {
+        CloseWindow();
     }
     clWindowLoss::forget();
     return status;

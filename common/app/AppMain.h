@@ -31,6 +31,11 @@ void MakeSaveFolders();
 
 // Opens the 1360 × 768 OpenGL window; false when SDL or OpenGL cannot be started.
 bool InitSystem(bool fullScreen);
+// Closes the window InitSystem opened, at the program's end once everything is saved. A
+// window lost with its display is left as it is: closing it would wait for the display's
+// answer for ever. A display lost while the window closes ends the process there, with
+// status 1.
+void CloseWindow();
 
 // The time sources of the whole program's pacing: the frame loop's, the 60 Hz signal
 // thread's (the board's tick) and the board link's (the boot's connection steps and each

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 
 #include "common/system/clLog.h"
 
@@ -12,6 +15,7 @@ namespace {
 std::atomic<bool> l_lost{false};
 XIOErrorHandler l_previous = nullptr;
 bool l_watching = false;
+bool l_ends_process = false;
 
 int OnDisplayLost(Display*)
 {
@@ -22,8 +26,17 @@ int OnDisplayLost(Display*)
 }
 
 // Returning here, instead of exiting as the library would, leaves the display marked as
-// broken: every later call on it returns at once.
-void KeepRunning(Display*, void*) {}
+// broken: every later call on it returns at once, but one that waits for an event (as
+// the window library's close does) waits for ever. Once the program has nothing left to
+// save, the process ends here, without the clean-ups an exit runs, which could reach for
+// the display again.
+void AfterLoss(Display*, void*)
+{
+    if (l_ends_process) {
+        std::fflush(nullptr);
+        _exit(1);
+    }
+}
 
 }  // namespace
 
@@ -34,9 +47,9 @@ void clWindowLoss::watch()
     if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) {
         return;
     }
-    XSetIOErrorExitHandler(info.info.x11.display, &KeepRunning, nullptr);
+    XSetIOErrorExitHandler(info.info.x11.display, &AfterLoss, nullptr);
     if (info.info.x11.gfxdisplay != nullptr && info.info.x11.gfxdisplay != info.info.x11.display) {
-        XSetIOErrorExitHandler(info.info.x11.gfxdisplay, &KeepRunning, nullptr);
+        XSetIOErrorExitHandler(info.info.x11.gfxdisplay, &AfterLoss, nullptr);
     }
     const XIOErrorHandler previous = XSetIOErrorHandler(&OnDisplayLost);
     if (!l_watching) {
@@ -47,6 +60,8 @@ void clWindowLoss::watch()
 
 bool clWindowLoss::isLost() { return l_lost.load(); }
 
+void clWindowLoss::endProcessOnLoss() { l_ends_process = true; }
+
 void clWindowLoss::forget()
 {
     if (l_watching) {
@@ -55,4 +70,5 @@ void clWindowLoss::forget()
         l_watching = false;
     }
     l_lost.store(false);
+    l_ends_process = false;
 }

@@ -12,6 +12,11 @@ public:
     static void watch();
     // True once the watched display was lost, until `forget`.
     static bool isLost();
+    // From now on, until `forget`, a loss ends the process at once with status 1, its
+    // output written out: for the program's last steps, once everything it keeps is
+    // saved, where the window library's X11 code would wait for the lost display's answer
+    // for ever, at a full core.
+    static void endProcessOnLoss();
     // Stops watching; a loss noted before is forgotten (a new run of the program's main
     // in the same process).
     static void forget();

@@ -1,20 +1,27 @@
 // The built program asked to end while it is still starting, and after its I/O board
 // did not start: start-up stops where it is and the program ends in order with status 0,
 // the game never started and every save readable. The window lost with its X server
-// ends it in order too, with status 1.
+// ends it in order too, with status 1, and so does a display lost while the window
+// closes, once everything is saved.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "common/app/AppMain.h"
 #include "common/file/clFileSaveSystem.h"
+#include "common/system/clWindowLoss.h"
 #include "tests/support/common/DataTree.h"
+#include "tests/support/common/FreshProcess.h"
 #include "tests/support/common/PrivateXServer.h"
 #include "tests/support/common/ProgramData.h"
 #include "tests/support/common/ProgramProcess.h"
@@ -173,4 +180,42 @@ TEST(ProgramExit, TheWindowLostWithItsXServerEndsTheProgramInOrderAsFailed)
               std::string::npos)
         << "the operator's counts were written";
     ExpectSavesIntact(program, "the X server stopped");
+}
+
+namespace {
+
+// In a test process of its own: opens the program's window on an X server of its own,
+// stops the server, then closes the window as the program's end does, its output going
+// to the standard error the death test reads. It ends with 0 if the close returns, 2 if
+// the window did not open, and by SIGXCPU after a minute more of its CPU time if the close
+// spins.
+[[noreturn]] void CloseTheWindowOfAStoppedServer()
+{
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    // A write to the lost display's connection is an error, not a signal, as in the program.
+    signal(SIGPIPE, SIG_IGN);
+    PrivateXServer server;
+    if (server.display().empty() || setenv("DISPLAY", server.display().c_str(), 1) != 0 || !InitSystem(false)) {
+        std::_Exit(2);
+    }
+    clWindowLoss::watch();
+    server.stop();
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    const rlimit cpu{static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 60, RLIM_INFINITY};
+    setrlimit(RLIMIT_CPU, &cpu);
+    CloseWindow();
+    std::_Exit(0);
+}
+
+}  // namespace
+
+// The display lost after the program's last look at it, while the window closes at the
+// end: the process ends there with status 1, the loss told in its output, where the
+// window library would wait for the lost display's answer for ever at a full core.
+TEST(ProgramExit, ADisplayLostWhileTheWindowClosesEndsTheProcessAsFailed)
+{
+    const ScopedFreshDeathTests fresh;
+    EXPECT_EXIT(CloseTheWindowOfAStoppedServer(), testing::ExitedWithCode(1),
+                "The window's display is gone: the program ends.");
 }
