@@ -139,12 +139,9 @@ bool IsRivalCount(const _battleenemy& rival)
                            {rival.burningLevelBits & 0x7, brn::BURNING_LEVEL_NONE, brn::BURNING_LEVEL_OVER}});
 }
 
-// A traffic entry's point and its slot (-1 no car): a point is an index of a course line,
-// which its receiver checks against its own line, and no index is negative.
-bool IsTrafficCount(const _battlemaster& master, int n)
-{
-    return master.trafficPoint[n] >= 0 && master.trafficSlot[n] >= -1;
-}
+// A traffic entry's slot, -1 for no car. Its point needs no check here: every value its
+// 16 bits hold is an index of a course line, which the receiver checks against its own.
+bool IsTrafficSlot(const _battlemaster& master, int n) { return master.trafficSlot[n] >= -1; }
 
 }  // namespace
 
@@ -206,7 +203,7 @@ bool IsPlausible(const _battlemaster& master, const stWorldBox& box)
     for (int n = 0; n < _battlemaster::TRAFFIC_NUM; ++n) {
         if (!box.containsPlan(master.trafficPos[n][0], master.trafficPos[n][1]) ||
             !box.containsPlan(master.trafficTarget[n][0], master.trafficTarget[n][1]) ||
-            !Within(master.trafficSpeed[n], -SPEED_MAX, SPEED_MAX) || !IsTrafficCount(master, n)) {
+            !Within(master.trafficSpeed[n], -SPEED_MAX, SPEED_MAX) || !IsTrafficSlot(master, n)) {
             return false;
         }
     }

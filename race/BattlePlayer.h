@@ -97,7 +97,7 @@ struct _battlemaster {
     float trafficPos[TRAFFIC_NUM][2] = {};     // x, z
     float trafficTarget[TRAFFIC_NUM][2] = {};  // x, z of the point the car steers to
     uint8_t trafficId[TRAFFIC_NUM] = {};       // the car's generation entry
-    int16_t trafficPoint[TRAFFIC_NUM] = {};    // the car's point on its traffic line
+    uint16_t trafficPoint[TRAFFIC_NUM] = {};   // the car's point on its traffic line
     int16_t trafficSlot[TRAFFIC_NUM] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // -1 no car
     float trafficSpeed[TRAFFIC_NUM] = {};  // units per frame

@@ -180,7 +180,7 @@ void clSeqBattle::hitReviseOtherCar()
             master.trafficTarget[entry][0] = t.car->getTarget().x;
             master.trafficTarget[entry][1] = t.car->getTarget().z;
             master.trafficId[entry] = static_cast<uint8_t>(t.car->getEntry());
-            master.trafficPoint[entry] = static_cast<int16_t>(t.car->getCenterPoint());
+            master.trafficPoint[entry] = static_cast<uint16_t>(t.car->getCenterPoint());
             t.car->getNetworkData(&master, entry);
         }
     }

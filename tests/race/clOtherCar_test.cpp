@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 
+#include "race/BattleLimits.h"
 #include "race/BattlePlayer.h"
 #include "race/clGenerator.h"
 #include "race/clLap.h"
@@ -258,4 +261,42 @@ TEST(OtherCarFactory, OnTheFactoryCourseTheSecondToLastPointTakesACarOutOfPlay)
     }
     EXPECT_FALSE(car.isInPlay());
     EXPECT_EQ(lastIndex, count - 2);
+}
+
+// A master record carries a traffic car's line point in 16 unsigned bits. A point past
+// 32,767, in the record's bytes as a peer sends it, passes the record's check and is read
+// as the same point: the receiving car on a line that long takes it; on a shorter line it
+// is off the car's line, which the receiver checks before it takes the point.
+TEST(OtherCarLongLine, ALinePointPast32767InAMasterRecordIsTheSamePointOnTheReceivingCarsLine)
+{
+    constexpr int FACTORY = 4;
+    constexpr int POINTS = 0x10000;
+    const TempWorkDir dir;
+    const ScopedGround ground(FlatGrid(-200.0f, -200.0f, 200.0f, 2200.0f, 0.0f));
+    WriteSetUpScripts(dir.path());
+    WriteLineFile(dir.path(), FACTORY, nsSetUp::LINE_FILE_CENTER, {StraightLine(0.0f, 0.0f, 0.0f, 2000.0f, 50, 0.0f)});
+    WriteLineFile(dir.path(), FACTORY, nsSetUp::LINE_FILE_OTHER,
+                  {StraightLine(20.0f, 0.0f, 20.0f, 2000.0f, POINTS, 0.0f),
+                   StraightLine(-20.0f, 0.0f, -20.0f, 2000.0f, 40, 0.0f)});
+    const clCPUSetUp setUp(FACTORY, clCPUSetUp::MODE_NORMAL, false);
+    ASSERT_EQ(setUp.getCPULineData(false)[0].num, POINTS);
+    const cchc::stHitData hit = {};
+    const stOtherCarData data = {5.0f, 5.0f, 0.1f, 0.2f, 0.0f, &hit};
+    clOtherCar longLine(0);
+    longLine.renew(20.0f, 100.0f, 0, 0, 0, 0, 0, &data, false);
+    clOtherCar shortLine(0);
+    shortLine.renew(-20.0f, 100.0f, 1, 0, 0, 0, 0, &data, false);
+    constexpr int ENTRY = 7;
+    for (const int point : {0x8000, 40000, 0xffff}) {
+        _battlemaster record;
+        const unsigned char bytes[2] = {static_cast<unsigned char>(point & 0xff),
+                                        static_cast<unsigned char>(point >> 8)};
+        std::memcpy(reinterpret_cast<unsigned char*>(&record) + offsetof(_battlemaster, trafficPoint) + 2 * ENTRY,
+                    bytes, sizeof(bytes));
+        EXPECT_TRUE(nsBattleLimits::IsPlausible(record, nsBattleLimits::WORLD_BOX)) << point;
+        ASSERT_TRUE(longLine.isOnLine(record.trafficPoint[ENTRY])) << point;
+        longLine.synchro3(20.0f, 100.0f, 20.0f, 150.0f, record.trafficPoint[ENTRY], 3.0f);
+        EXPECT_EQ(longLine.getLineIndex(), point);
+        EXPECT_FALSE(shortLine.isOnLine(record.trafficPoint[ENTRY])) << point;
+    }
 }

@@ -114,7 +114,7 @@ std::vector<stRecordInteger> IntegersOfMasterRecord()
     for (std::size_t n = 0; n < _battlemaster::TRAFFIC_NUM; ++n) {
         const std::string entry = "[" + std::to_string(n) + "]";
         fields.push_back(
-            Recorded(offsetof(_battlemaster, trafficPoint) + 2 * n, 2, "trafficPoint" + entry, {-1, -32768}, {32767}));
+            Recorded(offsetof(_battlemaster, trafficPoint) + 2 * n, 2, "trafficPoint" + entry, {}, {0x8000, 0xffff}));
         fields.push_back(
             {offsetof(_battlemaster, trafficSlot) + 2 * n, 2, "trafficSlot" + entry, {-2, -32768}, {-1, 32767}});
     }

@@ -52,7 +52,7 @@ void PutTraffic(const clTrafficField& traffic, _battlemaster& master)
         master.trafficTarget[entry][0] = car.getTarget().x;
         master.trafficTarget[entry][1] = car.getTarget().z;
         master.trafficId[entry] = static_cast<uint8_t>(car.getEntry());
-        master.trafficPoint[entry] = static_cast<int16_t>(car.getCenterPoint());
+        master.trafficPoint[entry] = static_cast<uint16_t>(car.getCenterPoint());
         master.trafficSlot[entry] = static_cast<int16_t>(k);
         car.getNetworkData(&master, entry);
         ++entry;
