@@ -22,6 +22,11 @@ constexpr std::array<int, 20> STIR_MOTION_TABLE = {0, 1, 0, 1, 1, 0, 1, 0, 0, 1,
 // From this point of a lap on, points 0..9 are held past the point count.
 constexpr int LAP_START_POINT = 51;
 constexpr int HELD_POINT_MAX = 9;
+// A runner whose every point of the window is passed is searched for on ahead up to this
+// share of the line.
+constexpr int SEARCH_AHEAD_SHARE = 4;
+// A reported lap waits for a runner this many points or fewer short of the goal line.
+constexpr int REPORT_WAIT_POINTS = HELD_POINT_MAX + 1;
 constexpr int LOOK_TIME = 240;
 constexpr int OVERTAKE_WAIT = 10;
 constexpr float STIR_DISTANCE2 = 2500.0f;
@@ -92,10 +97,15 @@ float RemainingTo(const clLap::_stlap& lap, int k)
 }
 
 // Moves the runner's point to the first of its point + start .. + window - 1 that it
-// has not passed; from point 51 of a lap on, points 0..9 are held past the count.
+// has not passed, or, past them all, to the first on ahead within a quarter of the line:
+// a runner that came further than the window must not leave its point behind, where the
+// point would stay (every point after it passed) until the runner came round to lie
+// behind it, and then walk back through the lap. From point 51 of a lap on, points 0..9
+// are held past the count.
 void SearchPoint(clLap::_stlap& lap, int start, int window)
 {
-    for (int k = start; k < window; ++k) {
+    const int end = std::max(window, PointCount() / SEARCH_AHEAD_SHARE);
+    for (int k = start; k < end; ++k) {
         const float remaining = RemainingTo(lap, k);
         if (remaining < 0.0f) {
             continue;
@@ -113,17 +123,37 @@ void SearchPoint(clLap::_stlap& lap, int start, int window)
     }
 }
 
-// The runner's point, its lap and the goal line.
+// The runner starts lap `number`; a point held past the count comes below it.
+void StartLap(clLap::_stlap& lap, int number)
+{
+    lap.lap = number;
+    lap.lapStart = false;
+    lap.lapArm = false;
+    if (lap.point >= PointCount()) {
+        lap.point -= PointCount();
+    }
+}
+
+// A reported lap is taken at once, unless the runner is among the line's last points
+// short of the goal line here: then as it comes over the line, so that its lap and point
+// run in order.
+void FollowReport(clLap::_stlap& lap)
+{
+    const int count = PointCount();
+    const bool shortOfLine = lap.point < count && lap.point >= count - REPORT_WAIT_POINTS;
+    if (lap.reportedLap > lap.lap && !shortOfLine) {
+        StartLap(lap, lap.reportedLap);
+    }
+}
+
+// The runner's point, its lap (by the goal line, or as reported) and the arming.
 void Advance(clLap::_stlap& lap, int window, int start)
 {
     SearchPoint(lap, start, window);
-    if (lap.lapArm && clLap::checkGoalLine(lap.pos.x, lap.pos.z, lap.prevPos.x, lap.prevPos.z)) {
-        ++lap.lap;
-        lap.lapStart = false;
-        lap.lapArm = false;
-        if (lap.point >= PointCount()) {
-            lap.point -= PointCount();
-        }
+    if (lap.reportedLap >= 0) {
+        FollowReport(lap);
+    } else if (lap.lapArm && clLap::checkGoalLine(lap.pos.x, lap.pos.z, lap.prevPos.x, lap.prevPos.z)) {
+        StartLap(lap, lap.lap + 1);
     }
     const int count = PointCount();
     if (count / 3 <= lap.point && lap.point <= 2 * count / 3) {
@@ -410,6 +440,7 @@ int clLap::entry(int owner, float x, float y, float z, bool action, enOwnerID ki
         lap.actionEnable = action;
         lap.lapStart = true;
         lap.lapArm = true;
+        lap.reportedLap = -1;
         lap.kind = kind;
         lap.state = waiting ? LAP_STATE_WAIT : LAP_STATE_RACE;
         lap.pos = lap.prevPos = {x, y, z};
@@ -446,6 +477,13 @@ void clLap::setState(int slot, enLapState state)
 {
     if (_stlap* lap = Slot(slot)) {
         lap->state = state;
+    }
+}
+
+void clLap::setReportedLap(int slot, int lap)
+{
+    if (_stlap* runner = Slot(slot)) {
+        runner->reportedLap = std::max({runner->reportedLap, lap, 0});
     }
 }
 

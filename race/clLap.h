@@ -11,7 +11,9 @@
 //
 // A lap counts when a runner's movement of the last frame crosses the goal line; the
 // count is re-armed only once the runner has reached the middle third of the line, so
-// wavering across the line counts once. One course at a time: everything is static.
+// wavering across the line counts once. A runner whose laps another cabinet counts (a
+// bike placed from that cabinet's records) counts none here: it takes the laps reported
+// for it. One course at a time: everything is static.
 // `create` starts it for a race (after the race's set-up), `destroy` ends it. Without a
 // course, or for a slot outside 0..8, every operation does nothing and answers 0, false,
 // -1 or null.
@@ -54,6 +56,7 @@ public:
         bool lapStart;      // reached point 51 since the last lap counted
         bool lapArm;        // the next goal-line crossing counts a lap
         bool finalCorner;   // on the final lap, past the course's final corner
+        int reportedLap;    // the lap its own cabinet reports; -1: its laps count here
         enOwnerID kind;     // what runs
         float length;       // the distance to the next point, along the line
         enLapState state;   // whether it races
@@ -83,12 +86,22 @@ public:
     // The record of the runner with that owner id.
     static _stlap* searchStLap(int owner);
     static void setState(int slot, enLapState state);
+    // The runner's laps are those its own cabinet counts, `lap` (0 or more) being the
+    // last it reported: a bike placed here from that cabinet's records comes in jumps and
+    // is stepped on ahead of them, so that where it crosses the goal line here says
+    // nothing of the laps it rode. From the first report on, no crossing counts a lap for
+    // it; it takes a reported lap at once, unless it is among the line's last few points
+    // short of the goal line here: then as it comes over the line, so that it keeps its
+    // running order. A report below its lap changes nothing.
+    static void setReportedLap(int slot, int lap);
     // The runner's new position (and posture); the last one becomes the previous.
     static void setPos(int slot, const clMatrix* matrix);
     static void setPos(int slot, float x, float y, float z);
 
     // Once per frame after every position is set: each runner's point is searched from
-    // offset `start` up to (not including) `window` from its last one; then laps, ranks,
+    // offset `start` up to (not including) `window` from its last one, and, for a runner
+    // past every one of them, on ahead up to a quarter of the line (a bike placed from
+    // another cabinet's records jumps further than a frame takes it); then laps, ranks,
     // finishes and the rider cues.
     static void update(int window, int start);
 

@@ -69,6 +69,9 @@ struct clSeqBattle::stPimpl : stRaceScene {
         // impact up by the time its hit mark is set.
         bool impacted = false;
         clBattleBoost boost;
+        // Another seat's records are of this race: it has been seen racing it. From then
+        // on they report its laps.
+        bool racing = false;
         int delay = 0;
         stCatchUp catchUp;
         int burningCount = 0;

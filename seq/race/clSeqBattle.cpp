@@ -226,6 +226,8 @@ void clSeqBattle::buildSeat_(int seat, int slot)
     } else {
         s.ownedShadow = StartBlobShadow(bike, *s.ownedModel);
         p.announce->entry(s.runner, false);
+        // Its own cabinet counts its laps, and its records report them.
+        clLap::setReportedLap(s.runner, 0);
     }
     s.shadow = own ? p.shadow.get() : s.ownedShadow.get();
     s.model = own ? p.model.get() : s.ownedModel.get();

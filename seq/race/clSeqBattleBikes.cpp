@@ -17,6 +17,15 @@ constexpr uint8_t SHIFT_BIT = 0x01;
 constexpr uint8_t B_BIT = 0x02;
 constexpr uint8_t C_BIT = 0x04;
 
+// The lap a seat's record reports: the lap its cabinet's tracking counts, and past the
+// final one once its finish time is in (the record of the finish frame still carries the
+// lap before, filled before the tracking counted the finish).
+int ReportedLap(const _battledata& record, int laps)
+{
+    const int lap = record.trackLap;
+    return record.goalTime > 0.0f ? std::max(lap, laps + 1) : lap;
+}
+
 clMatrix PostureOf(const float* packed)
 {
     clNetworkMatrix matrix;
@@ -141,13 +150,18 @@ void clSeqBattle::updatePlayer2_(int seat)
 }
 
 // Another cabinet's bike placed and stepped from its record, then owing one step per
-// frame of the record's age.
+// frame of the record's age. Its laps are the ones its record reports, once the record
+// is of this race (a cabinet still in the result of the battle before sends that race's).
 void clSeqBattle::updateRemote_(int seat)
 {
     stPimpl& p = *m_pimpl;
     stPimpl::stSeat& s = p.seat(seat);
     s.applied = p.currentData(seat);
     const _battledata& r = s.applied;
+    s.racing = s.racing || p.hasStarted(seat);
+    if (s.racing) {
+        clLap::setReportedLap(s.runner, ReportedLap(r, p.laps));
+    }
     s.bike->pop();
     const clMatrix posture = PostureOf(r.posture);
     s.bike->setMatrix(&posture);

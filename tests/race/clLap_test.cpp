@@ -211,6 +211,70 @@ TEST_F(LapTest, CrossingTheGoalLineBackAndForthCountsOneLap)
     EXPECT_EQ(record(runner).lap, 2);
 }
 
+// A bike placed from another cabinet's records moves in jumps of many frames' travel
+// (its records come in bursts and are stepped on by their age): its point follows it past
+// the search window, so that it keeps its running order and does not stay behind it.
+TEST_F(LapTest, ARunnerThatJumpsFurtherThanTheWindowKeepsItsPointAndItsPlace)
+{
+    start(0);
+    const int jumper = enter(0.30);
+    const int steady = enter(0.32);
+    clLap::update(WINDOW, START);
+    ASSERT_EQ(record(jumper).point, 61);
+    ASSERT_EQ(record(steady).rank, 0);
+    struct Case {
+        double to;  // laps from the goal line
+        int point;
+    };
+    // Jumps of 10, 20 and 40 points; the window reaches 3 on.
+    for (const Case& c : {Case{0.35, 71}, Case{0.45, 91}, Case{0.65, 131}}) {
+        place(jumper, c.to);
+        clLap::update(WINDOW, START);
+        EXPECT_EQ(record(jumper).point, c.point) << c.to;
+        EXPECT_EQ(record(jumper).rank, 0) << c.to;
+        EXPECT_EQ(record(jumper).lap, 0) << c.to;
+    }
+}
+
+// A runner whose laps another cabinet counts counts no crossing of the goal line here,
+// however it comes over it; it takes a reported lap once it has come to the line (at
+// once when it is further back), never goes back to a lower report, and finishes when
+// the report passes the final lap.
+TEST_F(LapTest, AReportedRunnerTakesItsLapsFromTheReportsAtTheLine)
+{
+    start(0, 1);
+    const int runner = enter(-0.01);
+    clLap::setReportedLap(runner, 0);
+    ride({{runner, 0.02}});
+    EXPECT_EQ(record(runner).lap, 0) << "a crossing counts no lap";
+    // Round through the middle third and over the line again, then back and forth over it.
+    ride({{runner, 0.98}});
+    ride({{runner, 0.02}});
+    ride({{runner, -0.02}});
+    ride({{runner, 0.02}});
+    EXPECT_EQ(record(runner).lap, 0);
+    EXPECT_FALSE(clLap::checkGoal(runner));
+    // On round to three points short of the line, where lap 1 is reported: taken as the
+    // runner comes over the line.
+    ride({{runner, 0.975}});
+    ASSERT_EQ(record(runner).point, 198);
+    clLap::setReportedLap(runner, 1);
+    clLap::update(WINDOW, START);
+    EXPECT_EQ(record(runner).lap, 0) << "short of the line";
+    ride({{runner, 0.02}});
+    EXPECT_EQ(record(runner).lap, 1);
+    EXPECT_LT(record(runner).point, 201) << "no longer held past the count";
+    // Lower reports change nothing; the final lap passed, further back than the line's
+    // last points, finishes at once.
+    clLap::setReportedLap(runner, 0);
+    ride({{runner, 0.5}});
+    EXPECT_EQ(record(runner).lap, 1);
+    clLap::setReportedLap(runner, 2);
+    clLap::update(WINDOW, START);
+    EXPECT_EQ(record(runner).lap, 2);
+    EXPECT_TRUE(clLap::checkGoal(runner));
+}
+
 TEST_F(LapTest, WithFinalLap3TheFourthCrossingFinishes)
 {
     start(0, 3);

@@ -27,6 +27,7 @@
 #include "race/clPlayerBike.h"
 #include "race/clPlayerCar.h"
 #include "race/clWorkSpace.h"
+#include "race/setup/clCPUSetUp.h"
 #include "race_console/clConsoleGoalResult.h"
 #include "seq/race/clBattleClock.h"
 #include "tests/seq/ScreenTest.h"
@@ -312,12 +313,13 @@ TEST_F(SeqBattleTest, TheMasterWaitsForTheGroupCountsDownOnItsClockAndEndsAtTheF
     EXPECT_FALSE(m_harness->manager().getMember());
 }
 
-// The other player's bike crosses the line on the master's course a few frames before its
-// record of that finish arrives: the master ends the race at once, and its result takes
-// the winner's finish time from the record that comes after (none before it did).
-TEST_F(SeqBattleTest, AWinnersFinishTimeThatComesAfterTheRaceEndedStandsInTheMastersResult)
+// The master crosses the line, and the other player a few frames after it on its own
+// cabinet, which the race-over had not reached yet: the master's result takes that
+// player's finish time from the record that comes after (none before it did).
+TEST_F(SeqBattleTest, AFinishTimeThatComesAfterTheRaceEndedStandsInTheMastersResult)
 {
-    constexpr float FINISH_TIME = 12.5f;
+    // A few frames after the master's own finish.
+    constexpr float FINISH_TIME = 0.75f;
     FakeBattle& battle = startRow({0, 2});
     int raceFrames = 0;
     int overFrames = 0;
@@ -327,7 +329,7 @@ TEST_F(SeqBattleTest, AWinnersFinishTimeThatComesAfterTheRaceEndedStandsInTheMas
         battle.setFrame(frame);
         raceFrames += m_harness->work().isStart() ? 1 : 0;
         if (raceFrames == 30) {
-            clLap::getStLap(m_probe->seatRunner(2))->goal = true;
+            clLap::getStLap(m_probe->seatRunner(0))->lap = m_harness->work().getMaxLap() + 1;
         }
         overFrames += (battle.getMasterData().flags & 0x02) != 0 ? 1 : 0;
         if (overFrames == 10) {
@@ -342,7 +344,72 @@ TEST_F(SeqBattleTest, AWinnersFinishTimeThatComesAfterTheRaceEndedStandsInTheMas
     EXPECT_GT(overFrames, 10);
     EXPECT_LT(timeBefore, 0.0f) << "the result was taken before the finish record came";
     EXPECT_EQ(m_harness->work().getGoalTime(2), FINISH_TIME);
-    EXPECT_EQ(m_harness->work().getRank(2), 0);
+    EXPECT_EQ(m_harness->work().getRank(), 0) << "the master first";
+}
+
+// Another player's bike, placed from its cabinet's records, rides a lap of the master's
+// course and comes over the goal line there a while before those records report its
+// finish, as a copy of a bike stepped on from late records, or from a cabinet that draws
+// a few frames a second, runs ahead of the bike itself. The master's lap tracking counts
+// the laps the records report, not its copy's crossings: the race ends at the reported
+// finish, with that player first and its finish time in the master's result.
+TEST_F(SeqBattleTest, TheMasterEndsTheRaceOnAnotherPlayersFinishWhenItsRecordsReportIt)
+{
+    constexpr int POINTS_A_FRAME = 2;
+    // The bike starts this many points short of the line, and stands as many past it
+    // after its lap while its records still report the lap before.
+    constexpr int SHORT_OF_LINE = 6;
+    constexpr int AHEAD_FRAMES = 20;
+    constexpr float FINISH_TIME = 31.5f;
+    FakeBattle& battle = startRow({0, 2});
+    clWorkSpace& work = m_harness->work();
+    work.setGameMode(GAME_MODE_BATTLE);
+    work.setBattleMaxLap(1);
+    int raceFrames = 0;
+    int along = 0;  // points ridden from the start
+    int ahead = 0;  // frames over the line before the finish is reported
+    int overAt = 0;
+    int reportedAt = 0;
+    race([&](int done) {
+        const auto frame = static_cast<uint32_t>(done + 1);
+        battle.setFrame(frame);
+        raceFrames += work.isStart() ? 1 : 0;
+        if (overAt == 0 && (battle.getMasterData().flags & 0x02) != 0) {
+            overAt = raceFrames;
+        }
+        // The race's set-up is gone with its end.
+        const clCPUSetUp* setUp = clCPUSetUp::getInstance();
+        if (raceFrames == 0 || setUp == nullptr) {
+            return false;
+        }
+        const std::vector<stVector3>& line = setUp->getLineData(false).point;
+        const int count = static_cast<int>(line.size());
+        const int lapEnd = count + SHORT_OF_LINE;
+        // Where its cabinet has the bike, and the lap its tracking counts there.
+        along = std::min(along + POINTS_A_FRAME, lapEnd + SHORT_OF_LINE);
+        ahead += along > lapEnd ? 1 : 0;
+        const stVector3& at = line[static_cast<std::size_t>((along - SHORT_OF_LINE + count) % count)];
+        _battledata record = Beside(battle, {0.0f, 0.0f, 0.0f}, 2);
+        record.posture[9] = record.player.position[0] = at.x;
+        record.posture[10] = record.player.position[1] = at.y;
+        record.posture[11] = record.player.position[2] = at.z;
+        record.trackLap = along > SHORT_OF_LINE + POINTS_A_FRAME ? 1 : 0;
+        if (ahead > AHEAD_FRAMES) {
+            record.trackLap = 2;
+            record.goalTime = FINISH_TIME;
+            reportedAt = reportedAt == 0 ? raceFrames : reportedAt;
+        }
+        record.frame = frame;
+        battle.receive(2, record);
+        return false;
+    });
+    ASSERT_GT(reportedAt, 0) << "the lap was ridden";
+    EXPECT_GT(overAt, reportedAt) << "no end before the finish was reported";
+    // The report is read in the next frame, where the lap tracking takes it; the master's
+    // clock takes the new lap in the frame after, and the finish in the one after that.
+    EXPECT_LE(overAt, reportedAt + 3) << "and the end with it";
+    EXPECT_EQ(work.getRank(2), 0);
+    EXPECT_EQ(work.getGoalTime(2), FINISH_TIME);
 }
 
 // The master crosses the line first: the record that ends the race ranks it first, and
