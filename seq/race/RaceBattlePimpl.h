@@ -141,6 +141,7 @@ struct clSeqBattle::stPimpl : stRaceScene {
     nsBattleLimits::stWorldBox box = nsBattleLimits::WORLD_BOX;
     std::array<_battledata, SEAT_NUM> goodData;
     _battlemaster goodMaster;
+    _battlemaster goodNewestMaster;
     int refused = 0;
 
     // From the race's end on, the role it ended with: the group's master then passes on
@@ -169,6 +170,19 @@ struct clSeqBattle::stPimpl : stRaceScene {
             return ownMaster();
         }
         return taken_(battle()->getMasterRing().current(), goodMaster);
+    }
+    // The newest master record the link holds, which the result takes the race's end and
+    // ranks from: the frame reads one a frame, and a cabinet with fewer frames a second
+    // than the master falls behind its records (up to the ring's size, a second of the
+    // master's frames), while a master that lost the race leaves its group, and stops
+    // sending them, a frame or two after the end. Taken as the current one is.
+    const _battlemaster& newestMaster()
+    {
+        if (battle() == nullptr || isMaster()) {
+            return ownMaster();
+        }
+        const teBattleRing<_battlemaster>& ring = battle()->getMasterRing();
+        return taken_(ring.at(ring.getWrite() - 1), goodNewestMaster);
     }
     // Seat 0..3's current record; this cabinet's own for its seat or without a link. Of
     // the received ones, as for the master record, the last that the game can produce.

@@ -78,9 +78,8 @@ void clSeqBattle::updateTimer()
             in.memberGoal = in.memberGoal || lap->goal;
         }
     }
-    const _battlemaster& master = p.currentMaster();
     in.master = p.isMaster();
-    in.raceOver = (master.flags & stPimpl::RACE_OVER_BIT) != 0;
+    in.raceOver = (p.newestMaster().flags & stPimpl::RACE_OVER_BIT) != 0;
     in.lapping = work.getLap() > 0;
     in.newMaster = p.newMaster;
     if (clBattle* battle = p.battle()) {

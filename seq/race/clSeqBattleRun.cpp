@@ -335,7 +335,7 @@ void clSeqBattle::result()
             PlayOneshot(TIME_UP_VOICE);
         }
         updateNetwork();
-        if (!taken && ((p.currentMaster().flags & stPimpl::RACE_OVER_BIT) != 0 || frame > RESULT_WAIT)) {
+        if (!taken && ((p.newestMaster().flags & stPimpl::RACE_OVER_BIT) != 0 || frame > RESULT_WAIT)) {
             takeResults_(timeUp);
             taken = true;
         } else if (taken) {
@@ -397,7 +397,7 @@ void clSeqBattle::takeResults_(bool timeUp)
 {
     stPimpl& p = *m_pimpl;
     clWorkSpace& work = *clWorkSpace::getInstance();
-    const _battlemaster& master = p.currentMaster();
+    const _battlemaster& master = p.newestMaster();
     std::size_t rival = 0;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         const int rank = master.rank[seat];

@@ -412,6 +412,71 @@ TEST_F(SeqBattleTest, TheMasterEndsTheRaceOnAnotherPlayersFinishWhenItsRecordsRe
     EXPECT_EQ(work.getGoalTime(2), FINISH_TIME);
 }
 
+// A cabinet with fewer frames a second than the master reads the master's records one a
+// frame and falls behind them, and a master that lost the race leaves its group a frame or
+// two after the end, sending no more. The master record that ends the race comes in
+// behind the ones still waiting: the race ends with it, and the result takes the ranks
+// from it, not from the older record the frames read. This cabinet wins (its own finish
+// first), or the master does while this cabinet still races.
+TEST_F(SeqBattleTest, TheRaceEndsAndTheResultRanksByTheNewestMasterRecordHeld)
+{
+    struct Case {
+        bool ownFinish;
+        int8_t ended[4];  // the ranks of the record that ends the race
+        int rank;
+        int wins;
+    };
+    for (const Case& c : {Case{true, {1, -1, 0, -1}, 0, 1}, Case{false, {0, -1, 1, -1}, 1, 0}}) {
+        SCOPED_TRACE(c.ownFinish ? "own finish" : "the master's finish");
+        m_probe.reset();
+        m_harness.reset();
+        FakeBattle& battle = start(2, {0, 2}, 0);
+        battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+        battle.getMenuData().setEntryState(2);
+        clWorkSpace& work = m_harness->work();
+        _battledata data;
+        data.flags |= RACING_BIT;
+        data.raceClock = 0.5f;
+        _battlemaster master;
+        const int8_t running[4] = {0, -1, 1, -1};
+        std::copy(std::begin(running), std::end(running), master.rank);
+        int raceFrames = 0;
+        int queuedAt = 0;
+        int goalAt = 0;
+        race([&](int done) {
+            const auto frame = static_cast<uint32_t>(done + 1);
+            battle.setFrame(frame);
+            raceFrames += work.isStart() ? 1 : 0;
+            goalAt = goalAt == 0 && work.isGoal() ? raceFrames : goalAt;
+            if (c.ownFinish && raceFrames == 30) {
+                clLap::getStLap(m_probe->seatRunner(2))->lap = work.getMaxLap() + 1;
+            }
+            data.frame = frame;
+            battle.receive(0, data);
+            master.counter = static_cast<uint8_t>(frame % 200 + 1);
+            const bool ended = c.ownFinish ? work.isGoal() : raceFrames >= 30;
+            if (!ended) {
+                battle.receive(master);
+            } else if (queuedAt == 0) {
+                _battlemaster over = master;
+                over.flags |= 0x02;
+                std::copy(std::begin(c.ended), std::end(c.ended), over.rank);
+                battle.queue(over);
+                queuedAt = raceFrames;
+            }
+            return false;
+        });
+        ASSERT_GT(queuedAt, 0);
+        ASSERT_GT(goalAt, 0);
+        if (!c.ownFinish) {
+            EXPECT_LE(goalAt, queuedAt + 2) << "the race ends with the record";
+        }
+        EXPECT_EQ(work.getRank(), c.rank);
+        EXPECT_EQ(work.getRank(0), c.ended[0]);
+        EXPECT_EQ(work.getBattleWin(), c.wins);
+    }
+}
+
 // The master crosses the line first: the record that ends the race ranks it first, and
 // so does its own result.
 TEST_F(SeqBattleTest, TheMastersOwnFinishRanksItFirstInTheRecordThatEndsTheRace)

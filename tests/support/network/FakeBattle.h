@@ -70,6 +70,10 @@ public:
         gameSide_().master.push(record);
         gameSide_().master.readNewest();
     }
+    // A master record that arrives behind the ones still waiting to be read, as on a
+    // cabinet that has fewer frames a second than the master: the frame goes on reading
+    // the one it read.
+    void queue(const _battlemaster& record) { gameSide_().master.push(record); }
     // The record seat 0..3 sends (the received copy the screens read).
     _battlemenudata& seat(int index) { return gameSide_().menu[index]; }
     // The field master's menu record as received: the decided course, laps, rubber band.
