@@ -18,7 +18,9 @@
 // way into the running battle's group, and neither cabinet counts it in the battle. In
 // a third, the cabinets' riders ride a lap to its goal on a course with traffic on the
 // rivals' lines, and neither cabinet refuses any record of that race: the rivals' line
-// changes and avoids, their boosts and the riders' gears.
+// changes and avoids, their boosts and the riders' gears. In a fourth, the same ride,
+// seat 2's cabinet draws a few frames a second, and the race ends alike for both at its
+// rider's finish.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -85,6 +87,20 @@ constexpr int RACE_FRAMES_MAX = 1500;
 // A ridden race: its laps, and the frames it may take to its goal and through its result.
 constexpr int RIDDEN_LAPS = 1;
 constexpr int RIDDEN_FRAMES_MAX = 3000;
+// A cabinet that draws a few frames a second, as a loaded one or one built with the
+// sanitizers does: each drawn frame takes SLOW_DRAWN_NS, and the frames it missed then run
+// without drawing, as the frame loop's frame skipping runs them after a slow frame (1 +
+// the frames the drawn one took beyond its time), each SLOW_UPDATE_NS. Its frames run in
+// bursts, 15 in 320 ms (47 a second, 3 bursts): its frame count falls behind the other
+// cabinet's, its records come in bursts, the other cabinet's copy of its bike jumps from
+// burst to burst and is stepped on ahead of them by their age, and it reads the other
+// cabinet's records one a frame, ever further behind them.
+constexpr int64_t SLOW_DRAWN_NS = 250000000;
+constexpr int64_t SLOW_UPDATE_NS = 5000000;
+constexpr int SLOW_SKIPPED = 1 + static_cast<int>((SLOW_DRAWN_NS - 16800000) / FRAME_NS);
+// The throttle the other cabinet's rider keeps then, so that the slowed cabinet's rider is
+// first over the line, and the master ends the race on its copy of that bike.
+constexpr float LAGGING_THROTTLE = 0.75f;
 // The burning-turn charge at which a rider stands its bike up to fire the boost, and for
 // how long: the lean falls below the burning turn's threshold within a few frames and
 // must stay there for its 25-frame wait, which takes 5 points a frame off the charge. Every
@@ -99,6 +115,9 @@ constexpr int RESULT_TAKEN_BY = 130;
 // a link delay and a few frames (30 frames, for the slow frames of the sanitizer runs).
 // A cabinet that went on without the other would be seconds ahead of it.
 constexpr double START_APART_MAX = 0.5;
+// And how far apart they may end it: as far, a slowed cabinet's drawn frame (in which it
+// hears nothing) and the master's frames from a finish's record to its race-over.
+constexpr double END_APART_MAX = 1.0;
 constexpr int CORRUPT_EVERY = 7;
 // The result's frame seat 2's picture is kept at.
 constexpr int SHOT_AT = RESULT_TAKEN_BY + 20;
@@ -120,6 +139,8 @@ struct stBattlePlan {
     // on the rivals' lines (WriteTreeTrafficInRivalsWay), each rider steering along the
     // course's line at full throttle: nobody is put over the line.
     bool ridden = false;
+    // The seat whose cabinet draws a few frames a second (SLOW_DRAWN_NS); -1 none.
+    int slowedSeat = -1;
 };
 
 // Seat 1's address, where no cabinet is: in the forged plan it claims the running
@@ -167,9 +188,10 @@ struct stCabinetRace {
     stRecordEvents events;
     // When, on the machine's monotonic clock (the same in both cabinets' processes), the
     // cabinet passed its start wait (scene 18) and its countdown ended (the race
-    // started); 0 never.
+    // started); 0 never. And when its race ended (its goal or time-up).
     double countdownAt = 0.0;
     double startedAt = 0.0;
+    double endedAt = 0.0;
     // What it saw of the forged seat until the race's end: its battle read as called off
     // (the game flow would leave it), the seat in the battle's group, in its field; and
     // the records from it the link dropped as from a seat without their role.
@@ -391,7 +413,7 @@ public:
         m_link.flushBuffer();
         m_frame += 1;
         if (m_paced) {
-            MonotonicClock().sleepNs(FRAME_NS);
+            pace_();
         }
     }
     // Frames until `done` holds, at most `limit`; whether it held.
@@ -452,17 +474,16 @@ public:
             if (seen.countdownAt == 0.0 && battle().getMenuData().getScene() == clSeqBattle::SCENE_RACE) {
                 seen.countdownAt = MonotonicClock().now();
             }
-            // The winner crosses the line on its cabinet; the other cabinet's copy of its
-            // bike once its finish time has come with a record of this race.
+            // The winner crosses the line on its cabinet; the other cabinet takes that finish
+            // from the winner's records.
             if (m_plan.ridden) {
                 m_rider.ride(m_harness->input());
+                if (m_plan.slowedSeat >= 0 && m_seat != m_plan.slowedSeat) {
+                    m_harness->input().setAccel(LAGGING_THROTTLE);
+                }
                 standUpToBoost_(work);
             } else if (m_seat == winner && seen.raceFrames == FINISH_AFTER) {
                 clLap::getStLap(probe.seatRunner(winner))->lap = work.getMaxLap() + 1;
-            }
-            if (!m_plan.ridden && m_seat != winner && seen.raceFrames > 0 &&
-                battle().getDataRing(winner).current().goalTime > 0.0f) {
-                clLap::getStLap(probe.seatRunner(winner))->goal = true;
             }
             const bool corrupt =
                 m_plan.corrupt && m_seat == 2 && seen.raceFrames > 0 && seen.raceFrames % CORRUPT_EVERY == 0;
@@ -492,6 +513,9 @@ public:
             noteEvents_(seen);
             noteChange_(probe, log, last);
             goalFrames += work.isGoal() ? 1 : 0;
+            if (seen.endedAt == 0.0 && (work.isGoal() || work.isTimeUp())) {
+                seen.endedAt = MonotonicClock().now();
+            }
             m_paced = goalFrames <= RESULT_TAKEN_BY;
             keepShot_(goalFrames, seen);
             for (const int seat : SEATS) {
@@ -515,6 +539,22 @@ public:
 
 private:
     clBattle& battle() { return *clBattle::getInstance(); }
+
+    // A frame's time: 1/60 s, or on the slowed seat a drawn frame's or a skipped one's.
+    void pace_()
+    {
+        if (m_plan.slowedSeat != m_seat) {
+            MonotonicClock().sleepNs(FRAME_NS);
+            return;
+        }
+        if (m_skipped_left == 0) {
+            MonotonicClock().sleepNs(SLOW_DRAWN_NS);
+            m_skipped_left = SLOW_SKIPPED;
+            return;
+        }
+        MonotonicClock().sleepNs(SLOW_UPDATE_NS);
+        m_skipped_left -= 1;
+    }
 
     // The ridden course is one long bend, through which the rider's lean charges its
     // burning turn but never lets it fire: a boost fires only once the lean has stayed
@@ -557,14 +597,20 @@ private:
         clBattle& b = battle();
         const clWorkSpace& work = m_harness->work();
         const _battlemaster& master = b.isMaster() ? b.getMasterData() : b.getMasterRing().current();
-        const float otherGoal = b.getDataRing(m_seat == 0 ? 2 : 0).current().goalTime;
-        char line[256];
-        std::snprintf(line, sizeof(line),
-                      "scene %d master %d start %d goal %d time-up %d lap %d rank %d | master record: over %d ranks "
-                      "%d %d %d %d | goal times: own %.3f other %.3f",
-                      b.getMenuData().getScene(), b.isMaster(), work.isStart(), work.isGoal(), work.isTimeUp(),
-                      work.getLap(), work.getRank(), (master.flags & 0x02) != 0, master.rank[0], master.rank[1],
-                      master.rank[2], master.rank[3], b.getData().goalTime, otherGoal);
+        const teBattleRing<_battlemaster>& held = b.getMasterRing();
+        const bool heldOver = (held.at(held.getWrite() - 1).flags & 0x02) != 0;
+        const int otherSeat = m_seat == 0 ? 2 : 0;
+        const _battledata& other = b.getDataRing(otherSeat).current();
+        const clLap::_stlap* otherLap = clLap::getStLap(probe.seatRunner(otherSeat));
+        char line[320];
+        std::snprintf(
+            line, sizeof(line),
+            "scene %d master %d start %d goal %d time-up %d lap %d rank %d | master record: over %d (newest "
+            "held %d) ranks %d %d %d %d | goal times: own %.3f other %.3f | other's lap: here %d, in its record %d",
+            b.getMenuData().getScene(), b.isMaster(), work.isStart(), work.isGoal(), work.isTimeUp(), work.getLap(),
+            work.getRank(), (master.flags & 0x02) != 0, heldOver, master.rank[0], master.rank[1], master.rank[2],
+            master.rank[3], b.getData().goalTime, other.goalTime, otherLap != nullptr ? otherLap->lap : -1,
+            other.trackLap);
         if (last != line) {
             last = line;
             char at[96];
@@ -598,6 +644,8 @@ private:
     // hold then runs on at once.
     bool m_paced = true;
     int m_standing_up = 0;
+    // The frames the slowed seat still runs without drawing after its drawn one.
+    int m_skipped_left = 0;
     clNetwork m_link;
     std::unique_ptr<ScreenHarness> m_harness;
     clExtremes m_extremes;
@@ -645,10 +693,9 @@ void RunCabinet(const std::filesystem::path& folder, int seat, const stBattlePla
         std::printf(
             "seat %d race %d: entered at frame %d, master %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d; %d "
             "extremes sent, %ld records refused by the link, %d times by the race; countdown at %.3f s, started at "
-            "%.3f "
-            "s\n",
+            "%.3f s, ended at %.3f s\n",
             seat, race + 1, s.enteredAt, s.master, s.raced, s.goal, s.raceFrames, s.ranks[0], s.ranks[1], s.ranks[2],
-            s.ranks[3], s.extremesSent, s.linkRefused, s.raceRefused, s.countdownAt, s.startedAt);
+            s.ranks[3], s.extremesSent, s.linkRefused, s.raceRefused, s.countdownAt, s.startedAt, s.endedAt);
         if (plan.ridden) {
             const stRecordEvents& e = s.events;
             std::printf(
@@ -876,6 +923,7 @@ void ExpectSameFinish(const stCabinetRaces& races, int race, int winner)
     const stCabinetRace& b = races.seen[1][static_cast<std::size_t>(race)];
     EXPECT_LE(std::fabs(a.countdownAt - b.countdownAt), START_APART_MAX) << at << ": the countdowns begin together";
     EXPECT_LE(std::fabs(a.startedAt - b.startedAt), START_APART_MAX) << at << ": and end together";
+    EXPECT_LE(std::fabs(a.endedAt - b.endedAt), END_APART_MAX) << at << ": the race ends together";
     EXPECT_EQ(std::vector<int>(a.ranks, a.ranks + 4), std::vector<int>(b.ranks, b.ranks + 4)) << at;
     EXPECT_EQ(a.ranks[winner], 0) << at << ": the first over the line wins";
     EXPECT_EQ(a.winnerTime, b.winnerTime) << at;
@@ -997,6 +1045,29 @@ TEST(BattleRaceCabinets, ARaceOfLineChangesAvoidsAndBoostsToTheGoalHasNoRecordRe
         EXPECT_GT(s->events.gearChanges, 0) << at;
     }
     EXPECT_GT(std::max(seat0.events.lapMax, seat2.events.lapMax), RIDDEN_LAPS) << "a rider rode its laps to the goal";
+}
+
+// The same ride to the goal, with seat 2's cabinet drawing a few frames a second (its
+// frames in bursts after each slow drawn one, fewer than 60 a second) and the master's
+// rider keeping three quarters of the throttle, so that seat 2's rider is first over the
+// line. The master's copy of that bike jumps from burst to burst and is stepped on ahead
+// of its records by their age: it comes over the line on the master's course before the
+// rider does on its own, or in a jump in which no crossing shows. The race still ends
+// alike for both at that rider's finish: together, with the same ranks, and its finish
+// time in both results.
+TEST(BattleRaceCabinets, ARaceRiddenToTheGoalEndsAlikeThoughOneCabinetDrawsAFewFramesASecond)
+{
+    stBattlePlan plan;
+    plan.ridden = true;
+    plan.slowedSeat = 2;
+    const stCabinetRaces races = RaceCabinets(plan);
+    if (!races.spaces) {
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    }
+    ASSERT_TRUE(races.relay.started) << "the relay could not open the hub's ports";
+    const stCabinetRace& seat0 = races.seen[0][0];
+    EXPECT_EQ(FirstPlayerSeat(seat0.ranks), plan.slowedSeat) << "the slowed cabinet's rider first over the line";
+    ExpectSameFinish(races, 0, FirstSeat(seat0.ranks));
 }
 
 }  // namespace
