@@ -17,6 +17,11 @@ constexpr int SCENE_JOIN_FIRST = 6;
 constexpr int SCENE_JOIN_LAST = 7;
 constexpr int SCENE_ATTRACT_FIRST = 1;
 constexpr int SCENE_ATTRACT_LAST = 4;
+// The join-in's last scene, and the scene of a battle called off.
+constexpr int SCENE_JOIN_READY = 9;
+constexpr int SCENE_CALLED_OFF = 24;
+// The first entry state of a line-up (entry number + 2).
+constexpr int FIRST_ENTRY_STATE = 2;
 constexpr int COURSE_NUM = 5;
 constexpr uint8_t MEMBER_LOST = 0x01;
 constexpr uint8_t RACE_OVER = 0x02;
@@ -90,8 +95,7 @@ void clBattle::clear()
     clearBATTLEmaster(&m_master);
     clearBATTLEdata(&m_data);
     clearSides_();
-    std::fill(std::begin(m_member), std::end(m_member), false);
-    std::fill(std::begin(m_outsider), std::end(m_outsider), true);
+    forgetLineUp_();
     m_server_packet = false;
     m_server_record = false;
     m_gave_up = false;
@@ -180,7 +184,13 @@ void clBattle::clearBattle()
     m_menu.setPlayFlag(false);
     m_master.flags &= static_cast<uint8_t>(~(MEMBER_LOST | RACE_OVER));
     m_gave_up = false;
+    forgetLineUp_();
+}
+
+void clBattle::forgetLineUp_()
+{
     std::fill(std::begin(m_member), std::end(m_member), false);
+    std::fill(std::begin(m_left), std::end(m_left), false);
     std::fill(std::begin(m_outsider), std::end(m_outsider), true);
 }
 
@@ -205,6 +215,7 @@ int clBattle::update()
     if (link->getErrorID() != 0) {
         return 0;
     }
+    followMembers_();
     updateServer_();
     updateMaster_();
     updateEntryState_();
@@ -253,6 +264,21 @@ int clBattle::lowestConnected_() const
     return -1;
 }
 
+void clBattle::followMembers_()
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        const bool heard = seat != m_seat && isConnect(seat);
+        m_left[seat] = m_left[seat] || (m_member[seat] && heard && IsOutOfBattle(m_game->menu[seat]));
+    }
+}
+
+bool clBattle::IsOutOfBattle(const _battlemenudata& record)
+{
+    const int scene = record.getScene();
+    const bool joining = scene >= SCENE_JOIN_FIRST && scene <= SCENE_JOIN_READY;
+    return scene == SCENE_CALLED_OFF || (!joining && record.getEntryState() < FIRST_ENTRY_STATE);
+}
+
 void clBattle::updateMaster_()
 {
     int lowest = SEAT_NUM;
@@ -276,17 +302,17 @@ void clBattle::updateEntryState_()
     if (isMaster()) {
         bool lost = false;
         for (int seat = 0; seat < SEAT_NUM; ++seat) {
-            lost = lost || (m_member[seat] && !isConnect(seat));
+            lost = lost || (isMember(seat) && !isConnect(seat));
         }
         m_master.flags = static_cast<uint8_t>(lost ? m_master.flags | MEMBER_LOST : m_master.flags & ~MEMBER_LOST);
         return;
     }
-    if (m_menu.getEntryState() < 2) {
+    if (m_menu.getEntryState() < FIRST_ENTRY_STATE) {
         return;
     }
     const int master = getMasterID();
     const int state = m_game->menu[master].getEntryState();
-    if (state >= 2) {
+    if (state >= FIRST_ENTRY_STATE) {
         m_menu.setEntryState(state);
     }
 }
@@ -539,11 +565,11 @@ bool clBattle::isOwnGroup_(int seat) const
     return m_game->menuServer.group[seat] == m_game->menuServer.group[m_seat];
 }
 
-bool clBattle::isLinedUp() const { return m_menu.getEntryState() >= 2; }
+bool clBattle::isLinedUp() const { return m_menu.getEntryState() >= FIRST_ENTRY_STATE; }
 
 bool clBattle::isField_(int seat) const
 {
-    return isOwnGroup_(seat) && (!isLinedUp() || seat == m_seat || m_member[seat]);
+    return isOwnGroup_(seat) && (!isLinedUp() || seat == m_seat || isMember(seat));
 }
 
 int clBattle::getMasterID() const
@@ -567,11 +593,17 @@ int clBattle::getFieldMember() const
 
 bool clBattle::isFieldMember(int seat) const { return isSeat_(seat) && isField_(seat); }
 
-bool clBattle::isMember(int seat) const { return isSeat_(seat) && m_member[seat]; }
+bool clBattle::isMember(int seat) const { return isSeat_(seat) && m_member[seat] && !m_left[seat]; }
+
+bool clBattle::hasLeft(int seat) const { return isSeat_(seat) && m_member[seat] && m_left[seat]; }
 
 int clBattle::getBattleMember() const
 {
-    return static_cast<int>(std::count(std::begin(m_member), std::end(m_member), true));
+    int members = 0;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        members += isMember(seat) ? 1 : 0;
+    }
+    return members;
 }
 
 int clBattle::getBattlePlayer() const
@@ -626,11 +658,12 @@ void clBattle::entry(int)
 
 void clBattle::setEntry(int number)
 {
-    if (m_menu.getEntryState() >= 2) {
+    if (isLinedUp()) {
         return;
     }
-    m_menu.setEntryState(number + 2);
+    m_menu.setEntryState(number + FIRST_ENTRY_STATE);
     m_gave_up = false;
+    forgetLineUp_();
     const int state = m_menu.getEntryState();
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         const int group = getGroup(seat);
@@ -657,7 +690,7 @@ void clBattle::selectCourse()
     int votes[COURSE_NUM] = {};
     bool rubberBand = false;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        if (!m_member[seat]) {
+        if (!isMember(seat)) {
             continue;
         }
         const _battlemenudata& menu = m_game->menu[seat];

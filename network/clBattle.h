@@ -31,6 +31,13 @@ class clBattleRaceLink;
 // master choice or the master's sends, and its master records are not taken. The group
 // still tells who has left: a member that leaves it leaves the field.
 //
+// A member leaves the battle for good when its own record shows the battle called off
+// (scene 24), or a screen past the join-in (scenes 6 to 9) without an entry: it called
+// the join-in or the battle off, gave it up, or went back to its play. Every cabinet of
+// the battle reads that from the same record and drops it alike from all that counts
+// members (the join-in's confirmation aside, which gathers again without it; the course
+// vote, the slots' bikes, the members lost): switched off later, it calls nothing off.
+//
 // It exists while the program runs with the link (`create`, `destroy`); every user tests
 // getInstance() for null and skips its link steps without it. The screens and the race
 // read the game side without locks: it changes only inside `update`, on the main thread.
@@ -104,7 +111,7 @@ public:
     // the server seat: the lowest seat the link counts connected when they arrive (a
     // cabinet joining below the server is heard before its records are handed on). The
     // master and menu master records come from a connected seat that, as of the last
-    // copy, is in this cabinet's field or takes part in its battle; not only from the
+    // copy, is in this cabinet's field or in its line-up (left or not); not only from the
     // master, whose bit and outsider flags are each cabinet's own and change on different
     // frames at each. The field covers a battle being entered, the membership a battle
     // being left: a master that lost leaves its group before its last records, the
@@ -145,11 +152,19 @@ public:
     // Whether seat 0..3 is in this cabinet's field (this cabinet included); false for
     // any other seat.
     bool isFieldMember(int seat) const;
-    // Whether seat 0..3 takes part in this cabinet's battle.
+    // Whether seat 0..3 takes part in this cabinet's battle: a member of its line-up
+    // that has not left it.
     bool isMember(int seat) const;
+    // Whether seat 0..3 was a member of this cabinet's line-up and has left it: its
+    // record showed it out of the battle (IsOutOfBattle) while the link counted it.
+    bool hasLeft(int seat) const;
+    // Whether a cabinet's record shows it out of any battle: the battle called off
+    // (scene 24), or a screen past the join-in (scenes 6 to 9) without an entry.
+    static bool IsOutOfBattle(const _battlemenudata& record);
     // Whether this cabinet's line-up is fixed: it entered a battle (its entry state is 2
     // or more) and has not left it.
     bool isLinedUp() const;
+    // The seats that take part in this cabinet's battle (isMember), this one included.
     int getBattleMember() const;
     // Connected seats whose menu record carries the play flag or whose group is 1.
     int getBattlePlayer() const;
@@ -227,6 +242,7 @@ protected:
     // The game side as a test's stand-in link writes it.
     stGameSide& gameSide_() { return *m_game; }
     void setMember_(int seat, bool on) { m_member[seat] = on; }
+    void setLeft_(int seat, bool on) { m_left[seat] = on; }
     void setServerRecord_(bool on) { m_server_record = on; }
     void setOutsider_(int seat, bool on) { m_outsider[seat] = on; }
     void setFrame_(uint32_t frame) { m_frame = frame; }
@@ -249,6 +265,8 @@ private:
     };
 
     void clearSides_();
+    // No members, none left, every seat an outsider.
+    void forgetLineUp_();
     void mergeMenuServer_();
     bool isOwnGroup_(int seat) const;
     // Whether seat 0..3 is in this cabinet's field: in its group and, while its line-up
@@ -256,6 +274,9 @@ private:
     bool isField_(int seat) const;
     int lowestConnected_() const;
     void updateServer_();
+    // Notes the members that left the battle, as their records come, so that they stay
+    // so once the link no longer counts them.
+    void followMembers_();
     void updateMaster_();
     void updateEntryState_();
     void forgetLostSeats_();
@@ -273,6 +294,7 @@ private:
     _battledata m_data;
     std::unique_ptr<stGameSide> m_game;
     bool m_member[SEAT_NUM] = {};
+    bool m_left[SEAT_NUM] = {};
     bool m_outsider[SEAT_NUM] = {true, true, true, true};
     int m_scene = 0;
     int m_seat = 0;

@@ -296,23 +296,20 @@ void clSeqCourseSelectThread::moveTo_(int course, int move)
     }
 }
 
-bool clSeqCourseSelectThread::waitBattle()
+void clSeqCourseSelectThread::waitBattle()
 {
     stPimpl& p = *m_pimpl;
     clBattle* battle = clBattle::getInstance();
     if (battle == nullptr || p.work == nullptr) {
-        return true;
+        return;
     }
     battle->getMenuData().setCourse(MenuTableIndex(p.work->getCourse()));
-    if (!WaitForBattleField(*battle, DECIDED_SCENE, [this] { yield(); })) {
-        return false;
-    }
+    WaitForBattleField(*battle, DECIDED_SCENE, [this] { yield(); });
     wait_(AGREEMENT_FRAMES);
     const int agreed = MenuTableIndex(p.work->getCourse());
     if (agreed != p.cursor) {
         moveTo_(agreed, 0);
     }
-    return true;
 }
 
 void clSeqCourseSelectThread::wait_(int frames)

@@ -58,11 +58,10 @@ public:
     // be chosen, at most one round; `place` itself when there is none or `step` is 0.
     int searchCourse(int place, int step) const;
     // A linked agreement on the course, which `run` does not use: this cabinet shows
-    // scene 13 with its course until every cabinet of its group does, then the panels
-    // and the preview move to the work space's course. False, with nothing moved, when
-    // it gave the battle up (WaitForBattleField: in no group, or after its bound); true
-    // at once without a link.
-    bool waitBattle();
+    // scene 13 with its course until every cabinet of its field does
+    // (WaitForBattleField), then the panels and the preview move to the work space's
+    // course. At once without a link.
+    void waitBattle();
     void yield();
     void draw() override;
 

@@ -87,19 +87,18 @@ void clSeqTransmissionSelectThread::updateExtras_()
 
 void clSeqTransmissionSelectThread::drawExtras_() { m_pimpl->waitMessage.draw(); }
 
-bool clSeqTransmissionSelectThread::waitBattle()
+void clSeqTransmissionSelectThread::waitBattle()
 {
     clBattle* battle = clBattle::getInstance();
     if (battle == nullptr) {
-        return true;
+        return;
     }
     battle->getMenuData().setBikeType(PlayerBike());
     FadeScreen(1.0f, WAIT_DIM, WAIT_FADE_SECONDS);
     PlayRow(m_pimpl->waitMessage, WAIT_MESSAGE_ROW);
-    const bool came = WaitForBattleField(*battle, WAIT_SCENE, [this] { yield(); });
+    WaitForBattleField(*battle, WAIT_SCENE, [this] { yield(); });
     FadeScreen(WAIT_DIM, 1.0f, WAIT_FADE_SECONDS);
     PlayRow(m_pimpl->waitMessage, MENU_HIDE_WHOLE);
-    return came;
 }
 
 clSeqTransmissionSelectThread* seqTransmissionSelect(clFiberManager& manager)

@@ -31,11 +31,10 @@ public:
 
     // The linked wait after the choice (the screen's own run does not take it): this
     // cabinet's bike goes into its menu record, the picture dims under the waiting
-    // message, and this cabinet shows scene 11 until every cabinet of its group does
-    // (WaitForBattleField: false when it gave the battle up, in no group or after its
-    // bound); then the picture brightens and the message goes. True at once without a
-    // link.
-    bool waitBattle();
+    // message, and this cabinet shows scene 11 until every cabinet of its field does
+    // (WaitForBattleField); then the picture brightens and the message goes. At once
+    // without a link.
+    void waitBattle();
 
     const clMenuBattleBikeInfo& getBikeInfo() const;
     const clSpriteAnime& getWaitMessage() const;

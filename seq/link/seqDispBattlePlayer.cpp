@@ -34,6 +34,7 @@ constexpr int WAITING_FIRST = 101;
 constexpr int SHOWN_FIRST = 1;
 constexpr int UNDECIDED_COURSE = 5;
 constexpr int LAP_BASE = 3;
+constexpr int FEWEST_MEMBERS = 2;
 
 bool StartPressed()
 {
@@ -115,64 +116,74 @@ clSeqDispBattlePlayerThread::~clSeqDispBattlePlayerThread()
 }
 
 template <class tDone>
-bool clSeqDispBattlePlayerThread::waitFor_(tDone done, int limit)
+bool clSeqDispBattlePlayerThread::waitFor_(tDone done)
 {
-    for (int frame = 0; frame < limit; ++frame) {
+    const clBattle* battle = clBattle::getInstance();
+    for (;;) {
+        if (battle != nullptr && battle->getBattleMember() < FEWEST_MEMBERS) {
+            return false;
+        }
         if (done()) {
             return true;
         }
         yield();
     }
-    return false;
+}
+
+bool clSeqDispBattlePlayerThread::pause_(int frames)
+{
+    return waitFor_([&frames] { return frames-- == 0; });
+}
+
+void clSeqDispBattlePlayerThread::waitStart_()
+{
+    for (int frame = 0; frame < LONE_WAIT_FRAMES && !StartPressed(); ++frame) {
+        yield();
+    }
 }
 
 bool clSeqDispBattlePlayerThread::waitMembers_()
 {
     const clBattle* battle = clBattle::getInstance();
     if (battle == nullptr) {
-        waitFor_(StartPressed, MEMBER_WAIT_FRAMES);
+        waitStart_();
         return true;
     }
-    return waitFor_([battle] { return battle->getFieldMember() == battle->getSceneCount(SCENE, true); },
-                    MEMBER_WAIT_FRAMES);
+    return waitFor_([battle] { return battle->getFieldMember() == battle->getSceneCount(SCENE, true); });
 }
 
 bool clSeqDispBattlePlayerThread::waitCourse_()
 {
     clBattle* battle = clBattle::getInstance();
     if (battle == nullptr) {
-        waitFor_(StartPressed, COURSE_WAIT_FRAMES);
+        waitStart_();
         return true;
     }
     battle->selectCourse();
-    return waitFor_(
-        [battle] {
-            battle->selectCourse();
-            return battle->getReciveMenuMaster().getCourse() < UNDECIDED_COURSE;
-        },
-        COURSE_WAIT_FRAMES);
+    return waitFor_([battle] {
+        battle->selectCourse();
+        return battle->getReciveMenuMaster().getCourse() < UNDECIDED_COURSE;
+    });
 }
 
 void clSeqDispBattlePlayerThread::run(void*)
 {
     FadeScreenOver(0.0f, 1.0f, SHORT_FADE_SECONDS, true);
     Frames(*this, SHORT_FADE_FRAMES);
-    bool decided = waitMembers_();
-    if (decided) {
-        Frames(*this, PAUSE_FRAMES);
-        decided = waitCourse_();
-    }
-    if (!decided) {
-        if (clBattle* battle = clBattle::getInstance()) {
-            battle->giveUp();
-        }
-        fadeOut_();
+    if (!waitMembers_() || !pause_(PAUSE_FRAMES) || !waitCourse_() || !pause_(PAUSE_FRAMES)) {
+        giveUp_();
         return;
     }
-    Frames(*this, PAUSE_FRAMES);
     takeResults_();
-    for (clScreenTime time(clConfig::getSeqTimer().m_battle_player); time.showing(); time.count()) {
-        yield();
+    clScreenTime time(clConfig::getSeqTimer().m_battle_player);
+    const bool shown = waitFor_([&time] {
+        const bool over = !time.showing();
+        time.count();
+        return over;
+    });
+    if (!shown) {
+        giveUp_();
+        return;
     }
     fadeOut_();
     clWorkSpace* work = clWorkSpace::getInstance();
@@ -180,6 +191,16 @@ void clSeqDispBattlePlayerThread::run(void*)
         nsAudio::SNDStreamSetLoop(false);
         nsAudio::SNDStreamStop();
     }
+}
+
+// Too few members are left to race: this cabinet leaves the battle, which the game flow
+// then reads as called off.
+void clSeqDispBattlePlayerThread::giveUp_()
+{
+    if (clBattle* battle = clBattle::getInstance()) {
+        battle->giveUp();
+    }
+    fadeOut_();
 }
 
 void clSeqDispBattlePlayerThread::fadeOut_()
@@ -226,15 +247,24 @@ void clSeqDispBattlePlayerThread::callCourse_(int course, bool rubber)
     showCpuSlots_(course);
 }
 
+// The empty slots, and those of members that left the battle, become CPU riders on the
+// course's rival bike, as they race.
 void clSeqDispBattlePlayerThread::showCpuSlots_(int course)
 {
+    const clBattle* battle = clBattle::getInstance();
     const int bike = RivalBike(course);
     for (stSlot& slot : m_pimpl->slots) {
-        if (slot.member || slot.state != SLOT_WAITING) {
+        const int seat = slot.sprites.getSeat();
+        const bool left = slot.member && battle != nullptr && battle->hasLeft(seat);
+        if (left) {
+            slot.member = false;
+            slot.sprites.setPanelAnime(PANEL_ANIME);
+            EmptyParts(slot.sprites.panel(), std::array{NAME_PART});
+        } else if (slot.member || slot.state != SLOT_WAITING) {
             continue;
         }
         clSpriteAnime& panel = slot.sprites.panel();
-        panel.setImageReplace(PLAYER_PART, PlayerCPUReplaceID[slot.sprites.getSeat()]);
+        panel.setImageReplace(PLAYER_PART, PlayerCPUReplaceID[seat]);
         panel.setImageReplace(clLinkSeatPanel::BIKE_PART, BikeCPUReplaceID[bike]);
         slot.sprites.showWins(0);
         slot.state = SLOT_SHOWN;

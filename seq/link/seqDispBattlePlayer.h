@@ -14,12 +14,16 @@ class clSpriteAnime;
 // and the rubber band, records the four slots' bikes (an empty slot gets the course's
 // rival bike) into the work space, calls the course and shows the slots.
 //
-// Neither wait lasts for ever: a field member that never arrives (MEMBER_WAIT_FRAMES)
-// or a master that never decides (COURSE_WAIT_FRAMES) makes this cabinet give the
-// battle up, which the game flow sees as a battle called off; nothing is written into
-// the work space then, so no course is raced that the master did not choose. Without a
-// battle state START ends each wait, and the race is course 0 over three laps without
-// the rubber band, every slot's bike left as it was.
+// Neither wait has a bound of this cabinet's own: the selects before it end each on
+// its own timer, so a member may come a minute after another, and a master loading its
+// course on a slow machine decides late. Each wait ends on what every cabinet of the
+// battle reads alike: a member that leaves the battle leaves the field and is waited for
+// no longer, and one switched off is a member lost, on which the master calls the battle
+// off. A battle that keeps fewer than two members (the others left it) is not raced
+// alone: this cabinet gives it up at any frame until its end, which the game flow sees as
+// a battle called off. Without a battle state START ends each wait (or
+// LONE_WAIT_FRAMES), and the race is course 0 over three laps without the rubber band,
+// every slot's bike left as it was.
 class clSeqDispBattlePlayerThread : public clFiber {
 public:
     enum emSlotState {
@@ -32,8 +36,7 @@ public:
     static constexpr int PLAYER_PART = 1433;
     static constexpr int NAME_PART = 691;
     static constexpr int PAUSE_FRAMES = 90;
-    static constexpr int MEMBER_WAIT_FRAMES = 1800;
-    static constexpr int COURSE_WAIT_FRAMES = 600;
+    static constexpr int LONE_WAIT_FRAMES = 600;
     static constexpr int CourseCall[5] = {179, 182, 181, 180, 183};
     static constexpr int NO_RUBBER_CALL = 234;
     static constexpr int CPU_COLOUR = 3;
@@ -55,9 +58,15 @@ private:
     struct stSlot;
     struct stPimpl;
 
-    // Frames until `done` holds (true) or `limit` frames have passed (false).
+    // Frames until `done` holds (true), or until the battle keeps fewer than two
+    // members (false).
     template <class tDone>
-    bool waitFor_(tDone done, int limit);
+    bool waitFor_(tDone done);
+    // `frames` frames, as waitFor_.
+    bool pause_(int frames);
+    // Frames until START, at most LONE_WAIT_FRAMES.
+    void waitStart_();
+    void giveUp_();
     bool waitMembers_();
     bool waitCourse_();
     void takeResults_();

@@ -56,14 +56,15 @@ public:
 // The entry bit: this cabinet asks to join a battle.
 void SetEntryBit(clBattle& battle, bool on) { battle.getMenuData().setEntryRequest(on); }
 
-// A member that called its join-in off, or is past the join-in screens without a group
-// (its entry dropped).
-bool HasLeft(const _battlemenudata& record)
+// A member that left the battle (it called its join-in off, or is past the join-in
+// screens without an entry), or fixed its members in another group than this cabinet's:
+// it gathered with others than this cabinet did, and races with them.
+bool HasLeft(const clBattle& battle, int seat)
 {
-    using tJoin = clSeqIncursionThread;
-    const int scene = record.getScene();
-    const bool joining = scene >= tJoin::SCENE_SHOWN && scene <= tJoin::SCENE_READY;
-    return scene == tJoin::SCENE_CALLED_OFF || (!joining && record.getEntryState() < FIRST_ENTRY_STATE);
+    const _battlemenudata& record = battle.getReciveMenuData(seat);
+    const int state = record.getEntryState();
+    return battle.hasLeft(seat) || clBattle::IsOutOfBattle(record) ||
+           (state >= FIRST_ENTRY_STATE && state != battle.getMenuData().getEntryState());
 }
 
 }  // namespace
@@ -245,9 +246,10 @@ int clSeqIncursionThread::gather_(clBattle& battle, int* entrySeat)
 }
 
 // 1 when no member is still gathering and no more members than candidates showed up;
-// 0 when more did, or a member left (gather again without it); −1 when the link fell
-// silent. A member still gathering decides from the same records, so this waits for it
-// without a bound of its own.
+// 0 when more did, or a member left (gather again without it): one that the link no
+// longer counts is gone before it could race, as much as one that called off; −1 when
+// the link fell silent. A member still gathering decides from the same records, so this
+// waits for it without a bound of its own.
 int clSeqIncursionThread::confirm_(clBattle& battle, int candidates)
 {
     for (;;) {
@@ -255,12 +257,16 @@ int clSeqIncursionThread::confirm_(clBattle& battle, int candidates)
         bool gathering = false;
         bool left = false;
         for (int seat = 0; seat < SEAT_NUM; ++seat) {
-            if (battle.isMember(seat) && battle.isConnect(seat)) {
-                const _battlemenudata& record = battle.getReciveMenuData(seat);
-                ++members;
-                gathering = gathering || record.getScene() == SCENE_GATHERING;
-                left = left || HasLeft(record);
+            if (!battle.isMember(seat) && !battle.hasLeft(seat)) {
+                continue;
             }
+            if (!battle.isConnect(seat)) {
+                left = true;
+                continue;
+            }
+            ++members;
+            gathering = gathering || battle.getReciveMenuData(seat).getScene() == SCENE_GATHERING;
+            left = left || HasLeft(battle, seat);
         }
         if (members > candidates || left) {
             battle.setScene(SCENE_GATHERING);

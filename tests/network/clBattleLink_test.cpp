@@ -47,6 +47,15 @@ _battlemenudata MenuOf(int seat, int entryState, bool request = false)
     return menu;
 }
 
+// A cabinet gathering for a battle on its join-in screen, asking for entry.
+_battlemenudata Gathering(int seat)
+{
+    constexpr int SCENE_GATHERING = 7;
+    _battlemenudata menu = MenuOf(seat, 0, true);
+    menu.setScene(SCENE_GATHERING);
+    return menu;
+}
+
 struct stPacket {
     int id;
     int length;
@@ -321,7 +330,7 @@ TEST_F(LinkedBattleTest, RecordsFromASeatWithoutTheirRoleChangeNothingOfARunning
 TEST_F(LinkedBattleTest, AnAddressThatNeverJoinedClaimingTheRunningBattlesGroupChangesNothingOfIt)
 {
     start(0);
-    peerMenu(1, MenuOf(1, 0, true));
+    peerMenu(1, Gathering(1));
     m_battle->getMenuData().setEntryRequest(true);
     frames(SETTLE_FRAMES);
     ASSERT_EQ(m_battle->getGroup(1), 1);
@@ -376,6 +385,63 @@ TEST_F(LinkedBattleTest, AnAddressThatNeverJoinedClaimingTheRunningBattlesGroupC
     EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE), faults.count(clLinkFaults::WRONG_ROLE, 2)) << "none of seat 1's";
 }
 
+// A member leaves the battle when its own record shows a screen past the join-in without
+// an entry. Seat 2 leaves a battle of seats 0, 1 and 2 on this cabinet (seat 0: server
+// and master): its course vote no longer counts, it is no member of the battle or its
+// field, and switched off later it is no member lost; seat 1 switched off is. A member
+// still finishing its join-in (no entry yet), or gathering again within it, has not left.
+TEST_F(LinkedBattleTest, AMemberThatLeftTheLineUpCountsNoLongerAndIsNoMemberLostWhenSwitchedOff)
+{
+    constexpr int SCENE_GATHERING = 7;
+    constexpr int SCENE_FIXED = 8;
+    constexpr int SCENE_COURSE = 13;
+    const auto member = [](int seat, int state, int scene, int course) {
+        _battlemenudata menu = MenuOf(seat, state, state == 0);
+        menu.setScene(scene);
+        menu.setCourse(course);
+        return menu;
+    };
+    start(0);
+    m_battle->getMenuData().setEntryRequest(true);
+    frames(SETTLE_FRAMES);
+    peerMenu(1, member(1, 0, SCENE_GATHERING, 3));
+    peerMenu(2, member(2, 0, SCENE_GATHERING, 4));
+    frames(5);
+    m_battle->setEntry(0);
+    m_battle->getMenuData().setEntryRequest(false);
+    m_battle->getMenuData().setCourse(3);
+    ASSERT_EQ(m_battle->getBattleMember(), 3);
+    frames(5);
+    EXPECT_EQ(m_battle->getBattleMember(), 3) << "members still finishing the join-in";
+    peerMenu(2, member(2, 2, SCENE_FIXED, 4));
+    frames(5);
+    peerMenu(2, member(2, 0, SCENE_GATHERING, 4));
+    frames(5);
+    EXPECT_EQ(m_battle->getBattleMember(), 3) << "a member gathering again within the join-in";
+    peerMenu(1, member(1, 2, SCENE_COURSE, 3));
+    peerMenu(2, member(2, 2, SCENE_COURSE, 4));
+    frames(5);
+    peerMenu(2, member(2, 0, 0, 4));
+    frames(5);
+    EXPECT_EQ(m_battle->getBattleMember(), 2);
+    EXPECT_FALSE(m_battle->isMember(2));
+    EXPECT_TRUE(m_battle->hasLeft(2));
+    EXPECT_FALSE(m_battle->isFieldMember(2));
+    for (int vote = 0; vote < 50; ++vote) {
+        m_battle->selectCourse();
+        ASSERT_EQ(m_battle->getMenuMaster().getCourse(), 3) << "seats 0 and 1 voted 3; seat 2 voted 4 and left";
+    }
+    m_peer[2] = nullptr;
+    frames(clNBServer::LOST_TICKS + 5);
+    ASSERT_FALSE(m_battle->isConnect(2));
+    EXPECT_EQ(m_battle->getMasterData().flags & 0x01, 0) << "seat 2 left before it was switched off";
+    EXPECT_TRUE(m_battle->hasLeft(2));
+    m_peer[1] = nullptr;
+    frames(clNBServer::LOST_TICKS + 5);
+    ASSERT_FALSE(m_battle->isConnect(1));
+    EXPECT_EQ(m_battle->getMasterData().flags & 0x01, 0x01) << "seat 1 was lost in the battle";
+}
+
 // A cabinet started after the server hears the server's records before its own link is
 // up: none of them is taken while it counts no seat connected, and none is a role
 // error; once the link is up they are taken.
@@ -410,7 +476,7 @@ TEST_F(LinkedBattleTest, RecordsHeardBeforeTheLinkIsUpAreDroppedAsFromNoSeatConn
 TEST_F(LinkedBattleTest, EachFrameEveryRecordGoesToItsSeatsInOrderWithTheFrameAndChecksum)
 {
     start(0);
-    peerMenu(2, MenuOf(2, 0, true));
+    peerMenu(2, Gathering(2));
     m_battle->getMenuData().setEntryRequest(true);
     frames(SETTLE_FRAMES);
     ASSERT_EQ(m_battle->getGroup(2), 1);

@@ -15,7 +15,6 @@
 #include "race/ranking/clRankingDataManager.h"
 #include "seq/clCourseSelectPanels.h"
 #include "seq/clMenu3DCourse.h"
-#include "seq/util/BattleFieldWait.h"
 #include "seq/util/ScreenFactory.h"
 #include "seq/util/clMenuInformation.h"
 #include "tests/seq/ScreenTest.h"
@@ -341,22 +340,18 @@ public:
 };
 
 // The linked agreement waits until the whole field shows the course decided, then the
-// panels and the preview go to the work space's course. A field that never all comes is
-// given up (the game flow's battle watch then calls the battle off): at once when this
-// cabinet is in no battle's group (the idle cabinets on the link are no field of its),
-// else once the wait has lasted its bound.
-TEST_F(CourseSelectTest, TheLinkedAgreementWaitsForItsFieldAndGivesUpWithoutIt)
+// panels and the preview go to the work space's course. A member still to come is
+// waited for as long as it takes: the wait gives nothing up on a bound of its own.
+TEST_F(CourseSelectTest, TheLinkedAgreementWaitsForItsWholeField)
 {
     constexpr int AGREED = 3;
+    constexpr int LONG_WAIT = 2400;
     const struct {
         const char* what;
-        int group;
         bool arrives;
         int minFrames;
         int maxFrames;
-    } cases[] = {{"agreed", 2, true, 60, 70},
-                 {"idle", 0, false, 1, 5},
-                 {"a member that never comes", 2, false, FIELD_WAIT_FRAMES, FIELD_WAIT_FRAMES + 5}};
+    } cases[] = {{"agreed", true, 60, 70}, {"a member still to come", false, LONG_WAIT, LONG_WAIT}};
     for (const auto& c : cases) {
         ScreenHarness& h = prepare(GAME_MODE_BATTLE, {}, 20.0, true);
         h.setDrawEvery(30);
@@ -364,7 +359,7 @@ TEST_F(CourseSelectTest, TheLinkedAgreementWaitsForItsFieldAndGivesUpWithoutIt)
         FakeBattle& battle = *h.battle();
         for (int seat : {0, 1, 2}) {
             battle.connect(seat);
-            battle.setGroup(seat, seat < 2 ? c.group : 0);
+            battle.setGroup(seat, seat < 2 ? 2 : 0);
         }
         battle.seat(1).setScene(c.arrives ? clSeqCourseSelectThread::DECIDED_SCENE : 0);
         m_screen = CreateScreen<WaitingCourse>(h.manager());
@@ -373,10 +368,11 @@ TEST_F(CourseSelectTest, TheLinkedAgreementWaitsForItsFieldAndGivesUpWithoutIt)
                 battle.deliver();
                 return !h.last().running;
             },
-            FIELD_WAIT_FRAMES + 100);
+            LONG_WAIT);
         EXPECT_GE(frames, c.minFrames) << c.what;
         EXPECT_LE(frames, c.maxFrames) << c.what;
-        EXPECT_EQ(battle.isCalledOff(), !c.arrives) << c.what;
+        EXPECT_EQ(h.last().running, !c.arrives) << c.what;
+        EXPECT_FALSE(battle.isCalledOff()) << c.what;
         EXPECT_EQ(battle.getMenuData().getCourse(), AGREED) << c.what;
         m_harness.reset();
     }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "common/io/clBookKeeping.h"
-#include "seq/util/BattleFieldWait.h"
 #include "seq/util/MenuTables.h"
 #include "seq/util/ScreenFactory.h"
 #include "seq/util/clMenuBattleBikeInfo.h"
@@ -157,36 +156,6 @@ TEST_F(TransmissionSelectTest, TheLinkedWaitDimsUntilTheWholeGroupShowsSceneElev
     h.runToEnd(5);
     EXPECT_FALSE(h.last().running);
     EXPECT_FLOAT_EQ(h.last().fadeTarget, 1.0f);
-}
-
-// A battle whose field never all comes is given up (the game flow's battle watch then
-// calls it off, back to the play before): at once when this cabinet is in no battle's
-// group (the idle cabinets on the link are no field of its), else once the wait has
-// lasted its bound. The picture brightens again either way.
-TEST_F(TransmissionSelectTest, TheLinkedWaitGivesTheBattleUpWhenItsFieldDoesNotCome)
-{
-    const struct {
-        const char* what;
-        int group;
-        int minFrames;
-        int maxFrames;
-    } cases[] = {{"idle", 0, 1, 5}, {"a member that never comes", 2, FIELD_WAIT_FRAMES, FIELD_WAIT_FRAMES + 5}};
-    for (const auto& c : cases) {
-        ScreenHarness& h = start({{"transmission_select", 20.0}}, true);
-        h.setDrawEvery(30);
-        FakeBattle& battle = *h.battle();
-        for (int seat : {0, 1, 2}) {
-            battle.connect(seat);
-            battle.setGroup(seat, seat < 2 ? c.group : 0);
-        }
-        CreateScreen<WaitingTransmission>(h.manager());
-        const int frames = h.runToEnd(FIELD_WAIT_FRAMES + 100);
-        EXPECT_GE(frames, c.minFrames) << c.what;
-        EXPECT_LE(frames, c.maxFrames) << c.what;
-        EXPECT_TRUE(battle.isCalledOff()) << c.what;
-        EXPECT_FLOAT_EQ(h.last().fadeTarget, 1.0f) << c.what;
-        m_harness.reset();
-    }
 }
 
 TEST_F(TransmissionSelectTest, TheLinkedWaitReturnsAtOnceWithoutALink)

@@ -1,5 +1,5 @@
-// Three cabinets, each the game flow with its own join-in and line-up on the link and
-// the battle state, in processes of their own on linked network namespaces.
+// Three cabinets, each the game flow with its own join-in, selects and line-up on the
+// link and the battle state, in processes of their own on linked network namespaces.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -7,267 +7,85 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "common/io/clTestModeManager.h"
-#include "common/lua/clConfig.h"
-#include "common/system/clClock.h"
-#include "network/clBattle.h"
-#include "network/clNBServer.h"
-#include "network/clNetwork.h"
-#include "race/clWorkSpace.h"
-#include "seq/link/seqIncursion.h"
-#include "tests/support/common/GLOpeningState.h"
-#include "tests/support/common/SeqTimerWriter.h"
 #include "tests/support/common/TempFolder.h"
-#include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
-#include "tests/support/seq/FlowHarness.h"
 #include "tests/support/seq/LinkFlowTrace.h"
-#include "tests/support/seq/ScreenHarness.h"
+#include "tests/support/seq/LinkedFlowCabinet.h"
 
 namespace {
 
-using tJoin = clSeqIncursionThread;
-
 constexpr int CABINETS = 3;
-constexpr int FRAME_NS = 16666666;
-constexpr int BATTLE_DELAY_FRAMES = 60;
-// Five seconds of silence lose a seat: twice the game's, for a loaded machine.
-constexpr int LOST_TICKS = 300;
-// A minute of frames: the join-in and line-up take about ten seconds.
-constexpr int MAX_FRAMES = 3600;
-// The laps the server cabinet's operator set (the others set other counts), and the
-// course every cabinet votes for.
-constexpr int SERVER_LAPS = 5;
-constexpr int OTHER_LAPS = 8;
-constexpr int VOTED_COURSE = 2;
-// How long the test waits for a cabinet's next word before it gives up on it: two
-// cores shared with six busy loops have kept a cabinet's start-up (its window, its
-// screens' images) past two minutes.
+// How long the test waits for the cabinets' next words: two cores shared with six busy
+// loops have kept a cabinet's start-up (its window, its screens' images) past two minutes.
 constexpr int WAIT_MS = 300000;
-// A cabinet that runs slow (a long load, a busy disk) spends this much more on each frame.
-constexpr int SLOW_FRAME_NS = 30000000;
-// The server's frames a cabinet that gives up gathers for: fewer than the records in a
-// row a gathering needs to end, so that it never fixes its members.
-constexpr int SHORT_GATHER_FRAMES = tJoin::STABLE_RECORDS / 2;
 // The lines of each cabinet's link trace a failure prints.
 constexpr int TRACE_LINES = 60;
-constexpr const char* TRACE_FILE = "link-trace.txt";
+// Each frame of a cabinet that runs slow (a long load, a busy disk) this much longer; a
+// master loading its course on a slow machine draws a few frames a second.
+constexpr int SLOW_FRAME_NS = 30000000;
+constexpr int CRAWL_FRAME_NS = 200000000;
+// A stall at each new screen of a cabinet whose start-up and loads are slow.
+constexpr int STALL_NS = 1500000000;
 
-// How one run goes: the cabinets (by number from 0, −1 for none) that runs slow, that
-// gives up at its gather limit, and that calls its join-in off as soon as it shows its
-// members fixed (its silent limit then 0: while another member still gathers); the
-// cabinets (bits) expected to race, and the racing one stopped once all have settled.
+// How one run goes: each cabinet's plan, the cabinets (bits) expected to race (−1 for
+// any set they agree on) and the cabinet switched off once all have settled (−1 none).
 struct stRunPlan {
-    int slowed = -1;
-    int givesUp = -1;
-    int callsOff = -1;
-    int racing = 0;
-    int stopped = 0;
+    std::array<stCabinetPlan, CABINETS> cabinets;
+    int racing = -1;
+    int stopped = -1;
 };
 
-// What a cabinet saw: first where its join-in left it, lined up for a battle (the
-// line-up's course and laps, the seats of its field and of its battle) or back at its
-// play, and how its join-ins went; at the end of a battle, whether it was called off
-// and its flow went on to the mode select.
-struct stCabinetReport {
-    bool raced = false;
-    int course = -1;
-    int laps = -1;
-    int field = 0;
-    int members = 0;
-    bool joinCalledOff = false;
-    bool fixedThenCalledOff = false;
-    bool calledOff = false;
-    bool released = false;
+bool Planned(const stCabinetMoment& moment) { return moment.child != nullptr || moment.scene >= 0; }
+
+// The cabinets' report pipes, read together: a cabinet that ends (its process gone) is
+// heard at once, not after the wait.
+class clReports {
+public:
+    explicit clReports(const std::array<int, CABINETS>& fds) : m_fds(fds) {}
+
+    // One record of `size` bytes from each cabinet of `from` (bits) into `into[cabinet]`,
+    // in whatever order they come, within WAIT_MS, or until `failed` holds for one that
+    // answered (the outcome is known then). Gives the cabinets (bits) that answered; the
+    // others ended (bit in `ended`) or did not answer in time.
+    template <class T, class tFailed>
+    int read(int from, std::array<T, CABINETS>& into, tFailed failed)
+    {
+        int answered = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+        while ((from & ~(answered | m_ended)) != 0 && std::chrono::steady_clock::now() < deadline) {
+            std::array<pollfd, CABINETS> ready{};
+            for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+                const bool waiting = (from & ~(answered | m_ended) & (1 << cabinet)) != 0;
+                ready[cabinet] = {waiting ? m_fds[cabinet] : -1, POLLIN, 0};
+            }
+            if (::poll(ready.data(), CABINETS, 1000) <= 0) {
+                continue;
+            }
+            for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+                if (ready[cabinet].revents == 0) {
+                    continue;
+                }
+                const bool whole = ::read(m_fds[cabinet], &into[cabinet], sizeof(T)) == static_cast<ssize_t>(sizeof(T));
+                (whole ? answered : m_ended) |= 1 << cabinet;
+                if (whole && failed(cabinet)) {
+                    return answered;
+                }
+            }
+        }
+        return answered;
+    }
+    int ended() const { return m_ended; }
+
+private:
+    std::array<int, CABINETS> m_fds;
+    int m_ended = 0;
 };
-
-bool ReadWithin(int fd, void* data, std::size_t size)
-{
-    pollfd ready{fd, POLLIN, 0};
-    return ::poll(&ready, 1, WAIT_MS) == 1 && ::read(fd, data, size) == static_cast<ssize_t>(size);
-}
-
-bool Write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size) == static_cast<ssize_t>(size); }
-
-// Whether the test has closed the cabinet's word pipe (it is done with the cabinet).
-bool Closed(int fd)
-{
-    pollfd ready{fd, POLLIN, 0};
-    return ::poll(&ready, 1, 0) == 1;
-}
-
-std::string Current(const FlowHarness& flow)
-{
-    const std::vector<std::string> names = flow.createdNames();
-    return names.empty() ? std::string() : names.back();
-}
-
-// The seats (bits) for which `in` holds.
-template <class tIn>
-int Seats(tIn in)
-{
-    int seats = 0;
-    for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
-        seats |= in(seat) ? 1 << seat : 0;
-    }
-    return seats;
-}
-
-std::string Describe(const stCabinetReport& report)
-{
-    char text[200];
-    std::snprintf(text, sizeof(text),
-                  "raced %d course %d laps %d field %x members %x join called off %d (after fixed %d) battle "
-                  "called off %d released %d",
-                  report.raced ? 1 : 0, report.course, report.laps, report.field, report.members,
-                  report.joinCalledOff ? 1 : 0, report.fixedThenCalledOff ? 1 : 0, report.calledOff ? 1 : 0,
-                  report.released ? 1 : 0);
-    return text;
-}
-
-// The children the cabinet's flow makes, on every visit: a credit in the first attract
-// scene, a battle chosen at the join-in offer, a vote for one course, the game's own
-// join-ins and line-up, and tips and race that last a while, so that a battle called
-// off after the line-up is so in them.
-void Script(FlowHarness& flow)
-{
-    stChildScript credit;
-    credit.frames = 30;
-    credit.causes = {{2, stChildScript::CREDIT}};
-    flow.script("seqAttract", credit);
-    stChildScript battle;
-    battle.write = [](clWorkSpace& work) { work.setGameMode(GAME_MODE_BATTLE); };
-    flow.scriptEvery("seqIncursionSelect", battle);
-    stChildScript vote;
-    vote.write = [](clWorkSpace&) { clBattle::getInstance()->getMenuData().setCourse(VOTED_COURSE); };
-    flow.scriptEvery("seqCourseSelect", vote);
-    stChildScript own;
-    own.own = true;
-    for (const char* name : {"seqIncursionEntry", "seqIncursion", "seqDispBattlePlayer"}) {
-        flow.scriptEvery(name, own);
-    }
-    stChildScript longer;
-    longer.frames = MAX_FRAMES;
-    flow.scriptEvery("seqTips", longer);
-    flow.scriptEvery("seqRaceBattle", longer);
-}
-
-// Closes this cabinet's plays to join-ins once it has settled, so that what the test
-// checks stays as it settled.
-void CloseJoinIns(FlowHarness& flow, clBattle& battle)
-{
-    flow.work().setIncursion(false);
-    flow.work().setIncursionSwitch(false);
-    battle.getMenuData().setPlayFlag(false);
-}
-
-// One cabinet in its namespace and folder, its window on the test's X server: says it is
-// ready, waits for the word to start, then plays its flow 60 frames a second (slower
-// when the plan says) with the link's and the battle state's frame calls. It reports
-// once where its join-ins left it (a line-up, or its play), then, having raced, what
-// followed the battle; back at its play it runs on until the test is done with it. It
-// traces its link state throughout.
-void RunCabinet(const std::filesystem::path& folder, int cabinet, const stRunPlan& plan, int readyFd, int goFd)
-{
-    std::filesystem::current_path(folder);
-    if (!OpenTestWindow()) {
-        return;
-    }
-    clConfig::init();
-    clTestModeManager settings;
-    settings.m_pcb_id = cabinet + 1;
-    settings.m_is_battle = true;
-    settings.m_lap = cabinet == 0 ? SERVER_LAPS : OTHER_LAPS;
-    if (cabinet == plan.givesUp) {
-        tJoin::setLimits({SHORT_GATHER_FRAMES, tJoin::SILENT_LIMIT_FRAMES});
-    }
-    FlowHarness flow(true);
-    flow.setDrawEvery(10);
-    Script(flow);
-    clNetwork link;
-    link.getServer().setLostTicks(LOST_TICKS);
-    clBattle* battle = clBattle::create(false);
-    LinkFlowTrace trace(folder / TRACE_FILE);
-    char word = 1;
-    if (!Write(readyFd, &word, 1) || !ReadWithin(goFd, &word, 1) || flow.start() == nullptr) {
-        clBattle::destroy();
-        return;
-    }
-    stCabinetReport report;
-    bool settled = false;
-    bool lineUpSeen = false;
-    bool fixed = false;
-    for (int frame = 0; frame < 4 * MAX_FRAMES && !report.released; ++frame) {
-        link.update();
-        if (frame >= BATTLE_DELAY_FRAMES) {
-            battle->update();
-        }
-        flow.frame();
-        link.flushBuffer();
-        const std::string current = Current(flow);
-        const int scene = battle->getScene();
-        trace.frame(frame, current, *battle);
-        if (settled) {
-            if (!report.raced) {
-                if (Closed(goFd)) {
-                    break;
-                }
-            } else {
-                report.calledOff = report.calledOff || scene == tJoin::SCENE_CALLED_OFF;
-                report.released = current == "seqModeSelect";
-            }
-        } else {
-            if (scene == tJoin::SCENE_FIXED && !fixed) {
-                fixed = true;
-                if (cabinet == plan.callsOff) {
-                    tJoin::setLimits({tJoin::GATHER_LIMIT_FRAMES, 0});
-                }
-            }
-            if (scene == tJoin::SCENE_CALLED_OFF && !report.joinCalledOff) {
-                report.joinCalledOff = true;
-                report.fixedThenCalledOff = fixed;
-                tJoin::setLimits({});
-            }
-            if (current == "seqDispBattlePlayer" && !lineUpSeen) {
-                lineUpSeen = true;
-                flow.work().setBattleMaxLap(0);
-            }
-            if (lineUpSeen && flow.work().getMaxLap() != 0) {
-                settled = true;
-                report.raced = true;
-                report.course = flow.work().getCourse().getIndex();
-                report.laps = flow.work().getMaxLap();
-                report.field =
-                    Seats([battle](int seat) { return battle->isFieldMember(seat) && battle->isConnect(seat); });
-                report.members = Seats([battle](int seat) { return battle->isMember(seat); });
-            } else if (current == "seqModeSelect" && !flow.work().isBattle()) {
-                settled = true;
-            }
-            if (settled) {
-                CloseJoinIns(flow, *battle);
-                std::printf("cabinet %d settled: %s\n", cabinet + 1, Describe(report).c_str());
-                std::fflush(stdout);
-                trace.note("settled: " + Describe(report));
-                Write(readyFd, &report, sizeof(report));
-            }
-        }
-        MonotonicClock().sleepNs(cabinet == plan.slowed ? FRAME_NS + SLOW_FRAME_NS : FRAME_NS);
-    }
-    std::printf("cabinet %d at the end: %s\n", cabinet + 1, Describe(report).c_str());
-    std::fflush(stdout);
-    trace.note("at the end: " + Describe(report));
-    if (report.raced) {
-        Write(readyFd, &report, sizeof(report));
-    }
-    clBattle::destroy();
-}
 
 // Every cabinet's last link states, for a failure.
 std::string Traces(const std::filesystem::path& root)
@@ -275,18 +93,61 @@ std::string Traces(const std::filesystem::path& root)
     std::string text;
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         const std::string label = "cabinet " + std::to_string(cabinet + 1) + ": ";
-        text += LinkFlowTrace::tail(root / ("cabinet" + std::to_string(cabinet)) / TRACE_FILE, label, TRACE_LINES);
+        text += LinkFlowTrace::tail(root / LinkedFlowCabinet::folderName(cabinet) / LinkedFlowCabinet::TRACE_FILE,
+                                    label, TRACE_LINES);
     }
     return text;
 }
 
-// The three cabinets take a credit each and ask to join a battle, as `plan` says. Each
-// ends alike: the cabinets that race are those the plan expects, each lines up with
-// the same field and battle (those same cabinets), the same course and the server's
-// laps, and every other is back at its play. Then one racing cabinet is killed and the
-// others see their battle called off and go on to a play of their own. A failure prints
-// what each cabinet reported and its link trace.
-void JoinInAndStopOne(const stRunPlan& plan)
+// Checks the cabinets that settled: those that race are those the plan expects (never
+// one alone), each with the same course and laps (the server's, while cabinet 1 serves
+// throughout) and the same field and battle, those same cabinets; every other kept
+// nothing of a battle; a cabinet switched off is gone, one that gave up or called off
+// shows it.
+int CheckSettled(const stRunPlan& plan, const std::array<stCabinetReport, CABINETS>& settled, int answered, int ended)
+{
+    int racing = 0;
+    int off = 0;
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        racing |= (answered >> cabinet & 1) != 0 && settled[cabinet].raced ? 1 << cabinet : 0;
+        off |= Planned(plan.cabinets[cabinet].switchedOff) ? 1 << cabinet : 0;
+    }
+    EXPECT_EQ(ended, off) << "the cabinets whose processes ended";
+    EXPECT_EQ(answered | off, (1 << CABINETS) - 1) << "the cabinets that settled";
+    if (plan.racing >= 0) {
+        EXPECT_EQ(racing, plan.racing);
+    }
+    EXPECT_NE(__builtin_popcount(static_cast<unsigned>(racing)), 1) << "a cabinet raced a battle alone";
+    const bool firstServes = !plan.cabinets[0].late && !Planned(plan.cabinets[0].switchedOff);
+    const int first = racing != 0 ? __builtin_ctz(static_cast<unsigned>(racing)) : 0;
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        const stCabinetReport& report = settled[cabinet];
+        const stCabinetPlan& own = plan.cabinets[cabinet];
+        if ((racing >> cabinet & 1) != 0) {
+            EXPECT_GE(report.course, 0) << cabinet;
+            EXPECT_EQ(report.course, settled[first].course) << cabinet;
+            EXPECT_EQ(report.laps, firstServes ? LinkedFlowCabinet::SERVER_LAPS : settled[first].laps) << cabinet;
+            EXPECT_EQ(report.field, racing) << cabinet;
+            EXPECT_EQ(report.members, racing) << cabinet;
+        } else if ((answered >> cabinet & 1) != 0) {
+            EXPECT_FALSE(report.kept) << cabinet << " kept a battle it did not race";
+        }
+        if (own.givesUp) {
+            EXPECT_TRUE(report.joinCalledOff) << cabinet;
+        }
+        if (own.callsOffFixed) {
+            EXPECT_TRUE(report.fixedThenCalledOff) << cabinet;
+        }
+    }
+    return racing;
+}
+
+// Runs the three cabinets as `plan` says: each takes a credit and asks to join a battle,
+// and they end alike (CheckSettled). Then the cabinet the plan stops is switched off: a
+// battle it raced in is called off on the others, which go on to a play of their own;
+// one it did not race in races on. A failure prints what each cabinet reported and its
+// link trace.
+void JoinIn(const stRunPlan& plan)
 {
     LinkNamespaces spaces(CABINETS);
     if (!spaces.isReady()) {
@@ -296,19 +157,11 @@ void JoinInAndStopOne(const stRunPlan& plan)
         GTEST_SKIP() << "no X server for the cabinets' windows";
     }
     TempFolder root;
-    std::array<std::string, 4> addresses;
-    for (int seat = 0; seat < 4; ++seat) {
-        addresses[seat] = LinkNamespaces::address(seat);
-    }
     std::array<pid_t, CABINETS> children{};
     std::array<int, CABINETS> fromCabinet{};
     std::array<int, CABINETS> toCabinet{};
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        const std::filesystem::path folder = root.path() / ("cabinet" + std::to_string(cabinet));
-        std::filesystem::create_directories(folder);
-        PrepareScreenFolder(folder);
-        WriteSeqTimers(folder.string(), {{"battle_player", 0.5}});
-        WriteLinkConfig(folder, addresses);
+        LinkedFlowCabinet process(root.path(), cabinet, plan.cabinets[cabinet]);
         int up[2];
         int down[2];
         ASSERT_EQ(::pipe(up), 0);
@@ -317,8 +170,14 @@ void JoinInAndStopOne(const stRunPlan& plan)
         if (children[cabinet] == 0) {
             ::close(up[0]);
             ::close(down[1]);
+            // The pipes of the cabinets forked before are theirs alone: the test's closing
+            // of a cabinet's word pipe must reach it.
+            for (int earlier = 0; earlier < cabinet; ++earlier) {
+                ::close(fromCabinet[earlier]);
+                ::close(toCabinet[earlier]);
+            }
             if (spaces.enter(cabinet)) {
-                RunCabinet(folder, cabinet, plan, up[1], down[0]);
+                process.run(up[1], down[0]);
             }
             ::_exit(0);
         }
@@ -327,88 +186,166 @@ void JoinInAndStopOne(const stRunPlan& plan)
         fromCabinet[cabinet] = up[0];
         toCabinet[cabinet] = down[1];
     }
-    char word = 0;
+    constexpr int ALL = (1 << CABINETS) - 1;
+    clReports reports(fromCabinet);
+    std::array<char, CABINETS> ready{};
+    EXPECT_EQ(reports.read(ALL, ready, [](int) { return false; }), ALL) << "the cabinets ready";
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        EXPECT_TRUE(ReadWithin(fromCabinet[cabinet], &word, 1)) << "cabinet " << cabinet << " ready";
-    }
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        Write(toCabinet[cabinet], &word, 1);
+        ::write(toCabinet[cabinet], &ready[cabinet], 1);
     }
     std::array<stCabinetReport, CABINETS> settled{};
     std::array<stCabinetReport, CABINETS> ended{};
-    int racing = 0;
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        EXPECT_TRUE(ReadWithin(fromCabinet[cabinet], &settled[cabinet], sizeof(stCabinetReport))) << cabinet;
-        racing |= settled[cabinet].raced ? 1 << cabinet : 0;
-    }
-    ::kill(children[plan.stopped], SIGKILL);
-    EXPECT_EQ(racing, plan.racing);
-    const int first = __builtin_ctz(static_cast<unsigned>(plan.racing));
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        const stCabinetReport& report = settled[cabinet];
-        if (!report.raced) {
-            continue;
-        }
-        EXPECT_GE(report.course, 0) << cabinet;
-        EXPECT_EQ(report.course, settled[first].course) << cabinet;
-        EXPECT_EQ(report.laps, SERVER_LAPS) << cabinet;
-        EXPECT_EQ(report.field, racing) << cabinet;
-        EXPECT_EQ(report.members, racing) << cabinet;
-    }
-    if (plan.givesUp >= 0) {
-        EXPECT_TRUE(settled[plan.givesUp].joinCalledOff);
-    }
-    if (plan.callsOff >= 0) {
-        EXPECT_TRUE(settled[plan.callsOff].fixedThenCalledOff);
-    }
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        if (settled[cabinet].raced && cabinet != plan.stopped) {
-            EXPECT_TRUE(ReadWithin(fromCabinet[cabinet], &ended[cabinet], sizeof(stCabinetReport))) << cabinet;
-            EXPECT_TRUE(ended[cabinet].calledOff) << cabinet;
-            EXPECT_TRUE(ended[cabinet].released) << cabinet;
+    const int answered = reports.read(ALL, settled, [&plan, &settled](int cabinet) {
+        return plan.racing >= 0 && settled[cabinet].raced != ((plan.racing >> cabinet & 1) != 0);
+    });
+    const int racing = CheckSettled(plan, settled, answered, reports.ended());
+    if (plan.stopped >= 0 && !::testing::Test::HasFailure()) {
+        ::kill(children[plan.stopped], SIGKILL);
+        const int others = racing & ~(1 << plan.stopped);
+        EXPECT_EQ(reports.read(others, ended, [](int) { return false; }), others) << "the racing cabinets' ends";
+        const bool raced = (racing >> plan.stopped & 1) != 0;
+        for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+            if ((others >> cabinet & 1) != 0) {
+                EXPECT_EQ(ended[cabinet].calledOff, raced) << cabinet;
+                EXPECT_EQ(ended[cabinet].released, raced) << cabinet;
+                EXPECT_EQ(ended[cabinet].racedOn, !raced) << cabinet;
+            }
         }
     }
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         ::close(fromCabinet[cabinet]);
         ::close(toCabinet[cabinet]);
+        if (::testing::Test::HasFailure()) {
+            ::kill(children[cabinet], SIGKILL);
+        }
+    }
+    for (const pid_t child : children) {
         int status = 0;
-        ::waitpid(children[cabinet], &status, 0);
+        ::waitpid(child, &status, 0);
     }
     if (::testing::Test::HasFailure()) {
-        std::string reports;
+        std::string text;
         for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-            reports += "cabinet " + std::to_string(cabinet + 1) + " settled: " + Describe(settled[cabinet]) +
-                       "; ended: " + Describe(ended[cabinet]) + "\n";
+            text += "cabinet " + std::to_string(cabinet + 1) +
+                    " settled: " + LinkedFlowCabinet::describe(settled[cabinet]) +
+                    "; ended: " + LinkedFlowCabinet::describe(ended[cabinet]) + "\n";
         }
         ADD_FAILURE() << "what the cabinets reported:\n"
-                      << reports << "the cabinets' last link states:\n"
+                      << text << "the cabinets' last link states:\n"
                       << Traces(root.path());
     }
+}
+
+stCabinetPlan Lingers()
+{
+    stCabinetPlan plan;
+    plan.lingers = true;
+    return plan;
 }
 
 }  // namespace
 
 // Cabinet 3 gives up gathering at its gather limit, before it could fix its members: the
 // other two gather again without it and race, cabinet 3 goes back to its play. Cabinet 2
-// is then killed, and cabinet 1 sees the battle called off (a member lost) and goes on
-// to a play of its own.
+// is then switched off, and cabinet 1 sees the battle called off (a member lost).
 TEST(LinkedFlowCabinets, OneGivesUpAtItsGatherLimitAndTheOthersRaceWithoutIt)
 {
-    JoinInAndStopOne({.givesUp = 2, .racing = 0x3, .stopped = 1});
+    stRunPlan plan{.cabinets = {}, .racing = 0x3, .stopped = 1};
+    plan.cabinets[2].givesUp = true;
+    JoinIn(plan);
 }
 
 // Cabinet 2 runs each frame 30 ms slow, so it hears several of the server's records in
 // one frame and reaches the join-in seconds after the others: the three still agree on
-// the same line-up. Cabinet 3 is then killed, and the other two are released.
+// the same line-up. Cabinet 3 is then switched off, and the other two are released.
 TEST(LinkedFlowCabinets, ASlowCabinetJoinsInWithTheOthers)
 {
-    JoinInAndStopOne({.slowed = 1, .racing = 0x7, .stopped = 2});
+    stRunPlan plan{.cabinets = {}, .racing = 0x7, .stopped = 2};
+    plan.cabinets[1].slowFrameNs = SLOW_FRAME_NS;
+    JoinIn(plan);
 }
 
 // Cabinet 3 fixes its members while slow cabinet 2 still gathers, then calls its join-in
 // off: cabinets 1 and 2 gather again without it and race, cabinet 3 goes back to its
-// play. Cabinet 2 is then killed, and cabinet 1 is released.
+// play. Cabinet 2 is then switched off, and cabinet 1 is released.
 TEST(LinkedFlowCabinets, OneCallsOffAfterItWasFixedAndTheOthersRaceWithoutIt)
 {
-    JoinInAndStopOne({.slowed = 1, .callsOff = 2, .racing = 0x3, .stopped = 1});
+    stRunPlan plan{.cabinets = {}, .racing = 0x3, .stopped = 1};
+    plan.cabinets[1].slowFrameNs = SLOW_FRAME_NS;
+    plan.cabinets[2].callsOffFixed = true;
+    JoinIn(plan);
+}
+
+// The player at cabinet 3 takes every select's full time while the others choose at
+// once, so it reaches the line-up some forty seconds after them: they wait for it, and
+// all three race.
+TEST(LinkedFlowCabinets, AChooserWhoTakesEverySelectsFullTimeIsWaitedFor)
+{
+    stRunPlan plan{.cabinets = {}, .racing = 0x7};
+    plan.cabinets[2] = Lingers();
+    JoinIn(plan);
+}
+
+// Cabinet 1 wins a single race first and joins at its continue point with its bike, so
+// it skips the bike and transmission selects; cabinet 3's player lingers over all three.
+// The host waits at the line-up, and all three race.
+TEST(LinkedFlowCabinets, AHostThatSkipsTwoSelectsWaitsForANewcomerWhoLingers)
+{
+    stRunPlan plan{.cabinets = {}, .racing = 0x7};
+    plan.cabinets[0].host = true;
+    plan.cabinets[1].afterHost = true;
+    plan.cabinets[2] = Lingers();
+    plan.cabinets[2].afterHost = true;
+    JoinIn(plan);
+}
+
+// The master, cabinet 1, draws five frames a second from its line-up on, as one loading
+// its course on a slow machine: the others wait for its course however long it takes,
+// and all three race.
+TEST(LinkedFlowCabinets, AMasterSlowedToAFewFramesASecondAtTheLineUpIsWaitedFor)
+{
+    stRunPlan plan{.cabinets = {}, .racing = 0x7};
+    plan.cabinets[0].slowFrameNs = CRAWL_FRAME_NS;
+    plan.cabinets[0].slowFrom = {.child = "seqDispBattlePlayer"};
+    JoinIn(plan);
+}
+
+// Cabinet 3 gives its battle up at the line-up and is switched off once the others race:
+// they drop it from their battle at once (it races as a CPU rider), race on, and its
+// switching off calls nothing off.
+TEST(LinkedFlowCabinets, ACabinetThatLeavesAtTheLineUpAndIsSwitchedOffLaterChangesNothing)
+{
+    stRunPlan plan{.cabinets = {}, .racing = 0x3, .stopped = 2};
+    plan.cabinets[2].leaves = {.child = "seqDispBattlePlayer", .frames = 30};
+    JoinIn(plan);
+}
+
+// Cabinet 3 is switched off ten frames into its gathering, while the link still counts
+// it: the others fix it as a member, and once the link has lost it they gather again
+// without it and race.
+TEST(LinkedFlowCabinets, ACabinetSwitchedOffDuringTheGatheringIsGatheredWithout)
+{
+    stRunPlan plan{.cabinets = {}, .racing = 0x3};
+    plan.cabinets[2].switchedOff = {.scene = 7, .frames = 10};
+    JoinIn(plan);
+}
+
+// Cabinet 3 is switched off during its transmission select: a member of the battle is
+// lost, and the master calls the battle off on both others alike; neither races.
+TEST(LinkedFlowCabinets, ACabinetSwitchedOffDuringTheSelectsCallsTheBattleOffAlike)
+{
+    stRunPlan plan{.cabinets = {}, .racing = 0};
+    plan.cabinets[2].switchedOff = {.child = "seqTransmissionSelect", .frames = 30};
+    JoinIn(plan);
+}
+
+// Cabinet 1, the lowest seat (the server once it is up), comes up while the others
+// gather and stalls a second and a half at each new screen: whoever races, races with
+// the same field and battle, and no cabinet races alone.
+TEST(LinkedFlowCabinets, TheLowestSeatUpLateAndStallingAtEachScreenEndsAlike)
+{
+    stRunPlan plan;
+    plan.cabinets[0].late = true;
+    plan.cabinets[0].stallNs = STALL_NS;
+    JoinIn(plan);
 }

@@ -23,9 +23,9 @@ constexpr int CpuBikes[] = {1369, 1371, 1368, 1367, 1370};
 // This cabinet on seat 0 in a field with seats 1 and 2; seat 3 stays empty.
 class LineUpTest : public UnrasterisedScreenTest {
 protected:
-    ScreenHarness& start(bool link = true)
+    ScreenHarness& start(bool link = true, double showSeconds = 0.5)
     {
-        ScreenHarness& h = ScreenTest::start({{"battle_player", 0.5}}, link);
+        ScreenHarness& h = ScreenTest::start({{"battle_player", showSeconds}}, link);
         h.work().setRubberSwitch(true);
         h.work().setCourse(1);
         if (!link) {
@@ -133,31 +133,97 @@ TEST_F(LineUpTest, EachArrivingSlotShowsItsPlateBikeAndWins)
     EXPECT_EQ(lineUp.getPanel(2).getImageReplace(clLinkSeatPanel::BIKE_PART), 1423) << "bike types above 4 show 4";
 }
 
-// A member that never arrives, or a master that never decides: this cabinet gives the
-// battle up (the flow then reads it as called off) and races nothing.
-TEST_F(LineUpTest, AWaitThatRunsOutGivesTheBattleUp)
+// Neither wait has a bound of its own: the selects before the line-up end each on their
+// own timer, so a member may come a minute after the others, and a master loading its
+// course on a slow machine decides late. The battle is raced when they come.
+TEST_F(LineUpTest, TheWaitsHaveNoBoundOfTheirOwn)
+{
+    constexpr int MEMBERS_LATE = 2400;
+    constexpr int COURSE_LATE = 1200;
+    ScreenHarness& h = start();
+    h.setDrawEvery(60);
+    open();
+    h.frames(MEMBERS_LATE);
+    arrive(1);
+    arrive(2);
+    h.frames(COURSE_LATE);
+    EXPECT_TRUE(h.last().running);
+    decide(3, 0, false);
+    h.runUntil([&] { return heard("play 234"); }, 200);
+    EXPECT_FALSE(h.battle()->isCalledOff());
+    EXPECT_EQ(h.work().getCourse().getIndex(), 3);
+}
+
+// A member that leaves the battle, before or after it reached the line-up, is waited for
+// no longer and races as a CPU rider on the course's rival bike, its slot shown so.
+TEST_F(LineUpTest, AMemberThatLeftRacesAsACpuRider)
+{
+    constexpr int COURSE = 3;
+    for (const bool came : {false, true}) {
+        ScreenHarness& h = start();
+        tLineUp& lineUp = open();
+        h.frames(40);
+        arrive(1);
+        if (came) {
+            arrive(2);
+            h.frame();
+            ASSERT_EQ(lineUp.getSlotState(2), tLineUp::SLOT_SHOWN);
+        }
+        h.battle()->leave(2);
+        h.frames(100);
+        decide(COURSE, 0, false);
+        h.runUntil([&] { return heard("play 234"); }, 200);
+        EXPECT_FALSE(h.battle()->isCalledOff()) << came;
+        clEffBikeType bike;
+        int colour = 0;
+        h.work().getBattlePlayerBike(2, &bike, &colour);
+        EXPECT_EQ(bike.getIndex(), Rival(COURSE)) << came;
+        EXPECT_EQ(colour, tLineUp::CPU_COLOUR) << came;
+        h.work().getBattlePlayerBike(1, &bike, &colour);
+        EXPECT_EQ(bike.getIndex(), 2) << "seat 1 rides its own bike";
+        const clSpriteAnime& panel = lineUp.getPanel(2);
+        EXPECT_EQ(panel.getImageReplace(tLineUp::PLAYER_PART), 1071) << "the CPU plate; came " << came;
+        EXPECT_EQ(panel.getImageReplace(clLinkSeatPanel::BIKE_PART), CpuBikes[Rival(COURSE)]) << came;
+        EXPECT_EQ(lineUp.getPanelAnime(2), tLineUp::PANEL_ANIME) << came;
+        m_harness.reset();
+    }
+}
+
+// A battle whose other members all left is not raced alone: this cabinet gives it up
+// (the game flow then reads it as called off) whenever they leave, writing no course
+// while it has none.
+TEST_F(LineUpTest, ABattleWhoseOtherMembersLeftIsNotRacedAlone)
 {
     const struct {
         const char* what;
-        bool members;
-        int frames;
+        bool arrived;
+        bool decided;
+        bool courseWritten;
     } cases[] = {
-        {"a member missing", false, 10 + tLineUp::MEMBER_WAIT_FRAMES + 10},
-        {"no course", true, 10 + 90 + tLineUp::COURSE_WAIT_FRAMES + 10},
+        {"waiting for them", false, false, false},
+        {"waiting for the course", true, false, false},
+        {"showing the slots", true, true, true},
     };
     for (const auto& c : cases) {
-        ScreenHarness& h = start();
-        h.setDrawEvery(30);
+        ScreenHarness& h = start(true, 5.0);
         open();
-        if (c.members) {
+        h.frames(40);
+        if (c.arrived) {
             arrive(1);
             arrive(2);
+            h.frames(100);
         }
-        const int frames = h.runToEnd();
-        EXPECT_NEAR(frames, c.frames, 4) << c.what;
+        if (c.decided) {
+            decide(3, 0, false);
+            h.runUntil([&] { return heard("play 234"); }, 200);
+        }
+        h.battle()->leave(1);
+        h.frame();
+        EXPECT_FALSE(h.battle()->isCalledOff()) << c.what << ": seat 2 stays";
+        h.battle()->leave(2);
+        h.runToEnd(60);
         EXPECT_TRUE(h.battle()->isCalledOff()) << c.what;
-        EXPECT_EQ(h.work().getCourse().getIndex(), 1) << c.what;
-        EXPECT_TRUE(h.soundLog().empty()) << c.what;
+        EXPECT_EQ(h.work().getCourse().getIndex(), c.courseWritten ? 3 : 1) << c.what;
         m_harness.reset();
     }
 }

@@ -252,6 +252,41 @@ TEST_F(IncursionTest, AMemberThatGivesUpGatheringWhileTheOthersConfirmLeavesThem
     EXPECT_EQ(battle.getBattleMember(), 2);
 }
 
+// A member that leaves the join-in while this cabinet confirms is gathered without, as
+// one that calls off: the link loses it (switched off while it gathered, its last record
+// still gathering), or it fixed its members in another group than this cabinet's (it
+// gathered with others, and races with them).
+TEST_F(IncursionTest, AMemberLostOrFixedInAnotherGroupDuringTheConfirmationIsGatheredWithout)
+{
+    const struct {
+        const char* what;
+        void (*leave)(FakeBattle&);
+    } cases[] = {
+        {"lost",
+         [](FakeBattle& b) {
+             b.connect(1, false);
+             b.setGroup(1, -1);
+         }},
+        {"fixed in another group",
+         [](FakeBattle& b) {
+             b.setGroup(1, 3);
+             b.seat(1).setEntryRequest(false);
+             b.seat(1).setEntryState(3);
+             b.seat(1).setScene(tJoin::SCENE_FIXED);
+         }},
+    };
+    for (const auto& c : cases) {
+        FakeBattle& battle = *start().battle();
+        candidate(1, tJoin::SCENE_GATHERING);
+        candidate(2, tJoin::SCENE_GATHERING);
+        runFixing([&] { fixed(2); }, [&] { c.leave(battle); });
+        EXPECT_EQ(scenes(), (std::vector<int>{6, 7, 8, 7, 8, 9})) << c.what;
+        EXPECT_TRUE(battle.isMember(2)) << c.what;
+        EXPECT_FALSE(battle.isMember(1)) << c.what;
+        m_harness.reset();
+    }
+}
+
 // A join-in that is called off, alone once its other member left while this cabinet
 // confirmed the members it had fixed, keeps none of them.
 TEST_F(IncursionTest, ACalledOffJoinInKeepsNoMember)

@@ -31,6 +31,14 @@ public:
             setMember_(seat, on);
         }
     }
+    // Seat 0..3, a member of the line-up, leaves the battle: its group goes back to idle.
+    void leave(int seat)
+    {
+        if (isSeat_(seat)) {
+            setLeft_(seat, true);
+            setGroup(seat, 0);
+        }
+    }
     // A record from the server cabinet listing `seats` (bits 0..3) on a join-in screen.
     void setServerSeats(int seats)
     {

@@ -9,6 +9,7 @@
 #include "common/io/clBookKeeping.h"
 #include "common/io/clCoin.h"
 #include "common/io/clInputBits.h"
+#include "common/io/clMenuInput.h"
 #include "common/seq/clFiberManager.h"
 #include "common/system/clAppSystem.h"
 #include "race/clWorkSpace.h"
@@ -186,6 +187,9 @@ void FlowHarness::frame()
     m_lamps->update();
     m_coin->update();
     m_input->update();
+    if (clMenuInput* menu = clMenuInput::getInstance()) {
+        menu->exec();
+    }
     clGraphicFrame* graphics = m_graphics != nullptr ? clGraphicFrame::getInstance() : nullptr;
     if (graphics != nullptr) {
         graphics->beginSprite();

@@ -11,15 +11,17 @@ namespace {
 constexpr int SEAT_NUM = 4;
 
 // Each seat as the cabinet hears it: connected (c, or - when not), group byte, scene,
-// and m for a member of its battle, e for the entry request, p for accepting join-ins.
+// entry state, and m for a member of its battle (l for one that left it), e for the
+// entry request, p for accepting join-ins.
 std::string Seats(const clBattle& battle)
 {
     std::string text;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         const _battlemenudata& menu = battle.getReciveMenuData(seat);
-        char part[48];
-        std::snprintf(part, sizeof(part), " %d:%c g%d s%d%s%s%s", seat, battle.isConnect(seat) ? 'c' : '-',
-                      battle.getGroup(seat), menu.getScene(), battle.isMember(seat) ? " m" : "",
+        const char* member = battle.isMember(seat) ? " m" : battle.hasLeft(seat) ? " l" : "";
+        char part[56];
+        std::snprintf(part, sizeof(part), " %d:%c g%d s%d es%d%s%s%s", seat, battle.isConnect(seat) ? 'c' : '-',
+                      battle.getGroup(seat), menu.getScene(), menu.getEntryState(), member,
                       menu.isEntryRequest() ? " e" : "", menu.isPlayFlag() ? " p" : "");
         text += part;
     }

@@ -1,0 +1,433 @@
+#include "tests/support/seq/LinkedFlowCabinet.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+#include "common/io/clTestModeManager.h"
+#include "common/lua/clConfig.h"
+#include "common/seq/clFiberManager.h"
+#include "common/system/clClock.h"
+#include "network/clBattle.h"
+#include "network/clNBServer.h"
+#include "network/clNetwork.h"
+#include "race/clWorkSpace.h"
+#include "seq/flow/clSeqMainThread.h"
+#include "seq/link/seqIncursion.h"
+#include "tests/support/common/GLOpeningState.h"
+#include "tests/support/common/RasterDiscard.h"
+#include "tests/support/common/SeqTimerWriter.h"
+#include "tests/support/network/LinkConfigWriter.h"
+#include "tests/support/network/LinkNamespaces.h"
+#include "tests/support/seq/FlowHarness.h"
+#include "tests/support/seq/LinkFlowTrace.h"
+#include "tests/support/seq/ScreenHarness.h"
+
+namespace {
+
+using tJoin = clSeqIncursionThread;
+
+constexpr int FRAME_NS = 16666666;
+constexpr int BATTLE_DELAY_FRAMES = 60;
+// Five seconds of silence lose a seat: twice the game's, for a loaded machine.
+constexpr int LOST_TICKS = 300;
+// The frames a cabinet runs at most, and what the attract loop and the battle race last.
+constexpr int RUN_FRAMES = 14400;
+// Nothing here reads a picture: frames are drawn (unrasterised) now and then, so that
+// the screens' drawing runs.
+constexpr int DRAW_EVERY = 30;
+// A player who chooses at once presses START this often on a select.
+constexpr int START_EVERY = 20;
+constexpr int TIPS_FRAMES = 5;
+constexpr int SINGLE_RACE_FRAMES = 30;
+// Frames a seat must have been counted lost before a battle that goes on is reported so.
+constexpr int RACED_ON_FRAMES = 300;
+// The server's frames a cabinet that gives up gathers for: fewer than the records in a
+// row a gathering needs to end, so that it never fixes its members.
+constexpr int SHORT_GATHER_FRAMES = tJoin::STABLE_RECORDS / 2;
+// How long a cabinet waits for the test's word or another cabinet's marker: two cores
+// shared with six busy loops have kept a cabinet's start-up past two minutes.
+constexpr int WAIT_MS = 300000;
+constexpr int MARKER_POLL_MS = 10;
+// Files in the run's root that one cabinet leaves for the others.
+constexpr const char* GATHERING_MARKER = "gathering";
+constexpr const char* HOST_WON_MARKER = "host-won";
+
+const std::set<std::string> Selects = {"seqBikeSelect", "seqTransmissionSelect", "seqCourseSelect"};
+
+bool ReadWithin(int fd, void* data, std::size_t size)
+{
+    pollfd ready{fd, POLLIN, 0};
+    return ::poll(&ready, 1, WAIT_MS) == 1 && ::read(fd, data, size) == static_cast<ssize_t>(size);
+}
+
+bool Write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size) == static_cast<ssize_t>(size); }
+
+// Whether the test has closed the cabinet's word pipe (it is done with the cabinet).
+bool Closed(int fd)
+{
+    pollfd ready{fd, POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1;
+}
+
+// The seats (bits) for which `in` holds.
+template <class tIn>
+int Seats(tIn in)
+{
+    int seats = 0;
+    for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
+        seats |= in(seat) ? 1 << seat : 0;
+    }
+    return seats;
+}
+
+void ScriptMode(FlowHarness& flow, const char* child, emGameModeID mode, bool every)
+{
+    stChildScript script;
+    script.write = [mode](clWorkSpace& work) { work.setGameMode(mode); };
+    if (every) {
+        flow.scriptEvery(child, script);
+    } else {
+        flow.script(child, script);
+    }
+}
+
+// Whether a moment has come: the frame it counts from is known and `frames` have passed.
+class clMoment {
+public:
+    explicit clMoment(const stCabinetMoment& moment) : m_moment(moment) {}
+
+    // Called every frame with the child the flow made this frame (or empty) and the scene.
+    bool reached(const std::string& newChild, int scene, int frame)
+    {
+        if (m_from < 0 && m_moment.child != nullptr && newChild == m_moment.child) {
+            m_from = frame;
+        }
+        if (m_from < 0 && m_moment.child == nullptr && m_moment.scene >= 0 && scene == m_moment.scene) {
+            m_from = frame;
+        }
+        return m_from >= 0 && frame - m_from >= m_moment.frames;
+    }
+
+private:
+    stCabinetMoment m_moment;
+    int m_from = -1;
+};
+
+}  // namespace
+
+// One run of a cabinet, frame by frame, after its start.
+class LinkedFlowCabinet::clRun {
+public:
+    clRun(const LinkedFlowCabinet& cabinet, FlowHarness& flow, const clFiber& main, clBattle& battle, int reportFd)
+        : m_cabinet(cabinet),
+          m_flow(flow),
+          m_main(main),
+          m_battle(battle),
+          m_report_fd(reportFd),
+          m_plan(cabinet.m_plan),
+          m_leaves(m_plan.leaves),
+          m_switched_off(m_plan.switchedOff),
+          m_slow_from(m_plan.slowFrom)
+    {
+    }
+
+    // What the frame showed and what the plan does then; false once the flow has ended
+    // (a failure: the cabinet then ends, so that the test hears it at once).
+    bool observe(int frame);
+    // How long this frame lasts.
+    int frameNs() const { return FRAME_NS + (m_slowed ? m_plan.slowFrameNs : 0); }
+    bool isSettled() const { return m_settled; }
+    const std::string& current() const { return m_current; }
+    const stCabinetReport& report() const { return m_report; }
+
+private:
+    void onChild_(const std::string& child);
+    void onScene_(int scene);
+    void act_(const std::string& newChild, int scene, int frame);
+    void settle_(bool raced);
+    void followBattle_(const std::string& newChild, int scene);
+
+    const LinkedFlowCabinet& m_cabinet;
+    FlowHarness& m_flow;
+    const clFiber& m_main;
+    clBattle& m_battle;
+    int m_report_fd;
+    const stCabinetPlan& m_plan;
+    clMoment m_leaves;
+    clMoment m_switched_off;
+    clMoment m_slow_from;
+    stCabinetReport m_report;
+    std::size_t m_children = 0;
+    std::string m_current;
+    bool m_credited = false;
+    bool m_joined = false;
+    bool m_fixed = false;
+    bool m_gathered = false;
+    bool m_settled = false;
+    bool m_slowed = false;
+    bool m_gave_up = false;
+    int m_connected_at_settle = 0;
+    int m_lost_frames = 0;
+};
+
+LinkedFlowCabinet::LinkedFlowCabinet(const std::filesystem::path& root, int cabinet, const stCabinetPlan& plan)
+    : m_root(root), m_folder(root / folderName(cabinet)), m_cabinet(cabinet), m_plan(plan)
+{
+    std::filesystem::create_directories(m_folder);
+    PrepareScreenFolder(m_folder);
+    WriteSeqTimers(m_folder.string(), {{"battle_player", 0.5},
+                                       {"bike_select", SELECT_SECONDS},
+                                       {"transmission_select", SELECT_SECONDS},
+                                       {"course_select", SELECT_SECONDS}});
+    std::array<std::string, 4> addresses;
+    for (int seat = 0; seat < 4; ++seat) {
+        addresses[seat] = LinkNamespaces::address(seat);
+    }
+    WriteLinkConfig(m_folder, addresses);
+}
+
+std::string LinkedFlowCabinet::folderName(int cabinet) { return "cabinet" + std::to_string(cabinet); }
+
+std::string LinkedFlowCabinet::describe(const stCabinetReport& report)
+{
+    char text[240];
+    std::snprintf(text, sizeof(text),
+                  "raced %d course %d laps %d field %x members %x kept %d join called off %d (after fixed %d) "
+                  "battle called off %d released %d raced on %d",
+                  report.raced ? 1 : 0, report.course, report.laps, report.field, report.members, report.kept ? 1 : 0,
+                  report.joinCalledOff ? 1 : 0, report.fixedThenCalledOff ? 1 : 0, report.calledOff ? 1 : 0,
+                  report.released ? 1 : 0, report.racedOn ? 1 : 0);
+    return text;
+}
+
+void LinkedFlowCabinet::script_(FlowHarness& flow) const
+{
+    stChildScript attract;
+    attract.frames = RUN_FRAMES;
+    flow.scriptEvery("seqAttract", attract);
+    if (m_plan.host) {
+        ScriptMode(flow, "seqIncursionSelect", GAME_MODE_SINGLE, false);
+    }
+    ScriptMode(flow, "seqIncursionSelect", GAME_MODE_BATTLE, true);
+    ScriptMode(flow, "seqModeSelect", GAME_MODE_SINGLE, true);
+    stChildScript own;
+    own.own = true;
+    for (const char* name : {"seqIncursionEntry", "seqIncursion", "seqDispBattlePlayer", "seqBikeSelect",
+                             "seqTransmissionSelect", "seqCourseSelect"}) {
+        flow.scriptEvery(name, own);
+    }
+    stChildScript tips;
+    tips.frames = TIPS_FRAMES;
+    flow.scriptEvery("seqTips", tips);
+    stChildScript won;
+    won.frames = SINGLE_RACE_FRAMES;
+    won.write = [](clWorkSpace& work) {
+        work.setGoal(true);
+        work.setRank(0);
+    };
+    flow.scriptEvery("seqRaceSingle", won);
+    stChildScript battleRace;
+    battleRace.frames = RUN_FRAMES;
+    flow.scriptEvery("seqRaceBattle", battleRace);
+}
+
+bool LinkedFlowCabinet::hasMarker_(const char* name) const { return std::filesystem::exists(m_root / name); }
+
+bool LinkedFlowCabinet::waitForMarker_(const char* name) const
+{
+    for (int waited = 0; waited < WAIT_MS; waited += MARKER_POLL_MS) {
+        if (hasMarker_(name)) {
+            return true;
+        }
+        ::usleep(MARKER_POLL_MS * 1000);
+    }
+    return false;
+}
+
+void LinkedFlowCabinet::mark_(const char* name) const { std::ofstream(m_root / name) << m_cabinet << '\n'; }
+
+void LinkedFlowCabinet::run(int reportFd, int wordFd)
+{
+    std::filesystem::current_path(m_folder);
+    if (!OpenTestWindow()) {
+        return;
+    }
+    clConfig::init();
+    clTestModeManager settings;
+    settings.m_pcb_id = m_cabinet + 1;
+    settings.m_is_battle = true;
+    settings.m_lap = m_cabinet == 0 ? SERVER_LAPS : OTHER_LAPS;
+    if (m_plan.givesUp) {
+        tJoin::setLimits({SHORT_GATHER_FRAMES, tJoin::SILENT_LIMIT_FRAMES});
+    }
+    FlowHarness flow(true);
+    flow.setDrawEvery(DRAW_EVERY);
+    ScopedRasterDiscard unrasterised;
+    script_(flow);
+    char word = 1;
+    if (!Write(reportFd, &word, 1) || !ReadWithin(wordFd, &word, 1)) {
+        return;
+    }
+    if (m_plan.late && !waitForMarker_(GATHERING_MARKER)) {
+        return;
+    }
+    clNetwork link;
+    link.getServer().setLostTicks(LOST_TICKS);
+    clBattle* battle = clBattle::create(false);
+    LinkFlowTrace trace(m_folder / TRACE_FILE);
+    const clSeqMainThread* main = flow.start();
+    if (main == nullptr) {
+        clBattle::destroy();
+        return;
+    }
+    clRun state(*this, flow, *main, *battle, reportFd);
+    for (int frame = 0; frame < RUN_FRAMES; ++frame) {
+        link.update();
+        if (frame >= BATTLE_DELAY_FRAMES) {
+            battle->update();
+        }
+        flow.frame();
+        link.flushBuffer();
+        if (!state.observe(frame)) {
+            break;
+        }
+        trace.frame(frame, state.current(), *battle);
+        if (state.isSettled() && Closed(wordFd)) {
+            break;
+        }
+        MonotonicClock().sleepNs(state.frameNs());
+    }
+    const std::string end = "cabinet " + std::to_string(m_cabinet + 1) + " at the end: " + describe(state.report());
+    std::printf("%s\n", end.c_str());
+    std::fflush(stdout);
+    trace.note(end);
+    clBattle::destroy();
+}
+
+bool LinkedFlowCabinet::clRun::observe(int frame)
+{
+    std::string newChild;
+    if (m_flow.created().size() != m_children) {
+        m_children = m_flow.created().size();
+        newChild = m_flow.created().back().name;
+        m_current = newChild;
+        onChild_(newChild);
+    }
+    const int scene = m_battle.getScene();
+    onScene_(scene);
+    act_(newChild, scene, frame);
+    followBattle_(newChild, scene);
+    return m_flow.manager().isAlive(&m_main);
+}
+
+void LinkedFlowCabinet::clRun::onChild_(const std::string& child)
+{
+    if (m_plan.stallNs > 0) {
+        MonotonicClock().sleepNs(m_plan.stallNs);
+    }
+    if (child == "seqIncursionEntry" || child == "seqIncursion") {
+        m_joined = true;
+    }
+    if (m_plan.host && child == "seqGoalDemoSingle") {
+        m_cabinet.mark_(HOST_WON_MARKER);
+    }
+    if (child == "seqRaceBattle") {
+        m_slowed = false;
+    }
+    if (m_settled) {
+        return;
+    }
+    if (child == "seqRaceBattle") {
+        settle_(true);
+    } else if (m_joined && !m_flow.work().isBattle()) {
+        settle_(false);
+    }
+}
+
+void LinkedFlowCabinet::clRun::onScene_(int scene)
+{
+    if (scene == tJoin::SCENE_GATHERING && !m_gathered) {
+        m_gathered = true;
+        m_cabinet.mark_(GATHERING_MARKER);
+    }
+    if (scene == tJoin::SCENE_FIXED && !m_fixed) {
+        m_fixed = true;
+        if (m_plan.callsOffFixed) {
+            tJoin::setLimits({tJoin::GATHER_LIMIT_FRAMES, 0});
+        }
+    }
+    const bool joining = m_current == "seqIncursionEntry" || m_current == "seqIncursion";
+    if (scene == tJoin::SCENE_CALLED_OFF && joining && !m_settled && !m_report.joinCalledOff) {
+        m_report.joinCalledOff = true;
+        m_report.fixedThenCalledOff = m_fixed;
+        tJoin::setLimits({});
+    }
+}
+
+// What the plan has this cabinet do: its credit, its choices, and what it does to its
+// battle at the moments the plan names.
+void LinkedFlowCabinet::clRun::act_(const std::string& newChild, int scene, int frame)
+{
+    if (!m_credited && m_current == "seqAttract" && (!m_plan.afterHost || m_cabinet.hasMarker_(HOST_WON_MARKER))) {
+        m_credited = true;
+        m_flow.raise(stChildScript::CREDIT);
+    }
+    if (!m_plan.lingers && Selects.count(m_current) != 0 && frame % START_EVERY == 0) {
+        m_flow.raise(stChildScript::START);
+    }
+    if (m_slow_from.reached(newChild, scene, frame) && !m_settled) {
+        m_slowed = true;
+    }
+    if (!m_gave_up && m_leaves.reached(newChild, scene, frame)) {
+        m_gave_up = true;
+        m_battle.giveUp();
+    }
+    if (m_switched_off.reached(newChild, scene, frame)) {
+        ::kill(::getpid(), SIGKILL);
+    }
+}
+
+void LinkedFlowCabinet::clRun::settle_(bool raced)
+{
+    m_settled = true;
+    m_report.raced = raced;
+    if (raced) {
+        m_report.course = m_flow.work().getCourse().getIndex();
+        m_report.laps = m_flow.work().getMaxLap();
+        m_report.field = Seats([this](int seat) { return m_battle.isFieldMember(seat) && m_battle.isConnect(seat); });
+    }
+    m_report.members = Seats([this](int seat) { return m_battle.isMember(seat); });
+    m_report.kept = !raced && (m_report.members != 0 || m_battle.isLinedUp());
+    m_connected_at_settle = Seats([this](int seat) { return m_battle.isConnect(seat); });
+    // What the test checks stays as it settled: no join-in takes this cabinet elsewhere.
+    m_flow.work().setIncursion(false);
+    m_flow.work().setIncursionSwitch(false);
+    m_battle.getMenuData().setPlayFlag(false);
+    const std::string text = "cabinet " + std::to_string(m_cabinet.m_cabinet + 1) + " settled: " + describe(m_report);
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+    Write(m_report_fd, &m_report, sizeof(m_report));
+}
+
+// Having raced: whether the battle is called off, or races on while a seat it counted at
+// its start is lost.
+void LinkedFlowCabinet::clRun::followBattle_(const std::string& newChild, int scene)
+{
+    if (!m_settled || !m_report.raced || m_report.released || m_report.racedOn) {
+        return;
+    }
+    m_report.calledOff = m_report.calledOff || scene == tJoin::SCENE_CALLED_OFF;
+    m_report.released = newChild == "seqModeSelect";
+    const bool lost = Seats([this](int seat) { return m_battle.isConnect(seat); }) != m_connected_at_settle;
+    m_lost_frames = lost ? m_lost_frames + 1 : 0;
+    m_report.racedOn = !m_report.calledOff && m_lost_frames >= RACED_ON_FRAMES;
+    if (m_report.released || m_report.racedOn) {
+        Write(m_report_fd, &m_report, sizeof(m_report));
+    }
+}
