@@ -30,6 +30,8 @@ constexpr int SETTLE_FRAMES = 30;
 // The scenes, shown by no screen, of a cabinet that has noted what it saw and of one
 // whose slow frame has been caught up.
 constexpr int SCENE_NOTED = 31;
+// A cabinet asks to enter a battle on the join-in screen, gathering.
+constexpr int SCENE_GATHERING = 7;
 constexpr int SCENE_CAUGHT_UP = 30;
 // The frame loop's catch-up after a slow drawn frame: 1 + trunc((length - 0.0168) /
 // 0.016666668) update-only frames.
@@ -215,6 +217,7 @@ void RunTwoGroups(clCabinetLoop& loop, int seat, stLinkCabinetRun& run)
     // partner asking already (group 1) and never both seats idle.
     const bool ready = number == 0 || loop.runUntilSeen([&] { return GroupsAre(battle, {{2}, {2}, {0, 1}, {0, 1}}); });
     battle.getMenuData().setEntryRequest(true);
+    battle.setScene(SCENE_GATHERING);
     // The pair's seats ask (group 1), or one has entered already (its entry state).
     const bool asking = ready && loop.runUntilSeen([&] {
         return number == 0 ? GroupsAre(battle, {{1, 2}, {1, 2}, {0}, {0}})
