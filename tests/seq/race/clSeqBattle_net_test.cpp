@@ -51,6 +51,7 @@
 #include "race/clPlayerBike.h"
 #include "race/clWorkSpace.h"
 #include "seq/flow/BattleLinkSteps.h"
+#include "seq/link/seqIncursion.h"
 #include "seq/race/clSeqBattle.h"
 #include "tests/support/common/FakeInputDevice.h"
 #include "tests/support/common/GLOpeningState.h"
@@ -426,7 +427,8 @@ public:
         return done();
     }
 
-    // Both seats ask for entry, then enter battle 0 together.
+    // Both seats ask for entry, gathering as the join-in does, then enter battle 0
+    // together.
     bool enter()
     {
         m_paced = true;
@@ -444,6 +446,7 @@ public:
             return false;
         }
         b.getMenuData().setEntryRequest(true);
+        b.setScene(clSeqIncursionThread::SCENE_GATHERING);
         if (!frameUntil([&] { return both(1, GROUP_ENTERED); }, LINK_FRAMES_MAX)) {
             return false;
         }
