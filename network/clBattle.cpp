@@ -17,8 +17,9 @@ constexpr int SCENE_JOIN_FIRST = 6;
 constexpr int SCENE_JOIN_LAST = 7;
 constexpr int SCENE_ATTRACT_FIRST = 1;
 constexpr int SCENE_ATTRACT_LAST = 4;
-// The join-in's last scene, and the scene of a battle called off.
+// The join-in's last scene, the battle race's first, and the scene of a battle called off.
 constexpr int SCENE_JOIN_READY = 9;
+constexpr int SCENE_RACE_BUILT = 15;
 constexpr int SCENE_CALLED_OFF = 24;
 // The first entry state of a line-up (entry number + 2).
 constexpr int FIRST_ENTRY_STATE = 2;
@@ -266,6 +267,9 @@ int clBattle::lowestConnected_() const
 
 void clBattle::followMembers_()
 {
+    if (m_scene >= SCENE_RACE_BUILT) {
+        return;
+    }
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         const bool heard = seat != m_seat && isConnect(seat);
         m_left[seat] = m_left[seat] || (m_member[seat] && heard && IsOutOfBattle(m_game->menu[seat]));

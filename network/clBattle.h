@@ -31,12 +31,15 @@ class clBattleRaceLink;
 // master choice or the master's sends, and its master records are not taken. The group
 // still tells who has left: a member that leaves it leaves the field.
 //
-// A member leaves the battle for good when its own record shows the battle called off
-// (scene 24), or a screen past the join-in (scenes 6 to 9) without an entry: it called
-// the join-in or the battle off, gave it up, or went back to its play. Every cabinet of
-// the battle reads that from the same record and drops it alike from all that counts
-// members (the join-in's confirmation aside, which gathers again without it; the course
-// vote, the slots' bikes, the members lost): switched off later, it calls nothing off.
+// A member leaves the battle for good when, before this cabinet's race, its own record
+// shows the battle called off (scene 24), or a screen past the join-in (scenes 6 to 9)
+// without an entry: it called the join-in or the battle off, gave it up, or went back
+// to its play. Every cabinet of the battle reads that from the same record and drops it
+// alike from all that counts members (the join-in's confirmation aside, which gathers
+// again without it; the course vote, the slots' bikes, the members lost): switched off
+// later, it calls nothing off. From the race on, a member that goes is lost, as a race
+// needs it, and its end, result and continue screens still count it: a cabinet leaves
+// the battle there as a matter of course, the loser first.
 //
 // It exists while the program runs with the link (`create`, `destroy`); every user tests
 // getInstance() for null and skips its link steps without it. The screens and the race
@@ -156,7 +159,8 @@ public:
     // that has not left it.
     bool isMember(int seat) const;
     // Whether seat 0..3 was a member of this cabinet's line-up and has left it: its
-    // record showed it out of the battle (IsOutOfBattle) while the link counted it.
+    // record showed it out of the battle (IsOutOfBattle) while the link counted it,
+    // before this cabinet's race.
     bool hasLeft(int seat) const;
     // Whether a cabinet's record shows it out of any battle: the battle called off
     // (scene 24), or a screen past the join-in (scenes 6 to 9) without an entry.
@@ -274,8 +278,8 @@ private:
     bool isField_(int seat) const;
     int lowestConnected_() const;
     void updateServer_();
-    // Notes the members that left the battle, as their records come, so that they stay
-    // so once the link no longer counts them.
+    // Notes the members that left the battle before this cabinet's race, as their
+    // records come, so that they stay so once the link no longer counts them.
     void followMembers_();
     void updateMaster_();
     void updateEntryState_();

@@ -388,13 +388,17 @@ TEST_F(LinkedBattleTest, AnAddressThatNeverJoinedClaimingTheRunningBattlesGroupC
 // A member leaves the battle when its own record shows a screen past the join-in without
 // an entry. Seat 2 leaves a battle of seats 0, 1 and 2 on this cabinet (seat 0: server
 // and master): its course vote no longer counts, it is no member of the battle or its
-// field, and switched off later it is no member lost; seat 1 switched off is. A member
-// still finishing its join-in (no entry yet), or gathering again within it, has not left.
+// field, and switched off later it is no member lost; seat 1 switched off is, though it
+// showed no entry once this cabinet raced (a loser leaves the battle at its race's end as
+// a matter of course). A member still finishing its join-in (no entry yet), or gathering
+// again within it, has not left.
 TEST_F(LinkedBattleTest, AMemberThatLeftTheLineUpCountsNoLongerAndIsNoMemberLostWhenSwitchedOff)
 {
     constexpr int SCENE_GATHERING = 7;
     constexpr int SCENE_FIXED = 8;
     constexpr int SCENE_COURSE = 13;
+    constexpr int SCENE_RACE = 18;
+    constexpr int SCENE_CONTINUE = 20;
     const auto member = [](int seat, int state, int scene, int course) {
         _battlemenudata menu = MenuOf(seat, state, state == 0);
         menu.setScene(scene);
@@ -436,6 +440,10 @@ TEST_F(LinkedBattleTest, AMemberThatLeftTheLineUpCountsNoLongerAndIsNoMemberLost
     ASSERT_FALSE(m_battle->isConnect(2));
     EXPECT_EQ(m_battle->getMasterData().flags & 0x01, 0) << "seat 2 left before it was switched off";
     EXPECT_TRUE(m_battle->hasLeft(2));
+    m_battle->setScene(SCENE_RACE);
+    peerMenu(1, member(1, 0, SCENE_CONTINUE, 3));
+    frames(5);
+    EXPECT_TRUE(m_battle->isMember(1)) << "from this cabinet's race on, a member that shows no entry is still counted";
     m_peer[1] = nullptr;
     frames(clNBServer::LOST_TICKS + 5);
     ASSERT_FALSE(m_battle->isConnect(1));
