@@ -23,6 +23,8 @@ constexpr int SCENE_RACE_BUILT = 15;
 constexpr int SCENE_CALLED_OFF = 24;
 // The first entry state of a line-up (entry number + 2).
 constexpr int FIRST_ENTRY_STATE = 2;
+// A battle is raced by two cabinets at least.
+constexpr int FEWEST_MEMBERS = 2;
 constexpr int COURSE_NUM = 5;
 constexpr uint8_t MEMBER_LOST = 0x01;
 constexpr uint8_t RACE_OVER = 0x02;
@@ -272,8 +274,16 @@ void clBattle::followMembers_()
     }
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         const bool heard = seat != m_seat && isConnect(seat);
-        m_left[seat] = m_left[seat] || (m_member[seat] && heard && IsOutOfBattle(m_game->menu[seat]));
+        m_left[seat] = m_left[seat] || (m_member[seat] && heard && hasGone_(m_game->menu[seat]));
     }
+}
+
+bool clBattle::hasGone_(const _battlemenudata& record) const
+{
+    if (m_scene < SCENE_JOIN_READY) {
+        return IsOutOfBattle(record);
+    }
+    return record.getScene() == SCENE_CALLED_OFF || record.getEntryState() < FIRST_ENTRY_STATE;
 }
 
 bool clBattle::IsOutOfBattle(const _battlemenudata& record)
@@ -570,6 +580,12 @@ bool clBattle::isOwnGroup_(int seat) const
 }
 
 bool clBattle::isLinedUp() const { return m_menu.getEntryState() >= FIRST_ENTRY_STATE; }
+
+bool clBattle::isCalledOff() const
+{
+    const bool alone = isLinedUp() && m_scene < SCENE_RACE_BUILT && getBattleMember() < FEWEST_MEMBERS;
+    return m_gave_up || alone || (m_game->master.current().flags & MEMBER_LOST) != 0;
+}
 
 bool clBattle::isField_(int seat) const
 {

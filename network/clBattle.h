@@ -32,9 +32,10 @@ class clBattleRaceLink;
 // still tells who has left: a member that leaves it leaves the field.
 //
 // A member leaves the battle for good when, before this cabinet's race, its own record
-// shows the battle called off (scene 24), or a screen past the join-in (scenes 6 to 9)
-// without an entry: it called the join-in or the battle off, gave it up, or went back
-// to its play. Every cabinet of the battle reads that from the same record and drops it
+// shows the battle called off (scene 24), or no entry: it called the join-in or the
+// battle off, gave it up, went back to its play or into a join-in anew (while this
+// cabinet is still in its own join-in, a member on the join-in screens without an entry
+// yet has not left: it is still agreeing). Every cabinet of the battle reads that from the same record and drops it
 // alike from all that counts members (the join-in's confirmation aside, which gathers
 // again without it; the course vote, the slots' bikes, the members lost): switched off
 // later, it calls nothing off. From the race on, a member that goes is lost, as a race
@@ -159,8 +160,7 @@ public:
     // that has not left it.
     bool isMember(int seat) const;
     // Whether seat 0..3 was a member of this cabinet's line-up and has left it: its
-    // record showed it out of the battle (IsOutOfBattle) while the link counted it,
-    // before this cabinet's race.
+    // record showed it gone while the link counted it, before this cabinet's race.
     bool hasLeft(int seat) const;
     // Whether a cabinet's record shows it out of any battle: the battle called off
     // (scene 24), or a screen past the join-in (scenes 6 to 9) without an entry.
@@ -185,9 +185,10 @@ public:
     // 0..3) its current one shows on a join-in screen; none without one.
     bool isServerRecord() const { return m_server_record; }
     int getServerSeats() const { return m_server_record ? m_game->server.current().joins & 0x0f : 0; }
-    // The member-lost bit of the current master record: the battle this cabinet was
-    // entered in will not be raced.
-    bool isCalledOff() const { return m_gave_up || (m_game->master.current().flags & 0x01) != 0; }
+    // The battle this cabinet was entered in will not be raced: the current master
+    // record's member-lost bit, this cabinet gave it up, or, before its race, the battle
+    // keeps fewer than two members (the others left it: none is raced alone).
+    bool isCalledOff() const;
     // This cabinet gives its battle up, as a screen whose wait for the others ran out
     // does: it reads the battle as called off, as a lost member makes it, until it
     // enters, leaves or clears a battle.
@@ -281,6 +282,10 @@ private:
     // Notes the members that left the battle before this cabinet's race, as their
     // records come, so that they stay so once the link no longer counts them.
     void followMembers_();
+    // Whether a member's record shows it gone from this cabinet's battle: out of any
+    // battle (IsOutOfBattle), or, once this cabinet is past its join-in, without an
+    // entry on any screen.
+    bool hasGone_(const _battlemenudata& record) const;
     void updateMaster_();
     void updateEntryState_();
     void forgetLostSeats_();

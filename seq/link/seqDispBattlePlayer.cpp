@@ -34,7 +34,6 @@ constexpr int WAITING_FIRST = 101;
 constexpr int SHOWN_FIRST = 1;
 constexpr int UNDECIDED_COURSE = 5;
 constexpr int LAP_BASE = 3;
-constexpr int FEWEST_MEMBERS = 2;
 
 bool StartPressed()
 {
@@ -120,7 +119,7 @@ bool clSeqDispBattlePlayerThread::waitFor_(tDone done)
 {
     const clBattle* battle = clBattle::getInstance();
     for (;;) {
-        if (battle != nullptr && battle->getBattleMember() < FEWEST_MEMBERS) {
+        if (battle != nullptr && battle->isCalledOff()) {
             return false;
         }
         if (done()) {
@@ -193,8 +192,8 @@ void clSeqDispBattlePlayerThread::run(void*)
     }
 }
 
-// Too few members are left to race: this cabinet leaves the battle, which the game flow
-// then reads as called off.
+// The battle is called off (too few members are left to race it, or one was lost): this
+// cabinet leaves it and writes nothing more.
 void clSeqDispBattlePlayerThread::giveUp_()
 {
     if (clBattle* battle = clBattle::getInstance()) {

@@ -19,9 +19,9 @@ class clSpriteAnime;
 // course on a slow machine decides late. Each wait ends on what every cabinet of the
 // battle reads alike: a member that leaves the battle leaves the field and is waited for
 // no longer, and one switched off is a member lost, on which the master calls the battle
-// off. A battle that keeps fewer than two members (the others left it) is not raced
-// alone: this cabinet gives it up at any frame until its end, which the game flow sees as
-// a battle called off. Without a battle state START ends each wait (or
+// off. A battle called off (clBattle::isCalledOff: a member lost, or fewer than two
+// members left, as none is raced alone) ends the screen at any frame until its end, with
+// nothing more written; the game flow calls the battle off. Without a battle state START ends each wait (or
 // LONE_WAIT_FRAMES), and the race is course 0 over three laps without the rubber band,
 // every slot's bike left as it was.
 class clSeqDispBattlePlayerThread : public clFiber {
@@ -58,8 +58,7 @@ private:
     struct stSlot;
     struct stPimpl;
 
-    // Frames until `done` holds (true), or until the battle keeps fewer than two
-    // members (false).
+    // Frames until `done` holds (true), or until the battle is called off (false).
     template <class tDone>
     bool waitFor_(tDone done);
     // `frames` frames, as waitFor_.

@@ -385,13 +385,13 @@ TEST_F(LinkedBattleTest, AnAddressThatNeverJoinedClaimingTheRunningBattlesGroupC
     EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE), faults.count(clLinkFaults::WRONG_ROLE, 2)) << "none of seat 1's";
 }
 
-// A member leaves the battle when its own record shows a screen past the join-in without
-// an entry. Seat 2 leaves a battle of seats 0, 1 and 2 on this cabinet (seat 0: server
-// and master): its course vote no longer counts, it is no member of the battle or its
-// field, and switched off later it is no member lost; seat 1 switched off is, though it
-// showed no entry once this cabinet raced (a loser leaves the battle at its race's end as
-// a matter of course). A member still finishing its join-in (no entry yet), or gathering
-// again within it, has not left.
+// A member leaves the battle when its own record shows no entry once this cabinet is past
+// its join-in. Seat 2 leaves a battle of seats 0, 1 and 2 on this cabinet (seat 0: server
+// and master) for a join-in anew: its course vote no longer counts, it is no member of
+// the battle or its field, and switched off later it is no member lost; seat 1 switched
+// off is, though it showed no entry once this cabinet raced (a loser leaves the battle at
+// its race's end as a matter of course). While this cabinet confirms its members, one
+// still finishing the join-in (no entry yet), or gathering again within it, has not left.
 TEST_F(LinkedBattleTest, AMemberThatLeftTheLineUpCountsNoLongerAndIsNoMemberLostWhenSwitchedOff)
 {
     constexpr int SCENE_GATHERING = 7;
@@ -414,6 +414,7 @@ TEST_F(LinkedBattleTest, AMemberThatLeftTheLineUpCountsNoLongerAndIsNoMemberLost
     m_battle->setEntry(0);
     m_battle->getMenuData().setEntryRequest(false);
     m_battle->getMenuData().setCourse(3);
+    m_battle->setScene(SCENE_FIXED);
     ASSERT_EQ(m_battle->getBattleMember(), 3);
     frames(5);
     EXPECT_EQ(m_battle->getBattleMember(), 3) << "members still finishing the join-in";
@@ -425,7 +426,10 @@ TEST_F(LinkedBattleTest, AMemberThatLeftTheLineUpCountsNoLongerAndIsNoMemberLost
     peerMenu(1, member(1, 2, SCENE_COURSE, 3));
     peerMenu(2, member(2, 2, SCENE_COURSE, 4));
     frames(5);
-    peerMenu(2, member(2, 0, 0, 4));
+    m_battle->setScene(SCENE_COURSE);
+    frames(5);
+    EXPECT_EQ(m_battle->getBattleMember(), 3);
+    peerMenu(2, member(2, 0, SCENE_GATHERING, 4));
     frames(5);
     EXPECT_EQ(m_battle->getBattleMember(), 2);
     EXPECT_FALSE(m_battle->isMember(2));

@@ -492,11 +492,40 @@ TEST(clBattle, ABattleGivenUpReadsAsCalledOffUntilTheCabinetLeavesIt)
         {"setEntry", [](clBattle& b) { b.setEntry(0); }},
     };
     for (const auto& c : cases) {
-        clBattle battle;
+        FakeBattle battle;
+        for (int seat : {0, 1}) {
+            battle.connect(seat);
+            battle.setGroup(seat, 1);
+        }
         EXPECT_FALSE(battle.isCalledOff()) << c.what;
         battle.giveUp();
         EXPECT_TRUE(battle.isCalledOff()) << c.what;
         c.leave(battle);
         EXPECT_FALSE(battle.isCalledOff()) << c.what;
     }
+}
+
+// A battle that keeps fewer than two members before this cabinet's race (the others left
+// it) reads as called off: none is raced alone. From the race on, its members leave as a
+// matter of course (the loser first), and out of a line-up there is no battle to call off.
+TEST(clBattle, ABattleThatKeepsFewerThanTwoMembersBeforeItsRaceReadsAsCalledOff)
+{
+    constexpr int SCENE_LINE_UP = 14;
+    constexpr int SCENE_RACE = 18;
+    FakeBattle battle;
+    for (int seat : {0, 1, 2}) {
+        battle.connect(seat);
+        battle.setGroup(seat, 1);
+    }
+    battle.setEntry(0);
+    battle.setScene(SCENE_LINE_UP);
+    battle.leave(1);
+    EXPECT_FALSE(battle.isCalledOff()) << "seats 0 and 2 race";
+    battle.leave(2);
+    EXPECT_TRUE(battle.isCalledOff()) << "seat 0 alone";
+    battle.setScene(SCENE_RACE);
+    EXPECT_FALSE(battle.isCalledOff()) << "in the race";
+    battle.setScene(SCENE_LINE_UP);
+    battle.clearBattle();
+    EXPECT_FALSE(battle.isCalledOff()) << "out of the line-up";
 }

@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/network/LinkNamespaces.h"
@@ -33,12 +35,21 @@ constexpr int CRAWL_FRAME_NS = 200000000;
 // A stall at each new screen of a cabinet whose start-up and loads are slow.
 constexpr int STALL_NS = 1500000000;
 
-// How one run goes: each cabinet's plan, the cabinets (bits) expected to race (−1 for
-// any set they agree on) and the cabinet switched off once all have settled (−1 none).
+// How one run goes: each cabinet's plan, the sets of cabinets (bits) that may race
+// (none named: any set they agree on) and the cabinet switched off once all have settled
+// (−1 none).
 struct stRunPlan {
     std::array<stCabinetPlan, CABINETS> cabinets;
-    int racing = -1;
+    std::vector<int> racing;
     int stopped = -1;
+
+    // Whether the cabinets that answered (bits) may yet race as one of the sets named:
+    // those in `racing` (bits) raced, the others did not.
+    bool mayRace(int answered, int racingSoFar) const
+    {
+        return racing.empty() ||
+               std::any_of(racing.begin(), racing.end(), [&](int set) { return (set & answered) == racingSoFar; });
+    }
 };
 
 bool Planned(const stCabinetMoment& moment) { return moment.child != nullptr || moment.scene >= 0; }
@@ -50,9 +61,9 @@ public:
     explicit clReports(const std::array<int, CABINETS>& fds) : m_fds(fds) {}
 
     // One record of `size` bytes from each cabinet of `from` (bits) into `into[cabinet]`,
-    // in whatever order they come, within WAIT_MS, or until `failed` holds for one that
-    // answered (the outcome is known then). Gives the cabinets (bits) that answered; the
-    // others ended (bit in `ended`) or did not answer in time.
+    // in whatever order they come, within WAIT_MS, or until `failed` holds for the
+    // cabinets (bits) that answered so far (the outcome is known then). Gives the
+    // cabinets that answered; the others ended (bit in `ended`) or did not answer in time.
     template <class T, class tFailed>
     int read(int from, std::array<T, CABINETS>& into, tFailed failed)
     {
@@ -73,7 +84,7 @@ public:
                 }
                 const bool whole = ::read(m_fds[cabinet], &into[cabinet], sizeof(T)) == static_cast<ssize_t>(sizeof(T));
                 (whole ? answered : m_ended) |= 1 << cabinet;
-                if (whole && failed(cabinet)) {
+                if (whole && failed(answered)) {
                     return answered;
                 }
             }
@@ -114,9 +125,7 @@ int CheckSettled(const stRunPlan& plan, const std::array<stCabinetReport, CABINE
     }
     EXPECT_EQ(ended, off) << "the cabinets whose processes ended";
     EXPECT_EQ(answered | off, (1 << CABINETS) - 1) << "the cabinets that settled";
-    if (plan.racing >= 0) {
-        EXPECT_EQ(racing, plan.racing);
-    }
+    EXPECT_TRUE(plan.mayRace((1 << CABINETS) - 1, racing)) << "cabinets that raced: " << racing;
     EXPECT_NE(__builtin_popcount(static_cast<unsigned>(racing)), 1) << "a cabinet raced a battle alone";
     const bool firstServes = !plan.cabinets[0].late && !Planned(plan.cabinets[0].switchedOff);
     const int first = racing != 0 ? __builtin_ctz(static_cast<unsigned>(racing)) : 0;
@@ -189,20 +198,25 @@ void JoinIn(const stRunPlan& plan)
     constexpr int ALL = (1 << CABINETS) - 1;
     clReports reports(fromCabinet);
     std::array<char, CABINETS> ready{};
-    EXPECT_EQ(reports.read(ALL, ready, [](int) { return false; }), ALL) << "the cabinets ready";
+    const auto never = [](int) { return false; };
+    EXPECT_EQ(reports.read(ALL, ready, never), ALL) << "the cabinets ready";
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         ::write(toCabinet[cabinet], &ready[cabinet], 1);
     }
     std::array<stCabinetReport, CABINETS> settled{};
     std::array<stCabinetReport, CABINETS> ended{};
-    const int answered = reports.read(ALL, settled, [&plan, &settled](int cabinet) {
-        return plan.racing >= 0 && settled[cabinet].raced != ((plan.racing >> cabinet & 1) != 0);
+    const int answered = reports.read(ALL, settled, [&plan, &settled](int soFar) {
+        int racing = 0;
+        for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+            racing |= (soFar >> cabinet & 1) != 0 && settled[cabinet].raced ? 1 << cabinet : 0;
+        }
+        return !plan.mayRace(soFar, racing);
     });
     const int racing = CheckSettled(plan, settled, answered, reports.ended());
     if (plan.stopped >= 0 && !::testing::Test::HasFailure()) {
         ::kill(children[plan.stopped], SIGKILL);
         const int others = racing & ~(1 << plan.stopped);
-        EXPECT_EQ(reports.read(others, ended, [](int) { return false; }), others) << "the racing cabinets' ends";
+        EXPECT_EQ(reports.read(others, ended, never), others) << "the racing cabinets' ends";
         const bool raced = (racing >> plan.stopped & 1) != 0;
         for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
             if ((others >> cabinet & 1) != 0) {
@@ -250,7 +264,7 @@ stCabinetPlan Lingers()
 // is then switched off, and cabinet 1 sees the battle called off (a member lost).
 TEST(LinkedFlowCabinets, OneGivesUpAtItsGatherLimitAndTheOthersRaceWithoutIt)
 {
-    stRunPlan plan{.cabinets = {}, .racing = 0x3, .stopped = 1};
+    stRunPlan plan{.cabinets = {}, .racing = {0x3}, .stopped = 1};
     plan.cabinets[2].givesUp = true;
     JoinIn(plan);
 }
@@ -260,17 +274,21 @@ TEST(LinkedFlowCabinets, OneGivesUpAtItsGatherLimitAndTheOthersRaceWithoutIt)
 // the same line-up. Cabinet 3 is then switched off, and the other two are released.
 TEST(LinkedFlowCabinets, ASlowCabinetJoinsInWithTheOthers)
 {
-    stRunPlan plan{.cabinets = {}, .racing = 0x7, .stopped = 2};
+    stRunPlan plan{.cabinets = {}, .racing = {0x7}, .stopped = 2};
     plan.cabinets[1].slowFrameNs = SLOW_FRAME_NS;
     JoinIn(plan);
 }
 
 // Cabinet 3 fixes its members while slow cabinet 2 still gathers, then calls its join-in
 // off: cabinets 1 and 2 gather again without it and race, cabinet 3 goes back to its
-// play. Cabinet 2 is then switched off, and cabinet 1 is released.
+// play. Cabinet 2 is then switched off, and cabinet 1 is released. Or none races: cabinet
+// 1 may end its join-in in the frame before cabinet 3's call-off reaches it, while slow
+// cabinet 2 gathers anew; cabinet 1 then keeps no other member and gives the battle up
+// at its line-up (its play would take cabinet 2's join-in later, which the test shuts
+// out once a cabinet settled).
 TEST(LinkedFlowCabinets, OneCallsOffAfterItWasFixedAndTheOthersRaceWithoutIt)
 {
-    stRunPlan plan{.cabinets = {}, .racing = 0x3, .stopped = 1};
+    stRunPlan plan{.cabinets = {}, .racing = {0x3, 0}, .stopped = 1};
     plan.cabinets[1].slowFrameNs = SLOW_FRAME_NS;
     plan.cabinets[2].callsOffFixed = true;
     JoinIn(plan);
@@ -281,7 +299,7 @@ TEST(LinkedFlowCabinets, OneCallsOffAfterItWasFixedAndTheOthersRaceWithoutIt)
 // all three race.
 TEST(LinkedFlowCabinets, AChooserWhoTakesEverySelectsFullTimeIsWaitedFor)
 {
-    stRunPlan plan{.cabinets = {}, .racing = 0x7};
+    stRunPlan plan{.cabinets = {}, .racing = {0x7}};
     plan.cabinets[2] = Lingers();
     JoinIn(plan);
 }
@@ -291,7 +309,7 @@ TEST(LinkedFlowCabinets, AChooserWhoTakesEverySelectsFullTimeIsWaitedFor)
 // The host waits at the line-up, and all three race.
 TEST(LinkedFlowCabinets, AHostThatSkipsTwoSelectsWaitsForANewcomerWhoLingers)
 {
-    stRunPlan plan{.cabinets = {}, .racing = 0x7};
+    stRunPlan plan{.cabinets = {}, .racing = {0x7}};
     plan.cabinets[0].host = true;
     plan.cabinets[1].afterHost = true;
     plan.cabinets[2] = Lingers();
@@ -304,7 +322,7 @@ TEST(LinkedFlowCabinets, AHostThatSkipsTwoSelectsWaitsForANewcomerWhoLingers)
 // and all three race.
 TEST(LinkedFlowCabinets, AMasterSlowedToAFewFramesASecondAtTheLineUpIsWaitedFor)
 {
-    stRunPlan plan{.cabinets = {}, .racing = 0x7};
+    stRunPlan plan{.cabinets = {}, .racing = {0x7}};
     plan.cabinets[0].slowFrameNs = CRAWL_FRAME_NS;
     plan.cabinets[0].slowFrom = {.child = "seqDispBattlePlayer"};
     JoinIn(plan);
@@ -315,7 +333,7 @@ TEST(LinkedFlowCabinets, AMasterSlowedToAFewFramesASecondAtTheLineUpIsWaitedFor)
 // switching off calls nothing off.
 TEST(LinkedFlowCabinets, ACabinetThatLeavesAtTheLineUpAndIsSwitchedOffLaterChangesNothing)
 {
-    stRunPlan plan{.cabinets = {}, .racing = 0x3, .stopped = 2};
+    stRunPlan plan{.cabinets = {}, .racing = {0x3}, .stopped = 2};
     plan.cabinets[2].leaves = {.child = "seqDispBattlePlayer", .frames = 30};
     JoinIn(plan);
 }
@@ -325,7 +343,7 @@ TEST(LinkedFlowCabinets, ACabinetThatLeavesAtTheLineUpAndIsSwitchedOffLaterChang
 // without it and race.
 TEST(LinkedFlowCabinets, ACabinetSwitchedOffDuringTheGatheringIsGatheredWithout)
 {
-    stRunPlan plan{.cabinets = {}, .racing = 0x3};
+    stRunPlan plan{.cabinets = {}, .racing = {0x3}};
     plan.cabinets[2].switchedOff = {.scene = 7, .frames = 10};
     JoinIn(plan);
 }
@@ -334,7 +352,7 @@ TEST(LinkedFlowCabinets, ACabinetSwitchedOffDuringTheGatheringIsGatheredWithout)
 // lost, and the master calls the battle off on both others alike; neither races.
 TEST(LinkedFlowCabinets, ACabinetSwitchedOffDuringTheSelectsCallsTheBattleOffAlike)
 {
-    stRunPlan plan{.cabinets = {}, .racing = 0};
+    stRunPlan plan{.cabinets = {}, .racing = {0}};
     plan.cabinets[2].switchedOff = {.child = "seqTransmissionSelect", .frames = 30};
     JoinIn(plan);
 }

@@ -150,6 +150,7 @@ TEST_F(FlowWaitTest, AServerRecordListingAnotherGroupJoinsWhileTheSwitchIsOn)
         FakeBattle& battle = m_harness->battle();
         battle.setGroup(2, 3);  // seat 2 plays outside this cabinet's group, seat 1 in it
         battle.setMember(2, c.member);
+        battle.setMember(battle.getPCBID(), c.member);
         battle.getMenuData().setEntryState(c.entryState);
         battle.setServerSeats(c.seats);
         clWaitProbe::sm_before = [this, on = c.on] { m_harness->work().setIncursionSwitch(on); };

@@ -33,6 +33,7 @@ protected:
         }
         FakeBattle& battle = *h.battle();
         battle.setPCBID(0);
+        battle.getMenuData().setEntryState(2);
         battle.getMenuData().setBikeType(1);
         battle.getMenuData().setBikeColor(2);
         for (int seat : {0, 1, 2}) {
