@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "seq/link/seqIncursion.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/network/LinkNamespaces.h"
 #include "tests/support/seq/LinkFlowTrace.h"
@@ -110,6 +111,16 @@ std::string Traces(const std::filesystem::path& root)
     return text;
 }
 
+// The cabinets that raced (bits) among those that answered.
+int Racing(const std::array<stCabinetReport, CABINETS>& settled, int answered)
+{
+    int racing = 0;
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        racing |= (answered >> cabinet & 1) != 0 && settled[cabinet].raced ? 1 << cabinet : 0;
+    }
+    return racing;
+}
+
 // Checks the cabinets that settled: those that race are those the plan expects (never
 // one alone), each with the same course and laps (the server's, while cabinet 1 serves
 // throughout) and the same field and battle, those same cabinets; every other kept
@@ -117,10 +128,9 @@ std::string Traces(const std::filesystem::path& root)
 // shows it.
 int CheckSettled(const stRunPlan& plan, const std::array<stCabinetReport, CABINETS>& settled, int answered, int ended)
 {
-    int racing = 0;
+    const int racing = Racing(settled, answered);
     int off = 0;
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        racing |= (answered >> cabinet & 1) != 0 && settled[cabinet].raced ? 1 << cabinet : 0;
         off |= Planned(plan.cabinets[cabinet].switchedOff) ? 1 << cabinet : 0;
     }
     EXPECT_EQ(ended, off) << "the cabinets whose processes ended";
@@ -151,30 +161,22 @@ int CheckSettled(const stRunPlan& plan, const std::array<stCabinetReport, CABINE
     return racing;
 }
 
-// Runs the three cabinets as `plan` says: each takes a credit and asks to join a battle,
-// and they end alike (CheckSettled). Then the cabinet the plan stops is switched off: a
-// battle it raced in is called off on the others, which go on to a play of their own;
-// one it did not race in races on. A failure prints what each cabinet reported and its
-// link trace.
-void JoinIn(const stRunPlan& plan)
-{
-    LinkNamespaces spaces(CABINETS);
-    if (!spaces.isReady()) {
-        GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
-    }
-    if (std::getenv("DISPLAY") == nullptr) {
-        GTEST_SKIP() << "no X server for the cabinets' windows";
-    }
-    TempFolder root;
+// The three cabinets' processes, each in its network namespace, with a pipe each way:
+// its reports up, the test's word down.
+struct stCabinetProcesses {
     std::array<pid_t, CABINETS> children{};
     std::array<int, CABINETS> fromCabinet{};
     std::array<int, CABINETS> toCabinet{};
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        LinkedFlowCabinet process(root.path(), cabinet, plan.cabinets[cabinet]);
+
+    // Forks cabinet `cabinet` into its namespace; false when the pipes cannot be made.
+    bool start(LinkNamespaces& spaces, const std::filesystem::path& root, int cabinet, const stCabinetPlan& plan)
+    {
+        LinkedFlowCabinet process(root, cabinet, plan);
         int up[2];
         int down[2];
-        ASSERT_EQ(::pipe(up), 0);
-        ASSERT_EQ(::pipe(down), 0);
+        if (::pipe(up) != 0 || ::pipe(down) != 0) {
+            return false;
+        }
         children[cabinet] = ::fork();
         if (children[cabinet] == 0) {
             ::close(up[0]);
@@ -194,59 +196,93 @@ void JoinIn(const stRunPlan& plan)
         ::close(down[0]);
         fromCabinet[cabinet] = up[0];
         toCabinet[cabinet] = down[1];
+        return true;
+    }
+
+    // Closes every pipe, so that the cabinets end; kills them first after a failure.
+    void end(bool failed)
+    {
+        for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+            ::close(fromCabinet[cabinet]);
+            ::close(toCabinet[cabinet]);
+            if (failed) {
+                ::kill(children[cabinet], SIGKILL);
+            }
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        }
+    }
+};
+
+// The cabinet the plan stops switched off once all have settled: a battle it raced in
+// is called off on the others, which go on to a play of their own; one it did not race
+// in races on.
+void CheckStopped(const stRunPlan& plan, const stCabinetProcesses& processes, clReports& reports, int racing,
+                  std::array<stCabinetReport, CABINETS>& ended)
+{
+    ::kill(processes.children[plan.stopped], SIGKILL);
+    const int others = racing & ~(1 << plan.stopped);
+    EXPECT_EQ(reports.read(others, ended, [](int) { return false; }), others) << "the racing cabinets' ends";
+    const bool raced = (racing >> plan.stopped & 1) != 0;
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        if ((others >> cabinet & 1) != 0) {
+            EXPECT_EQ(ended[cabinet].calledOff, raced) << cabinet;
+            EXPECT_EQ(ended[cabinet].released, raced) << cabinet;
+            EXPECT_EQ(ended[cabinet].racedOn, !raced) << cabinet;
+        }
+    }
+}
+
+// What each cabinet reported and its last link states, for a failure.
+std::string Reported(const std::array<stCabinetReport, CABINETS>& settled,
+                     const std::array<stCabinetReport, CABINETS>& ended, const std::filesystem::path& root)
+{
+    std::string text = "what the cabinets reported:\n";
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        text += "cabinet " + std::to_string(cabinet + 1) +
+                " settled: " + LinkedFlowCabinet::describe(settled[cabinet]) +
+                "; ended: " + LinkedFlowCabinet::describe(ended[cabinet]) + "\n";
+    }
+    return text + "the cabinets' last link states:\n" + Traces(root);
+}
+
+// Runs the three cabinets as `plan` says: each takes a credit and asks to join a battle,
+// and they end alike (CheckSettled). Then the cabinet the plan stops is switched off
+// (CheckStopped). A failure prints what each cabinet reported and its link trace.
+void JoinIn(const stRunPlan& plan)
+{
+    LinkNamespaces spaces(CABINETS);
+    if (!spaces.isReady()) {
+        GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
+    }
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no X server for the cabinets' windows";
+    }
+    TempFolder root;
+    stCabinetProcesses processes;
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        ASSERT_TRUE(processes.start(spaces, root.path(), cabinet, plan.cabinets[cabinet]));
     }
     constexpr int ALL = (1 << CABINETS) - 1;
-    clReports reports(fromCabinet);
+    clReports reports(processes.fromCabinet);
     std::array<char, CABINETS> ready{};
-    const auto never = [](int) { return false; };
-    EXPECT_EQ(reports.read(ALL, ready, never), ALL) << "the cabinets ready";
+    EXPECT_EQ(reports.read(ALL, ready, [](int) { return false; }), ALL) << "the cabinets ready";
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        ::write(toCabinet[cabinet], &ready[cabinet], 1);
+        ::write(processes.toCabinet[cabinet], &ready[cabinet], 1);
     }
     std::array<stCabinetReport, CABINETS> settled{};
     std::array<stCabinetReport, CABINETS> ended{};
-    const int answered = reports.read(ALL, settled, [&plan, &settled](int soFar) {
-        int racing = 0;
-        for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-            racing |= (soFar >> cabinet & 1) != 0 && settled[cabinet].raced ? 1 << cabinet : 0;
-        }
-        return !plan.mayRace(soFar, racing);
-    });
+    const int answered = reports.read(
+        ALL, settled, [&plan, &settled](int soFar) { return !plan.mayRace(soFar, Racing(settled, soFar)); });
     const int racing = CheckSettled(plan, settled, answered, reports.ended());
     if (plan.stopped >= 0 && !::testing::Test::HasFailure()) {
-        ::kill(children[plan.stopped], SIGKILL);
-        const int others = racing & ~(1 << plan.stopped);
-        EXPECT_EQ(reports.read(others, ended, never), others) << "the racing cabinets' ends";
-        const bool raced = (racing >> plan.stopped & 1) != 0;
-        for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-            if ((others >> cabinet & 1) != 0) {
-                EXPECT_EQ(ended[cabinet].calledOff, raced) << cabinet;
-                EXPECT_EQ(ended[cabinet].released, raced) << cabinet;
-                EXPECT_EQ(ended[cabinet].racedOn, !raced) << cabinet;
-            }
-        }
+        CheckStopped(plan, processes, reports, racing, ended);
     }
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        ::close(fromCabinet[cabinet]);
-        ::close(toCabinet[cabinet]);
-        if (::testing::Test::HasFailure()) {
-            ::kill(children[cabinet], SIGKILL);
-        }
-    }
-    for (const pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-    }
+    processes.end(::testing::Test::HasFailure());
     if (::testing::Test::HasFailure()) {
-        std::string text;
-        for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-            text += "cabinet " + std::to_string(cabinet + 1) +
-                    " settled: " + LinkedFlowCabinet::describe(settled[cabinet]) +
-                    "; ended: " + LinkedFlowCabinet::describe(ended[cabinet]) + "\n";
-        }
-        ADD_FAILURE() << "what the cabinets reported:\n"
-                      << text << "the cabinets' last link states:\n"
-                      << Traces(root.path());
+        ADD_FAILURE() << Reported(settled, ended, root.path());
     }
 }
 
@@ -344,7 +380,7 @@ TEST(LinkedFlowCabinets, ACabinetThatLeavesAtTheLineUpAndIsSwitchedOffLaterChang
 TEST(LinkedFlowCabinets, ACabinetSwitchedOffDuringTheGatheringIsGatheredWithout)
 {
     stRunPlan plan{.cabinets = {}, .racing = {0x3}};
-    plan.cabinets[2].switchedOff = {.scene = 7, .frames = 10};
+    plan.cabinets[2].switchedOff = {.scene = clSeqIncursionThread::SCENE_GATHERING, .frames = 10};
     JoinIn(plan);
 }
 
