@@ -12,7 +12,10 @@
 // The word: bits 0-1 sender seat, 2-4 entry state (0 none, entry number + 2 once in a
 // group), 5 entry request, 6-10 scene, 11 spare, 12 master, 13 the play flag, 14-16 bike
 // type, 17-18 bike colour, 19-21 course vote, 22-28 win count, 29-30 rank, 31 rubber
-// band.
+// band. Byte 13: the seats (bits 0-3) of the line-up the sender holds, 0 while it holds
+// none. The entry state says which group a cabinet entered, not with whom: a line-up that
+// replaces another, without a cabinet the others lost, takes the same state, and only
+// the seats tell a cabinet that came back that it was left out.
 struct _battlemenudata {
     static constexpr uint8_t ID = 0x0B;
     // Seat 3, course vote 2, rubber band on, everything else 0.
@@ -49,6 +52,8 @@ struct _battlemenudata {
     void setRank(int rank) { setField_(29, 2, rank); }
     bool isRubberBand() const { return field_(31, 1) != 0; }
     void setRubberBand(bool on) { setField_(31, 1, on ? 1 : 0); }
+    // Whether the sender's line-up holds seat 0..3.
+    bool holdsInLineUp(int seat) const { return (lineUp >> seat & 1) != 0; }
 
     uint8_t id = ID;
     uint8_t reserved = 0;
@@ -56,7 +61,8 @@ struct _battlemenudata {
     uint32_t frame = 0;
     uint32_t word = DEFAULT_WORD;
     uint8_t attract = 0;
-    uint8_t spare[3] = {};
+    uint8_t lineUp = 0;
+    uint8_t spare[2] = {};
 
 private:
     int field_(int first, int bits) const { return nsBitField::Get(word, first, bits); }

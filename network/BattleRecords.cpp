@@ -72,6 +72,8 @@ bool IsTimer(float seconds) { return nsBattleLimits::Within(seconds, TIMER_FLOOR
 // 3 bits: a cabinet copies the master's course, none yet included.)
 constexpr int ATTRACT_MAX = 9;
 constexpr int BIKE_MAX = 4;
+// A line-up names seats 0..3.
+constexpr int LINE_UP_MAX = 0x0f;
 // A group is -1 (not connected) up to the highest entry state its 3 bits hold.
 constexpr int GROUP_MIN = -1;
 constexpr int GROUP_MAX = 7;
@@ -166,7 +168,7 @@ bool IsPlausible(const _battlemenuserver& record)
 
 bool IsPlausible(const _battlemenudata& record)
 {
-    return record.getBikeType() <= BIKE_MAX && record.attract <= ATTRACT_MAX;
+    return record.getBikeType() <= BIKE_MAX && record.attract <= ATTRACT_MAX && record.lineUp <= LINE_UP_MAX;
 }
 
 bool IsPlausible(const _battlemenumaster& record) { return IsTimer(record.timer); }

@@ -5,6 +5,7 @@
 
 #include "common/io/clTestModeManager.h"
 #include "common/util/nsRand.h"
+#include "network/RecordOrder.h"
 #include "network/clBattleRaceLink.h"
 #include "network/clNetwork.h"
 
@@ -17,9 +18,12 @@ constexpr int SCENE_JOIN_FIRST = 6;
 constexpr int SCENE_JOIN_LAST = 7;
 constexpr int SCENE_ATTRACT_FIRST = 1;
 constexpr int SCENE_ATTRACT_LAST = 4;
-// The join-in's last scene, the battle race's first, and the scene of a battle called off.
+// The join-in's last scene, the battle line-up's, the battle race's started and over, and
+// the scene of a battle called off.
 constexpr int SCENE_JOIN_READY = 9;
-constexpr int SCENE_RACE_BUILT = 15;
+constexpr int SCENE_LINE_UP = 14;
+constexpr int SCENE_RACE_STARTED = 18;
+constexpr int SCENE_RACE_OVER = 19;
 constexpr int SCENE_CALLED_OFF = 24;
 // The first entry state of a line-up (entry number + 2).
 constexpr int FIRST_ENTRY_STATE = 2;
@@ -194,7 +198,10 @@ void clBattle::forgetLineUp_()
 {
     std::fill(std::begin(m_member), std::end(m_member), false);
     std::fill(std::begin(m_left), std::end(m_left), false);
+    std::fill(std::begin(m_raced), std::end(m_raced), false);
     std::fill(std::begin(m_outsider), std::end(m_outsider), true);
+    std::fill(std::begin(m_followed), std::end(m_followed), stFollowed{});
+    m_dropped = false;
 }
 
 void clBattle::setPCBID(int seat)
@@ -231,6 +238,7 @@ int clBattle::update()
     }
     m_data.setSeat(m_seat);
     m_menu.setSeat(m_seat);
+    m_menu.lineUp = lineUpSeats_();
     sendRecords_();
     advanceRings_();
     return 1;
@@ -269,21 +277,46 @@ int clBattle::lowestConnected_() const
 
 void clBattle::followMembers_()
 {
-    if (m_scene >= SCENE_RACE_BUILT) {
-        return;
-    }
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        const bool heard = seat != m_seat && isConnect(seat);
-        m_left[seat] = m_left[seat] || (m_member[seat] && heard && hasGone_(m_game->menu[seat]));
+        if (!m_member[seat] || m_left[seat] || seat == m_seat || !isConnect(seat)) {
+            continue;
+        }
+        const _battlemenudata& record = m_game->menu[seat];
+        stFollowed& followed = m_followed[seat];
+        m_raced[seat] = followed.racing.weigh(record.frame, isRacing_(record)) || m_raced[seat];
+        if (m_raced[seat]) {
+            continue;
+        }
+        m_left[seat] = followed.gone.weigh(record.frame, hasGone_(record));
+        m_dropped = followed.dropping.weigh(record.frame, leavesThisOut(record)) || m_dropped;
     }
+}
+
+bool clBattle::isRacing_(const _battlemenudata& record) const
+{
+    const int scene = record.getScene();
+    return record.getEntryState() == m_menu.getEntryState() &&
+           (scene == SCENE_RACE_STARTED || scene == SCENE_RACE_OVER);
 }
 
 bool clBattle::hasGone_(const _battlemenudata& record) const
 {
     if (m_scene < SCENE_JOIN_READY) {
-        return IsOutOfBattle(record);
+        return IsOutOfBattle(record) || isInOtherLineUp_(record);
     }
-    return record.getScene() == SCENE_CALLED_OFF || record.getEntryState() < FIRST_ENTRY_STATE;
+    return record.getScene() == SCENE_CALLED_OFF || record.getEntryState() < FIRST_ENTRY_STATE ||
+           isInOtherLineUp_(record);
+}
+
+bool clBattle::isInOtherLineUp_(const _battlemenudata& record) const
+{
+    const int state = record.getEntryState();
+    return state >= FIRST_ENTRY_STATE && state != m_menu.getEntryState();
+}
+
+bool clBattle::leavesThisOut(const _battlemenudata& record) const
+{
+    return record.getEntryState() == m_menu.getEntryState() && record.lineUp != 0 && !record.holdsInLineUp(m_seat);
 }
 
 bool clBattle::IsOutOfBattle(const _battlemenudata& record)
@@ -302,11 +335,16 @@ void clBattle::updateMaster_()
         }
     }
     const bool master = lowest >= m_seat;
-    // A new master starts from the last master record heard; a follower keeps copying
-    // the master's, so that it can take over at any frame.
-    if (!master || !m_menu.isMaster()) {
+    // A follower keeps copying the master's records, so that it can take over at any
+    // frame; a new master starts from the newest master record it holds, not the one its
+    // frame reads: a cabinet slower than the master reads them up to a ring behind, and
+    // what the master last decided (a race's end and ranks) must not go with it.
+    if (!master) {
         m_menu_master = m_game->menuMaster;
         m_master = m_game->master.current();
+    } else if (!m_menu.isMaster()) {
+        m_menu_master = m_game->menuMaster;
+        m_master = m_game->master.at(m_game->master.getWrite() - 1);
     }
     m_menu.setMaster(master);
 }
@@ -498,11 +536,11 @@ bool clBattle::reciveBATTLEdata(const _battledata& record)
     }
     std::lock_guard<std::mutex> lock(m_recive_lock);
     stNetworkSide& net = *m_net;
+    if (nsRecordOrder::IsLate(net.dataFrame[seat], record.frame)) {
+        return true;
+    }
+    // One record a seat between copies: a newer one replaces the one waiting.
     if (net.dataReceived[seat]) {
-        // One record a seat between copies: a late older one goes, a newer replaces.
-        if (record.frame < net.dataFrame[seat]) {
-            return true;
-        }
         net.data[seat].dropNewest();
     }
     net.data[seat].push(record);
@@ -518,6 +556,9 @@ bool clBattle::reciveBATTLEmenuServer(const _battlemenuserver& record)
         return false;
     }
     std::lock_guard<std::mutex> lock(m_recive_lock);
+    if (nsRecordOrder::IsLate(m_net->menuServer[seat].frame, record.frame)) {
+        return true;
+    }
     m_net->menuServer[seat] = record;
     m_net->menuServerTimer[seat] = MENU_SERVER_FRAMES;
     return true;
@@ -539,7 +580,10 @@ bool clBattle::reciveBATTLEmenuData(const _battlemenudata& record)
         return false;
     }
     std::lock_guard<std::mutex> lock(m_recive_lock);
-    m_net->menu[record.getSeat()] = record;
+    _battlemenudata& held = m_net->menu[record.getSeat()];
+    if (!nsRecordOrder::IsLate(held.frame, record.frame)) {
+        held = record;
+    }
     return true;
 }
 
@@ -583,13 +627,16 @@ bool clBattle::isLinedUp() const { return m_menu.getEntryState() >= FIRST_ENTRY_
 
 bool clBattle::isCalledOff() const
 {
-    const bool alone = isLinedUp() && m_scene < SCENE_RACE_BUILT && getBattleMember() < FEWEST_MEMBERS;
-    return m_gave_up || alone || (m_game->master.current().flags & MEMBER_LOST) != 0;
+    const bool alone = isLinedUp() && getBattleMember() < FEWEST_MEMBERS;
+    return m_gave_up || m_dropped || alone || (m_game->master.current().flags & MEMBER_LOST) != 0;
 }
 
 bool clBattle::isField_(int seat) const
 {
-    return isOwnGroup_(seat) && (!isLinedUp() || seat == m_seat || isMember(seat));
+    if (isLinedUp()) {
+        return seat == m_seat || isMember(seat);
+    }
+    return isOwnGroup_(seat);
 }
 
 int clBattle::getMasterID() const
@@ -616,6 +663,15 @@ bool clBattle::isFieldMember(int seat) const { return isSeat_(seat) && isField_(
 bool clBattle::isMember(int seat) const { return isSeat_(seat) && m_member[seat] && !m_left[seat]; }
 
 bool clBattle::hasLeft(int seat) const { return isSeat_(seat) && m_member[seat] && m_left[seat]; }
+
+uint8_t clBattle::lineUpSeats_() const
+{
+    uint8_t seats = 0;
+    for (int seat = 0; seat < SEAT_NUM && isLinedUp(); ++seat) {
+        seats |= isMember(seat) ? static_cast<uint8_t>(1 << seat) : 0;
+    }
+    return seats;
+}
 
 int clBattle::getBattleMember() const
 {

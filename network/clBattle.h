@@ -7,6 +7,7 @@
 #include "common/system/teSingleton.h"
 #include "network/BattleRecords.h"
 #include "network/clLinkBattle.h"
+#include "network/clRecordStreak.h"
 #include "network/teBattleRing.h"
 
 class clBattleRaceLink;
@@ -25,22 +26,30 @@ class clBattleRaceLink;
 // The battle's field is this cabinet's group until its line-up is fixed: from
 // `setEntry`, which chooses the members, until its entry state is cleared again
 // (`cancelEntry`, `cancelContinue`, `clearBattle`, a join-in that gathers again), the
-// field is only those members (and this cabinet) still in the group. A seat's group is
-// what its own menu record says, so any address can claim a running battle's group; it
-// then changes nothing of that battle: no place on the grid, no share in the waits, the
-// master choice or the master's sends, and its master records are not taken. The group
-// still tells who has left: a member that leaves it leaves the field.
+// field is only those members (and this cabinet) that have not left, whatever group
+// they show: a seat's group is what its own menu record says, so any address can claim a
+// running battle's group, and it then changes nothing of that battle: no place on the
+// grid, no share in the waits, the master choice or the master's sends, and its master
+// records are not taken. Nor does a member leave the field by its group alone: the
+// master that lost a race cancels its entry at its result while a slower cabinet may
+// still be riding that race, whose master it stays.
 //
-// A member leaves the battle for good when, before this cabinet's race, its own record
-// shows the battle called off (scene 24), or no entry: it called the join-in or the
-// battle off, gave it up, went back to its play or into a join-in anew (while this
-// cabinet is still in its own join-in, a member on the join-in screens without an entry
-// yet has not left: it is still agreeing). Every cabinet of the battle reads that from the same record and drops it
-// alike from all that counts members (the join-in's confirmation aside, which gathers
-// again without it; the course vote, the slots' bikes, the members lost): switched off
-// later, it calls nothing off. From the race on, a member that goes is lost, as a race
-// needs it, and its end, result and continue screens still count it: a cabinet leaves
-// the battle there as a matter of course, the loser first.
+// Whether a member has left is read from its own records, alike on every cabinet
+// whatever screen each shows: a member whose records show it gone before its own race
+// (the battle called off, scene 24; no entry, past the join-in screens or, once this
+// cabinet is past its join-in, on any screen; an entry in another line-up) has left for
+// good; one whose records show its race started (scene 18 or 19 in this line-up) never
+// leaves: from then on a member that goes is lost, as a race needs it, and the race's
+// end, result and continue screens still count it (a cabinet leaves its battle there as
+// a matter of course, the loser first). Either takes clRecordStreak's records in a row,
+// so that no stale record that newer ones contradict marks anything. Every cabinet then
+// drops a member that left from all that counts members (the course vote, the slots'
+// bikes, the members lost, the field): switched off later, it calls nothing off.
+//
+// Each cabinet's menu record carries the seats of the line-up it holds. A line-up that
+// replaces another without a cabinet (the others lost it, or did not count it when they
+// fixed theirs) may take the same entry state; the cabinet left out learns it from a
+// member's seats that lack it, and its battle is called off, wherever it is.
 //
 // It exists while the program runs with the link (`create`, `destroy`); every user tests
 // getInstance() for null and skips its link steps without it. The screens and the race
@@ -124,8 +133,10 @@ public:
     bool isSender(int seat, uint8_t id) const override;
     // Called on the network thread, each under the receive lock. False for a record
     // refused: one whose numbers the game cannot produce (nsBattleRecord::IsPlausible,
-    // positions anywhere in the world), or whose seat is none; an older data record
-    // that arrives late is dropped as the rings want, but not refused.
+    // positions anywhere in the world), or whose seat is none. A data, menu or menu
+    // server record older than the one held for its seat (nsRecordOrder::IsLate) is
+    // dropped, but not refused: a datagram delayed or duplicated on the way never puts
+    // a seat back.
     bool reciveBATTLEserver(const _battleserver& record) override;
     bool reciveBATTLEmaster(const _battlemaster& record) override;
     bool reciveBATTLEdata(const _battledata& record) override;
@@ -160,7 +171,7 @@ public:
     // that has not left it.
     bool isMember(int seat) const;
     // Whether seat 0..3 was a member of this cabinet's line-up and has left it: its
-    // record showed it gone while the link counted it, before this cabinet's race.
+    // records showed it gone before its own race while the link counted it.
     bool hasLeft(int seat) const;
     // Whether a cabinet's record shows it out of any battle: the battle called off
     // (scene 24), or a screen past the join-in (scenes 6 to 9) without an entry.
@@ -168,6 +179,9 @@ public:
     // Whether this cabinet's line-up is fixed: it entered a battle (its entry state is 2
     // or more) and has not left it.
     bool isLinedUp() const;
+    // Whether a cabinet's record holds this cabinet's line-up (its entry state) without
+    // this cabinet.
+    bool leavesThisOut(const _battlemenudata& record) const;
     // The seats that take part in this cabinet's battle (isMember), this one included.
     int getBattleMember() const;
     // Connected seats whose menu record carries the play flag or whose group is 1.
@@ -186,8 +200,9 @@ public:
     bool isServerRecord() const { return m_server_record; }
     int getServerSeats() const { return m_server_record ? m_game->server.current().joins & 0x0f : 0; }
     // The battle this cabinet was entered in will not be raced: the current master
-    // record's member-lost bit, this cabinet gave it up, or, before its race, the battle
-    // keeps fewer than two members (the others left it: none is raced alone).
+    // record's member-lost bit, this cabinet gave it up, a member's line-up leaves this
+    // cabinet out, or the battle keeps fewer than two members (the others left it: none
+    // is raced alone).
     bool isCalledOff() const;
     // This cabinet gives its battle up, as a screen whose wait for the others ran out
     // does: it reads the battle as called off, as a lost member makes it, until it
@@ -248,6 +263,7 @@ protected:
     stGameSide& gameSide_() { return *m_game; }
     void setMember_(int seat, bool on) { m_member[seat] = on; }
     void setLeft_(int seat, bool on) { m_left[seat] = on; }
+    void setRaced_(int seat, bool on) { m_raced[seat] = on; }
     void setServerRecord_(bool on) { m_server_record = on; }
     void setOutsider_(int seat, bool on) { m_outsider[seat] = on; }
     void setFrame_(uint32_t frame) { m_frame = frame; }
@@ -268,6 +284,12 @@ private:
         // The seats whose master records are taken, as of the last copy (isSender).
         bool masterSender[SEAT_NUM] = {true, true, true, true};
     };
+    // What a member's records have shown in a row.
+    struct stFollowed {
+        clRecordStreak racing;
+        clRecordStreak gone;
+        clRecordStreak dropping;
+    };
 
     void clearSides_();
     // No members, none left, every seat an outsider.
@@ -279,13 +301,18 @@ private:
     bool isField_(int seat) const;
     int lowestConnected_() const;
     void updateServer_();
-    // Notes the members that left the battle before this cabinet's race, as their
-    // records come, so that they stay so once the link no longer counts them.
+    // Notes, from their records, the members whose race started and those that left the
+    // battle before it, and whether one holds a line-up without this cabinet.
     void followMembers_();
+    // Whether a member's record shows its race in this line-up started (or over).
+    bool isRacing_(const _battlemenudata& record) const;
     // Whether a member's record shows it gone from this cabinet's battle: out of any
     // battle (IsOutOfBattle), or, once this cabinet is past its join-in, without an
-    // entry on any screen.
+    // entry on any screen; or in another line-up.
     bool hasGone_(const _battlemenudata& record) const;
+    bool isInOtherLineUp_(const _battlemenudata& record) const;
+    // The seats of this cabinet's line-up that have not left it; none while it holds none.
+    uint8_t lineUpSeats_() const;
     void updateMaster_();
     void updateEntryState_();
     void forgetLostSeats_();
@@ -304,6 +331,10 @@ private:
     std::unique_ptr<stGameSide> m_game;
     bool m_member[SEAT_NUM] = {};
     bool m_left[SEAT_NUM] = {};
+    bool m_raced[SEAT_NUM] = {};
+    stFollowed m_followed[SEAT_NUM];
+    // A member holds this cabinet's line-up without it.
+    bool m_dropped = false;
     bool m_outsider[SEAT_NUM] = {true, true, true, true};
     int m_scene = 0;
     int m_seat = 0;

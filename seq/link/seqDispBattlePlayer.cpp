@@ -34,6 +34,28 @@ constexpr int WAITING_FIRST = 101;
 constexpr int SHOWN_FIRST = 1;
 constexpr int UNDECIDED_COURSE = 5;
 constexpr int LAP_BASE = 3;
+// The last screen of a battle's race: its end.
+constexpr int SCENE_RACE_END = 20;
+
+// Whether a cabinet's record shows it on the line-up or past it in its battle (its tips,
+// its race): a cabinet that looks first once the others have gone on to their races
+// never sees them on the line-up itself.
+bool HasArrived(const _battlemenudata& record)
+{
+    const int scene = record.getScene();
+    return scene >= tThread::SCENE && scene <= SCENE_RACE_END;
+}
+
+// The seats of this cabinet's field that have reached the line-up.
+int ArrivedMembers(const clBattle& battle)
+{
+    int arrived = 0;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        const bool counted = battle.isConnect(seat) && battle.isFieldMember(seat);
+        arrived += counted && HasArrived(battle.getReciveMenuData(seat)) ? 1 : 0;
+    }
+    return arrived;
+}
 
 bool StartPressed()
 {
@@ -148,7 +170,7 @@ bool clSeqDispBattlePlayerThread::waitMembers_()
         waitStart_();
         return true;
     }
-    return waitFor_([battle] { return battle->getFieldMember() == battle->getSceneCount(SCENE, true); });
+    return waitFor_([battle] { return battle->getFieldMember() == ArrivedMembers(*battle); });
 }
 
 bool clSeqDispBattlePlayerThread::waitCourse_()
@@ -305,7 +327,7 @@ void clSeqDispBattlePlayerThread::yield()
     const clBattle* battle = clBattle::getInstance();
     for (stSlot& slot : p.slots) {
         const int seat = slot.sprites.getSeat();
-        if (battle != nullptr && slot.state == SLOT_WAITING && battle->getReciveMenuData(seat).getScene() == SCENE) {
+        if (battle != nullptr && slot.state == SLOT_WAITING && HasArrived(battle->getReciveMenuData(seat))) {
             showSlot_(slot, battle->getReciveMenuData(seat));
         }
         slot.sprites.update();

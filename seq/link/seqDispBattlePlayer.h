@@ -9,7 +9,9 @@ class clFiberManager;
 class clSpriteAnime;
 
 // The versus line-up before a linked battle race, shown on every cabinet of the battle:
-// it waits until all members of this cabinet's field have reached it, lets the field's
+// it waits until all members of this cabinet's field have reached it (a member on a
+// later screen of the battle, its tips or its race, has: a cabinet that comes to its
+// line-up seconds after the others never sees them on theirs), lets the field's
 // master decide the course from the votes, takes from the master the course, the laps
 // and the rubber band, records the four slots' bikes (an empty slot gets the course's
 // rival bike) into the work space, calls the course and shows the slots.

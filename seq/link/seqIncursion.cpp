@@ -57,14 +57,25 @@ public:
 void SetEntryBit(clBattle& battle, bool on) { battle.getMenuData().setEntryRequest(on); }
 
 // A member that left the battle (it called its join-in off, or is past the join-in
-// screens without an entry), or fixed its members in another group than this cabinet's:
-// it gathered with others than this cabinet did, and races with them.
+// screens without an entry), fixed its members in another group than this cabinet's (it
+// gathered with others than this cabinet did, and races with them), or fixed them in
+// this one without this cabinet.
 bool HasLeft(const clBattle& battle, int seat)
 {
     const _battlemenudata& record = battle.getReciveMenuData(seat);
     const int state = record.getEntryState();
     return battle.hasLeft(seat) || clBattle::IsOutOfBattle(record) ||
-           (state >= FIRST_ENTRY_STATE && state != battle.getMenuData().getEntryState());
+           (state >= FIRST_ENTRY_STATE && state != battle.getMenuData().getEntryState()) ||
+           battle.leavesThisOut(record);
+}
+
+// A member past its join-in whose line-up leaves this cabinet out: it is on its way to a
+// battle without this cabinet (the others fixed theirs anew while this cabinet's link was
+// silent, or fixed it without this cabinet), which no gathering here can change.
+bool GoesOnWithout(const clBattle& battle, int seat)
+{
+    const _battlemenudata& record = battle.getReciveMenuData(seat);
+    return record.getScene() > clSeqIncursionThread::SCENE_FIXED && battle.leavesThisOut(record);
 }
 
 }  // namespace
@@ -248,14 +259,16 @@ int clSeqIncursionThread::gather_(clBattle& battle, int* entrySeat)
 // 1 when no member is still gathering and no more members than candidates showed up;
 // 0 when more did, or a member left (gather again without it): one that the link no
 // longer counts is gone before it could race, as much as one that called off; −1 when
-// the link fell silent. A member still gathering decides from the same records, so this
-// waits for it without a bound of its own.
+// the link fell silent, or a member past its join-in goes on without this cabinet. A
+// member still gathering decides from the same records, so this waits for it without a
+// bound of its own.
 int clSeqIncursionThread::confirm_(clBattle& battle, int candidates)
 {
     for (;;) {
         int members = 0;
         bool gathering = false;
         bool left = false;
+        bool leftOut = false;
         for (int seat = 0; seat < SEAT_NUM; ++seat) {
             if (!battle.isMember(seat) && !battle.hasLeft(seat)) {
                 continue;
@@ -267,6 +280,10 @@ int clSeqIncursionThread::confirm_(clBattle& battle, int candidates)
             ++members;
             gathering = gathering || battle.getReciveMenuData(seat).getScene() == SCENE_GATHERING;
             left = left || HasLeft(battle, seat);
+            leftOut = leftOut || GoesOnWithout(battle, seat);
+        }
+        if (leftOut) {
+            return -1;
         }
         if (members > candidates || left) {
             battle.setScene(SCENE_GATHERING);

@@ -84,7 +84,8 @@ private:
     int candidates_(const clBattle& battle, int* entrySeat) const;
     // The candidates once they held still long enough; −1 when it gave up.
     int gather_(clBattle& battle, int* entrySeat);
-    // Whether the members fixed hold (false: gather again); −1 when the link fell silent.
+    // Whether the members fixed hold (false: gather again); −1 when the link fell silent
+    // or a member past its join-in goes on without this cabinet.
     int confirm_(clBattle& battle, int candidates);
     void callOff_(clBattle* battle);
     // After each frame of the agreement: whether a server record came, counting the

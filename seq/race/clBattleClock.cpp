@@ -5,9 +5,9 @@ bool clBattleClock::step(const stFrame& frame)
     if (frame.highestLap != 0) {
         m_member_lap = frame.highestLap;
     }
-    const bool finished = frame.memberGoal || (!frame.master && frame.raceOver);
+    const bool finished = frame.memberGoal || frame.raceOver;
     if (frame.master) {
-        stepMaster_(frame);
+        stepMaster_(frame, finished);
     } else {
         stepMember_(frame, finished);
     }
@@ -17,14 +17,14 @@ bool clBattleClock::step(const stFrame& frame)
     return finished;
 }
 
-void clBattleClock::stepMaster_(const stFrame& frame)
+void clBattleClock::stepMaster_(const stFrame& frame, bool finished)
 {
     if (m_member_lap > m_master_lap) {
         m_master_lap = m_member_lap;
         m_clock -= frame.addRest;
         return;
     }
-    if (!m_finish_seen && frame.memberGoal) {
+    if (!m_finish_seen && finished) {
         m_finish_seen = true;
         m_clock = frame.startRest - FINISH_REST;
         return;

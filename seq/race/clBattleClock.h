@@ -17,7 +17,9 @@ public:
         bool master = false;
         int highestLap = 0;        // the highest lap of the present members; 0 none
         bool memberGoal = false;   // some present member has finished
-        bool raceOver = false;     // the master record's race-over bit
+        // The race-over bit of the newest master record held: on a cabinet that took the
+        // master's role over from one that ended the race, its own.
+        bool raceOver = false;
         bool lapping = false;      // this cabinet's player is past the start line
         bool newMaster = false;    // a new master record came this frame
         float masterClock = 0.0f;  // the master seat's clock in its current record
@@ -47,7 +49,7 @@ public:
     void join(float clock) { m_clock = clock; }
 
 private:
-    void stepMaster_(const stFrame& frame);
+    void stepMaster_(const stFrame& frame, bool finished);
     void stepMember_(const stFrame& frame, bool finished);
 
     float m_clock = START_CLOCK;

@@ -70,6 +70,7 @@ private:
 
     void runStart();
     void waitGroup_();
+    void giveUpWithoutAPlayer_();
     void startCount_();
     void countDown_();
     void race();

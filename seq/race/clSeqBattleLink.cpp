@@ -45,6 +45,7 @@ void clSeqBattle::updateNetwork()
     if (battle == nullptr) {
         return;
     }
+    giveUpWithoutAPlayer_();
     const uint32_t frame = battle->getFrame();
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         if (seat != p.own && battle->isMember(seat) && !battle->isOutsider(seat)) {

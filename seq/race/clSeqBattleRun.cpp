@@ -134,10 +134,31 @@ void clSeqBattle::waitGroup_()
     }
     battle->setScene(SCENE_WAIT);
     for (int waited = 0; waited < START_WAIT_MAX && !p.playersAtStart(); ++waited) {
+        giveUpWithoutAPlayer_();
         yield();
     }
     battle->getData().flags |= stPimpl::RACING_BIT;
     battle->setScene(SCENE_RACE);
+}
+
+// A race built with a player that then left the battle before its own race (its records
+// showed it gone) is not raced as the others race it: a cabinet that built its race after
+// the leave gave that seat a rival. This cabinet gives the battle up, as a line-up gives
+// up a battle called off, and the game flow calls it off; the others read it gone in
+// turn, and those left race on without both, or call their battle off alike.
+void clSeqBattle::giveUpWithoutAPlayer_()
+{
+    stPimpl& p = *m_pimpl;
+    clBattle* battle = p.battle();
+    if (battle == nullptr || battle->getScene() >= SCENE_OVER) {
+        return;
+    }
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (seat != p.own && p.seat(seat).present && battle->hasLeft(seat)) {
+            battle->giveUp();
+            return;
+        }
+    }
 }
 
 // The link's frame count starts over, and the records older than the start are dropped.

@@ -3,191 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <filesystem>
-#include <functional>
-#include <map>
 #include <set>
 
 #include "common/io/clTestModeManager.h"
 #include "network/clIPConflictChecker.h"
 #include "network/clNBServer.h"
-#include "network/clNetwork.h"
 #include "race/clRaceLink.h"
-#include "tests/support/common/FakeClock.h"
-#include "tests/support/common/FakeShell.h"
-#include "tests/support/common/TempFolder.h"
+#include "tests/network/LinkedBattleTest.h"
 #include "tests/support/network/ArpingWriter.h"
-#include "tests/support/network/FakeUdpNet.h"
-#include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkPackets.h"
 
 namespace {
-
-const std::array<std::string, 4> Seats = {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"};
-const std::string Alive(clNetwork::AlivePacket, sizeof(clNetwork::AlivePacket));
-
-// Frames after which a cabinet's own records have come back to it: the link holds
-// sending for 90.
-constexpr int SETTLE_FRAMES = 95;
-
-template <class T>
-void SetFrame(T& record, uint32_t frame)
-{
-    std::memcpy(reinterpret_cast<char*>(&record) + 4, &frame, sizeof(frame));
-}
-
-_battlemenudata MenuOf(int seat, int entryState, bool request = false)
-{
-    _battlemenudata menu;
-    menu.setSeat(seat);
-    menu.setEntryState(entryState);
-    menu.setEntryRequest(request);
-    return menu;
-}
-
-// A cabinet gathering for a battle on its join-in screen, asking for entry.
-_battlemenudata Gathering(int seat)
-{
-    constexpr int SCENE_GATHERING = 7;
-    _battlemenudata menu = MenuOf(seat, 0, true);
-    menu.setScene(SCENE_GATHERING);
-    return menu;
-}
-
-struct stPacket {
-    int id;
-    int length;
-    uint32_t frame;
-    bool sealed;
-};
-
-// A datagram cut into its battle packets.
-std::vector<stPacket> Packets(const std::string& datagram)
-{
-    const std::map<int, int> lengths = {{0x01, 12}, {0x02, 20}, {0x05, 848}, {0x06, 16}, {0x0A, 432}, {0x0B, 16}};
-    std::vector<stPacket> packets;
-    std::size_t position = 0;
-    while (position < datagram.size()) {
-        const int id = static_cast<uint8_t>(datagram[position]);
-        const auto length = lengths.find(id);
-        if (length == lengths.end()) {
-            packets.push_back({id, 0, 0, false});
-            break;
-        }
-        const char* packet = datagram.data() + position;
-        uint32_t frame = 0;
-        std::memcpy(&frame, packet + 4, sizeof(frame));
-        const bool sealed = nsBattleRecord::CheckSum(packet, length->second) == nsBattleRecord::HeaderCheckSum(packet);
-        packets.push_back({id, length->second, frame, sealed});
-        position += static_cast<std::size_t>(length->second);
-    }
-    return packets;
-}
-
-// The bytes of the first packet with the id in a datagram; empty when there is none.
-std::string PacketBytes(const std::string& datagram, int id)
-{
-    std::size_t position = 0;
-    for (const stPacket& packet : Packets(datagram)) {
-        if (packet.id == id) {
-            return datagram.substr(position, static_cast<std::size_t>(packet.length));
-        }
-        position += static_cast<std::size_t>(packet.length);
-    }
-    return {};
-}
-
-// One cabinet's battle state on a link over an in-memory network, ticked by the test.
-// The other cabinets are stood in for by the datagrams the test has them send each frame.
-class LinkedBattleTest : public testing::Test {
-protected:
-    LinkedBattleTest()
-    {
-        for (const char* folder : {"save0/tmp", "save1/tmp"}) {
-            std::filesystem::create_directories(m_dir.path() / folder);
-        }
-    }
-    ~LinkedBattleTest() override { clBattle::s_server = false; }
-
-    void start(int seat)
-    {
-        m_net = std::make_unique<FakeUdpNet>(Seats[seat]);
-        testing::internal::CaptureStdout();
-        m_link = std::make_unique<clNetwork>(*m_net, m_clock, false);
-        m_link->reset(seat, false, true);
-        testing::internal::GetCapturedStdout();
-        m_battle = std::make_unique<clBattle>();
-        m_battle->setPCBID(seat);
-    }
-    // One frame of the frame loop, then a tick of the network thread that receives what
-    // every cabinet sent in it.
-    int frame()
-    {
-        m_link->update();
-        const int result = m_battle->update();
-        m_link->flushBuffer();
-        for (int seat = 0; seat < 4; ++seat) {
-            if (m_peer[seat]) {
-                m_net->deliver(Seats[seat], m_peer[seat]());
-            }
-        }
-        m_link->getServer().tick();
-        m_frame += 1;
-        return result;
-    }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            frame();
-        }
-    }
-    std::vector<std::vector<stPacket>> sentTo(int seat)
-    {
-        std::vector<std::vector<stPacket>> datagrams;
-        for (const FakeUdpNet::stDatagram& datagram : m_net->sent()) {
-            if (datagram.address == Seats[seat] && datagram.bytes != Alive) {
-                datagrams.push_back(Packets(datagram.bytes));
-            }
-        }
-        return datagrams;
-    }
-    // A peer that sends only its menu record.
-    void peerMenu(int seat, const _battlemenudata& menu)
-    {
-        m_peer[seat] = [menu] { return SealedPacket(menu); };
-    }
-    // Seat 0 serves with the groups given and masters group 2: its master record carries
-    // the frame it was sent in as its first traffic slot.
-    void peerServesAndMasters(const std::array<int8_t, 4>& groups)
-    {
-        m_peer[0] = [this, groups] {
-            _battlemenuserver menuServer;
-            menuServer.setSeat(0);
-            std::copy(groups.begin(), groups.end(), menuServer.group);
-            _battleserver server;
-            SetFrame(server, m_frame);
-            _battlemenudata menu = MenuOf(0, 2);
-            menu.setMaster(true);
-            _battlemaster master;
-            clearBATTLEmaster(&master);
-            SetFrame(master, m_frame);
-            master.trafficSlot[0] = static_cast<int16_t>(m_frame);
-            return SealedPacket(menuServer) + SealedPacket(server) + SealedPacket(menu) + SealedPacket(master);
-        };
-    }
-
-    TempWorkDir m_dir;
-    LinkConfigScope m_config{m_dir.path(), Seats};
-    FakeShell m_shell;
-    FakeClock m_clock;
-    std::unique_ptr<FakeUdpNet> m_net;
-    std::unique_ptr<clNetwork> m_link;
-    std::unique_ptr<clBattle> m_battle;
-    std::function<std::string()> m_peer[4];
-    uint32_t m_frame = 0;
-};
 
 TEST_F(LinkedBattleTest, ACabinetAloneBecomesServerAndMasterOnceItHearsItself)
 {
@@ -389,8 +216,8 @@ TEST_F(LinkedBattleTest, AnAddressThatNeverJoinedClaimingTheRunningBattlesGroupC
 // its join-in. Seat 2 leaves a battle of seats 0, 1 and 2 on this cabinet (seat 0: server
 // and master) for a join-in anew: its course vote no longer counts, it is no member of
 // the battle or its field, and switched off later it is no member lost; seat 1 switched
-// off is, though it showed no entry once this cabinet raced (a loser leaves the battle at
-// its race's end as a matter of course). While this cabinet confirms its members, one
+// off is, though it showed no entry once its race had started (a loser leaves the battle
+// at its race's end as a matter of course). While this cabinet confirms its members, one
 // still finishing the join-in (no entry yet), or gathering again within it, has not left.
 TEST_F(LinkedBattleTest, AMemberThatLeftTheLineUpCountsNoLongerAndIsNoMemberLostWhenSwitchedOff)
 {
@@ -444,10 +271,11 @@ TEST_F(LinkedBattleTest, AMemberThatLeftTheLineUpCountsNoLongerAndIsNoMemberLost
     ASSERT_FALSE(m_battle->isConnect(2));
     EXPECT_EQ(m_battle->getMasterData().flags & 0x01, 0) << "seat 2 left before it was switched off";
     EXPECT_TRUE(m_battle->hasLeft(2));
-    m_battle->setScene(SCENE_RACE);
+    peerMenu(1, member(1, 2, SCENE_RACE, 3));
+    frames(5);
     peerMenu(1, member(1, 0, SCENE_CONTINUE, 3));
     frames(5);
-    EXPECT_TRUE(m_battle->isMember(1)) << "from this cabinet's race on, a member that shows no entry is still counted";
+    EXPECT_TRUE(m_battle->isMember(1)) << "once its race started, a member that shows no entry is still counted";
     m_peer[1] = nullptr;
     frames(clNBServer::LOST_TICKS + 5);
     ASSERT_FALSE(m_battle->isConnect(1));

@@ -140,11 +140,13 @@ TEST(clBattle, PlayersFieldAndSceneCountsFollowTheConnectedSeats)
 }
 
 // The field is the group until this cabinet's line-up is fixed, and from then on only
-// the seats of the line-up still in the group: a seat that comes into the group later
-// (any address can, by what its own menu record says) is not in it, and a member that
-// leaves the group is no longer. Each way of leaving the entry ends the line-up, and the
-// group is the field again.
-TEST(clBattle, WhileTheLineUpIsFixedTheFieldIsItsSeatsStillInTheGroup)
+// the seats of the line-up that have not left it, whatever group they show: a seat that
+// comes into the group later (any address can, by what its own menu record says) is not
+// in it, and a member that leaves the group by its entry alone is still (the master that
+// lost a race cancels its entry while a slower cabinet still rides that race); one that
+// left by its own records is not. Each way of leaving the entry ends the line-up, and
+// the group is the field again.
+TEST(clBattle, WhileTheLineUpIsFixedTheFieldIsItsMembersWhateverGroupTheyShow)
 {
     struct Case {
         const char* leaving;
@@ -160,7 +162,7 @@ TEST(clBattle, WhileTheLineUpIsFixedTheFieldIsItsSeatsStillInTheGroup)
         battle.setPCBID(1);
         for (int seat = 0; seat < 4; ++seat) {
             battle.connect(seat);
-            battle.setGroup(seat, seat < 2 ? 1 : 0);
+            battle.setGroup(seat, seat < 3 ? 1 : 0);
             battle.seat(seat).setScene(5);
         }
         battle.setEntry(0);
@@ -176,13 +178,15 @@ TEST(clBattle, WhileTheLineUpIsFixedTheFieldIsItsSeatsStillInTheGroup)
             return seats;
         };
         for (int seat = 0; seat < 4; ++seat) {
-            battle.setGroup(seat, seat < 3 ? 2 : 0);
+            battle.setGroup(seat, 2);
         }
-        EXPECT_EQ(field(), (std::vector<int>{0, 1})) << "seat 2 came into group 2 after the line-up";
+        EXPECT_EQ(field(), (std::vector<int>{0, 1, 2})) << "seat 3 came into group 2 after the line-up";
         battle.setGroup(0, 0);
-        EXPECT_EQ(field(), (std::vector<int>{1})) << "seat 0 left the group";
+        EXPECT_EQ(field(), (std::vector<int>{0, 1, 2})) << "seat 0 left the group by its entry alone";
+        battle.leave(2);
+        EXPECT_EQ(field(), (std::vector<int>{0, 1})) << "seat 2 left the battle";
         c.leave(battle);
-        EXPECT_EQ(field(), (std::vector<int>{1, 2})) << c.leaving;
+        EXPECT_EQ(field(), (std::vector<int>{1, 3})) << c.leaving;
     }
 }
 
@@ -267,12 +271,46 @@ TEST(clBattle, ADataRecordReplacesTheOneWaitingFromItsSeatUnlessItIsOlder)
         battle.readReciveBuffer();
         EXPECT_EQ(DataFrames(battle, 2), c.frames) << c.arriving.size();
     }
-    clBattle battle;
-    battle.reciveBATTLEdata(DataFrom(2, 3));
-    battle.readReciveBuffer();
-    battle.reciveBATTLEdata(DataFrom(2, 1));
-    battle.readReciveBuffer();
-    EXPECT_EQ(DataFrames(battle, 2), (std::vector<uint32_t>{0, 3, 1})) << "after a copy each record takes an entry";
+    // After a copy each record takes an entry, but one that comes late still goes, and a
+    // count started over (far behind, at a play's or a race's start) is taken.
+    for (const Case& c : {Case{{3, 1}, {0, 3}}, Case{{3, 4}, {0, 3, 4}}, Case{{300, 1}, {0, 300, 1}}}) {
+        clBattle battle;
+        for (uint32_t frame : c.arriving) {
+            battle.reciveBATTLEdata(DataFrom(2, frame));
+            battle.readReciveBuffer();
+        }
+        EXPECT_EQ(DataFrames(battle, 2), c.frames) << c.arriving.front() << ", " << c.arriving.back();
+    }
+}
+
+// A menu or menu server record older than the one held for its seat, by the frame count
+// its sender stamped it with, is dropped; one far behind is a count started over (at a
+// play's or a race's start) and taken.
+TEST(clBattle, AMenuOrMenuServerRecordOlderThanTheOneHeldForItsSeatIsDropped)
+{
+    struct Case {
+        std::vector<uint32_t> arriving;
+        uint32_t held;
+    };
+    for (const Case& c : {Case{{5, 9}, 9}, Case{{9, 5}, 9}, Case{{9, 9}, 9}, Case{{9, 5, 10}, 10}, Case{{400, 2}, 2}}) {
+        clBattle battle;
+        for (uint32_t frame : c.arriving) {
+            _battlemenudata menu;
+            menu.setSeat(1);
+            menu.frame = frame;
+            menu.setScene(static_cast<int>(frame % 20));
+            battle.reciveBATTLEmenuData(menu);
+            _battlemenuserver menuServer;
+            menuServer.setSeat(1);
+            menuServer.frame = frame;
+            menuServer.group[2] = static_cast<int8_t>(frame % 6);
+            battle.reciveBATTLEmenuServer(menuServer);
+        }
+        battle.readReciveBuffer();
+        EXPECT_EQ(battle.getReciveMenuData(1).frame, c.held) << c.arriving.front() << ", " << c.arriving[1];
+        EXPECT_EQ(battle.getReciveMenuData(1).getScene(), static_cast<int>(c.held % 20));
+        EXPECT_EQ(battle.getGroup(2), static_cast<int>(c.held % 6)) << c.arriving.front() << ", " << c.arriving[1];
+    }
 }
 
 TEST(clBattle, RecordsFromASeatAboveThreeOrWithANumberThatIsNotFiniteAreDropped)
@@ -505,10 +543,10 @@ TEST(clBattle, ABattleGivenUpReadsAsCalledOffUntilTheCabinetLeavesIt)
     }
 }
 
-// A battle that keeps fewer than two members before this cabinet's race (the others left
-// it) reads as called off: none is raced alone. From the race on, its members leave as a
-// matter of course (the loser first), and out of a line-up there is no battle to call off.
-TEST(clBattle, ABattleThatKeepsFewerThanTwoMembersBeforeItsRaceReadsAsCalledOff)
+// A battle that keeps fewer than two members (the others left it before their races)
+// reads as called off, whatever screen this cabinet shows: none is raced alone. Out of a
+// line-up there is no battle to call off.
+TEST(clBattle, ABattleThatKeepsFewerThanTwoMembersReadsAsCalledOff)
 {
     constexpr int SCENE_LINE_UP = 14;
     constexpr int SCENE_RACE = 18;
@@ -524,8 +562,7 @@ TEST(clBattle, ABattleThatKeepsFewerThanTwoMembersBeforeItsRaceReadsAsCalledOff)
     battle.leave(2);
     EXPECT_TRUE(battle.isCalledOff()) << "seat 0 alone";
     battle.setScene(SCENE_RACE);
-    EXPECT_FALSE(battle.isCalledOff()) << "in the race";
-    battle.setScene(SCENE_LINE_UP);
+    EXPECT_TRUE(battle.isCalledOff()) << "alone in the race too";
     battle.clearBattle();
     EXPECT_FALSE(battle.isCalledOff()) << "out of the line-up";
 }

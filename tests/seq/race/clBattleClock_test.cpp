@@ -139,3 +139,20 @@ TEST(BattleDelay, ARecordsAgeIsItsStampBehindTheOwnCountWithinTheBound)
     EXPECT_EQ(clSeqBattle::linkDelay(0, 0x7fffffffu), 0);
     EXPECT_EQ(clSeqBattle::linkDelay(5, 0xffffffffu), 0);
 }
+
+// A cabinet that takes the master's role over from a master that ended the race (it was
+// switched off once its race was over) starts from the newest master record it held,
+// race-over bit and all: its race ends there too, with 15 s left, as on a master.
+TEST(BattleClock, AMasterHoldingTheRaceOverBitEndsTheRace)
+{
+    clBattleClock clock;
+    clBattleClock::stFrame f;
+    f.master = true;
+    f.startRest = 60.0f;
+    clock.step(f);
+    EXPECT_FALSE(clock.isFinishSeen());
+    f.raceOver = true;
+    EXPECT_TRUE(clock.step(f));
+    EXPECT_TRUE(clock.isFinishSeen());
+    EXPECT_FLOAT_EQ(clock.getRest(f.startRest), clBattleClock::FINISH_REST);
+}

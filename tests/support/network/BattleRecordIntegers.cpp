@@ -142,7 +142,8 @@ std::vector<stRecordInteger> IntegersOfMenuServer()
 std::vector<stRecordInteger> IntegersOfMenuData()
 {
     return {{offsetof(_battlemenudata, word), 4, "bike type", {5, 7}, {0, 4}, 14, 3},
-            {offsetof(_battlemenudata, attract), 1, "attract", {10, 0xff}, {0, 9}}};
+            {offsetof(_battlemenudata, attract), 1, "attract", {10, 0xff}, {0, 9}},
+            {offsetof(_battlemenudata, lineUp), 1, "line-up", {0x10, 0xff}, {0, 0x0f}}};
 }
 
 long long GetIntegerAt(const void* record, const stRecordInteger& field)
