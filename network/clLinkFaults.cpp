@@ -18,6 +18,9 @@ void clLinkFaults::note(emKind kind, int seat, int detail)
         return;
     }
     m_counts[kind][seat] += 1;
+    if (kind == HANDED_OVER) {
+        return;
+    }
     stLine& line = m_lines[kind][seat];
     const double now = m_clock.now();
     if (!line.written || (line.folded == 0 && now - line.at >= LINE_SECONDS)) {
@@ -77,6 +80,7 @@ void clLinkFaults::write_(emKind kind, int seat, int detail, long more)
     case UNCONNECTED:
         Log() << "not connected:" << seat;
         break;
+    case HANDED_OVER:
     case KIND_NUM:
         break;
     }

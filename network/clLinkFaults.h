@@ -15,6 +15,10 @@ class clClockSource;
 // most one line a second: the first of a quiet spell at once, the rest folded into one
 // line once the second is over ("buffer over:1 and 211 more"). Lines go to the log.
 //
+// Records of a role being handed over (a seat that still serves, or serves already, as
+// the cabinets' counts of who is connected differ for a moment) are dropped as those of
+// a seat without the role, but are no fault: they are counted and write no line.
+//
 // `note` and `flush` run on the network thread; the counts may be read anywhere.
 class clLinkFaults {
 public:
@@ -26,6 +30,7 @@ public:
         WRONG_ROLE,  // "role error:" and the seat
         REFUSED,
         UNCONNECTED,  // "not connected:" and the seat
+        HANDED_OVER,  // no line
         KIND_NUM,
     };
     static constexpr int SEAT_NUM = 4;

@@ -209,6 +209,7 @@ void clNBServer::renewSockets()
 void clNBServer::recive_()
 {
     std::lock_guard<std::mutex> lock(m_recv_lock);
+    m_reciver.tick(m_lost_ticks);
     for (stReciveSide& side : m_recv) {
         side.heard = false;
     }

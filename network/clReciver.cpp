@@ -5,6 +5,7 @@
 
 #include "network/clLinkBattle.h"
 #include "network/clLinkFaults.h"
+#include "network/clNBServer.h"
 #include "network/clNetwork.h"
 
 namespace {
@@ -86,11 +87,19 @@ struct clReciver::stPimpl {
         std::vector<char> area;
         int held = 0;
     };
+    // A seat's run of refused role records: the ticks of its first and its latest.
+    struct stRun {
+        long first = 0;
+        long last = -1;
+    };
     explicit stPimpl(clLinkFaults& linkFaults) : faults(linkFaults) {}
 
     clLinkFaults& faults;
     int areaSize = 0;
     std::vector<stBuffer> buffers;
+    std::vector<stRun> runs;
+    long tick = 0;
+    int lostTicks = clNBServer::LOST_TICKS;
     std::vector<stRecivePacket> functions{std::begin(ReciveList), std::end(ReciveList)};
 };
 
@@ -98,6 +107,7 @@ clReciver::clReciver(int seats, int areaSize, clLinkFaults& faults) : m_pimpl(st
 {
     m_pimpl->areaSize = areaSize > 0 ? areaSize : 0;
     m_pimpl->buffers.resize(seats > 0 ? static_cast<std::size_t>(seats) : 0);
+    m_pimpl->runs.resize(m_pimpl->buffers.size());
     for (stPimpl::stBuffer& buffer : m_pimpl->buffers) {
         buffer.area.resize(static_cast<std::size_t>(m_pimpl->areaSize));
     }
@@ -167,12 +177,29 @@ void clReciver::noteTaken_(int seat, stRecivePacket::emTaken taken)
     if (taken == stRecivePacket::WRONG_SEAT) {
         m_pimpl->faults.note(clLinkFaults::WRONG_SEAT, seat);
     } else if (taken == stRecivePacket::WRONG_ROLE) {
-        m_pimpl->faults.note(clLinkFaults::WRONG_ROLE, seat);
+        m_pimpl->faults.note(isHandOver_(seat) ? clLinkFaults::HANDED_OVER : clLinkFaults::WRONG_ROLE, seat);
     } else if (taken == stRecivePacket::UNCONNECTED) {
         m_pimpl->faults.note(clLinkFaults::UNCONNECTED, seat);
     } else if (taken == stRecivePacket::REFUSED) {
         m_pimpl->faults.note(clLinkFaults::REFUSED, seat);
     }
+}
+
+bool clReciver::isHandOver_(int seat)
+{
+    stPimpl::stRun& run = m_pimpl->runs[static_cast<std::size_t>(seat)];
+    const long now = m_pimpl->tick;
+    if (run.last < 0 || now - run.last > RUN_GAP_TICKS) {
+        run.first = now;
+    }
+    run.last = now;
+    return now - run.first <= m_pimpl->lostTicks + HAND_OVER_MARGIN_TICKS;
+}
+
+void clReciver::tick(int lostTicks)
+{
+    m_pimpl->tick += 1;
+    m_pimpl->lostTicks = lostTicks;
 }
 
 void clReciver::connect(unsigned int seat)

@@ -41,8 +41,25 @@ extern const stRecivePacket ReciveList[9];
 // unknown first byte costs the rest of that seat's bytes. Each of these
 // goes to `faults`, as does a record the battle state refused. Between calls a seat holds
 // at most the start of one packet. Runs on the network thread; it has no lock of its own.
+//
+// Each cabinet counts a seat connected when it first hears it and lost after the link's
+// loss time of silence, on its own network thread, so for a while after each change two
+// cabinets name different seats for a role: a cabinet that hears itself before the
+// others at start-up serves until it hears a lower seat, a server keeps serving until it
+// hears a lower seat that came up, one serves as soon as it counts the seat below lost
+// while another still counts it. Their records are dropped, but as a role handed over.
+// Such a run of a seat's refused records lasts no longer than this cabinet's own loss
+// time (a loss it has not counted yet ends within it, in its own ticks) and the records
+// on their way: a seat whose records of a role it does not hold keep coming beyond that
+// is at fault, a wrong role. A run ends after a second without one.
 class clReciver {
 public:
+    // What a run of a seat's refused role records may last beyond the loss time, in
+    // ticks: the records on their way and the sender's next frame.
+    static constexpr int HAND_OVER_MARGIN_TICKS = 30;
+    // The ticks without a refused role record from a seat that end its run.
+    static constexpr int RUN_GAP_TICKS = 60;
+
     clReciver(int seats, int areaSize, clLinkFaults& faults);
     ~clReciver();
     clReciver(const clReciver&) = delete;
@@ -52,6 +69,9 @@ public:
     // nothing, while there is no battle state: the caller keeps the bytes. Bytes beyond
     // the seat's area are dropped, and with them an unfinished packet.
     bool recive(unsigned int seat, const char* bytes, int count);
+    // A tick of the network thread begins: what is handed in until the next is received
+    // in it. `lostTicks`: the silent ticks after which the link counts a seat lost.
+    void tick(int lostTicks);
     // A seat heard or lost by the network thread, passed on to the link.
     void connect(unsigned int seat);
     void disconnect(unsigned int seat);
@@ -61,6 +81,9 @@ private:
     // the packet is not complete yet.
     int readData_(int seat, const char* packet, int remaining);
     void noteTaken_(int seat, stRecivePacket::emTaken taken);
+    // Notes a record of a role refused from the seat in this tick; true while the seat's
+    // run of them is within a hand-over.
+    bool isHandOver_(int seat);
 
     struct stPimpl;
     std::unique_ptr<stPimpl> m_pimpl;

@@ -189,6 +189,35 @@ TEST_F(LinkCabinets, AForeignAddressInOneCabinetsProbeFileMakesItsSeatNotConnect
     }
 }
 
+// Seat 0 comes up two seconds after the other cabinets, which link up with seat 1 serving,
+// over a relay that makes every datagram 40 ms late. Seat 0 counts itself connected as
+// soon as its own datagrams come back, the others 40 ms later, and seat 1 serves until it
+// does, so every cabinet drops the server records seat 1 sent meanwhile: as a role handed
+// over, never as a role error.
+TEST_F(LinkCabinets, ASeatComingUpBelowTheServerTakesItsRoleOverWithoutARoleErrorAnywhere)
+{
+    LinkNamespaces spaces(CABINETS, LinkNamespaces::RELAY);
+    if (!spaces.isReady()) {
+        GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
+    }
+    stLinkImpairment late;
+    late.delayMs = 40;
+    LinkRelay relay(spaces, late);
+    stLinkCabinetPlan plan;
+    plan.battle = true;
+    plan.lateSeat = 0;
+    plan.maxFrames = 1800;
+    const std::array<stLinkCabinetRun, CABINETS> runs = RunCabinets(spaces, m_root.path(), plan);
+    ASSERT_TRUE(relay.stop().started) << "the relay could not open the hub's ports";
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        EXPECT_EQ(runs[cabinet].most, CABINETS) << cabinet;
+        EXPECT_EQ(runs[cabinet].server, cabinet == 0) << cabinet;
+        EXPECT_EQ(runs[cabinet].heardServer, 0) << cabinet;
+        EXPECT_EQ(runs[cabinet].roleErrors, 0) << cabinet;
+    }
+    EXPECT_GT(runs[0].handedOver, 0) << "seat 1's server records until it heard seat 0";
+}
+
 // Four cabinets, each with the linked battle state. Each case runs twice: at the game's
 // rate, and with the one cabinet it names lagging as a starved one does (its frames
 // slowed, its loss of a silent seat late), which brings the orders of events a loaded

@@ -65,6 +65,7 @@ TEST(OwnRecordsLoopBack, AMastersOwnRecordsThroughLineChangesAndAvoidsComeBackAn
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no fault logged";
     EXPECT_EQ(faults.count(clLinkFaults::REFUSED, MASTER_SEAT), 0);
     EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, MASTER_SEAT), 0);
+    EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, MASTER_SEAT), 0);
     EXPECT_EQ(mastersTaken, static_cast<int>(play.masters.size()));
     EXPECT_EQ(dataTaken, static_cast<int>(data.size()));
 }

@@ -9,12 +9,19 @@
 #include "common/io/clTestModeManager.h"
 #include "network/clIPConflictChecker.h"
 #include "network/clNBServer.h"
+#include "network/clReciver.h"
 #include "race/clRaceLink.h"
 #include "tests/network/LinkedBattleTest.h"
 #include "tests/support/network/ArpingWriter.h"
 #include "tests/support/network/LinkPackets.h"
 
 namespace {
+
+// The frames, one tick each, of a seat's run of refused role records that are a role
+// handed over: the link's loss time and the margin past the first.
+constexpr int HAND_OVER_FRAMES = clNBServer::LOST_TICKS + clReciver::HAND_OVER_MARGIN_TICKS + 1;
+// Frames of a seat sending records of a role it does not hold: two seconds past those.
+constexpr int SPOOFED_FRAMES = HAND_OVER_FRAMES + 120;
 
 TEST_F(LinkedBattleTest, ACabinetAloneBecomesServerAndMasterOnceItHearsItself)
 {
@@ -106,8 +113,8 @@ TEST_F(LinkedBattleTest, WhenTheMasterIsLostTheNextSeatOfTheGroupTakesOverFromIt
 
 // The server and master records name no sender: from an address where no cabinet of
 // the battle is, none of them calls the battle off, ends its race, joins the seat to the
-// group, names a course or offers join-in seats, for three seconds on end, while the
-// master's own records go on coming in.
+// group, names a course or offers join-in seats, for five seconds on end, while the
+// master's own records go on coming in. Past the link's loss time they are role errors.
 TEST_F(LinkedBattleTest, RecordsFromASeatWithoutTheirRoleChangeNothingOfARunningBattle)
 {
     start(1);
@@ -132,7 +139,6 @@ TEST_F(LinkedBattleTest, RecordsFromASeatWithoutTheirRoleChangeNothingOfARunning
         menuMaster.setCourse(4);
         return SealedPacket(menuServer) + SealedPacket(server) + SealedPacket(master) + SealedPacket(menuMaster);
     };
-    constexpr int SPOOFED_FRAMES = 180;
     bool changed = false;
     for (int i = 0; i < SPOOFED_FRAMES; ++i) {
         frame();
@@ -143,8 +149,11 @@ TEST_F(LinkedBattleTest, RecordsFromASeatWithoutTheirRoleChangeNothingOfARunning
     EXPECT_FALSE(changed);
     // The game reads what came before the last frame: seat 0's record of the frame before.
     EXPECT_EQ(m_battle->getMasterRing().current().trafficSlot[0], static_cast<int16_t>(m_frame - 2));
-    EXPECT_EQ(m_link->getFaults().count(clLinkFaults::WRONG_ROLE, 2), 4 * SPOOFED_FRAMES);
-    EXPECT_EQ(m_link->getFaults().count(clLinkFaults::WRONG_ROLE), 4 * SPOOFED_FRAMES) << "none of seat 0's";
+    const clLinkFaults& faults = m_link->getFaults();
+    EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 2), 4 * HAND_OVER_FRAMES);
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 2), 4 * (SPOOFED_FRAMES - HAND_OVER_FRAMES));
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE) + faults.count(clLinkFaults::HANDED_OVER), 4 * SPOOFED_FRAMES)
+        << "none of seat 0's";
 }
 
 // An address where no cabinet of the battle is claims the running battle's group: its
@@ -152,8 +161,8 @@ TEST_F(LinkedBattleTest, RecordsFromASeatWithoutTheirRoleChangeNothingOfARunning
 // group 2 beside itself and seat 1, with which it entered the battle, as it lists any
 // seat by what that seat says. The seat still takes no part in the battle: not in the
 // field, the scene counts or the master's sends, and its master and menu master records
-// (the battle called off, the race over, a course) are not taken, for three seconds on
-// end.
+// (the battle called off, the race over, a course) are not taken, for five seconds on
+// end: role errors past the link's loss time.
 TEST_F(LinkedBattleTest, AnAddressThatNeverJoinedClaimingTheRunningBattlesGroupChangesNothingOfIt)
 {
     start(0);
@@ -181,7 +190,6 @@ TEST_F(LinkedBattleTest, AnAddressThatNeverJoinedClaimingTheRunningBattlesGroupC
         return SealedPacket(menu) + SealedPacket(master) + SealedPacket(menuMaster);
     };
     m_net->clearSent();
-    constexpr int SPOOFED_FRAMES = 180;
     std::set<std::string> changed;
     for (int i = 0; i < SPOOFED_FRAMES; ++i) {
         frame();
@@ -208,8 +216,10 @@ TEST_F(LinkedBattleTest, AnAddressThatNeverJoinedClaimingTheRunningBattlesGroupC
         }
     }
     const clLinkFaults& faults = m_link->getFaults();
-    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 2), 2 * SPOOFED_FRAMES) << "its master and menu master records";
-    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE), faults.count(clLinkFaults::WRONG_ROLE, 2)) << "none of seat 1's";
+    EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 2), 2 * HAND_OVER_FRAMES) << "its master and menu master records";
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 2), 2 * (SPOOFED_FRAMES - HAND_OVER_FRAMES));
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE) + faults.count(clLinkFaults::HANDED_OVER), 2 * SPOOFED_FRAMES)
+        << "none of seat 1's";
 }
 
 // A member leaves the battle when its own record shows no entry once this cabinet is past
@@ -280,6 +290,41 @@ TEST_F(LinkedBattleTest, AMemberThatLeftTheLineUpCountsNoLongerAndIsNoMemberLost
     frames(clNBServer::LOST_TICKS + 5);
     ASSERT_FALSE(m_battle->isConnect(1));
     EXPECT_EQ(m_battle->getMasterData().flags & 0x01, 0x01) << "seat 1 was lost in the battle";
+}
+
+// This cabinet comes up on seat 0 below seats 1 and 3, seat 1 serving: it takes the server
+// role once it hears itself, and seat 1, which serves until it hears seat 0, sends its
+// server records of that frame and the next. They are dropped as from a seat without the
+// role, but as a role handed over, not as a role error. Seat 3, which has claimed the role
+// all along, is one once it keeps on past the link's loss time.
+TEST_F(LinkedBattleTest, ACabinetComingUpBelowTheServerTakesItsRoleOverWithoutARoleErrorUnlikeASeatThatKeepsClaimingIt)
+{
+    start(0);
+    const auto serving = [this](int seat) {
+        _battlemenuserver menuServer;
+        menuServer.setSeat(seat);
+        _battleserver server;
+        SetFrame(server, m_frame);
+        return SealedPacket(menuServer) + SealedPacket(server);
+    };
+    int heardSeat0 = 0;
+    m_peer[1] = [this, serving, &heardSeat0] {
+        heardSeat0 += m_link->getServer().isSendFlag() ? 1 : 0;
+        return SealedPacket(MenuOf(1, 0)) + (heardSeat0 <= 2 ? serving(1) : std::string());
+    };
+    m_peer[3] = [serving] { return SealedPacket(MenuOf(3, 0)) + serving(3); };
+    testing::internal::CaptureStdout();
+    frames(SPOOFED_FRAMES);
+    const std::string log = testing::internal::GetCapturedStdout();
+    const clLinkFaults& faults = m_link->getFaults();
+    EXPECT_TRUE(clBattle::s_server);
+    EXPECT_EQ(m_battle->getReciveMenuServer().getSeat(), 0);
+    EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 1), 4) << "seat 1's last two frames of serving";
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 1), 0);
+    EXPECT_EQ(log.find("role error:1"), std::string::npos) << log;
+    EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 3), 2 * HAND_OVER_FRAMES);
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 3), 2 * (SPOOFED_FRAMES - HAND_OVER_FRAMES));
+    EXPECT_NE(log.find("role error:3"), std::string::npos) << log;
 }
 
 // A cabinet started after the server hears the server's records before its own link is

@@ -73,4 +73,20 @@ TEST(LinkFaults, SeatsAndKindsKeepTheirOwnSecondsAndAQuietSecondWritesTheNextFau
     EXPECT_EQ(faults.count(clLinkFaults::UNKNOWN_ID), 0);
 }
 
+// The records of a role being handed over are no fault: counted, never written.
+TEST(LinkFaults, RecordsOfARoleHandedOverAreCountedAndWriteNoLine)
+{
+    FakeClock clock;
+    clLinkFaults faults(clock);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i) {
+        faults.note(clLinkFaults::HANDED_OVER, 1);
+        clock.advance(clLinkFaults::LINE_SECONDS);
+        faults.flush();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 1), 3);
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE), 0);
+}
+
 }  // namespace

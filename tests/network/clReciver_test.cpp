@@ -186,7 +186,8 @@ TEST(Reciver, ARecordTheBattleStateRefusesIsCountedAndTheNextStillTaken)
 // that lost does at the race's end, also once this cabinet has left the battle too (its
 // members hold until it clears the battle). A seat the link does not count connected
 // yet (every seat while this cabinet's own link is not up) holds no role that anyone
-// could know: its records are dropped, but not as a role error.
+// could know: its records are dropped, but not as a role error. Nor are a connected
+// seat's first refused records a role error: they are those of a role handed over.
 TEST(Reciver, ServerAndMasterRecordsAreTakenOnlyFromTheSeatsHoldingTheirRoles)
 {
     struct Case {
@@ -239,17 +240,78 @@ TEST(Reciver, ServerAndMasterRecordsAreTakenOnlyFromTheSeatsHoldingTheirRoles)
         const int refused = (c.server ? 0 : 2) + (c.master ? 0 : 2);
         const std::string at = std::to_string(c.seat) + (c.connected ? "" : " not connected") +
                                (c.linedUp ? " lined up" : "") + (c.member ? " member" : "");
-        const std::string line = c.connected ? "role error:" : "not connected:";
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), refused > 0 ? line + std::to_string(c.seat) + "\n" : "")
-            << at;
+        const std::string line = !c.connected && refused > 0 ? "not connected:" + std::to_string(c.seat) + "\n" : "";
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), line) << at;
         battle.readReciveBuffer();
         EXPECT_EQ(battle.isServerRecord(), c.server) << at;
         EXPECT_EQ(battle.getReciveMenuServer().getSeat(), c.server ? c.seat : 7) << at;
         EXPECT_EQ(battle.getMasterRing().waiting(), c.master ? 1 : 0) << at;
         EXPECT_EQ(battle.getReciveMenuMaster().timer, c.master ? 7.5f : 15.0f) << at;
-        EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, c.seat), c.connected ? refused : 0) << at;
+        EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, c.seat), c.connected ? refused : 0) << at;
+        EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE), 0) << at;
         EXPECT_EQ(faults.count(clLinkFaults::UNCONNECTED, c.seat), c.connected ? 0 : refused) << at;
         EXPECT_EQ(faults.count(clLinkFaults::WRONG_SEAT) + faults.count(clLinkFaults::REFUSED), 0) << at;
+    }
+}
+
+// Seat 2 sends its server and menu server records, one of each a tick, while seat 0
+// serves: each is refused. Two cabinets may count different seats connected for up to
+// this cabinet's loss time and a margin, so a run of them that short is a role handed
+// over and writes no line; one that goes on is a role error. A run ends after a second
+// without one, and each seat has its own.
+TEST(Reciver, ASeatsRefusedRoleRecordsAreAHandOverForTheLossTimeAndAMarginThenARoleError)
+{
+    struct Case {
+        int lostTicks;
+        int first;   // ticks of the first burst
+        int silent;  // ticks without a record
+        int second;  // ticks of the second burst
+        long handedOver;
+        long wrongRole;
+    };
+    // The margin is 30 ticks: a run may last the loss time and 30 ticks past its first.
+    for (const Case& c : {
+             Case{150, 181, 0, 0, 2 * 181, 0},
+             Case{150, 182, 0, 0, 2 * 181, 2},
+             Case{20, 60, 0, 0, 2 * 51, 2 * 9},
+             Case{150, 120, 60, 120, 2 * 240, 0},
+             Case{150, 120, 59, 120, 2 * 122, 2 * 118},
+         }) {
+        FakeClock clock;
+        clLinkFaults faults(clock);
+        clReciver reciver(4, 40960, faults);
+        FakeBattle battle;
+        battle.setPCBID(1);
+        for (int seat = 0; seat < 4; ++seat) {
+            battle.connect(seat);
+        }
+        const auto serve = [&reciver](int seat) {
+            _battlemenuserver menuServer;
+            menuServer.setSeat(seat);
+            const std::string bytes = SealedPacket(_battleserver{}) + SealedPacket(menuServer);
+            reciver.recive(static_cast<unsigned int>(seat), bytes.data(), static_cast<int>(bytes.size()));
+        };
+        const auto ticks = [&](int count, bool sending) {
+            for (int tick = 0; tick < count; ++tick) {
+                reciver.tick(c.lostTicks);
+                if (sending) {
+                    serve(2);
+                }
+            }
+        };
+        testing::internal::CaptureStdout();
+        ticks(c.first, true);
+        ticks(c.silent, false);
+        ticks(c.second, true);
+        serve(3);
+        const std::string at = std::to_string(c.lostTicks) + ": " + std::to_string(c.first) + ", " +
+                               std::to_string(c.silent) + " silent, " + std::to_string(c.second);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.wrongRole > 0 ? "role error:2\n" : "") << at;
+        EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 2), c.handedOver) << at;
+        EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 2), c.wrongRole) << at;
+        EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 3), 2) << at << ": seat 3's run is its own";
+        battle.readReciveBuffer();
+        EXPECT_FALSE(battle.isServerRecord()) << at;
     }
 }
 

@@ -195,11 +195,15 @@ struct stCabinetRace {
     double endedAt = 0.0;
     // What it saw of the forged seat until the race's end: its battle read as called off
     // (the game flow would leave it), the seat in the battle's group, in its field; and
-    // the records from it the link dropped as from a seat without their role.
+    // the records from it the link dropped as from a seat without their role, as a role
+    // handed over while they had not come for longer than the link's loss time, and as
+    // role errors beyond. And the role errors of the two cabinets' own seats.
     bool calledOff = false;
     bool forgedGrouped = false;
     bool forgedInField = false;
+    long forgedHandedOver = -1;
     long forgedRoleErrors = -1;
+    long cabinetRoleErrors = -1;
 };
 
 // Seat 2's made-up values: even frames put a float extreme, odd frames an integer one,
@@ -692,7 +696,10 @@ void RunCabinet(const std::filesystem::path& folder, int seat, const stBattlePla
         s.linkRefusedAny = cabinet.faults().count(clLinkFaults::REFUSED);
         s.linkWrongSeat = cabinet.faults().count(clLinkFaults::WRONG_SEAT);
         s.linkDropped = cabinet.faults().count(clLinkFaults::BUFFER_OVER);
+        s.forgedHandedOver = cabinet.faults().count(clLinkFaults::HANDED_OVER, FORGED_SEAT);
         s.forgedRoleErrors = cabinet.faults().count(clLinkFaults::WRONG_ROLE, FORGED_SEAT);
+        s.cabinetRoleErrors = cabinet.faults().count(clLinkFaults::WRONG_ROLE, SEATS[0]) +
+                              cabinet.faults().count(clLinkFaults::WRONG_ROLE, SEATS[1]);
         std::printf(
             "seat %d race %d: entered at frame %d, master %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d; %d "
             "extremes sent, %ld records refused by the link, %d times by the race; countdown at %.3f s, started at "
@@ -984,7 +991,9 @@ TEST(BattleRaceCabinets, AnAddressThatNeverJoinedChangesNothingOfTheRunningBattl
         EXPECT_FALSE(seen.calledOff) << seat;
         EXPECT_TRUE(seen.forgedGrouped) << seat;
         EXPECT_FALSE(seen.forgedInField) << seat;
-        EXPECT_GT(seen.forgedRoleErrors, FINISH_AFTER) << seat << ": its master records dropped";
+        EXPECT_GT(seen.forgedHandedOver + seen.forgedRoleErrors, FINISH_AFTER)
+            << seat << ": its master records dropped";
+        EXPECT_EQ(seen.cabinetRoleErrors, 0) << seat << ": none of the two cabinets' records, which came up together";
     }
 }
 

@@ -287,6 +287,9 @@ stLinkCabinetRun RunLinkCabinet(const std::filesystem::path& folder, int seat, c
         recorder->pcbid = seat;
     }
     stLinkCabinetRun run;
+    if (seat == plan.lateSeat) {
+        MonotonicClock().sleepNs(static_cast<int64_t>(plan.lateSeconds * 1e9));
+    }
     {
         clCabinetLoop loop(seat, plan);
         const bool linked = loop.runUntil(clNetwork::SEAT_NUM);
@@ -304,6 +307,10 @@ stLinkCabinetRun RunLinkCabinet(const std::filesystem::path& folder, int seat, c
             RunAroundSlowFrame(loop, seat, plan, run);
         }
         run.most = loop.most();
+        run.roleErrors = loop.link().getFaults().count(clLinkFaults::WRONG_ROLE);
+        run.handedOver = loop.link().getFaults().count(clLinkFaults::HANDED_OVER);
+        std::printf("seat %d: %ld role errors, %ld records of a role handed over\n", seat, run.roleErrors,
+                    run.handedOver);
         std::printf("seat %d: seats", seat);
         for (int other = 0; other < clNetwork::SEAT_NUM; ++other) {
             std::printf(" %d", loop.link().isConnect(other) ? 1 : 0);

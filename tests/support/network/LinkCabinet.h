@@ -45,6 +45,10 @@ struct stLinkCabinetPlan {
     int slowedSeat = -1;
     int slowedFrameNs = 30000000;
     int slowedLostTicks = 120;
+    // A seat whose cabinet comes up `lateSeconds` after the others: its link and frame
+    // loop start then.
+    int lateSeat = -1;
+    double lateSeconds = 2.0;
 };
 
 // What a linked cabinet saw by the end of its run (and, with a stopped seat, while that
@@ -68,6 +72,10 @@ struct stLinkCabinetRun {
     int raceFieldMembers = 0;
     // Datagrams its link dropped without room for them, by the end.
     long dropped = -1;
+    // Server and master records its link dropped as from a seat without their role, by
+    // the end: as role errors, and as a role handed over.
+    long roleErrors = -1;
+    long handedOver = -1;
 };
 
 // One linked cabinet as a test runs it in a process of its own: in `folder` (with its
