@@ -242,7 +242,8 @@ public:
 private:
     friend class clEnemyProbe;  // tests place the rival in a state
 
-    // A runner's lap and centre-line point, from its lap record.
+    // A runner's lap along the line (a reported runner's road lap, where its copy rides)
+    // and centre-line point, from its lap record.
     struct stLapView {
         int lap;
         int point;

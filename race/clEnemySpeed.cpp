@@ -115,8 +115,8 @@ void clEnemy::updatePosition(int myRunner, int playerRunner)
         } else if (startup) {
             target = m_startup_spd;
         } else {
-            rubberBand_({mine->lap, mine->point}, {player->lap, player->point}, myRunner, playerRunner, race.battle,
-                        race.maxLap, race.course);
+            rubberBand_({clLap::getRoadLap(myRunner), mine->point}, {clLap::getRoadLap(playerRunner), player->point},
+                        myRunner, playerRunner, race.battle, race.maxLap, race.course);
             target = (target + add) * m_rubber_factor;
         }
     }

@@ -25,8 +25,6 @@ constexpr int HELD_POINT_MAX = 9;
 // A runner whose every point of the window is passed is searched for on ahead up to this
 // share of the line.
 constexpr int SEARCH_AHEAD_SHARE = 4;
-// A reported lap waits for a runner this many points or fewer short of the goal line.
-constexpr int REPORT_WAIT_POINTS = HELD_POINT_MAX + 1;
 constexpr int LOOK_TIME = 240;
 constexpr int OVERTAKE_WAIT = 10;
 constexpr float STIR_DISTANCE2 = 2500.0f;
@@ -123,10 +121,10 @@ void SearchPoint(clLap::_stlap& lap, int start, int window)
     }
 }
 
-// The runner starts lap `number`; a point held past the count comes below it.
-void StartLap(clLap::_stlap& lap, int number)
+// The runner's point starts a lap along the line: a point held past the count comes
+// below it, and points 0..9 are held again only once the runner has reached point 51.
+void RestartLine(clLap::_stlap& lap)
 {
-    lap.lap = number;
     lap.lapStart = false;
     lap.lapArm = false;
     if (lap.point >= PointCount()) {
@@ -134,26 +132,58 @@ void StartLap(clLap::_stlap& lap, int number)
     }
 }
 
-// A reported lap is taken at once, unless the runner is among the line's last points
-// short of the goal line here: then as it comes over the line, so that its lap and point
-// run in order.
-void FollowReport(clLap::_stlap& lap)
+bool IsReported(const clLap::_stlap& lap) { return lap.reportedLap >= 0; }
+
+// The lap the runner's point lies on: a reported runner's copy rides on its road lap.
+int RoadLap(const clLap::_stlap& lap) { return IsReported(lap) ? lap.roadLap : lap.lap; }
+
+// How far the runner is along the line since its lap 0 began, in points: a point held
+// past the count lies on the next lap. Ranks and distances go by it.
+int RoadPoint(const clLap::_stlap& lap) { return RoadLap(lap) * PointCount() + lap.point; }
+
+// A reported runner's copy moves along the line the shorter way round from where it was
+// (`from`, its point before this update, held or not; the search moves a point by a
+// quarter of the line at most): past point 0 its road lap turns, forward or back, and
+// its point is held at no update's end. Points 0..9 are held again only once it has come
+// to point 51 of the road lap it rides on.
+void FollowRoad(clLap::_stlap& lap, int from)
 {
     const int count = PointCount();
-    const bool shortOfLine = lap.point < count && lap.point >= count - REPORT_WAIT_POINTS;
-    if (lap.reportedLap > lap.lap && !shortOfLine) {
-        StartLap(lap, lap.reportedLap);
+    const int step = Wrap(lap.point - from + count / 2) - count / 2;
+    const int road = lap.roadLap * count + from + step;
+    const int roadLap = (road - Wrap(road)) / count;
+    if (roadLap != lap.roadLap) {
+        lap.lapStart = roadLap < lap.roadLap;
+        lap.roadLap = roadLap;
+    }
+    lap.point = Wrap(road);
+}
+
+// A reported lap is taken at once, whether the copy has come over the line here yet or
+// not. The road lap stays the lap, one more while the copy is in the first half of the
+// line (it came over before the report), or one less in the second half (the report came
+// first): any other is a pass missed or counted twice here, and the lap stands for it.
+void FollowReport(clLap::_stlap& lap)
+{
+    lap.lap = std::max(lap.lap, lap.reportedLap);
+    const bool firstHalf = lap.point < PointCount() / 2;
+    const int ahead = lap.roadLap - lap.lap;
+    if (ahead != 0 && !(ahead == 1 && firstHalf) && !(ahead == -1 && !firstHalf)) {
+        lap.roadLap = lap.lap;
     }
 }
 
 // The runner's point, its lap (by the goal line, or as reported) and the arming.
 void Advance(clLap::_stlap& lap, int window, int start)
 {
+    const int from = lap.point;
     SearchPoint(lap, start, window);
-    if (lap.reportedLap >= 0) {
+    if (IsReported(lap)) {
+        FollowRoad(lap, from);
         FollowReport(lap);
     } else if (lap.lapArm && clLap::checkGoalLine(lap.pos.x, lap.pos.z, lap.prevPos.x, lap.prevPos.z)) {
-        StartLap(lap, lap.lap + 1);
+        ++lap.lap;
+        RestartLine(lap);
     }
     const int count = PointCount();
     if (count / 3 <= lap.point && lap.point <= 2 * count / 3) {
@@ -162,14 +192,18 @@ void Advance(clLap::_stlap& lap, int window, int start)
     lap.prevRank = lap.rank;
 }
 
-// Whether a runs ahead of b: more laps, a later point, or nearer the same point.
+bool IsFinishing(const clLap::_stlap& lap) { return lap.lap > l_table.finalLap; }
+
+// Whether a runs ahead of b: finishing this update when b is not (a reported runner
+// wherever its copy is, so that the finished keep their ranks in the order they
+// finished), further along the line, or nearer the same point.
 bool RunsAhead(const clLap::_stlap& a, const clLap::_stlap& b)
 {
-    if (a.lap != b.lap) {
-        return a.lap > b.lap;
+    if (IsFinishing(a) != IsFinishing(b)) {
+        return IsFinishing(a);
     }
-    if (a.point != b.point) {
-        return a.point > b.point;
+    if (RoadPoint(a) != RoadPoint(b)) {
+        return RoadPoint(a) > RoadPoint(b);
     }
     return a.length < b.length;
 }
@@ -227,10 +261,10 @@ int Finish()
         if (lap.lookTimer > 0) {
             --lap.lookTimer;
         }
-        if (lap.lap > l_table.finalLap) {
+        if (IsFinishing(lap)) {
             lap.goal = true;
         }
-        if (lap.lap == l_table.finalLap && HasFinalCorner() &&
+        if (RoadLap(lap) == l_table.finalLap && HasFinalCorner() &&
             lap.point >= final_corner_point[static_cast<std::size_t>(l_table.course)]) {
             lap.finalCorner = true;
         }
@@ -483,6 +517,9 @@ void clLap::setState(int slot, enLapState state)
 void clLap::setReportedLap(int slot, int lap)
 {
     if (_stlap* runner = Slot(slot)) {
+        if (!IsReported(*runner)) {
+            runner->roadLap = runner->lap;
+        }
         runner->reportedLap = std::max({runner->reportedLap, lap, 0});
     }
 }
@@ -528,6 +565,12 @@ int clLap::getPoint(int slot)
     return lap != nullptr ? Wrap(lap->point) : 0;
 }
 
+int clLap::getRoadLap(int slot)
+{
+    const _stlap* lap = Slot(slot);
+    return lap != nullptr ? RoadLap(*lap) : 0;
+}
+
 float clLap::getRunDistance(int slot)
 {
     const _stlap* lap = Slot(slot);
@@ -535,7 +578,7 @@ float clLap::getRunDistance(int slot)
         return 0.0f;
     }
     // A point held past the count lies on the next lap.
-    float run = static_cast<float>(lap->lap) * l_table.lineLength;
+    float run = static_cast<float>(RoadLap(*lap)) * l_table.lineLength;
     for (int i = 0; i < lap->point; ++i) {
         run += l_table.length[static_cast<std::size_t>(Wrap(i))];
     }
@@ -552,11 +595,11 @@ float clLap::getLineLength(int a, int b)
     if (from == nullptr || to == nullptr) {
         return 0.0f;
     }
-    if (to->lap < from->lap || (to->lap == from->lap && to->point < from->point)) {
+    if (RoadPoint(*to) < RoadPoint(*from)) {
         return -getLineLength(b, a);
     }
     float length = 0.0f;
-    const int end = to->point + (to->lap - from->lap) * PointCount();
+    const int end = from->point + RoadPoint(*to) - RoadPoint(*from);
     for (int i = from->point; i < end; ++i) {
         length += l_table.length[static_cast<std::size_t>(Wrap(i))];
     }
@@ -580,7 +623,7 @@ float clLap::calcDistance(int a, int b)
     const _stlap& ahead = firstAhead ? first : second;
     const _stlap& behind = firstAhead ? second : first;
     float distance = 0.0f;
-    const int end = ahead.point + (ahead.lap - behind.lap) * PointCount();
+    const int end = behind.point + RoadPoint(ahead) - RoadPoint(behind);
     for (int i = behind.point + 1; i <= end; ++i) {
         distance += l_table.distance[static_cast<std::size_t>(Wrap(i))];
     }

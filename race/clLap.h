@@ -13,7 +13,8 @@
 // count is re-armed only once the runner has reached the middle third of the line, so
 // wavering across the line counts once. A runner whose laps another cabinet counts (a
 // bike placed from that cabinet's records) counts none here: it takes the laps reported
-// for it. One course at a time: everything is static.
+// for it, and is ranked and measured by where its copy rides here (its road lap). One
+// course at a time: everything is static.
 // `create` starts it for a race (after the race's set-up), `destroy` ends it. Without a
 // course, or for a slot outside 0..8, every operation does nothing and answers 0, false,
 // -1 or null.
@@ -39,7 +40,9 @@ public:
 
     // One runner. Its point is the index of the next centre-line point ahead; once the
     // runner has reached point 51 of a lap, points 0..9 are held as the point count +
-    // 0..9 until it crosses the goal line, so that ranks stay in running order there.
+    // 0..9 until it crosses the goal line, so that ranks stay in running order there (a
+    // reported runner's road lap turns as its copy passes point 0 instead: its point is
+    // held at no update's end).
     struct _stlap {
         int owner;          // the owner's id; -1: a free slot
         int lap;            // 0 at entry, 1 after the first crossing of the goal line
@@ -57,6 +60,7 @@ public:
         bool lapArm;        // the next goal-line crossing counts a lap
         bool finalCorner;   // on the final lap, past the course's final corner
         int reportedLap;    // the lap its own cabinet reports; -1: its laps count here
+        int roadLap;        // a reported runner's lap along the line, where its copy rides
         enOwnerID kind;     // what runs
         float length;       // the distance to the next point, along the line
         enLapState state;   // whether it races
@@ -89,10 +93,15 @@ public:
     // The runner's laps are those its own cabinet counts, `lap` (0 or more) being the
     // last it reported: a bike placed here from that cabinet's records comes in jumps and
     // is stepped on ahead of them, so that where it crosses the goal line here says
-    // nothing of the laps it rode. From the first report on, no crossing counts a lap for
-    // it; it takes a reported lap at once, unless it is among the line's last few points
-    // short of the goal line here: then as it comes over the line, so that it keeps its
-    // running order. A report below its lap changes nothing.
+    // nothing of the laps it rode. From the first report on, no crossing counts a lap or
+    // a finish for it: it takes a reported lap at once, wherever its copy is, and a report
+    // below its lap changes nothing.
+    // Its copy comes over the line here up to a second or so before or after the report
+    // (a cabinet drawing a few frames a second sends its records late and in bursts), so
+    // its rank and its distances go by its road lap instead: the lap its copy rides on
+    // here by the copy's own passing of point 0, either way, kept to its lap, one more
+    // while the copy is in the first half of the line or one less in the second half
+    // (a crossing missed here is put right by the reports).
     static void setReportedLap(int slot, int lap);
     // The runner's new position (and posture); the last one becomes the previous.
     static void setPos(int slot, const clMatrix* matrix);
@@ -101,14 +110,18 @@ public:
     // Once per frame after every position is set: each runner's point is searched from
     // offset `start` up to (not including) `window` from its last one, and, for a runner
     // past every one of them, on ahead up to a quarter of the line (a bike placed from
-    // another cabinet's records jumps further than a frame takes it); then laps, ranks,
-    // finishes and the rider cues.
+    // another cabinet's records jumps further than a frame takes it); then laps, ranks
+    // (a runner whose lap has just passed the final one ahead of those racing on, these by
+    // their place along the line), finishes and the rider cues.
     static void update(int window, int start);
 
     // The runner's point brought below the point count.
     static int getPoint(int slot);
-    // The distance the runner has covered along the line since its lap 0 began; a point
-    // held past the count lies on the next lap.
+    // The lap the runner's point lies on along the line: its lap, or a reported runner's
+    // road lap (see setReportedLap).
+    static int getRoadLap(int slot);
+    // The distance the runner has covered along the line since its lap 0 began, by its
+    // road lap; a point held past the count lies on the next lap.
     static float getRunDistance(int slot);
     // The distance along the line from runner a forward to runner b, negative when b is
     // behind.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,8 +63,11 @@ protected:
     }
 
     // Moves the runners by their numbers of laps, all together in small steps; after each
-    // step every runner's position is set, as a race sets them, and the tracker updated.
-    void ride(const std::map<int, double>& moves)
+    // step every runner's position is set, as a race sets them, the tracker updated and
+    // `each` run. A runner in `bursts` is placed only every so many steps and at the last,
+    // as a bike placed from records that come in bursts jumps.
+    void ride(const std::map<int, double>& moves, const std::function<void()>& each = {},
+              const std::map<int, int>& bursts = {})
     {
         double longest = 0.0;
         for (const auto& [slot, turns] : moves) {
@@ -73,9 +77,37 @@ protected:
         const std::map<int, double> from = m_turns;
         for (int frame = 1; frame <= frames; ++frame) {
             for (const auto& [slot, turns] : from) {
+                const auto burst = bursts.find(slot);
+                if (burst != bursts.end() && frame % burst->second != 0 && frame != frames) {
+                    continue;
+                }
                 const auto move = moves.find(slot);
                 place(slot, move != moves.end() ? turns + move->second * frame / frames : turns);
             }
+            clLap::update(WINDOW, START);
+            if (each) {
+                each();
+            }
+        }
+    }
+
+    // The distances from runner a forward to runner b along the line, by each of the
+    // tracker's measures, against `turns` laps of the course.
+    void expectAlong(int a, int b, double turns) const
+    {
+        const double lap = m_course->perimeter();
+        const double tolerance = lap / 2000;
+        EXPECT_NEAR(clLap::getLineLength(a, b), turns * lap, tolerance) << a << '-' << b;
+        EXPECT_NEAR(clLap::getRunDistance(b) - clLap::getRunDistance(a), turns * lap, tolerance) << a << '-' << b;
+        EXPECT_NEAR(clLap::calcDistance(b, a), turns * lap, tolerance) << a << '-' << b;
+    }
+
+    // A runner entered behind the goal line has its point found from point 0 on, a few
+    // points ahead of it, and each update's search walks it back by two: these updates
+    // bring every runner's point to where it rides.
+    static void settle()
+    {
+        for (int update = 0; update < 10; ++update) {
             clLap::update(WINDOW, START);
         }
     }
@@ -237,10 +269,9 @@ TEST_F(LapTest, ARunnerThatJumpsFurtherThanTheWindowKeepsItsPointAndItsPlace)
 }
 
 // A runner whose laps another cabinet counts counts no crossing of the goal line here,
-// however it comes over it; it takes a reported lap once it has come to the line (at
-// once when it is further back), never goes back to a lower report, and finishes when
-// the report passes the final lap.
-TEST_F(LapTest, AReportedRunnerTakesItsLapsFromTheReportsAtTheLine)
+// however it comes over it; it takes a reported lap at once, wherever its copy is, never
+// goes back to a lower report, and finishes when the report passes the final lap.
+TEST_F(LapTest, AReportedRunnerTakesItsLapsFromTheReports)
 {
     start(0, 1);
     const int runner = enter(-0.01);
@@ -254,18 +285,17 @@ TEST_F(LapTest, AReportedRunnerTakesItsLapsFromTheReportsAtTheLine)
     ride({{runner, 0.02}});
     EXPECT_EQ(record(runner).lap, 0);
     EXPECT_FALSE(clLap::checkGoal(runner));
-    // On round to three points short of the line, where lap 1 is reported: taken as the
-    // runner comes over the line.
+    // On round to three points short of the line, where lap 1 is reported: taken at once,
+    // and not again as the runner comes over the line.
     ride({{runner, 0.975}});
     ASSERT_EQ(record(runner).point, 198);
     clLap::setReportedLap(runner, 1);
     clLap::update(WINDOW, START);
-    EXPECT_EQ(record(runner).lap, 0) << "short of the line";
+    EXPECT_EQ(record(runner).lap, 1) << "short of the line";
     ride({{runner, 0.02}});
     EXPECT_EQ(record(runner).lap, 1);
     EXPECT_LT(record(runner).point, 201) << "no longer held past the count";
-    // Lower reports change nothing; the final lap passed, further back than the line's
-    // last points, finishes at once.
+    // Lower reports change nothing; the final lap passed finishes at once.
     clLap::setReportedLap(runner, 0);
     ride({{runner, 0.5}});
     EXPECT_EQ(record(runner).lap, 1);
@@ -273,6 +303,164 @@ TEST_F(LapTest, AReportedRunnerTakesItsLapsFromTheReportsAtTheLine)
     clLap::update(WINDOW, START);
     EXPECT_EQ(record(runner).lap, 2);
     EXPECT_TRUE(clLap::checkGoal(runner));
+}
+
+// A bike placed from another cabinet's records comes over the goal line here up to a
+// second or so before that cabinet reports the lap: its copy is stepped on ahead of
+// records that come late, in bursts from a cabinet drawing a few frames a second. It
+// counts no lap until the report, yet keeps its place on the road ahead of a runner it
+// leads, past the held points too, by the ranks and by the distances.
+TEST_F(LapTest, AReportedRunnerOverTheLineBeforeItsReportKeepsItsPlaceAhead)
+{
+    constexpr double LEAD = 0.03;  // six points, more than a burst of placings rides
+    struct Case {
+        double on;  // laps past the line the copy rides before its report
+        int burst;  // steps between its placings
+    };
+    for (const Case& c : {Case{0.04, 1}, Case{0.12, 1}, Case{0.2, 1}, Case{0.12, 8}, Case{0.2, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.on << " burst " << c.burst);
+        start(0);
+        const int copy = enter(-0.01);
+        const int rider = enter(-0.01 - LEAD);
+        clLap::setReportedLap(copy, 0);
+        settle();
+        int behind = 0;
+        ride({{copy, c.on + 0.01}, {rider, c.on + 0.01}}, [&] { behind += record(copy).rank != 0 ? 1 : 0; },
+             {{copy, c.burst}});
+        EXPECT_EQ(behind, 0) << "steps the copy ranked behind";
+        EXPECT_EQ(record(copy).lap, 0);
+        EXPECT_EQ(record(rider).lap, 1);
+        EXPECT_EQ(record(rider).rank, 1);
+        expectAlong(rider, copy, LEAD);
+        // The report: its lap, and its place as it was.
+        clLap::setReportedLap(copy, 1);
+        ride({{copy, 0.01}, {rider, 0.01}});
+        EXPECT_EQ(record(copy).lap, 1);
+        EXPECT_EQ(record(copy).rank, 0);
+        expectAlong(rider, copy, LEAD);
+        clLap::destroy();
+    }
+}
+
+// Its cabinet reports the lap while the copy here is still short of the line (a copy
+// runs behind its bike until it is stepped on from late records): the lap is taken at
+// once, but the copy keeps its place behind a runner just ahead of it on the road, over
+// the line and on, by the ranks and by the distances, until it passes that runner.
+TEST_F(LapTest, AReportedRunnerReportedBeforeItCrossesKeepsItsPlaceBehind)
+{
+    constexpr double GAP = 0.01;  // two points
+    struct Case {
+        double shortOf;  // laps short of the line the copy is at the report
+        int burst;       // steps between its placings
+    };
+    for (const Case& c : {Case{0.1, 1}, Case{0.05, 1}, Case{0.02, 1}, Case{0.1, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.shortOf << " burst " << c.burst);
+        start(0);
+        const int copy = enter(-c.shortOf);
+        const int rider = enter(-c.shortOf + GAP);
+        clLap::setReportedLap(copy, 0);
+        settle();
+        ASSERT_EQ(record(rider).rank, 0);
+        clLap::setReportedLap(copy, 1);
+        int wrong = 0;
+        ride({{copy, c.shortOf + 0.1}, {rider, c.shortOf + 0.1}},
+             [&] { wrong += record(copy).rank != 1 || record(copy).lap != 1 ? 1 : 0; }, {{copy, c.burst}});
+        EXPECT_EQ(wrong, 0) << "steps the copy ranked ahead or its lap waited";
+        EXPECT_EQ(record(rider).lap, 1);
+        EXPECT_EQ(record(rider).rank, 0);
+        expectAlong(copy, rider, GAP);
+        ride({{copy, 2 * GAP}});
+        EXPECT_EQ(record(copy).rank, 0);
+        expectAlong(rider, copy, GAP);
+        clLap::destroy();
+    }
+}
+
+// A copy set back over the line (a burst of records behind where it had been stepped on
+// to) rides on the lap before along the line again, behind a runner still short of it,
+// while its lap stays the reported one; coming back over the line it is ahead again.
+TEST_F(LapTest, AReportedRunnerBackOverTheLineRanksOnTheLapBeforeAgain)
+{
+    start(0);
+    const int copy = enter(-0.01);
+    const int rider = enter(-0.015);
+    clLap::setReportedLap(copy, 0);
+    settle();
+    ride({{copy, 0.025}, {rider, 0.01}});
+    clLap::setReportedLap(copy, 1);
+    clLap::update(WINDOW, START);
+    ASSERT_EQ(record(copy).rank, 0);
+    ride({{copy, -0.035}});
+    EXPECT_EQ(record(copy).lap, 1);
+    EXPECT_EQ(clLap::getRoadLap(copy), 0);
+    EXPECT_EQ(record(copy).rank, 1);
+    expectAlong(copy, rider, 0.015);
+    ride({{copy, 0.035}});
+    EXPECT_EQ(clLap::getRoadLap(copy), 1);
+    EXPECT_EQ(record(copy).rank, 0);
+    expectAlong(rider, copy, 0.02);
+}
+
+// Its finish is its cabinet's report too: a copy over the final line before it finishes
+// nothing and keeps its place on the road, and the report finishes it wherever the copy
+// is, first of those still racing (its cabinet had it cross first), the others behind.
+TEST_F(LapTest, AReportedRunnerFinishesOnItsReportWhereverItsCopyIs)
+{
+    struct Case {
+        double copyAt, riderAt;  // laps from the line
+        double copyOn, riderOn;  // ridden before the report
+    };
+    // Over the line 20 points before the report, the rider 10 points short of it; then
+    // reported 20 points short of the line, two points behind the rider.
+    for (const Case& c : {Case{-0.01, -0.1, 0.11, 0.05}, Case{-0.1, -0.09, 0.0, 0.0}}) {
+        SCOPED_TRACE(c.copyAt);
+        start(0, 0);
+        const int copy = enter(c.copyAt);
+        const int rider = enter(c.riderAt);
+        clLap::setReportedLap(copy, 0);
+        settle();
+        const int road = c.copyAt + c.copyOn > c.riderAt + c.riderOn ? 0 : 1;
+        int wrong = 0;
+        ride({{copy, c.copyOn}, {rider, c.riderOn}},
+             [&] { wrong += record(copy).rank != road || clLap::checkGoal() ? 1 : 0; });
+        EXPECT_EQ(wrong, 0) << "steps ranked off the road or finished";
+        clLap::setReportedLap(copy, 1);
+        clLap::update(WINDOW, START);
+        EXPECT_TRUE(clLap::checkGoal(copy));
+        EXPECT_EQ(record(copy).rank, 0);
+        EXPECT_EQ(record(rider).rank, 1);
+        ride({{copy, 0.05}, {rider, 0.15}});
+        EXPECT_TRUE(clLap::checkGoalAll());
+        EXPECT_EQ(record(copy).rank, 0);
+        EXPECT_EQ(record(rider).rank, 1);
+        clLap::destroy();
+    }
+}
+
+// A pass of point 0 missed or counted twice here (a copy set far off) is put right by
+// the reports: the road lap stays the lap, one more only in the first half of the line,
+// one less only in the second half.
+TEST_F(LapTest, AReportedRunnersRoadLapStaysByItsLapOnTheSideOfTheLineItRides)
+{
+    struct Case {
+        double at;  // laps from the line
+        int off;    // its road lap less its lap, as set
+        int kept;   // and as kept
+    };
+    for (const Case& c :
+         {Case{0.2, 1, 1}, Case{0.2, -1, 0}, Case{0.2, 2, 0}, Case{0.7, -1, -1}, Case{0.7, 1, 0}, Case{0.7, -2, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.at << ' ' << c.off);
+        start(0);
+        const int copy = enter(c.at);
+        clLap::setReportedLap(copy, 2);
+        clLap::update(WINDOW, START);
+        ASSERT_EQ(clLap::getRoadLap(copy), 2);
+        clLap::getStLap(copy)->roadLap = 2 + c.off;
+        clLap::update(WINDOW, START);
+        EXPECT_EQ(clLap::getRoadLap(copy), 2 + c.kept);
+        EXPECT_EQ(record(copy).lap, 2);
+        clLap::destroy();
+    }
 }
 
 TEST_F(LapTest, WithFinalLap3TheFourthCrossingFinishes)
