@@ -155,6 +155,26 @@ TEST_F(LineUpTest, TheWaitsHaveNoBoundOfTheirOwn)
     EXPECT_EQ(h.work().getCourse().getIndex(), 3);
 }
 
+// A member on a later screen of the battle (its tips, its race) has arrived: a cabinet
+// that looks first once the others went on (its main thread held up at the start of its
+// line-up) never sees them on the line-up, and does not wait for them through their race.
+TEST_F(LineUpTest, AMemberAlreadyPastTheLineUpHasArrived)
+{
+    constexpr int SCENE_RACE_BUILT = 15;
+    constexpr int SCENE_RACE = 18;
+    ScreenHarness& h = start();
+    h.battle()->seat(1).setScene(SCENE_RACE_BUILT);
+    h.battle()->seat(2).setScene(SCENE_RACE);
+    decide(3, 0, true);
+    tLineUp& lineUp = open();
+    h.runUntil([&] { return heard("play 180"); }, 400);
+    EXPECT_TRUE(heard("play 180")) << "the course called once every member has arrived";
+    EXPECT_EQ(h.work().getCourse().getIndex(), 3);
+    for (int seat : {1, 2}) {
+        EXPECT_EQ(lineUp.getSlotState(seat), tLineUp::SLOT_SHOWN) << seat;
+    }
+}
+
 // A member that leaves the battle, before or after it reached the line-up, is waited for
 // no longer and races as a CPU rider on the course's rival bike, its slot shown so.
 TEST_F(LineUpTest, AMemberThatLeftRacesAsACpuRider)

@@ -287,6 +287,47 @@ TEST_F(IncursionTest, AMemberLostOrFixedInAnotherGroupDuringTheConfirmationIsGat
     }
 }
 
+// A member holding this cabinet's line-up without this cabinet (it fixed its members
+// without it, or with the others fixed theirs anew while this cabinet's process stood
+// still past the link's loss count, with the same entry state): while it still confirms,
+// this cabinet gathers again; once it is past its join-in, on its way to a battle
+// without this cabinet, the join-in is called off and keeps no member.
+TEST_F(IncursionTest, AMemberWhoseLineUpLeavesThisCabinetOutEndsItsPartInTheJoinIn)
+{
+    constexpr uint8_t WITHOUT_THIS = 0x06;
+    const struct {
+        const char* what;
+        int stillFixingFrames;  // frames the member shows its members fixed before it is ready
+        std::vector<int> scenes;
+    } cases[] = {{"already past its join-in", 0, {6, 7, 8, 24}},
+                 {"still confirming, then past its join-in", 120, {6, 7, 8, 7}}};
+    for (const auto& c : cases) {
+        FakeBattle& battle = *start().battle();
+        candidate(1, tJoin::SCENE_GATHERING);
+        candidate(2, tJoin::SCENE_GATHERING);
+        const auto leaveOut = [&battle](int scene) {
+            battle.setGroup(1, 2);
+            battle.seat(1).setEntryRequest(false);
+            battle.seat(1).setEntryState(2);
+            battle.seat(1).setScene(scene);
+            battle.seat(1).lineUp = WITHOUT_THIS;
+        };
+        runFixing(
+            [&] {
+                fixed(2);
+                leaveOut(c.stillFixingFrames > 0 ? tJoin::SCENE_FIXED : tJoin::SCENE_READY);
+            },
+            [&] { leaveOut(tJoin::SCENE_READY); }, c.stillFixingFrames);
+        const std::vector<int> seen = scenes();
+        ASSERT_GE(seen.size(), c.scenes.size()) << c.what;
+        EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + static_cast<long>(c.scenes.size())), c.scenes)
+            << c.what;
+        EXPECT_EQ(seen.back(), tJoin::SCENE_CALLED_OFF) << c.what;
+        EXPECT_EQ(battle.getBattleMember(), 0) << c.what;
+        m_harness.reset();
+    }
+}
+
 // A join-in that is called off, alone once its other member left while this cabinet
 // confirmed the members it had fixed, keeps none of them.
 TEST_F(IncursionTest, ACalledOffJoinInKeepsNoMember)

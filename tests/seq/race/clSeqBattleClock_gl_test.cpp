@@ -576,6 +576,32 @@ TEST_F(SeqBattleTest, APlayerBetweenTwoBattlesIsWaitedForAndCountedDownWith)
     }
 }
 
+// A race built with a player that then leaves the battle before its own race (its records
+// showed it gone) is not raced: a cabinet that built its race after the leave gave that
+// seat a rival. The battle is given up at once, at the start wait or later, though two
+// members are left; the game flow then calls it off.
+TEST_F(SeqBattleTest, ARaceBuiltWithAPlayerThatLeftBeforeItsRaceGivesTheBattleUp)
+{
+    constexpr int LEAVES_AT = 5;
+    FakeBattle& battle = start(0, {0, 1, 2}, 0);
+    battle.getMenuData().setEntryState(GROUP);
+    battle.seat(1).setScene(clSeqBattle::SCENE_WAIT);
+    int calledOffAt = 0;
+    race([&](int frame) {
+        if (frame == LEAVES_AT) {
+            battle.leave(2);
+        }
+        if (calledOffAt == 0 && battle.isCalledOff()) {
+            calledOffAt = frame;
+        }
+        return calledOffAt != 0 || frame > 3 * LEAVES_AT;
+    });
+    EXPECT_EQ(battle.getBattleMember(), 2);
+    EXPECT_GT(calledOffAt, LEAVES_AT);
+    EXPECT_LE(calledOffAt, LEAVES_AT + 2) << "given up in the frame after";
+    EXPECT_FALSE(m_harness->work().isStart());
+}
+
 // A player still in the result of the battle before shows the race-over scene, and its
 // records still carry the racing bit, the frame count and the clock of that race. When
 // the start wait runs out on it, that is no race to join: the cabinet counts its own
