@@ -194,7 +194,8 @@ constexpr stTuningRange TUNING_WEIGHT{0.0, std::numeric_limits<double>::infinity
 // push along the struck vehicle's travel times the striker's resistance, so that a push
 // from behind speeds it up and one against its travel slows it. A negative resistance
 // turns that round, a head-on meeting speeding a vehicle up; one past the largest float
-// is infinite, and a push of 0 along the travel then makes the factor no number. No upper
+// is infinite, and a push of 0 along the travel then makes the factor no number (which a
+// hit takes as 1, cchc::clCar_HitCheck::speedFactor). No upper
 // bound on it keeps a vehicle within SPEED_MAX (the factor grows with the closing speed,
 // and a bike coasting just below 700 km/h struck from behind would pass 700 km/h at any
 // resistance above 0): a hit's rise carries a vehicle at most up to the speed of the one

@@ -568,8 +568,7 @@ void clEnemy::setClashedPower(stVector3* f, const cchc::stHitData* hit)
     if (hit != nullptr) {
         const stVector3 travel = nsVector::HorizontalUnit(m_velocity);
         const float d = travel.x * s.impact.x + travel.z * s.impact.z;
-        const float k = d >= 0.0f ? hit->engineResist[cchc::HIT_PART_FRONT] : hit->engineResist[cchc::HIT_PART_REAR];
-        s.engineResist = 1.0f + d * k;
+        s.engineResist = cchc::clCar_HitCheck::speedFactor(d, hit->engineResist);
     }
     s.impactFlag = true;
 }

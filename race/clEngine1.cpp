@@ -71,9 +71,13 @@ bool IsKind(int kind) { return kind >= 0 && kind < static_cast<int>(engine_rev.s
 // rather than turns backwards, as it keeps its rpm and drive speed at 0 or above
 // everywhere else. A received rpm may be as large as a float holds; a rise keeps it a
 // number there rather than make it infinite (which a wall hit's rpm share of 0 would turn
-// into no number).
+// into no number). A factor that is no number changes nothing, as no hit makes one
+// (cchc::clCar_HitCheck::speedFactor).
 float AfterHit(float value, float hitResist, float share)
 {
+    if (std::isnan(hitResist)) {
+        return value;
+    }
     return std::fmin(std::fmax(value * ((hitResist - 1.0f) * share + 1.0f), 0.0f), std::numeric_limits<float>::max());
 }
 

@@ -681,10 +681,8 @@ void clOtherCar::setClashedPower(stVector3* force, const cchc::stHitData* strike
     if (striker != nullptr) {
         const stVector3 travel = HorizontalUnit(m_velocity);
         const float p = travel.x * force->x + travel.z * force->z;
-        const float k =
-            p >= 0.0f ? striker->engineResist[cchc::HIT_PART_FRONT] : striker->engineResist[cchc::HIT_PART_REAR];
         s.alongTrack = p;
-        s.engineResist = p * k + 1.0f;
+        s.engineResist = cchc::clCar_HitCheck::speedFactor(p, striker->engineResist);
     }
     s.impactFlag = true;
 }

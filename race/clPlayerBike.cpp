@@ -242,7 +242,7 @@ void clPlayerBike::setImpactPower(stVector3 force, const cchc::stHitData* other)
         n.normalize();
         const float e = n.x * s.impact.x + n.z * s.impact.z;
         s.alongTrack = e;
-        s.engineResist = e * (e >= 0.0f ? other->engineResist[0] : other->engineResist[2]) + 1.0f;
+        s.engineResist = cchc::clCar_HitCheck::speedFactor(e, other->engineResist);
     }
     s.impactFlag = true;
 }

@@ -70,7 +70,7 @@ std::string Marked(const char* format, int gear)
 // One course bike's column of the sheet. Every line it reads was found, so a missing
 // marker or label stops the run with its name instead of reading past the sheet; a value
 // the records cannot carry stops it with "out of range : ", the sheet, the course bike
-// and the label.
+// and the label, and one whose cell makes no number in the file with "not a number : ".
 class clEngineColumn {
 public:
     clEngineColumn(const clCSVObject& sheet, const nsSeqTestUtil::stCourseBike& bike)
@@ -88,20 +88,21 @@ public:
     }
 
     const std::string& cell(unsigned line) const { return m_sheet.getCell(m_column, line); }
+    // The value to store of a line's cell: with a `range`, the float its constant in the file
+    // carries (nsSeqTestUtil::InitialiserFloat), which stops the run when it is no number or
+    // the records cannot carry it.
     float number(unsigned line, const char* label, const stTuningRange* range) const
     {
-        const float value = m_sheet.getCellFloat(m_column, line);
-        if (range != nullptr && !range->contains(value)) {
-            outOfRange(label);
+        if (range == nullptr) {
+            return m_sheet.getCellFloat(m_column, line);
         }
-        return value;
+        return nsSeqTestUtil::InitialiserFloat(cell(line), *range, where_(label));
     }
-    [[noreturn]] void outOfRange(const char* label) const
-    {
-        nsSeqTestUtil::Stop("out of range : ", std::string(SHEET) + " " + m_name + " " + label);
-    }
+    [[noreturn]] void outOfRange(const char* label) const { nsSeqTestUtil::Stop("out of range : ", where_(label)); }
 
 private:
+    std::string where_(const char* label) const { return std::string(SHEET) + " " + m_name + " " + label; }
+
     const clCSVObject& m_sheet;
     unsigned m_column;
     std::string m_name;

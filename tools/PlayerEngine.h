@@ -10,7 +10,9 @@ namespace nsPlayerEngine {
 // label, so no value is ever read from a line that is not there, and with "out of
 // range : ", the sheet, the course bike and the label at a value that a linked battle's
 // records cannot carry (nsBattleLimits::TUNING_CURVE_SPEED and the others beside it), that
-// course bike's file keeping its old text.
+// course bike's file keeping its old text. Such a value is read, checked and stored as the
+// file's constant carries it; a cell of one that makes no constant ("inf", "nan") stops the
+// same way with "not a number : ".
 void l_Reset();
 
 }  // namespace nsPlayerEngine

@@ -1,7 +1,9 @@
 #include "tools/PlayerStatus.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "common/file/WholeFile.h"
@@ -21,8 +23,9 @@ enum emFieldType { FLOAT, INT };
 
 // One field of the tuned block: the sheet label that sets it (none: the converter never
 // changes it), its place in the record, the comment written after it and, for the burning
-// turn's and the engine's tuning and the hit weight, what a linked battle's records carry
-// of it: a sheet beyond that is refused.
+// turn's and the engine's tuning, the hit weight and the resistances, what a linked
+// battle's records carry of it: a sheet whose constant in the file lies beyond that is
+// refused.
 struct stField {
     const char* label;
     emFieldType type;
@@ -196,18 +199,20 @@ public:
             if (line < 0) {
                 return PrintedInt(number);
             }
-            number = m_sheet.getCellInt(m_column, static_cast<unsigned>(line));
-            checkRange_(field, number);
+            const std::string& cell = m_sheet.getCell(m_column, static_cast<unsigned>(line));
+            number = field.range != nullptr ? checkedInt_(field, cell)
+                                            : m_sheet.getCellInt(m_column, static_cast<unsigned>(line));
             separator = ",\t\t\t//";
-            return m_sheet.getCell(m_column, static_cast<unsigned>(line));
+            return cell;
         }
         float& number = *reinterpret_cast<float*>(m_record + field.offset);
         if (line < 0) {
             return Printed("%ff", number);
         }
-        number = m_sheet.getCellFloat(m_column, static_cast<unsigned>(line));
-        checkRange_(field, number);
-        return nsSeqTestUtil::FloatLiteral(m_sheet.getCell(m_column, static_cast<unsigned>(line)));
+        const std::string& cell = m_sheet.getCell(m_column, static_cast<unsigned>(line));
+        number = field.range != nullptr ? nsSeqTestUtil::InitialiserFloat(cell, *field.range, where_(field))
+                                        : m_sheet.getCellFloat(m_column, static_cast<unsigned>(line));
+        return nsSeqTestUtil::FloatLiteral(cell);
     }
 
     std::string line(const char* indent, const stField& field)
@@ -218,13 +223,23 @@ public:
     }
 
 private:
-    // A value the records cannot carry stops the run with "out of range : ", the sheet,
-    // the course bike and the label.
-    void checkRange_(const stField& field, double number) const
+    std::string where_(const stField& field) const { return std::string(SHEET) + " " + m_name + " " + field.label; }
+
+    // The int an initialiser carries of a cell written as it stands, a decimal or floating
+    // constant that the int takes truncated ("3.7" gives 3), which the caller stores: no
+    // constant stops the run with "not a number : ", a value the records cannot carry with
+    // "out of range : ", each with the sheet, the course bike and the label. The ranges of
+    // int fields lie within an int.
+    int checkedInt_(const stField& field, const std::string& cell) const
     {
-        if (field.range != nullptr && !field.range->contains(number)) {
-            nsSeqTestUtil::Stop("out of range : ", std::string(SHEET) + " " + m_name + " " + field.label);
+        if (!nsSeqTestUtil::IsNumberText(cell) && !nsSeqTestUtil::IsExponentText(cell)) {
+            nsSeqTestUtil::Stop("not a number : ", where_(field));
         }
+        const double whole = std::trunc(std::strtod(cell.c_str(), nullptr));
+        if (!nsSeqTestUtil::Carries(*field.range, whole)) {
+            nsSeqTestUtil::Stop("out of range : ", where_(field));
+        }
+        return static_cast<int>(whole);
     }
 
     const clCSVObject& m_sheet;

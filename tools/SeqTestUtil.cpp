@@ -1,7 +1,9 @@
 #include "tools/SeqTestUtil.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "tools/EnemyPerson.h"
 #include "tools/EnemyStatus.h"
@@ -129,6 +131,30 @@ bool IsNumberText(const std::string& cell)
     return digit;
 }
 
+double ScriptNumber(const std::string& cell) { return std::strtod(cell.c_str(), nullptr); }
+
+bool IsFloatConstantText(const std::string& cell) { return cell.empty() || IsNumberText(cell) || IsExponentText(cell); }
+
+float FloatConstant(const std::string& cell) { return std::strtof(cell.c_str(), nullptr); }
+
+bool Carries(const nsBattleLimits::stTuningRange& range, double value)
+{
+    constexpr double FLOAT_MAX = std::numeric_limits<float>::max();
+    return std::fabs(value) <= FLOAT_MAX && range.contains(value) && range.contains(static_cast<float>(value));
+}
+
+float InitialiserFloat(const std::string& cell, const nsBattleLimits::stTuningRange& range, const std::string& what)
+{
+    if (!IsFloatConstantText(cell)) {
+        Stop("not a number : ", what);
+    }
+    const float value = FloatConstant(cell);
+    if (!Carries(range, value)) {
+        Stop("out of range : ", what);
+    }
+    return value;
+}
+
 bool IsNumberListText(const std::string& cell)
 {
     if (IsNumberText(cell)) {
@@ -197,11 +223,12 @@ unsigned ObjectLine(const clCSVObject& sheet, const char* name)
 
 namespace {
 
-// A number of a script's cell, which stops the run beyond `range`.
-float InRange(const std::string& cell, const nsBattleLimits::stTuningRange* range, const std::string& what)
+// The number a script carries of a plain number cell, which stops the run when the records
+// cannot carry it within `range`.
+double InRange(const std::string& cell, const nsBattleLimits::stTuningRange& range, const std::string& what)
 {
-    const float value = CSVTextToFloat(cell);
-    if (range != nullptr && !range->contains(value)) {
+    const double value = ScriptNumber(cell);
+    if (!Carries(range, value)) {
         Stop("out of range : ", what);
     }
     return value;
@@ -214,11 +241,16 @@ std::string ScriptParam(const clCSVObject& sheet, const std::string& sheetPath, 
 {
     const std::string what = sheetPath + " " + object + " " + name;
     const std::string cell = ScriptCell(l_GetParam(sheet, name, line), IsNumberText, what);
-    InRange(cell, range, what);
+    if (range != nullptr) {
+        InRange(cell, *range, what);
+    }
     return cell;
 }
 
 namespace {
+
+// A size without bounds of its own: any that is not negative, within a float.
+constexpr nsBattleLimits::stTuningRange ANY_SIZE{0.0, std::numeric_limits<double>::infinity()};
 
 float SizeParam(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
                 unsigned line, const nsBattleLimits::stTuningRange* range = nullptr)
@@ -228,7 +260,7 @@ float SizeParam(const clCSVObject& sheet, const std::string& sheetPath, const ch
     if (cell[0] == '-') {
         Stop("not a number : ", what);
     }
-    return InRange(cell, range, what);
+    return static_cast<float>(InRange(cell, range != nullptr ? *range : ANY_SIZE, what));
 }
 
 std::string GeneralText(float value)

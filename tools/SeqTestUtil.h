@@ -77,6 +77,30 @@ bool IsExponentText(const std::string& text);
 // 1.0, 0.25 and 1e-05 stay), so it reads as a float where it is written.
 std::string PointedText(const std::string& text);
 
+// The number a script carries of a plain number cell (IsNumberText): the double that the
+// game's Lua reads of the text, as it reads every numeral (strtod), its whole part never
+// wrapped ("4294967296" is 2^32, not 0).
+double ScriptNumber(const std::string& cell);
+
+// Whether a cell written as FloatLiteral makes a float constant: a plain number, one in
+// exponent form, or an empty cell (".0f"). "inf" or "nan" makes none.
+bool IsFloatConstantText(const std::string& cell);
+// The float of that constant, as a compiler takes it: the cell's decimal value rounded once
+// to a float, infinite past the largest float ("1e39").
+float FloatConstant(const std::string& cell);
+
+// Whether a linked battle's records carry `value` of a field within `range`: the game keeps
+// the number as a float, so it must be one (neither infinite, no number, nor past the
+// largest float), and both the number and that float lie within the range (rounding to a
+// float may cross a bound that no float holds).
+bool Carries(const nsBattleLimits::stTuningRange& range, double value);
+
+// The float a C initialiser carries of a cell written as FloatLiteral, which the caller
+// stores as the game's value: stops with "not a number : " and `what` when the cell makes
+// no float constant, and with "out of range : " and `what` when the records cannot carry
+// it within `range`.
+float InitialiserFloat(const std::string& cell, const nsBattleLimits::stTuningRange& range, const std::string& what);
+
 // Whether a cell is a plain number or a brace list of them ("{1, 2.5, -3}").
 bool IsNumberListText(const std::string& cell);
 
@@ -101,14 +125,16 @@ unsigned ObjectLine(const clCSVObject& sheet, const char* name);
 // The cell of parameter `name` in an object's `line`, to be copied into a script: only a
 // plain number passes, anything else stops with "not a number : ", the sheet's path,
 // the object and the parameter. With a `range` (what a linked battle's records carry of
-// the value), a number beyond it stops with "out of range : " and the same names.
+// the value), a number the records cannot carry (Carries: the script's number as the game
+// reads it) stops with "out of range : " and the same names.
 std::string ScriptParam(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
                         unsigned line, const nsBattleLimits::stTuningRange* range = nullptr);
 
 // Half of a hit box size cell, in the general format of six significant digits, for a
 // corner of a script's hit area. The cell must be a plain number and not negative (a
 // corner is written after its own sign, and "--" would begin a Lua comment); anything
-// else stops as ScriptParam does, and so does a size beyond `range`.
+// else stops as ScriptParam does, and so does a size beyond `range` or past the largest
+// float (whose text would be no Lua number).
 std::string HalfSize(const clCSVObject& sheet, const std::string& sheetPath, const char* object, const char* name,
                      unsigned line, const nsBattleLimits::stTuningRange* range = nullptr);
 // The same for a size written whole.

@@ -412,8 +412,7 @@ void clCar_HitCheck::impulse_(const stVector3& push, const clVector3d& ownDir, c
     }
 
     s.alongTrack = ownDir.x * s.forceOwn.x + ownDir.z * s.forceOwn.z;
-    const float* k = boosting ? other->engineBoostResist : other->engineResist;
-    s.engineResist = 1.0f + s.alongTrack * (s.alongTrack >= 0.0f ? k[HIT_PART_FRONT] : k[HIT_PART_REAR]);
+    s.engineResist = speedFactor(s.alongTrack, boosting ? other->engineBoostResist : other->engineResist);
 }
 
 // The yaw kick turns the owner away from the push; the crash angle is how far the push
@@ -433,8 +432,17 @@ void clCar_HitCheck::spin_(const stVector3& push)
     }
 }
 
+float clCar_HitCheck::speedFactor(float alongTravel, const float (&resist)[3])
+{
+    const float factor = 1.0f + alongTravel * (alongTravel >= 0.0f ? resist[HIT_PART_FRONT] : resist[HIT_PART_REAR]);
+    return std::isnan(factor) ? 1.0f : factor;
+}
+
 float clCar_HitCheck::speedAfterHit(float before, float scaled, float strikerKmh, float kmhPerUnit)
 {
+    if (std::isnan(scaled)) {
+        return before;
+    }
     if (!(scaled > before)) {
         return scaled;
     }

@@ -95,6 +95,15 @@ public:
     // side it leans toward shifted by half the box height. Nothing when a pointer is null.
     static void reviseArea(const clMatrix* m, const stHitData* data, stVector3* corners);
 
+    // A hit's speed factor for a vehicle that the hit pushes by `alongTravel` along its
+    // travel (against it when negative), from the striker's resistances `resist`
+    // (HIT_PART_*): 1 plus that push times the front resistance, the rear one against the
+    // travel. A factor that would be no number is 1, a hit that changes no speed: a push of
+    // 0 along the travel (one across it, or a vehicle standing) times an infinite
+    // resistance, or a push or a resistance that is no number. So a hit never makes a
+    // vehicle's speed no number, which every peer would refuse in its records.
+    static float speedFactor(float alongTravel, const float (&resist)[3]);
+
     // The speed a hit leaves a vehicle at that was going at `before`, which the hit's speed
     // factor made `scaled` (both in a unit of `kmhPerUnit` km/h): a hit that slows it leaves
     // it at `scaled`; one that speeds it up, a push from behind, carries it at most up to the
@@ -103,7 +112,8 @@ public:
     // and the striker's resistance; this holds a hit within the faster of the two vehicles'
     // speeds whatever it is. The striker is taken at nsBattleLimits::SPEED_MAX at most, the
     // fastest a vehicle goes (one placed from a peer's record may be given more), and one
-    // whose speed is no number carries nothing.
+    // whose speed is no number carries nothing. A `scaled` that is no number (a standing
+    // vehicle scaled by an infinite factor) leaves the vehicle at `before`.
     static float speedAfterHit(float before, float scaled, float strikerKmh, float kmhPerUnit);
 
     // After a hit or impact, hands out the effect direction and zeroes it; otherwise

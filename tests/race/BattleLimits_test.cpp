@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -401,5 +402,34 @@ TEST(BattleLimits, ACoastingBikeStruckFromBehindLeavesNoFasterThanTheCarThatStru
                 << c.resist << " at " << c.carKmh << " km/h, frame " << frame << ": " << speed << " km/h";
         }
         EXPECT_GE(fastest, c.fastest) << c.resist << " at " << c.carKmh << " km/h";
+    }
+}
+
+// A bike standing on the road (after a crash, or before its start) that another bike
+// strikes from behind has no travel for the push to lie along: the hit's speed factor, 1
+// plus the push along the travel times the striker's resistance, is 1 whatever that
+// resistance, an infinite one too (its product with that push of 0 is no number, which
+// took the struck bike's rpm to 0). The bike moves off exactly as one struck by a bike of
+// resistance 0, and every record it sends in the two seconds after is taken.
+TEST(BattleLimits, ABikeOfInfiniteResistanceStrikingAStandingBikeChangesNothingOfItsEngine)
+{
+    constexpr float STRIKER_KMH = 50.0f;
+    std::vector<_battleplayer> struck[2];
+    const float resists[2] = {0.0f, std::numeric_limits<float>::infinity()};
+    for (int k = 0; k < 2; ++k) {
+        // The motard's box, narrower than the naked bike's, reaches into its rear.
+        cchc::stHitData striker = nsCarData::CarStatusCarDataList[4]->hitData;
+        std::fill(std::begin(striker.engineResist), std::end(striker.engineResist), resists[k]);
+        clStraightRide ride(nsCarData::CarStatusCarDataList[0]);
+        ride.ride(0.0f, 0.0f);
+        EXPECT_EQ(ride.meet(striker, 1, false, STRIKER_KMH), 1.0f) << resists[k];
+        for (int frame = 0; frame < 120; ++frame) {
+            struck[k].push_back(ride.ride(0.0f, 0.0f));
+            ASSERT_TRUE(nsBattleLimits::IsPlausible(struck[k].back(), nsBattleLimits::WORLD_BOX))
+                << resists[k] << ", frame " << frame;
+        }
+    }
+    for (std::size_t frame = 0; frame < struck[0].size(); ++frame) {
+        ASSERT_EQ(std::memcmp(&struck[0][frame], &struck[1][frame], sizeof(_battleplayer)), 0) << "frame " << frame;
     }
 }

@@ -176,11 +176,12 @@ TEST_F(EnemySpeedTest, SixteenCentreLinePointsFromThePlayerMakeARivalUnseenOutsi
     }
 }
 
-// A hit handed over by another vehicle: a push across the rival's travel.
-void Clash(clEnemy& rival, int id, float hitterKmh)
+// A hit handed over by another vehicle (of box and resistances `hitter`, none by default):
+// a push across the rival's travel.
+void Clash(clEnemy& rival, int id, float hitterKmh, const cchc::stHitData* hitter = nullptr)
 {
     stVector3 force = {40.0f, 0.0f, 0.0f};
-    rival.setClashedPower(&force, nullptr);
+    rival.setClashedPower(&force, hitter);
     rival.setCrashedID(id);
     rival.setCrashedSpeed(hitterKmh);
 }
@@ -210,7 +211,7 @@ TEST_F(EnemySpeedTest, AnObstacleHitPushesButStartsNoCrashReaction)
 // A hit's speed factor scales the rival's speed, never below 0.85 of it; a factor above 1
 // (a push from behind) carries it at most up to its hitter's speed, never past the 700
 // km/h a record's speeds stay within, and not at all for a hitter's speed that is no
-// number.
+// number. A factor that is no number changes nothing.
 TEST_F(EnemySpeedTest, AHitsSpeedFactorIsNeverBelow085AndCarriesTheRivalNoFasterThanItsHitter)
 {
     const float infinity = std::numeric_limits<float>::infinity();
@@ -219,9 +220,9 @@ TEST_F(EnemySpeedTest, AHitsSpeedFactorIsNeverBelow085AndCarriesTheRivalNoFaster
         float hitterKmh;
         float factor;  // of the speed without the hit; 0: the hitter's speed, within 700 km/h
     };
-    const Case cases[] = {{0.5f, 700.0f, 0.85f},     {0.84f, 700.0f, 0.85f},      {0.9f, 700.0f, 0.9f},
-                          {1.2f, 700.0f, 1.2f},      {50.0f, 300.0f, 0.0f},       {50.0f, 10.0f, 1.0f},
-                          {infinity, 5000.0f, 0.0f}, {50.0f, std::nanf(""), 1.0f}};
+    const Case cases[] = {{0.5f, 700.0f, 0.85f},     {0.84f, 700.0f, 0.85f},       {0.9f, 700.0f, 0.9f},
+                          {1.2f, 700.0f, 1.2f},      {50.0f, 300.0f, 0.0f},        {50.0f, 10.0f, 1.0f},
+                          {infinity, 5000.0f, 0.0f}, {50.0f, std::nanf(""), 1.0f}, {std::nanf(""), 300.0f, 1.0f}};
     for (const Case& c : cases) {
         make();
         const auto twin = std::make_unique<clEnemy>(1, m_world.playerStart(), &m_world.setUp());
@@ -239,6 +240,32 @@ TEST_F(EnemySpeedTest, AHitsSpeedFactorIsNeverBelow085AndCarriesTheRivalNoFaster
         EXPECT_FALSE(m_rival->checkHit());
         EXPECT_EQ(hit.engineResist, 1.0f);
     }
+}
+
+// A bike beside a racing rival that strikes its side pushes it across its travel, not
+// along it: the hit's speed factor, 1 plus the push along the travel times the bike's
+// resistance, is 1 whatever that resistance, an infinite one too (its product with that
+// push of 0 is no number, which made the rival's speed none, and every master record that
+// carries it refused). The rival goes on exactly as one struck by a bike of resistance 0.
+TEST_F(EnemySpeedTest, AHitAcrossTheTravelByAnInfiniteResistanceChangesNothingOfTheSpeed)
+{
+    const float resists[2] = {0.0f, std::numeric_limits<float>::infinity()};
+    float speeds[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        cchc::stHitData hitter = cchc::assumedData;
+        std::fill(std::begin(hitter.engineResist), std::end(hitter.engineResist), resists[k]);
+        make();
+        m_rival->m_abs_spd = 200.0f * KMH;
+        records(1, 100, 1, 100);
+        Clash(*m_rival, 0, 250.0f, &hitter);
+        EXPECT_EQ(probe().hitCheck().getState().engineResist, 1.0f) << resists[k];
+        for (int frame = 0; frame < 60; ++frame) {
+            step();
+        }
+        speeds[k] = m_rival->m_abs_spd;
+    }
+    EXPECT_TRUE(std::isfinite(speeds[1]));
+    EXPECT_EQ(speeds[1], speeds[0]);
 }
 
 TEST_F(EnemySpeedTest, ThePushIsHeldToItsLimit)

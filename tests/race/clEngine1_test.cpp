@@ -336,7 +336,8 @@ TEST(EngineTest, AHitTakesSpeedForOneFrame)
 // A hit from behind raises a coasting bike's drive speed by its factor up to the speed of
 // the vehicle that struck it, and no further: not past a striker slower than the bike, not
 // without a striker's speed (a factor set as an input or taken in a block), and not past
-// the 700 km/h a record's speeds stay within whatever the factor.
+// the 700 km/h a record's speeds stay within whatever the factor. A factor that is no
+// number changes nothing.
 TEST(EngineTest, AHitRaisesACoastingBikeAtMostToTheSpeedOfTheVehicleThatStruckIt)
 {
     const float free = 100.0f / 3.6f;
@@ -345,8 +346,9 @@ TEST(EngineTest, AHitRaisesACoastingBikeAtMostToTheSpeedOfTheVehicleThatStruckIt
         float strikerKmh;  // NaN: the factor set through setDriveInput
         float driveSpeed;  // m/s
     };
-    const stCase cases[] = {{1.5f, 200.0f, free * 1.4f}, {1.5f, 110.0f, 110.0f / 3.6f},   {1.5f, 50.0f, free},
-                            {1.5f, std::nanf(""), free}, {1e30f, 5000.0f, 700.0f / 3.6f}, {0.5f, 200.0f, free * 0.6f}};
+    const stCase cases[] = {{1.5f, 200.0f, free * 1.4f},  {1.5f, 110.0f, 110.0f / 3.6f},   {1.5f, 50.0f, free},
+                            {1.5f, std::nanf(""), free},  {1e30f, 5000.0f, 700.0f / 3.6f}, {0.5f, 200.0f, free * 0.6f},
+                            {std::nanf(""), 200.0f, free}};
     for (const stCase& c : cases) {
         const auto engine = BikeEngine(NAKED, 0);
         if (std::isnan(c.strikerKmh)) {

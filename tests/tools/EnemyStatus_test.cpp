@@ -237,9 +237,13 @@ TEST_F(EnemyStatusTest, StopsLeaveTheOldScript)
 // and the name, the script keeping its old text; one above, however large, is taken. So
 // does a negative hit weight: a rival shares a hit by the weights, a negative one making
 // a share beyond the whole; and a negative resistance, which turns a hit's speed factor
-// round (a head-on meeting would speed a bike up).
+// round (a head-on meeting would speed a bike up). A cell is checked as the game reads the
+// script's number, its whole part never wrapped into an int: -2^32 and 2^32 followed by 29
+// zeros (past the largest float, which the game keeps it in) are refused rather than read
+// as 0, and 2^32 - 1 is taken rather than read as -1.
 TEST_F(EnemyStatusTest, ALeanOrHitValueTheBattleRecordsCannotCarryStopsTheRun)
 {
+    const std::string pastFloat = "4294967296" + std::string(29, '0');
     const struct {
         const char* name;
         const char* cell;
@@ -253,6 +257,12 @@ TEST_F(EnemyStatusTest, ALeanOrHitValueTheBattleRecordsCannotCarryStopsTheRun)
         {"engineResist[HIT_PART_REAR]", "1000000", nullptr},
         {"engineResist[HIT_PART_FRONT]", "-0.5", "data/excel/cpu_bike/enemy_hit_data.csv"},
         {"engineBoostResist[HIT_PART_SIDE]", "-0.001", "data/excel/cpu_bike/enemy_hit_data.csv"},
+        {"weight", "4294967295", nullptr},
+        {"engineResist[HIT_PART_SIDE]", "4294967295", nullptr},
+        {"engineResist[HIT_PART_FRONT]", "-4294967296", "data/excel/cpu_bike/enemy_hit_data.csv"},
+        {"engineBoostResist[HIT_PART_REAR]", pastFloat.c_str(), "data/excel/cpu_bike/enemy_hit_data.csv"},
+        {"weight", pastFloat.c_str(), "data/excel/cpu_bike/enemy_hit_data.csv"},
+        {"rollMax", "-4294967296", "data/excel/cpu_bike/syenemy_sy.csv"},
     };
     for (const auto& c : cases) {
         const std::string at = std::string(c.name) + " " + c.cell;

@@ -124,9 +124,13 @@ TEST_F(OtherCarStatusTest, StopsLeaveTheOldScript)
 // are not negative; nor are the resistances, a negative one turning a hit's speed factor
 // round (a head-on meeting would speed a bike up). A sheet beyond stops the run with the
 // sheet, the car kind and the value, the script keeping its old text; a sheet at the
-// bounds is taken.
+// bounds is taken. A cell is checked as the game reads the script's number, its whole part
+// never wrapped into an int: -2^32 and 2^32 followed by 29 zeros (past the largest float,
+// which the game keeps it in) are refused rather than read as 0, 2^32 - 1 is taken rather
+// than read as -1, and a size of 2^32 + 0.5 is refused rather than written as 0.25.
 TEST_F(OtherCarStatusTest, ADrivingOrHitValueTheBattleRecordsCannotCarryStopsTheRun)
 {
+    const std::string pastFloat = "4294967296" + std::string(29, '0');
     const struct {
         const char* name;
         const char* cell;
@@ -145,6 +149,13 @@ TEST_F(OtherCarStatusTest, ADrivingOrHitValueTheBattleRecordsCannotCarryStopsThe
         {"engineResist[HIT_PART_SIDE]", "1000000", nullptr},
         {"engineResist[HIT_PART_FRONT]", "-0.5", "data/excel/cpu_othercar/othercar_hit_data.csv"},
         {"engineBoostResist[HIT_PART_REAR]", "-0.001", "data/excel/cpu_othercar/othercar_hit_data.csv"},
+        {"acc", "4294967295", nullptr},
+        {"weight", "4294967295", nullptr},
+        {"engineResist[HIT_PART_FRONT]", "4294967295", nullptr},
+        {"engineResist[HIT_PART_REAR]", "-4294967296", "data/excel/cpu_othercar/othercar_hit_data.csv"},
+        {"engineBoostResist[HIT_PART_SIDE]", pastFloat.c_str(), "data/excel/cpu_othercar/othercar_hit_data.csv"},
+        {"maxSpd", "-4294967296", "data/excel/cpu_othercar/othercar_sy.csv"},
+        {"size_z", "4294967296.5", "data/excel/cpu_othercar/othercar_hit_data.csv"},
     };
     for (const auto& c : cases) {
         const std::string at = std::string(c.name) + " " + c.cell;

@@ -148,13 +148,19 @@ nsDesignSheetWriter::tLabelCells Curve(double rpm, double speed)
 // 0 km/h and ends at or above the bike's idle (1,500 rpm for the big scooter). A sheet
 // beyond stops the run with the sheet, the course bike and the label, that bike's file
 // keeping its old text; a sheet at the bounds is taken, and so is an rpm of any size (a
-// peer takes an engine's rpm at any finite value).
+// peer takes an engine's rpm at any finite value). A bounded value is checked as the
+// file's constant carries it, its whole part never wrapped into an int: -2^32 and 2^32
+// followed by 29 zeros (past the largest float) are refused rather than read as 0, and
+// 2^32 - 1 is taken rather than read as -1; so is 1e39, past the largest float, and a cell
+// that makes no float constant ("inf", "nan") stops the run as not a number.
 TEST_F(PlayerEngineTest, AnEngineValueTheBattleRecordsCannotCarryStopsTheRun)
 {
+    const std::string pastFloat = "4294967296" + std::string(29, '0');
     const struct {
         const char* label;
         const char* cell;
         const char* stoppedAt;  // the course bike, none when the sheet is taken
+        const char* stop = "out of range : ";
     } cases[] = {
         {"key", "1000000", nullptr},
         {"key#0", "0.5", "nk_highway"},
@@ -175,6 +181,12 @@ TEST_F(PlayerEngineTest, AnEngineValueTheBattleRecordsCannotCarryStopsTheRun)
         {"rev_down_speed", "-0.25", "nk_highway"},
         {"engine_brake", "1000000", nullptr},
         {"engine_brake", "-0.001", "nk_highway"},
+        {"engine_brake", "4294967295", nullptr},
+        {"shift_up_rpm", "-4294967296", "nk_highway"},
+        {"change_value", pastFloat.c_str(), "nk_highway"},
+        {"engine_brake", "1e39", "nk_highway"},
+        {"rev_down_speed", "inf", "nk_highway", "not a number : "},
+        {"engine_brake", "nan", "nk_highway", "not a number : "},
     };
     for (const auto& c : cases) {
         const std::string at = std::string(c.label) + " " + c.cell;
@@ -192,7 +204,7 @@ TEST_F(PlayerEngineTest, AnEngineValueTheBattleRecordsCannotCarryStopsTheRun)
             const std::string label = std::string(c.label).substr(0, std::string(c.label).find('#'));
             EXPECT_EQ(run.status, 1) << at;
             EXPECT_EQ(run.output,
-                      "out of range : data/excel/bike_status/bike_engine_status.csv " + bike + " " + label + "\n")
+                      c.stop + ("data/excel/bike_status/bike_engine_status.csv " + bike + " " + label + "\n"))
                 << at;
             EXPECT_EQ(FileText(path), "old\n") << at;
         }

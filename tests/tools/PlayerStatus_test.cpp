@@ -39,18 +39,19 @@ protected:
     }
 
     // Each sheet of one cell in a run of its own: a sheet taken rewrites the course bike's
-    // file; one stopped names the sheet, the course bike and the label, and the file keeps
-    // its old text.
+    // file; one stopped names the sheet, the course bike and the label after `stop`, and
+    // the file keeps its old text.
     struct stRangeCase {
         const char* label;
-        const char* cell;
+        std::string cell;
         bool taken;
+        const char* stop = "out of range : ";
     };
     void expectTakenOrStopped(const std::vector<stRangeCase>& cases)
     {
         const std::string path = nsDesignSheetWriter::BikeParamPath("highway", "nk");
         for (const stRangeCase& c : cases) {
-            const std::string at = std::string(c.label) + " " + c.cell;
+            const std::string at = c.label + (" " + c.cell);
             nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), {{c.label, c.cell}});
             std::ofstream(path) << "old\n";
             const stChildRun run = RunInChild([] { nsPlayerStatus::l_Reset(); });
@@ -59,8 +60,8 @@ protected:
                 EXPECT_EQ(run.output, "") << at;
                 EXPECT_NE(FileText(path), "old\n") << at;
             } else {
-                EXPECT_EQ(run.output, std::string("out of range : data/excel/bike_status/bike_status.csv nk_highway ") +
-                                          c.label + "\n")
+                EXPECT_EQ(run.output,
+                          std::string(c.stop) + "data/excel/bike_status/bike_status.csv nk_highway " + c.label + "\n")
                     << at;
                 EXPECT_EQ(FileText(path), "old\n") << at;
             }
@@ -75,12 +76,16 @@ protected:
 
 // A float cell is stored and written as a float constant; an int cell is stored
 // truncated and written as it stands, straight after the comment mark; a field the
-// sheet lacks keeps its value and is written from it.
+// sheet lacks keeps its value and is written from it. A bounded field stores the value of
+// its constant in the file, its whole part never wrapped into an int (2^32 is not 0) and
+// an exponent taken (1e3 is 1000).
 TEST_F(PlayerStatusTest, SheetCellsReachTheRecordAndTheFile)
 {
     nsDesignSheetWriter::WriteBikeStatusSheet(work.path(), {{"handle_angle", "2"},
                                                             {"bt_level", "3.7"},
                                                             {"hitData.weight", "120"},
+                                                            {"hitData.engineResist[HIT_PART_FRONT]", "4294967296"},
+                                                            {"hitData.engineResist[HIT_PART_SIDE]", "1e3"},
                                                             {"hitData.engineBoostResist[HIT_PART_REAR]", "0.25"}});
     record(WANGAN, SS).draw_x_ang = 0.85f;
     nsPlayerStatus::l_Reset();
@@ -89,6 +94,8 @@ TEST_F(PlayerStatusTest, SheetCellsReachTheRecordAndTheFile)
     EXPECT_EQ(bike.handle_angle, 2.0f);
     EXPECT_EQ(bike.bt_level, 3);
     EXPECT_EQ(bike.hitData.weight, 120.0f);
+    EXPECT_EQ(bike.hitData.engineResist[0], 4294967296.0f);
+    EXPECT_EQ(bike.hitData.engineResist[1], 1000.0f);
     EXPECT_EQ(bike.hitData.engineBoostResist[2], 0.25f);
     EXPECT_EQ(bike.bt_max, tables.before(WANGAN, SS).bt_max);
 
@@ -265,6 +272,32 @@ TEST_F(PlayerStatusTest, ANegativeHitWeightOrResistanceStopsTheRun)
         {"hitData.engineResist[HIT_PART_REAR]", "-0.5", false},
         {"hitData.engineBoostResist[HIT_PART_SIDE]", "0", true},
         {"hitData.engineBoostResist[HIT_PART_FRONT]", "-0.001", false},
+    });
+}
+
+// A bounded value is checked as the file's constant carries it, which the game's tables
+// take: the cell's whole part is never wrapped into an int, so -2^32, and 2^32 followed by
+// 29 zeros (past the largest float), are refused rather than read as 0, and 2^32 - 1 is
+// taken where its field allows it rather than read as -1; so are the int fields (2^32 + 1
+// charge points are not 1). A cell past the largest float in exponent form is refused, and
+// one that makes no float constant ("inf", "nan") stops the run as not a number.
+TEST_F(PlayerStatusTest, ABoundedCellIsCheckedAsTheFilesConstantCarriesIt)
+{
+    const std::string pastFloat = "4294967296" + std::string(29, '0');
+    expectTakenOrStopped({
+        {"hitData.weight", "4294967295", true},
+        {"hitData.engineResist[HIT_PART_SIDE]", "4294967295", true},
+        {"hitData.engineBoostResist[HIT_PART_REAR]", "3.4e38", true},
+        {"hitData.engineResist[HIT_PART_FRONT]", "-4294967296", false},
+        {"hitData.engineBoostResist[HIT_PART_SIDE]", pastFloat, false},
+        {"hitData.weight", pastFloat, false},
+        {"max_speed3", "-4294967296", false},
+        {"bt_max", "4294967297", false},
+        {"bt_level", "-4294967295", false},
+        {"hitData.engineResist[HIT_PART_REAR]", "1e39", false},
+        {"hitData.engineResist[HIT_PART_FRONT]", "inf", false, "not a number : "},
+        {"hitData.engineBoostResist[HIT_PART_FRONT]", "nan", false, "not a number : "},
+        {"speed_1", "-inf", false, "not a number : "},
     });
 }
 
