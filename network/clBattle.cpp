@@ -18,10 +18,9 @@ constexpr int SCENE_JOIN_FIRST = 6;
 constexpr int SCENE_JOIN_LAST = 7;
 constexpr int SCENE_ATTRACT_FIRST = 1;
 constexpr int SCENE_ATTRACT_LAST = 4;
-// The join-in's last scene, the battle line-up's, the battle race's started and over, and
-// the scene of a battle called off.
+// The join-in's last scene, the battle race's started and over, and the scene of a
+// battle called off.
 constexpr int SCENE_JOIN_READY = 9;
-constexpr int SCENE_LINE_UP = 14;
 constexpr int SCENE_RACE_STARTED = 18;
 constexpr int SCENE_RACE_OVER = 19;
 constexpr int SCENE_CALLED_OFF = 24;
