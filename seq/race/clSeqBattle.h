@@ -101,6 +101,7 @@ private:
     bool updatePlayer3_();
     void updateEnemy2_();
     bool updateEnemy3_();
+    void timeRivalFinish_(int rival);
     int rivalTarget_(int rival) const;
     void updateOtherCar2_();
     bool updateOtherCar3_();

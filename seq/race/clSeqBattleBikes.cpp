@@ -315,10 +315,7 @@ void clSeqBattle::updateEnemy2_()
             _battleenemy& record = own.enemy[i];
             Pack(r.enemy->getPostureMatrix(), record.posture);
             r.enemy->getNetworkData(&record);
-            const clLap::_stlap* lap = clLap::getStLap(r.runner);
-            if (lap != nullptr && lap->goal && r.finish <= 0.0f) {
-                r.finish = p.clock.getSinceStart();
-            }
+            timeRivalFinish_(i);
             continue;
         }
         if (!started) {
@@ -329,9 +326,25 @@ void clSeqBattle::updateEnemy2_()
         r.enemy->update(&posture, &record, r.runner, targetRunner);
         r.catchUp.active = true;
         r.catchUp.remaining = p.masterDelay;
+        timeRivalFinish_(i);
     }
     if (p.isMaster()) {
         own.counter = p.tick;
+    }
+}
+
+// Every cabinet times a rival's finish by its own lap tracking, the master's of the rival
+// it drives and another's of its copy, on its own frames: the master record carries no
+// finish time. So every result shows the winner's time where a rival won ahead of the
+// players (a copy that has not crossed the line when its cabinet takes the results leaves
+// none), and a cabinet that takes the master's role over ranks a finished rival by it.
+void clSeqBattle::timeRivalFinish_(int rival)
+{
+    stPimpl& p = *m_pimpl;
+    stPimpl::stRival& r = p.rivals[static_cast<std::size_t>(rival)];
+    const clLap::_stlap* lap = clLap::getStLap(r.runner);
+    if (lap != nullptr && lap->goal && r.finish <= 0.0f) {
+        r.finish = p.clock.getSinceStart();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -130,6 +131,28 @@ protected:
         const stVector3 a = m_probe->seatStart(0);
         const stVector3 b = m_probe->seatStart(seat);
         return {b.x - a.x, 0.0f, b.z - a.z};
+    }
+    // What a cabinet under seat 0's master hears of it: its record and its master record,
+    // and the frames this cabinet has counted down.
+    struct stHeardMaster {
+        _battledata data;
+        _battlemaster master;
+        int countdown = 0;
+    };
+    // Seat 0's records as this cabinet hears them in `frame`, three frames old, the master
+    // record counted on a frame; the master's clock turns positive once this cabinet has
+    // counted down more than ten frames.
+    void hearMaster(FakeBattle& battle, int frame, stHeardMaster& heard)
+    {
+        heard.countdown += !framesOf("play 143").empty() && !m_harness->work().isStart() ? 1 : 0;
+        heard.data.raceClock = heard.countdown > 10 ? 0.5f : -2.5f;
+        heard.data.flags |= RACING_BIT;
+        heard.data.frame = static_cast<uint32_t>(frame - 3);
+        heard.master.counter = static_cast<uint8_t>(frame % 200 + 1);
+        std::memcpy(heard.master.header + 4, &heard.data.frame, sizeof(heard.data.frame));
+        battle.setFrame(static_cast<uint32_t>(frame));
+        battle.receive(0, heard.data);
+        battle.receive(heard.master);
     }
     // The own bike's record moved by `aside`, as seat `seat` sends it: a bike that rides
     // beside the own one.

@@ -344,6 +344,40 @@ TEST_F(SeqBattleTest, ALossUnderTheMasterCountsNoWinAndCancelsTheEntry)
     EXPECT_FALSE(m_harness->manager().getMember());
 }
 
+// On another cabinet a rival, placed from the master's records, comes over the line first,
+// and the master's race-over ranks it first: the master record carries no finish time, so
+// this cabinet times the rival's finish on its own lap tracking of it, and its result shows
+// the winner's time where a rival won.
+TEST_F(SeqBattleTest, AnotherCabinetTimesTheFinishOfARivalThatWins)
+{
+    constexpr int RIVAL_FINISH_AT = 30;
+    constexpr int OVER_AFTER = 10;
+    FakeBattle& battle = start(1, {0, 1}, 0);
+    battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+    stHeardMaster heard;
+    int raceFrames = 0;
+    int winner = -1;
+    race([&](int done) {
+        raceFrames += m_harness->work().isStart() ? 1 : 0;
+        if (raceFrames == RIVAL_FINISH_AT) {
+            winner = m_probe->rivalSeat(0);
+            clLap::getStLap(m_probe->rivalRunner(0))->lap = m_harness->work().getMaxLap() + 1;
+            // The rival first, the other seats after it in seat order.
+            for (int seat = 0; seat < 4; ++seat) {
+                heard.master.rank[seat] = static_cast<int8_t>(seat == winner ? 0 : seat < winner ? seat + 1 : seat);
+            }
+        }
+        if (raceFrames == RIVAL_FINISH_AT + OVER_AFTER) {
+            heard.master.flags |= 0x02;
+        }
+        hearMaster(battle, done + 1, heard);
+        return false;
+    });
+    ASSERT_GE(winner, 0);
+    EXPECT_EQ(m_harness->work().getRank(winner), 0);
+    EXPECT_GT(m_harness->work().getGoalTime(winner), 0.0f) << "the winning rival's finish time in the result";
+}
+
 // On another cabinet the rivals come with the master's records three frames old: each
 // is placed from its record and then owes catch-up steps, before each of which it is told
 // of the bikes around it, so that after every frame a rival knows the players near it.
@@ -351,28 +385,17 @@ TEST_F(SeqBattleTest, ARivalCaughtUpOnAnotherCabinetKnowsThePlayersAroundIt)
 {
     FakeBattle& battle = start(1, {0, 1}, 0);
     battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
-    _battledata data;
-    _battlemaster master;
-    int countdown = 0;
+    stHeardMaster heard;
     int raceFrames = 0;
     int blind = 0;
     race([&](int done) {
-        const int frame = done + 1;
-        countdown += !framesOf("play 143").empty() && !m_harness->work().isStart() ? 1 : 0;
         if (m_harness->work().isStart()) {
             raceFrames += 1;
             for (int i = 0; i < m_probe->rivalCount(); ++i) {
                 blind += clEnemyProbe(m_probe->rival(i)).nearCar(cchc::CAR_TYPE_PLAYER) == nullptr ? 1 : 0;
             }
         }
-        data.raceClock = countdown > 10 ? 0.5f : -2.5f;
-        data.flags |= RACING_BIT;
-        data.frame = static_cast<uint32_t>(frame - 3);
-        master.counter = static_cast<uint8_t>(frame % 200 + 1);
-        std::memcpy(master.header + 4, &data.frame, sizeof(data.frame));
-        battle.setFrame(static_cast<uint32_t>(frame));
-        battle.receive(0, data);
-        battle.receive(master);
+        hearMaster(battle, done + 1, heard);
         return raceFrames > 30;
     });
     ASSERT_EQ(m_probe->rivalCount(), 2);

@@ -34,6 +34,11 @@ stVector3 clSeqBattleProbe::rivalPosition(int rival) const
 
 int clSeqBattleProbe::seatRunner(int seat) const { return m_race.m_pimpl->seat(seat).runner; }
 
+int clSeqBattleProbe::rivalRunner(int rival) const
+{
+    return m_race.m_pimpl->rivals[static_cast<std::size_t>(rival)].runner;
+}
+
 int clSeqBattleProbe::seatDelay(int seat) const { return m_race.m_pimpl->seat(seat).delay; }
 
 int clSeqBattleProbe::trafficCount() const { return static_cast<int>(m_race.m_pimpl->traffic.size()); }

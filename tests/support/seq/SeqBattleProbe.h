@@ -27,8 +27,9 @@ public:
     int rivalCount() const;
     int rivalSeat(int rival) const;
     stVector3 rivalPosition(int rival) const;
-    // Seat 0..3's lap runner; -1 for an empty seat.
+    // Seat 0..3's lap runner; -1 for an empty seat. And rival r's.
     int seatRunner(int seat) const;
+    int rivalRunner(int rival) const;
     // The catch-up steps a seat still owes in this frame (0 between frames).
     int seatDelay(int seat) const;
     float raceClock() const;
