@@ -18,9 +18,10 @@
 // way into the running battle's group, and neither cabinet counts it in the battle. In
 // a third, the cabinets' riders ride a lap to its goal on a course with traffic on the
 // rivals' lines, and neither cabinet refuses any record of that race: the rivals' line
-// changes and avoids, their boosts and the riders' gears. In a fourth, the same ride,
-// seat 2's cabinet draws a few frames a second, and the race ends alike for both at its
-// rider's finish.
+// changes and avoids, their boosts and the riders' gears. In four more, the same ride,
+// one cabinet draws a few frames a second (the member's or the master's), either rider is
+// first of the two over the line, behind a rival or ahead of both, and the race ends alike
+// for both at that rider's finish.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -38,6 +39,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,9 +101,18 @@ constexpr int RIDDEN_FRAMES_MAX = 3000;
 constexpr int64_t SLOW_DRAWN_NS = 250000000;
 constexpr int64_t SLOW_UPDATE_NS = 5000000;
 constexpr int SLOW_SKIPPED = 1 + static_cast<int>((SLOW_DRAWN_NS - 16800000) / FRAME_NS);
-// The throttle the other cabinet's rider keeps then, so that the slowed cabinet's rider is
-// first over the line, and the master ends the race on its copy of that bike.
+// The throttle the rider of a ridden race's other seat keeps (stBattlePlan::firstRider),
+// so that the first rider's seat is first of the two over the line.
 constexpr float LAGGING_THROTTLE = 0.75f;
+// The battle rivals' speeds in a ridden race with a slowed cabinet (WriteTreeBattleRivalsAt),
+// that a rider or a rival wins well ahead of the rest: the tree's own rivals finish a lap
+// about as a rider at full throttle does, now before and now after it. At the one a lap
+// takes them some 13 s of the master's frames, at the other some 36 s, against some 22 s
+// of a rider's at full throttle: the rivals finish first even where the master that drives
+// them is the slowed cabinet, whose frames, and so its rivals, run a fifth slower than the
+// clock, and last where the rider's cabinet is the slowed one.
+constexpr float RIVALS_AHEAD_KMH = 300.0f;
+constexpr float RIVALS_BEHIND_KMH = 100.0f;
 // The burning-turn charge at which a rider stands its bike up to fire the boost, and for
 // how long: the lean falls below the burning turn's threshold within a few frames and
 // must stay there for its 25-frame wait, which takes 5 points a frame off the charge. Every
@@ -142,6 +153,12 @@ struct stBattlePlan {
     bool ridden = false;
     // The seat whose cabinet draws a few frames a second (SLOW_DRAWN_NS); -1 none.
     int slowedSeat = -1;
+    // The seat whose rider keeps the full throttle, the other's LAGGING_THROTTLE; -1 both
+    // at full throttle.
+    int firstRider = -1;
+    // The rivals' speed to their goal (WriteTreeBattleRivalsAt), the traffic then on the
+    // course's own lines, out of their way; 0 the tree's rivals.
+    float rivalsKmh = 0.0f;
 };
 
 // Seat 1's address, where no cabinet is: in the forged plan it claims the running
@@ -168,6 +185,9 @@ volatile std::sig_atomic_t l_forger_stop = 0;
 struct stCabinetRace {
     bool linked = false;
     bool master = false;  // the cabinet was its group's master at the start
+    // It held that role in every frame of its race from the start to its end (its goal or
+    // time-up): no cabinet takes the role over from one that has left while it still races.
+    bool roleKept = true;
     int enteredAt = -1;   // the frame the battle was entered
     bool raced = false;  // its race fiber ran to its end
     bool goal = false;
@@ -175,8 +195,9 @@ struct stCabinetRace {
     int raceFrames = 0;
     int ranks[4] = {-9, -9, -9, -9};
     // The goal time of the first player over the line (a rival may win a ridden race) as
-    // this cabinet has it.
+    // this cabinet has it, and of the seat ranked first (a rival's where a rival won).
     float winnerTime = -9.0f;
+    float firstTime = -9.0f;
     int nonFinite = 0;         // frames with a bike or rival off finite numbers
     bool shotKept = true;
     int extremesSent = 0;   // fields set to a value no cabinet sends
@@ -485,7 +506,7 @@ public:
             // from the winner's records.
             if (m_plan.ridden) {
                 m_rider.ride(m_harness->input());
-                if (m_plan.slowedSeat >= 0 && m_seat != m_plan.slowedSeat) {
+                if (m_plan.firstRider >= 0 && m_seat != m_plan.firstRider) {
                     m_harness->input().setAccel(LAGGING_THROTTLE);
                 }
                 standUpToBoost_(work);
@@ -519,6 +540,8 @@ public:
             seen.raceRefused = probe.refusedRecords();
             noteEvents_(seen);
             noteChange_(probe, log, last);
+            const bool racing = seen.raceFrames > 0 && !work.isGoal() && !work.isTimeUp();
+            seen.roleKept = seen.roleKept && (!racing || battle().isMaster() == seen.master);
             goalFrames += work.isGoal() ? 1 : 0;
             if (seen.endedAt == 0.0 && (work.isGoal() || work.isTimeUp())) {
                 seen.endedAt = MonotonicClock().now();
@@ -539,6 +562,7 @@ public:
             seen.ranks[seat] = work.getRank(seat);
         }
         seen.winnerTime = work.getGoalTime(m_plan.ridden ? FirstPlayerSeat(seen.ranks) : winner);
+        seen.firstTime = work.getGoalTime(FirstSeat(seen.ranks));
     }
 
     int frameCount() const { return m_frame; }
@@ -701,11 +725,12 @@ void RunCabinet(const std::filesystem::path& folder, int seat, const stBattlePla
         s.cabinetRoleErrors = cabinet.faults().count(clLinkFaults::WRONG_ROLE, SEATS[0]) +
                               cabinet.faults().count(clLinkFaults::WRONG_ROLE, SEATS[1]);
         std::printf(
-            "seat %d race %d: entered at frame %d, master %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d; %d "
-            "extremes sent, %ld records refused by the link, %d times by the race; countdown at %.3f s, started at "
-            "%.3f s, ended at %.3f s\n",
+            "seat %d race %d: entered at frame %d, master %d, raced %d, goal %d, %d race frames, ranks %d %d %d %d, "
+            "first's time %.3f s; %d extremes sent, %ld records refused by the link, %d times by the race; countdown "
+            "at %.3f s, started at %.3f s, ended at %.3f s\n",
             seat, race + 1, s.enteredAt, s.master, s.raced, s.goal, s.raceFrames, s.ranks[0], s.ranks[1], s.ranks[2],
-            s.ranks[3], s.extremesSent, s.linkRefused, s.raceRefused, s.countdownAt, s.startedAt, s.endedAt);
+            s.ranks[3], s.firstTime, s.extremesSent, s.linkRefused, s.raceRefused, s.countdownAt, s.startedAt,
+            s.endedAt);
         if (plan.ridden) {
             const stRecordEvents& e = s.events;
             std::printf(
@@ -856,7 +881,9 @@ stCabinetRaces RaceCabinets(const stBattlePlan& plan)
         WriteRaceConsoleDataTree(folder);
         WriteShadowTree(folder);
         WriteCpuConfigScripts(folder, stCpuConfigFixture{});
-        if (plan.ridden) {
+        if (plan.rivalsKmh > 0.0f) {
+            WriteTreeBattleRivalsAt(folder, COURSE, plan.rivalsKmh);
+        } else if (plan.ridden) {
             WriteTreeTrafficInRivalsWay(folder, COURSE);
         }
         WriteLinkConfig(folder, addresses);
@@ -1059,27 +1086,69 @@ TEST(BattleRaceCabinets, ARaceOfLineChangesAvoidsAndBoostsToTheGoalHasNoRecordRe
     EXPECT_GT(std::max(seat0.events.lapMax, seat2.events.lapMax), RIDDEN_LAPS) << "a rider rode its laps to the goal";
 }
 
-// The same ride to the goal, with seat 2's cabinet drawing a few frames a second (its
-// frames in bursts after each slow drawn one, fewer than 60 a second) and the master's
-// rider keeping three quarters of the throttle, so that seat 2's rider is first over the
-// line. The master's copy of that bike jumps from burst to burst and is stepped on ahead
-// of its records by their age: it comes over the line on the master's course before the
-// rider does on its own, or in a jump in which no crossing shows. The race still ends
-// alike for both at that rider's finish: together, with the same ranks, and its finish
-// time in both results.
-TEST(BattleRaceCabinets, ARaceRiddenToTheGoalEndsAlikeThoughOneCabinetDrawsAFewFramesASecond)
+// The same ride to the goal with one cabinet drawing a few frames a second (its frames in
+// bursts after each slow drawn one, fewer than 60 a second), the member's or the master's,
+// and one rider keeping the full throttle while the other keeps three quarters of it, so
+// that the first rider's seat is first of the two over the line. The other cabinet's copy
+// of the slowed cabinet's bike jumps from burst to burst and is stepped on ahead of its
+// records by their age, and the slowed cabinet reads the other's records one a frame, ever
+// further behind them. The rivals keep a speed that leaves them well behind both riders
+// or well ahead: then a rival crosses the line before the first rider, the master loses
+// whichever rider that is, and takes its results and cancels its entry while a slowed
+// member still rides, or while it is itself slowed and far behind the member's records.
+// The race still ends alike for both at the first rider's finish: together, with the same
+// ranks, and the winner's time, a rival's where a rival won, in both results; and neither
+// cabinet takes the other's role while it races.
+struct stSlowedRide {
+    const char* name;
+    int slowedSeat;
+    int firstRider;
+    bool rivalsAhead;
+};
+
+void PrintTo(const stSlowedRide& ride, std::ostream* out) { *out << ride.name; }
+
+class SlowedBattleRaceCabinets : public testing::TestWithParam<stSlowedRide> {};
+
+INSTANTIATE_TEST_SUITE_P(BothWays, SlowedBattleRaceCabinets,
+                         testing::Values(stSlowedRide{"MemberSlowedItsRiderFirst", 2, 2, false},
+                                         stSlowedRide{"MasterSlowedItsRiderFirst", 0, 0, false},
+                                         stSlowedRide{"MemberSlowedMasterFirstBehindARival", 2, 0, true},
+                                         stSlowedRide{"MasterSlowedMemberFirstBehindARival", 0, 2, true}),
+                         [](const testing::TestParamInfo<stSlowedRide>& ride) { return std::string(ride.param.name); });
+
+TEST_P(SlowedBattleRaceCabinets, ARaceRiddenToTheGoalEndsAlikeThoughOneCabinetDrawsAFewFramesASecond)
 {
+    const stSlowedRide& ride = GetParam();
     stBattlePlan plan;
     plan.ridden = true;
-    plan.slowedSeat = 2;
+    plan.slowedSeat = ride.slowedSeat;
+    plan.firstRider = ride.firstRider;
+    plan.rivalsKmh = ride.rivalsAhead ? RIVALS_AHEAD_KMH : RIVALS_BEHIND_KMH;
     const stCabinetRaces races = RaceCabinets(plan);
     if (!races.spaces) {
         GTEST_SKIP() << "network namespaces cannot be made here";
     }
     ASSERT_TRUE(races.relay.started) << "the relay could not open the hub's ports";
+    for (int i = 0; i < 2; ++i) {
+        const stCabinetRace& seen = races.seen[static_cast<std::size_t>(i)][0];
+        EXPECT_EQ(seen.master, SEATS[i] == 0) << "seat " << SEATS[i] << ": seat 0 is the master";
+        EXPECT_TRUE(seen.roleKept) << "seat " << SEATS[i] << " changed its role while it raced";
+    }
     const stCabinetRace& seat0 = races.seen[0][0];
-    EXPECT_EQ(FirstPlayerSeat(seat0.ranks), plan.slowedSeat) << "the slowed cabinet's rider first over the line";
-    ExpectSameFinish(races, 0, FirstSeat(seat0.ranks));
+    EXPECT_EQ(FirstPlayerSeat(seat0.ranks), plan.firstRider) << "the first rider's seat first of the two";
+    const int winner = FirstSeat(seat0.ranks);
+    EXPECT_GE(winner, 0) << "nobody first";
+    EXPECT_EQ(winner != SEATS[0] && winner != SEATS[1], ride.rivalsAhead) << "a rival first over the line";
+    // A rider's finish time comes to the other cabinet in the rider's record (ExpectSameFinish
+    // holds it alike in both results); a rival's, which the master record does not carry,
+    // each cabinet times on its own lap tracking of the rival, by its own frames.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GT(races.seen[static_cast<std::size_t>(i)][0].firstTime, 0.0f)
+            << "seat " << SEATS[i] << ": the winner's time in its result";
+    }
+    // Prints what each cabinet saw on any failure above too.
+    ExpectSameFinish(races, 0, std::max(winner, 0));
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "race/clEffCourseType.h"
+#include "race/clEnemy.h"
 #include "race/clGenerator.h"
+#include "race/setup/clCPUSetUp.h"
 #include "race/setup/nsSetUp.h"
 #include "tests/support/audio/DataTree.h"
 #include "tests/support/common/CabinetDataWriter.h"
@@ -34,6 +38,8 @@ namespace {
 
 constexpr float LOOP_RADIUS = 1500.0f;
 constexpr float RIVAL_SPEED = 180.0f;
+// The characters in each table of the set-up scripts.
+constexpr int TREE_CHARA_COUNT = 7;
 constexpr int DEMO_POINTS = 40;
 constexpr double DEMO_RUN = 800.0;
 // The goal scenes' lines start at the centre-line point where the scenes place their
@@ -185,7 +191,7 @@ namespace {
 void WriteRaceTreeFiles(const std::filesystem::path& root)
 {
     WriteAudioDataTree(root);
-    WriteSetUpScripts(root);
+    WriteSetUpScripts(root, TREE_CHARA_COUNT);
     // Rivals ride on bike data of real proportions rather than the record formula.
     WriteRivalBikeDataScripts(root);
     for (int course = 0; course < nsCourseGrid::COURSE_NUM; ++course) {
@@ -224,4 +230,22 @@ void WriteTreeTrafficInRivalsWay(const std::filesystem::path& root, int course)
     for (bool single : {true, false}) {
         WriteTrafficFile(root, clGenerator::getFilePath(course, single), TreeTrafficEntries(course, offsets));
     }
+}
+
+void WriteTreeBattleRivalsAt(const std::filesystem::path& root, int course, float kmh)
+{
+    // Far beyond any race's length.
+    constexpr float WHOLE_RACE_SECONDS = 600.0f;
+    constexpr float SECONDS_TO_GAIN = 2.0f;
+    constexpr float FRAMES_A_SECOND = 60.0f;
+    const std::vector<std::string> names = FixtureCharaNames(clCPUSetUp::MODE_BATTLE, course, TREE_CHARA_COUNT);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        stEnemyCharaFixture chara = FixtureEnemyChara(static_cast<int>(i));
+        chara.startUpSpeed = kmh;
+        chara.startUpTime = WHOLE_RACE_SECONDS;
+        WriteEnemyChara(root, std::string(nsSetUp::CHARA_FOLDER) + names[i], chara);
+    }
+    stRivalBikeFixture bike;
+    bike.accel = kmh * clEnemy::KMH_TO_UNIT / (SECONDS_TO_GAIN * FRAMES_A_SECOND);
+    WriteRivalBikeDataScripts(root, bike);
 }

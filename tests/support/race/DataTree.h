@@ -58,6 +58,14 @@ constexpr int TREE_SIDE_POINTS = 120;
 // meet the rivals beside them. Written over a tree already written.
 void WriteTreeTrafficInRivalsWay(const std::filesystem::path& root, int course);
 
+// Course `course`'s battle rivals (every character of its battle table, each
+// FixtureEnemyChara of its place) start up to `kmh` and keep that speed to their goal, on
+// rival bikes (WriteRivalBikeDataScripts, of every rival) that gain it within two seconds.
+// The tree's own rivals start up at 150 km/h for some seconds and then gain 26 km/h a
+// second, and finish a lap about as a rider at full throttle does; at 300 km/h they finish
+// it seconds before, at 100 km/h seconds after. Written over a tree already written.
+void WriteTreeBattleRivalsAt(const std::filesystem::path& root, int course, float kmh);
+
 // A start point in plan view.
 struct stTreeStart {
     float x, z;
