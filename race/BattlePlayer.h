@@ -60,7 +60,10 @@ struct _battleenemy {
     uint32_t burningWord = 0;
     uint8_t burningDashWait = 0;
     uint8_t burningLevelBits = 0;
-    uint8_t spare2[2] = {};
+    // The master's frames from the race's start to the rival's finish, 0 before it: every
+    // cabinet's result shows the time the master took, not its own copy's, which a
+    // cabinet drawing few frames a second sees over the line seconds apart.
+    uint16_t finishFrames = 0;
 };
 static_assert(offsetof(_battleenemy, speed) == 48);
 static_assert(offsetof(_battleenemy, speedVector) == 60);
@@ -78,6 +81,7 @@ static_assert(offsetof(_battleenemy, burningJudge) == 154);
 static_assert(offsetof(_battleenemy, burningWord) == 156);
 static_assert(offsetof(_battleenemy, burningDashWait) == 160);
 static_assert(offsetof(_battleenemy, burningLevelBits) == 161);
+static_assert(offsetof(_battleenemy, finishFrames) == 162);
 static_assert(sizeof(_battleenemy) == 164);
 
 // The linked battle's master record, 848 bytes, which the group master sends each frame:

@@ -16,6 +16,9 @@
 #include "seq/race/clSeqBattle.h"
 #include "seq/util/clDrawOtherCarManager.h"
 
+// A rival's finish time from the master's frames since the start.
+inline float RivalFinishSeconds(uint16_t frames) { return static_cast<float>(frames) * clBattleClock::FRAME_SECONDS; }
+
 // The battle race's private record, shared by the files of the race. The own seat's
 // model, bike, runner and voice are the scene's player; the seats point at them.
 struct clSeqBattle::stPimpl : stRaceScene {
@@ -83,6 +86,8 @@ struct clSeqBattle::stPimpl : stRaceScene {
         int seat = 0;
         int bikeType = 0;
         float finish = -1.0f;
+        // The master's frames from the start to the finish, as its record carries them.
+        uint16_t finishFrames = 0;
         stCatchUp catchUp;
         int target = 0;
     };

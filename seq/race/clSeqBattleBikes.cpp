@@ -2,6 +2,7 @@
 // cabinets' bikes from their records, the rivals and the traffic driven on the master
 // and placed from its record elsewhere, each late record caught up step by step.
 #include <algorithm>
+#include <cmath>
 
 #include "race/clBattleRubber.h"
 #include "race/clLap.h"
@@ -333,18 +334,29 @@ void clSeqBattle::updateEnemy2_()
     }
 }
 
-// Every cabinet times a rival's finish by its own lap tracking, the master's of the rival
-// it drives and another's of its copy, on its own frames: the master record carries no
-// finish time. So every result shows the winner's time where a rival won ahead of the
-// players (a copy that has not crossed the line when its cabinet takes the results leaves
-// none), and a cabinet that takes the master's role over ranks a finished rival by it.
+// The master times a rival's finish by its lap tracking in its own frames and sends it in
+// its record; every other cabinet takes that time, the same in every result, and times
+// its own copy only until the master's comes (so that a copy over the line still has a
+// time if the master's record of it is late). A cabinet that takes the master's role over
+// ranks a finished rival by the time it held.
 void clSeqBattle::timeRivalFinish_(int rival)
 {
     stPimpl& p = *m_pimpl;
     stPimpl::stRival& r = p.rivals[static_cast<std::size_t>(rival)];
+    const uint16_t sent = p.currentMaster().enemy[rival].finishFrames;
+    if (!p.isMaster() && sent > 0) {
+        r.finishFrames = sent;
+        r.finish = RivalFinishSeconds(sent);
+        return;
+    }
     const clLap::_stlap* lap = clLap::getStLap(r.runner);
     if (lap != nullptr && lap->goal && r.finish <= 0.0f) {
-        r.finish = p.clock.getSinceStart();
+        const long frames = std::lround(p.clock.getSinceStart() / clBattleClock::FRAME_SECONDS);
+        r.finishFrames = static_cast<uint16_t>(std::clamp(frames, 1L, 0xffffL));
+        r.finish = RivalFinishSeconds(r.finishFrames);
+    }
+    if (p.isMaster()) {
+        p.ownMaster().enemy[rival].finishFrames = r.finishFrames;
     }
 }
 

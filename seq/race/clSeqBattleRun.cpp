@@ -412,8 +412,9 @@ void clSeqBattle::takeLateFinishTimes_()
     }
 }
 
-// The other seats' goal times and the master's ranks into the work space, then the own
-// rank and the result display; a win counts, a loss leaves the battle.
+// The other seats' goal times (a rival's as the master timed it, in the record the ranks
+// come from) and the master's ranks into the work space, then the own rank and the
+// result display; a win counts, a loss leaves the battle.
 void clSeqBattle::takeResults_(bool timeUp)
 {
     stPimpl& p = *m_pimpl;
@@ -427,7 +428,9 @@ void clSeqBattle::takeResults_(bool timeUp)
             if (p.seat(seat).present) {
                 time = p.currentData(seat).goalTime;
             } else if (rival < p.rivals.size()) {
-                time = p.rivals[rival++].finish;
+                const uint16_t frames = master.enemy[rival].finishFrames;
+                time = frames > 0 ? RivalFinishSeconds(frames) : p.rivals[rival].finish;
+                rival += 1;
             }
             work.setGoalTime(seat, time);
             if (rank >= 0 && rank < SEAT_NUM) {

@@ -235,7 +235,7 @@ TEST(BattleRecords, AnIntegerBeyondWhatTheGameProducesInAnyRecordIsRefused)
     _battlemaster master;
     clearBATTLEmaster(&master);
     const std::vector<stRecordInteger> masterFields = IntegersOfMasterRecord();
-    ASSERT_EQ(masterFields.size(), 4u + 2 * 20 + 2 * 6);
+    ASSERT_EQ(masterFields.size(), 4u + 2 * 20 + 2 * 7);
     check(masterFields, master, play.masters,
           [](const _battlemaster& r) { return nsBattleLimits::IsPlausible(r, WORLD_BOX); });
     check(IntegersOfMenuServer(), _battlemenuserver{}, std::vector<_battlemenuserver>{},

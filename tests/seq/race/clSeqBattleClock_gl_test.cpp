@@ -345,13 +345,19 @@ TEST_F(SeqBattleTest, ALossUnderTheMasterCountsNoWinAndCancelsTheEntry)
 }
 
 // On another cabinet a rival, placed from the master's records, comes over the line first,
-// and the master's race-over ranks it first: the master record carries no finish time, so
-// this cabinet times the rival's finish on its own lap tracking of it, and its result shows
-// the winner's time where a rival won.
-TEST_F(SeqBattleTest, AnotherCabinetTimesTheFinishOfARivalThatWins)
+// and the master's race-over ranks it first. The result shows the finish time the master
+// sent in its record, the same on every cabinet, however many frames this cabinet's copy
+// of the rival took; where the master's record has none yet, the time this cabinet took
+// on its own lap tracking of the rival.
+class RivalFinishTimeTest : public SeqBattleTest, public testing::WithParamInterface<uint16_t> {};
+
+INSTANTIATE_TEST_SUITE_P(SentOrNot, RivalFinishTimeTest, testing::Values(uint16_t{1234}, uint16_t{0}));
+
+TEST_P(RivalFinishTimeTest, AnotherCabinetShowsTheMastersFinishTimeOfARivalThatWins)
 {
     constexpr int RIVAL_FINISH_AT = 30;
     constexpr int OVER_AFTER = 10;
+    const uint16_t sent = GetParam();
     FakeBattle& battle = start(1, {0, 1}, 0);
     battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
     stHeardMaster heard;
@@ -362,6 +368,7 @@ TEST_F(SeqBattleTest, AnotherCabinetTimesTheFinishOfARivalThatWins)
         if (raceFrames == RIVAL_FINISH_AT) {
             winner = m_probe->rivalSeat(0);
             clLap::getStLap(m_probe->rivalRunner(0))->lap = m_harness->work().getMaxLap() + 1;
+            heard.master.enemy[0].finishFrames = sent;
             // The rival first, the other seats after it in seat order.
             for (int seat = 0; seat < 4; ++seat) {
                 heard.master.rank[seat] = static_cast<int8_t>(seat == winner ? 0 : seat < winner ? seat + 1 : seat);
@@ -375,7 +382,11 @@ TEST_F(SeqBattleTest, AnotherCabinetTimesTheFinishOfARivalThatWins)
     });
     ASSERT_GE(winner, 0);
     EXPECT_EQ(m_harness->work().getRank(winner), 0);
-    EXPECT_GT(m_harness->work().getGoalTime(winner), 0.0f) << "the winning rival's finish time in the result";
+    if (sent > 0) {
+        EXPECT_FLOAT_EQ(m_harness->work().getGoalTime(winner), sent * clBattleClock::FRAME_SECONDS);
+    } else {
+        EXPECT_GT(m_harness->work().getGoalTime(winner), 0.0f) << "the winning rival's finish time in the result";
+    }
 }
 
 // On another cabinet the rivals come with the master's records three frames old: each

@@ -1141,12 +1141,13 @@ TEST_P(SlowedBattleRaceCabinets, ARaceRiddenToTheGoalEndsAlikeThoughOneCabinetDr
     EXPECT_GE(winner, 0) << "nobody first";
     EXPECT_EQ(winner != SEATS[0] && winner != SEATS[1], ride.rivalsAhead) << "a rival first over the line";
     // A rider's finish time comes to the other cabinet in the rider's record (ExpectSameFinish
-    // holds it alike in both results); a rival's, which the master record does not carry,
-    // each cabinet times on its own lap tracking of the rival, by its own frames.
+    // holds it alike in both results); a rival's in the master's record, as the master timed
+    // it, so the winner's time is the same in both results however slow either cabinet ran.
     for (int i = 0; i < 2; ++i) {
         EXPECT_GT(races.seen[static_cast<std::size_t>(i)][0].firstTime, 0.0f)
             << "seat " << SEATS[i] << ": the winner's time in its result";
     }
+    EXPECT_EQ(races.seen[0][0].firstTime, races.seen[1][0].firstTime) << "the winner's time alike in both results";
     // Prints what each cabinet saw on any failure above too.
     ExpectSameFinish(races, 0, std::max(winner, 0));
 }

@@ -76,6 +76,7 @@ void AddRival(std::vector<stRecordInteger>& fields, std::size_t at, const std::s
     fields.push_back(Recorded(at + offsetof(_battleenemy, burningJudge), 1, name + ".burningJudge", {3, 0xff}));
     fields.push_back(
         {at + offsetof(_battleenemy, burningLevelBits), 1, name + ".burningLevel", {5, 7}, {}, 0, 3, true});
+    fields.push_back({at + offsetof(_battleenemy, finishFrames), 2, name + ".finishFrames", {}, {0, 0xffff}});
 }
 
 }  // namespace
