@@ -87,6 +87,12 @@ GTEST_SHUFFLE=1 phase "suite" run_suite "$root/build"
 feature_runs=(RaceFixtureRun RaceConsoleFixtureRun RaceGaugesRun RaceConsoleMarkersRun NameEntryRankingProgram
               SelectScreensProgram RaceSingleAppMain RaceTimeAttackAppMain TitleProgram RaceOnGameTreeTest
               RaceThroughTheMenusTest)
+# The three-cabinet flow runs (seq_net_tests) play the game's own battle race in three
+# processes at once, each paced at the game's frame rate and on the link's loss time: a
+# sanitizer's slower frames would leave them neither cheap nor timed as the game is. They
+# run in the plain suite only too; the two-cabinet battle races take the race and the
+# link through both sanitizers.
+feature_runs+=(LinkedFlowCabinets)
 # The end-to-end credit (a whole credit through the program, a few minutes) runs in the
 # plain suite and under AddressSanitizer, which it must pass clean; the ThreadSanitizer
 # suite leaves it out with the feature runs: the threads it meets there run in their own
@@ -120,7 +126,7 @@ asan_options="allocator_release_to_os_interval_ms=-1"
 # The sanitizers' shards run shuffled as the plain suite's do.
 export GTEST_SHUFFLE=1
 ASAN_OPTIONS="$asan_options:detect_leaks=1" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
-  phase "suite, AddressSanitizer" run_suite "$root/build-asan" -LE "gl|al"
+  GTEST_FILTER=$(without "${feature_runs[@]}") phase "suite, AddressSanitizer" run_suite "$root/build-asan" -LE "gl|al"
 ASAN_OPTIONS="$asan_options:detect_leaks=0" GTEST_FILTER=$(without "${feature_runs[@]}") SUITE_JOBS="$(jobs_for_memory 3)" \
   phase "suite, AddressSanitizer, GL and sound" run_suite "$root/build-asan" -L "gl|al"
 

@@ -35,14 +35,25 @@ constexpr int SLOW_FRAME_NS = 30000000;
 constexpr int CRAWL_FRAME_NS = 200000000;
 // A stall at each new screen of a cabinet whose start-up and loads are slow.
 constexpr int STALL_NS = 1500000000;
+// A hitch of a cabinet's main loop (a long load on its main thread), longer than the
+// link's loss time (five seconds of silence).
+constexpr int HITCH_MS = 12000;
+// The frames a cabinet whose main loop hitched at the start of its line-up may show the
+// line-up: as many as one whose field all arrived together (some 210) and a margin; one
+// that waited there for the others, already racing, would show it to the end.
+constexpr int HITCHED_LINE_UP_FRAMES = 360;
+// How far apart the cabinets' results may show the winner's time.
+constexpr float WINNER_TIME_APART = 0.05f;
 
 // How one run goes: each cabinet's plan, the sets of cabinets (bits) that may race
-// (none named: any set they agree on) and the cabinet switched off once all have settled
-// (−1 none).
+// (none named: any set they agree on), the cabinet switched off once all have settled
+// (−1 none), and the cabinets (bits) that leave a battle after the others held them at
+// their line-ups.
 struct stRunPlan {
     std::array<stCabinetPlan, CABINETS> cabinets;
     std::vector<int> racing;
     int stopped = -1;
+    int leaveLate = 0;
 
     // Whether the cabinets that answered (bits) may yet race as one of the sets named:
     // those in `racing` (bits) raced, the others did not.
@@ -123,9 +134,11 @@ int Racing(const std::array<stCabinetReport, CABINETS>& settled, int answered)
 
 // Checks the cabinets that settled: those that race are those the plan expects (never
 // one alone), each with the same course and laps (the server's, while cabinet 1 serves
-// throughout) and the same field and battle, those same cabinets; every other kept
-// nothing of a battle; a cabinet switched off is gone, one that gave up or called off
-// shows it.
+// throughout) and the same field and battle, those same cabinets (and those that leave
+// later), which are all they held at their line-ups; every other kept nothing of a battle
+// and held none of those that race at a line-up of its own; a cabinet switched off is
+// gone, one that gave up or called off shows it, one that hitched at its line-up did not
+// wait there for the others.
 int CheckSettled(const stRunPlan& plan, const std::array<stCabinetReport, CABINETS>& settled, int answered, int ended)
 {
     const int racing = Racing(settled, answered);
@@ -146,10 +159,16 @@ int CheckSettled(const stRunPlan& plan, const std::array<stCabinetReport, CABINE
             EXPECT_GE(report.course, 0) << cabinet;
             EXPECT_EQ(report.course, settled[first].course) << cabinet;
             EXPECT_EQ(report.laps, firstServes ? LinkedFlowCabinet::SERVER_LAPS : settled[first].laps) << cabinet;
-            EXPECT_EQ(report.field, racing) << cabinet;
-            EXPECT_EQ(report.members, racing) << cabinet;
+            EXPECT_EQ(report.field & ~plan.leaveLate, racing) << cabinet;
+            EXPECT_EQ(report.members & ~plan.leaveLate, racing) << cabinet;
+            EXPECT_EQ(report.heldAtLineUp & ~plan.leaveLate, racing) << cabinet << " at its line-up";
         } else if ((answered >> cabinet & 1) != 0) {
             EXPECT_FALSE(report.kept) << cabinet << " kept a battle it did not race";
+            const bool anySet = plan.racing.empty() || (plan.leaveLate >> cabinet & 1) != 0;
+            EXPECT_TRUE(anySet || (report.heldAtLineUp & racing) == 0) << cabinet << " lined up with those that race";
+        }
+        if (own.hitchMs > 0) {
+            EXPECT_LE(report.lineUpFrames, HITCHED_LINE_UP_FRAMES) << cabinet << " waited at its line-up";
         }
         if (own.givesUp) {
             EXPECT_TRUE(report.joinCalledOff) << cabinet;
@@ -235,22 +254,59 @@ void CheckStopped(const stRunPlan& plan, const stCabinetProcesses& processes, cl
     }
 }
 
+// The cabinets that race (bits) are told that the master's rider may cross the line,
+// and each reports its race's end: the same members and field, those that race, as the
+// race ended, the same master and ranks, its own rank and win as the ranks have it, the
+// master's rider the winner, and the same winner's time.
+void CheckRaceEnds(const stCabinetProcesses& processes, clReports& reports, int racing,
+                   std::array<stCabinetReport, CABINETS>& finished)
+{
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        const char word = 2;
+        if ((racing >> cabinet & 1) != 0) {
+            EXPECT_EQ(::write(processes.toCabinet[cabinet], &word, 1), 1) << cabinet;
+        }
+    }
+    EXPECT_EQ(reports.read(racing, finished, [](int) { return false; }), racing) << "the racing cabinets' race ends";
+    const int first = __builtin_ctz(static_cast<unsigned>(racing));
+    const stCabinetReport& like = finished[first];
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        const stCabinetReport& report = finished[cabinet];
+        if ((racing >> cabinet & 1) == 0) {
+            continue;
+        }
+        EXPECT_TRUE(report.raceEnded) << cabinet;
+        EXPECT_EQ(report.endMembers, racing) << cabinet;
+        EXPECT_EQ(report.endField, racing) << cabinet;
+        EXPECT_EQ(report.master, like.master) << cabinet;
+        EXPECT_TRUE(std::equal(std::begin(report.ranks), std::end(report.ranks), std::begin(like.ranks))) << cabinet;
+        EXPECT_EQ(report.rank, report.ranks[cabinet]) << cabinet;
+        EXPECT_EQ(report.won, cabinet == like.master) << cabinet;
+        EXPECT_NEAR(report.winnerTime, like.winnerTime, WINNER_TIME_APART) << cabinet;
+    }
+    EXPECT_NE(racing >> like.master & 1, 0) << "the race's master is one of those that race";
+    EXPECT_GT(like.winnerTime, 0.0f) << "the winner's time";
+}
+
 // What each cabinet reported and its last link states, for a failure.
 std::string Reported(const std::array<stCabinetReport, CABINETS>& settled,
-                     const std::array<stCabinetReport, CABINETS>& ended, const std::filesystem::path& root)
+                     const std::array<stCabinetReport, CABINETS>& ended,
+                     const std::array<stCabinetReport, CABINETS>& finished, const std::filesystem::path& root)
 {
     std::string text = "what the cabinets reported:\n";
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         text += "cabinet " + std::to_string(cabinet + 1) +
                 " settled: " + LinkedFlowCabinet::describe(settled[cabinet]) +
-                "; ended: " + LinkedFlowCabinet::describe(ended[cabinet]) + "\n";
+                "; ended: " + LinkedFlowCabinet::describe(ended[cabinet]) +
+                "; at its race's end: " + LinkedFlowCabinet::describeRace(finished[cabinet]) + "\n";
     }
     return text + "the cabinets' last link states:\n" + Traces(root);
 }
 
 // Runs the three cabinets as `plan` says: each takes a credit and asks to join a battle,
 // and they end alike (CheckSettled). Then the cabinet the plan stops is switched off
-// (CheckStopped). A failure prints what each cabinet reported and its link trace.
+// (CheckStopped). The cabinets that race on then race to the end (CheckRaceEnds). A
+// failure prints what each cabinet reported and its link trace.
 void JoinIn(const stRunPlan& plan)
 {
     LinkNamespaces spaces(CABINETS);
@@ -274,15 +330,23 @@ void JoinIn(const stRunPlan& plan)
     }
     std::array<stCabinetReport, CABINETS> settled{};
     std::array<stCabinetReport, CABINETS> ended{};
+    std::array<stCabinetReport, CABINETS> finished{};
     const int answered = reports.read(
         ALL, settled, [&plan, &settled](int soFar) { return !plan.mayRace(soFar, Racing(settled, soFar)); });
     const int racing = CheckSettled(plan, settled, answered, reports.ended());
     if (plan.stopped >= 0 && !::testing::Test::HasFailure()) {
         CheckStopped(plan, processes, reports, racing, ended);
     }
+    // A cabinet switched off that raced calls the others' battle off; one that had left
+    // races with nobody.
+    const int stopped = plan.stopped >= 0 ? 1 << plan.stopped : 0;
+    const int racingOn = (racing & stopped) != 0 ? 0 : racing;
+    if (racingOn != 0 && !::testing::Test::HasFailure()) {
+        CheckRaceEnds(processes, reports, racingOn, finished);
+    }
     processes.end(::testing::Test::HasFailure());
     if (::testing::Test::HasFailure()) {
-        ADD_FAILURE() << Reported(settled, ended, root.path());
+        ADD_FAILURE() << Reported(settled, ended, finished, root.path());
     }
 }
 
@@ -369,7 +433,7 @@ TEST(LinkedFlowCabinets, AMasterSlowedToAFewFramesASecondAtTheLineUpIsWaitedFor)
 // switching off calls nothing off.
 TEST(LinkedFlowCabinets, ACabinetThatLeavesAtTheLineUpAndIsSwitchedOffLaterChangesNothing)
 {
-    stRunPlan plan{.cabinets = {}, .racing = {0x3}, .stopped = 2};
+    stRunPlan plan{.cabinets = {}, .racing = {0x3}, .stopped = 2, .leaveLate = 0x4};
     plan.cabinets[2].leaves = {.child = "seqDispBattlePlayer", .frames = 30};
     JoinIn(plan);
 }
@@ -401,5 +465,17 @@ TEST(LinkedFlowCabinets, TheLowestSeatUpLateAndStallingAtEachScreenEndsAlike)
     stRunPlan plan;
     plan.cabinets[0].late = true;
     plan.cabinets[0].stallNs = STALL_NS;
+    JoinIn(plan);
+}
+
+// Cabinet 2's main loop hitches twelve seconds at the start of its line-up (a long load
+// on its main thread) while its network thread keeps it linked: the others, which saw
+// it arrive, race; once back, it finds them on a later screen of the battle, waits for
+// nobody at its line-up and races with them, and all three end alike.
+TEST(LinkedFlowCabinets, ACabinetWhoseMainLoopHitchesAtItsLineUpRacesWithTheOthers)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0x7}};
+    plan.cabinets[1].hitches = {.child = "seqDispBattlePlayer", .frames = 1};
+    plan.cabinets[1].hitchMs = HITCH_MS;
     JoinIn(plan);
 }

@@ -511,7 +511,7 @@ public:
                 }
                 standUpToBoost_(work);
             } else if (m_seat == winner && seen.raceFrames == FINISH_AFTER) {
-                clLap::getStLap(probe.seatRunner(winner))->lap = work.getMaxLap() + 1;
+                probe.putOverTheLine(winner);
             }
             const bool corrupt =
                 m_plan.corrupt && m_seat == 2 && seen.raceFrames > 0 && seen.raceFrames % CORRUPT_EVERY == 0;

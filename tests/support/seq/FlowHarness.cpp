@@ -127,10 +127,12 @@ clFiber* FlowHarness::makeChild(clFiberManager& manager, emFlowChild child, int 
     } else if (const auto every = harness.m_every.find(name); every != harness.m_every.end()) {
         script = every->second;
     }
-    harness.m_created.push_back({name, argument, harness.m_frame, harness.m_work->getCourse().getIndex()});
+    harness.m_created.push_back({name, argument, harness.m_frame, harness.m_work->getCourse().getIndex(), nullptr});
     if (script.own) {
         const stFlowChild& entry = FlowChildren.child[child];
-        return entry.create != nullptr ? entry.create(manager) : entry.createWith(manager, argument);
+        clFiber* own = entry.create != nullptr ? entry.create(manager) : entry.createWith(manager, argument);
+        harness.m_created.back().fiber = own;
+        return own;
     }
     clScriptedChildThread* fiber = nullptr;
     if (script.refuse || !manager.createFiber(&fiber, nullptr)) {

@@ -12,6 +12,7 @@
 
 class clBookKeeping;
 class clCoin;
+class clFiber;
 class clFiberManager;
 class clRaceService;
 class clSeqMainThread;
@@ -60,6 +61,8 @@ public:
         int argument;
         int frame;
         int course;  // the work space's course when it was made
+        // The child's fiber, for reaching into a game's own screen while it lives.
+        clFiber* fiber = nullptr;
     };
 
     explicit FlowHarness(bool graphics = false);

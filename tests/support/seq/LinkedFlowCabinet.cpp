@@ -19,14 +19,18 @@
 #include "race/clWorkSpace.h"
 #include "seq/flow/clSeqMainThread.h"
 #include "seq/link/seqIncursion.h"
+#include "seq/race/clSeqBattle.h"
 #include "tests/support/common/GLOpeningState.h"
 #include "tests/support/common/RasterDiscard.h"
 #include "tests/support/common/SeqTimerWriter.h"
 #include "tests/support/network/LinkConfigWriter.h"
 #include "tests/support/network/LinkNamespaces.h"
+#include "tests/support/race/SetUpScriptWriter.h"
+#include "tests/support/race_console/DataTree.h"
 #include "tests/support/seq/FlowHarness.h"
 #include "tests/support/seq/LinkFlowTrace.h"
 #include "tests/support/seq/ScreenHarness.h"
+#include "tests/support/seq/SeqBattleProbe.h"
 
 namespace {
 
@@ -36,8 +40,10 @@ constexpr int FRAME_NS = 16666666;
 constexpr int BATTLE_DELAY_FRAMES = 60;
 // Five seconds of silence lose a seat: twice the game's, for a loaded machine.
 constexpr int LOST_TICKS = 300;
-// The frames a cabinet runs at most, and what the attract loop and the battle race last.
+// The frames a cabinet runs at most, and what the attract loop lasts.
 constexpr int RUN_FRAMES = 14400;
+// Race frames before the master's rider crosses the line, once the test has said so.
+constexpr int FINISH_AFTER = 60;
 // Nothing here reads a picture: frames are drawn (unrasterised) now and then, so that
 // the screens' drawing runs.
 constexpr int DRAW_EVERY = 30;
@@ -57,6 +63,8 @@ constexpr int MARKER_POLL_MS = 10;
 // Files in the run's root that one cabinet leaves for the others.
 constexpr const char* GATHERING_MARKER = "gathering";
 constexpr const char* HOST_WON_MARKER = "host-won";
+constexpr const char* LINE_UP = "seqDispBattlePlayer";
+constexpr const char* BATTLE_RACE = "seqRaceBattle";
 
 const std::set<std::string> Selects = {"seqBikeSelect", "seqTransmissionSelect", "seqCourseSelect"};
 
@@ -68,11 +76,18 @@ bool ReadWithin(int fd, void* data, std::size_t size)
 
 bool Write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size) == static_cast<ssize_t>(size); }
 
-// Whether the test has closed the cabinet's word pipe (it is done with the cabinet).
-bool Closed(int fd)
+// The test's word on the cabinet's word pipe, if one came: its rider may cross the line,
+// or the pipe is closed (the test is done with the cabinet).
+enum enWord { WORD_NONE, WORD_FINISH, WORD_CLOSED };
+
+enWord ReadWord(int fd)
 {
     pollfd ready{fd, POLLIN, 0};
-    return ::poll(&ready, 1, 0) == 1;
+    if (::poll(&ready, 1, 0) != 1) {
+        return WORD_NONE;
+    }
+    char word = 0;
+    return ::read(fd, &word, 1) == 1 ? WORD_FINISH : WORD_CLOSED;
 }
 
 // The seats (bits) for which `in` holds.
@@ -133,7 +148,8 @@ public:
           m_plan(cabinet.m_plan),
           m_leaves(m_plan.leaves),
           m_switched_off(m_plan.switchedOff),
-          m_slow_from(m_plan.slowFrom)
+          m_slow_from(m_plan.slowFrom),
+          m_hitches(m_plan.hitches)
     {
     }
 
@@ -145,9 +161,14 @@ public:
     bool isSettled() const { return m_settled; }
     const std::string& current() const { return m_current; }
     const stCabinetReport& report() const { return m_report; }
+    // The test's word: the master's rider may cross the line.
+    void finish() { m_finish = true; }
 
 private:
     void onChild_(const std::string& child);
+    void endRace_();
+    void followLineUp_();
+    void followRace_(int scene);
     void onScene_(int scene);
     void act_(const std::string& newChild, int scene, int frame);
     void settle_(bool raced);
@@ -162,6 +183,7 @@ private:
     clMoment m_leaves;
     clMoment m_switched_off;
     clMoment m_slow_from;
+    clMoment m_hitches;
     stCabinetReport m_report;
     std::size_t m_children = 0;
     std::string m_current;
@@ -172,6 +194,12 @@ private:
     bool m_settled = false;
     bool m_slowed = false;
     bool m_gave_up = false;
+    bool m_hitched = false;
+    bool m_finish = false;
+    bool m_crossed = false;
+    bool m_over = false;
+    bool m_race_called_off = false;
+    int m_race_frames = 0;
     int m_connected_at_settle = 0;
     int m_lost_frames = 0;
 };
@@ -180,7 +208,9 @@ LinkedFlowCabinet::LinkedFlowCabinet(const std::filesystem::path& root, int cabi
     : m_root(root), m_folder(root / folderName(cabinet)), m_cabinet(cabinet), m_plan(plan)
 {
     std::filesystem::create_directories(m_folder);
+    WriteRaceConsoleDataTree(m_folder);
     PrepareScreenFolder(m_folder);
+    WriteCpuConfigScripts(m_folder, stCpuConfigFixture{});
     WriteSeqTimers(m_folder.string(), {{"battle_player", 0.5},
                                        {"bike_select", SELECT_SECONDS},
                                        {"transmission_select", SELECT_SECONDS},
@@ -196,13 +226,26 @@ std::string LinkedFlowCabinet::folderName(int cabinet) { return "cabinet" + std:
 
 std::string LinkedFlowCabinet::describe(const stCabinetReport& report)
 {
-    char text[240];
+    char text[320];
     std::snprintf(text, sizeof(text),
                   "raced %d course %d laps %d field %x members %x kept %d join called off %d (after fixed %d) "
                   "battle called off %d released %d raced on %d",
                   report.raced ? 1 : 0, report.course, report.laps, report.field, report.members, report.kept ? 1 : 0,
                   report.joinCalledOff ? 1 : 0, report.fixedThenCalledOff ? 1 : 0, report.calledOff ? 1 : 0,
                   report.released ? 1 : 0, report.racedOn ? 1 : 0);
+    return text + std::string("; held at its line-up ") + std::to_string(report.heldAtLineUp) + " for " +
+           std::to_string(report.lineUpFrames) + " frames";
+}
+
+std::string LinkedFlowCabinet::describeRace(const stCabinetReport& report)
+{
+    char text[240];
+    std::snprintf(text, sizeof(text),
+                  "race ended %d members %x field %x master seat %d ranks %d %d %d %d rank %d won %d winner's time "
+                  "%.3f",
+                  report.raceEnded ? 1 : 0, report.endMembers, report.endField, report.master, report.ranks[0],
+                  report.ranks[1], report.ranks[2], report.ranks[3], report.rank, report.won ? 1 : 0,
+                  report.winnerTime);
     return text;
 }
 
@@ -218,8 +261,8 @@ void LinkedFlowCabinet::script_(FlowHarness& flow) const
     ScriptMode(flow, "seqModeSelect", GAME_MODE_SINGLE, true);
     stChildScript own;
     own.own = true;
-    for (const char* name : {"seqIncursionEntry", "seqIncursion", "seqDispBattlePlayer", "seqBikeSelect",
-                             "seqTransmissionSelect", "seqCourseSelect"}) {
+    for (const char* name : {"seqIncursionEntry", "seqIncursion", LINE_UP, "seqBikeSelect", "seqTransmissionSelect",
+                             "seqCourseSelect", BATTLE_RACE}) {
         flow.scriptEvery(name, own);
     }
     stChildScript tips;
@@ -232,9 +275,6 @@ void LinkedFlowCabinet::script_(FlowHarness& flow) const
         work.setRank(0);
     };
     flow.scriptEvery("seqRaceSingle", won);
-    stChildScript battleRace;
-    battleRace.frames = RUN_FRAMES;
-    flow.scriptEvery("seqRaceBattle", battleRace);
 }
 
 bool LinkedFlowCabinet::hasMarker_(const char* name) const { return std::filesystem::exists(m_root / name); }
@@ -298,7 +338,11 @@ void LinkedFlowCabinet::run(int reportFd, int wordFd)
             break;
         }
         trace.frame(frame, state.current(), *battle);
-        if (state.isSettled() && Closed(wordFd)) {
+        const enWord heard = ReadWord(wordFd);
+        if (heard == WORD_FINISH) {
+            state.finish();
+        }
+        if (state.isSettled() && heard == WORD_CLOSED) {
             break;
         }
         MonotonicClock().sleepNs(state.frameNs());
@@ -316,6 +360,9 @@ bool LinkedFlowCabinet::clRun::observe(int frame)
     if (m_flow.created().size() != m_children) {
         m_children = m_flow.created().size();
         newChild = m_flow.created().back().name;
+        if (m_current == BATTLE_RACE) {
+            endRace_();
+        }
         m_current = newChild;
         onChild_(newChild);
     }
@@ -323,7 +370,69 @@ bool LinkedFlowCabinet::clRun::observe(int frame)
     onScene_(scene);
     act_(newChild, scene, frame);
     followBattle_(newChild, scene);
+    followLineUp_();
+    followRace_(scene);
     return m_flow.manager().isAlive(&m_main);
+}
+
+void LinkedFlowCabinet::clRun::followLineUp_()
+{
+    if (m_current != LINE_UP) {
+        return;
+    }
+    m_report.lineUpFrames += 1;
+    m_report.heldAtLineUp |= Seats([this](int seat) { return m_battle.isMember(seat); });
+}
+
+// In its race: the master it started under, whether its battle was called off before
+// the race was over, and its members and field as it ended; its rider crosses the line
+// on the master, once the test has said so.
+void LinkedFlowCabinet::clRun::followRace_(int scene)
+{
+    clFiber* race = m_flow.created().empty() ? nullptr : m_flow.created().back().fiber;
+    if (m_current != BATTLE_RACE || race == nullptr || !m_flow.manager().isAlive(race) || m_over) {
+        return;
+    }
+    m_race_frames += m_flow.work().isStart() ? 1 : 0;
+    if (m_race_frames == 1) {
+        m_report.master = m_battle.getMasterID();
+    }
+    if (scene < clSeqBattle::SCENE_OVER) {
+        m_race_called_off = m_race_called_off || m_battle.isCalledOff();
+    }
+    if (m_finish && !m_crossed && m_battle.isMaster() && m_race_frames >= FINISH_AFTER && !m_flow.work().isGoal()) {
+        m_crossed = true;
+        clSeqBattleProbe(*race).putOverTheLine(m_cabinet.m_cabinet);
+    }
+    if (scene == clSeqBattle::SCENE_OVER) {
+        m_over = true;
+        m_report.endMembers = Seats([this](int seat) { return m_battle.isMember(seat); });
+        m_report.endField =
+            Seats([this](int seat) { return m_battle.isFieldMember(seat) && m_battle.isConnect(seat); });
+    }
+}
+
+// Its race has ended, over (not called off): the ranks and result the race left.
+void LinkedFlowCabinet::clRun::endRace_()
+{
+    if (!m_settled || !m_report.raced || !m_over || m_race_called_off || m_report.raceEnded) {
+        return;
+    }
+    const clWorkSpace& work = m_flow.work();
+    int first = -1;
+    for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
+        m_report.ranks[seat] = work.getRank(seat);
+        first = first < 0 && m_report.ranks[seat] == 0 ? seat : first;
+    }
+    m_report.rank = work.getRank();
+    m_report.won = work.isGoal() && m_report.rank == 0;
+    m_report.winnerTime = first >= 0 ? work.getGoalTime(first) : -1.0f;
+    m_report.raceEnded = true;
+    const std::string text =
+        "cabinet " + std::to_string(m_cabinet.m_cabinet + 1) + " at its race's end: " + describeRace(m_report);
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+    Write(m_report_fd, &m_report, sizeof(m_report));
 }
 
 void LinkedFlowCabinet::clRun::onChild_(const std::string& child)
@@ -337,13 +446,16 @@ void LinkedFlowCabinet::clRun::onChild_(const std::string& child)
     if (m_plan.host && child == "seqGoalDemoSingle") {
         m_cabinet.mark_(HOST_WON_MARKER);
     }
-    if (child == "seqRaceBattle") {
+    if (child == BATTLE_RACE) {
         m_slowed = false;
+    }
+    if (child == LINE_UP) {
+        m_report.lineUpFrames = 0;
     }
     if (m_settled) {
         return;
     }
-    if (child == "seqRaceBattle") {
+    if (child == BATTLE_RACE) {
         settle_(true);
     } else if (m_joined && !m_flow.work().isBattle()) {
         settle_(false);
@@ -384,6 +496,10 @@ void LinkedFlowCabinet::clRun::act_(const std::string& newChild, int scene, int 
     if (m_slow_from.reached(newChild, scene, frame) && !m_settled) {
         m_slowed = true;
     }
+    if (!m_hitched && m_hitches.reached(newChild, scene, frame)) {
+        m_hitched = true;
+        MonotonicClock().sleepNs(static_cast<int64_t>(m_plan.hitchMs) * 1000000);
+    }
     if (!m_gave_up && m_leaves.reached(newChild, scene, frame)) {
         m_gave_up = true;
         m_battle.giveUp();
@@ -419,7 +535,7 @@ void LinkedFlowCabinet::clRun::settle_(bool raced)
 // its start is lost.
 void LinkedFlowCabinet::clRun::followBattle_(const std::string& newChild, int scene)
 {
-    if (!m_settled || !m_report.raced || m_report.released || m_report.racedOn) {
+    if (!m_settled || !m_report.raced || m_report.released || m_report.racedOn || m_report.raceEnded) {
         return;
     }
     m_report.calledOff = m_report.calledOff || scene == tJoin::SCENE_CALLED_OFF;

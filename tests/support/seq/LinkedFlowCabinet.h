@@ -7,10 +7,12 @@
 // cabinets must agree on a battle: its window on the test's X server, the flow with the
 // game's own join-ins, bike, transmission and course selects (on their own timers) and
 // line-up, the rest of the flow scripted, the link and the battle state on the machine's
-// sockets. It takes a credit, asks to join a battle, and reports where that left it; it
+// sockets, the game's own battle race on a race data tree. It takes a credit, asks to join
+// a battle, and reports where that left it and, having raced, how its race ended; it
 // does to its battle what its plan says a real cabinet may do (a player who takes every
-// select's full time, a cabinet slowed or stalling, one given up, switched off, or up
-// late), and traces its link state throughout (LinkFlowTrace) into its folder.
+// select's full time, a cabinet slowed, stalling or hitching, one given up, switched
+// off, or up late), and traces its link state throughout (LinkFlowTrace) into
+// its folder. Frames are drawn only now and then, unrasterised, so that a run stays cheap.
 
 // A moment of a cabinet's run: `frames` after it first shows the child named (or, when
 // none is named, the battle scene), never when neither is given.
@@ -41,14 +43,18 @@ struct stCabinetPlan {
     bool callsOffFixed = false;
     // Gives its battle up then, as a cabinet that leaves it.
     stCabinetMoment leaves;
+    // Its main loop stands still this long then (its network thread runs on).
+    stCabinetMoment hitches;
+    int hitchMs = 0;
     // Is switched off then (the process killed).
     stCabinetMoment switchedOff;
 };
 
 // What a cabinet saw: first where its join-ins left it, racing a battle (the battle's
-// course and laps, the seats of its field and battle) or back at its play (and whether
-// it kept anything of a battle), and how its join-ins went; then, having raced, how its
-// battle ended once another cabinet was switched off.
+// course and laps, the seats of its field and battle as its line-up ended) or back at
+// its play (and whether it kept anything of a battle), how its join-ins went and the
+// seats it held as members at any frame of a line-up; then, having raced, how its battle
+// went on once another cabinet was switched off; and how its race ended.
 struct stCabinetReport {
     bool raced = false;
     int course = -1;
@@ -61,6 +67,20 @@ struct stCabinetReport {
     bool calledOff = false;
     bool released = false;
     bool racedOn = false;
+    int heldAtLineUp = 0;
+    // Frames of its last line-up.
+    int lineUpFrames = 0;
+    // At its race's end (the race over): the seats of its battle and field then, the
+    // master seat the race started under, the ranks of seats 0..3, its own rank and win,
+    // and the time the result shows for the seat ranked first.
+    bool raceEnded = false;
+    int endMembers = 0;
+    int endField = 0;
+    int master = -1;
+    int ranks[4] = {-9, -9, -9, -9};
+    int rank = -9;
+    bool won = false;
+    float winnerTime = -1.0f;
 };
 
 class LinkedFlowCabinet {
@@ -78,11 +98,14 @@ public:
 
     // The process's body: says it is ready on `reportFd`, waits for the word to start on
     // `wordFd`, then plays; it writes one report once settled and, having raced, one
-    // once its battle ended; it runs on until the test closes `wordFd`.
+    // once its battle was called off or raced on without a seat switched off, and one
+    // at its race's end. Its rider crosses the line, when it is its race's master, once
+    // the test's second word came; it runs on until the test closes `wordFd`.
     void run(int reportFd, int wordFd);
 
     static std::string folderName(int cabinet);
     static std::string describe(const stCabinetReport& report);
+    static std::string describeRace(const stCabinetReport& report);
 
 private:
     class clRun;

@@ -1,6 +1,7 @@
 #include "tests/support/seq/SeqBattleProbe.h"
 
 #include "race/clLap.h"
+#include "race/clWorkSpace.h"
 #include "race_console/clConsoleGoalResult.h"
 #include "race_console/clRaceConsoleVariants.h"
 #include "seq/race/RaceBattlePimpl.h"
@@ -33,6 +34,11 @@ stVector3 clSeqBattleProbe::rivalPosition(int rival) const
 }
 
 int clSeqBattleProbe::seatRunner(int seat) const { return m_race.m_pimpl->seat(seat).runner; }
+
+void clSeqBattleProbe::putOverTheLine(int seat) const
+{
+    clLap::getStLap(seatRunner(seat))->lap = clWorkSpace::getInstance()->getMaxLap() + 1;
+}
 
 int clSeqBattleProbe::rivalRunner(int rival) const
 {

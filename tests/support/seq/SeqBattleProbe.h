@@ -30,6 +30,9 @@ public:
     // Seat 0..3's lap runner; -1 for an empty seat. And rival r's.
     int seatRunner(int seat) const;
     int rivalRunner(int rival) const;
+    // Puts seat 0..3's bike (present) past its last lap, as over the line: the race takes
+    // its finish in its next frame.
+    void putOverTheLine(int seat) const;
     // The catch-up steps a seat still owes in this frame (0 between frames).
     int seatDelay(int seat) const;
     float raceClock() const;
