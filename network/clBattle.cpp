@@ -521,8 +521,12 @@ bool clBattle::reciveBATTLEmaster(const _battlemaster& record)
         return false;
     }
     std::lock_guard<std::mutex> lock(m_recive_lock);
+    // A record goes before the queued ones it is late behind, and after every other: one
+    // sent before the master's count started over at its race's start (held back on the
+    // way) carries a larger count than the race's, and ordered by count alone it would
+    // stay the newest for the whole race, hiding the race-over and ranks behind it.
     m_net->master.insert(record, [](const _battlemaster& queued, const _battlemaster& arrived) {
-        return FrameOf(queued) < FrameOf(arrived);
+        return !nsRecordOrder::IsLate(FrameOf(queued), FrameOf(arrived));
     });
     return true;
 }

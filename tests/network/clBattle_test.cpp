@@ -357,6 +357,22 @@ TEST(clBattle, AMasterRecordGoesInFrameOrderButNeverBeforeTheEntryBeingRead)
     EXPECT_EQ(MasterFrames(battle), (std::vector<uint32_t>{0, 10, 20, 30}));
 }
 
+// The master's count starts over at its race's start: a record of its count before,
+// held back on the way behind the race's first ones, is read in its turn and never
+// stands as the newest in front of those that follow.
+TEST(clBattle, AMasterRecordFromBeforeTheRaceStartArrivingLateNeverStaysTheNewest)
+{
+    clBattle battle;
+    battle.clearFrame();
+    for (const uint32_t frame : {1u, 2u, 5000u, 3u, 4u}) {
+        battle.reciveBATTLEmaster(MasterAt(frame));
+    }
+    battle.readReciveBuffer();
+    EXPECT_EQ(MasterFrames(battle), (std::vector<uint32_t>{0, 1, 2, 5000, 3, 4}));
+    const teBattleRing<_battlemaster>& ring = battle.getMasterRing();
+    EXPECT_EQ(FrameOf(ring.at(ring.getWrite() - 1)), 4u) << "the newest";
+}
+
 TEST(clBattle, TwoHundredMasterRecordsWithoutAnUpdateOverwriteNoEntryBeingRead)
 {
     clBattle battle;
