@@ -225,6 +225,7 @@ int clBattle::update()
         return 0;
     }
     followMembers_();
+    followJoinRequests_();
     updateServer_();
     updateMaster_();
     updateEntryState_();
@@ -290,6 +291,23 @@ void clBattle::followMembers_()
         m_dropped = followed.dropping.weigh(record.frame, leavesThisOut(record)) || m_dropped;
     }
 }
+
+void clBattle::followJoinRequests_()
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (seat == m_seat || !isConnect(seat)) {
+            m_join_request[seat].reset();
+            m_asks_to_join[seat] = false;
+            continue;
+        }
+        const _battlemenudata& record = m_game->menu[seat];
+        const int scene = record.getScene();
+        const bool asks = record.isEntryRequest() && scene >= SCENE_JOIN_FIRST && scene <= SCENE_JOIN_LAST;
+        m_asks_to_join[seat] = m_join_request[seat].weigh(record.frame, asks);
+    }
+}
+
+bool clBattle::isAskingToJoin(int seat) const { return isSeat_(seat) && m_asks_to_join[seat]; }
 
 bool clBattle::isRacing_(const _battlemenudata& record) const
 {

@@ -188,6 +188,11 @@ public:
     int getBattlePlayer() const;
     // Connected seats whose group is 1 (asking for entry).
     int entryNum() const;
+    // Whether seat 0..3 asks to join a battle: its own records showed a join-in screen
+    // with the entry request clRecordStreak's fresh records in a row. A cabinet the link
+    // lost as it gathered sends a record or two of that gathering when it comes back,
+    // before it learns it was left out; those take no battle back to a join-in.
+    virtual bool isAskingToJoin(int seat) const;
     // Connected seats whose menu record shows `scene`; only those of this cabinet's
     // field when `sameGroup`.
     int getSceneCount(int scene, bool sameGroup) const;
@@ -304,6 +309,8 @@ private:
     // Notes, from their records, the members whose race started and those that left the
     // battle before it, and whether one holds a line-up without this cabinet.
     void followMembers_();
+    // Weighs every other connected seat's menu record for a join request (isAskingToJoin).
+    void followJoinRequests_();
     // Whether a member's record shows its race in this line-up started (or over).
     bool isRacing_(const _battlemenudata& record) const;
     // Whether a member's record shows it gone from this cabinet's battle: out of any
@@ -333,6 +340,8 @@ private:
     bool m_left[SEAT_NUM] = {};
     bool m_raced[SEAT_NUM] = {};
     stFollowed m_followed[SEAT_NUM];
+    clRecordStreak m_join_request[SEAT_NUM];
+    bool m_asks_to_join[SEAT_NUM] = {};
     // A member holds this cabinet's line-up without it.
     bool m_dropped = false;
     bool m_outsider[SEAT_NUM] = {true, true, true, true};

@@ -80,9 +80,10 @@ bool BoardErrorAtStart()
 }
 
 // Whether another cabinet joins this play, or this one found a battle to join: the
-// server's record lists a seat outside this cabinet's field while the play is open to
-// join-ins; without a server record, a seat outside the field that is connected asks to
-// enter while this cabinet accepts join-ins. While this cabinet's line-up is fixed, a
+// server's record lists a seat outside this cabinet's field that asks to join
+// (clBattle::isAskingToJoin: its own records, a few in a row) while the play is open to
+// join-ins; without a server record, a seat outside the field asks to join while this
+// cabinet accepts join-ins. While this cabinet's line-up is fixed, a
 // member of it that the record still shows on the join-in screen is finishing the same
 // join-in (the server has not yet heard it leave), not asking for another; the members of
 // a join-in that gave no battle are no one's.
@@ -92,7 +93,8 @@ bool CheckIncursion(const clBattle& battle)
         const clWorkSpace* work = clWorkSpace::getInstance();
         for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
             const bool finishing = battle.isLinedUp() && battle.isMember(seat);
-            if ((battle.getServerSeats() & (1 << seat)) != 0 && !battle.isFieldMember(seat) && !finishing) {
+            const bool listed = (battle.getServerSeats() & (1 << seat)) != 0;
+            if (listed && !battle.isFieldMember(seat) && !finishing && battle.isAskingToJoin(seat)) {
                 return work != nullptr && work->isIncursionSwitch();
             }
         }
@@ -102,7 +104,7 @@ bool CheckIncursion(const clBattle& battle)
         return false;
     }
     for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
-        if (!battle.isFieldMember(seat) && battle.isConnect(seat) && battle.getReciveMenuData(seat).isEntryRequest()) {
+        if (!battle.isFieldMember(seat) && battle.isAskingToJoin(seat)) {
             return true;
         }
     }

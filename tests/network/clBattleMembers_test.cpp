@@ -223,4 +223,34 @@ TEST_F(LinkedBattleTest, TheMasterOfARaceStaysItsMasterForAMemberStillRidingOnce
     EXPECT_FALSE(m_battle->isCalledOff());
 }
 
+// A seat asks to join only once its own records showed the join request a few fresh
+// records in a row: a member of this battle that the link lost as it gathered sends a
+// record or two of that gathering when it comes back, then shows its old line-up and
+// learns it was left out. Those few records take nobody back to a join-in; a newcomer
+// that keeps asking does.
+TEST_F(BattleMembersTest, ASeatAsksToJoinOnlyOnceItsRecordsShowedTheRequestAFewInARow)
+{
+    lineUpThree();
+    peerMenu(2, Member(2, ENTRY_STATE, SCENE_COURSE));
+    frames(5);
+    EXPECT_FALSE(m_battle->isAskingToJoin(2)) << "a member in its selects";
+    peerMenu(2, Gathering(2));
+    frames(2);
+    EXPECT_FALSE(m_battle->isAskingToJoin(2)) << "two records of a gathering";
+    peerMenu(2, Member(2, ENTRY_STATE, 8));
+    frames(1);
+    EXPECT_FALSE(m_battle->isAskingToJoin(2)) << "its old line-up fixed";
+    m_peer[2] = [gathering = Gathering(2)]() {
+        _battlemenudata stamped = gathering;
+        stamped.frame = 7;  // one record, read again every frame
+        return SealedPacket(stamped);
+    };
+    frames(5);
+    EXPECT_FALSE(m_battle->isAskingToJoin(2)) << "one record, however often it comes";
+    peerMenu(2, Gathering(2));
+    frames(3);
+    EXPECT_TRUE(m_battle->isAskingToJoin(2)) << "a newcomer that keeps asking";
+    EXPECT_FALSE(m_battle->isAskingToJoin(0)) << "this cabinet";
+}
+
 }  // namespace

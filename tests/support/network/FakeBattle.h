@@ -39,6 +39,12 @@ public:
             setGroup(seat, 0);
         }
     }
+    // A seat asks to join as soon as its record shows the entry request or the server's
+    // record lists it: the fake stands for a link whose records came long enough.
+    bool isAskingToJoin(int seat) const override
+    {
+        return (getServerSeats() >> seat & 1) != 0 || (isConnect(seat) && getReciveMenuData(seat).isEntryRequest());
+    }
     // A record from the server cabinet listing `seats` (bits 0..3) on a join-in screen.
     void setServerSeats(int seats)
     {
