@@ -12,12 +12,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "seq/link/seqIncursion.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/network/LinkNamespaces.h"
+#include "tests/support/network/LinkRelay.h"
 #include "tests/support/seq/LinkFlowTrace.h"
 #include "tests/support/seq/LinkedFlowCabinet.h"
 
@@ -35,25 +37,33 @@ constexpr int SLOW_FRAME_NS = 30000000;
 constexpr int CRAWL_FRAME_NS = 200000000;
 // A stall at each new screen of a cabinet whose start-up and loads are slow.
 constexpr int STALL_NS = 1500000000;
-// A hitch of a cabinet's main loop (a long load on its main thread), longer than the
-// link's loss time (five seconds of silence).
+// A hitch of a cabinet's main loop (a long load on its main thread), and a stop of its
+// whole process: both longer than the link's loss time (five seconds of silence).
 constexpr int HITCH_MS = 12000;
+constexpr int STOP_MS = 10000;
 // The frames a cabinet whose main loop hitched at the start of its line-up may show the
 // line-up: as many as one whose field all arrived together (some 210) and a margin; one
 // that waited there for the others, already racing, would show it to the end.
 constexpr int HITCHED_LINE_UP_FRAMES = 360;
+// The relay between the cabinets of a run over an unkind line: each datagram 40 ms late,
+// give or take 10, 5 % sent twice and 10 % held back behind the next.
+const stLinkImpairment UNKIND_LINE{0, 5, 10, 23, 40, 10};
 // How far apart the cabinets' results may show the winner's time.
 constexpr float WINNER_TIME_APART = 0.05f;
 
 // How one run goes: each cabinet's plan, the sets of cabinets (bits) that may race
 // (none named: any set they agree on), the cabinet switched off once all have settled
-// (−1 none), and the cabinets (bits) that leave a battle after the others held them at
-// their line-ups.
+// (−1 none), the cabinets (bits) that leave a battle after the others held them at their
+// line-ups, those (bits) whose race was built with a player that then left before its own
+// race and that give their battle up there (they race nothing), and whether the relay
+// carries the datagrams over an unkind line.
 struct stRunPlan {
     std::array<stCabinetPlan, CABINETS> cabinets;
     std::vector<int> racing;
     int stopped = -1;
     int leaveLate = 0;
+    int givesUpRace = 0;
+    bool unkindLine = false;
 
     // Whether the cabinets that answered (bits) may yet race as one of the sets named:
     // those in `racing` (bits) raced, the others did not.
@@ -122,14 +132,15 @@ std::string Traces(const std::filesystem::path& root)
     return text;
 }
 
-// The cabinets that raced (bits) among those that answered.
-int Racing(const std::array<stCabinetReport, CABINETS>& settled, int answered)
+// The cabinets that raced (bits) among those that answered; not those the plan has give
+// their race up.
+int Racing(const stRunPlan& plan, const std::array<stCabinetReport, CABINETS>& settled, int answered)
 {
     int racing = 0;
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         racing |= (answered >> cabinet & 1) != 0 && settled[cabinet].raced ? 1 << cabinet : 0;
     }
-    return racing;
+    return racing & ~plan.givesUpRace;
 }
 
 // Checks the cabinets that settled: those that race are those the plan expects (never
@@ -141,7 +152,7 @@ int Racing(const std::array<stCabinetReport, CABINETS>& settled, int answered)
 // wait there for the others.
 int CheckSettled(const stRunPlan& plan, const std::array<stCabinetReport, CABINETS>& settled, int answered, int ended)
 {
-    const int racing = Racing(settled, answered);
+    const int racing = Racing(plan, settled, answered);
     int off = 0;
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         off |= Planned(plan.cabinets[cabinet].switchedOff) ? 1 << cabinet : 0;
@@ -254,6 +265,20 @@ void CheckStopped(const stRunPlan& plan, const stCabinetProcesses& processes, cl
     }
 }
 
+// The cabinets whose race was built with a player that left before its own race give
+// their battle up in it and go back to their play.
+void CheckGivenUp(const stRunPlan& plan, clReports& reports, std::array<stCabinetReport, CABINETS>& ended)
+{
+    EXPECT_EQ(reports.read(plan.givesUpRace, ended, [](int) { return false; }), plan.givesUpRace)
+        << "the cabinets that give their race up";
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        if ((plan.givesUpRace >> cabinet & 1) != 0) {
+            EXPECT_TRUE(ended[cabinet].released) << cabinet << " went back to its play";
+            EXPECT_FALSE(ended[cabinet].racedOn) << cabinet;
+        }
+    }
+}
+
 // The cabinets that race (bits) are told that the master's rider may cross the line,
 // and each reports its race's end: the same members and field, those that race, as the
 // race ended, the same master and ranks, its own rank and win as the ranks have it, the
@@ -309,12 +334,16 @@ std::string Reported(const std::array<stCabinetReport, CABINETS>& settled,
 // failure prints what each cabinet reported and its link trace.
 void JoinIn(const stRunPlan& plan)
 {
-    LinkNamespaces spaces(CABINETS);
+    LinkNamespaces spaces(CABINETS, plan.unkindLine ? LinkNamespaces::RELAY : LinkNamespaces::BRIDGE);
     if (!spaces.isReady()) {
         GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
     }
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no X server for the cabinets' windows";
+    }
+    std::optional<LinkRelay> relay;
+    if (plan.unkindLine) {
+        relay.emplace(spaces, UNKIND_LINE);
     }
     TempFolder root;
     stCabinetProcesses processes;
@@ -332,8 +361,11 @@ void JoinIn(const stRunPlan& plan)
     std::array<stCabinetReport, CABINETS> ended{};
     std::array<stCabinetReport, CABINETS> finished{};
     const int answered = reports.read(
-        ALL, settled, [&plan, &settled](int soFar) { return !plan.mayRace(soFar, Racing(settled, soFar)); });
+        ALL, settled, [&plan, &settled](int soFar) { return !plan.mayRace(soFar, Racing(plan, settled, soFar)); });
     const int racing = CheckSettled(plan, settled, answered, reports.ended());
+    if (plan.givesUpRace != 0 && !::testing::Test::HasFailure()) {
+        CheckGivenUp(plan, reports, ended);
+    }
     if (plan.stopped >= 0 && !::testing::Test::HasFailure()) {
         CheckStopped(plan, processes, reports, racing, ended);
     }
@@ -345,6 +377,14 @@ void JoinIn(const stRunPlan& plan)
         CheckRaceEnds(processes, reports, racingOn, finished);
     }
     processes.end(::testing::Test::HasFailure());
+    if (relay) {
+        const stLinkRelayCounts counts = relay->stop();
+        std::printf("relay: %ld datagrams, %ld doubled, %ld reordered, %ld delayed\n", counts.datagrams, counts.doubled,
+                    counts.reordered, counts.delayed);
+        EXPECT_TRUE(counts.started) << "the relay could not open the hub's ports";
+        EXPECT_GT(counts.doubled, 0);
+        EXPECT_GT(counts.reordered, 0);
+    }
     if (::testing::Test::HasFailure()) {
         ADD_FAILURE() << Reported(settled, ended, finished, root.path());
     }
@@ -477,5 +517,44 @@ TEST(LinkedFlowCabinets, ACabinetWhoseMainLoopHitchesAtItsLineUpRacesWithTheOthe
     stRunPlan plan{.cabinets = {}, .racing = {0x7}};
     plan.cabinets[1].hitches = {.child = "seqDispBattlePlayer", .frames = 1};
     plan.cabinets[1].hitchMs = HITCH_MS;
+    JoinIn(plan);
+}
+
+// Cabinets 2 and 3 draw five frames a second from their line-ups on; cabinet 3 gives its
+// battle up at its line-up once cabinet 1 races, while cabinet 2 is still at its own, and
+// is switched off later. Cabinet 2 drops it and would give its seat a rival, while
+// cabinet 1 built its race with cabinet 3's rider in it: the two would race different
+// fields, so cabinet 1 gives its battle up in its race as cabinet 2 reads cabinet 3 gone,
+// and cabinet 2, left alone, has its battle called off. Neither races a field the other
+// does not hold, and the switching off calls nothing off.
+TEST(LinkedFlowCabinets, ACabinetThatLeavesWhileOneRacesAndOneIsAtItsLineUpIsLeftAlike)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0}, .stopped = 2, .leaveLate = 0x4, .givesUpRace = 0x1};
+    for (const int slow : {1, 2}) {
+        plan.cabinets[slow].slowFrameNs = CRAWL_FRAME_NS;
+        plan.cabinets[slow].slowFrom = {.child = "seqDispBattlePlayer"};
+    }
+    plan.cabinets[2].leaves = {.child = "seqDispBattlePlayer", .frames = 1};
+    plan.cabinets[2].leavesOnceOneRaces = true;
+    JoinIn(plan);
+}
+
+// Cabinet 3's whole process stands still for longer than the link's loss time just as it
+// shows its members fixed: the other two lose it, gather again without it, race and end
+// alike; cabinet 3, back, learns it was left out and goes back to its play, never lining
+// up with them.
+TEST(LinkedFlowCabinets, ACabinetStoppedAsItFixedItsMembersIsGatheredWithoutAndGoesBackToItsPlay)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0x3}};
+    plan.cabinets[2].stopsFixedMs = STOP_MS;
+    JoinIn(plan);
+}
+
+// The relay carries every datagram between the three cabinets 40 ms late (give or take
+// 10), sends some twice and holds some back behind the next throughout: all three race
+// and end alike.
+TEST(LinkedFlowCabinets, ThreeCabinetsOverALineThatDelaysDuplicatesAndReordersRaceAndEndAlike)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0x7}, .unkindLine = true};
     JoinIn(plan);
 }

@@ -181,12 +181,12 @@ private:
             m_counts.lost += 1;
             return;
         }
-        if (rate.delayMs > 0) {
-            delay_(to, frame);
-            return;
-        }
         const bool twice = roll < rate.lossPercent + rate.duplicatePercent;
         const bool hold = !twice && roll < rate.lossPercent + rate.duplicatePercent + rate.reorderPercent;
+        if (rate.delayMs > 0) {
+            delayed_(to, frame, twice, hold);
+            return;
+        }
         if (hold && to.size() == 1 && m_ports[to[0]].held.empty()) {
             m_ports[to[0]].held = frame;
             m_ports[to[0]].heldUntil = tClock::now() + HOLD;
@@ -217,12 +217,24 @@ private:
         }
     }
 
-    void delay_(const std::vector<std::size_t>& to, const tFrame& frame)
+    // On the delay line a datagram sent twice goes twice, each copy as late as drawn, and
+    // one held back goes HOLD later still, behind those sent after it meanwhile.
+    void delayed_(const std::vector<std::size_t>& to, const tFrame& frame, bool twice, bool hold)
+    {
+        m_counts.doubled += twice ? 1 : 0;
+        m_counts.reordered += hold ? 1 : 0;
+        delay_(to, frame, hold ? HOLD : std::chrono::milliseconds(0));
+        if (twice) {
+            delay_(to, frame, std::chrono::milliseconds(0));
+        }
+    }
+
+    void delay_(const std::vector<std::size_t>& to, const tFrame& frame, std::chrono::milliseconds held)
     {
         const int jitter = m_impairment.jitterMs;
         const int late = m_impairment.delayMs + std::uniform_int_distribution<int>(-jitter, jitter)(m_random);
         for (std::size_t port : to) {
-            m_delayed.push_back({tClock::now() + std::chrono::milliseconds(late), port, frame});
+            m_delayed.push_back({tClock::now() + std::chrono::milliseconds(late) + held, port, frame});
         }
     }
     bool isHolding_() const

@@ -11,7 +11,8 @@ struct stLinkImpairment {
     int reorderPercent = 0;
     unsigned seed = 1;
     // Each datagram carried (not lost) arrives this late, give or take up to the jitter
-    // drawn evenly, so that a later one may overtake it.
+    // drawn evenly, so that a later one may overtake it; one sent twice then comes twice,
+    // each copy as late as drawn, and one held back comes later still.
     int delayMs = 0;
     int jitterMs = 0;
 };
@@ -22,7 +23,7 @@ struct stLinkRelayCounts {
     long datagrams = 0;    // IPv4 frames it carried or lost
     long lost = 0;
     long doubled = 0;
-    long reordered = 0;  // held back and sent after a later one to the same port
+    long reordered = 0;  // held back and sent after a later one to the same port (on the delay line, held back)
     long delayed = 0;    // sent after the delay
 };
 

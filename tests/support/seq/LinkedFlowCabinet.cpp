@@ -1,6 +1,7 @@
 #include "tests/support/seq/LinkedFlowCabinet.h"
 
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -63,6 +64,7 @@ constexpr int MARKER_POLL_MS = 10;
 // Files in the run's root that one cabinet leaves for the others.
 constexpr const char* GATHERING_MARKER = "gathering";
 constexpr const char* HOST_WON_MARKER = "host-won";
+constexpr const char* RACING_MARKER = "racing";
 constexpr const char* LINE_UP = "seqDispBattlePlayer";
 constexpr const char* BATTLE_RACE = "seqRaceBattle";
 
@@ -88,6 +90,24 @@ enWord ReadWord(int fd)
     }
     char word = 0;
     return ::read(fd, &word, 1) == 1 ? WORD_FINISH : WORD_CLOSED;
+}
+
+// The whole process stands still for `ms`, its network thread too, as one the system
+// stopped: a child of its own lets it go on.
+void StandStill(int ms)
+{
+    const pid_t self = ::getpid();
+    const pid_t waker = ::fork();
+    if (waker == 0) {
+        const timespec wait{ms / 1000, ms % 1000 * 1000000L};
+        ::nanosleep(&wait, nullptr);
+        ::kill(self, SIGCONT);
+        ::_exit(0);
+    }
+    if (waker > 0) {
+        ::kill(self, SIGSTOP);
+        ::waitpid(waker, nullptr, 0);
+    }
 }
 
 // The seats (bits) for which `in` holds.
@@ -470,6 +490,9 @@ void LinkedFlowCabinet::clRun::onScene_(int scene)
     }
     if (scene == tJoin::SCENE_FIXED && !m_fixed) {
         m_fixed = true;
+        if (m_plan.stopsFixedMs > 0) {
+            StandStill(m_plan.stopsFixedMs);
+        }
         if (m_plan.callsOffFixed) {
             tJoin::setLimits({tJoin::GATHER_LIMIT_FRAMES, 0});
         }
@@ -500,7 +523,8 @@ void LinkedFlowCabinet::clRun::act_(const std::string& newChild, int scene, int 
         m_hitched = true;
         MonotonicClock().sleepNs(static_cast<int64_t>(m_plan.hitchMs) * 1000000);
     }
-    if (!m_gave_up && m_leaves.reached(newChild, scene, frame)) {
+    const bool mayLeave = !m_plan.leavesOnceOneRaces || m_cabinet.hasMarker_(RACING_MARKER);
+    if (!m_gave_up && m_leaves.reached(newChild, scene, frame) && mayLeave) {
         m_gave_up = true;
         m_battle.giveUp();
     }
@@ -514,6 +538,7 @@ void LinkedFlowCabinet::clRun::settle_(bool raced)
     m_settled = true;
     m_report.raced = raced;
     if (raced) {
+        m_cabinet.mark_(RACING_MARKER);
         m_report.course = m_flow.work().getCourse().getIndex();
         m_report.laps = m_flow.work().getMaxLap();
         m_report.field = Seats([this](int seat) { return m_battle.isFieldMember(seat) && m_battle.isConnect(seat); });

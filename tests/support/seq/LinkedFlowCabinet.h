@@ -10,8 +10,8 @@
 // sockets, the game's own battle race on a race data tree. It takes a credit, asks to join
 // a battle, and reports where that left it and, having raced, how its race ended; it
 // does to its battle what its plan says a real cabinet may do (a player who takes every
-// select's full time, a cabinet slowed, stalling or hitching, one given up, switched
-// off, or up late), and traces its link state throughout (LinkFlowTrace) into
+// select's full time, a cabinet slowed, stalling or hitching, one given up, stopped,
+// switched off, or up late), and traces its link state throughout (LinkFlowTrace) into
 // its folder. Frames are drawn only now and then, unrasterised, so that a run stays cheap.
 
 // A moment of a cabinet's run: `frames` after it first shows the child named (or, when
@@ -41,11 +41,16 @@ struct stCabinetPlan {
     bool givesUp = false;
     // Calls its join-in off as soon as it shows its members fixed.
     bool callsOffFixed = false;
-    // Gives its battle up then, as a cabinet that leaves it.
+    // Gives its battle up then, as a cabinet that leaves it; when `leavesOnceOneRaces`,
+    // not before another cabinet races.
     stCabinetMoment leaves;
+    bool leavesOnceOneRaces = false;
     // Its main loop stands still this long then (its network thread runs on).
     stCabinetMoment hitches;
     int hitchMs = 0;
+    // Its whole process stands still this long (its network thread too) as it first
+    // shows its members fixed.
+    int stopsFixedMs = 0;
     // Is switched off then (the process killed).
     stCabinetMoment switchedOff;
 };
