@@ -85,9 +85,10 @@ struct clSeqBattle::stPimpl : stRaceScene {
     struct stRival : stRaceRival {
         int seat = 0;
         int bikeType = 0;
-        float finish = -1.0f;
-        // The master's frames from the start to the finish, as its record carries them.
+        // The master's frames from the start to the finish, as its record carries them (0
+        // before it), and the same in seconds (−1 before it).
         uint16_t finishFrames = 0;
+        float finishSeconds() const { return finishFrames > 0 ? RivalFinishSeconds(finishFrames) : -1.0f; }
         stCatchUp catchUp;
         int target = 0;
     };

@@ -346,14 +346,12 @@ void clSeqBattle::timeRivalFinish_(int rival)
     const uint16_t sent = p.currentMaster().enemy[rival].finishFrames;
     if (!p.isMaster() && sent > 0) {
         r.finishFrames = sent;
-        r.finish = RivalFinishSeconds(sent);
         return;
     }
     const clLap::_stlap* lap = clLap::getStLap(r.runner);
-    if (lap != nullptr && lap->goal && r.finish <= 0.0f) {
+    if (lap != nullptr && lap->goal && r.finishFrames == 0) {
         const long frames = std::lround(p.clock.getSinceStart() / clBattleClock::FRAME_SECONDS);
         r.finishFrames = static_cast<uint16_t>(std::clamp(frames, 1L, 0xffffL));
-        r.finish = RivalFinishSeconds(r.finishFrames);
     }
     if (p.isMaster()) {
         p.ownMaster().enemy[rival].finishFrames = r.finishFrames;

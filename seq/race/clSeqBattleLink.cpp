@@ -123,7 +123,7 @@ void clSeqBattle::updateRank()
             finish[seat] = p.currentData(seat).goalTime;
             runner = p.seat(seat).runner;
         } else if (rival < p.rivals.size()) {
-            finish[seat] = p.rivals[rival].finish;
+            finish[seat] = p.rivals[rival].finishSeconds();
             runner = p.rivals[rival++].runner;
         }
         const clLap::_stlap* lap = clLap::getStLap(runner);

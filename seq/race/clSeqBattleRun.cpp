@@ -429,7 +429,7 @@ void clSeqBattle::takeResults_(bool timeUp)
                 time = p.currentData(seat).goalTime;
             } else if (rival < p.rivals.size()) {
                 const uint16_t frames = master.enemy[rival].finishFrames;
-                time = frames > 0 ? RivalFinishSeconds(frames) : p.rivals[rival].finish;
+                time = frames > 0 ? RivalFinishSeconds(frames) : p.rivals[rival].finishSeconds();
                 rival += 1;
             }
             work.setGoalTime(seat, time);
