@@ -1,9 +1,7 @@
 #include "tools/PlayerStatus.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "common/file/WholeFile.h"
@@ -200,7 +198,7 @@ public:
                 return PrintedInt(number);
             }
             const std::string& cell = m_sheet.getCell(m_column, static_cast<unsigned>(line));
-            number = field.range != nullptr ? checkedInt_(field, cell)
+            number = field.range != nullptr ? nsSeqTestUtil::InitialiserInt(cell, *field.range, where_(field))
                                             : m_sheet.getCellInt(m_column, static_cast<unsigned>(line));
             separator = ",\t\t\t//";
             return cell;
@@ -224,23 +222,6 @@ public:
 
 private:
     std::string where_(const stField& field) const { return std::string(SHEET) + " " + m_name + " " + field.label; }
-
-    // The int an initialiser carries of a cell written as it stands, a decimal or floating
-    // constant that the int takes truncated ("3.7" gives 3), which the caller stores: no
-    // constant stops the run with "not a number : ", a value the records cannot carry with
-    // "out of range : ", each with the sheet, the course bike and the label. The ranges of
-    // int fields lie within an int.
-    int checkedInt_(const stField& field, const std::string& cell) const
-    {
-        if (!nsSeqTestUtil::IsNumberText(cell) && !nsSeqTestUtil::IsExponentText(cell)) {
-            nsSeqTestUtil::Stop("not a number : ", where_(field));
-        }
-        const double whole = std::trunc(std::strtod(cell.c_str(), nullptr));
-        if (!nsSeqTestUtil::Carries(*field.range, whole)) {
-            nsSeqTestUtil::Stop("out of range : ", where_(field));
-        }
-        return static_cast<int>(whole);
-    }
 
     const clCSVObject& m_sheet;
     char* m_record;

@@ -155,6 +155,18 @@ float InitialiserFloat(const std::string& cell, const nsBattleLimits::stTuningRa
     return value;
 }
 
+int InitialiserInt(const std::string& cell, const nsBattleLimits::stTuningRange& range, const std::string& what)
+{
+    if (!IsNumberText(cell) && !IsExponentText(cell)) {
+        Stop("not a number : ", what);
+    }
+    const double whole = std::trunc(std::strtod(cell.c_str(), nullptr));
+    if (!Carries(range, whole)) {
+        Stop("out of range : ", what);
+    }
+    return static_cast<int>(whole);
+}
+
 bool IsNumberListText(const std::string& cell)
 {
     if (IsNumberText(cell)) {

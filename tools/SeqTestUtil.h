@@ -101,6 +101,13 @@ bool Carries(const nsBattleLimits::stTuningRange& range, double value);
 // it within `range`.
 float InitialiserFloat(const std::string& cell, const nsBattleLimits::stTuningRange& range, const std::string& what);
 
+// The int a C initialiser carries of a cell written as a decimal or floating constant,
+// which the int takes truncated ("3.7" gives 3, "2.5e2" 250) and the caller stores: stops
+// with "not a number : " and `what` when the cell is no such constant (an empty one,
+// "inf", "12abc"), and with "out of range : " and `what` when the records cannot carry it
+// within `range`, which lies within an int.
+int InitialiserInt(const std::string& cell, const nsBattleLimits::stTuningRange& range, const std::string& what);
+
 // Whether a cell is a plain number or a brace list of them ("{1, 2.5, -3}").
 bool IsNumberListText(const std::string& cell);
 
