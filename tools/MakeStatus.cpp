@@ -106,6 +106,19 @@ int LiveInt(float value)
     return value >= INT_END ? std::numeric_limits<int>::max() : static_cast<int>(value);
 }
 
+// The int written of an int cell, which the live value takes too. A bounded one is the int
+// the header's initialiser takes of the cell's constant (nsSeqTestUtil::InitialiserInt),
+// never wrapped: a cell that makes no constant or that the records cannot carry stops the
+// run with the sheet and the key. Any other is the sheet's int reading.
+int HeaderInt(const clMakeSheet& sheet, unsigned column, unsigned line, const stDefine& define)
+{
+    if (define.range == nullptr) {
+        return sheet.whole(column, line);
+    }
+    return nsSeqTestUtil::InitialiserInt(sheet.cell(column, line), *define.range,
+                                         std::string(SHEET) + " " + define.key);
+}
+
 // A header of DEF_VAL lines: each value from the key's line at the "def_param" column.
 std::string DefinesText(const clMakeSheet& sheet, const std::vector<stDefine>& defines)
 {
@@ -114,13 +127,10 @@ std::string DefinesText(const clMakeSheet& sheet, const std::vector<stDefine>& d
     for (const stDefine& define : defines) {
         const unsigned line = sheet.line(define.key);
         if (define.isInt) {
-            const float value = static_cast<float>(sheet.whole(column, line));
+            const float value = static_cast<float>(HeaderInt(sheet, column, line, define));
             char printed[32];
             std::snprintf(printed, sizeof(printed), "%g", static_cast<double>(value));
             text += std::string("DEF_VAL(int, ") + define.key + ", " + printed + ");\t\t// " + define.comment + "\n";
-            if (define.range != nullptr && !define.range->contains(LiveInt(value))) {
-                nsSeqTestUtil::Stop("out of range : ", std::string(SHEET) + " " + define.key);
-            }
             if (define.liveInt != nullptr) {
                 *define.liveInt = LiveInt(value);
             }

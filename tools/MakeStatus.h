@@ -26,7 +26,12 @@ inline constexpr std::pair<const char*, float stWheelieData::*> WHEELIE_KEYS[] =
 // help, the jumps, the wheelie and the DEF_ tuning values. A jump the course was not
 // built with is written to jump.dat only. Without the sheet it prints "can't open file
 // : " and its path and changes nothing; a section, column or key the sheet lacks stops
-// the program with "nothing parameter : " and the name.
+// the program with "nothing parameter : " and the name. A burning-turn wait or charge
+// maximum is read as the header's int initialiser takes its cell (truncated, never
+// wrapped): one that a linked battle's records cannot carry (nsBattleLimits::TUNING_WAIT
+// and TUNING_POINTS) stops the program with "out of range : ", one that makes no number
+// ("12abc", "inf", an empty cell) with "not a number : ", each with the sheet and the key,
+// the burning-turn header keeping its old text.
 void l_Reset();
 
 }  // namespace nsMakeStatus

@@ -36,6 +36,42 @@ class MakeStatusTest : public testing::Test {
 protected:
     void SetUp() override { nsDesignSheetWriter::MakeOutputFolders(work.path()); }
 
+    // Each sheet of one burning-turn cell in a run of its own: a sheet taken rewrites the
+    // burning-turn header with the value the game takes, which the live value holds; one
+    // stopped names the sheet and the key after `stop`, and the header keeps its old text.
+    struct stBurningCase {
+        const char* key;
+        const char* cell;
+        const int* live;
+        int taken;  // the value taken, -1 none
+        const char* stop = "out of range : ";
+    };
+    void expectTakenOrStopped(const std::vector<stBurningCase>& cases)
+    {
+        for (const stBurningCase& c : cases) {
+            const std::string at = std::string(c.key) + " " + c.cell;
+            nsDesignSheetWriter::WriteMakeStatusSheet(work.path(), {{c.key, c.cell}}, {});
+            std::ofstream("planner/burningturn.h") << "old\n";
+            const stChildRun run = RunInChild([] { nsMakeStatus::l_Reset(); });
+            if (c.taken >= 0) {
+                EXPECT_EQ(run.status, 0) << at;
+                EXPECT_EQ(run.output, "") << at;
+                EXPECT_NE(FileText("planner/burningturn.h")
+                              .find(std::string("DEF_VAL(int, ") + c.key + ", " + std::to_string(c.taken) + ");"),
+                          std::string::npos)
+                    << at;
+                nsMakeStatus::l_Reset();
+                EXPECT_EQ(*c.live, c.taken) << at;
+            } else {
+                EXPECT_EQ(run.status, 1) << at;
+                EXPECT_EQ(run.output,
+                          std::string(c.stop) + "data/excel/bike_status/bike_status_make.csv " + c.key + "\n")
+                    << at;
+                EXPECT_EQ(FileText("planner/burningturn.h"), "old\n") << at;
+            }
+        }
+    }
+
     LiveTables tables;
     // The outputs' flushes to the disk are recorded, not waited for.
     FakeShell shell;
@@ -283,35 +319,38 @@ TEST_F(MakeStatusTest, MissingNamesStopAndUnwritableFilesAreNamed)
 // keeping its old text; a sheet at the bounds is taken.
 TEST_F(MakeStatusTest, ABurningTurnValueTheBattleRecordsCannotCarryStopsTheRun)
 {
-    const struct {
-        const char* key;
-        const char* cell;
-        const int* live;
-        int taken;  // the live value taken, -1 none
-    } cases[] = {
-        {"DEF_BT_FIRE_WAIT", "255", &DEF_BT_FIRE_WAIT, 255},   {"DEF_BT_FIRE_WAIT", "256", &DEF_BT_FIRE_WAIT, -1},
-        {"DEF_BT_DASH_WAIT", "0", &DEF_BT_DASH_WAIT, 0},       {"DEF_BT_DASH_WAIT", "-1", &DEF_BT_DASH_WAIT, -1},
-        {"DEF_BT_POINT_MAX", "2047", &DEF_BT_POINT_MAX, 2047}, {"DEF_BT_POINT_MAX", "2048", &DEF_BT_POINT_MAX, -1},
-    };
-    for (const auto& c : cases) {
-        const std::string at = std::string(c.key) + " " + c.cell;
-        nsDesignSheetWriter::WriteMakeStatusSheet(work.path(), {{c.key, c.cell}}, {});
-        std::ofstream("planner/burningturn.h") << "old\n";
-        const stChildRun run = RunInChild([] { nsMakeStatus::l_Reset(); });
-        if (c.taken >= 0) {
-            EXPECT_EQ(run.status, 0) << at;
-            EXPECT_EQ(run.output, "") << at;
-            EXPECT_NE(FileText("planner/burningturn.h"), "old\n") << at;
-            nsMakeStatus::l_Reset();
-            EXPECT_EQ(*c.live, c.taken) << at;
-        } else {
-            EXPECT_EQ(run.status, 1) << at;
-            EXPECT_EQ(run.output,
-                      std::string("out of range : data/excel/bike_status/bike_status_make.csv ") + c.key + "\n")
-                << at;
-            EXPECT_EQ(FileText("planner/burningturn.h"), "old\n") << at;
-        }
-    }
+    expectTakenOrStopped({
+        {"DEF_BT_FIRE_WAIT", "255", &DEF_BT_FIRE_WAIT, 255},
+        {"DEF_BT_FIRE_WAIT", "256", &DEF_BT_FIRE_WAIT, -1},
+        {"DEF_BT_DASH_WAIT", "0", &DEF_BT_DASH_WAIT, 0},
+        {"DEF_BT_DASH_WAIT", "-1", &DEF_BT_DASH_WAIT, -1},
+        {"DEF_BT_POINT_MAX", "2047", &DEF_BT_POINT_MAX, 2047},
+        {"DEF_BT_POINT_MAX", "2048", &DEF_BT_POINT_MAX, -1},
+    });
+}
+
+// A burning-turn cell is checked as the game takes the header's int: the cell's decimal
+// or floating constant truncated, its whole part never wrapped into an int, so 2^32 + 255
+// is refused rather than read as 255, an exponent is taken (2.55e2 is 255 frames) and so
+// is a fraction at either bound. A value past the largest float is out of range, and a
+// cell that makes no number ("12abc", "inf", "nan", an empty one) stops the run as not a
+// number.
+TEST_F(MakeStatusTest, ABurningTurnCellIsCheckedAsTheHeadersConstantCarriesIt)
+{
+    expectTakenOrStopped({
+        {"DEF_BT_FIRE_WAIT", "2.55e2", &DEF_BT_FIRE_WAIT, 255},
+        {"DEF_BT_FIRE_WAIT", "255.9", &DEF_BT_FIRE_WAIT, 255},
+        {"DEF_BT_DASH_WAIT", "-0.5", &DEF_BT_DASH_WAIT, 0},
+        {"DEF_BT_POINT_MAX", "2.047e3", &DEF_BT_POINT_MAX, 2047},
+        {"DEF_BT_FIRE_WAIT", "4294967551", &DEF_BT_FIRE_WAIT, -1},
+        {"DEF_BT_POINT_MAX", "4294967295", &DEF_BT_POINT_MAX, -1},
+        {"DEF_BT_DASH_WAIT", "1e39", &DEF_BT_DASH_WAIT, -1},
+        {"DEF_BT_POINT_MAX", "-1e39", &DEF_BT_POINT_MAX, -1},
+        {"DEF_BT_POINT_MAX", "12abc", &DEF_BT_POINT_MAX, -1, "not a number : "},
+        {"DEF_BT_FIRE_WAIT", "inf", &DEF_BT_FIRE_WAIT, -1, "not a number : "},
+        {"DEF_BT_DASH_WAIT", "nan", &DEF_BT_DASH_WAIT, -1, "not a number : "},
+        {"DEF_BT_POINT_MAX", "", &DEF_BT_POINT_MAX, -1, "not a number : "},
+    });
 }
 
 // Each of the six outputs that tell no success names its file when it cannot be written
