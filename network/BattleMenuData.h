@@ -12,12 +12,32 @@
 // The word: bits 0-1 sender seat, 2-4 entry state (0 none, entry number + 2 once in a
 // group), 5 entry request, 6-10 scene, 11 spare, 12 master, 13 the play flag, 14-16 bike
 // type, 17-18 bike colour, 19-21 course vote, 22-28 win count, 29-30 rank, 31 rubber
-// band. Byte 13: the seats (bits 0-3) of the line-up the sender holds, 0 while it holds
-// none. The entry state says which group a cabinet entered, not with whom: a line-up that
-// replaces another, without a cabinet the others lost, takes the same state, and only
-// the seats tell a cabinet that came back that it was left out.
+// band. The header's second byte carries the sender's count epoch (nsRecordOrder).
+//
+// Bytes 13 to 15 carry the sender's word on its last battle, which it keeps sending
+// after it left that battle, until it fixes the next line-up: byte 13 the battle's seats
+// (bits 0-3; 0 before any), byte 14 its stage (bits 0-2, emBattleStage) and its number
+// (bits 3-7: the seat of the master that opened it, then a count of that master's
+// battles; 0 until this cabinet learnt it), byte 15 the ranks the race ended with (two
+// bits a seat, seat n at bits 2n). The master decides them and every other cabinet of the
+// battle sends what it follows, so a cabinet reads the battle's decision from any member
+// that heard it, even once the master went on to its play. The entry state says which
+// group a cabinet entered, not with whom: only the battle's number tells one battle of
+// the same cabinets from the next.
 struct _battlemenudata {
     static constexpr uint8_t ID = 0x0B;
+    // Where a battle stands, as its master decided.
+    enum emBattleStage {
+        BATTLE_NONE = 0,
+        // Its seats may still lose a member that leaves before its race.
+        BATTLE_LINING_UP = 1,
+        // Its seats are those its races are built with: a member that goes now is lost.
+        BATTLE_SEATS_FIXED = 2,
+        BATTLE_RACE_OVER = 3,
+        BATTLE_CALLED_OFF = 4,
+        // The sender left it on its own, before its race was over.
+        BATTLE_LEFT = 5,
+    };
     // Seat 3, course vote 2, rubber band on, everything else 0.
     static constexpr uint32_t DEFAULT_WORD = 3u | (2u << 19) | (1u << 31);
 
@@ -52,17 +72,24 @@ struct _battlemenudata {
     void setRank(int rank) { setField_(29, 2, rank); }
     bool isRubberBand() const { return field_(31, 1) != 0; }
     void setRubberBand(bool on) { setField_(31, 1, on ? 1 : 0); }
-    // Whether the sender's line-up holds seat 0..3.
+    // Whether the seats of the sender's battle hold seat 0..3.
     bool holdsInLineUp(int seat) const { return (lineUp >> seat & 1) != 0; }
+    emBattleStage getBattleStage() const { return static_cast<emBattleStage>(nsBitField::Get(battle, 0, 3)); }
+    void setBattleStage(emBattleStage stage) { nsBitField::Set(battle, 0, 3, stage); }
+    int getBattleNumber() const { return nsBitField::Get(battle, 3, 5); }
+    void setBattleNumber(int number) { nsBitField::Set(battle, 3, 5, number); }
+    int getBattleRank(int seat) const { return nsBitField::Get(ranks, 2 * seat, 2); }
+    void setBattleRank(int seat, int rank) { nsBitField::Set(ranks, 2 * seat, 2, rank); }
 
     uint8_t id = ID;
-    uint8_t reserved = 0;
+    uint8_t epoch = 0;
     uint16_t checksum = 0;
     uint32_t frame = 0;
     uint32_t word = DEFAULT_WORD;
     uint8_t attract = 0;
     uint8_t lineUp = 0;
-    uint8_t spare[2] = {};
+    uint8_t battle = 0;
+    uint8_t ranks = 0;
 
 private:
     int field_(int first, int bits) const { return nsBitField::Get(word, first, bits); }

@@ -168,7 +168,8 @@ bool IsPlausible(const _battlemenuserver& record)
 
 bool IsPlausible(const _battlemenudata& record)
 {
-    return record.getBikeType() <= BIKE_MAX && record.attract <= ATTRACT_MAX && record.lineUp <= LINE_UP_MAX;
+    return record.getBikeType() <= BIKE_MAX && record.attract <= ATTRACT_MAX && record.lineUp <= LINE_UP_MAX &&
+           record.getBattleStage() <= _battlemenudata::BATTLE_LEFT;
 }
 
 bool IsPlausible(const _battlemenumaster& record) { return IsTimer(record.timer); }

@@ -9,7 +9,7 @@
 #include "race/BattlePlayer.h"
 
 // The battle records the linked cabinets exchange besides the menu record, as they lie in
-// memory and on the wire: little-endian, an 8-byte header (id, a reserved byte sent as 0,
+// memory and on the wire: little-endian, an 8-byte header (id, the sender's count epoch,
 // the checksum of bytes 8 to the end, the sender's frame counter), then the fields at
 // fixed offsets. Every field accepts any bits, so a received packet is copied into its
 // record as it is; the layouts are asserted below.
@@ -27,7 +27,7 @@ struct _battlemenuserver {
     void setAttract(int index) { nsBitField::Set(word, 6, 4, index); }
 
     uint8_t id = ID;
-    uint8_t reserved = 0;
+    uint8_t epoch = 0;
     uint16_t checksum = 0;
     uint32_t frame = 0;
     uint32_t word = 7;
@@ -40,9 +40,13 @@ static_assert(offsetof(_battlemenuserver, group) == 16);
 static_assert(sizeof(_battlemenuserver) == 20);
 
 // A group master's menu record (16 bytes, id 0x06). The byte at 12: bits 0-2 battle
-// course (above 4 not chosen yet), 3-5 battle lap code, 6 rubber band.
+// course (above 4 not chosen yet), 3-5 battle lap code, 6 rubber band; the byte at 13:
+// bits 0-2 the sending seat.
 struct _battlemenumaster {
     static constexpr uint8_t ID = 0x06;
+
+    int getSeat() const { return nsBitField::Get(sender, 0, 3); }
+    void setSeat(int seat) { nsBitField::Set(sender, 0, 3, seat); }
 
     int getCourse() const { return nsBitField::Get(bits, 0, 3); }
     void setCourse(int course) { nsBitField::Set(bits, 0, 3, course); }
@@ -52,12 +56,13 @@ struct _battlemenumaster {
     void setRubberBand(bool on) { nsBitField::Set(bits, 6, 1, on ? 1 : 0); }
 
     uint8_t id = ID;
-    uint8_t reserved = 0;
+    uint8_t epoch = 0;
     uint16_t checksum = 0;
     uint32_t frame = 0;
     float timer = 15.0f;  // seconds of the entry count-down
     uint8_t bits = 7u | (1u << 6);
-    uint8_t spare[3] = {};
+    uint8_t sender = 7;
+    uint8_t spare[2] = {};
 };
 static_assert(offsetof(_battlemenumaster, timer) == 8);
 static_assert(offsetof(_battlemenumaster, bits) == 12);
@@ -69,7 +74,7 @@ struct _battleserver {
     static constexpr uint8_t ID = 0x01;
 
     uint8_t id = ID;
-    uint8_t reserved = 0;
+    uint8_t epoch = 0;
     uint16_t checksum = 0;
     uint32_t frame = 0;
     uint8_t joins = 0;
@@ -96,7 +101,7 @@ struct _battledata {
     void setSeat(int seat) { nsBitField::Set(flags, 0, 3, seat); }
 
     uint8_t id = ID;
-    uint8_t reserved = 0;
+    uint8_t epoch = 0;
     uint16_t checksum = 0;
     uint32_t frame = 0;
     uint8_t flags = 7;

@@ -18,20 +18,9 @@ constexpr int SCENE_JOIN_FIRST = 6;
 constexpr int SCENE_JOIN_LAST = 7;
 constexpr int SCENE_ATTRACT_FIRST = 1;
 constexpr int SCENE_ATTRACT_LAST = 4;
-// The join-in's last scene, the battle race's started and over, and the scene of a
-// battle called off.
-constexpr int SCENE_JOIN_READY = 9;
-constexpr int SCENE_RACE_STARTED = 18;
-constexpr int SCENE_RACE_OVER = 19;
-constexpr int SCENE_CALLED_OFF = 24;
-// The first entry state of a line-up (entry number + 2).
-constexpr int FIRST_ENTRY_STATE = 2;
-// A battle is raced by two cabinets at least.
-constexpr int FEWEST_MEMBERS = 2;
 constexpr int COURSE_NUM = 5;
-constexpr uint8_t MEMBER_LOST = 0x01;
-constexpr uint8_t RACE_OVER = 0x02;
-// Where the frame counter lies in every record's header.
+// Where the count's epoch and the frame counter lie in every record's header.
+constexpr std::size_t EPOCH_OFFSET = 1;
 constexpr std::size_t FRAME_OFFSET = 4;
 
 template <class T>
@@ -43,13 +32,6 @@ T Cleared(bool (*clearRecord)(T*))
 }
 
 const _battlemenudata DefaultMenuData{};
-
-uint32_t FrameOf(const _battlemaster& record)
-{
-    uint32_t frame = 0;
-    std::memcpy(&frame, record.header + FRAME_OFFSET, sizeof(frame));
-    return frame;
-}
 
 std::unique_ptr<clBattle>& Owned()
 {
@@ -102,9 +84,9 @@ void clBattle::clear()
     clearBATTLEdata(&m_data);
     clearSides_();
     forgetLineUp_();
+    m_word = {};
     m_server_packet = false;
     m_server_record = false;
-    m_gave_up = false;
     m_scene = 0;
 }
 
@@ -137,7 +119,7 @@ void clBattle::clearSides_()
         ring.reset(data);
     }
     std::fill(std::begin(net.dataReceived), std::end(net.dataReceived), false);
-    std::fill(std::begin(net.dataFrame), std::end(net.dataFrame), 0u);
+    std::fill(std::begin(net.order), std::end(net.order), stSeatOrders{});
     std::fill(std::begin(net.masterSender), std::end(net.masterSender), true);
 }
 
@@ -169,6 +151,7 @@ void clBattle::clearFrame(uint32_t frame)
         m_game->master.resetIndices();
     }
     m_frame = frame;
+    m_epoch = static_cast<uint8_t>(m_epoch + 1);
 }
 
 void clBattle::readNewest()
@@ -186,21 +169,19 @@ void clBattle::readNewest()
 
 void clBattle::clearBattle()
 {
+    leave();
     m_menu.setEntryState(0);
     m_menu.setPlayFlag(false);
     m_master.flags &= static_cast<uint8_t>(~(MEMBER_LOST | RACE_OVER));
-    m_gave_up = false;
     forgetLineUp_();
 }
 
 void clBattle::forgetLineUp_()
 {
     std::fill(std::begin(m_member), std::end(m_member), false);
-    std::fill(std::begin(m_left), std::end(m_left), false);
-    std::fill(std::begin(m_raced), std::end(m_raced), false);
+    std::fill(std::begin(m_gone), std::end(m_gone), false);
+    std::fill(std::begin(m_gone_streak), std::end(m_gone_streak), clRecordStreak{});
     std::fill(std::begin(m_outsider), std::end(m_outsider), true);
-    std::fill(std::begin(m_followed), std::end(m_followed), stFollowed{});
-    m_dropped = false;
 }
 
 void clBattle::setPCBID(int seat)
@@ -224,9 +205,9 @@ int clBattle::update()
     if (link->getErrorID() != 0) {
         return 0;
     }
-    followMembers_();
     followJoinRequests_();
     updateServer_();
+    updateWord_();
     updateMaster_();
     updateEntryState_();
     forgetLostSeats_();
@@ -238,7 +219,7 @@ int clBattle::update()
     }
     m_data.setSeat(m_seat);
     m_menu.setSeat(m_seat);
-    m_menu.lineUp = lineUpSeats_();
+    writeWord_();
     sendRecords_();
     advanceRings_();
     return 1;
@@ -275,23 +256,6 @@ int clBattle::lowestConnected_() const
     return -1;
 }
 
-void clBattle::followMembers_()
-{
-    for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        if (!m_member[seat] || m_left[seat] || seat == m_seat || !isConnect(seat)) {
-            continue;
-        }
-        const _battlemenudata& record = m_game->menu[seat];
-        stFollowed& followed = m_followed[seat];
-        m_raced[seat] = followed.racing.weigh(record.frame, isRacing_(record)) || m_raced[seat];
-        if (m_raced[seat]) {
-            continue;
-        }
-        m_left[seat] = followed.gone.weigh(record.frame, hasGone_(record));
-        m_dropped = followed.dropping.weigh(record.frame, leavesThisOut(record)) || m_dropped;
-    }
-}
-
 void clBattle::followJoinRequests_()
 {
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
@@ -309,26 +273,16 @@ void clBattle::followJoinRequests_()
 
 bool clBattle::isAskingToJoin(int seat) const { return isSeat_(seat) && m_asks_to_join[seat]; }
 
-bool clBattle::isRacing_(const _battlemenudata& record) const
-{
-    const int scene = record.getScene();
-    return record.getEntryState() == m_menu.getEntryState() &&
-           (scene == SCENE_RACE_STARTED || scene == SCENE_RACE_OVER);
-}
-
-bool clBattle::hasGone_(const _battlemenudata& record) const
-{
-    if (m_scene < SCENE_JOIN_READY) {
-        return IsOutOfBattle(record) || isInOtherLineUp_(record);
-    }
-    return record.getScene() == SCENE_CALLED_OFF || record.getEntryState() < FIRST_ENTRY_STATE ||
-           isInOtherLineUp_(record);
-}
-
+// Another entry, or the word of another battle that lines up or races: entry states
+// are few, and a line-up fixed without this cabinet may take the same one.
 bool clBattle::isInOtherLineUp_(const _battlemenudata& record) const
 {
     const int state = record.getEntryState();
-    return state >= FIRST_ENTRY_STATE && state != m_menu.getEntryState();
+    const _battlemenudata::emBattleStage stage = record.getBattleStage();
+    const bool open = stage == _battlemenudata::BATTLE_LINING_UP || stage == _battlemenudata::BATTLE_SEATS_FIXED;
+    const bool otherBattle = open && m_word.number != 0 && record.getBattleNumber() != 0 &&
+                             record.getBattleNumber() != m_word.number;
+    return (state >= FIRST_ENTRY_STATE && state != m_menu.getEntryState()) || otherBattle;
 }
 
 bool clBattle::leavesThisOut(const _battlemenudata& record) const
@@ -345,13 +299,7 @@ bool clBattle::IsOutOfBattle(const _battlemenudata& record)
 
 void clBattle::updateMaster_()
 {
-    int lowest = SEAT_NUM;
-    for (int seat = 0; seat < SEAT_NUM && lowest == SEAT_NUM; ++seat) {
-        if (!m_outsider[seat] && isField_(seat)) {
-            lowest = seat;
-        }
-    }
-    const bool master = lowest >= m_seat;
+    const bool master = battleMaster_() == m_seat;
     // A follower keeps copying the master's records, so that it can take over at any
     // frame; a new master starts from the newest master record it holds, not the one its
     // frame reads: a cabinet slower than the master reads them up to a ring behind, and
@@ -366,23 +314,26 @@ void clBattle::updateMaster_()
     m_menu.setMaster(master);
 }
 
+// The master sends the member-lost bit with the battle it called off; a member takes the
+// entry state of its group's master, so that one entry names the battle on every cabinet.
 void clBattle::updateEntryState_()
 {
     if (isMaster()) {
-        bool lost = false;
-        for (int seat = 0; seat < SEAT_NUM; ++seat) {
-            lost = lost || (isMember(seat) && !isConnect(seat));
-        }
+        const bool lost = isLinedUp() && m_word.stage == _battlemenudata::BATTLE_CALLED_OFF;
         m_master.flags = static_cast<uint8_t>(lost ? m_master.flags | MEMBER_LOST : m_master.flags & ~MEMBER_LOST);
         return;
     }
     if (m_menu.getEntryState() < FIRST_ENTRY_STATE) {
         return;
     }
-    const int master = getMasterID();
-    const int state = m_game->menu[master].getEntryState();
-    if (state >= FIRST_ENTRY_STATE) {
-        m_menu.setEntryState(state);
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        const _battlemenudata& record = m_game->menu[seat];
+        if (!m_outsider[seat] && isOwnGroup_(seat) && record.isMaster()) {
+            if (record.getEntryState() >= FIRST_ENTRY_STATE) {
+                m_menu.setEntryState(record.getEntryState());
+            }
+            return;
+        }
     }
 }
 
@@ -397,6 +348,8 @@ void clBattle::forgetLostSeats_()
         if (s_server) {
             m_menu_server.group[seat] = 0;
         }
+        std::lock_guard<std::mutex> lock(m_recive_lock);
+        m_net->order[seat] = stSeatOrders{};
     }
 }
 
@@ -442,6 +395,8 @@ void clBattle::sendRecords_()
         sendAll(reinterpret_cast<char*>(&m_server), SERVER_SIZE);
     }
     if (isMaster()) {
+        m_menu_master.setSeat(m_seat);
+        m_master.setSeat(m_seat);
         sendMember(reinterpret_cast<char*>(&m_menu_master), MENU_MASTER_SIZE);
         sendMember(reinterpret_cast<char*>(&m_master), MASTER_SIZE);
     }
@@ -535,17 +490,23 @@ bool clBattle::reciveBATTLEserver(const _battleserver& record)
 
 bool clBattle::reciveBATTLEmaster(const _battlemaster& record)
 {
-    if (!nsBattleLimits::IsPlausible(record, nsBattleLimits::WORLD_BOX)) {
+    const int seat = record.getSeat();
+    if (!isSeat_(seat) || !nsBattleLimits::IsPlausible(record, nsBattleLimits::WORLD_BOX)) {
         return false;
     }
+    // A master's newest record goes after every waiting one (a master handed over goes on
+    // from where the last left); one older than the newest its master sent goes before the
+    // first of its master's waiting that is newer, and none waiting, it is dropped: it is
+    // read in its turn, and never stands as the newest (a race-over behind it).
+    const nsRecordOrder::stStamp stamp = nsRecordOrder::StampOf(&record);
     std::lock_guard<std::mutex> lock(m_recive_lock);
-    // A record goes before the queued ones it is late behind, and after every other: one
-    // sent before the master's count started over at its race's start (held back on the
-    // way) carries a larger count than the race's, and ordered by count alone it would
-    // stay the newest for the whole race, hiding the race-over and ranks behind it.
-    m_net->master.insert(record, [](const _battlemaster& queued, const _battlemaster& arrived) {
-        return !nsRecordOrder::IsLate(FrameOf(queued), FrameOf(arrived));
-    });
+    if (m_net->order[seat].master.take(stamp)) {
+        m_net->master.push(record);
+    } else {
+        m_net->master.insertBefore(record, [&](const _battlemaster& waiting) {
+            return waiting.getSeat() == seat && nsRecordOrder::IsLate(nsRecordOrder::StampOf(&waiting), stamp);
+        });
+    }
     return true;
 }
 
@@ -557,7 +518,7 @@ bool clBattle::reciveBATTLEdata(const _battledata& record)
     }
     std::lock_guard<std::mutex> lock(m_recive_lock);
     stNetworkSide& net = *m_net;
-    if (nsRecordOrder::IsLate(net.dataFrame[seat], record.frame)) {
+    if (!net.order[seat].data.take(nsRecordOrder::StampOf(&record))) {
         return true;
     }
     // One record a seat between copies: a newer one replaces the one waiting.
@@ -566,7 +527,6 @@ bool clBattle::reciveBATTLEdata(const _battledata& record)
     }
     net.data[seat].push(record);
     net.dataReceived[seat] = true;
-    net.dataFrame[seat] = record.frame;
     return true;
 }
 
@@ -577,7 +537,7 @@ bool clBattle::reciveBATTLEmenuServer(const _battlemenuserver& record)
         return false;
     }
     std::lock_guard<std::mutex> lock(m_recive_lock);
-    if (nsRecordOrder::IsLate(m_net->menuServer[seat].frame, record.frame)) {
+    if (!m_net->order[seat].menuServer.take(nsRecordOrder::StampOf(&record))) {
         return true;
     }
     m_net->menuServer[seat] = record;
@@ -587,11 +547,14 @@ bool clBattle::reciveBATTLEmenuServer(const _battlemenuserver& record)
 
 bool clBattle::reciveBATTLEmenuMaster(const _battlemenumaster& record)
 {
-    if (!nsBattleRecord::IsPlausible(record)) {
+    const int seat = record.getSeat();
+    if (!isSeat_(seat) || !nsBattleRecord::IsPlausible(record)) {
         return false;
     }
     std::lock_guard<std::mutex> lock(m_recive_lock);
-    m_net->menuMaster = record;
+    if (m_net->order[seat].menuMaster.take(nsRecordOrder::StampOf(&record))) {
+        m_net->menuMaster = record;
+    }
     return true;
 }
 
@@ -600,16 +563,17 @@ bool clBattle::reciveBATTLEmenuData(const _battlemenudata& record)
     if (!nsBattleRecord::IsPlausible(record)) {
         return false;
     }
+    const int seat = record.getSeat();
     std::lock_guard<std::mutex> lock(m_recive_lock);
-    _battlemenudata& held = m_net->menu[record.getSeat()];
-    if (!nsRecordOrder::IsLate(held.frame, record.frame)) {
-        held = record;
+    if (m_net->order[seat].menu.take(nsRecordOrder::StampOf(&record))) {
+        m_net->menu[seat] = record;
     }
     return true;
 }
 
 void clBattle::send(int seat, char* record, unsigned short length)
 {
+    record[EPOCH_OFFSET] = static_cast<char>(m_epoch);
     std::memcpy(record + FRAME_OFFSET, &m_frame, sizeof(m_frame));
     nsBattleRecord::Seal(record, length);
     if (clNetwork* link = clNetwork::getInstance()) {
@@ -646,11 +610,6 @@ bool clBattle::isOwnGroup_(int seat) const
 
 bool clBattle::isLinedUp() const { return m_menu.getEntryState() >= FIRST_ENTRY_STATE; }
 
-bool clBattle::isCalledOff() const
-{
-    const bool alone = isLinedUp() && getBattleMember() < FEWEST_MEMBERS;
-    return m_gave_up || m_dropped || alone || (m_game->master.current().flags & MEMBER_LOST) != 0;
-}
 
 bool clBattle::isField_(int seat) const
 {
@@ -681,18 +640,17 @@ int clBattle::getFieldMember() const
 
 bool clBattle::isFieldMember(int seat) const { return isSeat_(seat) && isField_(seat); }
 
-bool clBattle::isMember(int seat) const { return isSeat_(seat) && m_member[seat] && !m_left[seat]; }
+bool clBattle::isMember(int seat) const { return isSeat_(seat) && m_member[seat] && (m_word.seats >> seat & 1) != 0; }
 
-bool clBattle::hasLeft(int seat) const { return isSeat_(seat) && m_member[seat] && m_left[seat]; }
+bool clBattle::hasLeft(int seat) const { return isSeat_(seat) && m_member[seat] && (m_word.seats >> seat & 1) == 0; }
 
-uint8_t clBattle::lineUpSeats_() const
+void clBattle::setMember_(int seat, bool on)
 {
-    uint8_t seats = 0;
-    for (int seat = 0; seat < SEAT_NUM && isLinedUp(); ++seat) {
-        seats |= isMember(seat) ? static_cast<uint8_t>(1 << seat) : 0;
-    }
-    return seats;
+    m_member[seat] = on;
+    nsBitField::Set(m_word.seats, seat, 1, on ? 1 : 0);
 }
+
+void clBattle::setLeft_(int seat) { nsBitField::Set(m_word.seats, seat, 1, 0); }
 
 int clBattle::getBattleMember() const
 {
@@ -759,7 +717,7 @@ void clBattle::setEntry(int number)
         return;
     }
     m_menu.setEntryState(number + FIRST_ENTRY_STATE);
-    m_gave_up = false;
+    m_master.flags &= static_cast<uint8_t>(~(MEMBER_LOST | RACE_OVER));
     forgetLineUp_();
     const int state = m_menu.getEntryState();
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
@@ -768,16 +726,28 @@ void clBattle::setEntry(int number)
         m_member[seat] = joins;
         m_outsider[seat] = !joins;
     }
+    // Master records of an earlier battle say nothing of this one.
+    const _battlemaster master = Cleared(clearBATTLEmaster);
+    m_game->master.reset(master);
+    {
+        std::lock_guard<std::mutex> lock(m_recive_lock);
+        m_net->master.reset(master);
+    }
+    openWord_();
 }
 
 void clBattle::cancelEntry()
 {
+    leave();
     m_menu.setEntryState(0);
     m_menu.setEntryRequest(false);
-    m_gave_up = false;
 }
 
-void clBattle::cancelContinue() { m_menu.setEntryState(0); }
+void clBattle::cancelContinue()
+{
+    leave();
+    m_menu.setEntryState(0);
+}
 
 void clBattle::selectCourse()
 {
@@ -807,6 +777,9 @@ void clBattle::selectCourse()
     m_menu_master.setCourse(candidates[nsRand::Generate(0, static_cast<uint32_t>(count))]);
     m_menu_master.setLapCode(m_game->menuServer.getLapCode());
     m_menu_master.setRubberBand(rubberBand);
+    if (isOpen_()) {
+        m_word.stage = _battlemenudata::BATTLE_SEATS_FIXED;
+    }
 }
 
 const _battlemenudata& clBattle::getReciveMenuData(int seat) const

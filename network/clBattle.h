@@ -7,6 +7,7 @@
 #include "common/system/teSingleton.h"
 #include "network/BattleRecords.h"
 #include "network/clLinkBattle.h"
+#include "network/RecordOrder.h"
 #include "network/clRecordStreak.h"
 #include "network/teBattleRing.h"
 
@@ -26,30 +27,26 @@ class clBattleRaceLink;
 // The battle's field is this cabinet's group until its line-up is fixed: from
 // `setEntry`, which chooses the members, until its entry state is cleared again
 // (`cancelEntry`, `cancelContinue`, `clearBattle`, a join-in that gathers again), the
-// field is only those members (and this cabinet) that have not left, whatever group
-// they show: a seat's group is what its own menu record says, so any address can claim a
-// running battle's group, and it then changes nothing of that battle: no place on the
-// grid, no share in the waits, the master choice or the master's sends, and its master
-// records are not taken. Nor does a member leave the field by its group alone: the
-// master that lost a race cancels its entry at its result while a slower cabinet may
-// still be riding that race, whose master it stays.
+// field is only the battle's seats, whatever group they show: a seat's group is what its
+// own menu record says, so any address can claim a running battle's group, and it then
+// changes nothing of that battle: no place on the grid, no share in the waits, the
+// master choice or the master's sends, and its master records are not taken.
 //
-// Whether a member has left is read from its own records, alike on every cabinet
-// whatever screen each shows: a member whose records show it gone before its own race
-// (the battle called off, scene 24; no entry, past the join-in screens or, once this
-// cabinet is past its join-in, on any screen; an entry in another line-up) has left for
-// good; one whose records show its race started (scene 18 or 19 in this line-up) never
-// leaves: from then on a member that goes is lost, as a race needs it, and the race's
-// end, result and continue screens still count it (a cabinet leaves its battle there as
-// a matter of course, the loser first). Either takes clRecordStreak's records in a row,
-// so that no stale record that newer ones contradict marks anything. Every cabinet then
-// drops a member that left from all that counts members (the course vote, the slots'
-// bikes, the members lost, the field): switched off later, it calls nothing off.
-//
-// Each cabinet's menu record carries the seats of the line-up it holds. A line-up that
-// replaces another without a cabinet (the others lost it, or did not count it when they
-// fixed theirs) may take the same entry state; the cabinet left out learns it from a
-// member's seats that lack it, and its battle is called off, wherever it is.
+// Who takes part in a battle and whether it goes on has one voice: the battle's master
+// (the lowest of its seats that the link counts and that has not gone) decides it and
+// sends it in every menu record, as the battle's word (its number, seats, stage and, at
+// its race's end, ranks); every other cabinet follows its master's word whatever it read
+// itself, and sends what it follows. The master drops a member whose own records show it
+// gone while the battle still lines up; once the master fixed the seats its races are
+// built with (`selectCourse`), a member that goes, or one the link loses at any time, is
+// a member lost and the battle is called off. Fewer than two seats are never raced. The
+// race's end and ranks are the master's too (its race-over bit). A race over or a call-off
+// that any member of the battle sends is taken by every other: a master lost as it ended
+// its race leaves that end with the member that heard it, and a cabinet the others
+// dropped (its process stood still past the loss) learns from them, once back, how its
+// battle ended. A cabinet keeps sending its last battle's word after it left it, until it
+// fixes the next line-up, so that a member still riding that race, however slow, reads
+// its end from the master that went on to its play.
 //
 // It exists while the program runs with the link (`create`, `destroy`); every user tests
 // getInstance() for null and skips its link steps without it. The screens and the race
@@ -167,11 +164,11 @@ public:
     // Whether seat 0..3 is in this cabinet's field (this cabinet included); false for
     // any other seat.
     bool isFieldMember(int seat) const;
-    // Whether seat 0..3 takes part in this cabinet's battle: a member of its line-up
-    // that has not left it.
+    // Whether seat 0..3 takes part in this cabinet's battle: one of the battle's seats
+    // while its line-up is fixed.
     bool isMember(int seat) const;
-    // Whether seat 0..3 was a member of this cabinet's line-up and has left it: its
-    // records showed it gone before its own race while the link counted it.
+    // Whether seat 0..3 was a member of this cabinet's line-up and is no longer one of
+    // its battle's seats: it left before the seats were fixed.
     bool hasLeft(int seat) const;
     // Whether a cabinet's record shows it out of any battle: the battle called off
     // (scene 24), or a screen past the join-in (scenes 6 to 9) without an entry.
@@ -204,15 +201,25 @@ public:
     // 0..3) its current one shows on a join-in screen; none without one.
     bool isServerRecord() const { return m_server_record; }
     int getServerSeats() const { return m_server_record ? m_game->server.current().joins & 0x0f : 0; }
-    // The battle this cabinet was entered in will not be raced: the current master
-    // record's member-lost bit, this cabinet gave it up, a member's line-up leaves this
-    // cabinet out, or the battle keeps fewer than two members (the others left it: none
-    // is raced alone).
+    // The battle this cabinet was entered in will not be raced, or its race's end is
+    // not taken: its master called it off (a member lost, one gone once the seats were
+    // fixed, fewer than two seats left), the master left this cabinet out of its seats,
+    // or this cabinet left it. Never once its race is over.
     bool isCalledOff() const;
-    // This cabinet gives its battle up, as a screen whose wait for the others ran out
-    // does: it reads the battle as called off, as a lost member makes it, until it
-    // enters, leaves or clears a battle.
-    void giveUp() { m_gave_up = true; }
+    // Whether the battle's seats are those its races are built with, as its master
+    // decided them (the line-up takes the slots' riders then).
+    bool isSeatsFixed() const;
+    // Whether the battle's race is over, as its master ended it; the ranks it ended
+    // with (0..3) for seat 0..3.
+    bool isRaceOver() const;
+    int getRaceRank(int seat) const;
+    // On the master: whether every other seat of the battle the link counts has taken
+    // the race's end, so that a master whose end no other cabinet heard (its process
+    // stood still right after it) does not take results the others never had.
+    bool isRaceOverHeard() const;
+    // This cabinet leaves its battle on its own (its player goes): it reads the battle as
+    // called off and shows the others that it left.
+    void leave();
     // Frames sent since the last `clearFrame`.
     uint32_t getFrame() const { return m_frame; }
 
@@ -230,7 +237,8 @@ public:
     // Clears this cabinet's entry state; its line-up no longer holds.
     void cancelContinue();
     // On a group master: the course most members voted (a random one of a tie), the lap
-    // code and the rubber band into this cabinet's menu master record.
+    // code and the rubber band into this cabinet's menu master record; the battle's seats
+    // are fixed from then on.
     void selectCourse();
 
     // This cabinet's own records, written in place by the screens and the race.
@@ -266,15 +274,35 @@ protected:
     static bool isSeat_(int seat) { return seat >= 0 && seat < SEAT_NUM; }
     // The game side as a test's stand-in link writes it.
     stGameSide& gameSide_() { return *m_game; }
-    void setMember_(int seat, bool on) { m_member[seat] = on; }
-    void setLeft_(int seat, bool on) { m_left[seat] = on; }
-    void setRaced_(int seat, bool on) { m_raced[seat] = on; }
+    // Seat 0..3 in this cabinet's line-up, and one of its battle's seats.
+    void setMember_(int seat, bool on);
+    // Seat 0..3 is no longer one of the battle's seats.
+    void setLeft_(int seat);
     void setServerRecord_(bool on) { m_server_record = on; }
     void setOutsider_(int seat, bool on) { m_outsider[seat] = on; }
     void setFrame_(uint32_t frame) { m_frame = frame; }
     void setServerPacket_(bool on) { m_server_packet = on; }
 
 private:
+    // The join-in's last scene, and the scene of a battle called off.
+    static constexpr int SCENE_JOIN_READY = 9;
+    static constexpr int SCENE_CALLED_OFF = 24;
+    // The first entry state of a line-up (entry number + 2).
+    static constexpr int FIRST_ENTRY_STATE = 2;
+    // A battle is raced by two cabinets at least.
+    static constexpr int FEWEST_MEMBERS = 2;
+    // The master record's member-lost and race-over bits.
+    static constexpr uint8_t MEMBER_LOST = 0x01;
+    static constexpr uint8_t RACE_OVER = 0x02;
+
+    // The newest record of each kind heard from each seat (nsRecordOrder).
+    struct stSeatOrders {
+        nsRecordOrder::clSeatOrder menu;
+        nsRecordOrder::clSeatOrder menuServer;
+        nsRecordOrder::clSeatOrder menuMaster;
+        nsRecordOrder::clSeatOrder master;
+        nsRecordOrder::clSeatOrder data;
+    };
     struct stNetworkSide {
         _battlemenuserver menuServer[SEAT_NUM];
         int menuServerTimer[SEAT_NUM] = {};
@@ -285,41 +313,31 @@ private:
         teBattleRing<_battlemaster> master;
         teBattleRing<_battledata> data[SEAT_NUM];
         bool dataReceived[SEAT_NUM] = {};
-        uint32_t dataFrame[SEAT_NUM] = {};
+        stSeatOrders order[SEAT_NUM];
         // The seats whose master records are taken, as of the last copy (isSender).
         bool masterSender[SEAT_NUM] = {true, true, true, true};
     };
-    // What a member's records have shown in a row.
-    struct stFollowed {
-        clRecordStreak racing;
-        clRecordStreak gone;
-        clRecordStreak dropping;
+    // This cabinet's word on its battle (the menu record's bytes 13 to 15).
+    struct stWord {
+        _battlemenudata::emBattleStage stage = _battlemenudata::BATTLE_NONE;
+        int number = 0;
+        uint8_t seats = 0;
+        uint8_t ranks = 0;
     };
 
     void clearSides_();
-    // No members, none left, every seat an outsider.
+    // No members, none gone, every seat an outsider.
     void forgetLineUp_();
     void mergeMenuServer_();
     bool isOwnGroup_(int seat) const;
     // Whether seat 0..3 is in this cabinet's field: in its group and, while its line-up
-    // is fixed, this cabinet or one of its members.
+    // is fixed, this cabinet or one of the battle's seats.
     bool isField_(int seat) const;
     int lowestConnected_() const;
     void updateServer_();
-    // Notes, from their records, the members whose race started and those that left the
-    // battle before it, and whether one holds a line-up without this cabinet.
-    void followMembers_();
     // Weighs every other connected seat's menu record for a join request (isAskingToJoin).
     void followJoinRequests_();
-    // Whether a member's record shows its race in this line-up started (or over).
-    bool isRacing_(const _battlemenudata& record) const;
-    // Whether a member's record shows it gone from this cabinet's battle: out of any
-    // battle (IsOutOfBattle), or, once this cabinet is past its join-in, without an
-    // entry on any screen; or in another line-up.
-    bool hasGone_(const _battlemenudata& record) const;
     bool isInOtherLineUp_(const _battlemenudata& record) const;
-    // The seats of this cabinet's line-up that have not left it; none while it holds none.
-    uint8_t lineUpSeats_() const;
     void updateMaster_();
     void updateEntryState_();
     void forgetLostSeats_();
@@ -329,6 +347,32 @@ private:
     void advanceRings_();
     void sendTestMode_();
 
+    // The battle's word (clBattleVoice.cpp).
+    // Opens the word on a line-up just fixed: its seats, and a number of its own on the
+    // master.
+    void openWord_();
+    // The frame's step of the battle's word, before the roles are derived.
+    void updateWord_();
+    // Marks the seats of the battle whose records showed them gone a few records in a row.
+    void followGone_();
+    // Whether a member's record shows it gone from this battle: it left it, or it is in
+    // another line-up, out of any battle, or, once this cabinet is past its join-in,
+    // without an entry.
+    bool showsGone_(const _battlemenudata& record) const;
+    // Whether a record carries this battle's word (its number).
+    bool isThisBattle_(const _battlemenudata& record) const;
+    // The race's end or the call-off that any member of the battle sends.
+    void takeMembersEnd_();
+    // The battle's master as this cabinet reads it: the lowest of its seats the link
+    // counts that has not gone, this cabinet included.
+    int battleMaster_() const;
+    void decideAsMaster_();
+    void followMaster_(int master);
+    void callOff_();
+    bool isOpen_() const;
+    void writeWord_();
+    int nextNumber_();
+
     _battlemenuserver m_menu_server;
     _battlemenumaster m_menu_master;
     _battlemenudata m_menu;
@@ -336,22 +380,25 @@ private:
     _battlemaster m_master;
     _battledata m_data;
     std::unique_ptr<stGameSide> m_game;
+    // The seats of the line-up this cabinet fixed.
     bool m_member[SEAT_NUM] = {};
-    bool m_left[SEAT_NUM] = {};
-    bool m_raced[SEAT_NUM] = {};
-    stFollowed m_followed[SEAT_NUM];
+    // The seats whose records showed them gone from the battle, and how long in a row.
+    bool m_gone[SEAT_NUM] = {};
+    clRecordStreak m_gone_streak[SEAT_NUM];
+    stWord m_word;
+    // The battles this cabinet opened as a master, for their numbers.
+    int m_opened = 0;
     clRecordStreak m_join_request[SEAT_NUM];
     bool m_asks_to_join[SEAT_NUM] = {};
-    // A member holds this cabinet's line-up without it.
-    bool m_dropped = false;
     bool m_outsider[SEAT_NUM] = {true, true, true, true};
     int m_scene = 0;
     int m_seat = 0;
     uint32_t m_frame = 0;
+    // The epoch of the frame count: one more at each `clearFrame`.
+    uint8_t m_epoch = 0;
     bool m_test_mode = false;
     bool m_server_packet = false;
     bool m_server_record = false;
-    bool m_gave_up = false;
     std::unique_ptr<stNetworkSide> m_net;
     mutable std::mutex m_recive_lock;
     teSingletonRegistration<clBattle> m_registration{this};

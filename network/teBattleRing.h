@@ -59,23 +59,37 @@ public:
             m_write = wrap_(m_write - 1);
         }
     }
-    // Stores the record in the order `isBefore` gives, after every waiting entry that
-    // goes before it and never before the entry being read.
-    template <class tBefore>
-    void insert(const T& record, tBefore isBefore)
+    // Stores the record just before the first waiting entry that goes after it
+    // (`goesAfter`), never before the entry being read; false, storing nothing, when no
+    // waiting entry goes after it.
+    template <class tAfter>
+    bool insertBefore(const T& record, tAfter goesAfter)
     {
+        if (firstAfter_(goesAfter) == m_write) {
+            return false;
+        }
         makeRoom_();
-        int position = m_write;
-        while (position != wrap_(m_read + 1) && !isBefore(m_entries[wrap_(position - 1)], record)) {
-            m_entries[position] = m_entries[wrap_(position - 1)];
-            position = wrap_(position - 1);
+        const int position = firstAfter_(goesAfter);
+        for (int index = m_write; index != position; index = wrap_(index - 1)) {
+            m_entries[index] = m_entries[wrap_(index - 1)];
         }
         m_entries[position] = record;
         m_write = wrap_(m_write + 1);
+        return true;
     }
 
 private:
     static int wrap_(int index) { return ((index % CAPACITY) + CAPACITY) % CAPACITY; }
+    // The first waiting entry that goes after a record; the write index when none does.
+    template <class tAfter>
+    int firstAfter_(tAfter goesAfter) const
+    {
+        int index = wrap_(m_read + 1);
+        while (index != m_write && !goesAfter(m_entries[index])) {
+            index = wrap_(index + 1);
+        }
+        return index;
+    }
     // A full ring's write index is its read index: the oldest waiting entry goes.
     void makeRoom_()
     {

@@ -89,13 +89,17 @@ static_assert(sizeof(_battleenemy) == 164);
 // parallel arrays (entry n uses element n of each), the two CPU rivals, the master's
 // packet counter and the frames since the race start. The traffic entries are the
 // master's cars: a receiving cabinet applies entry n to its car of the same generation
-// entry (clOtherCar::synchro3).
+// entry (clOtherCar::synchro3). The flag byte's bits 2-4 name the sending seat, so that
+// a cabinet orders each master's records apart from another's.
 struct _battlemaster {
     static constexpr int TRAFFIC_NUM = 20;
     static constexpr int ENEMY_NUM = 2;
 
+    int getSeat() const { return (flags >> 2) & 7; }
+    void setSeat(int seat) { flags = static_cast<uint8_t>((flags & ~0x1c) | ((seat & 7) << 2)); }
+
     uint8_t header[8] = {};
-    uint8_t flags = 0;  // bit 0 member lost, bit 1 race over
+    uint8_t flags = 0;  // bit 0 member lost, bit 1 race over, bits 2-4 sender seat
     int8_t rank[4] = {-1, -1, -1, -1};
     uint8_t spare0[3] = {};
     float trafficPos[TRAFFIC_NUM][2] = {};     // x, z

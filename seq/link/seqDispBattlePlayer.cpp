@@ -183,7 +183,7 @@ bool clSeqDispBattlePlayerThread::waitCourse_()
     battle->selectCourse();
     return waitFor_([battle] {
         battle->selectCourse();
-        return battle->getReciveMenuMaster().getCourse() < UNDECIDED_COURSE;
+        return battle->getReciveMenuMaster().getCourse() < UNDECIDED_COURSE && battle->isSeatsFixed();
     });
 }
 
@@ -192,7 +192,7 @@ void clSeqDispBattlePlayerThread::run(void*)
     FadeScreenOver(0.0f, 1.0f, SHORT_FADE_SECONDS, true);
     Frames(*this, SHORT_FADE_FRAMES);
     if (!waitMembers_() || !pause_(PAUSE_FRAMES) || !waitCourse_() || !pause_(PAUSE_FRAMES)) {
-        giveUp_();
+        fadeOut_();
         return;
     }
     takeResults_();
@@ -203,7 +203,7 @@ void clSeqDispBattlePlayerThread::run(void*)
         return over;
     });
     if (!shown) {
-        giveUp_();
+        fadeOut_();
         return;
     }
     fadeOut_();
@@ -212,16 +212,6 @@ void clSeqDispBattlePlayerThread::run(void*)
         nsAudio::SNDStreamSetLoop(false);
         nsAudio::SNDStreamStop();
     }
-}
-
-// The battle is called off (too few members are left to race it, or one was lost): this
-// cabinet leaves it and writes nothing more.
-void clSeqDispBattlePlayerThread::giveUp_()
-{
-    if (clBattle* battle = clBattle::getInstance()) {
-        battle->giveUp();
-    }
-    fadeOut_();
 }
 
 void clSeqDispBattlePlayerThread::fadeOut_()

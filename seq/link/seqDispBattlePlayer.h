@@ -9,23 +9,23 @@ class clFiberManager;
 class clSpriteAnime;
 
 // The versus line-up before a linked battle race, shown on every cabinet of the battle:
-// it waits until all members of this cabinet's field have reached it (a member on a
-// later screen of the battle, its tips or its race, has: a cabinet that comes to its
-// line-up seconds after the others never sees them on theirs), lets the field's
-// master decide the course from the votes, takes from the master the course, the laps
-// and the rubber band, records the four slots' bikes (an empty slot gets the course's
-// rival bike) into the work space, calls the course and shows the slots.
+// it waits until all seats of this cabinet's battle have reached it (a member on a later
+// screen of the battle, its tips or its race, has: a cabinet that comes to its line-up
+// seconds after the others never sees them on theirs), lets the battle's master decide
+// the course from the votes and fix the battle's seats, takes from the master the course,
+// the laps, the rubber band and the seats, records the four slots' bikes (an empty slot,
+// or one whose player left, gets the course's rival bike) into the work space, calls the
+// course and shows the slots.
 //
 // Neither wait has a bound of this cabinet's own: the selects before it end each on
 // its own timer, so a member may come a minute after another, and a master loading its
-// course on a slow machine decides late. Each wait ends on what every cabinet of the
-// battle reads alike: a member that leaves the battle leaves the field and is waited for
-// no longer, and one switched off is a member lost, on which the master calls the battle
-// off. A battle called off (clBattle::isCalledOff: a member lost, or fewer than two
-// members left, as none is raced alone) ends the screen at any frame until its end, with
-// nothing more written; the game flow calls the battle off. Without a battle state START ends each wait (or
-// LONE_WAIT_FRAMES), and the race is course 0 over three laps without the rubber band,
-// every slot's bike left as it was.
+// course on a slow machine decides late. Each wait ends on the master's word
+// (clBattle): a member that leaves the battle is dropped from its seats and waited for
+// no longer, one the link loses calls the battle off, and a master that goes leaves the
+// decision to the next. A battle called off (clBattle::isCalledOff) ends the screen at
+// any frame until its end, with nothing more written; the game flow calls the battle
+// off. Without a battle state START ends each wait (or LONE_WAIT_FRAMES), and the race
+// is course 0 over three laps without the rubber band, every slot's bike left as it was.
 class clSeqDispBattlePlayerThread : public clFiber {
 public:
     enum emSlotState {
@@ -67,7 +67,6 @@ private:
     bool pause_(int frames);
     // Frames until START, at most LONE_WAIT_FRAMES.
     void waitStart_();
-    void giveUp_();
     bool waitMembers_();
     bool waitCourse_();
     void takeResults_();

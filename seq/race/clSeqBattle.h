@@ -70,11 +70,11 @@ private:
 
     void runStart();
     void waitGroup_();
-    void giveUpWithoutAPlayer_();
     void startCount_();
     void countDown_();
     void race();
     void raceOver_();
+    bool mayTakeResults_(int frame);
     void goal_();
     void followFinish_();
     void lapChange_(int previousLap);

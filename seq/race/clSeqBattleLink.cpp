@@ -45,7 +45,6 @@ void clSeqBattle::updateNetwork()
     if (battle == nullptr) {
         return;
     }
-    giveUpWithoutAPlayer_();
     const uint32_t frame = battle->getFrame();
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         if (seat != p.own && battle->isMember(seat) && !battle->isOutsider(seat)) {
@@ -80,7 +79,8 @@ void clSeqBattle::updateTimer()
         }
     }
     in.master = p.isMaster();
-    in.raceOver = (p.newestMaster().flags & stPimpl::RACE_OVER_BIT) != 0;
+    in.raceOver = (p.newestMaster().flags & stPimpl::RACE_OVER_BIT) != 0 ||
+                  (p.battle() != nullptr && p.battle()->isRaceOver());
     in.lapping = work.getLap() > 0;
     in.newMaster = p.newMaster;
     if (clBattle* battle = p.battle()) {

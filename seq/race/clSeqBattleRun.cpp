@@ -118,10 +118,12 @@ void clSeqBattle::runStart()
 }
 
 // Scene 16 until every other player of this race shows 16 or 18; one that never comes
-// is waited for no longer than START_WAIT_MAX frames. Then the racing bit and scene 18.
-// The players are those the race was built with, not the group as it stands: a player
-// still leaving the battle before and entering this one again is out of the group for
-// a few frames, and starting without it would cost it the common countdown.
+// is waited for no longer than START_WAIT_MAX frames (it comes to the running race
+// late), and one the link loses, or that leaves, calls the battle off (the game flow ends
+// the race then). Then the racing bit and scene 18. The players are those the race was
+// built with, not the group as it stands: a player still leaving the battle before and
+// entering this one again is out of the group for a few frames, and starting without it
+// would cost it the common countdown.
 void clSeqBattle::waitGroup_()
 {
     stPimpl& p = *m_pimpl;
@@ -134,31 +136,10 @@ void clSeqBattle::waitGroup_()
     }
     battle->setScene(SCENE_WAIT);
     for (int waited = 0; waited < START_WAIT_MAX && !p.playersAtStart(); ++waited) {
-        giveUpWithoutAPlayer_();
         yield();
     }
     battle->getData().flags |= stPimpl::RACING_BIT;
     battle->setScene(SCENE_RACE);
-}
-
-// A race built with a player that then left the battle before its own race (its records
-// showed it gone) is not raced as the others race it: a cabinet that built its race after
-// the leave gave that seat a rival. This cabinet gives the battle up, as a line-up gives
-// up a battle called off, and the game flow calls it off; the others read it gone in
-// turn, and those left race on without both, or call their battle off alike.
-void clSeqBattle::giveUpWithoutAPlayer_()
-{
-    stPimpl& p = *m_pimpl;
-    clBattle* battle = p.battle();
-    if (battle == nullptr || battle->getScene() >= SCENE_OVER) {
-        return;
-    }
-    for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        if (seat != p.own && p.seat(seat).present && battle->hasLeft(seat)) {
-            battle->giveUp();
-            return;
-        }
-    }
 }
 
 // The link's frame count starts over, and the records older than the start are dropped.
@@ -246,6 +227,7 @@ void clSeqBattle::race()
             work.setTimeUp(true);
             work.setTotalTime(work.getStartRestTime() +
                               work.getAddRestTime() * static_cast<float>(p.clock.getMemberLap() - 1));
+            raceOver_();
             break;
         }
         if (work.getRestTime() <= WARNING_SECONDS && ++p.warning > WARNING_FRAMES) {
@@ -274,9 +256,10 @@ void clSeqBattle::race()
     }
 }
 
-// On the master the race-over bit tells every cabinet that the race has ended. The
-// ranks go with it as they stand at the end, the own finish time counted: they are the
-// ones every cabinet's result takes, and the race loop ranks no more.
+// On the master the race-over bit tells every cabinet that the race has ended, at a
+// finish or at the time-up. The ranks go with it as they stand at the end, the own
+// finish time counted: they are the ones every cabinet's result takes, and the race loop
+// ranks no more.
 void clSeqBattle::raceOver_()
 {
     stPimpl& p = *m_pimpl;
@@ -356,7 +339,7 @@ void clSeqBattle::result()
             PlayOneshot(TIME_UP_VOICE);
         }
         updateNetwork();
-        if (!taken && ((p.newestMaster().flags & stPimpl::RACE_OVER_BIT) != 0 || frame > RESULT_WAIT)) {
+        if (!taken && mayTakeResults_(frame)) {
             takeResults_(timeUp);
             taken = true;
         } else if (taken) {
@@ -394,6 +377,23 @@ void clSeqBattle::result()
     nsAudio::SNDOneshotSetVolPer(static_cast<nsAudio::emOneshotType>(5), 1.0f);
 }
 
+// The race's end and ranks are the master's: a member takes its results once its
+// master's race over came (however many frames its own result ran meanwhile), the
+// master once every other cabinet of the battle the link counts took it too, so that an
+// end no other cabinet heard (its process stood still just after it) is not taken where
+// the others have called the battle off. While the master is heard the wait has no bound
+// of its own; a master the link loses leaves the decision to the next, who calls the
+// battle off unless a member heard the end. Without a battle state RESULT_WAIT frames.
+bool clSeqBattle::mayTakeResults_(int frame)
+{
+    stPimpl& p = *m_pimpl;
+    const clBattle* battle = p.battle();
+    if (battle == nullptr) {
+        return (p.ownMaster().flags & stPimpl::RACE_OVER_BIT) != 0 || frame > RESULT_WAIT;
+    }
+    return p.keptMaster ? battle->isRaceOverHeard() : battle->isRaceOver();
+}
+
 // A member's finish time comes in its record of the finish frame, which may arrive after
 // its bike's copy here crossed the line and the master ended the race on it: a present
 // seat without a time in the results takes it from its record while the result shows.
@@ -420,9 +420,11 @@ void clSeqBattle::takeResults_(bool timeUp)
     stPimpl& p = *m_pimpl;
     clWorkSpace& work = *clWorkSpace::getInstance();
     const _battlemaster& master = p.newestMaster();
+    clBattle* battle = p.battle();
+    const auto rankOf = [&](int seat) { return battle != nullptr ? battle->getRaceRank(seat) : master.rank[seat]; };
     std::size_t rival = 0;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        const int rank = master.rank[seat];
+        const int rank = rankOf(seat);
         if (seat != p.own) {
             float time = -1.0f;
             if (p.seat(seat).present) {
@@ -438,10 +440,9 @@ void clSeqBattle::takeResults_(bool timeUp)
             }
         }
     }
-    if (master.rank[p.own] >= 0 && master.rank[p.own] < SEAT_NUM) {
-        work.setRank(master.rank[p.own]);
+    if (rankOf(p.own) >= 0 && rankOf(p.own) < SEAT_NUM) {
+        work.setRank(rankOf(p.own));
     }
-    clBattle* battle = p.battle();
     if (battle != nullptr) {
         battle->getMenuData().setRank(work.getRank() & 3);
     }

@@ -134,9 +134,11 @@ TEST_F(LinkedBattleTest, RecordsFromASeatWithoutTheirRoleChangeNothingOfARunning
         _battlemaster master;
         clearBATTLEmaster(&master);
         master.flags = 0x03;
+        master.setSeat(2);
         SetFrame(master, m_frame + 1);
         _battlemenumaster menuMaster;
         menuMaster.setCourse(4);
+        menuMaster.setSeat(2);
         return SealedPacket(menuServer) + SealedPacket(server) + SealedPacket(master) + SealedPacket(menuMaster);
     };
     bool changed = false;
@@ -182,11 +184,13 @@ TEST_F(LinkedBattleTest, AnAddressThatNeverJoinedClaimingTheRunningBattlesGroupC
         _battlemaster master;
         clearBATTLEmaster(&master);
         master.flags = 0x03;
+        master.setSeat(2);
         const int8_t ranks[4] = {2, 1, 0, 3};
         std::copy(std::begin(ranks), std::end(ranks), master.rank);
         SetFrame(master, m_frame + 1);
         _battlemenumaster menuMaster;
         menuMaster.setCourse(4);
+        menuMaster.setSeat(2);
         return SealedPacket(menu) + SealedPacket(master) + SealedPacket(menuMaster);
     };
     m_net->clearSent();

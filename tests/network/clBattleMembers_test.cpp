@@ -62,39 +62,65 @@ protected:
     }
 };
 
-// The members' own records tell alike whether one left, whatever screen this cabinet
-// shows (its selects, its line-up, its race's start wait, its race): a member whose
-// records show it gone before its own race has left for good, and one whose records
-// showed its race started never leaves (it goes back to its play at the race's end as a
-// matter of course, the loser first).
-TEST_F(BattleMembersTest, WhetherAMemberLeftIsReadFromItsRecordsWhateverScreenThisCabinetShows)
+// Seat 2's word on the battle: its number, stage and, at a race's end, ranks.
+_battlemenudata Saying(_battlemenudata menu, int number, _battlemenudata::emBattleStage stage, int rank = 0)
 {
+    menu.setBattleNumber(number);
+    menu.setBattleStage(stage);
+    menu.setBattleRank(0, rank);
+    return menu;
+}
+
+// The master (this cabinet) reads from a member's own records whether it went: while
+// the battle lines up a member that went is dropped from its seats and the battle goes
+// on with the other two; once the master fixed the seats its races are built with, the
+// same records call the battle off. A member at its start wait stays, and one whose word
+// is this battle's race over ended its race with it, however it went on: the master
+// takes that end.
+TEST_F(BattleMembersTest, AMemberThatWentIsDroppedWhileTheBattleLinesUpAndCallsItOffOnceItsSeatsAreFixed)
+{
+    enum emOutcome { STAYS, GONE, ENDED };
     struct Case {
         const char* what;
         std::vector<_battlemenudata> shown;  // each for ten frames, in order
-        bool left;
+        emOutcome outcome;
     };
-    const Case cases[] = {
-        {"called off at its line-up", {Member(2, ENTRY_STATE, SCENE_LINE_UP), Member(2, 0, SCENE_CALLED_OFF)}, true},
-        {"back at its play", {Member(2, ENTRY_STATE, SCENE_LINE_UP), Member(2, 0, 0)}, true},
-        {"gathering anew", {Member(2, 0, SCENE_GATHERING)}, true},
-        {"in another line-up", {Member(2, ENTRY_STATE + 1, SCENE_COURSE)}, true},
-        {"at its start wait", {Member(2, ENTRY_STATE, SCENE_START_WAIT)}, false},
-        {"lost its race and left its entry",
-         {Member(2, ENTRY_STATE, SCENE_RACE), Member(2, 0, SCENE_RACE_OVER), Member(2, 0, SCENE_CONTINUE),
-          Member(2, 0, 0)},
-         false},
-    };
-    for (const int ownScene : {SCENE_COURSE, SCENE_LINE_UP, SCENE_START_WAIT, SCENE_RACE}) {
+    for (const bool fixed : {false, true}) {
+        lineUpThree();
+        const int number = m_battle->getMenuData().getBattleNumber();
+        const Case cases[] = {
+            {"called off at its line-up", {Member(2, ENTRY_STATE, SCENE_LINE_UP), Member(2, 0, SCENE_CALLED_OFF)}, GONE},
+            {"back at its play", {Member(2, ENTRY_STATE, SCENE_LINE_UP), Member(2, 0, 0)}, GONE},
+            {"gathering anew", {Member(2, 0, SCENE_GATHERING)}, GONE},
+            {"in another line-up", {Member(2, ENTRY_STATE + 1, SCENE_COURSE)}, GONE},
+            {"its word says it left",
+             {Saying(Member(2, ENTRY_STATE, SCENE_LINE_UP), number, _battlemenudata::BATTLE_LEFT)},
+             GONE},
+            {"at its start wait", {Member(2, ENTRY_STATE, SCENE_START_WAIT)}, STAYS},
+            {"its race over, back at its play",
+             {Saying(Member(2, ENTRY_STATE, SCENE_RACE_OVER), number, _battlemenudata::BATTLE_RACE_OVER, 1),
+              Saying(Member(2, 0, 0), number, _battlemenudata::BATTLE_RACE_OVER, 1)},
+             ENDED},
+        };
         for (const Case& c : cases) {
-            lineUpThree();
-            m_battle->setScene(ownScene);
+            if (&c != &cases[0]) {
+                lineUpThree();
+            }
+            m_battle->setScene(SCENE_LINE_UP);
+            if (fixed) {
+                m_battle->selectCourse();
+            }
             for (const _battlemenudata& shown : c.shown) {
                 peerMenu(2, shown);
                 frames(10);
             }
-            EXPECT_EQ(m_battle->hasLeft(2), c.left) << c.what << ", this cabinet on scene " << ownScene;
-            EXPECT_EQ(m_battle->getBattleMember(), c.left ? 2 : 3) << c.what << ", on scene " << ownScene;
+            const std::string at = std::string(c.what) + (fixed ? ", the seats fixed" : ", lining up");
+            const bool dropped = c.outcome == GONE && !fixed;
+            EXPECT_EQ(m_battle->hasLeft(2), dropped) << at;
+            EXPECT_EQ(m_battle->getBattleMember(), dropped ? 2 : 3) << at;
+            EXPECT_EQ(m_battle->isCalledOff(), c.outcome == GONE && fixed) << at;
+            EXPECT_EQ(m_battle->isRaceOver(), c.outcome == ENDED) << at;
+            EXPECT_EQ(m_battle->getMenuData().lineUp, dropped ? 0x03 : ALL_THREE) << at << ": the seats it sends";
             m_battle.reset();
             m_link.reset();
             m_peer[1] = m_peer[2] = nullptr;
@@ -103,10 +129,9 @@ TEST_F(BattleMembersTest, WhetherAMemberLeftIsReadFromItsRecordsWhateverScreenTh
 }
 
 // A member's datagrams come late, twice or out of order; among its current records
-// come old ones from its join-in (gathering, no entry): a few frames old, which go as
-// late, and a count started long before, which is taken as a count started over for a
-// frame. None puts the member back in the join-in for more than that frame, and none
-// marks it as having left: newer records contradict it at once.
+// come old ones from its join-in (gathering, no entry), a few frames or long before by
+// its count: its epoch says they are late, and none is taken, so none puts the member
+// back in the join-in or marks it as having gone.
 TEST_F(BattleMembersTest, AMembersRecordsDelayedDuplicatedOrReorderedNeverMakeItLeave)
 {
     lineUpThree();
@@ -140,33 +165,68 @@ TEST_F(BattleMembersTest, AMembersRecordsDelayedDuplicatedOrReorderedNeverMakeIt
         ASSERT_EQ(m_battle->getBattleMember(), 3) << "frame " << i;
     }
     EXPECT_FALSE(m_battle->hasLeft(2));
-    EXPECT_LE(taken, stale) << "only a count started long before is taken, for the frame it comes in";
+    EXPECT_GT(stale, 0);
+    EXPECT_EQ(taken, 0);
 }
 
-// Each cabinet's record carries the seats of the line-up it holds. A member holding this
-// cabinet's line-up without this cabinet (it fixed its line-up without it, or the others
-// dropped it and fixed another with the same entry state) calls the battle off here,
-// once its records showed it in a row; a member that left, or one record alone, does not.
-TEST_F(BattleMembersTest, AMemberWhoseLineUpLeavesThisCabinetOutCallsTheBattleOffHere)
+// A member follows its master's word: the seats the master sends are the battle's (a
+// seat the master dropped is no member here, whatever this cabinet read of it), and a
+// cabinet the master's seats leave out has left the battle; the master's fixing of the
+// seats, its race's end with its ranks and its call-off are this cabinet's, whatever
+// screen it shows. The word of an earlier battle of the same cabinets says nothing.
+TEST_F(LinkedBattleTest, AMemberFollowsItsMastersWord)
 {
-    lineUpThree();
-    m_battle->setScene(SCENE_LINE_UP);
-    frames(2);
-    EXPECT_EQ(m_battle->getMenuData().lineUp, ALL_THREE) << "this cabinet's line-up goes out in its record";
-    int sent = 0;
-    m_peer[1] = [&] {
-        const _battlemenudata shown = Member(1, ENTRY_STATE, SCENE_LINE_UP, sent++ == 0 ? 0x06 : ALL_THREE);
-        return SealedPacket(Stamped(shown, m_frame));
+    constexpr int NUMBER = 9;
+    struct Case {
+        const char* what;
+        uint8_t seats;
+        _battlemenudata::emBattleStage stage;
+        int number;
+        bool member1;
+        bool calledOff;
+        bool fixed;
+        bool over;
     };
-    frames(10);
-    EXPECT_FALSE(m_battle->isCalledOff()) << "one record alone";
-    peerMenu(1, Member(1, ENTRY_STATE, SCENE_LINE_UP, 0x06));
-    frames(10);
-    EXPECT_TRUE(m_battle->isCalledOff()) << "seat 1 holds the line-up of seats 1 and 2";
-    m_battle->clearBattle();
-    frames(2);
-    EXPECT_FALSE(m_battle->isCalledOff());
-    EXPECT_EQ(m_battle->getMenuData().lineUp, 0) << "out of a line-up";
+    const Case cases[] = {
+        {"lining up", 0x07, _battlemenudata::BATTLE_LINING_UP, NUMBER, true, false, false, false},
+        {"seat 1 dropped", 0x05, _battlemenudata::BATTLE_LINING_UP, NUMBER, false, false, false, false},
+        {"this cabinet left out", 0x03, _battlemenudata::BATTLE_LINING_UP, NUMBER, true, true, false, false},
+        {"the seats fixed", 0x07, _battlemenudata::BATTLE_SEATS_FIXED, NUMBER, true, false, true, false},
+        {"the race over", 0x07, _battlemenudata::BATTLE_RACE_OVER, NUMBER, true, false, true, true},
+        {"called off", 0x07, _battlemenudata::BATTLE_CALLED_OFF, NUMBER, true, true, false, false},
+        {"an earlier battle called off", 0x07, _battlemenudata::BATTLE_CALLED_OFF, NUMBER + 1, true, false, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        start(2);
+        m_battle->getMenuData().setEntryRequest(true);
+        peerMenu(1, Gathering(1));
+        peerServesAndMasters({1, 1, 1, -1});
+        frames(SETTLE_FRAMES);
+        m_battle->setEntry(0);
+        m_battle->setScene(SCENE_COURSE);
+        // Seat 0 masters the battle: first its word as it opened it, then the case's.
+        const auto word = [this](uint8_t seats, _battlemenudata::emBattleStage stage, int number) {
+            _battlemenudata menu = Member(0, ENTRY_STATE, SCENE_LINE_UP, seats);
+            menu.setMaster(true);
+            menu.frame = m_frame;
+            return Saying(menu, number, stage, 3);
+        };
+        m_peer[0] = [&] { return SealedPacket(word(0x07, _battlemenudata::BATTLE_LINING_UP, NUMBER)); };
+        peerMenu(1, Member(1, ENTRY_STATE, SCENE_COURSE));
+        frames(5);
+        ASSERT_EQ(m_battle->getMenuData().getBattleNumber(), NUMBER) << c.what;
+        m_peer[0] = [&] { return SealedPacket(word(c.seats, c.stage, c.number)); };
+        frames(5);
+        EXPECT_EQ(m_battle->isMember(1), c.member1) << c.what;
+        EXPECT_EQ(m_battle->isCalledOff(), c.calledOff) << c.what;
+        EXPECT_EQ(m_battle->isSeatsFixed(), c.fixed) << c.what;
+        EXPECT_EQ(m_battle->isRaceOver(), c.over) << c.what;
+        EXPECT_EQ(m_battle->getRaceRank(0), c.over ? 3 : 0) << c.what;
+        m_battle.reset();
+        m_link.reset();
+        m_peer[0] = m_peer[1] = nullptr;
+    }
 }
 
 // The master of a race stays its master for a cabinet still riding that race: the
@@ -190,12 +250,17 @@ TEST_F(LinkedBattleTest, TheMasterOfARaceStaysItsMasterForAMemberStillRidingOnce
         _battlemenudata menu = Member(0, lineUp ? ENTRY_STATE : 0, over ? SCENE_RACE_OVER : SCENE_RACE, 0x05);
         menu.setMaster(true);
         menu.frame = m_frame;
+        menu.lineUp = 0x05;
+        menu.setBattleNumber(1);
+        menu.setBattleStage(over ? _battlemenudata::BATTLE_RACE_OVER : _battlemenudata::BATTLE_SEATS_FIXED);
+        menu.setBattleRank(0, 1);
         std::string datagram = SealedPacket(menuServer) + SealedPacket(server) + SealedPacket(menu);
         if (lineUp) {
             _battlemaster master;
             clearBATTLEmaster(&master);
             SetFrame(master, m_frame);
             master.flags = over ? RACE_OVER : 0;
+            master.setSeat(0);
             master.rank[0] = 1;
             master.rank[2] = 0;
             datagram += SealedPacket(master);
@@ -240,9 +305,9 @@ TEST_F(BattleMembersTest, ASeatAsksToJoinOnlyOnceItsRecordsShowedTheRequestAFewI
     peerMenu(2, Member(2, ENTRY_STATE, 8));
     frames(1);
     EXPECT_FALSE(m_battle->isAskingToJoin(2)) << "its old line-up fixed";
-    m_peer[2] = [gathering = Gathering(2)]() {
+    m_peer[2] = [gathering = Gathering(2), once = m_frame]() {
         _battlemenudata stamped = gathering;
-        stamped.frame = 7;  // one record, read again every frame
+        stamped.frame = once;  // one record, read again every frame
         return SealedPacket(stamped);
     };
     frames(5);

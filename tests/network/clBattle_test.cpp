@@ -10,19 +10,28 @@
 
 namespace {
 
-_battledata DataFrom(int seat, uint32_t frame)
+// A stamp in a record's header: the sender's count epoch and frame.
+struct stStamp {
+    uint32_t frame;
+    uint8_t epoch = 0;
+};
+
+_battledata DataFrom(int seat, stStamp stamp)
 {
     _battledata record;
     record.setSeat(seat);
-    record.frame = frame;
+    record.frame = stamp.frame;
+    record.epoch = stamp.epoch;
     return record;
 }
 
-_battlemaster MasterAt(uint32_t frame)
+_battlemaster MasterAt(stStamp stamp, int seat = 0)
 {
     _battlemaster record;
     clearBATTLEmaster(&record);
-    std::memcpy(record.header + 4, &frame, sizeof(frame));
+    record.setSeat(seat);
+    record.header[1] = stamp.epoch;
+    std::memcpy(record.header + 4, &stamp.frame, sizeof(stamp.frame));
     return record;
 }
 
@@ -231,8 +240,8 @@ TEST(BattleMenuData, ThePlayFlagIsBitThirteenAndTheWinCountBitsTwentyTwoToTwenty
 TEST(clBattle, AfterAClearEveryRingHoldsItsDefaultEntryAndEverySeatIsAnOutsider)
 {
     FakeBattle battle;
-    battle.reciveBATTLEmaster(MasterAt(5));
-    battle.reciveBATTLEdata(DataFrom(1, 9));
+    battle.reciveBATTLEmaster(MasterAt({5}));
+    battle.reciveBATTLEdata(DataFrom(1, {9}));
     battle.reciveBATTLEmenuData(_battlemenudata{});
     battle.connect(0);
     battle.setGroup(0, 1);
@@ -260,71 +269,80 @@ TEST(clBattle, AfterAClearEveryRingHoldsItsDefaultEntryAndEverySeatIsAnOutsider)
 TEST(clBattle, ADataRecordReplacesTheOneWaitingFromItsSeatUnlessItIsOlder)
 {
     struct Case {
-        std::vector<uint32_t> arriving;
+        std::vector<stStamp> arriving;
         std::vector<uint32_t> frames;
     };
-    for (const Case& c : {Case{{3}, {0, 3}}, Case{{3, 4}, {0, 4}}, Case{{4, 3}, {0, 4}}, Case{{4, 4}, {0, 4}}}) {
+    for (const Case& c : {Case{{{3}}, {0, 3}}, Case{{{3}, {4}}, {0, 4}}, Case{{{4}, {3}}, {0, 4}},
+                          Case{{{4}, {4}}, {0, 4}}}) {
         clBattle battle;
-        for (uint32_t frame : c.arriving) {
-            battle.reciveBATTLEdata(DataFrom(2, frame));
+        for (const stStamp& stamp : c.arriving) {
+            battle.reciveBATTLEdata(DataFrom(2, stamp));
         }
         battle.readReciveBuffer();
         EXPECT_EQ(DataFrames(battle, 2), c.frames) << c.arriving.size();
     }
-    // After a copy each record takes an entry, but one that comes late still goes, and a
-    // count started over (far behind, at a play's or a race's start) is taken.
-    for (const Case& c : {Case{{3, 1}, {0, 3}}, Case{{3, 4}, {0, 3, 4}}, Case{{300, 1}, {0, 300, 1}}}) {
+    // After a copy each record takes an entry, but one that comes late still goes however
+    // far behind it is, and one of a count started over (the next epoch, at a play's or a
+    // race's start) is taken; one of the epoch before is late.
+    for (const Case& c : {Case{{{3}, {1}}, {0, 3}}, Case{{{3}, {4}}, {0, 3, 4}}, Case{{{300}, {1}}, {0, 300}},
+                          Case{{{300}, {1, 1}}, {0, 300, 1}}, Case{{{300, 1}, {1}}, {0, 300}},
+                          Case{{{300, 1}, {1, 0}}, {0, 300}}}) {
         clBattle battle;
-        for (uint32_t frame : c.arriving) {
-            battle.reciveBATTLEdata(DataFrom(2, frame));
+        for (const stStamp& stamp : c.arriving) {
+            battle.reciveBATTLEdata(DataFrom(2, stamp));
             battle.readReciveBuffer();
         }
-        EXPECT_EQ(DataFrames(battle, 2), c.frames) << c.arriving.front() << ", " << c.arriving.back();
+        EXPECT_EQ(DataFrames(battle, 2), c.frames) << c.arriving.front().frame << ", " << c.arriving.back().frame;
     }
 }
 
-// A menu or menu server record older than the one held for its seat, by the frame count
-// its sender stamped it with, is dropped; one far behind is a count started over (at a
-// play's or a race's start) and taken.
+// A menu or menu server record older than the one held for its seat, by the stamp its
+// sender gave it, is dropped, however far back its count; one of a count started over
+// (the next epoch) is taken.
 TEST(clBattle, AMenuOrMenuServerRecordOlderThanTheOneHeldForItsSeatIsDropped)
 {
     struct Case {
-        std::vector<uint32_t> arriving;
+        std::vector<stStamp> arriving;
         uint32_t held;
     };
-    for (const Case& c : {Case{{5, 9}, 9}, Case{{9, 5}, 9}, Case{{9, 9}, 9}, Case{{9, 5, 10}, 10}, Case{{400, 2}, 2}}) {
+    for (const Case& c : {Case{{{5}, {9}}, 9}, Case{{{9}, {5}}, 9}, Case{{{9}, {9}}, 9}, Case{{{9}, {5}, {10}}, 10},
+                          Case{{{400}, {2}}, 400}, Case{{{400}, {2, 1}}, 2}, Case{{{400, 1}, {2, 0}}, 400},
+                          Case{{{400, 255}, {2, 0}}, 2}}) {
         clBattle battle;
-        for (uint32_t frame : c.arriving) {
+        for (const stStamp& stamp : c.arriving) {
+            const uint32_t frame = stamp.frame;
             _battlemenudata menu;
             menu.setSeat(1);
             menu.frame = frame;
+            menu.epoch = stamp.epoch;
             menu.setScene(static_cast<int>(frame % 20));
             battle.reciveBATTLEmenuData(menu);
             _battlemenuserver menuServer;
             menuServer.setSeat(1);
             menuServer.frame = frame;
+            menuServer.epoch = stamp.epoch;
             menuServer.group[2] = static_cast<int8_t>(frame % 6);
             battle.reciveBATTLEmenuServer(menuServer);
         }
         battle.readReciveBuffer();
-        EXPECT_EQ(battle.getReciveMenuData(1).frame, c.held) << c.arriving.front() << ", " << c.arriving[1];
+        EXPECT_EQ(battle.getReciveMenuData(1).frame, c.held) << c.arriving.front().frame << ", " << c.arriving[1].frame;
         EXPECT_EQ(battle.getReciveMenuData(1).getScene(), static_cast<int>(c.held % 20));
-        EXPECT_EQ(battle.getGroup(2), static_cast<int>(c.held % 6)) << c.arriving.front() << ", " << c.arriving[1];
+        EXPECT_EQ(battle.getGroup(2), static_cast<int>(c.held % 6)) << c.arriving.front().frame;
     }
 }
 
 TEST(clBattle, RecordsFromASeatAboveThreeOrWithANumberThatIsNotFiniteAreDropped)
 {
     clBattle battle;
-    battle.reciveBATTLEdata(DataFrom(4, 1));
-    battle.reciveBATTLEdata(DataFrom(7, 1));
-    _battledata nan = DataFrom(1, 2);
+    battle.reciveBATTLEdata(DataFrom(4, {1}));
+    battle.reciveBATTLEdata(DataFrom(7, {1}));
+    _battledata nan = DataFrom(1, {2});
     nan.posture[4] = std::numeric_limits<float>::quiet_NaN();
     battle.reciveBATTLEdata(nan);
-    _battledata infinite = DataFrom(1, 3);
+    _battledata infinite = DataFrom(1, {3});
     infinite.player.position[1] = std::numeric_limits<float>::infinity();
     battle.reciveBATTLEdata(infinite);
-    _battlemaster master = MasterAt(4);
+    _battlemaster master = MasterAt({4});
     master.enemy[1].lean = std::numeric_limits<float>::quiet_NaN();
     battle.reciveBATTLEmaster(master);
     _battlemenuserver menuServer;
@@ -336,8 +354,13 @@ TEST(clBattle, RecordsFromASeatAboveThreeOrWithANumberThatIsNotFiniteAreDropped)
     stray.group[0] = 3;  // seat bits 7
     battle.reciveBATTLEmenuServer(stray);
     _battlemenumaster menuMaster;
+    menuMaster.setSeat(0);
     menuMaster.timer = std::numeric_limits<float>::quiet_NaN();
     battle.reciveBATTLEmenuMaster(menuMaster);
+    _battlemenumaster unnamed;  // seat bits 7
+    unnamed.timer = 9.0f;
+    battle.reciveBATTLEmenuMaster(unnamed);
+    battle.reciveBATTLEmaster(MasterAt({5}, 4));
     battle.readReciveBuffer();
     for (int seat = 0; seat < 4; ++seat) {
         EXPECT_EQ(DataFrames(battle, seat), std::vector<uint32_t>{0}) << seat;
@@ -347,37 +370,57 @@ TEST(clBattle, RecordsFromASeatAboveThreeOrWithANumberThatIsNotFiniteAreDropped)
     EXPECT_EQ(battle.getReciveMenuMaster().timer, 15.0f);
 }
 
-TEST(clBattle, AMasterRecordGoesInFrameOrderButNeverBeforeTheEntryBeingRead)
+// A master's records go in its order behind the entry being read, each master's after
+// those of the one before (a master handed over goes on from where the last left); one
+// older than the newest its master sent goes only where a newer one of its waits, so
+// that the newest is never one that newer ones followed.
+TEST(clBattle, AMasterRecordGoesInItsMastersOrderButNeverBeforeTheEntryBeingRead)
 {
-    clBattle battle;
-    battle.reciveBATTLEmaster(MasterAt(10));
-    battle.reciveBATTLEmaster(MasterAt(30));
-    battle.reciveBATTLEmaster(MasterAt(20));
-    battle.readReciveBuffer();
-    EXPECT_EQ(MasterFrames(battle), (std::vector<uint32_t>{0, 10, 20, 30}));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, stStamp>> arriving;  // seat, stamp
+        std::vector<uint32_t> frames;
+    };
+    const Case cases[] = {
+        {"held back behind a newer one", {{0, {10}}, {0, {30}}, {0, {20}}}, {0, 10, 20, 30}},
+        {"sent twice", {{0, {10}}, {0, {10}}}, {0, 10, 10}},
+        {"a master handed over", {{0, {10}}, {0, {12}}, {1, {3}}, {0, {11}}, {1, {4}}}, {0, 10, 11, 12, 3, 4}},
+        {"older than its master's one waiting", {{0, {10}}, {0, {5}}}, {0, 5, 10}},
+        {"of the epoch before, behind the race's first ones", {{0, {1, 1}}, {0, {5000}}, {0, {2, 1}}},
+         {0, 5000, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        clBattle battle;
+        for (const auto& [seat, stamp] : c.arriving) {
+            battle.reciveBATTLEmaster(MasterAt(stamp, seat));
+        }
+        battle.readReciveBuffer();
+        EXPECT_EQ(MasterFrames(battle), c.frames) << c.what;
+    }
 }
 
 // The master's count starts over at its race's start: a record of its count before,
-// held back on the way behind the race's first ones, is read in its turn and never
-// stands as the newest in front of those that follow.
+// held back on the way behind the race's first ones, never stands as the newest, and
+// the race-over those carry stays the newest the link holds.
 TEST(clBattle, AMasterRecordFromBeforeTheRaceStartArrivingLateNeverStaysTheNewest)
 {
     clBattle battle;
-    battle.clearFrame();
-    for (const uint32_t frame : {1u, 2u, 5000u, 3u, 4u}) {
-        battle.reciveBATTLEmaster(MasterAt(frame));
+    for (const stStamp stamp : {stStamp{1, 1}, stStamp{2, 1}, stStamp{5000}, stStamp{3, 1}}) {
+        _battlemaster record = MasterAt(stamp);
+        record.flags |= stamp.epoch == 1 ? 0x02 : 0;
+        battle.reciveBATTLEmaster(record);
     }
     battle.readReciveBuffer();
-    EXPECT_EQ(MasterFrames(battle), (std::vector<uint32_t>{0, 1, 2, 5000, 3, 4}));
     const teBattleRing<_battlemaster>& ring = battle.getMasterRing();
-    EXPECT_EQ(FrameOf(ring.at(ring.getWrite() - 1)), 4u) << "the newest";
+    EXPECT_EQ(FrameOf(ring.at(ring.getWrite() - 1)), 3u) << "the newest";
+    EXPECT_NE(ring.at(ring.getWrite() - 1).flags & 0x02, 0) << "the race-over";
 }
 
 TEST(clBattle, TwoHundredMasterRecordsWithoutAnUpdateOverwriteNoEntryBeingRead)
 {
     clBattle battle;
     for (uint32_t frame = 1; frame <= 200; ++frame) {
-        battle.reciveBATTLEmaster(MasterAt(frame));
+        battle.reciveBATTLEmaster(MasterAt({frame}));
     }
     battle.readReciveBuffer();
     const std::vector<uint32_t> frames = MasterFrames(battle);
@@ -509,9 +552,9 @@ TEST(clBattle, ClearingTheBattleEndsTheEntryThePlayFlagAndTheMembership)
 TEST(clBattle, ClearingTheMasterAndTheFrameStartsTheMasterRingsOver)
 {
     clBattle battle;
-    battle.reciveBATTLEmaster(MasterAt(3));
+    battle.reciveBATTLEmaster(MasterAt({3}));
     battle.readReciveBuffer();
-    battle.reciveBATTLEmaster(MasterAt(4));
+    battle.reciveBATTLEmaster(MasterAt({4}));
     battle.getMasterData().flags = 1;
     battle.getMenuMaster().setCourse(2);
     battle.clearFrame();
@@ -532,9 +575,9 @@ TEST(clBattle, ClearingTheMasterAndTheFrameStartsTheMasterRingsOver)
 
 }  // namespace
 
-// A cabinet that gives its battle up reads it as called off until it enters, leaves or
-// clears a battle.
-TEST(clBattle, ABattleGivenUpReadsAsCalledOffUntilTheCabinetLeavesIt)
+// A cabinet that leaves its battle on its own reads it as called off until it leaves its
+// line-up; the next battle it enters is not.
+TEST(clBattle, ABattleLeftReadsAsCalledOffUntilTheCabinetLeavesItsLineUp)
 {
     const struct {
         const char* what;
@@ -543,19 +586,25 @@ TEST(clBattle, ABattleGivenUpReadsAsCalledOffUntilTheCabinetLeavesIt)
         {"cancelEntry", [](clBattle& b) { b.cancelEntry(); }},
         {"clearBattle", [](clBattle& b) { b.clearBattle(); }},
         {"clear", [](clBattle& b) { b.clear(); }},
-        {"setEntry", [](clBattle& b) { b.setEntry(0); }},
     };
     for (const auto& c : cases) {
         FakeBattle battle;
-        for (int seat : {0, 1}) {
-            battle.connect(seat);
-            battle.setGroup(seat, 1);
-        }
+        const auto gather = [&battle] {
+            for (int seat : {0, 1}) {
+                battle.connect(seat);
+                battle.setGroup(seat, 1);
+            }
+        };
+        gather();
+        battle.setEntry(0);
         EXPECT_FALSE(battle.isCalledOff()) << c.what;
-        battle.giveUp();
+        battle.leave();
         EXPECT_TRUE(battle.isCalledOff()) << c.what;
         c.leave(battle);
         EXPECT_FALSE(battle.isCalledOff()) << c.what;
+        gather();
+        battle.setEntry(0);
+        EXPECT_FALSE(battle.isCalledOff()) << c.what << ", the next battle";
     }
 }
 

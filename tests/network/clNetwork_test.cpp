@@ -342,6 +342,7 @@ TEST_F(LinkTest, ABurstOfCatchUpFramesBetweenTwoTicksLosesNoRecord)
     battle.clear();
     _battlemaster master;
     clearBATTLEmaster(&master);
+    master.setSeat(1);
     _battledata own;
     own.setSeat(1);
     _battledata peer;

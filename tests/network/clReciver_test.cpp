@@ -56,9 +56,12 @@ TEST_F(ReciverTest, EveryRecordKindReachesItsHandler)
 {
     _battlemenuserver menuServer;
     menuServer.setSeat(2);
-    take(2, SealedPacket(_battleserver{}) + SealedPacket(menuServer) + SealedPacket(_battlemenumaster{}));
+    _battlemenumaster menuMaster;
+    menuMaster.setSeat(2);
+    take(2, SealedPacket(_battleserver{}) + SealedPacket(menuServer) + SealedPacket(menuMaster));
     _battlemaster master;
     clearBATTLEmaster(&master);
+    master.setSeat(2);
     take(2, SealedPacket(master));
     EXPECT_EQ(records(), (std::vector<std::string>{"server", "menu server 2", "menu master", "master"}));
 }
@@ -136,19 +139,25 @@ TEST_F(ReciverTest, ARecordNamingAnotherSeatThanItsSendersIsDropped)
 {
     _battlemenuserver menuServer;
     menuServer.setSeat(0);
-    for (const std::string& packet : {MenuFrom(0), DataFrom(3), SealedPacket(menuServer)}) {
+    _battlemaster master;
+    clearBATTLEmaster(&master);
+    master.setSeat(0);
+    _battlemenumaster menuMaster;
+    menuMaster.setSeat(3);
+    for (const std::string& packet :
+         {MenuFrom(0), DataFrom(3), SealedPacket(menuServer), SealedPacket(master), SealedPacket(menuMaster)}) {
         take(2, packet);
     }
     EXPECT_TRUE(records().empty());
-    EXPECT_EQ(faults(clLinkFaults::WRONG_SEAT), 3);
+    EXPECT_EQ(faults(clLinkFaults::WRONG_SEAT), 5);
     menuServer.setSeat(2);
     take(2, MenuFrom(2) + DataFrom(2) + SealedPacket(menuServer));
-    _battlemaster master;
-    clearBATTLEmaster(&master);
-    take(1, SealedPacket(_battleserver{}) + SealedPacket(master) + SealedPacket(_battlemenumaster{}));
+    master.setSeat(1);
+    menuMaster.setSeat(1);
+    take(1, SealedPacket(_battleserver{}) + SealedPacket(master) + SealedPacket(menuMaster));
     EXPECT_EQ(records(), (std::vector<std::string>{"menu client 2", "client 2", "menu server 2", "server", "master",
                                                    "menu master"}));
-    EXPECT_EQ(faults(clLinkFaults::WRONG_SEAT), 3);
+    EXPECT_EQ(faults(clLinkFaults::WRONG_SEAT), 5);
 }
 
 TEST(Reciver, ARecordTheBattleStateRefusesIsCountedAndTheNextStillTaken)
@@ -231,8 +240,10 @@ TEST(Reciver, ServerAndMasterRecordsAreTakenOnlyFromTheSeatsHoldingTheirRoles)
         _battlemaster master;
         clearBATTLEmaster(&master);
         master.flags = 0x01;
+        master.setSeat(c.seat);
         _battlemenumaster menuMaster;
         menuMaster.timer = 7.5f;
+        menuMaster.setSeat(c.seat);
         const std::string bytes =
             SealedPacket(_battleserver{}) + SealedPacket(menuServer) + SealedPacket(master) + SealedPacket(menuMaster);
         testing::internal::CaptureStdout();

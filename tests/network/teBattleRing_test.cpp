@@ -80,17 +80,16 @@ TEST(BattleRing, AFullRingDropsItsOldestWaitingEntryAndNeverTheOneBeingRead)
     }
 }
 
-TEST(BattleRing, AnInsertedRecordGoesBehindTheLastSmallerOneButNeverBeforeTheOneBeingRead)
+TEST(BattleRing, AnInsertedRecordGoesBeforeTheFirstLargerWaitingOneButNeverBeforeTheOneBeingRead)
 {
     struct Case {
         std::vector<int> waiting;
         int arrived;
         std::vector<int> held;
     };
-    const auto less = [](int queued, int arrived) { return queued < arrived; };
-    for (const Case& c :
-         {Case{{20, 30}, 40, {10, 20, 30, 40}}, Case{{20, 30}, 25, {10, 20, 25, 30}},
-          Case{{20, 30}, 15, {10, 15, 20, 30}}, Case{{20, 30}, 5, {10, 5, 20, 30}}, Case{{}, 5, {10, 5}}}) {
+    for (const Case& c : {Case{{20, 30}, 25, {10, 20, 25, 30}}, Case{{20, 30}, 15, {10, 15, 20, 30}},
+                          Case{{20, 30}, 5, {10, 5, 20, 30}}, Case{{20, 30}, 40, {10, 20, 30}},
+                          Case{{}, 5, {10}}}) {
         tRing ring;
         ring.reset(0);
         ring.push(10);
@@ -98,8 +97,9 @@ TEST(BattleRing, AnInsertedRecordGoesBehindTheLastSmallerOneButNeverBeforeTheOne
         for (int record : c.waiting) {
             ring.push(record);
         }
-        ring.insert(c.arrived, less);
+        const bool stored = ring.insertBefore(c.arrived, [&c](int waiting) { return waiting > c.arrived; });
         EXPECT_EQ(Held(ring), c.held) << c.arrived;
+        EXPECT_EQ(stored, c.held.size() > c.waiting.size() + 1) << c.arrived;
     }
 }
 
@@ -109,9 +109,11 @@ TEST(BattleRing, InsertingIntoAFullRingKeepsTheEntryBeingRead)
     ring.reset(0);
     ring.push(1000);
     ring.advanceRead();
-    const auto less = [](int queued, int arrived) { return queued < arrived; };
     for (int record = 1; record <= 200; ++record) {
-        ring.insert(record % 2 == 0 ? record : 2000 - record, less);
+        const int arrived = record % 2 == 0 ? record : 2000 - record;
+        if (!ring.insertBefore(arrived, [arrived](int waiting) { return waiting > arrived; })) {
+            ring.push(arrived);
+        }
         ASSERT_EQ(ring.current(), 1000) << record;
         ASSERT_LE(ring.waiting(), 63) << record;
     }

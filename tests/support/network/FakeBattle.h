@@ -31,11 +31,12 @@ public:
             setMember_(seat, on);
         }
     }
+    using clBattle::leave;
     // Seat 0..3, a member of the line-up, leaves the battle: its group goes back to idle.
     void leave(int seat)
     {
         if (isSeat_(seat)) {
-            setLeft_(seat, true);
+            setLeft_(seat);
             setGroup(seat, 0);
         }
     }

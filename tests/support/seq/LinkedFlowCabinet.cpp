@@ -526,7 +526,7 @@ void LinkedFlowCabinet::clRun::act_(const std::string& newChild, int scene, int 
     const bool mayLeave = !m_plan.leavesOnceOneRaces || m_cabinet.hasMarker_(RACING_MARKER);
     if (!m_gave_up && m_leaves.reached(newChild, scene, frame) && mayLeave) {
         m_gave_up = true;
-        m_battle.giveUp();
+        m_battle.leave();
     }
     if (m_switched_off.reached(newChild, scene, frame)) {
         ::kill(::getpid(), SIGKILL);

@@ -1,0 +1,247 @@
+// The battle's word: who takes part in this cabinet's battle, whether it goes on, and
+// how its race ended, as the battle's master decides it and every other cabinet of the
+// battle follows it (see clBattle.h).
+#include <bit>
+
+#include "network/clBattle.h"
+
+namespace {
+
+using emStage = _battlemenudata::emBattleStage;
+
+uint8_t SeatBit(int seat) { return static_cast<uint8_t>(1u << seat); }
+
+}  // namespace
+
+void clBattle::openWord_()
+{
+    m_word = {};
+    m_word.stage = _battlemenudata::BATTLE_LINING_UP;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        m_word.seats |= m_member[seat] || seat == m_seat ? SeatBit(seat) : 0;
+    }
+    if (battleMaster_() == m_seat) {
+        m_word.number = nextNumber_();
+    }
+}
+
+int clBattle::nextNumber_()
+{
+    constexpr int BATTLES_A_MASTER = 7;
+    m_opened = m_opened % BATTLES_A_MASTER + 1;
+    return m_seat << 3 | m_opened;
+}
+
+bool clBattle::isOpen_() const
+{
+    return isLinedUp() &&
+           (m_word.stage == _battlemenudata::BATTLE_LINING_UP || m_word.stage == _battlemenudata::BATTLE_SEATS_FIXED);
+}
+
+void clBattle::updateWord_()
+{
+    if (!isOpen_()) {
+        return;
+    }
+    followGone_();
+    takeMembersEnd_();
+    if (!isOpen_()) {
+        return;
+    }
+    const int master = battleMaster_();
+    if (master == m_seat) {
+        decideAsMaster_();
+    } else {
+        followMaster_(master);
+    }
+}
+
+void clBattle::followGone_()
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (seat == m_seat || !isMember(seat) || !isConnect(seat)) {
+            continue;
+        }
+        const _battlemenudata& record = m_game->menu[seat];
+        m_gone[seat] = m_gone_streak[seat].weigh(record.frame, showsGone_(record)) || m_gone[seat];
+    }
+}
+
+bool clBattle::showsGone_(const _battlemenudata& record) const
+{
+    if (isThisBattle_(record)) {
+        return record.getBattleStage() == _battlemenudata::BATTLE_LEFT;
+    }
+    if (isInOtherLineUp_(record) || IsOutOfBattle(record)) {
+        return true;
+    }
+    return m_scene >= SCENE_JOIN_READY && record.getEntryState() < FIRST_ENTRY_STATE;
+}
+
+bool clBattle::isThisBattle_(const _battlemenudata& record) const
+{
+    return m_word.number != 0 && record.getBattleNumber() == m_word.number;
+}
+
+// A race over that any seat of the battle sends is final; a call-off is taken unless a
+// race over came with it.
+void clBattle::takeMembersEnd_()
+{
+    bool calledOff = false;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        const _battlemenudata& record = m_game->menu[seat];
+        if (seat == m_seat || !isMember(seat) || !isConnect(seat) || !isThisBattle_(record)) {
+            continue;
+        }
+        if (record.getBattleStage() == _battlemenudata::BATTLE_RACE_OVER) {
+            m_word.stage = _battlemenudata::BATTLE_RACE_OVER;
+            m_word.ranks = record.ranks;
+            return;
+        }
+        calledOff = calledOff || record.getBattleStage() == _battlemenudata::BATTLE_CALLED_OFF;
+    }
+    if (calledOff) {
+        callOff_();
+    }
+}
+
+int clBattle::battleMaster_() const
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (seat == m_seat) {
+            return seat;
+        }
+        if (isField_(seat) && !m_outsider[seat] && isConnect(seat) && !m_gone[seat]) {
+            return seat;
+        }
+    }
+    return m_seat;
+}
+
+// The master drops a member that went while the battle lines up; a member that goes
+// once the seats are fixed, or one the link lost, calls the battle off, and so do fewer
+// than two seats. Its race's end comes with the race-over bit the race sets.
+void clBattle::decideAsMaster_()
+{
+    for (int seat = 0; seat < SEAT_NUM && m_word.number == 0; ++seat) {
+        const _battlemenudata& record = m_game->menu[seat];
+        if (seat != m_seat && isMember(seat) && record.getEntryState() == m_menu.getEntryState()) {
+            m_word.number = record.getBattleNumber();
+        }
+    }
+    if (m_word.number == 0) {
+        m_word.number = nextNumber_();
+    }
+    if ((m_master.flags & RACE_OVER) != 0) {
+        m_word.stage = _battlemenudata::BATTLE_RACE_OVER;
+        for (int seat = 0; seat < SEAT_NUM; ++seat) {
+            nsBitField::Set(m_word.ranks, 2 * seat, 2, m_master.rank[seat]);
+        }
+        return;
+    }
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if (seat == m_seat || !isMember(seat)) {
+            continue;
+        }
+        if (!isConnect(seat) || (m_gone[seat] && m_word.stage != _battlemenudata::BATTLE_LINING_UP)) {
+            callOff_();
+            return;
+        }
+        if (m_gone[seat]) {
+            m_word.seats &= static_cast<uint8_t>(~SeatBit(seat));
+        }
+    }
+    if (std::popcount(m_word.seats) < FEWEST_MEMBERS) {
+        callOff_();
+    }
+}
+
+// A member takes its master's number once the master shows this line-up, then its seats
+// (a member the master's seats leave out has left), its fixing of the seats, its race's
+// end and its call-off.
+void clBattle::followMaster_(int master)
+{
+    const _battlemenudata& record = m_game->menu[master];
+    const emStage stage = record.getBattleStage();
+    const bool open = stage == _battlemenudata::BATTLE_LINING_UP || stage == _battlemenudata::BATTLE_SEATS_FIXED;
+    if (m_word.number == 0 && open && record.getEntryState() == m_menu.getEntryState()) {
+        m_word.number = record.getBattleNumber();
+    }
+    if (!isThisBattle_(record)) {
+        return;
+    }
+    m_word.seats = record.lineUp;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if ((m_word.seats & SeatBit(seat)) != 0 && !m_member[seat]) {
+            m_member[seat] = true;
+            m_outsider[seat] = !isConnect(seat);
+        }
+    }
+    if ((m_word.seats & SeatBit(m_seat)) == 0) {
+        m_word.stage = _battlemenudata::BATTLE_LEFT;
+        return;
+    }
+    switch (stage) {
+    case _battlemenudata::BATTLE_SEATS_FIXED:
+        m_word.stage = stage;
+        break;
+    case _battlemenudata::BATTLE_RACE_OVER:
+        m_word.stage = stage;
+        m_word.ranks = record.ranks;
+        break;
+    case _battlemenudata::BATTLE_CALLED_OFF:
+        callOff_();
+        break;
+    default:
+        break;
+    }
+}
+
+void clBattle::callOff_() { m_word.stage = _battlemenudata::BATTLE_CALLED_OFF; }
+
+void clBattle::writeWord_()
+{
+    m_menu.lineUp = m_word.seats;
+    m_menu.setBattleStage(m_word.stage);
+    m_menu.setBattleNumber(m_word.number);
+    m_menu.ranks = m_word.ranks;
+}
+
+void clBattle::leave()
+{
+    if (isOpen_()) {
+        m_word.stage = _battlemenudata::BATTLE_LEFT;
+    }
+}
+
+bool clBattle::isCalledOff() const
+{
+    if (!isLinedUp() || m_word.stage == _battlemenudata::BATTLE_RACE_OVER) {
+        return false;
+    }
+    const bool memberLost = (m_game->master.current().flags & MEMBER_LOST) != 0;
+    return m_word.stage == _battlemenudata::BATTLE_CALLED_OFF || m_word.stage == _battlemenudata::BATTLE_LEFT ||
+           getBattleMember() < FEWEST_MEMBERS || memberLost;
+}
+
+bool clBattle::isSeatsFixed() const
+{
+    return isLinedUp() &&
+           (m_word.stage == _battlemenudata::BATTLE_SEATS_FIXED || m_word.stage == _battlemenudata::BATTLE_RACE_OVER);
+}
+
+bool clBattle::isRaceOver() const { return m_word.stage == _battlemenudata::BATTLE_RACE_OVER; }
+
+int clBattle::getRaceRank(int seat) const { return isSeat_(seat) ? nsBitField::Get(m_word.ranks, 2 * seat, 2) : 0; }
+
+bool clBattle::isRaceOverHeard() const
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        const _battlemenudata& record = m_game->menu[seat];
+        const bool heard = isThisBattle_(record) && record.getBattleStage() == _battlemenudata::BATTLE_RACE_OVER;
+        if (seat != m_seat && (m_word.seats & SeatBit(seat)) != 0 && isConnect(seat) && !heard) {
+            return false;
+        }
+    }
+    return isRaceOver();
+}
