@@ -57,8 +57,12 @@ emTaken ReciveRecord(int seat, const char* packet)
     if (battle == nullptr) {
         return stRecivePacket::TAKEN;
     }
-    if (!battle->isSender(seat, static_cast<uint8_t>(packet[0]))) {
-        return battle->isConnect(seat) ? stRecivePacket::WRONG_ROLE : stRecivePacket::UNCONNECTED;
+    const uint8_t id = static_cast<uint8_t>(packet[0]);
+    if (!battle->isSender(seat, id)) {
+        if (!battle->isConnect(seat)) {
+            return stRecivePacket::UNCONNECTED;
+        }
+        return battle->isExpectedSender(seat, id) ? stRecivePacket::EXPECTED : stRecivePacket::WRONG_ROLE;
     }
     return (battle->*tHandle)(record) ? stRecivePacket::TAKEN : stRecivePacket::REFUSED;
 }
@@ -178,6 +182,8 @@ void clReciver::noteTaken_(int seat, stRecivePacket::emTaken taken)
         m_pimpl->faults.note(clLinkFaults::WRONG_SEAT, seat);
     } else if (taken == stRecivePacket::WRONG_ROLE) {
         m_pimpl->faults.note(isHandOver_(seat) ? clLinkFaults::HANDED_OVER : clLinkFaults::WRONG_ROLE, seat);
+    } else if (taken == stRecivePacket::EXPECTED) {
+        m_pimpl->faults.note(clLinkFaults::HANDED_OVER, seat);
     } else if (taken == stRecivePacket::UNCONNECTED) {
         m_pimpl->faults.note(clLinkFaults::UNCONNECTED, seat);
     } else if (taken == stRecivePacket::REFUSED) {

@@ -20,6 +20,10 @@ struct stRecivePacket {
         // A record of a kind that only one role sends, from a seat the link does not
         // count connected yet: no role is known for it.
         UNCONNECTED,
+        // A record from a seat that does not hold the role sending its kind for this
+        // cabinet yet, but whose own records say it sends it here (a master whose line-up
+        // holds this cabinet, which still gathers): a role being handed over, no fault.
+        EXPECTED,
         // A record the battle state refused.
         REFUSED,
     };
@@ -37,7 +41,8 @@ extern const stRecivePacket ReciveList[9];
 // is a plain run of whole packets without lengths, so a packet is known by its first byte
 // alone; a battle packet whose checksum does not match is skipped, as is a record naming
 // another seat than its sender's or coming from a seat the battle state does not take its
-// kind from (told apart when the link does not count that seat connected yet), and an
+// kind from (told apart when the link does not count that seat connected yet, and when
+// the battle state expects the seat to send it all the same), and an
 // unknown first byte costs the rest of that seat's bytes. Each of these
 // goes to `faults`, as does a record the battle state refused. Between calls a seat holds
 // at most the start of one packet. Runs on the network thread; it has no lock of its own.

@@ -222,6 +222,67 @@ TEST_F(LinkedBattleTest, AnAddressThatNeverJoinedClaimingTheRunningBattlesGroupC
         << "none of seat 1's";
 }
 
+// The master fixed its line-up with this cabinet, which still gathers in its join-in
+// (asking for entry: its group 1, the master's group 2 once the server lists it so), and
+// sends it its master and menu master records, as to every seat of its line-up. This
+// cabinet takes none of them, having fixed no line-up, but its own records say the
+// master sends them (its line-up holds this cabinet): for the ten seconds the gathering
+// lasts, they are a role being handed over, not a role error. The master's datagrams are
+// those a master cabinet sent on this link, recorded first.
+TEST_F(LinkedBattleTest, AGatheringCabinetDropsTheRecordsOfAMasterWhoseLineUpHoldsItWithoutARoleError)
+{
+    constexpr int GATHERING_FRAMES = 600;
+    start(0);
+    peerMenu(1, Gathering(1));
+    m_battle->getMenuData().setEntryRequest(true);
+    m_battle->setScene(Gathering(0).getScene());
+    std::vector<std::string> sent;
+    const auto record = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            m_net->clearSent();
+            frame();
+            std::string& datagram = sent.emplace_back();
+            for (const FakeUdpNet::stDatagram& each : m_net->sent()) {
+                datagram += each.address == Seats[1] ? each.bytes : std::string();
+            }
+        }
+    };
+    record(SETTLE_FRAMES);
+    m_battle->setEntry(0);
+    m_battle->getMenuData().setEntryRequest(false);
+    record(GATHERING_FRAMES);
+    m_battle.reset();
+    m_link.reset();
+    start(1);
+    std::size_t next = 0;
+    m_peer[0] = [&sent, &next] { return sent[next++]; };
+    m_peer[1] = nullptr;
+    m_battle->getMenuData().setEntryRequest(true);
+    m_battle->setScene(Gathering(1).getScene());
+    testing::internal::CaptureStdout();
+    // A tick's records are judged by the groups of the frame's copy before it, and copied
+    // at the next frame: those judged with the master listed apart are the ones dropped.
+    bool apart = false;
+    bool taken = false;
+    long refused = 0;
+    while (next < sent.size()) {
+        const float timer = m_battle->getReciveMenuMaster().timer;
+        frame();
+        const bool copied = m_battle->getMasterRing().waiting() > 0 || m_battle->getReciveMenuMaster().timer != timer;
+        taken = taken || (apart && copied);
+        apart = m_battle->getGroup(0) != m_battle->getGroup(1);
+        refused += apart ? 2 : 0;
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m_battle->getGroup(0), 2);
+    EXPECT_EQ(m_battle->getGroup(1), 1);
+    EXPECT_FALSE(taken) << "a record of the master, once the server listed it in its line-up's group";
+    const clLinkFaults& faults = m_link->getFaults();
+    EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 0), refused);
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE), 0);
+    EXPECT_EQ(log.find("role error"), std::string::npos) << log;
+}
+
 // A member leaves the battle when its own record shows no entry once this cabinet is past
 // its join-in. Seat 2 leaves a battle of seats 0, 1 and 2 on this cabinet (seat 0: server
 // and master) for a join-in anew: its course vote no longer counts, it is no member of
