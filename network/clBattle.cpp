@@ -480,6 +480,15 @@ bool clBattle::isSender(int seat, uint8_t id) const
     }
 }
 
+bool clBattle::isExpectedSender(int seat, uint8_t id) const
+{
+    if (!isSeat_(seat) || (id != nsBattleRecord::MASTER_ID && id != _battlemenumaster::ID)) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    return m_net->menu[seat].holdsInLineUp(m_seat);
+}
+
 bool clBattle::reciveBATTLEserver(const _battleserver& record)
 {
     std::lock_guard<std::mutex> lock(m_recive_lock);

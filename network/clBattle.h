@@ -128,6 +128,12 @@ public:
     // race's end and ranks, have reached the others. While the line-up is fixed, they
     // thus come from its seats alone. Every other kind from any seat.
     bool isSender(int seat, uint8_t id) const override;
+    // Called on the network thread. The master and menu master records are expected
+    // from a seat whose last menu record holds this cabinet in its line-up: a master
+    // sends them to every seat of the line-up it fixed, this cabinet among them while it
+    // still gathers in its join-in, but they are taken only from a seat of this cabinet's
+    // field or battle (isSender).
+    bool isExpectedSender(int seat, uint8_t id) const override;
     // Called on the network thread, each under the receive lock. False for a record
     // refused: one whose numbers the game cannot produce (nsBattleRecord::IsPlausible,
     // positions anywhere in the world), or whose seat is none. A data, menu or menu

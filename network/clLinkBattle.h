@@ -7,7 +7,7 @@
 
 // What the link asks of the linked battle state: whether one exists (the registration),
 // this cabinet's seat, whether a new server record has just come in, whether a seat may
-// send a kind of record at all, and the six received battle records, each whole with its
+// send a kind of record at all or is expected to, and the six received battle records, each whole with its
 // header, each answering whether the state took it (it refuses a record whose numbers the
 // game cannot produce). The battle state
 // registers it; without one the link leaves received bytes waiting and dispatches
@@ -36,6 +36,10 @@ public:
     // tells whether they come from the cabinet the battle state follows. The link drops
     // the record unheard when not. No seat the link does not count connected holds one.
     virtual bool isSender(int seat, uint8_t id) const = 0;
+    // Whether seat 0..3, though no sender of kind `id` as isSender answers, sends them to
+    // this cabinet as its own records say it should: a role this cabinet has not handed
+    // to it yet. The link drops such a record as a role being handed over, not a fault.
+    virtual bool isExpectedSender(int seat, uint8_t id) const = 0;
     // Whether the link counts seat 0..3 connected.
     virtual bool isConnect(int seat) const = 0;
     virtual bool reciveBATTLEserver(const _battleserver& record) = 0;

@@ -16,8 +16,9 @@ class clClockSource;
 // line once the second is over ("buffer over:1 and 211 more"). Lines go to the log.
 //
 // Records of a role being handed over (a seat that still serves, or serves already, as
-// the cabinets' counts of who is connected differ for a moment) are dropped as those of
-// a seat without the role, but are no fault: they are counted and write no line.
+// the cabinets' counts of who is connected differ for a moment; a master whose line-up
+// holds this cabinet while it still gathers) are dropped as those of a seat without the
+// role, but are no fault: they are counted and write no line.
 //
 // `note` and `flush` run on the network thread; the counts may be read anywhere.
 class clLinkFaults {

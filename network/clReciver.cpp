@@ -1,6 +1,7 @@
 #include "network/clReciver.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "network/clLinkBattle.h"
@@ -57,8 +58,12 @@ emTaken ReciveRecord(int seat, const char* packet)
     if (battle == nullptr) {
         return stRecivePacket::TAKEN;
     }
-    if (!battle->isSender(seat, static_cast<uint8_t>(packet[0]))) {
-        return battle->isConnect(seat) ? stRecivePacket::WRONG_ROLE : stRecivePacket::UNCONNECTED;
+    const uint8_t id = static_cast<uint8_t>(packet[0]);
+    if (!battle->isSender(seat, id)) {
+        if (!battle->isConnect(seat)) {
+            return stRecivePacket::UNCONNECTED;
+        }
+        return battle->isExpectedSender(seat, id) ? stRecivePacket::EXPECTED : stRecivePacket::WRONG_ROLE;
     }
     return (battle->*tHandle)(record) ? stRecivePacket::TAKEN : stRecivePacket::REFUSED;
 }
@@ -87,17 +92,20 @@ struct clReciver::stPimpl {
         std::vector<char> area;
         int held = 0;
     };
-    // A seat's run of refused role records: the ticks of its first and its latest.
-    struct stRun {
-        long first = 0;
-        long last = -1;
-    };
     explicit stPimpl(clLinkFaults& linkFaults) : faults(linkFaults) {}
 
     clLinkFaults& faults;
     int areaSize = 0;
     std::vector<stBuffer> buffers;
-    std::vector<stRun> runs;
+    // Whether the network thread reported the seat connected and not lost since, and the
+    // tick its bytes last came in.
+    struct stSeat {
+        bool counted = false;
+        long heard = 0;
+    };
+    std::vector<stSeat> seats;
+    // The tick of the latest change of the seats counted connected.
+    std::optional<long> changed;
     long tick = 0;
     int lostTicks = clNBServer::LOST_TICKS;
     std::vector<stRecivePacket> functions{std::begin(ReciveList), std::end(ReciveList)};
@@ -107,7 +115,7 @@ clReciver::clReciver(int seats, int areaSize, clLinkFaults& faults) : m_pimpl(st
 {
     m_pimpl->areaSize = areaSize > 0 ? areaSize : 0;
     m_pimpl->buffers.resize(seats > 0 ? static_cast<std::size_t>(seats) : 0);
-    m_pimpl->runs.resize(m_pimpl->buffers.size());
+    m_pimpl->seats.resize(m_pimpl->buffers.size());
     for (stPimpl::stBuffer& buffer : m_pimpl->buffers) {
         buffer.area.resize(static_cast<std::size_t>(m_pimpl->areaSize));
     }
@@ -124,6 +132,7 @@ bool clReciver::recive(unsigned int seat, const char* bytes, int count)
     if (seat >= m_pimpl->buffers.size() || count < 0) {
         return true;
     }
+    m_pimpl->seats[seat].heard = m_pimpl->tick;
     stPimpl::stBuffer& buffer = m_pimpl->buffers[seat];
     const int room = m_pimpl->areaSize - buffer.held;
     const bool dropped = count > room;
@@ -178,6 +187,8 @@ void clReciver::noteTaken_(int seat, stRecivePacket::emTaken taken)
         m_pimpl->faults.note(clLinkFaults::WRONG_SEAT, seat);
     } else if (taken == stRecivePacket::WRONG_ROLE) {
         m_pimpl->faults.note(isHandOver_(seat) ? clLinkFaults::HANDED_OVER : clLinkFaults::WRONG_ROLE, seat);
+    } else if (taken == stRecivePacket::EXPECTED) {
+        m_pimpl->faults.note(clLinkFaults::HANDED_OVER, seat);
     } else if (taken == stRecivePacket::UNCONNECTED) {
         m_pimpl->faults.note(clLinkFaults::UNCONNECTED, seat);
     } else if (taken == stRecivePacket::REFUSED) {
@@ -185,15 +196,25 @@ void clReciver::noteTaken_(int seat, stRecivePacket::emTaken taken)
     }
 }
 
-bool clReciver::isHandOver_(int seat)
+bool clReciver::isHandOver_(int seat) const
 {
-    stPimpl::stRun& run = m_pimpl->runs[static_cast<std::size_t>(seat)];
-    const long now = m_pimpl->tick;
-    if (run.last < 0 || now - run.last > RUN_GAP_TICKS) {
-        run.first = now;
+    const std::optional<long>& changed = m_pimpl->changed;
+    const bool lately = changed && m_pimpl->tick - *changed <= m_pimpl->lostTicks + HAND_OVER_MARGIN_TICKS;
+    return lately || isLossUnderWay_(seat);
+}
+
+// Another seat than the sender, counted connected, has been silent past the margin: its
+// loss may be counted on another cabinet already.
+bool clReciver::isLossUnderWay_(int sender) const
+{
+    for (std::size_t seat = 0; seat < m_pimpl->seats.size(); ++seat) {
+        const stPimpl::stSeat& other = m_pimpl->seats[seat];
+        const bool silent = m_pimpl->tick - other.heard > HAND_OVER_MARGIN_TICKS;
+        if (static_cast<int>(seat) != sender && other.counted && silent) {
+            return true;
+        }
     }
-    run.last = now;
-    return now - run.first <= m_pimpl->lostTicks + HAND_OVER_MARGIN_TICKS;
+    return false;
 }
 
 void clReciver::tick(int lostTicks)
@@ -204,6 +225,10 @@ void clReciver::tick(int lostTicks)
 
 void clReciver::connect(unsigned int seat)
 {
+    if (seat < m_pimpl->seats.size()) {
+        m_pimpl->seats[seat] = stPimpl::stSeat{true, m_pimpl->tick};
+        m_pimpl->changed = m_pimpl->tick;
+    }
     if (clNetwork* link = clNetwork::getInstance()) {
         link->connect(static_cast<int>(seat));
     }
@@ -211,6 +236,10 @@ void clReciver::connect(unsigned int seat)
 
 void clReciver::disconnect(unsigned int seat)
 {
+    if (seat < m_pimpl->seats.size() && m_pimpl->seats[seat].counted) {
+        m_pimpl->seats[seat].counted = false;
+        m_pimpl->changed = m_pimpl->tick;
+    }
     if (clNetwork* link = clNetwork::getInstance()) {
         link->disconnect(static_cast<int>(seat));
     }

@@ -20,6 +20,10 @@ struct stRecivePacket {
         // A record of a kind that only one role sends, from a seat the link does not
         // count connected yet: no role is known for it.
         UNCONNECTED,
+        // A record from a seat that does not hold the role sending its kind for this
+        // cabinet yet, but whose own records say it sends it here (a master whose line-up
+        // holds this cabinet, which still gathers): a role being handed over, no fault.
+        EXPECTED,
         // A record the battle state refused.
         REFUSED,
     };
@@ -37,28 +41,29 @@ extern const stRecivePacket ReciveList[9];
 // is a plain run of whole packets without lengths, so a packet is known by its first byte
 // alone; a battle packet whose checksum does not match is skipped, as is a record naming
 // another seat than its sender's or coming from a seat the battle state does not take its
-// kind from (told apart when the link does not count that seat connected yet), and an
-// unknown first byte costs the rest of that seat's bytes. Each of these
-// goes to `faults`, as does a record the battle state refused. Between calls a seat holds
+// kind from (told apart when the link does not count that seat connected yet, and when
+// the battle state expects the seat to send it all the same), and an unknown first byte
+// costs the rest of that seat's bytes. Each of these goes to `faults`, as does a record
+// the battle state refused. Between calls a seat holds
 // at most the start of one packet. Runs on the network thread; it has no lock of its own.
 //
 // Each cabinet counts a seat connected when it first hears it and lost after the link's
-// loss time of silence, on its own network thread, so for a while after each change two
-// cabinets name different seats for a role: a cabinet that hears itself before the
-// others at start-up serves until it hears a lower seat, a server keeps serving until it
-// hears a lower seat that came up, one serves as soon as it counts the seat below lost
-// while another still counts it. Their records are dropped, but as a role handed over.
-// Such a run of a seat's refused records lasts no longer than this cabinet's own loss
-// time (a loss it has not counted yet ends within it, in its own ticks) and the records
-// on their way: a seat whose records of a role it does not hold keep coming beyond that
-// is at fault, a wrong role. A run ends after a second without one.
+// loss time of silence, on its own network thread, so around each change of the seats
+// counted two cabinets may name different seats for a role: a cabinet that hears itself
+// before the others at start-up serves until it hears a lower seat, a server keeps
+// serving until it hears a lower seat that came up, one serves as soon as it counts the
+// seat below lost while another still counts it. Their records are dropped, but as a
+// role handed over: those within this cabinet's loss time and a margin (the records on
+// their way) after it counted a seat connected or lost, and those while a seat it counts
+// has been silent past the margin (a loss that another cabinet counted first reaches
+// this one within its loss time, in its own ticks). Every other refused role record,
+// however seldom its seat sends them, is at fault: a wrong role.
 class clReciver {
 public:
-    // What a run of a seat's refused role records may last beyond the loss time, in
-    // ticks: the records on their way and the sender's next frame.
+    // What a hand-over may last beyond the loss time, in ticks, and the silence of a seat
+    // after which its loss may be counted elsewhere: the records on their way and the
+    // sender's next frame.
     static constexpr int HAND_OVER_MARGIN_TICKS = 30;
-    // The ticks without a refused role record from a seat that end its run.
-    static constexpr int RUN_GAP_TICKS = 60;
 
     clReciver(int seats, int areaSize, clLinkFaults& faults);
     ~clReciver();
@@ -72,7 +77,9 @@ public:
     // A tick of the network thread begins: what is handed in until the next is received
     // in it. `lostTicks`: the silent ticks after which the link counts a seat lost.
     void tick(int lostTicks);
-    // A seat heard or lost by the network thread, passed on to the link.
+    // A seat heard or lost by the network thread, passed on to the link: a change of the
+    // seats counted connected, around which roles are handed over. The network thread
+    // may report a seat it never heard lost: no change.
     void connect(unsigned int seat);
     void disconnect(unsigned int seat);
 
@@ -81,9 +88,10 @@ private:
     // the packet is not complete yet.
     int readData_(int seat, const char* packet, int remaining);
     void noteTaken_(int seat, stRecivePacket::emTaken taken);
-    // Notes a record of a role refused from the seat in this tick; true while the seat's
-    // run of them is within a hand-over.
-    bool isHandOver_(int seat);
+    // Whether a record of a role refused from `seat` in this tick falls within a
+    // hand-over: a change of the seats counted connected lately, or one under way.
+    bool isHandOver_(int seat) const;
+    bool isLossUnderWay_(int sender) const;
 
     struct stPimpl;
     std::unique_ptr<stPimpl> m_pimpl;

@@ -121,15 +121,16 @@ protected:
         m_battle->setPCBID(seat);
     }
     // One frame of the frame loop, then a tick of the network thread that receives what
-    // every cabinet sent in it.
+    // every cabinet sent in it (a peer that answers nothing sends no datagram).
     int frame()
     {
         m_link->update();
         const int result = m_battle->update();
         m_link->flushBuffer();
         for (int seat = 0; seat < 4; ++seat) {
-            if (m_peer[seat]) {
-                m_net->deliver(Seats[seat], m_peer[seat]());
+            const std::string datagram = m_peer[seat] ? m_peer[seat]() : std::string();
+            if (!datagram.empty()) {
+                m_net->deliver(Seats[seat], datagram);
             }
         }
         m_link->getServer().tick();

@@ -17,8 +17,8 @@
 
 namespace {
 
-// The frames, one tick each, of a seat's run of refused role records that are a role
-// handed over: the link's loss time and the margin past the first.
+// The frames, one tick each, in which refused role records are a role handed over after
+// a change of the seats counted connected: the link's loss time and the margin past it.
 constexpr int HAND_OVER_FRAMES = clNBServer::LOST_TICKS + clReciver::HAND_OVER_MARGIN_TICKS + 1;
 // Frames of a seat sending records of a role it does not hold: two seconds past those.
 constexpr int SPOOFED_FRAMES = HAND_OVER_FRAMES + 120;
@@ -226,6 +226,67 @@ TEST_F(LinkedBattleTest, AnAddressThatNeverJoinedClaimingTheRunningBattlesGroupC
         << "none of seat 1's";
 }
 
+// The master fixed its line-up with this cabinet, which still gathers in its join-in
+// (asking for entry: its group 1, the master's group 2 once the server lists it so), and
+// sends it its master and menu master records, as to every seat of its line-up. This
+// cabinet takes none of them, having fixed no line-up, but its own records say the
+// master sends them (its line-up holds this cabinet): for the ten seconds the gathering
+// lasts, they are a role being handed over, not a role error. The master's datagrams are
+// those a master cabinet sent on this link, recorded first.
+TEST_F(LinkedBattleTest, AGatheringCabinetDropsTheRecordsOfAMasterWhoseLineUpHoldsItWithoutARoleError)
+{
+    constexpr int GATHERING_FRAMES = 600;
+    start(0);
+    peerMenu(1, Gathering(1));
+    m_battle->getMenuData().setEntryRequest(true);
+    m_battle->setScene(Gathering(0).getScene());
+    std::vector<std::string> sent;
+    const auto record = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            m_net->clearSent();
+            frame();
+            std::string& datagram = sent.emplace_back();
+            for (const FakeUdpNet::stDatagram& each : m_net->sent()) {
+                datagram += each.address == Seats[1] ? each.bytes : std::string();
+            }
+        }
+    };
+    record(SETTLE_FRAMES);
+    m_battle->setEntry(0);
+    m_battle->getMenuData().setEntryRequest(false);
+    record(GATHERING_FRAMES);
+    m_battle.reset();
+    m_link.reset();
+    start(1);
+    std::size_t next = 0;
+    m_peer[0] = [&sent, &next] { return sent[next++]; };
+    m_peer[1] = nullptr;
+    m_battle->getMenuData().setEntryRequest(true);
+    m_battle->setScene(Gathering(1).getScene());
+    testing::internal::CaptureStdout();
+    // A tick's records are judged by the groups of the frame's copy before it, and copied
+    // at the next frame: those judged with the master listed apart are the ones dropped.
+    bool apart = false;
+    bool taken = false;
+    long refused = 0;
+    while (next < sent.size()) {
+        const float timer = m_battle->getReciveMenuMaster().timer;
+        frame();
+        const bool copied = m_battle->getMasterRing().waiting() > 0 || m_battle->getReciveMenuMaster().timer != timer;
+        taken = taken || (apart && copied);
+        apart = m_battle->getGroup(0) != m_battle->getGroup(1);
+        refused += apart ? 2 : 0;
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m_battle->getGroup(0), 2);
+    EXPECT_EQ(m_battle->getGroup(1), 1);
+    EXPECT_FALSE(taken) << "a record of the master, once the server listed it in its line-up's group";
+    const clLinkFaults& faults = m_link->getFaults();
+    EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 0), refused);
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE), 0);
+    EXPECT_EQ(log.find("role error"), std::string::npos) << log;
+}
+
 // A member leaves the battle when its own record shows no entry once this cabinet is past
 // its join-in. Seat 2 leaves a battle of seats 0, 1 and 2 on this cabinet (seat 0: server
 // and master) for a join-in anew: its course vote no longer counts, it is no member of
@@ -300,7 +361,8 @@ TEST_F(LinkedBattleTest, AMemberThatLeftTheLineUpCountsNoLongerAndIsNoMemberLost
 // role once it hears itself, and seat 1, which serves until it hears seat 0, sends its
 // server records of that frame and the next. They are dropped as from a seat without the
 // role, but as a role handed over, not as a role error. Seat 3, which has claimed the role
-// all along, is one once it keeps on past the link's loss time.
+// all along, is one once it keeps on past the link's loss time and margin after this
+// cabinet counted itself connected, the last change of the seats it counts.
 TEST_F(LinkedBattleTest, ACabinetComingUpBelowTheServerTakesItsRoleOverWithoutARoleErrorUnlikeASeatThatKeepsClaimingIt)
 {
     start(0);
@@ -318,6 +380,11 @@ TEST_F(LinkedBattleTest, ACabinetComingUpBelowTheServerTakesItsRoleOverWithoutAR
     };
     m_peer[3] = [serving] { return SealedPacket(MenuOf(3, 0)) + serving(3); };
     testing::internal::CaptureStdout();
+    int upAt = 0;
+    while (!m_battle->isConnect(0)) {
+        frame();
+        upAt += 1;
+    }
     frames(SPOOFED_FRAMES);
     const std::string log = testing::internal::GetCapturedStdout();
     const clLinkFaults& faults = m_link->getFaults();
@@ -326,9 +393,70 @@ TEST_F(LinkedBattleTest, ACabinetComingUpBelowTheServerTakesItsRoleOverWithoutAR
     EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 1), 4) << "seat 1's last two frames of serving";
     EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 1), 0);
     EXPECT_EQ(log.find("role error:1"), std::string::npos) << log;
-    EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 3), 2 * HAND_OVER_FRAMES);
-    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 3), 2 * (SPOOFED_FRAMES - HAND_OVER_FRAMES));
+    // Seat 3's frames before the one this cabinet counted itself in, and the hand-over's
+    // from there.
+    const int handedOver = upAt - 1 + HAND_OVER_FRAMES;
+    EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 3), 2 * handedOver);
+    EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 3), 2 * (upAt + SPOOFED_FRAMES - handedOver));
     EXPECT_NE(log.find("role error:3"), std::string::npos) << log;
+}
+
+// A role handed over at a change of the seats counted connected. Seat 0 serves seats 1
+// and 2 (this cabinet) and falls silent: seat 1 serves once it counts seat 0 lost, which
+// may be before this cabinet does (a tick, or seconds when this cabinet's network thread
+// is starved and counts late), and this cabinet drops its server records until it
+// counts the loss too. Or seat 0 comes back while seat 1 serves: this cabinet counts it
+// at once, seat 1 serves on until it hears it. The records dropped meanwhile, one server
+// and one menu server record a frame, are a role handed over, never a role error.
+TEST_F(LinkedBattleTest, ARoleHandedOverAtAChangeOfTheSeatsConnectedWritesNoRoleError)
+{
+    struct Case {
+        bool back;   // seat 0 comes back, rather than falls silent
+        int frames;  // frames of seat 1's server records that this cabinet drops
+    };
+    for (const Case& c : {Case{false, 1}, Case{false, 90}, Case{true, 1}, Case{true, 150}}) {
+        start(2);
+        bool serves[2] = {!c.back, c.back};
+        const auto peer = [this, &serves](int seat) -> std::function<std::string()> {
+            return [this, &serves, seat] {
+                _battlemenuserver menuServer;
+                menuServer.setSeat(seat);
+                _battleserver server;
+                SetFrame(server, m_frame);
+                const std::string serving = SealedPacket(menuServer) + SealedPacket(server);
+                return SealedPacket(MenuOf(seat, 0)) + (serves[seat] ? serving : std::string());
+            };
+        };
+        m_peer[0] = c.back ? nullptr : peer(0);
+        m_peer[1] = peer(1);
+        frames(SETTLE_FRAMES + HAND_OVER_FRAMES);
+        ASSERT_EQ(m_battle->getReciveMenuServer().getSeat(), c.back ? 1 : 0);
+        testing::internal::CaptureStdout();
+        if (c.back) {
+            serves[0] = true;
+            m_peer[0] = peer(0);
+            frames(c.frames);
+            serves[1] = false;
+        } else {
+            // This cabinet counts seat 0 lost at its 151st silent frame.
+            m_peer[0] = nullptr;
+            frames(clNBServer::LOST_TICKS - c.frames);
+            serves[1] = true;
+            frames(c.frames);
+            ASSERT_TRUE(m_battle->isConnect(0)) << c.frames;
+        }
+        frames(SETTLE_FRAMES);
+        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string at = (c.back ? "back, " : "lost, ") + std::to_string(c.frames);
+        EXPECT_EQ(m_battle->getReciveMenuServer().getSeat(), c.back ? 0 : 1) << at;
+        const clLinkFaults& faults = m_link->getFaults();
+        EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 1), 2 * c.frames) << at;
+        EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE), 0) << at;
+        EXPECT_EQ(log, "") << at;
+        m_battle.reset();
+        m_link.reset();
+        m_peer[0] = m_peer[1] = nullptr;
+    }
 }
 
 // A cabinet started after the server hears the server's records before its own link is

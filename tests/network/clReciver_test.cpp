@@ -195,8 +195,8 @@ TEST(Reciver, ARecordTheBattleStateRefusesIsCountedAndTheNextStillTaken)
 // that lost does at the race's end, also once this cabinet has left the battle too (its
 // members hold until it clears the battle). A seat the link does not count connected
 // yet (every seat while this cabinet's own link is not up) holds no role that anyone
-// could know: its records are dropped, but not as a role error. Nor are a connected
-// seat's first refused records a role error: they are those of a role handed over.
+// could know: its records are dropped, but not as a role error. Nor are the refused
+// records of seats that just came up a role error: they are those of a role handed over.
 TEST(Reciver, ServerAndMasterRecordsAreTakenOnlyFromTheSeatsHoldingTheirRoles)
 {
     struct Case {
@@ -227,7 +227,11 @@ TEST(Reciver, ServerAndMasterRecordsAreTakenOnlyFromTheSeatsHoldingTheirRoles)
         battle.setPCBID(1);
         const int8_t groups[4] = {2, 2, 2, 0};
         for (int seat = 0; seat < 4; ++seat) {
-            battle.connect(seat, seat != c.seat || c.connected);
+            const bool connected = seat != c.seat || c.connected;
+            battle.connect(seat, connected);
+            if (connected) {
+                reciver.connect(static_cast<unsigned int>(seat));
+            }
             battle.setGroup(seat, groups[seat]);
         }
         battle.getMenuData().setEntryState(c.linedUp ? 2 : 0);
@@ -265,64 +269,85 @@ TEST(Reciver, ServerAndMasterRecordsAreTakenOnlyFromTheSeatsHoldingTheirRoles)
     }
 }
 
-// Seat 2 sends its server and menu server records, one of each a tick, while seat 0
-// serves: each is refused. Two cabinets may count different seats connected for up to
-// this cabinet's loss time and a margin, so a run of them that short is a role handed
-// over and writes no line; one that goes on is a role error. A run ends after a second
-// without one, and each seat has its own.
-TEST(Reciver, ASeatsRefusedRoleRecordsAreAHandOverForTheLossTimeAndAMarginThenARoleError)
+// Seat 2 sends server and menu server records while seat 0 serves, on a link whose seats
+// came up at tick 0 and talk every tick: runs of `burst` ticks (one record of each kind
+// a tick), one every `period` ticks. Cabinets count different seats connected only around
+// a change of the seats they count, so a record of a role refused within this cabinet's
+// loss time and a margin after such a change (the link up; seat 3 up at `upAt`, or lost
+// after its loss time of silence from `silentFrom`), or while a seat it counts has been
+// silent past the margin (another cabinet may count it lost already), is a role handed
+// over; any other is a role error, however sparse the seat sends them.
+TEST(Reciver, RefusedRoleRecordsAreAHandOverOnlyAroundAChangeOfTheSeatsCountedConnected)
 {
     struct Case {
+        const char* what;
         int lostTicks;
-        int first;   // ticks of the first burst
-        int silent;  // ticks without a record
-        int second;  // ticks of the second burst
+        int start;  // the tick of the first record
+        int burst;
+        int period;
+        int runs;
+        int upAt;        // 0: seat 3 is up from the start
+        int silentFrom;  // 0: seat 3 never falls silent
         long handedOver;
         long wrongRole;
     };
-    // The margin is 30 ticks: a run may last the loss time and 30 ticks past its first.
+    // The margin is 30 ticks: a change covers the records of its tick and the loss time
+    // and 30 ticks after it.
     for (const Case& c : {
-             Case{150, 181, 0, 0, 2 * 181, 0},
-             Case{150, 182, 0, 0, 2 * 181, 2},
-             Case{20, 60, 0, 0, 2 * 51, 2 * 9},
-             Case{150, 120, 60, 120, 2 * 240, 0},
-             Case{150, 120, 59, 120, 2 * 122, 2 * 118},
+             Case{"on end from the link's start, within", 150, 1, 180, 180, 1, 0, 0, 2 * 180, 0},
+             Case{"on end from the link's start, beyond", 150, 1, 240, 240, 1, 0, 0, 2 * 180, 2 * 60},
+             Case{"on end, a loss time of 20 ticks", 20, 1, 100, 100, 1, 0, 0, 2 * 50, 2 * 50},
+             Case{"once every 1.5 s", 150, 200, 1, 90, 10, 0, 0, 0, 2 * 10},
+             Case{"half-second runs a second apart", 150, 200, 30, 90, 5, 0, 0, 0, 2 * 150},
+             Case{"once every 1.5 s, seat 3 coming up among them", 150, 200, 1, 90, 6, 400, 0, 2 * 2, 2 * 4},
+             Case{"on end while seat 3 falls silent and is lost", 150, 200, 400, 400, 1, 0, 200, 2 * 301, 2 * 99},
          }) {
         FakeClock clock;
         clLinkFaults faults(clock);
         clReciver reciver(4, 40960, faults);
         FakeBattle battle;
         battle.setPCBID(1);
-        for (int seat = 0; seat < 4; ++seat) {
+        const auto up = [&](int seat) {
             battle.connect(seat);
+            reciver.connect(static_cast<unsigned int>(seat));
+        };
+        for (int seat = 0; seat < 4; ++seat) {
+            if (seat != 3 || c.upAt == 0) {
+                up(seat);
+            }
         }
-        const auto serve = [&reciver](int seat) {
-            _battlemenuserver menuServer;
-            menuServer.setSeat(seat);
-            const std::string bytes = SealedPacket(_battleserver{}) + SealedPacket(menuServer);
+        const auto take = [&reciver](int seat, const std::string& bytes) {
             reciver.recive(static_cast<unsigned int>(seat), bytes.data(), static_cast<int>(bytes.size()));
         };
-        const auto ticks = [&](int count, bool sending) {
-            for (int tick = 0; tick < count; ++tick) {
-                reciver.tick(c.lostTicks);
-                if (sending) {
-                    serve(2);
+        _battlemenuserver menuServer;
+        menuServer.setSeat(2);
+        const std::string serving = SealedPacket(_battleserver{}) + SealedPacket(menuServer);
+        const int end = c.start + (c.runs - 1) * c.period + c.burst;
+        testing::internal::CaptureStdout();
+        for (int tick = 1; tick < end; ++tick) {
+            reciver.tick(c.lostTicks);
+            for (int seat = 0; seat < 4; ++seat) {
+                const bool silent = seat == 3 && c.silentFrom > 0 && tick >= c.silentFrom;
+                if (battle.isConnect(seat) && !silent) {
+                    take(seat, Alive);
                 }
             }
-        };
-        testing::internal::CaptureStdout();
-        ticks(c.first, true);
-        ticks(c.silent, false);
-        ticks(c.second, true);
-        serve(3);
-        const std::string at = std::to_string(c.lostTicks) + ": " + std::to_string(c.first) + ", " +
-                               std::to_string(c.silent) + " silent, " + std::to_string(c.second);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.wrongRole > 0 ? "role error:2\n" : "") << at;
-        EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 2), c.handedOver) << at;
-        EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 2), c.wrongRole) << at;
-        EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 3), 2) << at << ": seat 3's run is its own";
+            if (tick >= c.start && (tick - c.start) % c.period < c.burst) {
+                take(2, serving);
+            }
+            if (tick == c.upAt) {
+                up(3);
+            }
+            if (c.silentFrom > 0 && tick == c.silentFrom + c.lostTicks) {
+                battle.connect(3, false);
+                reciver.disconnect(3);
+            }
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.wrongRole > 0 ? "role error:2\n" : "") << c.what;
+        EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 2), c.handedOver) << c.what;
+        EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 2), c.wrongRole) << c.what;
         battle.readReciveBuffer();
-        EXPECT_FALSE(battle.isServerRecord()) << at;
+        EXPECT_FALSE(battle.isServerRecord()) << c.what;
     }
 }
 

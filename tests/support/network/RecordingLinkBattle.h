@@ -22,6 +22,7 @@ public:
     bool isServerPacket() const override { return m_server_arrived.exchange(false) || serverPacket; }
 
     bool isSender(int, uint8_t) const override { return true; }
+    bool isExpectedSender(int, uint8_t) const override { return false; }
     bool isConnect(int) const override { return true; }
     bool reciveBATTLEserver(const _battleserver&) override
     {
