@@ -76,6 +76,12 @@ struct _battlemenudata {
     bool holdsInLineUp(int seat) const { return (lineUp >> seat & 1) != 0; }
     emBattleStage getBattleStage() const { return static_cast<emBattleStage>(nsBitField::Get(battle, 0, 3)); }
     void setBattleStage(emBattleStage stage) { nsBitField::Set(battle, 0, 3, stage); }
+    // Whether the sender's battle lines up or has its seats fixed: neither over nor left.
+    bool isBattleOpen() const
+    {
+        const emBattleStage stage = getBattleStage();
+        return stage == BATTLE_LINING_UP || stage == BATTLE_SEATS_FIXED;
+    }
     int getBattleNumber() const { return nsBitField::Get(battle, 3, 5); }
     void setBattleNumber(int number) { nsBitField::Set(battle, 3, 5, number); }
     int getBattleRank(int seat) const { return nsBitField::Get(ranks, 2 * seat, 2); }

@@ -7,7 +7,7 @@
 #include "common/util/nsRand.h"
 #include "network/RecordOrder.h"
 #include "network/clBattleRaceLink.h"
-#include "network/clNetwork.h"
+#include "network/clBattleTransport.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ void clBattle::setPCBID(int seat)
 
 int clBattle::update()
 {
-    const clNetwork* link = clNetwork::getInstance();
+    const clBattleTransport* link = clBattleTransport::getInstance();
     if (link == nullptr) {
         return 0;
     }
@@ -278,9 +278,7 @@ bool clBattle::isAskingToJoin(int seat) const { return isSeat_(seat) && m_asks_t
 bool clBattle::isInOtherLineUp_(const _battlemenudata& record) const
 {
     const int state = record.getEntryState();
-    const _battlemenudata::emBattleStage stage = record.getBattleStage();
-    const bool open = stage == _battlemenudata::BATTLE_LINING_UP || stage == _battlemenudata::BATTLE_SEATS_FIXED;
-    const bool otherBattle = open && m_word.number != 0 && record.getBattleNumber() != 0 &&
+    const bool otherBattle = record.isBattleOpen() && m_word.number != 0 && record.getBattleNumber() != 0 &&
                              record.getBattleNumber() != m_word.number;
     return (state >= FIRST_ENTRY_STATE && state != m_menu.getEntryState()) || otherBattle;
 }
@@ -486,7 +484,8 @@ bool clBattle::isExpectedSender(int seat, uint8_t id) const
         return false;
     }
     std::lock_guard<std::mutex> lock(m_recive_lock);
-    return m_net->menu[seat].holdsInLineUp(m_seat);
+    const _battlemenudata& menu = m_net->menu[seat];
+    return menu.isBattleOpen() && menu.holdsInLineUp(m_seat);
 }
 
 bool clBattle::reciveBATTLEserver(const _battleserver& record)
@@ -585,7 +584,7 @@ void clBattle::send(int seat, char* record, unsigned short length)
     record[EPOCH_OFFSET] = static_cast<char>(m_epoch);
     std::memcpy(record + FRAME_OFFSET, &m_frame, sizeof(m_frame));
     nsBattleRecord::Seal(record, length);
-    if (clNetwork* link = clNetwork::getInstance()) {
+    if (clBattleTransport* link = clBattleTransport::getInstance()) {
         link->send(seat, record, length);
     }
 }
@@ -608,7 +607,7 @@ void clBattle::sendMember(char* record, unsigned short length)
 
 bool clBattle::isConnect(int seat) const
 {
-    const clNetwork* link = clNetwork::getInstance();
+    const clBattleTransport* link = clBattleTransport::getInstance();
     return link != nullptr && isSeat_(seat) && link->isConnect(seat);
 }
 
@@ -657,6 +656,9 @@ void clBattle::setMember_(int seat, bool on)
 {
     m_member[seat] = on;
     nsBitField::Set(m_word.seats, seat, 1, on ? 1 : 0);
+    if (m_word.stage == _battlemenudata::BATTLE_NONE) {
+        m_word.stage = _battlemenudata::BATTLE_LINING_UP;
+    }
 }
 
 void clBattle::setLeft_(int seat) { nsBitField::Set(m_word.seats, seat, 1, 0); }
@@ -699,6 +701,17 @@ int clBattle::getSceneCount(int scene, bool sameGroup) const
         }
     }
     return count;
+}
+
+bool clBattle::isFieldAt(int first, int last) const
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        const int scene = m_game->menu[seat].getScene();
+        if (isField_(seat) && (!isConnect(seat) || scene < first || scene > last)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int clBattle::getGroup(int seat) const { return isSeat_(seat) ? m_game->menuServer.group[seat] : 0; }
@@ -760,6 +773,9 @@ void clBattle::cancelContinue()
 
 void clBattle::selectCourse()
 {
+    if (isOpen_() && battleMaster_() == m_seat) {
+        m_word.stage = _battlemenudata::BATTLE_SEATS_FIXED;
+    }
     if (!isMaster()) {
         return;
     }
@@ -786,9 +802,6 @@ void clBattle::selectCourse()
     m_menu_master.setCourse(candidates[nsRand::Generate(0, static_cast<uint32_t>(count))]);
     m_menu_master.setLapCode(m_game->menuServer.getLapCode());
     m_menu_master.setRubberBand(rubberBand);
-    if (isOpen_()) {
-        m_word.stage = _battlemenudata::BATTLE_SEATS_FIXED;
-    }
 }
 
 const _battlemenudata& clBattle::getReciveMenuData(int seat) const

@@ -129,7 +129,8 @@ public:
     // thus come from its seats alone. Every other kind from any seat.
     bool isSender(int seat, uint8_t id) const override;
     // Called on the network thread. The master and menu master records are expected
-    // from a seat whose last menu record holds this cabinet in its line-up: a master
+    // from a seat whose last menu record holds this cabinet in the battle it lines up or
+    // races (its word's seats and stage): a master
     // sends them to every seat of the line-up it fixed, this cabinet among them while it
     // still gathers in its join-in, but they are taken only from a seat of this cabinet's
     // field or battle (isSender).
@@ -199,6 +200,10 @@ public:
     // Connected seats whose menu record shows `scene`; only those of this cabinet's
     // field when `sameGroup`.
     int getSceneCount(int scene, bool sameGroup) const;
+    // Whether every seat of this cabinet's field is counted by the link and shows a
+    // scene from `first` to `last` (a member on a later screen of the battle is past
+    // the one waited at).
+    bool isFieldAt(int first, int last) const;
     // The group of seat 0..3 (0 idle, 1 entering, 2 and above the entry state, −1 not
     // connected); 0 for any other seat.
     int getGroup(int seat) const;
@@ -219,9 +224,10 @@ public:
     // with (0..3) for seat 0..3.
     bool isRaceOver() const;
     int getRaceRank(int seat) const;
-    // On the master: whether every other seat of the battle the link counts has taken
-    // the race's end, so that a master whose end no other cabinet heard (its process
-    // stood still right after it) does not take results the others never had.
+    // On the master: whether every other seat of the battle the link counts, still in
+    // it, has taken the race's end, so that a master whose end no other cabinet heard
+    // (its process stood still right after it) does not take results the others never
+    // had: they called the battle off meanwhile, and so does it then.
     bool isRaceOverHeard() const;
     // This cabinet leaves its battle on its own (its player goes): it reads the battle as
     // called off and shows the others that it left.
@@ -243,8 +249,8 @@ public:
     // Clears this cabinet's entry state; its line-up no longer holds.
     void cancelContinue();
     // On a group master: the course most members voted (a random one of a tie), the lap
-    // code and the rubber band into this cabinet's menu master record; the battle's seats
-    // are fixed from then on.
+    // code and the rubber band into this cabinet's menu master record. On the battle's
+    // master the battle's seats are fixed from then on.
     void selectCourse();
 
     // This cabinet's own records, written in place by the screens and the race.
@@ -280,7 +286,8 @@ protected:
     static bool isSeat_(int seat) { return seat >= 0 && seat < SEAT_NUM; }
     // The game side as a test's stand-in link writes it.
     stGameSide& gameSide_() { return *m_game; }
-    // Seat 0..3 in this cabinet's line-up, and one of its battle's seats.
+    // Seat 0..3 in this cabinet's line-up, and one of its battle's seats, which lines
+    // up unless it stands further.
     void setMember_(int seat, bool on);
     // Seat 0..3 is no longer one of the battle's seats.
     void setLeft_(int seat);
@@ -288,6 +295,13 @@ protected:
     void setOutsider_(int seat, bool on) { m_outsider[seat] = on; }
     void setFrame_(uint32_t frame) { m_frame = frame; }
     void setServerPacket_(bool on) { m_server_packet = on; }
+    void setWordStage_(_battlemenudata::emBattleStage stage) { m_word.stage = stage; }
+    // The frame's step of the battle's word, as `update` takes it, for a stand-in link.
+    void stepWord_()
+    {
+        updateWord_();
+        writeWord_();
+    }
 
 private:
     // The join-in's last scene, and the scene of a battle called off.
@@ -375,6 +389,9 @@ private:
     void decideAsMaster_();
     void followMaster_(int master);
     void callOff_();
+    // The race over, with the ranks a master record carries.
+    void takeRanks_(const _battlemaster& record);
+    void followRaceEnd_();
     bool isOpen_() const;
     void writeWord_();
     int nextNumber_();
@@ -392,6 +409,9 @@ private:
     bool m_gone[SEAT_NUM] = {};
     clRecordStreak m_gone_streak[SEAT_NUM];
     stWord m_word;
+    // The race's end this cabinet holds came from another, or every other seat still in
+    // the battle sent it back.
+    bool m_end_heard = false;
     // The battles this cabinet opened as a master, for their numbers.
     int m_opened = 0;
     clRecordStreak m_join_request[SEAT_NUM];

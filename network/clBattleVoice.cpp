@@ -16,6 +16,7 @@ uint8_t SeatBit(int seat) { return static_cast<uint8_t>(1u << seat); }
 void clBattle::openWord_()
 {
     m_word = {};
+    m_end_heard = false;
     m_word.stage = _battlemenudata::BATTLE_LINING_UP;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         m_word.seats |= m_member[seat] || seat == m_seat ? SeatBit(seat) : 0;
@@ -40,6 +41,10 @@ bool clBattle::isOpen_() const
 
 void clBattle::updateWord_()
 {
+    if (isLinedUp() && isRaceOver() && !m_end_heard) {
+        followRaceEnd_();
+        return;
+    }
     if (!isOpen_()) {
         return;
     }
@@ -83,11 +88,20 @@ bool clBattle::isThisBattle_(const _battlemenudata& record) const
     return m_word.number != 0 && record.getBattleNumber() == m_word.number;
 }
 
-// A race over that any seat of the battle sends is final; a call-off is taken unless a
-// race over came with it.
+// A race over that any seat of the battle sends in its word, or that the master sends
+// in its race-over bit, is final; a call-off, in a word or the master's member-lost bit,
+// is taken unless a race over came with it. The master records are this battle's: the
+// ring starts over at the line-up.
 void clBattle::takeMembersEnd_()
 {
-    bool calledOff = false;
+    const teBattleRing<_battlemaster>& ring = m_game->master;
+    const _battlemaster& newest = ring.at(ring.getWrite() - 1);
+    if ((newest.flags & RACE_OVER) != 0 && newest.getSeat() != m_seat) {
+        takeRanks_(newest);
+        m_end_heard = true;
+        return;
+    }
+    bool calledOff = (newest.flags & MEMBER_LOST) != 0;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         const _battlemenudata& record = m_game->menu[seat];
         if (seat == m_seat || !isMember(seat) || !isConnect(seat) || !isThisBattle_(record)) {
@@ -96,6 +110,7 @@ void clBattle::takeMembersEnd_()
         if (record.getBattleStage() == _battlemenudata::BATTLE_RACE_OVER) {
             m_word.stage = _battlemenudata::BATTLE_RACE_OVER;
             m_word.ranks = record.ranks;
+            m_end_heard = true;
             return;
         }
         calledOff = calledOff || record.getBattleStage() == _battlemenudata::BATTLE_CALLED_OFF;
@@ -133,10 +148,7 @@ void clBattle::decideAsMaster_()
         m_word.number = nextNumber_();
     }
     if ((m_master.flags & RACE_OVER) != 0) {
-        m_word.stage = _battlemenudata::BATTLE_RACE_OVER;
-        for (int seat = 0; seat < SEAT_NUM; ++seat) {
-            nsBitField::Set(m_word.ranks, 2 * seat, 2, m_master.rank[seat]);
-        }
+        takeRanks_(m_master);
         return;
     }
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
@@ -163,8 +175,7 @@ void clBattle::followMaster_(int master)
 {
     const _battlemenudata& record = m_game->menu[master];
     const emStage stage = record.getBattleStage();
-    const bool open = stage == _battlemenudata::BATTLE_LINING_UP || stage == _battlemenudata::BATTLE_SEATS_FIXED;
-    if (m_word.number == 0 && open && record.getEntryState() == m_menu.getEntryState()) {
+    if (m_word.number == 0 && record.isBattleOpen() && record.getEntryState() == m_menu.getEntryState()) {
         m_word.number = record.getBattleNumber();
     }
     if (!isThisBattle_(record)) {
@@ -188,6 +199,7 @@ void clBattle::followMaster_(int master)
     case _battlemenudata::BATTLE_RACE_OVER:
         m_word.stage = stage;
         m_word.ranks = record.ranks;
+        m_end_heard = true;
         break;
     case _battlemenudata::BATTLE_CALLED_OFF:
         callOff_();
@@ -198,6 +210,38 @@ void clBattle::followMaster_(int master)
 }
 
 void clBattle::callOff_() { m_word.stage = _battlemenudata::BATTLE_CALLED_OFF; }
+
+void clBattle::takeRanks_(const _battlemaster& record)
+{
+    m_word.stage = _battlemenudata::BATTLE_RACE_OVER;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        nsBitField::Set(m_word.ranks, 2 * seat, 2, record.rank[seat]);
+    }
+}
+
+// The race's end this cabinet decided is heard once every other seat of the battle that
+// the link counts and that is still in it sends it back. A seat whose word is this
+// battle's call-off decided it while this cabinet was lost to it (its process stood
+// still as it ended the race, before any record of the end left it): none heard the end,
+// and this cabinet's battle is called off as theirs.
+void clBattle::followRaceEnd_()
+{
+    bool heard = true;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        const _battlemenudata& record = m_game->menu[seat];
+        if (seat == m_seat || (m_word.seats >> seat & 1) == 0 || !isConnect(seat)) {
+            continue;
+        }
+        if (isThisBattle_(record) && record.getBattleStage() == _battlemenudata::BATTLE_CALLED_OFF) {
+            callOff_();
+            return;
+        }
+        const bool racing = isThisBattle_(record) ? record.isBattleOpen()
+                                                  : record.getEntryState() == m_menu.getEntryState();
+        heard = heard && !racing;
+    }
+    m_end_heard = heard;
+}
 
 void clBattle::writeWord_()
 {
@@ -219,9 +263,8 @@ bool clBattle::isCalledOff() const
     if (!isLinedUp() || m_word.stage == _battlemenudata::BATTLE_RACE_OVER) {
         return false;
     }
-    const bool memberLost = (m_game->master.current().flags & MEMBER_LOST) != 0;
     return m_word.stage == _battlemenudata::BATTLE_CALLED_OFF || m_word.stage == _battlemenudata::BATTLE_LEFT ||
-           getBattleMember() < FEWEST_MEMBERS || memberLost;
+           getBattleMember() < FEWEST_MEMBERS;
 }
 
 bool clBattle::isSeatsFixed() const
@@ -234,14 +277,4 @@ bool clBattle::isRaceOver() const { return m_word.stage == _battlemenudata::BATT
 
 int clBattle::getRaceRank(int seat) const { return isSeat_(seat) ? nsBitField::Get(m_word.ranks, 2 * seat, 2) : 0; }
 
-bool clBattle::isRaceOverHeard() const
-{
-    for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        const _battlemenudata& record = m_game->menu[seat];
-        const bool heard = isThisBattle_(record) && record.getBattleStage() == _battlemenudata::BATTLE_RACE_OVER;
-        if (seat != m_seat && (m_word.seats & SeatBit(seat)) != 0 && isConnect(seat) && !heard) {
-            return false;
-        }
-    }
-    return isRaceOver();
-}
+bool clBattle::isRaceOverHeard() const { return isRaceOver() && m_end_heard; }

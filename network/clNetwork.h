@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/system/teSingleton.h"
+#include "network/clBattleTransport.h"
 #include "network/clLinkFaults.h"
 
 class clClockSource;
@@ -25,7 +26,7 @@ class clUdpSocketFactory;
 //
 // An address from the configuration is used only when it is a dotted IPv4 address;
 // anything else counts as missing, so no configuration text reaches a shell command.
-class clNetwork {
+class clNetwork : public clBattleTransport {
 public:
     static constexpr int SEAT_NUM = 4;
     static constexpr int SEND_HOLD_FRAMES = 90;
@@ -43,7 +44,7 @@ public:
     // Sockets and clock given; without `startThread` the caller ticks the transport
     // itself (`getServer().tick()`).
     clNetwork(clUdpSocketFactory& sockets, clClockSource& clock, bool startThread);
-    ~clNetwork();
+    ~clNetwork() override;
     clNetwork(const clNetwork&) = delete;
     clNetwork& operator=(const clNetwork&) = delete;
 
@@ -51,15 +52,15 @@ public:
     // Stores a reset for the next `update`, which performs it first.
     void resetRequest(int seat, bool testMode, bool linkOn);
     void update();
-    bool send(int seat, const char* data, int length);
+    bool send(int seat, const char* data, int length) override;
     // `send` to seats 0..3 in order; true only when all four took it.
     bool sendAll(const char* data, int length);
     void flushBuffer();
 
-    bool isConnect(int seat) const;
+    bool isConnect(int seat) const override;
     int getConnectCount() const;
     bool isConflictMachine() const;
-    int getErrorID() const;
+    int getErrorID() const override;
     void setConflictCheck(bool on);
 
     // From the network thread: a seat heard, lost, or sending the conflict or test-mode
@@ -98,6 +99,7 @@ private:
     static bool isSeat_(int seat) { return seat >= 0 && seat < SEAT_NUM; }
 
     teSingletonRegistration<clNetwork> m_registration{this};
+    teSingletonRegistration<clBattleTransport> m_transport_registration{this};
     std::array<std::string, SEAT_NUM> m_addresses;
     std::unique_ptr<clLinkFaults> m_faults;
     std::unique_ptr<clReciver> m_reciver;

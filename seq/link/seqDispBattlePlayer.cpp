@@ -46,17 +46,6 @@ bool HasArrived(const _battlemenudata& record)
     return scene >= tThread::SCENE && scene <= SCENE_RACE_END;
 }
 
-// The seats of this cabinet's field that have reached the line-up.
-int ArrivedMembers(const clBattle& battle)
-{
-    int arrived = 0;
-    for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        const bool counted = battle.isConnect(seat) && battle.isFieldMember(seat);
-        arrived += counted && HasArrived(battle.getReciveMenuData(seat)) ? 1 : 0;
-    }
-    return arrived;
-}
-
 bool StartPressed()
 {
     const clInputDevice* input = clInputDevice::getInstance();
@@ -144,7 +133,7 @@ bool clSeqDispBattlePlayerThread::waitFor_(tDone done)
         if (battle != nullptr && battle->isCalledOff()) {
             return false;
         }
-        if (done()) {
+        if (done() || (battle != nullptr && battle->isRaceOver())) {
             return true;
         }
         yield();
@@ -170,7 +159,7 @@ bool clSeqDispBattlePlayerThread::waitMembers_()
         waitStart_();
         return true;
     }
-    return waitFor_([battle] { return battle->getFieldMember() == ArrivedMembers(*battle); });
+    return waitFor_([battle] { return battle->isFieldAt(SCENE, SCENE_RACE_END); });
 }
 
 bool clSeqDispBattlePlayerThread::waitCourse_()

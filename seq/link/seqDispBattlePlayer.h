@@ -60,7 +60,9 @@ private:
     struct stSlot;
     struct stPimpl;
 
-    // Frames until `done` holds (true), or until the battle is called off (false).
+    // Frames until `done` holds, or the battle's race is already over (a cabinet whose
+    // main loop stood still through the others' race): true; or until the battle is
+    // called off: false.
     template <class tDone>
     bool waitFor_(tDone done);
     // `frames` frames, as waitFor_.

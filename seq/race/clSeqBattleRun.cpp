@@ -117,10 +117,10 @@ void clSeqBattle::runStart()
     p.view = work.getViewMode();
 }
 
-// Scene 16 until every other player of this race shows 16 or 18; one that never comes
-// is waited for no longer than START_WAIT_MAX frames (it comes to the running race
-// late), and one the link loses, or that leaves, calls the battle off (the game flow ends
-// the race then). Then the racing bit and scene 18. The players are those the race was
+// Scene 16 until every other player of this race shows 16 or 18, or the others' race is
+// over already; one that never comes is waited for no longer than START_WAIT_MAX frames
+// (it comes to the running race late), and one the link loses, or that leaves, calls the
+// battle off (the game flow ends the race then). Then the racing bit and scene 18. The players are those the race was
 // built with, not the group as it stands: a player still leaving the battle before and
 // entering this one again is out of the group for a few frames, and starting without it
 // would cost it the common countdown.
@@ -135,7 +135,7 @@ void clSeqBattle::waitGroup_()
         battle->getData().raceClock = p.clock.getClock();
     }
     battle->setScene(SCENE_WAIT);
-    for (int waited = 0; waited < START_WAIT_MAX && !p.playersAtStart(); ++waited) {
+    for (int waited = 0; waited < START_WAIT_MAX && !p.playersAtStart() && !battle->isRaceOver(); ++waited) {
         yield();
     }
     battle->getData().flags |= stPimpl::RACING_BIT;

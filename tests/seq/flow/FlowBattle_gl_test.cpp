@@ -114,6 +114,7 @@ TEST_F(FlowBattleTest, ALinkedCreditsBattleStepRunsTheBattleRaceAndAWinCountsOnc
             battle.receive(0, data);
             master.counter = static_cast<uint8_t>(frame % 200 + 1);
             battle.receive(master);
+            battle.deliver();
             // Past the race (its scene 20) the step goes on to the join-in wait.
             return l_result >= 0 || scene == 20;
         },

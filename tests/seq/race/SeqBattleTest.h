@@ -74,8 +74,9 @@ protected:
         clConsole::Quit();
     }
 
-    // The harness on HIGHWAY with this cabinet on `own` and the players of the group on
-    // `seats`; `master` holds the master bit. Every other seat is out of the group.
+    // The harness on HIGHWAY with this cabinet on `own`, lined up with the players of the
+    // group on `seats`; `master` holds the master bit. Every other seat is out of the
+    // group.
     FakeBattle& start(int own, const std::vector<int>& seats, int master)
     {
         if (!m_treeWritten) {
@@ -99,9 +100,11 @@ protected:
             battle.setMember(seat, member);
             battle.setOutsider(seat, !member);
             battle.seat(seat).setMaster(seat == master);
+            battle.seat(seat).setEntryState(member ? GROUP : 0);
         }
         battle.getMenuData().setMaster(own == master);
         battle.getMenuData().setSeat(own);
+        battle.getMenuData().setEntryState(GROUP);
         return battle;
     }
 

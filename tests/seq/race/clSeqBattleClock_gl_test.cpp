@@ -610,29 +610,34 @@ TEST_F(SeqBattleTest, APlayerBetweenTwoBattlesIsWaitedForAndCountedDownWith)
     }
 }
 
-// A race built with a player that then leaves the battle before its own race (its records
-// showed it gone) is not raced: a cabinet that built its race after the leave gave that
-// seat a rival. The battle is given up at once, at the start wait or later, though two
-// members are left; the game flow then calls it off.
-TEST_F(SeqBattleTest, ARaceBuiltWithAPlayerThatLeftBeforeItsRaceGivesTheBattleUp)
+// A member whose records show it gone once the master fixed the battle's seats, which
+// every race of the battle is built with, is a member lost: the master calls the battle
+// off within a few of its records, though two members are left, and every cabinet
+// follows; the game flow then calls it off.
+TEST_F(SeqBattleTest, AMemberThatGoesOnceTheSeatsAreFixedCallsTheBattleOff)
 {
     constexpr int LEAVES_AT = 5;
+    constexpr int SCENE_CALLED_OFF = 24;
     FakeBattle& battle = start(0, {0, 1, 2}, 0);
-    battle.getMenuData().setEntryState(GROUP);
+    battle.selectCourse();
     battle.seat(1).setScene(clSeqBattle::SCENE_WAIT);
     int calledOffAt = 0;
     race([&](int frame) {
-        if (frame == LEAVES_AT) {
-            battle.leave(2);
+        if (frame >= LEAVES_AT) {
+            battle.seat(2).setEntryState(0);
+            battle.seat(2).setScene(SCENE_CALLED_OFF);
+            battle.seat(2).setBattleStage(_battlemenudata::BATTLE_LEFT);
+            battle.seat(2).frame = static_cast<uint32_t>(frame);
         }
         if (calledOffAt == 0 && battle.isCalledOff()) {
             calledOffAt = frame;
         }
         return calledOffAt != 0 || frame > 3 * LEAVES_AT;
     });
-    EXPECT_EQ(battle.getBattleMember(), 2);
+    EXPECT_EQ(battle.getBattleMember(), 3);
     EXPECT_GT(calledOffAt, LEAVES_AT);
-    EXPECT_LE(calledOffAt, LEAVES_AT + 2) << "given up in the frame after";
+    EXPECT_LE(calledOffAt, LEAVES_AT + 4) << "called off once three of its records showed it gone";
+    EXPECT_EQ(battle.getMenuData().getBattleStage(), _battlemenudata::BATTLE_CALLED_OFF) << "sent to the others";
     EXPECT_FALSE(m_harness->work().isStart());
 }
 

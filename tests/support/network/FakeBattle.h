@@ -8,7 +8,9 @@
 // in the data and master records the other cabinets send, each read from the frame it
 // arrives in. Once a frame (`deliver`) this cabinet's own record comes back
 // to its own seat, as the link delivers every record to the sender too, while that seat
-// is connected. Registered as the battle state for its lifetime.
+// is connected, after the battle's word took the frame's step (clBattle); while this
+// cabinet is the master, the other members of its battle take its word at once.
+// Registered as the battle state for its lifetime.
 class FakeBattle final : public clBattle {
 public:
     bool isConnect(int seat) const override { return isSeat_(seat) && m_connected[seat]; }
@@ -56,11 +58,13 @@ public:
     void setServerPacket(bool on) { setServerPacket_(on); }
     // The server's frame counter its current record carries.
     void setServerFrame(uint32_t frame) { gameSide_().server.first().frame = frame; }
-    // The current master record calls the battle off.
-    void callOff(bool on = true)
+    // The battle's master called the battle this cabinet lines up for off.
+    void callOff()
     {
-        uint8_t& flags = gameSide_().master.first().flags;
-        flags = static_cast<uint8_t>(on ? flags | 0x01 : flags & ~0x01);
+        if (!isLinedUp()) {
+            getMenuData().setEntryState(2);
+        }
+        setWordStage_(_battlemenudata::BATTLE_CALLED_OFF);
     }
     // Seat 0..3 counted in (false) or out of (true) this cabinet's battle.
     void setOutsider(int seat, bool on)
@@ -98,8 +102,26 @@ public:
 
     void deliver()
     {
+        stepWord_();
         if (isConnect(getPCBID())) {
             seat(getPCBID()) = getMenuData();
+        }
+        if (getMenuData().isMaster()) {
+            followMaster();
+        }
+    }
+    // The other members of the battle, those that show its entry, take this cabinet's
+    // word, as its master's, at once.
+    void followMaster()
+    {
+        const _battlemenudata& own = getMenuData();
+        for (int other = 0; other < SEAT_NUM; ++other) {
+            const bool entered = seat(other).getEntryState() == own.getEntryState();
+            if (other != getPCBID() && isConnect(other) && isMember(other) && entered) {
+                seat(other).lineUp = own.lineUp;
+                seat(other).battle = own.battle;
+                seat(other).ranks = own.ranks;
+            }
         }
     }
 

@@ -56,7 +56,7 @@ constexpr int SINGLE_RACE_FRAMES = 30;
 constexpr int RACED_ON_FRAMES = 300;
 // The server's frames a cabinet that gives up gathers for: fewer than the records in a
 // row a gathering needs to end, so that it never fixes its members.
-constexpr int SHORT_GATHER_FRAMES = tJoin::STABLE_RECORDS / 2;
+constexpr int SHORT_GATHER_FRAMES = clBattleGathering::STABLE_RECORDS / 2;
 // How long a cabinet waits for the test's word or another cabinet's marker: two cores
 // shared with six busy loops have kept a cabinet's start-up past two minutes.
 constexpr int WAIT_MS = 300000;
