@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int CABINETS = 3;
+constexpr int ALL = (1 << CABINETS) - 1;
 // How long the test waits for the cabinets' next words: two cores shared with six busy
 // loops have kept a cabinet's start-up (its window, its screens' images) past two minutes.
 constexpr int WAIT_MS = 300000;
@@ -55,8 +56,9 @@ constexpr float WINNER_TIME_APART = 0.05f;
 // (none named: any set they agree on), the cabinet switched off once all have settled
 // (−1 none), the cabinets (bits) that leave a battle after the others held them at their
 // line-ups, those (bits) whose race was built with a player that then left before its own
-// race and that give their battle up there (they race nothing), and whether the relay
-// carries the datagrams over an unkind line.
+// race and that give their battle up there (they race nothing), whether the relay carries
+// the datagrams over an unkind line, and the battles the same cabinets play in a row:
+// each takes another credit once the one before ended on all.
 struct stRunPlan {
     std::array<stCabinetPlan, CABINETS> cabinets;
     std::vector<int> racing;
@@ -64,6 +66,7 @@ struct stRunPlan {
     int leaveLate = 0;
     int givesUpRace = 0;
     bool unkindLine = false;
+    int battles = 1;
 
     // Whether the cabinets that answered (bits) may yet race as one of the sets named:
     // those in `racing` (bits) raced, the others did not.
@@ -74,7 +77,7 @@ struct stRunPlan {
     }
 };
 
-bool Planned(const stCabinetMoment& moment) { return moment.child != nullptr || moment.scene >= 0; }
+bool Planned(const stCabinetMoment& moment) { return moment.child != nullptr || moment.scene >= 0 || moment.raceStart; }
 
 // The cabinets' report pipes, read together: a cabinet that ends (its process gone) is
 // heard at once, not after the wait.
@@ -132,15 +135,39 @@ std::string Traces(const std::filesystem::path& root)
     return text;
 }
 
+using tReports = std::array<stCabinetReport, CABINETS>;
+
+// One report from each cabinet of `from` (bits), as clReports::read.
+int ReadReports(clReports& reports, int from, tReports& into)
+{
+    return reports.read(from, into, [](int) { return false; });
+}
+
+// The cabinets that reached their battle race (bits) among those that answered.
+int Reached(const tReports& settled, int answered)
+{
+    int reached = 0;
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        reached |= (answered >> cabinet & 1) != 0 && settled[cabinet].raced ? 1 << cabinet : 0;
+    }
+    return reached;
+}
+
 // The cabinets that raced (bits) among those that answered; not those the plan has give
 // their race up.
-int Racing(const stRunPlan& plan, const std::array<stCabinetReport, CABINETS>& settled, int answered)
+int Racing(const stRunPlan& plan, const tReports& settled, int answered)
 {
-    int racing = 0;
+    return Reached(settled, answered) & ~plan.givesUpRace;
+}
+
+// Writes `word` down the word pipe of each cabinet of `cabinets` (bits).
+void Tell(const std::array<int, CABINETS>& toCabinet, int cabinets, char word)
+{
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        racing |= (answered >> cabinet & 1) != 0 && settled[cabinet].raced ? 1 << cabinet : 0;
+        if ((cabinets >> cabinet & 1) != 0) {
+            EXPECT_EQ(::write(toCabinet[cabinet], &word, 1), 1) << cabinet;
+        }
     }
-    return racing & ~plan.givesUpRace;
 }
 
 // Checks the cabinets that settled: those that race are those the plan expects (never
@@ -150,7 +177,7 @@ int Racing(const stRunPlan& plan, const std::array<stCabinetReport, CABINETS>& s
 // and held none of those that race at a line-up of its own; a cabinet switched off is
 // gone, one that gave up or called off shows it, one that hitched at its line-up did not
 // wait there for the others.
-int CheckSettled(const stRunPlan& plan, const std::array<stCabinetReport, CABINETS>& settled, int answered, int ended)
+int CheckSettled(const stRunPlan& plan, const tReports& settled, int answered, int ended)
 {
     const int racing = Racing(plan, settled, answered);
     int off = 0;
@@ -250,11 +277,11 @@ struct stCabinetProcesses {
 // is called off on the others, which go on to a play of their own; one it did not race
 // in races on.
 void CheckStopped(const stRunPlan& plan, const stCabinetProcesses& processes, clReports& reports, int racing,
-                  std::array<stCabinetReport, CABINETS>& ended)
+                  tReports& ended)
 {
     ::kill(processes.children[plan.stopped], SIGKILL);
     const int others = racing & ~(1 << plan.stopped);
-    EXPECT_EQ(reports.read(others, ended, [](int) { return false; }), others) << "the racing cabinets' ends";
+    EXPECT_EQ(ReadReports(reports, others, ended), others) << "the racing cabinets' ends";
     const bool raced = (racing >> plan.stopped & 1) != 0;
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         if ((others >> cabinet & 1) != 0) {
@@ -267,9 +294,9 @@ void CheckStopped(const stRunPlan& plan, const stCabinetProcesses& processes, cl
 
 // The cabinets whose race was built with a player that left before its own race give
 // their battle up in it and go back to their play.
-void CheckGivenUp(const stRunPlan& plan, clReports& reports, std::array<stCabinetReport, CABINETS>& ended)
+void CheckGivenUp(const stRunPlan& plan, clReports& reports, tReports& ended)
 {
-    EXPECT_EQ(reports.read(plan.givesUpRace, ended, [](int) { return false; }), plan.givesUpRace)
+    EXPECT_EQ(ReadReports(reports, plan.givesUpRace, ended), plan.givesUpRace)
         << "the cabinets that give their race up";
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         if ((plan.givesUpRace >> cabinet & 1) != 0) {
@@ -281,18 +308,12 @@ void CheckGivenUp(const stRunPlan& plan, clReports& reports, std::array<stCabine
 
 // The cabinets that race (bits) are told that the master's rider may cross the line,
 // and each reports its race's end: the same members and field, those that race, as the
-// race ended, the same master and ranks, its own rank and win as the ranks have it, the
-// master's rider the winner, and the same winner's time.
-void CheckRaceEnds(const stCabinetProcesses& processes, clReports& reports, int racing,
-                   std::array<stCabinetReport, CABINETS>& finished)
+// race loop ended, the same master and ranks, its own rank and win as the ranks have it,
+// the master's rider the winner, and the same winner's time.
+void CheckRaceEnds(const stCabinetProcesses& processes, clReports& reports, int racing, tReports& finished)
 {
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        const char word = 2;
-        if ((racing >> cabinet & 1) != 0) {
-            EXPECT_EQ(::write(processes.toCabinet[cabinet], &word, 1), 1) << cabinet;
-        }
-    }
-    EXPECT_EQ(reports.read(racing, finished, [](int) { return false; }), racing) << "the racing cabinets' race ends";
+    Tell(processes.toCabinet, racing, LinkedFlowCabinet::WORD_FINISH);
+    EXPECT_EQ(ReadReports(reports, racing, finished), racing) << "the racing cabinets' race ends";
     const int first = __builtin_ctz(static_cast<unsigned>(racing));
     const stCabinetReport& like = finished[first];
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
@@ -313,25 +334,60 @@ void CheckRaceEnds(const stCabinetProcesses& processes, clReports& reports, int 
     EXPECT_GT(like.winnerTime, 0.0f) << "the winner's time";
 }
 
-// What each cabinet reported and its last link states, for a failure.
-std::string Reported(const std::array<stCabinetReport, CABINETS>& settled,
-                     const std::array<stCabinetReport, CABINETS>& ended,
-                     const std::array<stCabinetReport, CABINETS>& finished, const std::filesystem::path& root)
+// What the cabinets reported of one battle: as each settled, as its battle went on, and
+// at its race's end.
+struct stBattleReports {
+    tReports settled{};
+    tReports ended{};
+    tReports finished{};
+};
+
+// What each cabinet reported of each battle and its last link states, for a failure.
+std::string Reported(const std::vector<stBattleReports>& battles, const std::filesystem::path& root)
 {
     std::string text = "what the cabinets reported:\n";
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        text += "cabinet " + std::to_string(cabinet + 1) +
-                " settled: " + LinkedFlowCabinet::describe(settled[cabinet]) +
-                "; ended: " + LinkedFlowCabinet::describe(ended[cabinet]) +
-                "; at its race's end: " + LinkedFlowCabinet::describeRace(finished[cabinet]) + "\n";
+    for (std::size_t battle = 0; battle < battles.size(); ++battle) {
+        const stBattleReports& reported = battles[battle];
+        text += battles.size() > 1 ? "battle " + std::to_string(battle + 1) + ":\n" : "";
+        for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+            text += "cabinet " + std::to_string(cabinet + 1) +
+                    " settled: " + LinkedFlowCabinet::describe(reported.settled[cabinet]) +
+                    "; ended: " + LinkedFlowCabinet::describe(reported.ended[cabinet]) +
+                    "; at its race's end: " + LinkedFlowCabinet::describeRace(reported.finished[cabinet]) + "\n";
+        }
     }
     return text + "the cabinets' last link states:\n" + Traces(root);
 }
 
+// One battle of the run: the cabinets settle alike (CheckSettled); those whose race the
+// plan has them give up do so (CheckGivenUp); the cabinet the plan stops is switched off
+// (CheckStopped). The cabinets that race on then race to the end (CheckRaceEnds).
+void RunBattle(const stRunPlan& plan, const stCabinetProcesses& processes, clReports& reports,
+               stBattleReports& reported)
+{
+    tReports& settled = reported.settled;
+    const int answered = reports.read(
+        ALL, settled, [&plan, &settled](int soFar) { return !plan.mayRace(soFar, Racing(plan, settled, soFar)); });
+    const int racing = CheckSettled(plan, settled, answered, reports.ended());
+    if (plan.givesUpRace != 0 && !::testing::Test::HasFailure()) {
+        CheckGivenUp(plan, reports, reported.ended);
+    }
+    if (plan.stopped >= 0 && !::testing::Test::HasFailure()) {
+        CheckStopped(plan, processes, reports, racing, reported.ended);
+    }
+    // A cabinet switched off that raced calls the others' battle off; one that had left
+    // races with nobody.
+    const int stopped = plan.stopped >= 0 ? 1 << plan.stopped : 0;
+    const int racingOn = (racing & stopped) != 0 ? 0 : racing;
+    if (racingOn != 0 && !::testing::Test::HasFailure()) {
+        CheckRaceEnds(processes, reports, racingOn, reported.finished);
+    }
+}
+
 // Runs the three cabinets as `plan` says: each takes a credit and asks to join a battle,
-// and they end alike (CheckSettled). Then the cabinet the plan stops is switched off
-// (CheckStopped). The cabinets that race on then race to the end (CheckRaceEnds). A
-// failure prints what each cabinet reported and its link trace.
+// which goes as RunBattle checks; for each further battle, each takes another credit once
+// the one before ended on all. A failure prints what each cabinet reported and its link
+// trace.
 void JoinIn(const stRunPlan& plan)
 {
     LinkNamespaces spaces(CABINETS, plan.unkindLine ? LinkNamespaces::RELAY : LinkNamespaces::BRIDGE);
@@ -350,31 +406,16 @@ void JoinIn(const stRunPlan& plan)
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         ASSERT_TRUE(processes.start(spaces, root.path(), cabinet, plan.cabinets[cabinet]));
     }
-    constexpr int ALL = (1 << CABINETS) - 1;
     clReports reports(processes.fromCabinet);
     std::array<char, CABINETS> ready{};
     EXPECT_EQ(reports.read(ALL, ready, [](int) { return false; }), ALL) << "the cabinets ready";
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        ::write(processes.toCabinet[cabinet], &ready[cabinet], 1);
-    }
-    std::array<stCabinetReport, CABINETS> settled{};
-    std::array<stCabinetReport, CABINETS> ended{};
-    std::array<stCabinetReport, CABINETS> finished{};
-    const int answered = reports.read(
-        ALL, settled, [&plan, &settled](int soFar) { return !plan.mayRace(soFar, Racing(plan, settled, soFar)); });
-    const int racing = CheckSettled(plan, settled, answered, reports.ended());
-    if (plan.givesUpRace != 0 && !::testing::Test::HasFailure()) {
-        CheckGivenUp(plan, reports, ended);
-    }
-    if (plan.stopped >= 0 && !::testing::Test::HasFailure()) {
-        CheckStopped(plan, processes, reports, racing, ended);
-    }
-    // A cabinet switched off that raced calls the others' battle off; one that had left
-    // races with nobody.
-    const int stopped = plan.stopped >= 0 ? 1 << plan.stopped : 0;
-    const int racingOn = (racing & stopped) != 0 ? 0 : racing;
-    if (racingOn != 0 && !::testing::Test::HasFailure()) {
-        CheckRaceEnds(processes, reports, racingOn, finished);
+    Tell(processes.toCabinet, ALL, LinkedFlowCabinet::WORD_START);
+    std::vector<stBattleReports> battles(static_cast<std::size_t>(plan.battles));
+    for (std::size_t battle = 0; battle < battles.size() && !::testing::Test::HasFailure(); ++battle) {
+        if (battle > 0) {
+            Tell(processes.toCabinet, ALL, LinkedFlowCabinet::WORD_AGAIN);
+        }
+        RunBattle(plan, processes, reports, battles[battle]);
     }
     processes.end(::testing::Test::HasFailure());
     if (relay) {
@@ -386,7 +427,7 @@ void JoinIn(const stRunPlan& plan)
         EXPECT_GT(counts.reordered, 0);
     }
     if (::testing::Test::HasFailure()) {
-        ADD_FAILURE() << Reported(settled, ended, finished, root.path());
+        ADD_FAILURE() << Reported(battles, root.path());
     }
 }
 
@@ -395,6 +436,13 @@ stCabinetPlan Lingers()
     stCabinetPlan plan;
     plan.lingers = true;
     return plan;
+}
+
+// Draws `frameNs` frames from its line-up on.
+void SlowedFromTheLineUp(stCabinetPlan& plan, int frameNs)
+{
+    plan.slowFrameNs = frameNs;
+    plan.slowFrom = {.child = "seqDispBattlePlayer"};
 }
 
 }  // namespace
@@ -463,8 +511,7 @@ TEST(LinkedFlowCabinets, AHostThatSkipsTwoSelectsWaitsForANewcomerWhoLingers)
 TEST(LinkedFlowCabinets, AMasterSlowedToAFewFramesASecondAtTheLineUpIsWaitedFor)
 {
     stRunPlan plan{.cabinets = {}, .racing = {0x7}};
-    plan.cabinets[0].slowFrameNs = CRAWL_FRAME_NS;
-    plan.cabinets[0].slowFrom = {.child = "seqDispBattlePlayer"};
+    SlowedFromTheLineUp(plan.cabinets[0], CRAWL_FRAME_NS);
     JoinIn(plan);
 }
 
@@ -531,8 +578,7 @@ TEST(LinkedFlowCabinets, ACabinetThatLeavesWhileOneRacesAndOneIsAtItsLineUpIsLef
 {
     stRunPlan plan{.cabinets = {}, .racing = {0}, .stopped = 2, .leaveLate = 0x4, .givesUpRace = 0x1};
     for (const int slow : {1, 2}) {
-        plan.cabinets[slow].slowFrameNs = CRAWL_FRAME_NS;
-        plan.cabinets[slow].slowFrom = {.child = "seqDispBattlePlayer"};
+        SlowedFromTheLineUp(plan.cabinets[slow], CRAWL_FRAME_NS);
     }
     plan.cabinets[2].leaves = {.child = "seqDispBattlePlayer", .frames = 1};
     plan.cabinets[2].leavesOnceOneRaces = true;
@@ -546,7 +592,8 @@ TEST(LinkedFlowCabinets, ACabinetThatLeavesWhileOneRacesAndOneIsAtItsLineUpIsLef
 TEST(LinkedFlowCabinets, ACabinetStoppedAsItFixedItsMembersIsGatheredWithoutAndGoesBackToItsPlay)
 {
     stRunPlan plan{.cabinets = {}, .racing = {0x3}};
-    plan.cabinets[2].stopsFixedMs = STOP_MS;
+    plan.cabinets[2].stops = {.scene = clSeqIncursionThread::SCENE_FIXED};
+    plan.cabinets[2].stopMs = STOP_MS;
     JoinIn(plan);
 }
 
@@ -556,5 +603,13 @@ TEST(LinkedFlowCabinets, ACabinetStoppedAsItFixedItsMembersIsGatheredWithoutAndG
 TEST(LinkedFlowCabinets, ThreeCabinetsOverALineThatDelaysDuplicatesAndReordersRaceAndEndAlike)
 {
     stRunPlan plan{.cabinets = {}, .racing = {0x7}, .unkindLine = true};
+    JoinIn(plan);
+}
+
+// The three cabinets race a battle to its end; then each takes another credit and asks to
+// join again, and all three race a second battle, checked as the first.
+TEST(LinkedFlowCabinets, TheSameThreeCabinetsRaceTwoBattlesInARow)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0x7}, .battles = 2};
     JoinIn(plan);
 }

@@ -12,13 +12,16 @@
 // does to its battle what its plan says a real cabinet may do (a player who takes every
 // select's full time, a cabinet slowed, stalling or hitching, one given up, stopped,
 // switched off, or up late), and traces its link state throughout (LinkFlowTrace) into
-// its folder. Frames are drawn only now and then, unrasterised, so that a run stays cheap.
+// its folder. Told so, it takes another credit once its battle is over and joins the
+// next one. Frames are drawn only now and then, unrasterised, so that a run stays cheap.
 
-// A moment of a cabinet's run: `frames` after it first shows the child named (or, when
-// none is named, the battle scene), never when neither is given.
+// A moment of a cabinet's run: `frames` after it first shows the child named, the battle
+// scene named or, with `raceStart`, its battle race under way (the countdown over);
+// never when none is given.
 struct stCabinetMoment {
     const char* child = nullptr;
     int scene = -1;
+    bool raceStart = false;
     int frames = 0;
 };
 
@@ -48,9 +51,10 @@ struct stCabinetPlan {
     // Its main loop stands still this long then (its network thread runs on).
     stCabinetMoment hitches;
     int hitchMs = 0;
-    // Its whole process stands still this long (its network thread too) as it first
-    // shows its members fixed.
-    int stopsFixedMs = 0;
+    // Its whole process stands still this long then (its network thread too), as one the
+    // system stopped.
+    stCabinetMoment stops;
+    int stopMs = 0;
     // Is switched off then (the process killed).
     stCabinetMoment switchedOff;
 };
@@ -97,15 +101,21 @@ public:
     static constexpr double SELECT_SECONDS = 13.0;
     // The trace file in each cabinet's folder.
     static constexpr const char* TRACE_FILE = "link-trace.txt";
+    // The test's words on a cabinet's word pipe: start; the master's rider may cross the
+    // line; its battle over, take another credit and join the next one.
+    static constexpr char WORD_START = 1;
+    static constexpr char WORD_FINISH = 2;
+    static constexpr char WORD_AGAIN = 3;
 
     // Cabinet `cabinet` (seat `cabinet`) in its folder below `root`, whose data it writes.
     LinkedFlowCabinet(const std::filesystem::path& root, int cabinet, const stCabinetPlan& plan);
 
-    // The process's body: says it is ready on `reportFd`, waits for the word to start on
-    // `wordFd`, then plays; it writes one report once settled and, having raced, one
-    // once its battle was called off or raced on without a seat switched off, and one
-    // at its race's end. Its rider crosses the line, when it is its race's master, once
-    // the test's second word came; it runs on until the test closes `wordFd`.
+    // The process's body: says it is ready on `reportFd`, waits for WORD_START on
+    // `wordFd`, then plays; for each battle it writes one report once settled and, having
+    // raced, one once its battle was called off or raced on without a seat switched off,
+    // and one at its race's end. Its rider crosses the line, when it is its race's
+    // master, once WORD_FINISH came; on WORD_AGAIN it goes on to another battle; it runs
+    // on until the test closes `wordFd`.
     void run(int reportFd, int wordFd);
 
     static std::string folderName(int cabinet);
