@@ -29,6 +29,7 @@ constexpr int CABINETS = 3;
 constexpr int ALL = (1 << CABINETS) - 1;
 // How long the test waits for the cabinets' next words: two cores shared with six busy
 // loops have kept a cabinet's start-up (its window, its screens' images) past two minutes.
+// A cabinet that waits for nobody or races alone says so itself, well before.
 constexpr int WAIT_MS = 300000;
 // The lines of each cabinet's link trace a failure prints.
 constexpr int TRACE_LINES = 60;
@@ -137,10 +138,40 @@ std::string Traces(const std::filesystem::path& root)
 
 using tReports = std::array<stCabinetReport, CABINETS>;
 
-// One report from each cabinet of `from` (bits), as clReports::read.
+// The cabinets (bits) among `cabinets` whose report shows a fault.
+int Faulted(const tReports& reports, int cabinets)
+{
+    int faulted = 0;
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        const bool fault = (cabinets >> cabinet & 1) != 0 && LinkedFlowCabinet::isFault(reports[cabinet]);
+        faulted |= fault ? 1 << cabinet : 0;
+    }
+    return faulted;
+}
+
+// One report from each cabinet of `from` (bits), as clReports::read, stopping early on a
+// cabinet's fault too; a fault fails the run. Gives the cabinets that answered.
+template <class tFailed>
+int ReadReports(clReports& reports, int from, tReports& into, tFailed failed)
+{
+    const int answered =
+        reports.read(from, into, [&into, &failed](int soFar) { return Faulted(into, soFar) != 0 || failed(soFar); });
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        const stCabinetReport& report = into[cabinet];
+        if ((answered >> cabinet & 1) != 0) {
+            EXPECT_FALSE(report.racedAlone) << "cabinet " << cabinet + 1 << " raced its battle alone";
+            EXPECT_FALSE(LinkedFlowCabinet::waitedPastBound(report))
+                << "cabinet " << cabinet + 1 << " waited for nobody " << report.waitedSeconds << " s, "
+                << report.waitedFrames << " frames (at most " << LinkedFlowCabinet::WAIT_BOUND_SECONDS << " s or "
+                << LinkedFlowCabinet::WAIT_BOUND_FRAMES << " frames)";
+        }
+    }
+    return answered;
+}
+
 int ReadReports(clReports& reports, int from, tReports& into)
 {
-    return reports.read(from, into, [](int) { return false; });
+    return ReadReports(reports, from, into, [](int) { return false; });
 }
 
 // The cabinets that reached their battle race (bits) among those that answered.
@@ -302,14 +333,15 @@ void CheckGivenUp(const stRunPlan& plan, clReports& reports, tReports& ended)
         if ((plan.givesUpRace >> cabinet & 1) != 0) {
             EXPECT_TRUE(ended[cabinet].released) << cabinet << " went back to its play";
             EXPECT_FALSE(ended[cabinet].racedOn) << cabinet;
+            EXPECT_FALSE(ended[cabinet].creditedWin) << cabinet;
         }
     }
 }
 
 // The cabinets that race (bits) are told that the master's rider may cross the line,
 // and each reports its race's end: the same members and field, those that race, as the
-// race loop ended, the same master and ranks, its own rank and win as the ranks have it,
-// the master's rider the winner, and the same winner's time.
+// race loop ended, the same master and ranks, its own rank and win as the ranks have it
+// (a win credited), the master's rider the winner, and the same winner's time.
 void CheckRaceEnds(const stCabinetProcesses& processes, clReports& reports, int racing, tReports& finished)
 {
     Tell(processes.toCabinet, racing, LinkedFlowCabinet::WORD_FINISH);
@@ -328,6 +360,7 @@ void CheckRaceEnds(const stCabinetProcesses& processes, clReports& reports, int 
         EXPECT_TRUE(std::equal(std::begin(report.ranks), std::end(report.ranks), std::begin(like.ranks))) << cabinet;
         EXPECT_EQ(report.rank, report.ranks[cabinet]) << cabinet;
         EXPECT_EQ(report.won, cabinet == like.master) << cabinet;
+        EXPECT_EQ(report.creditedWin, report.won) << cabinet;
         EXPECT_NEAR(report.winnerTime, like.winnerTime, WINNER_TIME_APART) << cabinet;
     }
     EXPECT_NE(racing >> like.master & 1, 0) << "the race's master is one of those that race";
@@ -366,8 +399,9 @@ void RunBattle(const stRunPlan& plan, const stCabinetProcesses& processes, clRep
                stBattleReports& reported)
 {
     tReports& settled = reported.settled;
-    const int answered = reports.read(
-        ALL, settled, [&plan, &settled](int soFar) { return !plan.mayRace(soFar, Racing(plan, settled, soFar)); });
+    const int answered = ReadReports(reports, ALL, settled, [&plan, &settled](int soFar) {
+        return !plan.mayRace(soFar, Racing(plan, settled, soFar));
+    });
     const int racing = CheckSettled(plan, settled, answered, reports.ended());
     if (plan.givesUpRace != 0 && !::testing::Test::HasFailure()) {
         CheckGivenUp(plan, reports, reported.ended);

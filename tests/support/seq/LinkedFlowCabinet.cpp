@@ -19,6 +19,7 @@
 #include "network/clNetwork.h"
 #include "race/clWorkSpace.h"
 #include "seq/flow/clSeqMainThread.h"
+#include "seq/link/seqDispBattlePlayer.h"
 #include "seq/link/seqIncursion.h"
 #include "seq/race/clSeqBattle.h"
 #include "tests/support/common/GLOpeningState.h"
@@ -36,6 +37,7 @@
 namespace {
 
 using tJoin = clSeqIncursionThread;
+using tLineUp = clSeqDispBattlePlayerThread;
 
 constexpr int FRAME_NS = 16666666;
 constexpr int BATTLE_DELAY_FRAMES = 60;
@@ -54,6 +56,9 @@ constexpr int TIPS_FRAMES = 5;
 constexpr int SINGLE_RACE_FRAMES = 30;
 // Frames a seat must have been counted lost before a battle that goes on is reported so.
 constexpr int RACED_ON_FRAMES = 300;
+// Frames a cabinet's race must have run with no other cabinet showing its battle before
+// it counts as raced alone: the others' records reach it within a few.
+constexpr int RACED_ALONE_FRAMES = 300;
 // The server's frames a cabinet that gives up gathers for: fewer than the records in a
 // row a gathering needs to end, so that it never fixes its members.
 constexpr int SHORT_GATHER_FRAMES = tJoin::STABLE_RECORDS / 2;
@@ -211,7 +216,7 @@ public:
     // same frame, may cancel a loser's entry).
     void beforeFrame();
     // What the frame showed and what the plan does then; false once the flow has ended
-    // (a failure: the cabinet then ends, so that the test hears it at once).
+    // or the cabinet reported a fault (it then ends, so that the test hears it at once).
     bool observe(int frame);
     // How long this frame lasts.
     int frameNs() const { return FRAME_NS + (m_slowed ? m_plan.slowFrameNs : 0); }
@@ -237,10 +242,17 @@ private:
         bool raceCalledOff = false;
         int raceFrames = 0;
         int connectedAtSettle = 0;
+        int winsAtSettle = 0;
         int lostFrames = 0;
+        int aloneFrames = 0;
+        // The other seats seen in its race: at its start, racing or at its end.
+        int racedWith = 0;
         // Its members and field as this frame began (beforeFrame).
         int membersBefore = 0;
         int fieldBefore = 0;
+        // The wait for nobody under way: since when (seconds; negative: none) and its frames.
+        double waitFrom = -1.0;
+        int waitFrames = 0;
     };
 
     void onChild_(const std::string& child);
@@ -252,6 +264,11 @@ private:
     void standStill_(int frame);
     void settle_(bool raced);
     void followBattle_(const std::string& newChild, int scene);
+    bool followFaults_(int scene);
+    void followAlone_(int scene);
+    void followWait_(int scene);
+    bool waitsForNobody_() const;
+    int othersInBattle_() const;
     int members_() const;
     int field_() const;
     int connected_() const;
@@ -301,28 +318,37 @@ std::string LinkedFlowCabinet::folderName(int cabinet) { return "cabinet" + std:
 
 std::string LinkedFlowCabinet::describe(const stCabinetReport& report)
 {
-    char text[320];
+    char text[480];
     std::snprintf(text, sizeof(text),
                   "raced %d course %d laps %d field %x members %x kept %d join called off %d (after fixed %d) "
-                  "battle called off %d released %d raced on %d",
+                  "battle called off %d released %d raced on %d raced alone %d credited a win %d; held at its "
+                  "line-up %x for %d frames; waited for nobody %.1f s (%d frames)",
                   report.raced ? 1 : 0, report.course, report.laps, report.field, report.members, report.kept ? 1 : 0,
                   report.joinCalledOff ? 1 : 0, report.fixedThenCalledOff ? 1 : 0, report.calledOff ? 1 : 0,
-                  report.released ? 1 : 0, report.racedOn ? 1 : 0);
-    return text + std::string("; held at its line-up ") + std::to_string(report.heldAtLineUp) + " for " +
-           std::to_string(report.lineUpFrames) + " frames";
+                  report.released ? 1 : 0, report.racedOn ? 1 : 0, report.racedAlone ? 1 : 0,
+                  report.creditedWin ? 1 : 0, report.heldAtLineUp, report.lineUpFrames, report.waitedSeconds,
+                  report.waitedFrames);
+    return text;
 }
 
 std::string LinkedFlowCabinet::describeRace(const stCabinetReport& report)
 {
     char text[240];
     std::snprintf(text, sizeof(text),
-                  "race ended %d members %x field %x master seat %d ranks %d %d %d %d rank %d won %d winner's time "
-                  "%.3f",
+                  "race ended %d members %x field %x master seat %d ranks %d %d %d %d rank %d won %d credited a win "
+                  "%d winner's time %.3f",
                   report.raceEnded ? 1 : 0, report.endMembers, report.endField, report.master, report.ranks[0],
                   report.ranks[1], report.ranks[2], report.ranks[3], report.rank, report.won ? 1 : 0,
-                  report.winnerTime);
+                  report.creditedWin ? 1 : 0, report.winnerTime);
     return text;
 }
+
+bool LinkedFlowCabinet::waitedPastBound(const stCabinetReport& report)
+{
+    return report.waitedSeconds > WAIT_BOUND_SECONDS && report.waitedFrames > WAIT_BOUND_FRAMES;
+}
+
+bool LinkedFlowCabinet::isFault(const stCabinetReport& report) { return report.racedAlone || waitedPastBound(report); }
 
 void LinkedFlowCabinet::script_(FlowHarness& flow) const
 {
@@ -450,6 +476,9 @@ bool LinkedFlowCabinet::clRun::observe(int frame)
     shown.raceStarted = m_current == BATTLE_RACE && m_flow.work().isStart();
     onScene_(shown.scene);
     act_(shown);
+    if (followFaults_(shown.scene)) {
+        return false;
+    }
     followBattle_(shown.newChild, shown.scene);
     followLineUp_();
     followRace_(shown.scene);
@@ -629,6 +658,7 @@ void LinkedFlowCabinet::clRun::settle_(bool raced)
     report.members = members_();
     report.kept = !raced && (report.members != 0 || m_battle.isLinedUp());
     m_seen.connectedAtSettle = connected_();
+    m_seen.winsAtSettle = m_flow.work().getBattleWin();
     // What the test checks stays as it settled: no join-in takes this cabinet elsewhere.
     m_flow.work().setIncursion(false);
     m_flow.work().setIncursionSwitch(false);
@@ -654,6 +684,83 @@ void LinkedFlowCabinet::clRun::followBattle_(const std::string& newChild, int sc
     }
 }
 
+// What no cabinet may do (LinkedFlowCabinet::isFault): on it, the cabinet reports at once.
+bool LinkedFlowCabinet::clRun::followFaults_(int scene)
+{
+    followAlone_(scene);
+    followWait_(scene);
+    if (!isFault(m_seen.report)) {
+        return false;
+    }
+    write_(" at a fault: ");
+    return true;
+}
+
+// Its race runs on while no other cabinet shows its battle, or ends without another
+// cabinet seen in it (one still on its way, its start wait run out).
+void LinkedFlowCabinet::clRun::followAlone_(int scene)
+{
+    stBattleSeen& seen = m_seen;
+    const bool inRace =
+        m_current == BATTLE_RACE && scene >= clSeqBattle::SCENE_WAIT && scene <= clSeqBattle::SCENE_OVER;
+    const int others = inRace ? othersInBattle_() : 0;
+    seen.racedWith |= Seats([this, others](int seat) {
+        const int shown = m_battle.getReciveMenuData(seat).getScene();
+        return (others >> seat & 1) != 0 && shown >= clSeqBattle::SCENE_WAIT && shown <= clSeqBattle::SCENE_END;
+    });
+    seen.aloneFrames = inRace && scene == clSeqBattle::SCENE_RACE && others == 0 ? seen.aloneFrames + 1 : 0;
+    const bool endedAlone = inRace && scene == clSeqBattle::SCENE_OVER && seen.racedWith == 0;
+    seen.report.racedAlone = seen.aloneFrames >= RACED_ALONE_FRAMES || endedAlone;
+}
+
+// Its line-up or its race's start while it waits for nobody: the longest stretch so far.
+void LinkedFlowCabinet::clRun::followWait_(int scene)
+{
+    stBattleSeen& seen = m_seen;
+    const bool waiting = scene >= tLineUp::SCENE && scene <= clSeqBattle::SCENE_WAIT && waitsForNobody_();
+    if (!waiting) {
+        seen.waitFrom = -1.0;
+        return;
+    }
+    const double now = MonotonicClock().now();
+    if (seen.waitFrom < 0.0) {
+        seen.waitFrom = now;
+        seen.waitFrames = 0;
+    }
+    seen.waitFrames += 1;
+    const auto seconds = static_cast<float>(now - seen.waitFrom);
+    if (seconds >= seen.report.waitedSeconds) {
+        seen.report.waitedSeconds = seconds;
+        seen.report.waitedFrames = seen.waitFrames;
+    }
+}
+
+// No other cabinet of its battle is still before its race's start, or its field holds a
+// seat gone from its battle (lost, or its records out of its entry).
+bool LinkedFlowCabinet::clRun::waitsForNobody_() const
+{
+    const int others = othersInBattle_();
+    const int coming = Seats([this, others](int seat) {
+        return (others >> seat & 1) != 0 && m_battle.getReciveMenuData(seat).getScene() <= clSeqBattle::SCENE_WAIT;
+    });
+    const int field = Seats([this](int seat) { return m_battle.isFieldMember(seat); });
+    const int gone = field & ~others & ~(1 << m_battle.getPCBID());
+    return coming == 0 || gone != 0;
+}
+
+// The other seats that show this cabinet's battle: connected, their records in its entry.
+int LinkedFlowCabinet::clRun::othersInBattle_() const
+{
+    if (!m_battle.isLinedUp()) {
+        return 0;
+    }
+    const int entry = m_battle.getMenuData().getEntryState();
+    return Seats([this, entry](int seat) {
+        return seat != m_battle.getPCBID() && m_battle.isConnect(seat) &&
+               m_battle.getReciveMenuData(seat).getEntryState() == entry;
+    });
+}
+
 int LinkedFlowCabinet::clRun::members_() const
 {
     return Seats([this](int seat) { return m_battle.isMember(seat); });
@@ -674,7 +781,8 @@ int LinkedFlowCabinet::clRun::connected_() const
 // after the cabinet's name.
 void LinkedFlowCabinet::clRun::write_(const char* what)
 {
-    const stCabinetReport& report = m_seen.report;
+    stCabinetReport& report = m_seen.report;
+    report.creditedWin = m_flow.work().getBattleWin() > m_seen.winsAtSettle;
     const bool race = report.raceEnded;
     const std::string text =
         "cabinet " + std::to_string(m_cabinet.m_cabinet + 1) + what + (race ? describeRace(report) : describe(report));

@@ -63,7 +63,9 @@ struct stCabinetPlan {
 // course and laps, the seats of its field and battle as its line-up ended) or back at
 // its play (and whether it kept anything of a battle), how its join-ins went and the
 // seats it held as members at any frame of a line-up; then, having raced, how its battle
-// went on once another cabinet was switched off; and how its race ended.
+// went on once another cabinet was switched off; and how its race ended. Throughout,
+// whether it did what no cabinet may: race a battle alone, or wait at its line-up or its
+// race's start for nobody past the bound (a fault, on which it reports at once and ends).
 struct stCabinetReport {
     bool raced = false;
     int course = -1;
@@ -90,6 +92,16 @@ struct stCabinetReport {
     int rank = -9;
     bool won = false;
     float winnerTime = -1.0f;
+    // Its battle win count rose in this battle.
+    bool creditedWin = false;
+    // Its race ran on while no other cabinet showed its battle's entry, or was over with
+    // no other cabinet seen in it.
+    bool racedAlone = false;
+    // The longest stretch it showed its line-up or its race's start while it waited for
+    // nobody: no other cabinet of its battle was still before its race's start, or its
+    // field held a seat gone (lost, or out of its battle). Seconds, and its own frames.
+    float waitedSeconds = 0.0f;
+    int waitedFrames = 0;
 };
 
 class LinkedFlowCabinet {
@@ -106,6 +118,11 @@ public:
     static constexpr char WORD_START = 1;
     static constexpr char WORD_FINISH = 2;
     static constexpr char WORD_AGAIN = 3;
+    // A wait for nobody past both a minute and 720 of its frames (the race's own start
+    // wait of 600 and a margin, so that a cabinet drawing a frame a second is not taken
+    // for one that waits) is a fault.
+    static constexpr float WAIT_BOUND_SECONDS = 60.0f;
+    static constexpr int WAIT_BOUND_FRAMES = 720;
 
     // Cabinet `cabinet` (seat `cabinet`) in its folder below `root`, whose data it writes.
     LinkedFlowCabinet(const std::filesystem::path& root, int cabinet, const stCabinetPlan& plan);
@@ -113,14 +130,17 @@ public:
     // The process's body: says it is ready on `reportFd`, waits for WORD_START on
     // `wordFd`, then plays; for each battle it writes one report once settled and, having
     // raced, one once its battle was called off or raced on without a seat switched off,
-    // and one at its race's end. Its rider crosses the line, when it is its race's
-    // master, once WORD_FINISH came; on WORD_AGAIN it goes on to another battle; it runs
-    // on until the test closes `wordFd`.
+    // and one at its race's end; and one on a fault, then ends. Its rider crosses the
+    // line, when it is its race's master, once WORD_FINISH came; on WORD_AGAIN it goes on
+    // to another battle; it runs on until the test closes `wordFd`.
     void run(int reportFd, int wordFd);
 
     static std::string folderName(int cabinet);
     static std::string describe(const stCabinetReport& report);
     static std::string describeRace(const stCabinetReport& report);
+    // Whether the report shows a fault: a battle raced alone, or a wait past the bound.
+    static bool isFault(const stCabinetReport& report);
+    static bool waitedPastBound(const stCabinetReport& report);
 
 private:
     class clRun;
