@@ -43,8 +43,10 @@ constexpr int FRAME_NS = 16666666;
 constexpr int BATTLE_DELAY_FRAMES = 60;
 // Five seconds of silence lose a seat: twice the game's, for a loaded machine.
 constexpr int LOST_TICKS = 300;
-// The frames a cabinet runs at most, and what the attract loop lasts.
-constexpr int RUN_FRAMES = 14400;
+// The frames a cabinet runs at most, and what the attract loop lasts: longer than the
+// test waits for any of its reports, so that no cabinet ends while another still crawls
+// towards its race.
+constexpr int RUN_FRAMES = 36000;
 // Race frames before the master's rider crosses the line, once the test has said so.
 constexpr int FINISH_AFTER = 60;
 // Nothing here reads a picture: frames are drawn (unrasterised) now and then, so that
@@ -54,7 +56,8 @@ constexpr int DRAW_EVERY = 30;
 constexpr int START_EVERY = 20;
 constexpr int TIPS_FRAMES = 5;
 constexpr int SINGLE_RACE_FRAMES = 30;
-// Frames a seat must have been counted lost before a battle that goes on is reported so.
+// Frames a seat must have been counted lost (or the cabinet's own process back from
+// standing still) before a battle that goes on is reported so.
 constexpr int RACED_ON_FRAMES = 300;
 // Frames a cabinet's race must have run with no other cabinet showing its battle before
 // it counts as raced alone: the others' records reach it within a few.
@@ -240,6 +243,8 @@ private:
         bool crossed = false;
         bool over = false;
         bool raceCalledOff = false;
+        // Its process stood still in the race it settled into.
+        bool stoodStill = false;
         int raceFrames = 0;
         int connectedAtSettle = 0;
         int winsAtSettle = 0;
@@ -642,6 +647,7 @@ void LinkedFlowCabinet::clRun::standStill_(int frame)
                  std::to_string(m_plan.stopMs) + " ms");
     StandStill(m_plan.stopMs);
     m_trace.note("back from standing still");
+    m_seen.stoodStill = m_seen.settled && m_seen.report.raced;
 }
 
 void LinkedFlowCabinet::clRun::settle_(bool raced)
@@ -666,8 +672,8 @@ void LinkedFlowCabinet::clRun::settle_(bool raced)
     write_(" settled: ");
 }
 
-// Having raced: whether the battle is called off, or races on while a seat it counted at
-// its start is lost.
+// Having raced: whether the battle is called off, or races on with others while a seat it
+// counted at its start is lost or after its own process stood still.
 void LinkedFlowCabinet::clRun::followBattle_(const std::string& newChild, int scene)
 {
     stCabinetReport& report = m_seen.report;
@@ -677,8 +683,8 @@ void LinkedFlowCabinet::clRun::followBattle_(const std::string& newChild, int sc
     report.calledOff = report.calledOff || scene == tJoin::SCENE_CALLED_OFF;
     report.released = newChild == "seqModeSelect";
     const bool lost = connected_() != m_seen.connectedAtSettle;
-    m_seen.lostFrames = lost ? m_seen.lostFrames + 1 : 0;
-    report.racedOn = !report.calledOff && m_seen.lostFrames >= RACED_ON_FRAMES;
+    m_seen.lostFrames = lost || m_seen.stoodStill ? m_seen.lostFrames + 1 : 0;
+    report.racedOn = !report.calledOff && m_seen.lostFrames >= RACED_ON_FRAMES && m_seen.aloneFrames == 0;
     if (report.released || report.racedOn) {
         write_(" went on: ");
     }

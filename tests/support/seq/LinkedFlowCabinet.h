@@ -63,9 +63,10 @@ struct stCabinetPlan {
 // course and laps, the seats of its field and battle as its line-up ended) or back at
 // its play (and whether it kept anything of a battle), how its join-ins went and the
 // seats it held as members at any frame of a line-up; then, having raced, how its battle
-// went on once another cabinet was switched off; and how its race ended. Throughout,
-// whether it did what no cabinet may: race a battle alone, or wait at its line-up or its
-// race's start for nobody past the bound (a fault, on which it reports at once and ends).
+// went on once another cabinet was switched off or its own process stood still; and how
+// its race ended. Throughout, whether it did what no cabinet may: race a battle alone,
+// or wait at its line-up or its race's start for nobody past the bound (a fault, on
+// which it reports at once and ends).
 struct stCabinetReport {
     bool raced = false;
     int course = -1;
@@ -77,6 +78,8 @@ struct stCabinetReport {
     bool fixedThenCalledOff = false;
     bool calledOff = false;
     bool released = false;
+    // Raced on with others while a seat it counted as it settled was lost, or for a while
+    // after its own process stood still in its race, its battle not called off.
     bool racedOn = false;
     int heldAtLineUp = 0;
     // Frames of its last line-up.
@@ -129,10 +132,10 @@ public:
 
     // The process's body: says it is ready on `reportFd`, waits for WORD_START on
     // `wordFd`, then plays; for each battle it writes one report once settled and, having
-    // raced, one once its battle was called off or raced on without a seat switched off,
-    // and one at its race's end; and one on a fault, then ends. Its rider crosses the
-    // line, when it is its race's master, once WORD_FINISH came; on WORD_AGAIN it goes on
-    // to another battle; it runs on until the test closes `wordFd`.
+    // raced, one once its battle was called off or raced on (a seat lost, or its own
+    // process stood still), and one at its race's end; and one on a fault, then ends. Its
+    // rider crosses the line, when it is its race's master, once WORD_FINISH came; on
+    // WORD_AGAIN it goes on to another battle; it runs on until the test closes `wordFd`.
     void run(int reportFd, int wordFd);
 
     static std::string folderName(int cabinet);
