@@ -26,15 +26,19 @@
 namespace {
 
 constexpr int CABINETS = 3;
+constexpr int ALL = (1 << CABINETS) - 1;
 // How long the test waits for the cabinets' next words: two cores shared with six busy
-// loops have kept a cabinet's start-up (its window, its screens' images) past two minutes.
-constexpr int WAIT_MS = 300000;
+// loops have kept a cabinet's start-up (its window, its screens' images) past two minutes,
+// and a cabinet drawing a frame a second spends some four minutes at its line-up. A
+// cabinet that waits for nobody or races alone says so itself, well before.
+constexpr int WAIT_MS = 480000;
 // The lines of each cabinet's link trace a failure prints.
 constexpr int TRACE_LINES = 60;
 // Each frame of a cabinet that runs slow (a long load, a busy disk) this much longer; a
 // master loading its course on a slow machine draws a few frames a second.
 constexpr int SLOW_FRAME_NS = 30000000;
 constexpr int CRAWL_FRAME_NS = 200000000;
+constexpr int SECOND_FRAME_NS = 1000000000;
 // A stall at each new screen of a cabinet whose start-up and loads are slow.
 constexpr int STALL_NS = 1500000000;
 // A hitch of a cabinet's main loop (a long load on its main thread), and a stop of its
@@ -54,9 +58,13 @@ constexpr float WINNER_TIME_APART = 0.05f;
 // How one run goes: each cabinet's plan, the sets of cabinets (bits) that may race
 // (none named: any set they agree on), the cabinet switched off once all have settled
 // (−1 none), the cabinets (bits) that leave a battle after the others held them at their
-// line-ups, those (bits) whose race was built with a player that then left before its own
-// race and that give their battle up there (they race nothing), and whether the relay
-// carries the datagrams over an unkind line.
+// line-ups, those (bits) whose race was built with a player that then left and that give
+// their battle up there, whichever of them reach it (they race nothing), and whether the
+// relay carries the datagrams over an unkind line. Where a cabinet's whole process stands
+// still in its race, the sets of cabinets (bits) that may race on to the end after it (0:
+// the battle called off on all, each back at its play): the test then waits for how each
+// racing cabinet's battle went on before any rider crosses the line. And the battles the
+// same cabinets play in a row: each takes another credit once the one before ended on all.
 struct stRunPlan {
     std::array<stCabinetPlan, CABINETS> cabinets;
     std::vector<int> racing;
@@ -64,6 +72,8 @@ struct stRunPlan {
     int leaveLate = 0;
     int givesUpRace = 0;
     bool unkindLine = false;
+    std::vector<int> racingOn{};
+    int battles = 1;
 
     // Whether the cabinets that answered (bits) may yet race as one of the sets named:
     // those in `racing` (bits) raced, the others did not.
@@ -74,7 +84,7 @@ struct stRunPlan {
     }
 };
 
-bool Planned(const stCabinetMoment& moment) { return moment.child != nullptr || moment.scene >= 0; }
+bool Planned(const stCabinetMoment& moment) { return moment.child != nullptr || moment.scene >= 0 || moment.raceStart; }
 
 // The cabinets' report pipes, read together: a cabinet that ends (its process gone) is
 // heard at once, not after the wait.
@@ -132,15 +142,69 @@ std::string Traces(const std::filesystem::path& root)
     return text;
 }
 
+using tReports = std::array<stCabinetReport, CABINETS>;
+
+// The cabinets (bits) among `cabinets` whose report shows a fault.
+int Faulted(const tReports& reports, int cabinets)
+{
+    int faulted = 0;
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        const bool fault = (cabinets >> cabinet & 1) != 0 && LinkedFlowCabinet::isFault(reports[cabinet]);
+        faulted |= fault ? 1 << cabinet : 0;
+    }
+    return faulted;
+}
+
+// One report from each cabinet of `from` (bits), as clReports::read, stopping early on a
+// cabinet's fault too; a fault fails the run. Gives the cabinets that answered.
+template <class tFailed>
+int ReadReports(clReports& reports, int from, tReports& into, tFailed failed)
+{
+    const int answered =
+        reports.read(from, into, [&into, &failed](int soFar) { return Faulted(into, soFar) != 0 || failed(soFar); });
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        const stCabinetReport& report = into[cabinet];
+        if ((answered >> cabinet & 1) != 0) {
+            EXPECT_FALSE(report.racedAlone) << "cabinet " << cabinet + 1 << " raced its battle alone";
+            EXPECT_FALSE(LinkedFlowCabinet::waitedPastBound(report))
+                << "cabinet " << cabinet + 1 << " waited for nobody " << report.waitedSeconds << " s, "
+                << report.waitedFrames << " frames (at most " << LinkedFlowCabinet::WAIT_BOUND_SECONDS << " s or "
+                << LinkedFlowCabinet::WAIT_BOUND_FRAMES << " frames)";
+        }
+    }
+    return answered;
+}
+
+int ReadReports(clReports& reports, int from, tReports& into)
+{
+    return ReadReports(reports, from, into, [](int) { return false; });
+}
+
+// The cabinets that reached their battle race (bits) among those that answered.
+int Reached(const tReports& settled, int answered)
+{
+    int reached = 0;
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        reached |= (answered >> cabinet & 1) != 0 && settled[cabinet].raced ? 1 << cabinet : 0;
+    }
+    return reached;
+}
+
 // The cabinets that raced (bits) among those that answered; not those the plan has give
 // their race up.
-int Racing(const stRunPlan& plan, const std::array<stCabinetReport, CABINETS>& settled, int answered)
+int Racing(const stRunPlan& plan, const tReports& settled, int answered)
 {
-    int racing = 0;
+    return Reached(settled, answered) & ~plan.givesUpRace;
+}
+
+// Writes `word` down the word pipe of each cabinet of `cabinets` (bits).
+void Tell(const std::array<int, CABINETS>& toCabinet, int cabinets, char word)
+{
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        racing |= (answered >> cabinet & 1) != 0 && settled[cabinet].raced ? 1 << cabinet : 0;
+        if ((cabinets >> cabinet & 1) != 0) {
+            EXPECT_EQ(::write(toCabinet[cabinet], &word, 1), 1) << cabinet;
+        }
     }
-    return racing & ~plan.givesUpRace;
 }
 
 // Checks the cabinets that settled: those that race are those the plan expects (never
@@ -148,16 +212,16 @@ int Racing(const stRunPlan& plan, const std::array<stCabinetReport, CABINETS>& s
 // throughout) and the same field and battle, those same cabinets (and those that leave
 // later), which are all they held at their line-ups; every other kept nothing of a battle
 // and held none of those that race at a line-up of its own; a cabinet switched off is
-// gone, one that gave up or called off shows it, one that hitched at its line-up did not
-// wait there for the others.
-int CheckSettled(const stRunPlan& plan, const std::array<stCabinetReport, CABINETS>& settled, int answered, int ended)
+// gone (it may have settled first), one that gave up or called off shows it, one that
+// hitched at its line-up did not wait there for the others.
+int CheckSettled(const stRunPlan& plan, const tReports& settled, int answered, int ended)
 {
     const int racing = Racing(plan, settled, answered);
     int off = 0;
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         off |= Planned(plan.cabinets[cabinet].switchedOff) ? 1 << cabinet : 0;
     }
-    EXPECT_EQ(ended, off) << "the cabinets whose processes ended";
+    EXPECT_EQ(ended, off & ~answered) << "the cabinets whose processes ended";
     EXPECT_EQ(answered | off, (1 << CABINETS) - 1) << "the cabinets that settled";
     EXPECT_TRUE(plan.mayRace((1 << CABINETS) - 1, racing)) << "cabinets that raced: " << racing;
     EXPECT_NE(__builtin_popcount(static_cast<unsigned>(racing)), 1) << "a cabinet raced a battle alone";
@@ -250,11 +314,11 @@ struct stCabinetProcesses {
 // is called off on the others, which go on to a play of their own; one it did not race
 // in races on.
 void CheckStopped(const stRunPlan& plan, const stCabinetProcesses& processes, clReports& reports, int racing,
-                  std::array<stCabinetReport, CABINETS>& ended)
+                  tReports& ended)
 {
     ::kill(processes.children[plan.stopped], SIGKILL);
     const int others = racing & ~(1 << plan.stopped);
-    EXPECT_EQ(reports.read(others, ended, [](int) { return false; }), others) << "the racing cabinets' ends";
+    EXPECT_EQ(ReadReports(reports, others, ended), others) << "the racing cabinets' ends";
     const bool raced = (racing >> plan.stopped & 1) != 0;
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         if ((others >> cabinet & 1) != 0) {
@@ -265,34 +329,65 @@ void CheckStopped(const stRunPlan& plan, const stCabinetProcesses& processes, cl
     }
 }
 
-// The cabinets whose race was built with a player that left before its own race give
-// their battle up in it and go back to their play.
-void CheckGivenUp(const stRunPlan& plan, clReports& reports, std::array<stCabinetReport, CABINETS>& ended)
+// The cabinets whose race was built with a player that left give their battle up in it
+// (those of them that reached it; one at least) and go back to their play.
+void CheckGivenUp(const stRunPlan& plan, clReports& reports, int reached, tReports& ended)
 {
-    EXPECT_EQ(reports.read(plan.givesUpRace, ended, [](int) { return false; }), plan.givesUpRace)
-        << "the cabinets that give their race up";
+    const int givingUp = plan.givesUpRace & reached;
+    EXPECT_NE(givingUp, 0) << "no cabinet reached the race it gives up";
+    EXPECT_EQ(ReadReports(reports, givingUp, ended), givingUp) << "the cabinets that give their race up";
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        if ((plan.givesUpRace >> cabinet & 1) != 0) {
+        if ((givingUp >> cabinet & 1) != 0) {
             EXPECT_TRUE(ended[cabinet].released) << cabinet << " went back to its play";
             EXPECT_FALSE(ended[cabinet].racedOn) << cabinet;
+            EXPECT_FALSE(ended[cabinet].creditedWin) << cabinet;
         }
     }
 }
 
-// The cabinets that race (bits) are told that the master's rider may cross the line,
-// and each reports its race's end: the same members and field, those that race, as the
-// race ended, the same master and ranks, its own rank and win as the ranks have it, the
-// master's rider the winner, and the same winner's time.
-void CheckRaceEnds(const stCabinetProcesses& processes, clReports& reports, int racing,
-                   std::array<stCabinetReport, CABINETS>& finished)
+// A cabinet's whole process stood still in its race, past the link's loss time: every
+// racing cabinet's battle went on alike, called off (each went back to its play) or raced
+// on by one of the sets the plan names; none credited a win of it. Gives those that race
+// on.
+int CheckStoodStill(const stRunPlan& plan, clReports& reports, int racing, tReports& ended)
 {
+    EXPECT_EQ(ReadReports(reports, racing, ended), racing) << "how the racing cabinets' battles went on";
+    int racedOn = 0;
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        const char word = 2;
+        const stCabinetReport& report = ended[cabinet];
         if ((racing >> cabinet & 1) != 0) {
-            EXPECT_EQ(::write(processes.toCabinet[cabinet], &word, 1), 1) << cabinet;
+            EXPECT_TRUE(report.released || report.racedOn) << cabinet << " neither went back to its play nor raced on";
+            EXPECT_FALSE(report.creditedWin) << cabinet;
+            racedOn |= report.racedOn ? 1 << cabinet : 0;
         }
     }
-    EXPECT_EQ(reports.read(racing, finished, [](int) { return false; }), racing) << "the racing cabinets' race ends";
+    const bool named = std::find(plan.racingOn.begin(), plan.racingOn.end(), racedOn) != plan.racingOn.end();
+    EXPECT_TRUE(named) << "cabinets that raced on: " << racedOn;
+    return racedOn;
+}
+
+// Each racing cabinet's (bits) report of its race's end. One that raced on past a seat
+// lost (a cabinet that left, switched off as the others raced) said so first: that
+// report is passed over.
+int ReadRaceEnds(clReports& reports, int racing, tReports& finished)
+{
+    const int answered = ReadReports(reports, racing, finished);
+    int racedOn = 0;
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        const bool passed = (answered >> cabinet & 1) != 0 && finished[cabinet].racedOn && !finished[cabinet].raceEnded;
+        racedOn |= passed ? 1 << cabinet : 0;
+    }
+    return racedOn == 0 ? answered : (answered & ~racedOn) | ReadReports(reports, racedOn, finished);
+}
+
+// The cabinets that race (bits) are told that the master's rider may cross the line,
+// and each reports its race's end: the same members and field, those that race, as the
+// race loop ended, the same master and ranks, its own rank and win as the ranks have it
+// (a win credited), the master's rider the winner, and the same winner's time.
+void CheckRaceEnds(const stCabinetProcesses& processes, clReports& reports, int racing, tReports& finished)
+{
+    Tell(processes.toCabinet, racing, LinkedFlowCabinet::WORD_FINISH);
+    EXPECT_EQ(ReadRaceEnds(reports, racing, finished), racing) << "the racing cabinets' race ends";
     const int first = __builtin_ctz(static_cast<unsigned>(racing));
     const stCabinetReport& like = finished[first];
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
@@ -307,31 +402,72 @@ void CheckRaceEnds(const stCabinetProcesses& processes, clReports& reports, int 
         EXPECT_TRUE(std::equal(std::begin(report.ranks), std::end(report.ranks), std::begin(like.ranks))) << cabinet;
         EXPECT_EQ(report.rank, report.ranks[cabinet]) << cabinet;
         EXPECT_EQ(report.won, cabinet == like.master) << cabinet;
+        EXPECT_EQ(report.creditedWin, report.won) << cabinet;
         EXPECT_NEAR(report.winnerTime, like.winnerTime, WINNER_TIME_APART) << cabinet;
     }
     EXPECT_NE(racing >> like.master & 1, 0) << "the race's master is one of those that race";
     EXPECT_GT(like.winnerTime, 0.0f) << "the winner's time";
 }
 
-// What each cabinet reported and its last link states, for a failure.
-std::string Reported(const std::array<stCabinetReport, CABINETS>& settled,
-                     const std::array<stCabinetReport, CABINETS>& ended,
-                     const std::array<stCabinetReport, CABINETS>& finished, const std::filesystem::path& root)
+// What the cabinets reported of one battle: as each settled, as its battle went on, and
+// at its race's end.
+struct stBattleReports {
+    tReports settled{};
+    tReports ended{};
+    tReports finished{};
+};
+
+// What each cabinet reported of each battle and its last link states, for a failure.
+std::string Reported(const std::vector<stBattleReports>& battles, const std::filesystem::path& root)
 {
     std::string text = "what the cabinets reported:\n";
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        text += "cabinet " + std::to_string(cabinet + 1) +
-                " settled: " + LinkedFlowCabinet::describe(settled[cabinet]) +
-                "; ended: " + LinkedFlowCabinet::describe(ended[cabinet]) +
-                "; at its race's end: " + LinkedFlowCabinet::describeRace(finished[cabinet]) + "\n";
+    for (std::size_t battle = 0; battle < battles.size(); ++battle) {
+        const stBattleReports& reported = battles[battle];
+        text += battles.size() > 1 ? "battle " + std::to_string(battle + 1) + ":\n" : "";
+        for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+            text += "cabinet " + std::to_string(cabinet + 1) +
+                    " settled: " + LinkedFlowCabinet::describe(reported.settled[cabinet]) +
+                    "; ended: " + LinkedFlowCabinet::describe(reported.ended[cabinet]) +
+                    "; at its race's end: " + LinkedFlowCabinet::describeRace(reported.finished[cabinet]) + "\n";
+        }
     }
     return text + "the cabinets' last link states:\n" + Traces(root);
 }
 
+// One battle of the run: the cabinets settle alike (CheckSettled). The cabinet the plan
+// stops is switched off (CheckStopped); those whose race the plan has them give up do so
+// (CheckGivenUp); where one's process stood still in its race, the battle goes on alike
+// (CheckStoodStill). The cabinets that race on then race to the end (CheckRaceEnds).
+void RunBattle(const stRunPlan& plan, const stCabinetProcesses& processes, clReports& reports,
+               stBattleReports& reported)
+{
+    tReports& settled = reported.settled;
+    const int answered = ReadReports(reports, ALL, settled, [&plan, &settled](int soFar) {
+        return !plan.mayRace(soFar, Racing(plan, settled, soFar));
+    });
+    const int racing = CheckSettled(plan, settled, answered, reports.ended());
+    if (plan.stopped >= 0 && !::testing::Test::HasFailure()) {
+        CheckStopped(plan, processes, reports, racing, reported.ended);
+    }
+    if (plan.givesUpRace != 0 && !::testing::Test::HasFailure()) {
+        CheckGivenUp(plan, reports, Reached(settled, answered), reported.ended);
+    }
+    // A cabinet switched off that raced calls the others' battle off; one that had left
+    // races with nobody.
+    const int stopped = plan.stopped >= 0 ? 1 << plan.stopped : 0;
+    int racingOn = (racing & stopped) != 0 ? 0 : racing;
+    if (!plan.racingOn.empty() && !::testing::Test::HasFailure()) {
+        racingOn = CheckStoodStill(plan, reports, racing, reported.ended);
+    }
+    if (racingOn != 0 && !::testing::Test::HasFailure()) {
+        CheckRaceEnds(processes, reports, racingOn, reported.finished);
+    }
+}
+
 // Runs the three cabinets as `plan` says: each takes a credit and asks to join a battle,
-// and they end alike (CheckSettled). Then the cabinet the plan stops is switched off
-// (CheckStopped). The cabinets that race on then race to the end (CheckRaceEnds). A
-// failure prints what each cabinet reported and its link trace.
+// which goes as RunBattle checks; for each further battle, each takes another credit once
+// the one before ended on all. A failure prints what each cabinet reported and its link
+// trace.
 void JoinIn(const stRunPlan& plan)
 {
     LinkNamespaces spaces(CABINETS, plan.unkindLine ? LinkNamespaces::RELAY : LinkNamespaces::BRIDGE);
@@ -350,31 +486,16 @@ void JoinIn(const stRunPlan& plan)
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         ASSERT_TRUE(processes.start(spaces, root.path(), cabinet, plan.cabinets[cabinet]));
     }
-    constexpr int ALL = (1 << CABINETS) - 1;
     clReports reports(processes.fromCabinet);
     std::array<char, CABINETS> ready{};
     EXPECT_EQ(reports.read(ALL, ready, [](int) { return false; }), ALL) << "the cabinets ready";
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        ::write(processes.toCabinet[cabinet], &ready[cabinet], 1);
-    }
-    std::array<stCabinetReport, CABINETS> settled{};
-    std::array<stCabinetReport, CABINETS> ended{};
-    std::array<stCabinetReport, CABINETS> finished{};
-    const int answered = reports.read(
-        ALL, settled, [&plan, &settled](int soFar) { return !plan.mayRace(soFar, Racing(plan, settled, soFar)); });
-    const int racing = CheckSettled(plan, settled, answered, reports.ended());
-    if (plan.givesUpRace != 0 && !::testing::Test::HasFailure()) {
-        CheckGivenUp(plan, reports, ended);
-    }
-    if (plan.stopped >= 0 && !::testing::Test::HasFailure()) {
-        CheckStopped(plan, processes, reports, racing, ended);
-    }
-    // A cabinet switched off that raced calls the others' battle off; one that had left
-    // races with nobody.
-    const int stopped = plan.stopped >= 0 ? 1 << plan.stopped : 0;
-    const int racingOn = (racing & stopped) != 0 ? 0 : racing;
-    if (racingOn != 0 && !::testing::Test::HasFailure()) {
-        CheckRaceEnds(processes, reports, racingOn, finished);
+    Tell(processes.toCabinet, ALL, LinkedFlowCabinet::WORD_START);
+    std::vector<stBattleReports> battles(static_cast<std::size_t>(plan.battles));
+    for (std::size_t battle = 0; battle < battles.size() && !::testing::Test::HasFailure(); ++battle) {
+        if (battle > 0) {
+            Tell(processes.toCabinet, ALL, LinkedFlowCabinet::WORD_AGAIN);
+        }
+        RunBattle(plan, processes, reports, battles[battle]);
     }
     processes.end(::testing::Test::HasFailure());
     if (relay) {
@@ -386,7 +507,7 @@ void JoinIn(const stRunPlan& plan)
         EXPECT_GT(counts.reordered, 0);
     }
     if (::testing::Test::HasFailure()) {
-        ADD_FAILURE() << Reported(settled, ended, finished, root.path());
+        ADD_FAILURE() << Reported(battles, root.path());
     }
 }
 
@@ -395,6 +516,44 @@ stCabinetPlan Lingers()
     stCabinetPlan plan;
     plan.lingers = true;
     return plan;
+}
+
+// Draws `frameNs` frames from its line-up on.
+void SlowedFromTheLineUp(stCabinetPlan& plan, int frameNs)
+{
+    plan.slowFrameNs = frameNs;
+    plan.slowFrom = {.child = "seqDispBattlePlayer"};
+}
+
+// Gives its battle up thirty frames into its line-up and is switched off about half a
+// second later.
+void LeavesAndIsSwitchedOff(stCabinetPlan& plan)
+{
+    plan.leaves = {.child = "seqDispBattlePlayer", .frames = 30};
+    plan.switchedOff = {.child = "seqDispBattlePlayer", .frames = 60};
+}
+
+// Cabinets 2 and 3 draw five frames a second from their line-ups on; cabinet 3 gives its
+// battle up `frames` into its line-up once another cabinet races, and is switched off
+// once all settled. The battle is raced by none, and those of `givesUpRace` (bits) that
+// reached their race give it up there.
+stRunPlan LeavesOnceOneRaces(int frames, int givesUpRace)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0}, .stopped = 2, .leaveLate = 0x4, .givesUpRace = givesUpRace};
+    for (const int slow : {1, 2}) {
+        SlowedFromTheLineUp(plan.cabinets[slow], CRAWL_FRAME_NS);
+    }
+    plan.cabinets[2].leaves = {.child = "seqDispBattlePlayer", .frames = frames};
+    plan.cabinets[2].leavesOnceOneRaces = true;
+    return plan;
+}
+
+// Its whole process (its network thread too) stands still past the link's loss time
+// sixty frames into its race.
+void StopsInItsRace(stCabinetPlan& plan)
+{
+    plan.stops = {.raceStart = true, .frames = 60};
+    plan.stopMs = STOP_MS;
 }
 
 }  // namespace
@@ -463,8 +622,7 @@ TEST(LinkedFlowCabinets, AHostThatSkipsTwoSelectsWaitsForANewcomerWhoLingers)
 TEST(LinkedFlowCabinets, AMasterSlowedToAFewFramesASecondAtTheLineUpIsWaitedFor)
 {
     stRunPlan plan{.cabinets = {}, .racing = {0x7}};
-    plan.cabinets[0].slowFrameNs = CRAWL_FRAME_NS;
-    plan.cabinets[0].slowFrom = {.child = "seqDispBattlePlayer"};
+    SlowedFromTheLineUp(plan.cabinets[0], CRAWL_FRAME_NS);
     JoinIn(plan);
 }
 
@@ -529,14 +687,17 @@ TEST(LinkedFlowCabinets, ACabinetWhoseMainLoopHitchesAtItsLineUpRacesWithTheOthe
 // does not hold, and the switching off calls nothing off.
 TEST(LinkedFlowCabinets, ACabinetThatLeavesWhileOneRacesAndOneIsAtItsLineUpIsLeftAlike)
 {
-    stRunPlan plan{.cabinets = {}, .racing = {0}, .stopped = 2, .leaveLate = 0x4, .givesUpRace = 0x1};
-    for (const int slow : {1, 2}) {
-        plan.cabinets[slow].slowFrameNs = CRAWL_FRAME_NS;
-        plan.cabinets[slow].slowFrom = {.child = "seqDispBattlePlayer"};
-    }
-    plan.cabinets[2].leaves = {.child = "seqDispBattlePlayer", .frames = 1};
-    plan.cabinets[2].leavesOnceOneRaces = true;
-    JoinIn(plan);
+    JoinIn(LeavesOnceOneRaces(1, 0x1));
+}
+
+// As above, but cabinet 3 gives its battle up 170 frames into its line-up, some half a
+// minute at five frames a second: cabinet 1 is then past its race's start. A leave after
+// the master fixed the race's seats calls the battle off on every cabinet alike: cabinet
+// 1 goes back to its play from its race, cabinet 2 from its line-up or its race's start,
+// neither racing on alone nor waiting for a cabinet gone.
+TEST(LinkedFlowCabinets, ACabinetThatLeavesOnceOneIsPastItsRacesStartIsLeftAlike)
+{
+    JoinIn(LeavesOnceOneRaces(170, 0x3));
 }
 
 // Cabinet 3's whole process stands still for longer than the link's loss time just as it
@@ -546,7 +707,8 @@ TEST(LinkedFlowCabinets, ACabinetThatLeavesWhileOneRacesAndOneIsAtItsLineUpIsLef
 TEST(LinkedFlowCabinets, ACabinetStoppedAsItFixedItsMembersIsGatheredWithoutAndGoesBackToItsPlay)
 {
     stRunPlan plan{.cabinets = {}, .racing = {0x3}};
-    plan.cabinets[2].stopsFixedMs = STOP_MS;
+    plan.cabinets[2].stops = {.scene = clSeqIncursionThread::SCENE_FIXED};
+    plan.cabinets[2].stopMs = STOP_MS;
     JoinIn(plan);
 }
 
@@ -556,5 +718,60 @@ TEST(LinkedFlowCabinets, ACabinetStoppedAsItFixedItsMembersIsGatheredWithoutAndG
 TEST(LinkedFlowCabinets, ThreeCabinetsOverALineThatDelaysDuplicatesAndReordersRaceAndEndAlike)
 {
     stRunPlan plan{.cabinets = {}, .racing = {0x7}, .unkindLine = true};
+    JoinIn(plan);
+}
+
+// The three cabinets race a battle to its end; then each takes another credit and asks to
+// join again, and all three race a second battle, checked as the first.
+TEST(LinkedFlowCabinets, TheSameThreeCabinetsRaceTwoBattlesInARow)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0x7}, .battles = 2};
+    JoinIn(plan);
+}
+
+// Cabinet 3's whole process stands still ten seconds, past the link's loss time, sixty
+// frames into its race: a member lost once the race is under way calls the battle off on
+// all three alike, each back at its play (or all three race on to one end); back,
+// cabinet 3 learns it from the others' records and never races, ranks or credits the
+// battle alone.
+TEST(LinkedFlowCabinets, AMemberWhoseProcessStopsInItsRaceLeavesTheBattleAlikeOnAll)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0x7}, .racingOn = {0, 0x7}};
+    StopsInItsRace(plan.cabinets[2]);
+    JoinIn(plan);
+}
+
+// The same for the master, cabinet 1 (the lowest seat, the server too): the others lose
+// the master of a race under way, and the battle ends alike on all three.
+TEST(LinkedFlowCabinets, AMasterWhoseProcessStopsInItsRaceLeavesTheBattleAlikeOnAll)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0x7}, .racingOn = {0, 0x7}};
+    StopsInItsRace(plan.cabinets[0]);
+    JoinIn(plan);
+}
+
+// Cabinet 3 gives its battle up thirty frames into its line-up and is switched off half a
+// second later, while cabinet 2's main loop hitches twelve seconds at the start of its
+// line-up (its network thread keeps it linked). A leave before the master fixed the
+// race's seats drops the leaver and cabinets 1 and 2 race; should the switching off count
+// as a member lost first, the battle is called off on both alike. Neither waits at its
+// line-up for a cabinet gone.
+TEST(LinkedFlowCabinets, ACabinetLeavingAndSwitchedOffWhileAnotherHitchesAtItsLineUpIsLeftAlike)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0x3, 0}, .leaveLate = 0x4};
+    LeavesAndIsSwitchedOff(plan.cabinets[2]);
+    plan.cabinets[1].hitches = {.child = "seqDispBattlePlayer", .frames = 1};
+    plan.cabinets[1].hitchMs = HITCH_MS;
+    JoinIn(plan);
+}
+
+// The same while cabinet 2 draws one frame a second from its line-up on, so that it reads
+// few of the leaver's records before the leaver is gone: cabinets 1 and 2 race alike, or
+// have the battle called off alike, and neither waits for nobody.
+TEST(LinkedFlowCabinets, ACabinetLeavingAndSwitchedOffWhileAnotherCrawlsAtItsLineUpIsLeftAlike)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0x3, 0}, .leaveLate = 0x4};
+    LeavesAndIsSwitchedOff(plan.cabinets[2]);
+    SlowedFromTheLineUp(plan.cabinets[1], SECOND_FRAME_NS);
     JoinIn(plan);
 }

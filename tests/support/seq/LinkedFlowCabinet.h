@@ -12,13 +12,16 @@
 // does to its battle what its plan says a real cabinet may do (a player who takes every
 // select's full time, a cabinet slowed, stalling or hitching, one given up, stopped,
 // switched off, or up late), and traces its link state throughout (LinkFlowTrace) into
-// its folder. Frames are drawn only now and then, unrasterised, so that a run stays cheap.
+// its folder. Told so, it takes another credit once its battle is over and joins the
+// next one. Frames are drawn only now and then, unrasterised, so that a run stays cheap.
 
-// A moment of a cabinet's run: `frames` after it first shows the child named (or, when
-// none is named, the battle scene), never when neither is given.
+// A moment of a cabinet's run: `frames` after it first shows the child named, the battle
+// scene named or, with `raceStart`, its battle race under way (the countdown over);
+// never when none is given.
 struct stCabinetMoment {
     const char* child = nullptr;
     int scene = -1;
+    bool raceStart = false;
     int frames = 0;
 };
 
@@ -48,9 +51,10 @@ struct stCabinetPlan {
     // Its main loop stands still this long then (its network thread runs on).
     stCabinetMoment hitches;
     int hitchMs = 0;
-    // Its whole process stands still this long (its network thread too) as it first
-    // shows its members fixed.
-    int stopsFixedMs = 0;
+    // Its whole process stands still this long then (its network thread too), as one the
+    // system stopped.
+    stCabinetMoment stops;
+    int stopMs = 0;
     // Is switched off then (the process killed).
     stCabinetMoment switchedOff;
 };
@@ -59,7 +63,10 @@ struct stCabinetPlan {
 // course and laps, the seats of its field and battle as its line-up ended) or back at
 // its play (and whether it kept anything of a battle), how its join-ins went and the
 // seats it held as members at any frame of a line-up; then, having raced, how its battle
-// went on once another cabinet was switched off; and how its race ended.
+// went on once another cabinet was switched off or its own process stood still; and how
+// its race ended. Throughout, whether it did what no cabinet may: race a battle alone,
+// or wait at its line-up or its race's start for nobody past the bound (a fault, on
+// which it reports at once and ends).
 struct stCabinetReport {
     bool raced = false;
     int course = -1;
@@ -71,6 +78,8 @@ struct stCabinetReport {
     bool fixedThenCalledOff = false;
     bool calledOff = false;
     bool released = false;
+    // Raced on with others while a seat it counted as it settled was lost, or for a while
+    // after its own process stood still in its race, its battle not called off.
     bool racedOn = false;
     int heldAtLineUp = 0;
     // Frames of its last line-up.
@@ -86,6 +95,16 @@ struct stCabinetReport {
     int rank = -9;
     bool won = false;
     float winnerTime = -1.0f;
+    // Its battle win count rose in this battle.
+    bool creditedWin = false;
+    // Its race ran on while no other cabinet showed its battle's entry, or was over with
+    // no other cabinet seen in it.
+    bool racedAlone = false;
+    // The longest stretch it showed its line-up or its race's start while it waited for
+    // nobody: no other cabinet of its battle was still before its race's start, or its
+    // field held a seat gone (lost, or out of its battle). Seconds, and its own frames.
+    float waitedSeconds = 0.0f;
+    int waitedFrames = 0;
 };
 
 class LinkedFlowCabinet {
@@ -97,20 +116,34 @@ public:
     static constexpr double SELECT_SECONDS = 13.0;
     // The trace file in each cabinet's folder.
     static constexpr const char* TRACE_FILE = "link-trace.txt";
+    // The test's words on a cabinet's word pipe: start; the master's rider may cross the
+    // line; its battle over, take another credit and join the next one.
+    static constexpr char WORD_START = 1;
+    static constexpr char WORD_FINISH = 2;
+    static constexpr char WORD_AGAIN = 3;
+    // A wait for nobody past both a minute and 720 of its frames (the race's own start
+    // wait of 600 and a margin, so that a cabinet drawing a frame a second is not taken
+    // for one that waits) is a fault.
+    static constexpr float WAIT_BOUND_SECONDS = 60.0f;
+    static constexpr int WAIT_BOUND_FRAMES = 720;
 
     // Cabinet `cabinet` (seat `cabinet`) in its folder below `root`, whose data it writes.
     LinkedFlowCabinet(const std::filesystem::path& root, int cabinet, const stCabinetPlan& plan);
 
-    // The process's body: says it is ready on `reportFd`, waits for the word to start on
-    // `wordFd`, then plays; it writes one report once settled and, having raced, one
-    // once its battle was called off or raced on without a seat switched off, and one
-    // at its race's end. Its rider crosses the line, when it is its race's master, once
-    // the test's second word came; it runs on until the test closes `wordFd`.
+    // The process's body: says it is ready on `reportFd`, waits for WORD_START on
+    // `wordFd`, then plays; for each battle it writes one report once settled and, having
+    // raced, one once its battle was called off or raced on (a seat lost, or its own
+    // process stood still), and one at its race's end; and one on a fault, then ends. Its
+    // rider crosses the line, when it is its race's master, once WORD_FINISH came; on
+    // WORD_AGAIN it goes on to another battle; it runs on until the test closes `wordFd`.
     void run(int reportFd, int wordFd);
 
     static std::string folderName(int cabinet);
     static std::string describe(const stCabinetReport& report);
     static std::string describeRace(const stCabinetReport& report);
+    // Whether the report shows a fault: a battle raced alone, or a wait past the bound.
+    static bool isFault(const stCabinetReport& report);
+    static bool waitedPastBound(const stCabinetReport& report);
 
 private:
     class clRun;
