@@ -373,16 +373,19 @@ private:
     void openWord_();
     // The frame's step of the battle's word, before the roles are derived.
     void updateWord_();
-    // Marks the seats of the battle whose records showed them gone a few records in a row.
+    // Marks the seats of the battle that have gone: one whose word says it left this
+    // battle at once (it states it), one whose records show it gone otherwise a few
+    // records in a row.
     void followGone_();
-    // Whether a member's record shows it gone from this battle: it left it, or it is in
-    // another line-up, out of any battle, or, once this cabinet is past its join-in,
-    // without an entry.
+    // Whether a member's record without this battle's word shows it gone from the
+    // battle: it is in another line-up, out of any battle, or, once this cabinet is past
+    // its join-in, without an entry.
     bool showsGone_(const _battlemenudata& record) const;
     // Whether a record carries this battle's word (its number).
     bool isThisBattle_(const _battlemenudata& record) const;
-    // The race's end or the call-off that any member of the battle sends.
-    void takeMembersEnd_();
+    // What any member of the battle sends of it: its race's end, its call-off, its seats
+    // fixed.
+    void takeMembersWord_();
     // The battle's master as this cabinet reads it: the lowest of its seats the link
     // counts that has not gone, this cabinet included.
     int battleMaster_() const;

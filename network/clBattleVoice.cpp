@@ -49,7 +49,7 @@ void clBattle::updateWord_()
         return;
     }
     followGone_();
-    takeMembersEnd_();
+    takeMembersWord_();
     if (!isOpen_()) {
         return;
     }
@@ -68,14 +68,15 @@ void clBattle::followGone_()
             continue;
         }
         const _battlemenudata& record = m_game->menu[seat];
-        m_gone[seat] = m_gone_streak[seat].weigh(record.frame, showsGone_(record)) || m_gone[seat];
+        const bool left = isThisBattle_(record) && record.getBattleStage() == _battlemenudata::BATTLE_LEFT;
+        m_gone[seat] = left || m_gone_streak[seat].weigh(record.frame, showsGone_(record)) || m_gone[seat];
     }
 }
 
 bool clBattle::showsGone_(const _battlemenudata& record) const
 {
     if (isThisBattle_(record)) {
-        return record.getBattleStage() == _battlemenudata::BATTLE_LEFT;
+        return false;
     }
     if (isInOtherLineUp_(record) || IsOutOfBattle(record)) {
         return true;
@@ -88,16 +89,20 @@ bool clBattle::isThisBattle_(const _battlemenudata& record) const
     return m_word.number != 0 && record.getBattleNumber() == m_word.number;
 }
 
-// A race over that any seat of the battle sends in its word, or that the master sends
-// in its race-over bit, is final; a call-off, in a word or the master's member-lost bit,
-// is taken unless a race over came with it. The master records are this battle's: the
-// ring starts over at the line-up.
-void clBattle::takeMembersEnd_()
+// What any seat of the battle sends of it stands on every cabinet: a race over, in a
+// word or the master's race-over bit, is final; a call-off, in a word or the master's
+// member-lost bit, is taken unless a race over came with it; seats fixed are taken with
+// the seats they were fixed with, so that a master that takes the role over decides
+// from where the battle stands. The master records are this battle's: the ring starts
+// over at the line-up.
+void clBattle::takeMembersWord_()
 {
     const teBattleRing<_battlemaster>& ring = m_game->master;
     const _battlemaster& newest = ring.at(ring.getWrite() - 1);
     if ((newest.flags & RACE_OVER) != 0 && newest.getSeat() != m_seat) {
         takeRanks_(newest);
+        const _battlemenudata& master = m_game->menu[newest.getSeat()];
+        m_word.seats = isThisBattle_(master) ? master.lineUp : m_word.seats;
         m_end_heard = true;
         return;
     }
@@ -107,13 +112,25 @@ void clBattle::takeMembersEnd_()
         if (seat == m_seat || !isMember(seat) || !isConnect(seat) || !isThisBattle_(record)) {
             continue;
         }
-        if (record.getBattleStage() == _battlemenudata::BATTLE_RACE_OVER) {
+        switch (record.getBattleStage()) {
+        case _battlemenudata::BATTLE_RACE_OVER:
             m_word.stage = _battlemenudata::BATTLE_RACE_OVER;
+            m_word.seats = record.lineUp;
             m_word.ranks = record.ranks;
             m_end_heard = true;
             return;
+        case _battlemenudata::BATTLE_CALLED_OFF:
+            calledOff = true;
+            break;
+        case _battlemenudata::BATTLE_SEATS_FIXED:
+            if (m_word.stage == _battlemenudata::BATTLE_LINING_UP) {
+                m_word.stage = _battlemenudata::BATTLE_SEATS_FIXED;
+                m_word.seats = record.lineUp;
+            }
+            break;
+        default:
+            break;
         }
-        calledOff = calledOff || record.getBattleStage() == _battlemenudata::BATTLE_CALLED_OFF;
     }
     if (calledOff) {
         callOff_();
