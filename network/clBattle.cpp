@@ -430,9 +430,11 @@ void clBattle::readReciveBuffer()
     }
     game.menuMaster = net.menuMaster;
     std::copy(std::begin(net.menu), std::end(net.menu), std::begin(game.menu));
-    game.server = net.server;
-    game.master = net.master;
-    std::copy(std::begin(net.data), std::end(net.data), std::begin(game.data));
+    game.server.takeChanges(net.server);
+    game.master.takeChanges(net.master);
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        game.data[seat].takeChanges(net.data[seat]);
+    }
     std::fill(std::begin(net.dataReceived), std::end(net.dataReceived), false);
 }
 

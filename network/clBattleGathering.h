@@ -55,6 +55,7 @@ public:
         int silentFrames = SILENT_LIMIT_FRAMES;
     };
 
+    // `limits` outlives the agreement.
     clBattleGathering(clBattle& battle, const stLimits& limits);
 
     // This cabinet starts gathering.
@@ -86,7 +87,8 @@ private:
     bool isSilent_() const;
 
     clBattle& m_battle;
-    stLimits m_limits;
+    // The bounds in force, read as each frame ends: a test may change them meanwhile.
+    const stLimits& m_limits;
     emState m_state = GATHERING;
     // The gathering: the players it started from, the candidates and seats read before
     // the frame, the records the candidates held still over.

@@ -355,14 +355,14 @@ void clSeqBattle::result()
             if (p.model->getWipe() == 0 && p.player->getSpeed() < SLOW_KMH) {
                 hold -= 1;
             }
-            if (hold <= 0 && frame > MIN_TIME_UP_FRAMES) {
+            if (taken && hold <= 0 && frame > MIN_TIME_UP_FRAMES) {
                 break;
             }
         } else {
             if (p.hud->isFinish()) {
                 hold -= 1;
             }
-            if (hold <= 0) {
+            if (taken && hold <= 0) {
                 break;
             }
         }

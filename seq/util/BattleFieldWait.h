@@ -4,9 +4,11 @@
 
 // A selection screen's linked wait: this cabinet shows `scene` (again after each of the
 // screen's own `yield`s) until every seat of its field does. It has no bound of its own,
-// as the versus line-up's waits have none: a member that is lost or leaves the battle
-// leaves the field, and the line-up gives up a battle that keeps too few members. The
-// game's selects do not take this wait; the battle meets at the line-up.
+// as the versus line-up's waits have none, and ends on the battle's word: a member that
+// leaves the battle is dropped from its seats by the master, and so from the field here;
+// one the link loses has the master call the battle off, which the game flow's battle
+// watch ends the screen on. The game's selects do not take this wait; the battle meets at
+// the line-up.
 template <class tYield>
 void WaitForBattleField(clBattle& battle, int scene, tYield yield)
 {

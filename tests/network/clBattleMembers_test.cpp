@@ -128,6 +128,52 @@ TEST_F(BattleMembersTest, AMemberThatWentIsDroppedWhileTheBattleLinesUpAndCallsI
     }
 }
 
+// The race's end the master decided is taken by its own result once every other member
+// the link counts took it too: one still racing is waited for, one that left or went
+// on is not, and members whose word is this battle's call-off decided it while the
+// master stood still just after its end, before any record of it left: the master's
+// battle is called off as theirs, with no result taken.
+TEST_F(BattleMembersTest, TheMastersRaceEndIsHeardOnceItsMembersTookItOrCalledOffWhereTheyCalledItOff)
+{
+    struct Case {
+        const char* what;
+        _battlemenudata::emBattleStage seat1;
+        _battlemenudata::emBattleStage seat2;
+        bool heard;
+        bool calledOff;
+    };
+    const Case cases[] = {
+        {"both took it", _battlemenudata::BATTLE_RACE_OVER, _battlemenudata::BATTLE_RACE_OVER, true, false},
+        {"one still racing", _battlemenudata::BATTLE_RACE_OVER, _battlemenudata::BATTLE_SEATS_FIXED, false, false},
+        {"one left", _battlemenudata::BATTLE_RACE_OVER, _battlemenudata::BATTLE_LEFT, true, false},
+        {"one called it off", _battlemenudata::BATTLE_RACE_OVER, _battlemenudata::BATTLE_CALLED_OFF, false, true},
+    };
+    for (const Case& c : cases) {
+        lineUpThree();
+        const int number = m_battle->getMenuData().getBattleNumber();
+        m_battle->setScene(SCENE_RACE);
+        m_battle->selectCourse();
+        frames(2);
+        _battlemaster& own = m_battle->getMasterData();
+        for (int seat = 0; seat < 4; ++seat) {
+            own.rank[seat] = static_cast<int8_t>(3 - seat);
+        }
+        own.flags |= RACE_OVER;
+        frames(2);
+        ASSERT_TRUE(m_battle->isRaceOver()) << c.what;
+        peerMenu(1, Saying(Member(1, ENTRY_STATE, SCENE_RACE_OVER), number, c.seat1, 2));
+        peerMenu(2, Saying(Member(2, ENTRY_STATE, SCENE_RACE_OVER), number, c.seat2, 1));
+        frames(5);
+        EXPECT_EQ(m_battle->isRaceOverHeard(), c.heard) << c.what;
+        EXPECT_EQ(m_battle->isCalledOff(), c.calledOff) << c.what;
+        EXPECT_EQ(m_battle->isRaceOver(), !c.calledOff) << c.what;
+        EXPECT_EQ(m_battle->getRaceRank(1), 2) << c.what << ": the ranks it decided";
+        m_battle.reset();
+        m_link.reset();
+        m_peer[1] = m_peer[2] = nullptr;
+    }
+}
+
 // A member's datagrams come late, twice or out of order; among its current records
 // come old ones from its join-in (gathering, no entry), a few frames or long before by
 // its count: its epoch says they are late, and none is taken, so none puts the member

@@ -235,6 +235,57 @@ TEST_F(SeqBattleTest, TheRaceEndsAndTheResultRanksByTheNewestMasterRecordHeld)
     }
 }
 
+// A member's own lap tracking sees its rider over the line long before its master ends
+// the race (the master draws few frames a second, or its copy of the rider is behind):
+// its result takes no results of its own, however many of its frames run, until the
+// master's race-over comes, and then the ranks in it.
+TEST_F(SeqBattleTest, AMembersResultWaitsForItsMastersRaceOverHoweverManyFramesItRuns)
+{
+    constexpr int OVER_AFTER_GOAL = 300;
+    FakeBattle& battle = start(2, {0, 2}, 0);
+    battle.seat(0).setScene(clSeqBattle::SCENE_RACE);
+    clWorkSpace& work = m_harness->work();
+    _battledata data;
+    data.flags |= RACING_BIT;
+    data.raceClock = 0.5f;
+    _battlemaster master;
+    const int8_t running[4] = {0, -1, 1, -1};
+    const int8_t ended[4] = {1, -1, 0, -1};
+    std::copy(std::begin(running), std::end(running), master.rank);
+    int raceFrames = 0;
+    int goalAt = 0;
+    int rankBeforeOver = -1;
+    bool endedBeforeOver = false;
+    race([&](int done) {
+        const auto frame = static_cast<uint32_t>(done + 1);
+        battle.setFrame(frame);
+        raceFrames += work.isStart() ? 1 : 0;
+        if (raceFrames == 30) {
+            clLap::getStLap(m_probe->seatRunner(2))->lap = work.getMaxLap() + 1;
+        }
+        goalAt = goalAt == 0 && work.isGoal() ? raceFrames : goalAt;
+        const bool over = goalAt > 0 && raceFrames >= goalAt + OVER_AFTER_GOAL;
+        if (goalAt > 0 && !over) {
+            rankBeforeOver = work.getRank();
+            endedBeforeOver = endedBeforeOver || !m_harness->manager().getMember();
+        }
+        if (over) {
+            master.flags |= 0x02;
+            std::copy(std::begin(ended), std::end(ended), master.rank);
+        }
+        data.frame = frame;
+        battle.receive(0, data);
+        master.counter = static_cast<uint8_t>(frame % 200 + 1);
+        battle.receive(master);
+        return false;
+    });
+    ASSERT_GT(goalAt, 0);
+    EXPECT_EQ(rankBeforeOver, 1) << "the running rank until the master's end";
+    EXPECT_FALSE(endedBeforeOver) << "the result waited";
+    EXPECT_EQ(work.getRank(), 0) << "the master's end ranks it first";
+    EXPECT_EQ(work.getBattleWin(), 1);
+}
+
 // The master crosses the line first: the record that ends the race ranks it first, and
 // so does its own result.
 TEST_F(SeqBattleTest, TheMastersOwnFinishRanksItFirstInTheRecordThatEndsTheRace)

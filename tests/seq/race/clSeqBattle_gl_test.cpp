@@ -296,8 +296,9 @@ TEST_F(SeqBattleTest, ARecordThreeFramesOldGivesOneNormalAndThreeCatchUpSteps)
 }
 
 // Under the master, whose clock jumps past the rest time: time-up in the race's first
-// frame, the bike braked; the result holds 340 frames below 40 km/h (and at least 200),
-// then the picture goes black at once for the fiber's last 20 frames.
+// frame, the bike braked; the master's race-over comes with its time-up, and the result
+// holds 340 frames below 40 km/h (and at least 200), then the picture goes black at once
+// for the fiber's last 20 frames.
 TEST_F(SeqBattleTest, AtTimeUpTheResultHolds340SlowFramesThenTwentyBlackOnes)
 {
     FakeBattle& battle = start(1, {0, 1}, 0);
@@ -327,6 +328,7 @@ TEST_F(SeqBattleTest, AtTimeUpTheResultHolds340SlowFramesThenTwentyBlackOnes)
         data.flags |= RACING_BIT;
         battle.receive(0, data);
         master.counter = static_cast<uint8_t>(frame % 200 + 1);
+        master.flags |= timeUp != 0 ? 0x02 : 0;
         battle.receive(master);
         return false;
     });

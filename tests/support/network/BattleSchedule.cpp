@@ -296,17 +296,32 @@ private:
     std::vector<std::string> m_violations;
 };
 
-// What a cabinet shows and holds of its battle, for the trace.
-std::string StateOf(SiteLink& site, int seat, const ScriptedBattleCabinet& script)
+// What a cabinet shows and holds of its battle, for the trace: its menu record's word
+// (entry, scene, the battle's word, its master bit) and the seats its link counts.
+struct stShown {
+    uint32_t word = 0;
+    uint32_t battle = 0;
+    int connected = 0;
+
+    bool operator==(const stShown&) const = default;
+};
+
+stShown ShownBy(SiteLink& site, int seat)
+{
+    const _battlemenudata& menu = site.battle(seat).getMenuData();
+    return {menu.word, static_cast<uint32_t>(menu.lineUp | menu.battle << 8 | menu.ranks << 16), site.connected(seat)};
+}
+
+std::string Described(SiteLink& site, int seat, const ScriptedBattleCabinet& script)
 {
     const clBattle& battle = site.battle(seat);
     const _battlemenudata& menu = battle.getMenuData();
+    const std::string screen = script.describe();
     std::ostringstream text;
-    text << script.describe().substr(0, script.describe().find(" for ")) << ", scene " << menu.getScene()
-         << ", entry " << menu.getEntryState() << ", word " << menu.getBattleNumber() << "/"
-         << static_cast<int>(menu.getBattleStage()) << " seats " << static_cast<int>(menu.lineUp) << " ranks "
-         << static_cast<int>(menu.ranks) << (battle.isMaster() ? ", master" : "") << ", counts "
-         << site.connected(seat);
+    text << screen.substr(0, screen.find(" for ")) << ", scene " << menu.getScene() << ", entry "
+         << menu.getEntryState() << ", word " << menu.getBattleNumber() << "/" << static_cast<int>(menu.getBattleStage())
+         << " seats " << static_cast<int>(menu.lineUp) << " ranks " << static_cast<int>(menu.ranks)
+         << (battle.isMaster() ? ", master" : "") << ", counts " << site.connected(seat);
     return text.str();
 }
 
@@ -325,7 +340,7 @@ stScheduleRun RunBattleSchedule(const stBattleSchedule& schedule, std::size_t tr
     std::iota(seats.begin(), seats.end(), 0);
     // The tick each battle's race was first over on some cabinet.
     std::map<int, long> overAt;
-    std::vector<std::string> shown(static_cast<std::size_t>(count));
+    std::vector<stShown> shown(static_cast<std::size_t>(count));
     stScheduleRun run;
     run.settledTicks.assign(static_cast<std::size_t>(count), -1);
     for (run.ticks = 0; run.ticks < schedule.boundTicks; ++run.ticks) {
@@ -341,11 +356,11 @@ stScheduleRun RunBattleSchedule(const stBattleSchedule& schedule, std::size_t tr
                 site.battle(seat).update();
                 scripts[static_cast<std::size_t>(seat)]->frame();
                 site.flush(seat, run.ticks);
-                std::string state = StateOf(site, seat, *scripts[static_cast<std::size_t>(seat)]);
-                if (state != shown[static_cast<std::size_t>(seat)]) {
+                const stShown now = ShownBy(site, seat);
+                if (!(now == shown[static_cast<std::size_t>(seat)])) {
                     run.trace.push_back("tick " + std::to_string(run.ticks) + " seat " + std::to_string(seat) + ": " +
-                                        state);
-                    shown[static_cast<std::size_t>(seat)] = std::move(state);
+                                        Described(site, seat, *scripts[static_cast<std::size_t>(seat)]));
+                    shown[static_cast<std::size_t>(seat)] = now;
                 }
             }
             if (scripts[static_cast<std::size_t>(seat)]->isSettled() && run.settledTicks[static_cast<std::size_t>(seat)] < 0) {
