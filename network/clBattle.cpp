@@ -660,6 +660,7 @@ void clBattle::setMember_(int seat, bool on)
     nsBitField::Set(m_word.seats, seat, 1, on ? 1 : 0);
     if (m_word.stage == _battlemenudata::BATTLE_NONE) {
         m_word.stage = _battlemenudata::BATTLE_LINING_UP;
+        m_word.number = nextNumber_();
     }
 }
 

@@ -220,14 +220,17 @@ public:
     // Whether the battle's seats are those its races are built with, as its master
     // decided them (the line-up takes the slots' riders then).
     bool isSeatsFixed() const;
+    // Whether seat 0..3's record is of this cabinet's battle: its word's number, or,
+    // while it has none, its entry state.
+    bool isInThisBattle(int seat) const;
     // Whether the battle's race is over, as its master ended it; the ranks it ended
     // with (0..3) for seat 0..3.
     bool isRaceOver() const;
     int getRaceRank(int seat) const;
-    // On the master: whether every other seat of the battle the link counts, still in
-    // it, has taken the race's end, so that a master whose end no other cabinet heard
-    // (its process stood still right after it) does not take results the others never
-    // had: they called the battle off meanwhile, and so does it then.
+    // Whether every other seat of the battle the link counts, still in it, holds the
+    // race's end too: a race's results are taken then, so that an end some cabinet did
+    // not hear (the master's process stood still right after it, and that cabinet called
+    // the battle off on losing it) is taken by none: they all call the battle off.
     bool isRaceOverHeard() const;
     // This cabinet leaves its battle on its own (its player goes): it reads the battle as
     // called off and shows the others that it left.
@@ -286,8 +289,8 @@ protected:
     static bool isSeat_(int seat) { return seat >= 0 && seat < SEAT_NUM; }
     // The game side as a test's stand-in link writes it.
     stGameSide& gameSide_() { return *m_game; }
-    // Seat 0..3 in this cabinet's line-up, and one of its battle's seats, which lines
-    // up unless it stands further.
+    // Seat 0..3 in this cabinet's line-up, and one of its battle's seats; the battle,
+    // unless it stands further, lines up under a number of this cabinet's.
     void setMember_(int seat, bool on);
     // Seat 0..3 is no longer one of the battle's seats.
     void setLeft_(int seat);
@@ -412,8 +415,7 @@ private:
     bool m_gone[SEAT_NUM] = {};
     clRecordStreak m_gone_streak[SEAT_NUM];
     stWord m_word;
-    // The race's end this cabinet holds came from another, or every other seat still in
-    // the battle sent it back.
+    // Every other seat still in the battle holds the race's end this cabinet holds.
     bool m_end_heard = false;
     // The battles this cabinet opened as a master, for their numbers.
     int m_opened = 0;

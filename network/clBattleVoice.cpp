@@ -103,7 +103,6 @@ void clBattle::takeMembersWord_()
         takeRanks_(newest);
         const _battlemenudata& master = m_game->menu[newest.getSeat()];
         m_word.seats = isThisBattle_(master) ? master.lineUp : m_word.seats;
-        m_end_heard = true;
         return;
     }
     bool calledOff = (newest.flags & MEMBER_LOST) != 0;
@@ -117,7 +116,6 @@ void clBattle::takeMembersWord_()
             m_word.stage = _battlemenudata::BATTLE_RACE_OVER;
             m_word.seats = record.lineUp;
             m_word.ranks = record.ranks;
-            m_end_heard = true;
             return;
         case _battlemenudata::BATTLE_CALLED_OFF:
             calledOff = true;
@@ -216,7 +214,6 @@ void clBattle::followMaster_(int master)
     case _battlemenudata::BATTLE_RACE_OVER:
         m_word.stage = stage;
         m_word.ranks = record.ranks;
-        m_end_heard = true;
         break;
     case _battlemenudata::BATTLE_CALLED_OFF:
         callOff_();
@@ -236,11 +233,12 @@ void clBattle::takeRanks_(const _battlemaster& record)
     }
 }
 
-// The race's end this cabinet decided is heard once every other seat of the battle that
-// the link counts and that is still in it sends it back. A seat whose word is this
-// battle's call-off decided it while this cabinet was lost to it (its process stood
-// still as it ended the race, before any record of the end left it): none heard the end,
-// and this cabinet's battle is called off as theirs.
+// The race's end this cabinet holds is heard once every other seat of the battle that
+// the link counts and that is still in it sends it too. A seat whose word is this
+// battle's call-off decided it while the master was lost to it (its process stood still
+// as it ended the race, before the end reached that seat): the end was not heard there,
+// and this cabinet's battle is called off as that seat's, on every cabinet alike, as
+// none took results before all held the end.
 void clBattle::followRaceEnd_()
 {
     bool heard = true;
@@ -288,6 +286,18 @@ bool clBattle::isSeatsFixed() const
 {
     return isLinedUp() &&
            (m_word.stage == _battlemenudata::BATTLE_SEATS_FIXED || m_word.stage == _battlemenudata::BATTLE_RACE_OVER);
+}
+
+bool clBattle::isInThisBattle(int seat) const
+{
+    if (!isSeat_(seat)) {
+        return false;
+    }
+    const _battlemenudata& record = seat == m_seat ? m_menu : m_game->menu[seat];
+    if (record.getBattleNumber() != 0 && m_word.number != 0) {
+        return isThisBattle_(record);
+    }
+    return isLinedUp() && record.getEntryState() == m_menu.getEntryState();
 }
 
 bool clBattle::isRaceOver() const { return m_word.stage == _battlemenudata::BATTLE_RACE_OVER; }

@@ -68,7 +68,7 @@ bool clSeqBattle::stPimpl::playersAtStart() const
             continue;
         }
         const int scene = menuOf(other)->getScene();
-        if (scene != SCENE_WAIT && scene != SCENE_RACE) {
+        if (scene < SCENE_WAIT || scene > SCENE_OVER || !battle()->isInThisBattle(other)) {
             return false;
         }
     }

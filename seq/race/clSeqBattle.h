@@ -33,9 +33,6 @@ public:
     // The largest age of a record that is caught up; an older (or wild) stamp costs
     // no more physics steps than this in a frame.
     static constexpr int DELAY_MAX = 60;
-    // The frames the start waits for the other players before it goes on without the
-    // missing.
-    static constexpr int START_WAIT_MAX = 600;
     // The longest a race runs, in frames (ten minutes): a started cabinet's frame count
     // beyond it is no race's and is not taken by one that comes late.
     static constexpr uint32_t RACE_FRAMES_MAX = 36000;

@@ -118,12 +118,14 @@ void clSeqBattle::runStart()
 }
 
 // Scene 16 until every other player of this race shows 16 or 18, or the others' race is
-// over already; one that never comes is waited for no longer than START_WAIT_MAX frames
-// (it comes to the running race late), and one the link loses, or that leaves, calls the
-// battle off (the game flow ends the race then). Then the racing bit and scene 18. The players are those the race was
-// built with, not the group as it stands: a player still leaving the battle before and
-// entering this one again is out of the group for a few frames, and starting without it
-// would cost it the common countdown.
+// over already (this cabinet's main loop stood still through it). It has no bound of its
+// own, as the line-up's waits have none: a player the link loses, or one that leaves, is
+// a member lost once the seats are fixed, on which the master calls the battle off (the
+// game flow ends the race then), and a slow one is waited for, so that no cabinet races
+// the battle without the others. Then the racing bit and scene 18. The players are those
+// the race was built with, not the group as it stands: a player still leaving the battle
+// before and entering this one again is out of the group for a few frames, and starting
+// without it would cost it the common countdown.
 void clSeqBattle::waitGroup_()
 {
     stPimpl& p = *m_pimpl;
@@ -135,7 +137,7 @@ void clSeqBattle::waitGroup_()
         battle->getData().raceClock = p.clock.getClock();
     }
     battle->setScene(SCENE_WAIT);
-    for (int waited = 0; waited < START_WAIT_MAX && !p.playersAtStart() && !battle->isRaceOver(); ++waited) {
+    while (!p.playersAtStart() && !battle->isRaceOver()) {
         yield();
     }
     battle->getData().flags |= stPimpl::RACING_BIT;
@@ -377,13 +379,13 @@ void clSeqBattle::result()
     nsAudio::SNDOneshotSetVolPer(static_cast<nsAudio::emOneshotType>(5), 1.0f);
 }
 
-// The race's end and ranks are the master's: a member takes its results once its
-// master's race over came (however many frames its own result ran meanwhile), the
-// master once every other cabinet of the battle the link counts took it too, so that an
-// end no other cabinet heard (its process stood still just after it) is not taken where
-// the others have called the battle off. While the master is heard the wait has no bound
-// of its own; a master the link loses leaves the decision to the next, who calls the
-// battle off unless a member heard the end. Without a battle state RESULT_WAIT frames.
+// The race's end and ranks are the master's: the results are taken once its race over
+// came (however many frames this cabinet's own result ran meanwhile) and every other
+// cabinet of the battle the link counts holds it too, so that an end a cabinet did not
+// hear (the master's process stood still just after it) is taken by none, where that one
+// called the battle off. While the master is heard the wait has no bound of its own; a
+// master the link loses leaves the decision to the next, who calls the battle off unless
+// a member heard the end. Without a battle state RESULT_WAIT frames.
 bool clSeqBattle::mayTakeResults_(int frame)
 {
     stPimpl& p = *m_pimpl;
@@ -391,7 +393,7 @@ bool clSeqBattle::mayTakeResults_(int frame)
     if (battle == nullptr) {
         return (p.ownMaster().flags & stPimpl::RACE_OVER_BIT) != 0 || frame > RESULT_WAIT;
     }
-    return p.keptMaster ? battle->isRaceOverHeard() : battle->isRaceOver();
+    return battle->isRaceOverHeard();
 }
 
 // A member's finish time comes in its record of the finish frame, which may arrive after

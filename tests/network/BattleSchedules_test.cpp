@@ -3,49 +3,69 @@
 // and stalls, a process stopped past the loss, a leave and a switch-off at any frame,
 // datagrams delayed, doubled, reordered and lost), and checked after each: every
 // cabinet ended the same way. A failure prints its schedule and every cabinet's state;
-// BATTLE_SCHEDULE=<cabinets>:<seed> runs one schedule alone.
+// BATTLE_SCHEDULE=<cabinets>:<seed> runs one schedule alone, with its whole trace.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/network/BattleSchedule.h"
 
 namespace {
 
-// Checks the schedules of `cabinets` cabinets drawn from seeds `first` to `first + count
-// - 1`; a failure prints each one's schedule and run, the first few in full.
-void Explore(int cabinets, uint64_t first, int count)
+// Schedules a block of seeds holds: the blocks are the tests, which the suite's shards
+// share out. The sanitizers, which watch the same code whatever the schedule, run a
+// tenth of each block.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int BLOCK = 100;
+#else
+constexpr int BLOCK = 1000;
+#endif
+constexpr int THREE_CABINET_BLOCKS = 10;
+constexpr int FOUR_CABINET_BLOCKS = 2;
+constexpr uint64_t FOUR_CABINET_SEEDS = 1000001;
+
+// Checks the schedules of `cabinets` cabinets drawn from seeds `first` to `first +
+// BLOCK - 1`; a failure prints each one's schedule and run, the first few in full. The
+// lines the cabinets' links write (a role handed over, a record refused) are not shown.
+void Explore(int cabinets, uint64_t first)
 {
     constexpr int PRINTED = 3;
-    int failed = 0;
-    for (uint64_t seed = first; seed < first + static_cast<uint64_t>(count); ++seed) {
+    std::vector<std::string> failures;
+    testing::internal::CaptureStdout();
+    for (uint64_t seed = first; seed < first + BLOCK; ++seed) {
         const stBattleSchedule schedule = stBattleSchedule::Draw(seed, cabinets);
         const stScheduleRun run = RunBattleSchedule(schedule);
         if (run.violations.empty()) {
             continue;
         }
-        failed += 1;
-        if (failed <= PRINTED) {
-            ADD_FAILURE() << schedule.describe() << run.describe();
+        if (failures.size() < PRINTED) {
+            failures.push_back(schedule.describe() + run.describe());
         } else {
-            ADD_FAILURE() << "schedule " << cabinets << ":" << seed << ": " << run.violations.front();
+            failures.push_back("schedule " + std::to_string(cabinets) + ":" + std::to_string(seed) + ": " +
+                               run.violations.front());
         }
     }
-    EXPECT_EQ(failed, 0) << "of " << count << " schedules of " << cabinets << " cabinets";
+    testing::internal::GetCapturedStdout();
+    for (const std::string& failure : failures) {
+        ADD_FAILURE() << failure;
+    }
+    EXPECT_EQ(failures.size(), 0u) << "of " << BLOCK << " schedules of " << cabinets << " cabinets";
 }
+
+class ThreeCabinetSchedules : public testing::TestWithParam<int> {};
+class FourCabinetSchedules : public testing::TestWithParam<int> {};
 
 }  // namespace
 
-TEST(BattleSchedules, ThreeCabinetsEndEveryScheduleAlike)
-{
-    Explore(3, 1, 3000);
-}
+TEST_P(ThreeCabinetSchedules, EndAlike) { Explore(3, 1 + static_cast<uint64_t>(GetParam()) * BLOCK); }
 
-TEST(BattleSchedules, FourCabinetsEndEveryScheduleAlike)
-{
-    Explore(4, 1000001, 600);
-}
+TEST_P(FourCabinetSchedules, EndAlike) { Explore(4, FOUR_CABINET_SEEDS + static_cast<uint64_t>(GetParam()) * BLOCK); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ThreeCabinetSchedules, testing::Range(0, THREE_CABINET_BLOCKS));
+INSTANTIATE_TEST_SUITE_P(Seeds, FourCabinetSchedules, testing::Range(0, FOUR_CABINET_BLOCKS));
 
 // One schedule alone, named by BATTLE_SCHEDULE (cabinets:seed), as a failure printed it.
 TEST(BattleSchedules, TheScheduleNamedRunsAlone)

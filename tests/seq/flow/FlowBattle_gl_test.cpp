@@ -82,6 +82,7 @@ TEST_F(FlowBattleTest, ALinkedCreditsBattleStepRunsTheBattleRaceAndAWinCountsOnc
         battle.setOutsider(seat, !member);
         battle.seat(seat).setMaster(seat == 0);
         battle.seat(seat).setScene(member ? 18 : 0);
+        battle.seat(seat).setEntryState(member ? 2 : 0);
     }
     battle.getMenuData().setEntryState(2);
     l_result = -1;

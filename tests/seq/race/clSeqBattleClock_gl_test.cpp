@@ -543,17 +543,18 @@ TEST_F(SeqBattleTest, AMasterLateAtTheStartJoinsTheRunningClock)
         << "the time runs out with the other cabinet's";
 }
 
-// A cabinet whose start wait ran out races on its own clock; the records of a master
-// that comes late and has not started yet do not set it back, and once that master has
+// A cabinet that started once its master showed the start wait, while the master's main
+// loop then stood still there, races on its own clock; the records of the master, which
+// has not started yet, do not set it back when they come again, and once that master has
 // started (on this cabinet's clock) its clock is taken again, three frames late as its
 // records are.
-TEST_F(SeqBattleTest, ACabinetRacingAloneIsNotSetBackByALateMaster)
+TEST_F(SeqBattleTest, ACabinetRacingBeforeItsStalledMasterIsNotSetBackByIt)
 {
     constexpr int DELAY = 3;
     constexpr int MASTER_COMES = 60;
     constexpr int MASTER_STARTS = 90;
     FakeBattle& battle = start(1, {0, 1}, 0);
-    battle.seat(0).setScene(clSeqBattle::SCENE_BUILD);
+    battle.seat(0).setScene(clSeqBattle::SCENE_WAIT);
     std::vector<float> masterClocks;
     float last = 0.0f;
     float worstBack = 0.0f;
@@ -693,22 +694,27 @@ TEST_F(SeqBattleTest, AMemberThatGoesOnceTheSeatsAreFixedCallsTheBattleOff)
 }
 
 // A player still in the result of the battle before shows the race-over scene, and its
-// records still carry the racing bit, the frame count and the clock of that race. When
-// the start wait runs out on it, that is no race to join: the cabinet counts its own
-// frames from the start and counts down from its own start clock, and a member does not
-// take that master's old clock either.
+// records still carry the racing bit, the frame count and the clock of that race: it is
+// waited for, however long, and when it comes to this race's start that is no race to
+// join: the cabinet counts its own frames from the start and counts down from its own
+// start clock, and a member does not take that master's old clock either.
 TEST_F(SeqBattleTest, ARacingRecordLeftFromTheBattleBeforeIsNoStartOfThisRace)
 {
     constexpr uint32_t OLD_FRAMES = 900;
     constexpr float OLD_CLOCK = 85.0f;
     constexpr int COUNT_FRAMES = 150;
+    constexpr int OLD_RESULT_FRAMES = 900;
     for (const int own : {0, 2}) {
         const int otherSeat = 2 - own;
         m_probe.reset();
         m_harness.reset();
         FakeBattle& battle = start(own, {0, 2}, 0);
         battle.seat(otherSeat).setScene(clSeqBattle::SCENE_OVER);
-        const stStartSeen seen = watchStart(battle, [&](int frame, const stStartSeen&) {
+        const stStartSeen seen = watchStart(battle, [&](int frame, const stStartSeen& sofar) {
+            const bool come = sofar.waitedFrom != 0 && frame >= sofar.waitedFrom + OLD_RESULT_FRAMES;
+            battle.seat(otherSeat).setScene(come ? clSeqBattle::SCENE_WAIT : clSeqBattle::SCENE_OVER);
+            // It lost the battle before and left it; it enters this one as it comes.
+            battle.seat(otherSeat).setEntryState(come ? 2 : 0);
             _battledata data;
             data.setSeat(otherSeat);
             data.flags |= RACING_BIT;
@@ -721,7 +727,7 @@ TEST_F(SeqBattleTest, ARacingRecordLeftFromTheBattleBeforeIsNoStartOfThisRace)
         });
         const std::string at = "own seat " + std::to_string(own);
         ASSERT_GT(seen.countFrom, 0) << at;
-        EXPECT_GE(seen.countFrom - seen.waitedFrom, clSeqBattle::START_WAIT_MAX) << at << ": the whole wait";
+        EXPECT_GE(seen.countFrom - seen.waitedFrom, OLD_RESULT_FRAMES) << at << ": waited for it";
         EXPECT_GE(seen.started - seen.countFrom, COUNT_FRAMES) << at << ": a countdown of its own";
         EXPECT_LE(seen.linkFrameAtStart, static_cast<uint32_t>(seen.started - seen.countFrom))
             << at << ": its own count";

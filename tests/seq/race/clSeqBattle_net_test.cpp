@@ -326,6 +326,7 @@ private:
         const std::size_t round = static_cast<std::size_t>(k) % (m_master.size() + 2);
         if (round < m_master.size()) {
             _battlemaster master = battle.getMasterRing().current();
+            master.setSeat(battle.getPCBID());
             PutFloat(master, m_master[round].offset, value);
             battle.send(0, reinterpret_cast<char*>(&master), clBattle::MASTER_SIZE);
         } else if (round == m_master.size()) {
@@ -335,6 +336,7 @@ private:
             battle.send(0, reinterpret_cast<char*>(&menuServer), clBattle::MENU_SERVER_SIZE);
         } else {
             _battlemenumaster menuMaster = battle.getReciveMenuMaster();
+            menuMaster.setSeat(battle.getPCBID());
             PutFloat(menuMaster, TimerOfMenuMaster().offset, value);
             battle.send(0, reinterpret_cast<char*>(&menuMaster), clBattle::MENU_MASTER_SIZE);
         }
@@ -344,6 +346,7 @@ private:
     {
         if (round < m_masterIntegers.size()) {
             _battlemaster master = battle.getMasterRing().current();
+            master.setSeat(battle.getPCBID());
             PutInteger(master, m_masterIntegers[round], Refused_(m_masterIntegers[round], cycle));
             battle.send(0, reinterpret_cast<char*>(&master), clBattle::MASTER_SIZE);
             return;
@@ -775,14 +778,20 @@ void RunForger(const std::filesystem::path& folder, stForgery& forged)
             menu.setEntryState(GROUP_ENTERED);
             menu.setScene(clSeqBattle::SCENE_RACE);
             menu.setMaster(true);
+            // The battle's word as the cabinets send it, its stage a call-off.
+            menu.battle = battle.getReciveMenuData(SEATS[0]).battle;
+            menu.lineUp = 0x0f;
+            menu.setBattleStage(_battlemenudata::BATTLE_CALLED_OFF);
             _battlemaster master;
             clearBATTLEmaster(&master);
             master.flags = 0x03;
+            master.setSeat(FORGED_SEAT);
             const int8_t ranks[4] = {1, 0, 2, 3};
             std::copy(std::begin(ranks), std::end(ranks), master.rank);
             master.counter = counter++;
             _battlemenumaster menuMaster;
             menuMaster.setCourse(4);
+            menuMaster.setSeat(FORGED_SEAT);
             if (forged.groupedAfter < 0 && battle.getGroup(FORGED_SEAT) == GROUP_ENTERED) {
                 forged.groupedAfter = forged.menuFrames;
             }
@@ -994,10 +1003,10 @@ TEST(BattleRaceCabinets, TwoCabinetsRaceToTheFirstFinishAndHoldTheSameRanksThoug
 }
 
 // Seat 1's address, where no cabinet is, claims the running battle's group from the
-// countdown on: its menu records carry the battle's entry state, so the server (seat 0)
-// lists it in group 2 as it lists any seat by its own record; it then sends master
-// records that call the battle off, end the race and rank it first, and menu master
-// records naming a course. Neither cabinet takes them or counts the seat in its battle:
+// countdown on: its menu records carry the battle's entry state, and the battle's word
+// with a call-off, so the server (seat 0) lists it in group 2 as it lists any seat by its
+// own record; it then sends master records that call the battle off, end the race and
+// rank it first, and menu master records naming a course. Neither cabinet takes them or counts the seat in its battle:
 // both race on to the same finish with the same ranks and never read their battle as
 // called off, which would make the game flow leave it.
 TEST(BattleRaceCabinets, AnAddressThatNeverJoinedChangesNothingOfTheRunningBattleWhoseGroupItClaims)

@@ -64,7 +64,6 @@ ScriptedBattleCabinet::stPlan DrawPlan(clDraw& draw)
     plan.resultFrames = draw.between(5, 40);
     plan.continueFrames = draw.between(5, 20);
     plan.leaveFrame = draw.chance(8) ? draw.between(1, 700) : -1;
-    plan.startWaitFrames = 120;
     plan.limits.gatherFrames = 600;
     plan.limits.silentFrames = 120;
     return plan;
@@ -103,7 +102,7 @@ long ScriptTicks(const stBattleSchedule::stCabinet& cabinet)
     const ScriptedBattleCabinet::stPlan& plan = cabinet.plan;
     const long frames = plan.playFrames + plan.showFrames + 2 * plan.limits.silentFrames +
                         std::accumulate(std::begin(plan.selectFrames), std::end(plan.selectFrames), 0) +
-                        2 * plan.pauseFrames + plan.showSlotsFrames + plan.tipsFrames + plan.startWaitFrames +
+                        2 * plan.pauseFrames + plan.showSlotsFrames + plan.tipsFrames +
                         plan.timeUpFrame + plan.resultFrames + plan.continueFrames;
     return frames * cabinet.pace.frameTicks + cabinet.pace.hitchTicks + cabinet.pace.stopTicks;
 }

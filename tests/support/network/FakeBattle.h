@@ -8,8 +8,8 @@
 // in the data and master records the other cabinets send, each read from the frame it
 // arrives in. Once a frame (`deliver`) this cabinet's own record comes back
 // to its own seat, as the link delivers every record to the sender too, while that seat
-// is connected, after the battle's word took the frame's step (clBattle); while this
-// cabinet is the master, the other members of its battle take its word at once.
+// is connected, after the battle's word took the frame's step (clBattle); the other
+// members of its battle hold the race's end it holds at once.
 // Registered as the battle state for its lifetime.
 class FakeBattle final : public clBattle {
 public:
@@ -106,13 +106,13 @@ public:
         if (isConnect(getPCBID())) {
             seat(getPCBID()) = getMenuData();
         }
-        if (getMenuData().isMaster()) {
-            followMaster();
+        if (isRaceOver()) {
+            shareRaceEnd();
         }
     }
-    // The other members of the battle, those that show its entry, take this cabinet's
-    // word, as its master's, at once.
-    void followMaster()
+    // The other members of the battle, those that show its entry, hold the race's end
+    // this cabinet holds at once, as they all take the master's.
+    void shareRaceEnd()
     {
         const _battlemenudata& own = getMenuData();
         for (int other = 0; other < SEAT_NUM; ++other) {

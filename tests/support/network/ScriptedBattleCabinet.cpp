@@ -212,11 +212,12 @@ void ScriptedBattleCabinet::stepStartWait_()
     for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
         const bool player = (m_end.raceSeats >> seat & 1) != 0 && seat != m_battle.getPCBID();
         const int scene = m_battle.getReciveMenuData(seat).getScene();
-        if (player && !m_battle.isOutsider(seat) && scene != SCENE_START_WAIT && scene != SCENE_RACE) {
+        const bool arrived = scene >= SCENE_START_WAIT && scene <= SCENE_RACE_OVER && m_battle.isInThisBattle(seat);
+        if (player && !m_battle.isOutsider(seat) && !arrived) {
             atStart = false;
         }
     }
-    if (!atStart && m_phaseFrames < m_plan.startWaitFrames && !m_battle.isRaceOver()) {
+    if (!atStart && !m_battle.isRaceOver()) {
         return;
     }
     m_battle.getData().flags |= RACING_BIT;
@@ -248,7 +249,6 @@ void ScriptedBattleCabinet::endRace_()
         }
         master.flags |= RACE_OVER_BIT;
     }
-    m_keptMaster = m_battle.isMaster();
     m_battle.getMenuData().setPlayFlag(false);
     m_taken = false;
     enter_(RESULT, SCENE_RACE_OVER);
@@ -256,7 +256,7 @@ void ScriptedBattleCabinet::endRace_()
 
 void ScriptedBattleCabinet::stepResult_()
 {
-    if (!m_taken && (m_keptMaster ? m_battle.isRaceOverHeard() : m_battle.isRaceOver())) {
+    if (!m_taken && m_battle.isRaceOverHeard()) {
         m_taken = true;
         m_phaseFrames = 0;
         m_end.rank = m_battle.getRaceRank(m_battle.getPCBID());

@@ -46,8 +46,6 @@ public:
         int continueFrames = 1;
         // The frame of its script at which its player leaves the battle (−1: never).
         int leaveFrame = -1;
-        // The frames its start wait waits at most.
-        int startWaitFrames = 120;
         clBattleGathering::stLimits limits;
     };
     enum emOutcome {
@@ -122,7 +120,6 @@ private:
     int m_frames = 0;
     int m_select = 0;
     bool m_secondPause = false;
-    bool m_keptMaster = false;
     bool m_goal = false;
     bool m_taken = false;
     bool m_left = false;
