@@ -751,6 +751,10 @@ void clBattle::setEntry(int number)
         m_member[seat] = joins;
         m_outsider[seat] = !joins;
     }
+    // This cabinet is in its own battle whatever group the server's last record gave it
+    // (one that stood still as it gathered may hold a stale one): it hears its own master
+    // records, the course among them.
+    m_outsider[m_seat] = false;
     // Master records of an earlier battle say nothing of this one.
     const _battlemaster master = Cleared(clearBATTLEmaster);
     m_game->master.reset(master);

@@ -511,7 +511,7 @@ TEST(clBattle, EnteringAGroupTakesTheConnectedSeatsAskingOrInItAndOnlyOnce)
     const bool members[4] = {true, false, true, false};
     for (int seat = 0; seat < 4; ++seat) {
         EXPECT_EQ(battle.isMember(seat), members[seat]) << seat;
-        EXPECT_EQ(battle.isOutsider(seat), !members[seat]) << seat;
+        EXPECT_EQ(battle.isOutsider(seat), !members[seat] && seat != 1) << seat << ": never its own";
     }
     EXPECT_EQ(battle.getBattleMember(), 2);
     battle.setGroup(1, 1);

@@ -120,6 +120,7 @@ stBattleSchedule stBattleSchedule::Draw(uint64_t seed, int cabinets)
     schedule.line.lossPercent = draw.pick({0, 0, 2, 5, 10, 20});
     schedule.line.doublePercent = draw.pick({0, 0, 2, 5});
     schedule.line.holdBackPercent = draw.pick({0, 0, 5, 10});
+    schedule.line.longHoldPercent = draw.pick({0, 0, 1, 2});
     long slowest = 0;
     for (int cabinet = 0; cabinet < cabinets; ++cabinet) {
         stCabinet drawn{DrawPlan(draw), DrawPace(draw, schedule.lostTicks)};
@@ -137,7 +138,8 @@ std::string stBattleSchedule::describe() const
     std::ostringstream text;
     text << "schedule " << cabinets.size() << ":" << seed << " (loss after " << lostTicks << " ticks; line delay "
          << line.delayTicks << "+" << line.jitterTicks << ", " << line.lossPercent << "% lost, " << line.doublePercent
-         << "% doubled, " << line.holdBackPercent << "% held back; bound " << boundTicks << " ticks)\n";
+         << "% doubled, " << line.holdBackPercent << "% held back, " << line.longHoldPercent << "% held long; bound " << boundTicks
+         << " ticks)\n";
     for (std::size_t seat = 0; seat < cabinets.size(); ++seat) {
         const ScriptedBattleCabinet::stPlan& p = cabinets[seat].plan;
         const stPace& pace = cabinets[seat].pace;
@@ -260,7 +262,7 @@ private:
         const tEnd& fellow = m_run.ends[static_cast<std::size_t>(other)];
         const stBattleSchedule::stPace& pace = m_schedule.cabinets[static_cast<std::size_t>(other)].pace;
         const auto over = m_over_at.find(end.number);
-        const long line = m_schedule.line.delayTicks + m_schedule.line.jitterTicks + LOSS_MARGIN_TICKS;
+        const long line = m_schedule.line.longestTicks() + LOSS_MARGIN_TICKS;
         if (fellow.settledAt < 0 && IsOff(pace, m_run.ticks)) {
             if (over != m_over_at.end() && pace.offAt + m_schedule.lostTicks + line < over->second) {
                 fail_(seat, "raced a battle whose seat " + std::to_string(other) + " the link lost in it");

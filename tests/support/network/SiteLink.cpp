@@ -8,10 +8,18 @@ constexpr int SEATS = clBattle::SEAT_NUM;
 // What one seat may receive between two ticks, as the game's link holds it.
 constexpr int AREA_SIZE = 40960;
 const std::string ALIVE = {'\xFF', 0, 0, 0, '\xFE', '\xCA', '\xAD', '\xAB'};
-// A datagram held back goes this many ticks later, behind the next.
+// A datagram held back goes this many ticks later, behind the next; one held long, from
+// half a second on.
 constexpr int HOLD_BACK_TICKS = 3;
+constexpr int LONG_HOLD_TICKS = 30;
 
 }  // namespace
+
+int SiteLink::stLine::longestTicks() const
+{
+    return 1 + delayTicks + jitterTicks + (holdBackPercent > 0 ? HOLD_BACK_TICKS : 0) +
+           (longHoldPercent > 0 ? 2 * LONG_HOLD_TICKS : 0);
+}
 
 // One seat's link as its battle state sees it: the seats it counts and what it sends
 // this frame, one datagram a seat.
@@ -133,6 +141,7 @@ void SiteLink::post_(int from, int to, long now, std::string bytes)
             due += m_line.delayTicks;
             due += m_line.jitterTicks > 0 ? static_cast<long>(m_random() % static_cast<uint64_t>(m_line.jitterTicks + 1)) : 0;
             due += chance(m_line.holdBackPercent) ? HOLD_BACK_TICKS : 0;
+            due += chance(m_line.longHoldPercent) ? LONG_HOLD_TICKS + static_cast<long>(m_random() % LONG_HOLD_TICKS) : 0;
         }
         destination.inbox.push_back({due, from, bytes});
     }

@@ -36,6 +36,12 @@ public:
         int doublePercent = 0;
         // Held back a few ticks behind the next.
         int holdBackPercent = 0;
+        // Held back half a second and more, behind many (a line that stalls now and
+        // then): such a record comes after its sender started its count over.
+        int longHoldPercent = 0;
+
+        // The most ticks a datagram may spend on the line.
+        int longestTicks() const;
     };
     // Datagrams that wait for a cabinet whose process stands still, at most.
     static constexpr std::size_t SOCKET_DATAGRAMS = 160;
