@@ -137,10 +137,11 @@ public:
     bool isExpectedSender(int seat, uint8_t id) const override;
     // Called on the network thread, each under the receive lock. False for a record
     // refused: one whose numbers the game cannot produce (nsBattleRecord::IsPlausible,
-    // positions anywhere in the world), or whose seat is none. A data, menu or menu
-    // server record older than the one held for its seat (nsRecordOrder::IsLate) is
-    // dropped, but not refused: a datagram delayed or duplicated on the way never puts
-    // a seat back.
+    // positions anywhere in the world), or whose seat is none. A record older than the
+    // newest of its kind held for its seat, by the stamp its sender gave it
+    // (nsRecordOrder), is dropped, but not refused: a datagram delayed or duplicated on
+    // the way never puts a seat back. A master's late record goes in its order among its
+    // waiting ones, or is dropped.
     bool reciveBATTLEserver(const _battleserver& record) override;
     bool reciveBATTLEmaster(const _battlemaster& record) override;
     bool reciveBATTLEdata(const _battledata& record) override;

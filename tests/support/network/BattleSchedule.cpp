@@ -96,6 +96,20 @@ stBattleSchedule::stPace DrawPace(clDraw& draw, int lostTicks)
     return pace;
 }
 
+// One cabinet of a schedule the others lose: its process stopped past the loss, or
+// switched off. A second would leave a cabinet that decided on the first loss lost in
+// turn before its word reached anyone, which no cabinet can hear of: the others' stops
+// stay short of the loss.
+void KeepOneLoss(stBattleSchedule::stPace& pace, int lostTicks, bool& lost)
+{
+    const bool loses = pace.offAt >= 0 || pace.stopTicks >= lostTicks;
+    if (loses && lost) {
+        pace.offAt = -1;
+        pace.stopTicks = std::min(pace.stopTicks, lostTicks / 2);
+    }
+    lost = lost || loses;
+}
+
 // The ticks a cabinet's script may take by itself, at its slowest.
 long ScriptTicks(const stBattleSchedule::stCabinet& cabinet)
 {
@@ -122,8 +136,10 @@ stBattleSchedule stBattleSchedule::Draw(uint64_t seed, int cabinets)
     schedule.line.holdBackPercent = draw.pick({0, 0, 5, 10});
     schedule.line.longHoldPercent = draw.pick({0, 0, 1, 2});
     long slowest = 0;
+    bool lost = false;
     for (int cabinet = 0; cabinet < cabinets; ++cabinet) {
         stCabinet drawn{DrawPlan(draw), DrawPace(draw, schedule.lostTicks)};
+        KeepOneLoss(drawn.pace, schedule.lostTicks, lost);
         slowest = std::max(slowest, ScriptTicks(drawn));
         schedule.cabinets.push_back(drawn);
     }

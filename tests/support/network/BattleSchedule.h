@@ -10,8 +10,8 @@
 // One schedule of a linked battle among two to four cabinets, drawn from a seed: each
 // cabinet's screens (ScriptedBattleCabinet) with its own durations and moments, its
 // frames at the game's rate or fewer, in bursts or stalled, its process stopped for a
-// while or switched off, its player leaving, over a line that delays, doubles, reorders
-// and loses datagrams (SiteLink). Run, it reports whether the cabinets ended alike:
+// while (one of them past the link's loss, or switched off), its player leaving, over a
+// line that delays, doubles, reorders and loses datagrams (SiteLink). Run, it reports whether the cabinets ended alike:
 // every cabinet that raced a battle raced it with the same seats, race's end and ranks,
 // and took its own rank from them, no battle was raced by fewer than two, no member of a
 // raced battle had it called off or left it (but for one switched off, or leaving on its
