@@ -400,12 +400,13 @@ TEST(clBattle, AMasterRecordGoesInItsMastersOrderButNeverBeforeTheEntryBeingRead
 }
 
 // The master's count starts over at its race's start: a record of its count before,
-// held back on the way behind the race's first ones, never stands as the newest, and
-// the race-over those carry stays the newest the link holds.
+// held back on the way behind the race's records up to its race-over, never stands as
+// the newest, however far back its count, and the race-over stays the newest the link
+// holds.
 TEST(clBattle, AMasterRecordFromBeforeTheRaceStartArrivingLateNeverStaysTheNewest)
 {
     clBattle battle;
-    for (const stStamp stamp : {stStamp{1, 1}, stStamp{2, 1}, stStamp{5000}, stStamp{3, 1}}) {
+    for (const stStamp stamp : {stStamp{1, 1}, stStamp{2, 1}, stStamp{3, 1}, stStamp{5000}}) {
         _battlemaster record = MasterAt(stamp);
         record.flags |= stamp.epoch == 1 ? 0x02 : 0;
         battle.reciveBATTLEmaster(record);
