@@ -35,11 +35,13 @@ public:
     const std::filesystem::path& folder() const { return m_folder.path(); }
     bool outputHas(const std::string& text) const;
     // Polls `seen` until it holds; false when the program ended first or spent
-    // `CPU_SECONDS_TO_START` without it.
-    bool waitUntil(const std::function<bool()>& seen) const;
+    // `cpuSeconds` (by default `CPU_SECONDS_TO_START`) without it.
+    bool waitUntil(const std::function<bool()>& seen, double cpuSeconds = CPU_SECONDS_TO_START) const;
     // True once the sequence loop has started the game, whose creation writes the empty
     // line that follows the page-cache drop (`GAME_STARTED`).
     bool gameStarted() const;
+    // True once the boot has said that the I/O board did not start (`BOARD_FAILED`).
+    bool boardFailed() const;
     // Waits until the game has started, then lets it play a few frames.
     bool waitForTheGame() const;
     // Waits for the program to end; its wait status, or nothing when it spent
@@ -59,6 +61,7 @@ public:
     static constexpr double CPU_SECONDS_TO_START = 240.0;
     static constexpr double CPU_SECONDS_TO_END = 120.0;
     static constexpr const char* GAME_STARTED = "drop_caches=3 > /dev/null'\n\n";
+    static constexpr const char* BOARD_FAILED = "JV I/O ERROR : the I/O board did not start\n";
 
 private:
     // Polls `done` until it holds, the program has spent `cpuSeconds` more, or it has
