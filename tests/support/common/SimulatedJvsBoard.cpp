@@ -52,6 +52,9 @@ SimulatedJvsBoard::SimulatedJvsBoard(stConfig config) : m_config(std::move(confi
         bytes.assign(8, 0);
     }
     m_general_switches.assign(8, 0);
+    if (const char* late = std::getenv("SIMULATED_BOARD_HAND_OVER_MS")) {
+        m_hand_over = std::chrono::milliseconds(std::atoi(late));
+    }
     m_thread = std::thread([this] { run_(); });
 }
 
@@ -78,12 +81,31 @@ void SimulatedJvsBoard::run_()
         if (poll(&fd, 1, 2) > 0) {
             uint8_t chunk[512];
             const ssize_t got = read(m_master, chunk, sizeof(chunk));
-            for (ssize_t i = 0; i < got; ++i) {
-                receive_(chunk[i]);
+            if (got > 0) {
+                std::lock_guard<std::mutex> lock(m_line_mutex);
+                m_from_port.push_back({std::chrono::steady_clock::now() + m_hand_over, {chunk, chunk + got}});
             }
         }
+        handOver_();
         ++m_rounds;
     }
+}
+
+void SimulatedJvsBoard::handOver_()
+{
+    const auto takeDue = [this](std::deque<stCrossing>& crossing) {
+        std::vector<uint8_t> due;
+        std::lock_guard<std::mutex> lock(m_line_mutex);
+        while (!crossing.empty() && crossing.front().due <= std::chrono::steady_clock::now()) {
+            due.insert(due.end(), crossing.front().bytes.begin(), crossing.front().bytes.end());
+            crossing.pop_front();
+        }
+        return due;
+    };
+    for (const uint8_t byte : takeDue(m_from_port)) {
+        receive_(byte);
+    }
+    writeNow_(takeDue(m_to_port));
 }
 
 void SimulatedJvsBoard::receive_(uint8_t byte)
@@ -198,6 +220,19 @@ void SimulatedJvsBoard::send_(const std::vector<uint8_t>& replyFrame)
 }
 
 void SimulatedJvsBoard::writeRaw(const std::vector<uint8_t>& bytes)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_line_mutex);
+        // Behind bytes still on their way, even once the line is prompt again.
+        if (m_hand_over.count() > 0 || !m_to_port.empty()) {
+            m_to_port.push_back({std::chrono::steady_clock::now() + m_hand_over, bytes});
+            return;
+        }
+    }
+    writeNow_(bytes);
+}
+
+void SimulatedJvsBoard::writeNow_(const std::vector<uint8_t>& bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -355,6 +390,12 @@ void SimulatedJvsBoard::setReplyDelayMs(int milliseconds)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_delay_ms = milliseconds;
+}
+
+void SimulatedJvsBoard::setHandOverDelayMs(int milliseconds)
+{
+    std::lock_guard<std::mutex> lock(m_line_mutex);
+    m_hand_over = std::chrono::milliseconds(milliseconds);
 }
 
 void SimulatedJvsBoard::setReplyMutator(std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> mutator)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -16,8 +18,8 @@
 // resets, the address, revisions, identification, function list, main-board
 // identification, "PL", and the per-tick reads and writes. A pseudo-terminal has no
 // modem lines, so the sense line reads "no board left unaddressed": exactly one board.
-// It can be told to fall silent, answer late, send garbage or bend its replies, and it
-// records every frame it received.
+// It can be told to fall silent, answer late, send garbage or bend its replies, or have
+// its line hand bytes over late, and it records every frame it received.
 class SimulatedJvsBoard {
 public:
     enum class enMode {
@@ -56,6 +58,12 @@ public:
     // Behaviour.
     void setMode(enMode mode);
     void setReplyDelayMs(int milliseconds);
+    // Bytes cross the line `milliseconds` after their write returned, both ways, as a busy
+    // machine's kernel may hand a pseudo-terminal's bytes over: the far side cannot read
+    // them, nor see them waiting, before then. The environment's
+    // SIMULATED_BOARD_HAND_OVER_MS sets it for every board a process makes (the board
+    // console's too), so that any test can be run against a late line.
+    void setHandOverDelayMs(int milliseconds);
     // Turns each reply frame (unescaped, from the sync byte) into the bytes sent.
     void setReplyMutator(std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> mutator);
     // The report byte answered to one command code (1 unless set).
@@ -92,7 +100,7 @@ public:
     std::vector<uint8_t> generalOutputs();
     std::vector<uint16_t> analogueOutputs();
 
-    // Writes bytes to the port as they stand.
+    // Writes bytes to the port as they stand (readable there once the line hands them over).
     void writeRaw(const std::vector<uint8_t>& bytes);
 
     // A frame with sync, node, length and sum around `data`, unescaped.
@@ -101,7 +109,17 @@ public:
     static std::vector<uint8_t> escape(const std::vector<uint8_t>& frame);
 
 private:
+    // Bytes on their way across a line that hands them over late.
+    struct stCrossing {
+        std::chrono::steady_clock::time_point due;
+        std::vector<uint8_t> bytes;
+    };
+
     void run_();
+    // Passes on the bytes whose hand-over is due: those read from the port to the
+    // receiver, those written by the board to the port.
+    void handOver_();
+    void writeNow_(const std::vector<uint8_t>& bytes);
     void receive_(uint8_t byte);
     void handleFrame_(const std::vector<uint8_t>& request);
     std::vector<uint8_t> answer_(const std::vector<uint8_t>& data);
@@ -116,6 +134,11 @@ private:
     // Rounds of the board's reading loop finished, each having dealt with what it read.
     std::atomic<uint64_t> m_rounds{0};
     std::thread m_thread;
+
+    std::mutex m_line_mutex;
+    std::chrono::milliseconds m_hand_over{0};
+    std::deque<stCrossing> m_from_port;
+    std::deque<stCrossing> m_to_port;
 
     std::mutex m_mutex;
     std::condition_variable m_handled;
