@@ -484,25 +484,51 @@ bool SimulatedJvsBoard::waitForRequests(size_t count, int timeoutMs)
                               [&] { return m_handled_count >= count; });
 }
 
-bool SimulatedJvsBoard::waitUntilAllReceived(int timeoutMs)
+int SimulatedJvsBoard::readable(int fd)
+{
+    // A poll of a side with nothing to read waits for the kernel's hand-over, where the
+    // count alone would miss bytes still on their way.
+    pollfd side{fd, POLLIN, 0};
+    poll(&side, 1, 0);
+    int readable = 0;
+    return ioctl(fd, FIONREAD, &readable) == 0 ? readable : 0;
+}
+
+bool SimulatedJvsBoard::nothingComing_()
+{
+    if (readable(m_master) != 0) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_line_mutex);
+    return m_from_port.empty();
+}
+
+bool SimulatedJvsBoard::waitUntilHandedOver(int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int unread = 0;
-        const uint64_t round = m_rounds;
-        if (ioctl(m_master, FIONREAD, &unread) == 0 && unread == 0) {
-            // A round that began after the check has finished: what an earlier round read
-            // before the check has been dealt with too.
-            while (m_rounds < round + 2 && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::yield();
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
             }
-            if (ioctl(m_master, FIONREAD, &unread) == 0 && unread == 0 && m_rounds >= round + 2) {
-                return true;
-            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    };
+    // A round that began after the check has finished: what an earlier round read before
+    // the check has been dealt with too, its answers written.
+    const auto received = [&] {
+        const uint64_t round = m_rounds;
+        return nothingComing_() && waitFor([&] { return m_rounds >= round + 2; }) && nothingComing_();
+    };
+    if (!waitFor(received) || !waitFor([&] {
+            std::lock_guard<std::mutex> lock(m_line_mutex);
+            return m_to_port.empty();
+        })) {
+        return false;
     }
-    return false;
+    readable(m_slave);
+    return true;
 }
 
 std::string SimulatedJvsBoard::mainBoardId()

@@ -91,14 +91,20 @@ public:
     static constexpr int EXCHANGE_WAIT_MS = 30000;
     // Waits (at most `timeoutMs`) until `count` frames have been received and dealt with.
     bool waitForRequests(size_t count, int timeoutMs = 1000);
-    // Waits (at most `timeoutMs`) until every byte written to the port so far has been
-    // received and dealt with, however late the board's thread was given the CPU.
-    bool waitUntilAllReceived(int timeoutMs = 1000);
+    // Waits (at most `timeoutMs`) until every byte written to the port so far has crossed
+    // the line and been dealt with, and every byte the board wrote so far can be read at
+    // the port (or was read there), however late the kernel hands them over or the board's
+    // thread is given the CPU.
+    bool waitUntilHandedOver(int timeoutMs = EXCHANGE_WAIT_MS);
     std::string mainBoardId();
     std::vector<std::vector<uint8_t>> plArguments();
     int address();
     std::vector<uint8_t> generalOutputs();
     std::vector<uint16_t> analogueOutputs();
+
+    // The bytes that can be read at `fd`, one side of a pseudo-terminal, once the kernel has
+    // handed over what was written to the other side before the call.
+    static int readable(int fd);
 
     // Writes bytes to the port as they stand (readable there once the line hands them over).
     void writeRaw(const std::vector<uint8_t>& bytes);
@@ -119,6 +125,8 @@ private:
     // Passes on the bytes whose hand-over is due: those read from the port to the
     // receiver, those written by the board to the port.
     void handOver_();
+    // Nothing left on its way to the board: none unread at its side, none held.
+    bool nothingComing_();
     void writeNow_(const std::vector<uint8_t>& bytes);
     void receive_(uint8_t byte);
     void handleFrame_(const std::vector<uint8_t>& request);
