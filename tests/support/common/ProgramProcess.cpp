@@ -134,7 +134,8 @@ std::string ProgramProcess::describe() const
             tail.pop_front();
         }
     }
-    std::string text = "last output:\n";
+    std::string text = boardFailed() ? "the I/O board did not start\n" : "";
+    text += "last output:\n";
     for (const std::string& line : tail) {
         text += "  " + line + "\n";
     }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -42,7 +43,8 @@ public:
     bool gameStarted() const;
     // True once the boot has said that the I/O board did not start (`BOARD_FAILED`).
     bool boardFailed() const;
-    // Waits until the game has started, then lets it play a few frames.
+    // Waits until the game has started, then lets it play a few frames; false at once
+    // when the boot said its I/O board did not start.
     bool waitForTheGame() const;
     // Waits for the program to end; its wait status, or nothing when it spent
     // `CPU_SECONDS_TO_END` more without ending (its last saves may wait on a busy disk:
@@ -53,8 +55,8 @@ public:
     // Lets the game start, then asks the program to end (SIGTERM) and waits for it: its
     // wait status, or nothing when the game never started or the program did not end.
     std::optional<int> playThenTerminate();
-    // For the message of a failed wait: the last lines the program printed and, while it
-    // still runs, where each of its threads is.
+    // For the message of a failed wait: whether the I/O board did not start, the last
+    // lines the program printed and, while it still runs, where each of its threads is.
     std::string describe() const;
 
     // Generous: a sanitizer build compiles its shaders and writes its tree slowly.
@@ -72,3 +74,23 @@ private:
     std::string m_output;
     pid_t m_child = -1;
 };
+
+// Starts the game (a `ProgramProcess` or a `RunCommandProcess` made from `start`) and waits
+// for it, starting it anew when the boot said its I/O board did not start, up to
+// `BOARD_BOOTS` boots: the process whose game started, or the last one, for its
+// `describe()`. For a test on the simulated board that is not about the board's start: on
+// a busy machine the kernel hands the board's answer over past the boot's window now and
+// then (some 2 % of boots at a load of 36), which the boot rightly takes for a board that
+// did not start. Three such boots in a row come some once in a hundred thousand; a board
+// whose start is broken fails them all.
+constexpr int BOARD_BOOTS = 3;
+template <class tProcess, class tStart>
+std::unique_ptr<tProcess> StartTheGame(const tStart& start)
+{
+    for (int boot = 1;; ++boot) {
+        auto process = std::make_unique<tProcess>(start);
+        if (process->waitForTheGame() || !process->boardFailed() || boot == BOARD_BOOTS) {
+            return process;
+        }
+    }
+}
