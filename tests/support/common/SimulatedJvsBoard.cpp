@@ -527,6 +527,7 @@ bool SimulatedJvsBoard::waitUntilHandedOver(int timeoutMs)
         })) {
         return false;
     }
+    // The answers written: waits for the kernel to hand them over to the port's side.
     readable(m_slave);
     return true;
 }
