@@ -1,12 +1,19 @@
 #include "common/system/clLog.h"
 
+#include <cstring>
 #include <iostream>
+
+static bool EndsALine(const char* text) { return std::strchr(text, '\n') != nullptr; }
 
 static void WriteStdout(int value) { std::cout << value; }
 static void WriteStdout(const char* text)
 {
-    if (text != nullptr) {
-        std::cout << text;
+    if (text == nullptr) {
+        return;
+    }
+    std::cout << text;
+    if (EndsALine(text)) {
+        std::cout.flush();
     }
 }
 static void WriteStdout(char c)
@@ -48,6 +55,9 @@ clLog& clLog::operator<<(const char* text)
     }
     if (m_file) {
         *m_file << text;
+        if (EndsALine(text)) {
+            m_file->flush();
+        }
     }
     WriteStdout(text);
     return *this;

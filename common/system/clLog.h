@@ -6,7 +6,10 @@
 #include "common/system/teSingleton.h"
 
 // The log stream. It can hold a file, but this program never opens one, so every
-// message goes to standard output. A '\n' ends the line and flushes.
+// message goes to standard output. A '\n', alone or inside a text, ends the line and
+// flushes: a line written in one piece reaches a file or a pipe at once, not when the
+// buffer fills or the program ends (a boot that waits for START after a fault would
+// otherwise keep its reason to itself).
 class clLog {
 public:
     clLog();

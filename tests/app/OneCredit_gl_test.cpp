@@ -271,10 +271,7 @@ public:
     {
         if (m_moved) {
             m_moved = false;
-            // The frame loop's clock waits meanwhile, however long a busy machine keeps the
-            // exchanges from the CPU: a screen's timer cannot run out on a press the game
-            // has not been handed yet.
-            m_board.waitForRequests(m_board.requestCount() + SETTLE_REQUESTS, SimulatedJvsBoard::EXCHANGE_WAIT_MS);
+            WaitUntilTheGameSideHasIt(m_board);
         }
     }
     void holdStart(bool held)
@@ -330,9 +327,6 @@ private:
         }
     }
 
-    // Requests the board answers after a change before its answer has reached the game
-    // side: the one under way, the one answered with the change, and the step's hand-over.
-    static constexpr size_t SETTLE_REQUESTS = 4;
     SimulatedJvsBoard& m_board;
     int m_raw[3] = {-1, -1, -1};
     bool m_start_held = false;

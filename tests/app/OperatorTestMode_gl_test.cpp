@@ -135,6 +135,7 @@ private:
             g_seen.tested = true;
             RemoveSettingsFiles();
             g_board->setSystemByte(TEST_SYSTEM_BYTE);
+            WaitUntilTheGameSideHasIt(*g_board);
             return;
         }
         if (child == "seqMakerLogo" && acting && g_seen.operated) {
@@ -163,6 +164,7 @@ private:
         }
         g_seen.coinsIn += 1;
         g_board->setCoin(0, 0, static_cast<uint16_t>(g_seen.coinsIn));
+        WaitUntilTheGameSideHasIt(*g_board);
     }
 
     std::string m_child;
@@ -194,6 +196,7 @@ public:
         }
         wait_(PRESS_GAP_TURNS);
         g_board->setSystemByte(0);
+        WaitUntilTheGameSideHasIt(*g_board);
         g_seen.operated = true;
         for (;;) {
             wait_(1);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,13 @@ int LitPixels(const stPicture& picture, int x0, int y0, int x1, int y1)
 TEST(GameOnDataTree, TheGameShowsItsFirstScreenTheCreditDisplayAndTheAttractLamps)
 {
     SimulatedJvsBoard board(SimulatedJvsBoard::cabinetConfig());
-    ProgramProcess program([&](const std::filesystem::path& folder) {
+    const ProgramProcess::tPrepare prepare = [&](const std::filesystem::path& folder) {
         WriteCommonDataTree(folder);
         WriteBoardConfig(folder, board.portPath());
-    });
-    ASSERT_GT(program.pid(), 0);
-    ASSERT_TRUE(program.waitForTheGame()) << program.describe();
+    };
+    const std::unique_ptr<ProgramProcess> started = StartTheGame<ProgramProcess>(prepare);
+    ProgramProcess& program = *started;
+    ASSERT_TRUE(program.gameStarted()) << program.describe();
     EXPECT_TRUE(program.waitUntil([&] { return program.outputHas("[Create Thread : seqMakerLogo]"); }))
         << "the flow's first screen";
     // The maker's logo has no picture in this tree: between its fades, with the screen

@@ -32,8 +32,6 @@
 
 namespace {
 
-// What the boot prints when the board connection failed.
-const char* const BOARD_FAILED = "JV I/O ERROR : the I/O board did not start\n";
 const char* const FIRST_PICTURE = "first picture ";
 const char* const START_UP_OVER = "start-up over ";
 
@@ -107,7 +105,7 @@ TEST(ProgramExit, ASigtermAtAnyMomentOfStartUpEndsItThereInOrder)
         kill(program.pid(), SIGTERM);
         ASSERT_NO_FATAL_FAILURE(ExpectEndedBeforeTheGame(program, what));
         if (moment == enMoment::BoardConnection) {
-            EXPECT_FALSE(program.outputHas(BOARD_FAILED)) << "the connection was tried to its end";
+            EXPECT_FALSE(program.boardFailed()) << "the connection was tried to its end";
         }
         if (moment != enMoment::BeforeTheWindow) {
             ExpectSavesIntact(program, what);
@@ -140,7 +138,7 @@ TEST(ProgramExit, AfterTheBoardConnectionFailedAnExitRequestEndsTheProgramInOrde
             WriteBoardConfig(folder, silentBoard ? board.portPath() : (folder / "no-board").string());
         });
         ASSERT_GT(program.pid(), 0);
-        const bool failed = program.waitUntil([&] { return program.outputHas(BOARD_FAILED); });
+        const bool failed = program.waitUntil([&] { return program.boardFailed(); });
         ASSERT_TRUE(failed) << what << "\n" << program.describe();
         if (silentBoard) {
             EXPECT_GT(board.requestCount(), 0u) << "the program tried the simulated board";

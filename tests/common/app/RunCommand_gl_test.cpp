@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -78,10 +79,11 @@ TEST(RunCommand, ASigtermOrAHangUpEndsTheGameInOrderAndThenItsXServerAndBoardCon
         if (c.relativeBuild) {
             start.build = std::filesystem::relative(start.build, std::filesystem::current_path()).string();
         }
-        RunCommandProcess command(start);
-        ASSERT_GT(command.pid(), 0) << c.what;
-        const bool started = command.waitUntil([&] { return command.outputHas(ProgramProcess::GAME_STARTED); });
-        ASSERT_TRUE(started) << c.what << ": the game did not start\n" << command.describe();
+        const std::unique_ptr<RunCommandProcess> started = StartTheGame<RunCommandProcess>(start);
+        RunCommandProcess& command = *started;
+        ASSERT_TRUE(command.outputHas(ProgramProcess::GAME_STARTED))
+            << c.what << (command.boardFailed() ? ": the I/O board did not start\n" : ": the game did not start\n")
+            << command.describe();
 
         const std::set<std::string> names = NamesOf(command.processes());
         EXPECT_EQ(names.count("a.elf"), 1u) << c.what;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 
 #include <chrono>
 #include <cstring>
@@ -44,20 +43,12 @@ public:
         return result;
     }
 
-    // Takes over a link that something else drove: waits until the board has had no
-    // frame for 50 ms, then counts from what it received.
+    // Takes over a link that something else drove: once all it sent has crossed to the
+    // board and been dealt with, counts from what the board received.
     void adopt()
     {
-        size_t seen = m_board.requestCount();
-        for (int round = 0; round < 40; ++round) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const size_t now = m_board.requestCount();
-            if (now == seen) {
-                break;
-            }
-            seen = now;
-        }
-        m_sent = seen;
+        EXPECT_TRUE(m_board.waitUntilHandedOver());
+        m_sent = m_board.requestCount();
     }
 
     // Runs `step` and waits for the board when it sent something.
@@ -79,23 +70,27 @@ public:
             return;
         }
         m_sent += 1;
-        EXPECT_TRUE(m_board.waitForRequests(m_sent, 2000));
+        EXPECT_TRUE(m_board.waitForRequests(m_sent, SimulatedJvsBoard::EXCHANGE_WAIT_MS));
         j8jvio_info.txed_ix = 0;
         if (m_board.replyCount() > replies) {
-            waitUntilReadable();
+            EXPECT_TRUE(waitUntilReadable());
         }
     }
 
-    // Waits (at most 1 s) until the reply written by the board can be read from the port.
-    static void waitUntilReadable()
+    // Waits until at least `bytes` written to the line can be read from the port, however
+    // late the kernel hands them over; false when they are not there within
+    // `SimulatedJvsBoard::EXCHANGE_WAIT_MS`.
+    static bool waitUntilReadable(size_t bytes = 1)
     {
-        for (int round = 0; round < 1000; ++round) {
-            int waiting = 0;
-            if (ioctl(j8jvio_info.fd, FIONREAD, &waiting) < 0 || waiting > 0) {
-                return;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(SimulatedJvsBoard::EXCHANGE_WAIT_MS);
+        while (static_cast<size_t>(SimulatedJvsBoard::readable(j8jvio_info.fd)) < bytes) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        return true;
     }
 
     // One connection step; its progress line is appended to `log` when it wrote one.

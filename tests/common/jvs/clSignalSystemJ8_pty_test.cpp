@@ -84,8 +84,8 @@ TEST_F(SignalSystemJ8, StoppingTakesTheKeyLockClosesThePortAndRemovesTheStep)
     EXPECT_EQ(clSignalSystemJ8::getInstance(), nullptr);
     EXPECT_FALSE(clSystemJ8::sm_init_flag);
     EXPECT_EQ(j8jvio_info.fd, -1);
-    // The last request may still lie in the port unread when the board's thread is slow.
-    ASSERT_TRUE(board.waitUntilAllReceived());
+    // The last request may still be on its way to the board, or unread there.
+    ASSERT_TRUE(board.waitUntilHandedOver());
     const size_t requests = board.requestCount();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_EQ(board.requestCount(), requests);

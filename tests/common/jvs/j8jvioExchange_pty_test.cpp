@@ -11,6 +11,7 @@
 #include "common/jvs/j8jvio.h"
 #include "common/system/clClock.h"
 #include "tests/common/jvs/JvsTestLink.h"
+#include "tests/support/common/BoardBoot.h"
 #include "tests/support/common/FakeClock.h"
 #include "tests/support/common/SimulatedJvsBoard.h"
 
@@ -124,7 +125,7 @@ TEST_F(ExchangePtyTest, ALateAnswerIsMissedThenReadAsTheNextReply)
     EXPECT_EQ(j8JvioAckTxVsync(), J8JVIO_ERR_TIMEOUT);
     EXPECT_EQ(j8jvio_data[1].ct, 1);
     ASSERT_TRUE(board.waitForRequests(before + 1));
-    JvsTestLink::waitUntilReadable();
+    ASSERT_TRUE(JvsTestLink::waitUntilReadable());
     EXPECT_EQ(j8JvioAckTxVsync(), 1);
     EXPECT_EQ(j8jvio_data[1].ct, 0);
     EXPECT_EQ(j8jvio_data[1].analogue_in[0], 0x0111);
@@ -323,8 +324,9 @@ protected:
         ExchangePtyTest::TearDown();
     }
 
-    // Receive waits of 2 ms on this clock take 40 ms of real time: room for the board.
-    FakeClock clock{1000.0, 1000000};
+    // Each of the receive's waits lasts until the board has answered and its answer has
+    // crossed the line: a counter command takes several exchanges, each of two crossings.
+    FakeClock clock = BootClock(board);
 };
 
 TEST_F(CounterCommandsTest, DecCoinAddsAndTakesOffAndChecksTheCounter)

@@ -44,15 +44,17 @@ protected:
         j8JvioSetClock(MonotonicClock());
     }
 
-    // Puts `wire` on the line and receives it.
+    // Puts `wire` on the line and receives it once it has all crossed.
     int Receive(const Bytes& wire)
     {
         board.writeRaw(wire);
+        EXPECT_TRUE(JvsTestLink::waitUntilReadable(wire.size())) << "the line did not hand the bytes over";
         return j8JvioRx();
     }
 
-    // The receiver's 2 ms of silence last 20 ms of real time here, so that bytes the
-    // kernel hands on late on a busy machine still count as arriving in time.
+    // The receiver's 2 ms of silence last 20 ms of real time here; what a case receives
+    // has crossed the line before it looks (`Receive`), however late the kernel handed it
+    // over.
     FakeClock patient{1000.0, 500000};
     SimulatedJvsBoard board;
     JvsTestLink link{board};
@@ -189,6 +191,7 @@ TEST_F(FramingTest, AReplyLaterThanTwoMillisecondsTimesOutAndIsReadNextTime)
     });
     EXPECT_EQ(j8JvioRx(), J8JVIO_ERR_TIMEOUT);
     answer.join();
+    ASSERT_TRUE(JvsTestLink::waitUntilReadable(late.size()));
     EXPECT_EQ(j8JvioRx(), 7);
 }
 

@@ -9,7 +9,7 @@
 
 FakeClock BootClock(SimulatedJvsBoard& board)
 {
-    return FakeClock(1000.0, 0, [&board] { board.waitUntilAllReceived(); });
+    return FakeClock(1000.0, 0, [&board] { board.waitUntilHandedOver(); });
 }
 
 bool BootBoard(SimulatedJvsBoard& board)

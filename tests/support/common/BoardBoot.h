@@ -6,8 +6,9 @@ class SimulatedJvsBoard;
 
 // The board link's clock in tests on the simulated board (its boot's, or a whole
 // program's): its waits pass on a fake clock, and each lasts until the simulated board
-// has dealt with every byte sent to it, so that its answer is waiting when the link
-// looks, however busy the machine, and the boot still takes a fraction of its 2 s.
+// has dealt with every byte sent to it and its answer has crossed the line, so that the
+// answer is waiting when the link looks, however busy the machine or late the kernel's
+// hand-over, and the boot still takes a fraction of its 2 s.
 FakeClock BootClock(SimulatedJvsBoard& board);
 
 // Boots the board layer on the simulated board with the boot clock, as the program's

@@ -31,3 +31,9 @@ void HoldSwitchWord(SimulatedJvsBoard& board, uint16_t word)
 {
     board.setSwitchBytes(0, {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word & 0xFF)});
 }
+
+void WaitUntilTheGameSideHasIt(SimulatedJvsBoard& board)
+{
+    constexpr size_t REQUESTS = 4;
+    board.waitForRequests(board.requestCount() + REQUESTS, SimulatedJvsBoard::EXCHANGE_WAIT_MS);
+}

@@ -80,7 +80,7 @@ bool ProgramProcess::waitWhileWorking(const std::function<bool()>& done, double 
         done, [this] { return this->cpuSeconds(); }, cpuSeconds, std::chrono::milliseconds(10));
 }
 
-bool ProgramProcess::waitUntil(const std::function<bool()>& seen) const
+bool ProgramProcess::waitUntil(const std::function<bool()>& seen, double cpuSeconds) const
 {
     const auto ended = [this] {
         siginfo_t info{};
@@ -88,16 +88,17 @@ bool ProgramProcess::waitUntil(const std::function<bool()>& seen) const
                info.si_pid == m_child;
     };
     bool held = false;
-    waitWhileWorking([&] { return (held = seen()) || ended(); }, CPU_SECONDS_TO_START);
+    waitWhileWorking([&] { return (held = seen()) || ended(); }, cpuSeconds);
     return held;
 }
 
 bool ProgramProcess::gameStarted() const { return outputHas(GAME_STARTED); }
 
+bool ProgramProcess::boardFailed() const { return outputHas(BOARD_FAILED); }
+
 bool ProgramProcess::waitForTheGame() const
 {
     // A boot whose board did not start waits for the operator, never for the game.
-    const auto boardFailed = [&] { return outputHas("JV I/O ERROR : the I/O board did not start\n"); };
     const bool seen = waitUntil([&] { return gameStarted() || boardFailed(); }) && gameStarted();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return seen;
@@ -133,7 +134,8 @@ std::string ProgramProcess::describe() const
             tail.pop_front();
         }
     }
-    std::string text = "last output:\n";
+    std::string text = boardFailed() ? "the I/O board did not start\n" : "";
+    text += "last output:\n";
     for (const std::string& line : tail) {
         text += "  " + line + "\n";
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/common/ProcessTree.h"
+#include "tests/support/common/ProgramProcess.h"
 
 extern char** environ;
 
@@ -119,6 +120,8 @@ bool RunCommandProcess::outputHas(const std::string& text) const
     return all.find(text) != std::string::npos;
 }
 
+bool RunCommandProcess::boardFailed() const { return outputHas(ProgramProcess::BOARD_FAILED); }
+
 void RunCommandProcess::signalGroup(int signal) const { killpg(m_command, signal); }
 
 std::map<pid_t, std::string> RunCommandProcess::processes()
@@ -188,6 +191,12 @@ bool RunCommandProcess::waitUntil(const std::function<bool()>& seen)
     WaitWhileWorking([&] { return (held = seen()) || ended_(); }, [this] { return cpuSeconds_(); },
                      CPU_SECONDS_TO_START, POLL);
     return held;
+}
+
+bool RunCommandProcess::waitForTheGame()
+{
+    const auto started = [this] { return outputHas(ProgramProcess::GAME_STARTED); };
+    return waitUntil([&] { return started() || boardFailed(); }) && started();
 }
 
 std::optional<int> RunCommandProcess::waitForExit()

@@ -53,6 +53,8 @@ public:
     pid_t pid() const { return m_command; }
     std::filesystem::path runFolder() const { return m_folder.path() / "run"; }
     bool outputHas(const std::string& text) const;
+    // True once the game's boot has said that the I/O board did not start.
+    bool boardFailed() const;
     // Sends `signal` to every process of the command's group.
     void signalGroup(int signal) const;
     // The command and every process below it now, by name ("a.elf", "Xvfb", ...).
@@ -66,6 +68,10 @@ public:
     // Polls `seen` until it holds; false when the command ended first or its processes
     // spent `CPU_SECONDS_TO_START` without it.
     bool waitUntil(const std::function<bool()>& seen);
+    // Waits until the game has started (`ProgramProcess::GAME_STARTED`); false at once when
+    // its boot said the I/O board did not start, or when the command ended first or its
+    // processes spent `CPU_SECONDS_TO_START` without it.
+    bool waitForTheGame();
     // Waits for the command to end: its wait status, or nothing when its processes spent
     // `CPU_SECONDS_TO_END` more without it ending.
     std::optional<int> waitForExit();

@@ -52,6 +52,9 @@ SimulatedJvsBoard::SimulatedJvsBoard(stConfig config) : m_config(std::move(confi
         bytes.assign(8, 0);
     }
     m_general_switches.assign(8, 0);
+    if (const char* late = std::getenv("SIMULATED_BOARD_HAND_OVER_MS")) {
+        m_hand_over = std::chrono::milliseconds(std::atoi(late));
+    }
     m_thread = std::thread([this] { run_(); });
 }
 
@@ -78,12 +81,31 @@ void SimulatedJvsBoard::run_()
         if (poll(&fd, 1, 2) > 0) {
             uint8_t chunk[512];
             const ssize_t got = read(m_master, chunk, sizeof(chunk));
-            for (ssize_t i = 0; i < got; ++i) {
-                receive_(chunk[i]);
+            if (got > 0) {
+                std::lock_guard<std::mutex> lock(m_line_mutex);
+                m_from_port.push_back({std::chrono::steady_clock::now() + m_hand_over, {chunk, chunk + got}});
             }
         }
+        handOver_();
         ++m_rounds;
     }
+}
+
+void SimulatedJvsBoard::handOver_()
+{
+    const auto takeDue = [this](std::deque<stCrossing>& crossing) {
+        std::vector<uint8_t> due;
+        std::lock_guard<std::mutex> lock(m_line_mutex);
+        while (!crossing.empty() && crossing.front().due <= std::chrono::steady_clock::now()) {
+            due.insert(due.end(), crossing.front().bytes.begin(), crossing.front().bytes.end());
+            crossing.pop_front();
+        }
+        return due;
+    };
+    for (const uint8_t byte : takeDue(m_from_port)) {
+        receive_(byte);
+    }
+    writeNow_(takeDue(m_to_port));
 }
 
 void SimulatedJvsBoard::receive_(uint8_t byte)
@@ -198,6 +220,19 @@ void SimulatedJvsBoard::send_(const std::vector<uint8_t>& replyFrame)
 }
 
 void SimulatedJvsBoard::writeRaw(const std::vector<uint8_t>& bytes)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_line_mutex);
+        // Behind bytes still on their way, even once the line is prompt again.
+        if (m_hand_over.count() > 0 || !m_to_port.empty()) {
+            m_to_port.push_back({std::chrono::steady_clock::now() + m_hand_over, bytes});
+            return;
+        }
+    }
+    writeNow_(bytes);
+}
+
+void SimulatedJvsBoard::writeNow_(const std::vector<uint8_t>& bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -357,6 +392,12 @@ void SimulatedJvsBoard::setReplyDelayMs(int milliseconds)
     m_delay_ms = milliseconds;
 }
 
+void SimulatedJvsBoard::setHandOverDelayMs(int milliseconds)
+{
+    std::lock_guard<std::mutex> lock(m_line_mutex);
+    m_hand_over = std::chrono::milliseconds(milliseconds);
+}
+
 void SimulatedJvsBoard::setReplyMutator(std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> mutator)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -443,25 +484,52 @@ bool SimulatedJvsBoard::waitForRequests(size_t count, int timeoutMs)
                               [&] { return m_handled_count >= count; });
 }
 
-bool SimulatedJvsBoard::waitUntilAllReceived(int timeoutMs)
+int SimulatedJvsBoard::readable(int fd)
+{
+    // A poll of a side with nothing to read waits for the kernel's hand-over, where the
+    // count alone would miss bytes still on their way.
+    pollfd side{fd, POLLIN, 0};
+    poll(&side, 1, 0);
+    int readable = 0;
+    return ioctl(fd, FIONREAD, &readable) == 0 ? readable : 0;
+}
+
+bool SimulatedJvsBoard::nothingComing_()
+{
+    if (readable(m_master) != 0) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_line_mutex);
+    return m_from_port.empty();
+}
+
+bool SimulatedJvsBoard::waitUntilHandedOver(int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int unread = 0;
-        const uint64_t round = m_rounds;
-        if (ioctl(m_master, FIONREAD, &unread) == 0 && unread == 0) {
-            // A round that began after the check has finished: what an earlier round read
-            // before the check has been dealt with too.
-            while (m_rounds < round + 2 && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::yield();
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
             }
-            if (ioctl(m_master, FIONREAD, &unread) == 0 && unread == 0 && m_rounds >= round + 2) {
-                return true;
-            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    };
+    // A round that began after the check has finished: what an earlier round read before
+    // the check has been dealt with too, its answers written.
+    const auto received = [&] {
+        const uint64_t round = m_rounds;
+        return nothingComing_() && waitFor([&] { return m_rounds >= round + 2; }) && nothingComing_();
+    };
+    if (!waitFor(received) || !waitFor([&] {
+            std::lock_guard<std::mutex> lock(m_line_mutex);
+            return m_to_port.empty();
+        })) {
+        return false;
     }
-    return false;
+    // The answers written: waits for the kernel to hand them over to the port's side.
+    readable(m_slave);
+    return true;
 }
 
 std::string SimulatedJvsBoard::mainBoardId()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -16,8 +18,8 @@
 // resets, the address, revisions, identification, function list, main-board
 // identification, "PL", and the per-tick reads and writes. A pseudo-terminal has no
 // modem lines, so the sense line reads "no board left unaddressed": exactly one board.
-// It can be told to fall silent, answer late, send garbage or bend its replies, and it
-// records every frame it received.
+// It can be told to fall silent, answer late, send garbage or bend its replies, or have
+// its line hand bytes over late, and it records every frame it received.
 class SimulatedJvsBoard {
 public:
     enum class enMode {
@@ -56,6 +58,12 @@ public:
     // Behaviour.
     void setMode(enMode mode);
     void setReplyDelayMs(int milliseconds);
+    // Bytes cross the line `milliseconds` after their write returned, both ways, as a busy
+    // machine's kernel may hand a pseudo-terminal's bytes over: the far side cannot read
+    // them, nor see them waiting, before then. The environment's
+    // SIMULATED_BOARD_HAND_OVER_MS sets it for every board a process makes (the board
+    // console's too), so that any test can be run against a late line.
+    void setHandOverDelayMs(int milliseconds);
     // Turns each reply frame (unescaped, from the sync byte) into the bytes sent.
     void setReplyMutator(std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> mutator);
     // The report byte answered to one command code (1 unless set).
@@ -83,16 +91,22 @@ public:
     static constexpr int EXCHANGE_WAIT_MS = 30000;
     // Waits (at most `timeoutMs`) until `count` frames have been received and dealt with.
     bool waitForRequests(size_t count, int timeoutMs = 1000);
-    // Waits (at most `timeoutMs`) until every byte written to the port so far has been
-    // received and dealt with, however late the board's thread was given the CPU.
-    bool waitUntilAllReceived(int timeoutMs = 1000);
+    // Waits (at most `timeoutMs`) until every byte written to the port so far has crossed
+    // the line and been dealt with, and every byte the board wrote so far can be read at
+    // the port (or was read there), however late the kernel hands them over or the board's
+    // thread is given the CPU.
+    bool waitUntilHandedOver(int timeoutMs = EXCHANGE_WAIT_MS);
     std::string mainBoardId();
     std::vector<std::vector<uint8_t>> plArguments();
     int address();
     std::vector<uint8_t> generalOutputs();
     std::vector<uint16_t> analogueOutputs();
 
-    // Writes bytes to the port as they stand.
+    // The bytes that can be read at `fd`, one side of a pseudo-terminal, once the kernel has
+    // handed over what was written to the other side before the call.
+    static int readable(int fd);
+
+    // Writes bytes to the port as they stand (readable there once the line hands them over).
     void writeRaw(const std::vector<uint8_t>& bytes);
 
     // A frame with sync, node, length and sum around `data`, unescaped.
@@ -101,7 +115,19 @@ public:
     static std::vector<uint8_t> escape(const std::vector<uint8_t>& frame);
 
 private:
+    // Bytes on their way across a line that hands them over late.
+    struct stCrossing {
+        std::chrono::steady_clock::time_point due;
+        std::vector<uint8_t> bytes;
+    };
+
     void run_();
+    // Passes on the bytes whose hand-over is due: those read from the port to the
+    // receiver, those written by the board to the port.
+    void handOver_();
+    // Nothing left on its way to the board: none unread at its side, none held.
+    bool nothingComing_();
+    void writeNow_(const std::vector<uint8_t>& bytes);
     void receive_(uint8_t byte);
     void handleFrame_(const std::vector<uint8_t>& request);
     std::vector<uint8_t> answer_(const std::vector<uint8_t>& data);
@@ -116,6 +142,11 @@ private:
     // Rounds of the board's reading loop finished, each having dealt with what it read.
     std::atomic<uint64_t> m_rounds{0};
     std::thread m_thread;
+
+    std::mutex m_line_mutex;
+    std::chrono::milliseconds m_hand_over{0};
+    std::deque<stCrossing> m_from_port;
+    std::deque<stCrossing> m_to_port;
 
     std::mutex m_mutex;
     std::condition_variable m_handled;
