@@ -334,6 +334,38 @@ TEST_F(LinkedBattleTest, TheMasterOfARaceStaysItsMasterForAMemberStillRidingOnce
     EXPECT_FALSE(m_battle->isCalledOff());
 }
 
+// A member takes its entry state from its group's master, so that one entry names the
+// battle on every cabinet; not from a master that went on to a line-up of its own (the
+// server lists it in another group), while this cabinet still rides the race they had.
+TEST_F(LinkedBattleTest, AMemberTakesTheEntryStateOfItsGroupsMasterOnly)
+{
+    for (const int masterState : {ENTRY_STATE, ENTRY_STATE + 1}) {
+        start(2);
+        int8_t groups[4] = {static_cast<int8_t>(ENTRY_STATE), -1, static_cast<int8_t>(ENTRY_STATE), -1};
+        m_peer[0] = [&] {
+            _battlemenuserver menuServer;
+            menuServer.setSeat(0);
+            std::copy(std::begin(groups), std::end(groups), menuServer.group);
+            _battleserver server;
+            SetFrame(server, m_frame);
+            _battlemenudata menu = Member(0, groups[0], SCENE_RACE, 0x05);
+            menu.setMaster(true);
+            menu.frame = m_frame;
+            return SealedPacket(menuServer) + SealedPacket(server) + SealedPacket(menu);
+        };
+        frames(SETTLE_FRAMES);
+        m_battle->setEntry(0);
+        m_battle->setScene(SCENE_RACE);
+        frames(5);
+        groups[0] = static_cast<int8_t>(masterState);
+        frames(40);
+        EXPECT_EQ(m_battle->getMenuData().getEntryState(), ENTRY_STATE) << "its master on entry " << masterState;
+        m_battle.reset();
+        m_link.reset();
+        m_peer[0] = nullptr;
+    }
+}
+
 // A seat asks to join only once its own records showed the join request a few fresh
 // records in a row: a member of this battle that the link lost as it gathered sends a
 // record or two of that gathering when it comes back, then shows its old line-up and
