@@ -287,7 +287,7 @@ private:
         }
         if (fellow.outcome == ScriptedBattleCabinet::LEFT && fellow.number == end.number) {
             // The master reads a few of the leaver's records before it drops it.
-            const long heardBy = m_run.settledTicks[static_cast<std::size_t>(other)] + line +
+            const long heardBy = m_run.leftTicks[static_cast<std::size_t>(other)] + line +
                                  clRecordStreak::CONFIRMING_RECORDS * SlowestFrameTicks(m_schedule);
             if (over != m_over_at.end() && heardBy < over->second) {
                 fail_(seat, "raced a battle that seat " + std::to_string(other) + " left before its end");
@@ -359,7 +359,7 @@ stScheduleRun RunBattleSchedule(const stBattleSchedule& schedule, std::size_t tr
     std::map<int, long> overAt;
     std::vector<stShown> shown(static_cast<std::size_t>(count));
     stScheduleRun run;
-    run.settledTicks.assign(static_cast<std::size_t>(count), -1);
+    run.leftTicks.assign(static_cast<std::size_t>(count), -1);
     for (run.ticks = 0; run.ticks < schedule.boundTicks; ++run.ticks) {
         std::shuffle(seats.begin(), seats.end(), order);
         for (const int seat : seats) {
@@ -380,10 +380,11 @@ stScheduleRun RunBattleSchedule(const stBattleSchedule& schedule, std::size_t tr
                     shown[static_cast<std::size_t>(seat)] = now;
                 }
             }
-            if (scripts[static_cast<std::size_t>(seat)]->isSettled() && run.settledTicks[static_cast<std::size_t>(seat)] < 0) {
-                run.settledTicks[static_cast<std::size_t>(seat)] = run.ticks;
-            }
             const _battlemenudata& menu = site.battle(seat).getMenuData();
+            long& left = run.leftTicks[static_cast<std::size_t>(seat)];
+            if (menu.getBattleStage() == _battlemenudata::BATTLE_LEFT && left < 0) {
+                left = run.ticks;
+            }
             if (menu.getBattleStage() == _battlemenudata::BATTLE_RACE_OVER) {
                 overAt.emplace(menu.getBattleNumber(), run.ticks);
             }

@@ -56,8 +56,8 @@ struct stBattleSchedule {
 struct stScheduleRun {
     std::vector<std::string> violations;
     std::vector<ScriptedBattleCabinet::stEnd> ends;
-    // The tick each cabinet settled at; −1 for one that did not.
-    std::vector<long> settledTicks;
+    // The tick each cabinet first sent that it left its battle; −1 for one that did not.
+    std::vector<long> leftTicks;
     std::vector<std::string> states;
     // Each change of what a cabinet showed or held of its battle, in time order: its
     // screen and scene, its entry and its word on the battle, its role, the seats its
