@@ -16,7 +16,8 @@
 //
 // Bytes 13 to 15 carry the sender's word on its last battle, which it keeps sending
 // after it left that battle, until it fixes the next line-up: byte 13 the battle's seats
-// (bits 0-3; 0 before any), byte 14 its stage (bits 0-2, emBattleStage) and its number
+// (bits 0-3; 0 before any) and those of them that the sender's link lost while the
+// battle was open (bits 4-7: a loss between two members the master cannot see), byte 14 its stage (bits 0-2, emBattleStage) and its number
 // (bits 3-7: the seat of the master that opened it, then a count of that master's
 // battles; 0 until this cabinet learnt it), byte 15 the ranks the race ended with (two
 // bits a seat, seat n at bits 2n). The master decides them and every other cabinet of the
@@ -38,6 +39,7 @@ struct _battlemenudata {
         // The sender left it on its own, before its race was over.
         BATTLE_LEFT = 5,
     };
+    static constexpr int SEAT_BITS = 0x0f;
     // Seat 3, course vote 2, rubber band on, everything else 0.
     static constexpr uint32_t DEFAULT_WORD = 3u | (2u << 19) | (1u << 31);
 
@@ -72,8 +74,13 @@ struct _battlemenudata {
     void setRank(int rank) { setField_(29, 2, rank); }
     bool isRubberBand() const { return field_(31, 1) != 0; }
     void setRubberBand(bool on) { setField_(31, 1, on ? 1 : 0); }
+    // The seats of the sender's battle (bits 0..3), and those of them that its link lost
+    // (bits 0..3 of the result; byte 13's high half).
+    int getLineUp() const { return lineUp & SEAT_BITS; }
+    int getLostSeats() const { return lineUp >> 4; }
+    void setLineUp(int seats, int lost) { lineUp = static_cast<uint8_t>((seats & SEAT_BITS) | (lost & SEAT_BITS) << 4); }
     // Whether the seats of the sender's battle hold seat 0..3.
-    bool holdsInLineUp(int seat) const { return (lineUp >> seat & 1) != 0; }
+    bool holdsInLineUp(int seat) const { return (getLineUp() >> seat & 1) != 0; }
     emBattleStage getBattleStage() const { return static_cast<emBattleStage>(nsBitField::Get(battle, 0, 3)); }
     void setBattleStage(emBattleStage stage) { nsBitField::Set(battle, 0, 3, stage); }
     // Whether the sender's battle lines up or has its seats fixed: neither over nor left.

@@ -72,11 +72,16 @@ bool IsTimer(float seconds) { return nsBattleLimits::Within(seconds, TIMER_FLOOR
 // 3 bits: a cabinet copies the master's course, none yet included.)
 constexpr int ATTRACT_MAX = 9;
 constexpr int BIKE_MAX = 4;
-// A line-up names seats 0..3.
-constexpr int LINE_UP_MAX = 0x0f;
 // A group is -1 (not connected) up to the highest entry state its 3 bits hold.
 constexpr int GROUP_MIN = -1;
 constexpr int GROUP_MAX = 7;
+
+// A sender's lost seats are seats of its battle other than its own.
+bool IsPlausibleLineUp(const _battlemenudata& record)
+{
+    const int lost = record.getLostSeats();
+    return (lost & ~record.getLineUp()) == 0 && (lost >> record.getSeat() & 1) == 0;
+}
 // A race record's "no bike hit" seat and "no traffic car hit" entry; a car's entry is
 // otherwise one byte, as the master record carries it.
 constexpr int NO_SEAT = 0xff;
@@ -168,7 +173,7 @@ bool IsPlausible(const _battlemenuserver& record)
 
 bool IsPlausible(const _battlemenudata& record)
 {
-    return record.getBikeType() <= BIKE_MAX && record.attract <= ATTRACT_MAX && record.lineUp <= LINE_UP_MAX &&
+    return record.getBikeType() <= BIKE_MAX && record.attract <= ATTRACT_MAX && IsPlausibleLineUp(record) &&
            record.getBattleStage() <= _battlemenudata::BATTLE_LEFT;
 }
 

@@ -285,7 +285,7 @@ bool clBattle::isInOtherLineUp_(const _battlemenudata& record) const
 
 bool clBattle::leavesThisOut(const _battlemenudata& record) const
 {
-    return record.getEntryState() == m_menu.getEntryState() && record.lineUp != 0 && !record.holdsInLineUp(m_seat);
+    return record.getEntryState() == m_menu.getEntryState() && record.getLineUp() != 0 && !record.holdsInLineUp(m_seat);
 }
 
 bool clBattle::IsOutOfBattle(const _battlemenudata& record)

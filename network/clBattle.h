@@ -346,6 +346,8 @@ private:
         _battlemenudata::emBattleStage stage = _battlemenudata::BATTLE_NONE;
         int number = 0;
         uint8_t seats = 0;
+        // The seats of the battle this cabinet's link lost while it was open.
+        uint8_t lost = 0;
         uint8_t ranks = 0;
     };
 
@@ -385,6 +387,10 @@ private:
     // battle: it is in another line-up, out of any battle, or, once this cabinet is past
     // its join-in, without an entry.
     bool showsGone_(const _battlemenudata& record) const;
+    // The members this cabinet's link lost, into its word.
+    void noteLost_();
+    // On the master: the members' word on the members their links lost.
+    void followLostBetweenMembers_();
     // Whether a record carries this battle's word (its number).
     bool isThisBattle_(const _battlemenudata& record) const;
     // What any member of the battle sends of it: its race's end, its call-off, its seats

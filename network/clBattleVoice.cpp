@@ -1,6 +1,7 @@
 // The battle's word: who takes part in this cabinet's battle, whether it goes on, and
 // how its race ended, as the battle's master decides it and every other cabinet of the
 // battle follows it (see clBattle.h).
+#include <algorithm>
 #include <bit>
 
 #include "network/clBattle.h"
@@ -49,6 +50,7 @@ void clBattle::updateWord_()
         return;
     }
     followGone_();
+    noteLost_();
     takeMembersWord_();
     if (!isOpen_()) {
         return;
@@ -70,6 +72,14 @@ void clBattle::followGone_()
         const _battlemenudata& record = m_game->menu[seat];
         const bool left = isThisBattle_(record) && record.getBattleStage() == _battlemenudata::BATTLE_LEFT;
         m_gone[seat] = left || m_gone_streak[seat].weigh(record.frame, showsGone_(record)) || m_gone[seat];
+    }
+}
+
+void clBattle::noteLost_()
+{
+    m_word.lost = 0;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        m_word.lost |= seat != m_seat && isMember(seat) && !isConnect(seat) ? SeatBit(seat) : 0;
     }
 }
 
@@ -102,7 +112,7 @@ void clBattle::takeMembersWord_()
     if ((newest.flags & RACE_OVER) != 0 && newest.getSeat() != m_seat) {
         takeRanks_(newest);
         const _battlemenudata& master = m_game->menu[newest.getSeat()];
-        m_word.seats = isThisBattle_(master) ? master.lineUp : m_word.seats;
+        m_word.seats = isThisBattle_(master) ? static_cast<uint8_t>(master.getLineUp()) : m_word.seats;
         return;
     }
     bool calledOff = (newest.flags & MEMBER_LOST) != 0;
@@ -114,7 +124,7 @@ void clBattle::takeMembersWord_()
         switch (record.getBattleStage()) {
         case _battlemenudata::BATTLE_RACE_OVER:
             m_word.stage = _battlemenudata::BATTLE_RACE_OVER;
-            m_word.seats = record.lineUp;
+            m_word.seats = static_cast<uint8_t>(record.getLineUp());
             m_word.ranks = record.ranks;
             return;
         case _battlemenudata::BATTLE_CALLED_OFF:
@@ -123,7 +133,7 @@ void clBattle::takeMembersWord_()
         case _battlemenudata::BATTLE_SEATS_FIXED:
             if (m_word.stage == _battlemenudata::BATTLE_LINING_UP) {
                 m_word.stage = _battlemenudata::BATTLE_SEATS_FIXED;
-                m_word.seats = record.lineUp;
+                m_word.seats = static_cast<uint8_t>(record.getLineUp());
             }
             break;
         default:
@@ -178,8 +188,35 @@ void clBattle::decideAsMaster_()
             m_word.seats &= static_cast<uint8_t>(~SeatBit(seat));
         }
     }
+    followLostBetweenMembers_();
     if (std::popcount(m_word.seats) < FEWEST_MEMBERS) {
         callOff_();
+    }
+}
+
+// A loss between two members shows only in the word of a member that lost the other: the
+// master hears both. While the battle lines up it drops one of the two (the member that
+// lost the master; of two members, the higher seat), so that no cabinet waits at its
+// line-up for a seat its own link cannot hear; once the seats are fixed it calls the
+// battle off, as for a member it lost itself.
+void clBattle::followLostBetweenMembers_()
+{
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        const _battlemenudata& record = m_game->menu[seat];
+        if (seat == m_seat || !isMember(seat) || !isConnect(seat) || !isThisBattle_(record)) {
+            continue;
+        }
+        const int lost = record.getLostSeats() & m_word.seats;
+        if (lost != 0 && m_word.stage != _battlemenudata::BATTLE_LINING_UP) {
+            callOff_();
+            return;
+        }
+        for (int other = 0; other < SEAT_NUM; ++other) {
+            if ((lost >> other & 1) != 0) {
+                const int dropped = other == m_seat ? seat : std::max(seat, other);
+                m_word.seats &= static_cast<uint8_t>(~SeatBit(dropped));
+            }
+        }
     }
 }
 
@@ -196,7 +233,7 @@ void clBattle::followMaster_(int master)
     if (!isThisBattle_(record)) {
         return;
     }
-    m_word.seats = record.lineUp;
+    m_word.seats = static_cast<uint8_t>(record.getLineUp());
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         if ((m_word.seats & SeatBit(seat)) != 0 && !m_member[seat]) {
             m_member[seat] = true;
@@ -260,7 +297,7 @@ void clBattle::followRaceEnd_()
 
 void clBattle::writeWord_()
 {
-    m_menu.lineUp = m_word.seats;
+    m_menu.setLineUp(m_word.seats, m_word.lost);
     m_menu.setBattleStage(m_word.stage);
     m_menu.setBattleNumber(m_word.number);
     m_menu.ranks = m_word.ranks;

@@ -97,6 +97,8 @@ struct _battlemaster {
 
     int getSeat() const { return (flags >> 2) & 7; }
     void setSeat(int seat) { flags = static_cast<uint8_t>((flags & ~0x1c) | ((seat & 7) << 2)); }
+    // The master ended the race with this record.
+    bool isRaceOver() const { return (flags & 0x02) != 0; }
 
     uint8_t header[8] = {};
     uint8_t flags = 0;  // bit 0 member lost, bit 1 race over, bits 2-4 sender seat

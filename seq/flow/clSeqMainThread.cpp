@@ -20,6 +20,7 @@
 #include "common/system/clAppSystem.h"
 #include "common/system/nsThreadConf.h"
 #include "network/clBattle.h"
+#include "network/clBattleWaits.h"
 #include "network/clNetwork.h"
 #include "race/clWorkSpace.h"
 #include "seq/util/clMenuManager.h"
@@ -32,7 +33,6 @@ namespace {
 const char* const DROP_CACHES = "su -c 'sysctl -w vm.drop_caches=2 > /dev/null'";
 constexpr int ONESHOT_LAST = 270;
 constexpr int CREDIT_TAKEN_VOICE = 122;
-constexpr int SCENE_RACE_END = 19;
 
 clSeqMainThread* l_fiber = nullptr;
 unsigned int l_count = 0;
@@ -419,9 +419,7 @@ int clSeqMainThread::waitThread()
                 m_child->kill();
                 setupIncursion();
                 join = true;
-            } else if (m_battle_watch && battle->getScene() == SCENE_RACE_END) {
-                m_battle_watch = false;
-            } else if (m_battle_watch && battle->isCalledOff()) {
+            } else if (m_battle_watch && clBattleWaits(*battle).isCalledOff()) {
                 m_child->kill();
                 battle->setScene(SCENE_CALLED_OFF);
                 calledOff = true;

@@ -79,9 +79,9 @@ public:
     void setPassIndex(int index) { m_pass_index = index; }
 
 protected:
-    // Whether the cabinet plays linked, and whether a linked battle is being played
-    // (a called-off battle then ends the wait with 4); what the link's start-up and the
-    // battle steps set.
+    // Whether the cabinet plays linked, and whether a linked battle is being played, from
+    // its selects to the end of its race's result (a called-off battle then ends the wait
+    // with 4, at whatever screen); what the link's start-up and the battle steps set.
     void setLinked(bool on) { m_linked = on; }
     void setBattleWatch(bool on) { m_battle_watch = on; }
 

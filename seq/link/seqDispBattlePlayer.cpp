@@ -9,6 +9,7 @@
 #include "common/lua/clConfig.h"
 #include "common/sprite/clImageResourceManager.h"
 #include "network/clBattle.h"
+#include "network/clBattleWaits.h"
 #include "race/clEffBikeType.h"
 #include "race/clEffCourseType.h"
 #include "race/clWorkSpace.h"
@@ -32,7 +33,6 @@ constexpr int BikeCPUReplaceID[5] = {1369, 1371, 1368, 1367, 1370};
 constexpr int StageHiddenParts[] = {clLinkStage::ARRIVAL_PART};
 constexpr int WAITING_FIRST = 101;
 constexpr int SHOWN_FIRST = 1;
-constexpr int UNDECIDED_COURSE = 5;
 constexpr int LAP_BASE = 3;
 // The last screen of a battle's race: its end.
 constexpr int SCENE_RACE_END = 20;
@@ -125,24 +125,33 @@ clSeqDispBattlePlayerThread::~clSeqDispBattlePlayerThread()
     }
 }
 
-template <class tDone>
-bool clSeqDispBattlePlayerThread::waitFor_(tDone done)
+template <class tAsk>
+bool clSeqDispBattlePlayerThread::waitFor_(tAsk ask)
 {
-    const clBattle* battle = clBattle::getInstance();
     for (;;) {
-        if (battle != nullptr && battle->isCalledOff()) {
-            return false;
-        }
-        if (done() || (battle != nullptr && battle->isRaceOver())) {
-            return true;
+        const clBattleWaits::emAnswer answer = ask();
+        if (answer != clBattleWaits::WAIT) {
+            return answer == clBattleWaits::GO_ON;
         }
         yield();
     }
 }
 
+template <class tShown>
+bool clSeqDispBattlePlayerThread::showFor_(tShown shown)
+{
+    clBattle* battle = clBattle::getInstance();
+    return waitFor_([battle, &shown] {
+        if (battle == nullptr) {
+            return shown() ? clBattleWaits::GO_ON : clBattleWaits::WAIT;
+        }
+        return clBattleWaits(*battle).lineUp(shown());
+    });
+}
+
 bool clSeqDispBattlePlayerThread::pause_(int frames)
 {
-    return waitFor_([&frames] { return frames-- == 0; });
+    return showFor_([&frames] { return frames-- == 0; });
 }
 
 void clSeqDispBattlePlayerThread::waitStart_()
@@ -154,12 +163,12 @@ void clSeqDispBattlePlayerThread::waitStart_()
 
 bool clSeqDispBattlePlayerThread::waitMembers_()
 {
-    const clBattle* battle = clBattle::getInstance();
+    clBattle* battle = clBattle::getInstance();
     if (battle == nullptr) {
         waitStart_();
         return true;
     }
-    return waitFor_([battle] { return battle->isFieldAt(SCENE, SCENE_RACE_END); });
+    return waitFor_([battle] { return clBattleWaits(*battle).lineUpArrivals(); });
 }
 
 bool clSeqDispBattlePlayerThread::waitCourse_()
@@ -169,11 +178,7 @@ bool clSeqDispBattlePlayerThread::waitCourse_()
         waitStart_();
         return true;
     }
-    battle->selectCourse();
-    return waitFor_([battle] {
-        battle->selectCourse();
-        return battle->getReciveMenuMaster().getCourse() < UNDECIDED_COURSE && battle->isSeatsFixed();
-    });
+    return waitFor_([battle] { return clBattleWaits(*battle).course(); });
 }
 
 void clSeqDispBattlePlayerThread::run(void*)
@@ -186,7 +191,7 @@ void clSeqDispBattlePlayerThread::run(void*)
     }
     takeResults_();
     clScreenTime time(clConfig::getSeqTimer().m_battle_player);
-    const bool shown = waitFor_([&time] {
+    const bool shown = showFor_([&time] {
         const bool over = !time.showing();
         time.count();
         return over;

@@ -60,12 +60,16 @@ private:
     struct stSlot;
     struct stPimpl;
 
-    // Frames until `done` holds, or the battle's race is already over (a cabinet whose
+    // Frames until the battle state's answer (clBattleWaits, asked once a frame) goes on:
+    // true; or calls the battle off: false.
+    template <class tAsk>
+    bool waitFor_(tAsk ask);
+    // Frames until `shown` holds, or the battle's race is already over (a cabinet whose
     // main loop stood still through the others' race): true; or until the battle is
-    // called off: false.
-    template <class tDone>
-    bool waitFor_(tDone done);
-    // `frames` frames, as waitFor_.
+    // called off: false. Without a battle state until `shown` holds.
+    template <class tShown>
+    bool showFor_(tShown shown);
+    // `frames` frames, as showFor_.
     bool pause_(int frames);
     // Frames until START, at most LONE_WAIT_FRAMES.
     void waitStart_();

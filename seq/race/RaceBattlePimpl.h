@@ -218,12 +218,9 @@ struct clSeqBattle::stPimpl : stRaceScene {
     clCPUSetUp* setUp() const { return clCPUSetUp::getInstance(); }
     stSeat& seat(int index) { return seats[static_cast<std::size_t>(index)]; }
     const _battlemenudata* menuOf(int seat) const;
-    // Whether every other player of this race that is still in the battle it entered
-    // (linked, not an outsider) shows the start wait, the race or its end in this battle
-    // (one that started while this cabinet's main loop stood still at its start is past
-    // it). Its group is not asked: between two battles a cabinet leaves its group and
-    // enters again.
-    bool playersAtStart() const;
+    // The seats (bits 0..3) this race was built with, riders of other cabinets or this
+    // one's: the players its start waits for (clBattleWaits::raceStart).
+    int raceSeats() const;
     // Seat 0..3 has started this race: its record carries the racing bit and its menu
     // record shows the race. A cabinet still in the result of the battle before keeps
     // the bit of that race, so the bit alone says nothing of this one.

@@ -61,18 +61,13 @@ const _battlemenudata* clSeqBattle::stPimpl::menuOf(int seat) const
     return seat == own ? &b->getMenuData() : &b->getReciveMenuData(seat);
 }
 
-bool clSeqBattle::stPimpl::playersAtStart() const
+int clSeqBattle::stPimpl::raceSeats() const
 {
-    for (int other = 0; other < SEAT_NUM; ++other) {
-        if (other == own || !seats[static_cast<std::size_t>(other)].present || isOutsider(other)) {
-            continue;
-        }
-        const int scene = menuOf(other)->getScene();
-        if (scene < SCENE_WAIT || scene > SCENE_OVER || !battle()->isInThisBattle(other)) {
-            return false;
-        }
+    int present = 0;
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        present |= seats[static_cast<std::size_t>(seat)].present ? 1 << seat : 0;
     }
-    return true;
+    return present;
 }
 
 bool clSeqBattle::stPimpl::hasStarted(int seat)

@@ -5,6 +5,7 @@
 
 #include "common/draw/clConsole.h"
 #include "common/system/clClock.h"
+#include "network/clBattleWaits.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
 #include "seq/race/RaceBattlePimpl.h"
@@ -79,8 +80,8 @@ void clSeqBattle::updateTimer()
         }
     }
     in.master = p.isMaster();
-    in.raceOver = (p.newestMaster().flags & stPimpl::RACE_OVER_BIT) != 0 ||
-                  (p.battle() != nullptr && p.battle()->isRaceOver());
+    in.raceOver = (p.ownMaster().flags & stPimpl::RACE_OVER_BIT) != 0 ||
+                  (p.battle() != nullptr && clBattleWaits(*p.battle()).isRaceOver());
     in.lapping = work.getLap() > 0;
     in.newMaster = p.newMaster;
     if (clBattle* battle = p.battle()) {

@@ -10,6 +10,7 @@
 #include "common/system/clClock.h"
 #include "race/clLap.h"
 #include "race/clWorkSpace.h"
+#include "network/clBattleWaits.h"
 #include "race_console/stConsoleUpdateParam.h"
 #include "seq/race/RaceBattlePimpl.h"
 
@@ -137,7 +138,7 @@ void clSeqBattle::waitGroup_()
         battle->getData().raceClock = p.clock.getClock();
     }
     battle->setScene(SCENE_WAIT);
-    while (!p.playersAtStart() && !battle->isRaceOver()) {
+    while (clBattleWaits(*battle).raceStart(p.raceSeats()) != clBattleWaits::GO_ON) {
         yield();
     }
     battle->getData().flags |= stPimpl::RACING_BIT;
@@ -389,11 +390,11 @@ void clSeqBattle::result()
 bool clSeqBattle::mayTakeResults_(int frame)
 {
     stPimpl& p = *m_pimpl;
-    const clBattle* battle = p.battle();
+    clBattle* battle = p.battle();
     if (battle == nullptr) {
         return (p.ownMaster().flags & stPimpl::RACE_OVER_BIT) != 0 || frame > RESULT_WAIT;
     }
-    return battle->isRaceOverHeard();
+    return clBattleWaits(*battle).result() == clBattleWaits::GO_ON;
 }
 
 // A member's finish time comes in its record of the finish frame, which may arrive after
@@ -423,7 +424,9 @@ void clSeqBattle::takeResults_(bool timeUp)
     clWorkSpace& work = *clWorkSpace::getInstance();
     const _battlemaster& master = p.newestMaster();
     clBattle* battle = p.battle();
-    const auto rankOf = [&](int seat) { return battle != nullptr ? battle->getRaceRank(seat) : master.rank[seat]; };
+    const auto rankOf = [&](int seat) {
+        return battle != nullptr ? clBattleWaits(*battle).rankOf(seat) : static_cast<int>(master.rank[seat]);
+    };
     std::size_t rival = 0;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         const int rank = rankOf(seat);
@@ -453,7 +456,9 @@ void clSeqBattle::takeResults_(bool timeUp)
     } else {
         p.hud->setGoal();
     }
-    if (work.isGoal() && work.getRank() == 0) {
+    const bool won = battle != nullptr ? clBattleWaits(*battle).isWon(work.isGoal())
+                                       : work.isGoal() && work.getRank() == 0;
+    if (won) {
         const int wins = std::min(work.getBattleWin() + 1, WIN_COUNT_MAX);
         work.setBattleWin(wins);
         work.setBattleBikeType(p.bikeType);

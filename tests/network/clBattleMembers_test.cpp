@@ -71,6 +71,48 @@ _battlemenudata Saying(_battlemenudata menu, int number, _battlemenudata::emBatt
     return menu;
 }
 
+// A member says in its word which members of the battle its own link lost, which the
+// master, hearing all, cannot see: while the battle lines up the master drops one of the
+// two (the higher seat, or the member that lost the master itself) and the other two
+// race; once the seats are fixed it calls the battle off. Every line-up would otherwise
+// wait for a seat its own link cannot hear.
+TEST_F(BattleMembersTest, ALossBetweenTwoMembersIsActedOnByTheMaster)
+{
+    const struct {
+        const char* what;
+        int reporter;
+        int lost;
+        int dropped;
+    } cases[] = {
+        {"seat 1 lost seat 2", 1, 2, 2},
+        {"seat 2 lost seat 1", 2, 1, 2},
+        {"seat 2 lost the master", 2, 0, 2},
+        {"seat 1 lost the master", 1, 0, 1},
+    };
+    for (const bool fixed : {false, true}) {
+        for (const auto& c : cases) {
+            lineUpThree();
+            m_battle->setScene(SCENE_LINE_UP);
+            if (fixed) {
+                m_battle->selectCourse();
+            }
+            const int number = m_battle->getMenuData().getBattleNumber();
+            const auto stage = fixed ? _battlemenudata::BATTLE_SEATS_FIXED : _battlemenudata::BATTLE_LINING_UP;
+            _battlemenudata word = Saying(Member(c.reporter, ENTRY_STATE, SCENE_LINE_UP), number, stage);
+            word.setLineUp(ALL_THREE, 1 << c.lost);
+            peerMenu(c.reporter, word);
+            frames(10);
+            const std::string at = std::string(c.what) + (fixed ? ", the seats fixed" : ", lining up");
+            EXPECT_EQ(m_battle->hasLeft(c.dropped), !fixed) << at;
+            EXPECT_EQ(m_battle->getBattleMember(), fixed ? 3 : 2) << at;
+            EXPECT_EQ(m_battle->isCalledOff(), fixed) << at;
+            m_battle.reset();
+            m_link.reset();
+            m_peer[1] = m_peer[2] = nullptr;
+        }
+    }
+}
+
 // The master (this cabinet) reads from a member's own records whether it went: while
 // the battle lines up a member that went is dropped from its seats and the battle goes
 // on with the other two; once the master fixed the seats its races are built with, the

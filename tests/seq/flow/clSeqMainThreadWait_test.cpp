@@ -118,13 +118,25 @@ TEST_F(FlowWaitTest, TheLinkEndsNoWaitWhenItCannotApply)
         {"a single cabinet: join", false, true, 0, stChildScript::JOIN},
         {"a single cabinet: call-off", false, true, 0, stChildScript::CALLED_OFF},
         {"a play closed to join-ins", true, false, 0, stChildScript::JOIN},
-        {"a battle past its goal", true, true, 19, stChildScript::CALLED_OFF},
     };
     for (const auto& c : cases) {
         make(1);
         m_harness->battle().getMenuData().setPlayFlag(c.accepting);
         m_harness->battle().setScene(c.scene);
         EXPECT_EQ(waitFor(Raising(30, {{2, c.cause}}), false, c.linked), 0) << c.what;
+        m_harness.reset();
+    }
+}
+
+// A battle called off ends the wait at whatever screen of it this cabinet shows: at its
+// line-up, at its race's start, racing, and at its result before it took the race's end
+// (the master stood still as it set the race over, and the next master called off).
+TEST_F(FlowWaitTest, ACallOffEndsTheWaitAtEveryScreenOfTheBattleItsResultIncluded)
+{
+    for (const int scene : {14, 16, 18, 19}) {
+        make(1);
+        m_harness->battle().setScene(scene);
+        EXPECT_EQ(waitFor(Raising(60, {{2, stChildScript::CALLED_OFF}}), false, true), 4) << "scene " << scene;
         m_harness.reset();
     }
 }

@@ -8,14 +8,11 @@ constexpr int SCENE_PLAY = 0;
 constexpr int SCENE_SHOWN = 6;
 constexpr int SCENE_READY = 9;
 constexpr int SelectScenes[3] = {10, 11, 13};
-constexpr int SCENE_LINE_UP = 14;
 constexpr int SCENE_BUILT = 15;
-constexpr int SCENE_START_WAIT = 16;
 constexpr int SCENE_RACE = 18;
 constexpr int SCENE_RACE_OVER = 19;
 constexpr int SCENE_END = 20;
 constexpr int SCENE_CALLED_OFF = 24;
-constexpr int UNDECIDED_COURSE = 5;
 constexpr uint8_t RACING_BIT = 0x08;
 constexpr uint8_t RACE_OVER_BIT = 0x02;
 
@@ -27,7 +24,8 @@ const char* const OutcomeNames[] = {"no battle", "called off", "left", "raced"};
 
 }  // namespace
 
-ScriptedBattleCabinet::ScriptedBattleCabinet(clBattle& battle, const stPlan& plan) : m_battle(battle), m_plan(plan)
+ScriptedBattleCabinet::ScriptedBattleCabinet(clBattle& battle, const stPlan& plan)
+    : m_battle(battle), m_waits(battle), m_plan(plan)
 {
     enter_(PLAYING, SCENE_PLAY);
 }
@@ -63,7 +61,7 @@ void ScriptedBattleCabinet::frame()
             return;
         }
     }
-    if (isWatched_() && m_battle.isCalledOff()) {
+    if (isWatched_() && m_waits.isCalledOff()) {
         m_battle.setScene(SCENE_CALLED_OFF);
         settle_(m_left ? LEFT : CALLED_OFF);
         return;
@@ -107,7 +105,7 @@ void ScriptedBattleCabinet::step_()
             m_select += 1;
             if (m_select == 3) {
                 m_battle.getMenuData().setCourse(m_plan.courseVote);
-                enter_(LINE_UP_ARRIVALS, SCENE_LINE_UP);
+                enter_(LINE_UP_ARRIVALS, clBattleWaits::SCENE_LINE_UP);
             } else {
                 enter_(SELECTING, SelectScenes[m_select]);
             }
@@ -157,36 +155,33 @@ void ScriptedBattleCabinet::stepLineUp_()
 {
     switch (m_phase) {
     case LINE_UP_ARRIVALS:
-        if (m_battle.isFieldAt(SCENE_LINE_UP, SCENE_END) || m_battle.isRaceOver()) {
+        if (m_waits.lineUpArrivals() == clBattleWaits::GO_ON) {
             m_secondPause = false;
             m_phase = LINE_UP_PAUSE;
             m_phaseFrames = 0;
         }
         break;
     case LINE_UP_PAUSE:
-        if (m_phaseFrames >= m_plan.pauseFrames) {
+        if (m_waits.lineUp(m_phaseFrames >= m_plan.pauseFrames) == clBattleWaits::GO_ON) {
             m_phase = m_secondPause ? LINE_UP_SLOTS : LINE_UP_COURSE;
             m_phaseFrames = 0;
-            m_battle.selectCourse();
         }
         break;
     case LINE_UP_COURSE:
-        m_battle.selectCourse();
-        if ((m_battle.getReciveMenuMaster().getCourse() < UNDECIDED_COURSE && m_battle.isSeatsFixed()) ||
-            m_battle.isRaceOver()) {
+        if (m_waits.course() == clBattleWaits::GO_ON) {
             m_secondPause = true;
             m_phase = LINE_UP_PAUSE;
             m_phaseFrames = 0;
         }
         break;
     case LINE_UP_SLOTS:
-        if (m_phaseFrames >= m_plan.showSlotsFrames) {
+        if (m_waits.lineUp(m_phaseFrames >= m_plan.showSlotsFrames) == clBattleWaits::GO_ON) {
             m_phase = TIPS;
             m_phaseFrames = 0;
         }
         break;
     case TIPS:
-        if (m_phaseFrames >= m_plan.tipsFrames) {
+        if (m_waits.lineUp(m_phaseFrames >= m_plan.tipsFrames) == clBattleWaits::GO_ON) {
             buildRace_();
         }
         break;
@@ -203,21 +198,12 @@ void ScriptedBattleCabinet::buildRace_()
     for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
         m_end.raceSeats |= m_battle.isFieldMember(seat) ? 1 << seat : 0;
     }
-    enter_(START_WAIT, SCENE_START_WAIT);
+    enter_(START_WAIT, clBattleWaits::SCENE_START_WAIT);
 }
 
 void ScriptedBattleCabinet::stepStartWait_()
 {
-    bool atStart = true;
-    for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
-        const bool player = (m_end.raceSeats >> seat & 1) != 0 && seat != m_battle.getPCBID();
-        const int scene = m_battle.getReciveMenuData(seat).getScene();
-        const bool arrived = scene >= SCENE_START_WAIT && scene <= SCENE_RACE_OVER && m_battle.isInThisBattle(seat);
-        if (player && !m_battle.isOutsider(seat) && !arrived) {
-            atStart = false;
-        }
-    }
-    if (!atStart && !m_battle.isRaceOver()) {
+    if (m_waits.raceStart(m_end.raceSeats) != clBattleWaits::GO_ON) {
         return;
     }
     m_battle.getData().flags |= RACING_BIT;
@@ -229,8 +215,7 @@ void ScriptedBattleCabinet::stepStartWait_()
 
 void ScriptedBattleCabinet::stepRace_()
 {
-    const teBattleRing<_battlemaster>& ring = m_battle.getMasterRing();
-    const bool masterOver = (ring.at(ring.getWrite() - 1).flags & RACE_OVER_BIT) != 0 || m_battle.isRaceOver();
+    const bool masterOver = m_waits.isRaceOver();
     if (m_phaseFrames >= m_plan.timeUpFrame && m_phaseFrames < m_plan.finishFrame) {
         endRace_();
     } else if (masterOver || m_phaseFrames >= m_plan.finishFrame || m_phaseFrames >= m_plan.seeFinishFrame) {
@@ -256,12 +241,12 @@ void ScriptedBattleCabinet::endRace_()
 
 void ScriptedBattleCabinet::stepResult_()
 {
-    if (!m_taken && m_battle.isRaceOverHeard()) {
+    if (!m_taken && m_waits.result() == clBattleWaits::GO_ON) {
         m_taken = true;
         m_phaseFrames = 0;
-        m_end.rank = m_battle.getRaceRank(m_battle.getPCBID());
+        m_end.rank = m_waits.rankOf(m_battle.getPCBID());
         m_end.ranks = m_battle.getMenuData().ranks;
-        if (m_goal && m_end.rank == 0) {
+        if (m_waits.isWon(m_goal)) {
             m_battle.getMenuData().setPlayFlag(true);
         } else {
             m_battle.cancelEntry();

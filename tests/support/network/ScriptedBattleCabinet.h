@@ -5,6 +5,7 @@
 #include <string>
 
 #include "network/clBattleGathering.h"
+#include "network/clBattleWaits.h"
 
 class clBattle;
 
@@ -15,8 +16,8 @@ class clBattle;
 // start wait, race and result, and the continue; the game flow calls its battle off
 // whenever the battle reads as called off (from the join-in's end to the continue), and
 // it goes back to its play after. Durations and moments come from its plan; where the
-// game's screens wait, it asks the battle state what they ask (the line-up
-// `clBattle::isFieldAt`, `isSeatsFixed`; the result `isRaceOver`, `isRaceOverHeard`).
+// game's screens wait, it asks the battle state the questions they ask (clBattleWaits)
+// and acts on the answers alone, as they do.
 // On the battle's master its rider ends the race at its finish frame with the plan's
 // ranks; a member's race ends when the master's end comes, or when its own lap tracking
 // sees a finish.
@@ -113,6 +114,7 @@ private:
     bool isWatched_() const;
 
     clBattle& m_battle;
+    clBattleWaits m_waits;
     stPlan m_plan;
     std::unique_ptr<clBattleGathering> m_gathering;
     emPhase m_phase = PLAYING;
