@@ -151,7 +151,10 @@ void clBattle::clearFrame(uint32_t frame)
         m_game->master.resetIndices();
     }
     m_frame = frame;
-    m_epoch = static_cast<uint8_t>(m_epoch + 1);
+    if (m_epoch_sent) {
+        m_epoch = static_cast<uint8_t>(m_epoch + 1);
+        m_epoch_sent = false;
+    }
 }
 
 void clBattle::readNewest()
@@ -584,6 +587,7 @@ bool clBattle::reciveBATTLEmenuData(const _battlemenudata& record)
 void clBattle::send(int seat, char* record, unsigned short length)
 {
     record[EPOCH_OFFSET] = static_cast<char>(m_epoch);
+    m_epoch_sent = true;
     std::memcpy(record + FRAME_OFFSET, &m_frame, sizeof(m_frame));
     nsBattleRecord::Seal(record, length);
     if (clBattleTransport* link = clBattleTransport::getInstance()) {

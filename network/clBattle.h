@@ -93,7 +93,8 @@ public:
     // both sides' master rings.
     void clearMaster();
     // Both sides' master rings to their start, then the frame counter to `frame`: 0 at a
-    // common start, or the count of a cabinet that started before this one came.
+    // common start, or the count of a cabinet that started before this one came; the
+    // count's epoch steps once for records sent since the last start.
     void clearFrame(uint32_t frame = 0);
     // Every data ring and the master ring of both sides read from their newest entry on,
     // so that records older than a common start are dropped.
@@ -432,8 +433,12 @@ private:
     int m_scene = 0;
     int m_seat = 0;
     uint32_t m_frame = 0;
-    // The epoch of the frame count: one more at each `clearFrame`.
+    // The epoch of the frame count: one more at each `clearFrame` after a record went out
+    // under the epoch before. A start of the count set again before anything was sent
+    // (a race joined late counts on from another member's count) is the same start: two
+    // steps would let a record of the epoch before it, late, pass for a newer count.
     uint8_t m_epoch = 0;
+    bool m_epoch_sent = false;
     bool m_test_mode = false;
     bool m_server_packet = false;
     bool m_server_record = false;

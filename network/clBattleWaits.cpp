@@ -12,9 +12,9 @@ clBattleWaits::emAnswer clBattleWaits::lineUp(bool shown) const
     return shown || m_battle.isRaceOver() ? GO_ON : WAIT;
 }
 
-clBattleWaits::emAnswer clBattleWaits::lineUpArrivals() const
+clBattleWaits::emAnswer clBattleWaits::fieldAt(int scene) const
 {
-    return lineUp(m_battle.isFieldAt(SCENE_LINE_UP, SCENE_CONTINUE));
+    return lineUp(m_battle.isFieldAt(scene, SCENE_CONTINUE));
 }
 
 clBattleWaits::emAnswer clBattleWaits::course()

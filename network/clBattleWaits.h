@@ -39,8 +39,11 @@ public:
     // A frame of the line-up's screens whose own part is `shown`: on at once when the
     // battle's race is already over (this cabinet stood still through it).
     emAnswer lineUp(bool shown) const;
+    // A linked wait of the battle's screens at `scene`: every seat of the field shows it
+    // or a later screen of the battle.
+    emAnswer fieldAt(int scene) const;
     // The line-up's first wait: every seat of the field at its line-up or past it.
-    emAnswer lineUpArrivals() const;
+    emAnswer lineUpArrivals() const { return fieldAt(SCENE_LINE_UP); }
     // The line-up's course: the master votes it anew each time it is asked (a member's
     // late vote still counts) and fixes the seats with it; on once the master's course
     // came with the seats fixed.

@@ -574,6 +574,26 @@ TEST(clBattle, ClearingTheMasterAndTheFrameStartsTheMasterRingsOver)
     EXPECT_EQ(battle.getData().speed, 0.0f);
 }
 
+// A race joined late starts its count twice in one frame (at its start, then at the count
+// of the member it joins): the records after carry one epoch more than those before, not
+// two, so that a start-wait record arriving after the race's first ones is still late.
+TEST(clBattle, AStartOfTheCountSetAgainBeforeAnythingWentOutStepsTheEpochOnce)
+{
+    clBattle battle;
+    const auto sentEpoch = [&battle] {
+        _battlemenudata record;
+        battle.send(0, reinterpret_cast<char*>(&record), sizeof(record));
+        return static_cast<int>(record.epoch);
+    };
+    const int before = sentEpoch();
+    battle.clearFrame();
+    battle.clearFrame(500);
+    EXPECT_EQ(sentEpoch(), before + 1);
+    EXPECT_EQ(battle.getFrame(), 500u);
+    battle.clearFrame();
+    EXPECT_EQ(sentEpoch(), before + 2) << "the next start after a record went out";
+}
+
 }  // namespace
 
 // A cabinet that leaves its battle on its own reads it as called off until it leaves its
