@@ -520,8 +520,8 @@ void LinkedFlowCabinet::clRun::followLineUp_()
 }
 
 // In its race: the master it started under, whether its battle was called off, and its
-// members and field as its race loop ended; its rider crosses the line on the master
-// (or where the plan has it cross), once the test has said so.
+// members and field as its race loop ended; its rider crosses the line on the master it
+// started under (or where the plan has it cross), once the test has said so.
 void LinkedFlowCabinet::clRun::followRace_(int scene)
 {
     clFiber* race = m_flow.created().empty() ? nullptr : m_flow.created().back().fiber;
@@ -538,7 +538,8 @@ void LinkedFlowCabinet::clRun::followRace_(int scene)
     if (scene < clSeqBattle::SCENE_OVER) {
         seen.raceCalledOff = seen.raceCalledOff || m_battle.isCalledOff();
     }
-    const bool crosses = m_battle.isMaster() || m_plan.crosses;
+    // The master it started under, not one that took the role over as the battle ended.
+    const bool crosses = seen.report.master == m_battle.getPCBID() || m_plan.crosses;
     if (seen.finish && !seen.crossed && crosses && seen.raceFrames >= FINISH_AFTER && !m_flow.work().isGoal()) {
         seen.crossed = true;
         clSeqBattleProbe(*race).putOverTheLine(m_cabinet.m_cabinet);
