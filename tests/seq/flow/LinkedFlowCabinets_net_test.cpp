@@ -64,17 +64,17 @@ constexpr float WINNER_TIME_APART = 0.05f;
 // line-ups, those (bits) whose race was built with a player that then left and that give
 // their battle up there, whichever of them reach it (they race nothing), and whether the
 // relay carries the datagrams over an unkind line. Where a cabinet's whole process stands
-// still in its race, the sets of cabinets (bits) that may race on to the end after it (0:
-// the battle called off on all, each back at its play): the test then waits for how each
-// racing cabinet's battle went on before any rider crosses the line. And the battles the
-// same cabinets play in a row: each takes another credit once the one before ended on all.
-// Whether the test lets a rider cross the line (the master's, or those whose plan has them
-// cross) before it waits for how the battles went on: a cabinet stopped or switched off at
-// its race's end. The two cabinets (bits) between which the relay cuts the line both ways
-// from the moment a cabinet's plan marks: where both race, their battle is called off on
-// all; one of them not racing may have been held at line-ups before it was dropped. And
-// the cabinet switched off once a battle ended on all and started anew as a new process,
-// the others running on, before the next (−1 none).
+// still in its race (or it is stopped or switched off at its race's end), the sets of
+// cabinets (bits) that may race on to the end after it (0: the battle called off on all,
+// each back at its play): the test then waits for how each racing cabinet's battle went
+// on, before any rider crosses the line, or, with `finishFirst`, once it let a rider cross
+// (the master's, or those whose plan has them cross). And the battles the same cabinets
+// play in a row: each takes another credit once the one before ended on all. The two
+// cabinets (bits) between which the relay cuts the line both ways from the moment a
+// cabinet's plan marks: where both race, their battle is called off on all; one of them
+// not racing may have been held at line-ups before it was dropped. And the cabinet
+// switched off once a battle ended on all and started anew as a new process, the others
+// running on, before the next (−1 none).
 struct stRunPlan {
     std::array<stCabinetPlan, CABINETS> cabinets;
     std::vector<int> racing;
@@ -187,8 +187,9 @@ int ReadReports(clReports& reports, int from, tReports& into, tFailed failed)
             EXPECT_FALSE(report.racedAlone) << "cabinet " << cabinet + 1 << " raced its battle alone";
             EXPECT_FALSE(LinkedFlowCabinet::waitedPastBound(report))
                 << "cabinet " << cabinet + 1 << " waited for nobody " << report.waitedSeconds << " s, "
-                << report.waitedFrames << " frames (at most " << LinkedFlowCabinet::WAIT_BOUND_SECONDS << " s or "
-                << LinkedFlowCabinet::WAIT_BOUND_FRAMES << " frames)";
+                << report.waitedFrames << " frames at scene " << report.waitedScene << " (at most "
+                << LinkedFlowCabinet::WAIT_BOUND_SECONDS << " s or " << LinkedFlowCabinet::WAIT_BOUND_FRAMES
+                << " frames)";
         }
     }
     return answered;
@@ -389,11 +390,12 @@ void CheckGivenUp(const stRunPlan& plan, clReports& reports, int reached, tRepor
 // of it. Gives those that race on.
 int CheckWentOn(const std::vector<int>& sets, clReports& reports, int racing, tReports& ended)
 {
-    EXPECT_EQ(ReadReports(reports, racing, ended), racing) << "how the racing cabinets' battles went on";
+    const int answered = ReadReports(reports, racing, ended);
+    EXPECT_EQ(answered, racing) << "how the racing cabinets' battles went on";
     int racedOn = 0;
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         const stCabinetReport& report = ended[cabinet];
-        if ((racing >> cabinet & 1) != 0) {
+        if ((answered >> cabinet & 1) != 0) {
             EXPECT_TRUE(report.released || report.racedOn) << cabinet << " neither went back to its play nor raced on";
             EXPECT_FALSE(report.creditedWin) << cabinet;
             racedOn |= report.racedOn ? 1 << cabinet : 0;
