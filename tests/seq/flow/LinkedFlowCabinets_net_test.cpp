@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "seq/link/seqIncursion.h"
+#include "seq/race/clSeqBattle.h"
 #include "tests/support/common/TempFolder.h"
 #include "tests/support/network/LinkNamespaces.h"
 #include "tests/support/network/LinkRelay.h"
@@ -45,6 +46,8 @@ constexpr int STALL_NS = 1500000000;
 // whole process: both longer than the link's loss time (five seconds of silence).
 constexpr int HITCH_MS = 12000;
 constexpr int STOP_MS = 10000;
+// A master's process stopped just as its race is over: past the loss time too.
+constexpr int RACE_OVER_STOP_MS = 8000;
 // The frames a cabinet whose main loop hitched at the start of its line-up may show the
 // line-up: as many as one whose field all arrived together (some 210) and a margin; one
 // that waited there for the others, already racing, would show it to the end.
@@ -61,10 +64,17 @@ constexpr float WINNER_TIME_APART = 0.05f;
 // line-ups, those (bits) whose race was built with a player that then left and that give
 // their battle up there, whichever of them reach it (they race nothing), and whether the
 // relay carries the datagrams over an unkind line. Where a cabinet's whole process stands
-// still in its race, the sets of cabinets (bits) that may race on to the end after it (0:
-// the battle called off on all, each back at its play): the test then waits for how each
-// racing cabinet's battle went on before any rider crosses the line. And the battles the
-// same cabinets play in a row: each takes another credit once the one before ended on all.
+// still in its race (or it is stopped or switched off at its race's end), the sets of
+// cabinets (bits) that may race on to the end after it (0: the battle called off on all,
+// each back at its play): the test then waits for how each racing cabinet's battle went
+// on, before any rider crosses the line, or, with `finishFirst`, once it let a rider cross
+// (the master's, or those whose plan has them cross). And the battles the same cabinets
+// play in a row: each takes another credit once the one before ended on all. The two
+// cabinets (bits) between which the relay cuts the line both ways from the moment a
+// cabinet's plan marks: where both race, their battle is called off on all; one of them
+// not racing may have been held at line-ups before it was dropped. And the cabinet
+// switched off once a battle ended on all and started anew as a new process, the others
+// running on, before the next (−1 none).
 struct stRunPlan {
     std::array<stCabinetPlan, CABINETS> cabinets;
     std::vector<int> racing;
@@ -74,6 +84,9 @@ struct stRunPlan {
     bool unkindLine = false;
     std::vector<int> racingOn{};
     int battles = 1;
+    bool finishFirst = false;
+    int cutApart = 0;
+    int restarted = -1;
 
     // Whether the cabinets that answered (bits) may yet race as one of the sets named:
     // those in `racing` (bits) raced, the others did not.
@@ -124,6 +137,12 @@ public:
         return answered;
     }
     int ended() const { return m_ended; }
+    // A cabinet started anew reports on `fd`.
+    void reopen(int cabinet, int fd)
+    {
+        m_fds[cabinet] = fd;
+        m_ended &= ~(1 << cabinet);
+    }
 
 private:
     std::array<int, CABINETS> m_fds;
@@ -168,8 +187,9 @@ int ReadReports(clReports& reports, int from, tReports& into, tFailed failed)
             EXPECT_FALSE(report.racedAlone) << "cabinet " << cabinet + 1 << " raced its battle alone";
             EXPECT_FALSE(LinkedFlowCabinet::waitedPastBound(report))
                 << "cabinet " << cabinet + 1 << " waited for nobody " << report.waitedSeconds << " s, "
-                << report.waitedFrames << " frames (at most " << LinkedFlowCabinet::WAIT_BOUND_SECONDS << " s or "
-                << LinkedFlowCabinet::WAIT_BOUND_FRAMES << " frames)";
+                << report.waitedFrames << " frames at scene " << report.waitedScene << " (at most "
+                << LinkedFlowCabinet::WAIT_BOUND_SECONDS << " s or " << LinkedFlowCabinet::WAIT_BOUND_FRAMES
+                << " frames)";
         }
     }
     return answered;
@@ -207,6 +227,16 @@ void Tell(const std::array<int, CABINETS>& toCabinet, int cabinets, char word)
     }
 }
 
+// The cabinets (bits) the plan switches off.
+int SwitchedOff(const stRunPlan& plan)
+{
+    int off = 0;
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        off |= Planned(plan.cabinets[cabinet].switchedOff) ? 1 << cabinet : 0;
+    }
+    return off;
+}
+
 // Checks the cabinets that settled: those that race are those the plan expects (never
 // one alone), each with the same course and laps (the server's, while cabinet 1 serves
 // throughout) and the same field and battle, those same cabinets (and those that leave
@@ -217,10 +247,8 @@ void Tell(const std::array<int, CABINETS>& toCabinet, int cabinets, char word)
 int CheckSettled(const stRunPlan& plan, const tReports& settled, int answered, int ended)
 {
     const int racing = Racing(plan, settled, answered);
-    int off = 0;
-    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
-        off |= Planned(plan.cabinets[cabinet].switchedOff) ? 1 << cabinet : 0;
-    }
+    const int off = SwitchedOff(plan);
+    const int late = plan.leaveLate | (plan.cutApart & ~racing);
     EXPECT_EQ(ended, off & ~answered) << "the cabinets whose processes ended";
     EXPECT_EQ(answered | off, (1 << CABINETS) - 1) << "the cabinets that settled";
     EXPECT_TRUE(plan.mayRace((1 << CABINETS) - 1, racing)) << "cabinets that raced: " << racing;
@@ -234,12 +262,12 @@ int CheckSettled(const stRunPlan& plan, const tReports& settled, int answered, i
             EXPECT_GE(report.course, 0) << cabinet;
             EXPECT_EQ(report.course, settled[first].course) << cabinet;
             EXPECT_EQ(report.laps, firstServes ? LinkedFlowCabinet::SERVER_LAPS : settled[first].laps) << cabinet;
-            EXPECT_EQ(report.field & ~plan.leaveLate, racing) << cabinet;
-            EXPECT_EQ(report.members & ~plan.leaveLate, racing) << cabinet;
-            EXPECT_EQ(report.heldAtLineUp & ~plan.leaveLate, racing) << cabinet << " at its line-up";
+            EXPECT_EQ(report.field & ~late, racing) << cabinet;
+            EXPECT_EQ(report.members & ~late, racing) << cabinet;
+            EXPECT_EQ(report.heldAtLineUp & ~late, racing) << cabinet << " at its line-up";
         } else if ((answered >> cabinet & 1) != 0) {
             EXPECT_FALSE(report.kept) << cabinet << " kept a battle it did not race";
-            const bool anySet = plan.racing.empty() || (plan.leaveLate >> cabinet & 1) != 0;
+            const bool anySet = plan.racing.empty() || (late >> cabinet & 1) != 0;
             EXPECT_TRUE(anySet || (report.heldAtLineUp & racing) == 0) << cabinet << " lined up with those that race";
         }
         if (own.hitchMs > 0) {
@@ -275,11 +303,13 @@ struct stCabinetProcesses {
         if (children[cabinet] == 0) {
             ::close(up[0]);
             ::close(down[1]);
-            // The pipes of the cabinets forked before are theirs alone: the test's closing
-            // of a cabinet's word pipe must reach it.
-            for (int earlier = 0; earlier < cabinet; ++earlier) {
-                ::close(fromCabinet[earlier]);
-                ::close(toCabinet[earlier]);
+            // The other cabinets' pipes are theirs alone: the test's closing of a
+            // cabinet's word pipe must reach it.
+            for (int other = 0; other < CABINETS; ++other) {
+                if (other != cabinet && children[other] > 0) {
+                    ::close(fromCabinet[other]);
+                    ::close(toCabinet[other]);
+                }
             }
             if (spaces.enter(cabinet)) {
                 process.run(up[1], down[0]);
@@ -291,6 +321,15 @@ struct stCabinetProcesses {
         fromCabinet[cabinet] = up[0];
         toCabinet[cabinet] = down[1];
         return true;
+    }
+
+    // Switches the cabinet off (its process killed) and closes its pipes.
+    void switchOff(int cabinet)
+    {
+        ::kill(children[cabinet], SIGKILL);
+        ::waitpid(children[cabinet], nullptr, 0);
+        ::close(fromCabinet[cabinet]);
+        ::close(toCabinet[cabinet]);
     }
 
     // Closes every pipe, so that the cabinets end; kills them first after a failure.
@@ -345,23 +384,24 @@ void CheckGivenUp(const stRunPlan& plan, clReports& reports, int reached, tRepor
     }
 }
 
-// A cabinet's whole process stood still in its race, past the link's loss time: every
-// racing cabinet's battle went on alike, called off (each went back to its play) or raced
-// on by one of the sets the plan names; none credited a win of it. Gives those that race
-// on.
-int CheckStoodStill(const stRunPlan& plan, clReports& reports, int racing, tReports& ended)
+// A cabinet's whole process stood still in its race, past the link's loss time, or a line
+// was lost under the race: every racing cabinet's battle went on alike, called off (each
+// went back to its play) or raced on by one of the sets (bits) named; none credited a win
+// of it. Gives those that race on.
+int CheckWentOn(const std::vector<int>& sets, clReports& reports, int racing, tReports& ended)
 {
-    EXPECT_EQ(ReadReports(reports, racing, ended), racing) << "how the racing cabinets' battles went on";
+    const int answered = ReadReports(reports, racing, ended);
+    EXPECT_EQ(answered, racing) << "how the racing cabinets' battles went on";
     int racedOn = 0;
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         const stCabinetReport& report = ended[cabinet];
-        if ((racing >> cabinet & 1) != 0) {
+        if ((answered >> cabinet & 1) != 0) {
             EXPECT_TRUE(report.released || report.racedOn) << cabinet << " neither went back to its play nor raced on";
             EXPECT_FALSE(report.creditedWin) << cabinet;
             racedOn |= report.racedOn ? 1 << cabinet : 0;
         }
     }
-    const bool named = std::find(plan.racingOn.begin(), plan.racingOn.end(), racedOn) != plan.racingOn.end();
+    const bool named = std::find(sets.begin(), sets.end(), racedOn) != sets.end();
     EXPECT_TRUE(named) << "cabinets that raced on: " << racedOn;
     return racedOn;
 }
@@ -409,6 +449,17 @@ void CheckRaceEnds(const stCabinetProcesses& processes, clReports& reports, int 
     EXPECT_GT(like.winnerTime, 0.0f) << "the winner's time";
 }
 
+// The racing cabinets (bits) whose riders cross the line: those whose plan has them
+// cross, or else the race's master's.
+int Finishers(const stRunPlan& plan, int racing)
+{
+    int crossing = 0;
+    for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
+        crossing |= plan.cabinets[cabinet].crosses ? 1 << cabinet : 0;
+    }
+    return crossing != 0 ? crossing & racing : racing;
+}
+
 // What the cabinets reported of one battle: as each settled, as its battle went on, and
 // at its race's end.
 struct stBattleReports {
@@ -436,8 +487,10 @@ std::string Reported(const std::vector<stBattleReports>& battles, const std::fil
 
 // One battle of the run: the cabinets settle alike (CheckSettled). The cabinet the plan
 // stops is switched off (CheckStopped); those whose race the plan has them give up do so
-// (CheckGivenUp); where one's process stood still in its race, the battle goes on alike
-// (CheckStoodStill). The cabinets that race on then race to the end (CheckRaceEnds).
+// (CheckGivenUp); where one's process stood still in its race, or both cabinets of a cut
+// line race, the battle goes on alike (CheckWentOn), once a rider crossed the line where
+// the plan stops or switches a cabinet off at its race's end. The cabinets that race on
+// then race to the end (CheckRaceEnds).
 void RunBattle(const stRunPlan& plan, const stCabinetProcesses& processes, clReports& reports,
                stBattleReports& reported)
 {
@@ -456,32 +509,64 @@ void RunBattle(const stRunPlan& plan, const stCabinetProcesses& processes, clRep
     // races with nobody.
     const int stopped = plan.stopped >= 0 ? 1 << plan.stopped : 0;
     int racingOn = (racing & stopped) != 0 ? 0 : racing;
-    if (!plan.racingOn.empty() && !::testing::Test::HasFailure()) {
-        racingOn = CheckStoodStill(plan, reports, racing, reported.ended);
+    if (plan.finishFirst && !::testing::Test::HasFailure()) {
+        Tell(processes.toCabinet, Finishers(plan, racing), LinkedFlowCabinet::WORD_FINISH);
+    }
+    const bool cutRace = plan.cutApart != 0 && (racing & plan.cutApart) == plan.cutApart;
+    const std::vector<int> wentOn = cutRace ? std::vector<int>{0} : plan.racingOn;
+    if (!wentOn.empty() && !::testing::Test::HasFailure()) {
+        racingOn = CheckWentOn(wentOn, reports, racing & ~SwitchedOff(plan), reported.ended);
     }
     if (racingOn != 0 && !::testing::Test::HasFailure()) {
         CheckRaceEnds(processes, reports, racingOn, reported.finished);
     }
 }
 
+// Cabinet `plan.restarted` switched off and started anew as a new process, the others
+// running on: once it is ready it starts, and says when its link counts them all.
+void Restart(const stRunPlan& plan, LinkNamespaces& spaces, const std::filesystem::path& root,
+             stCabinetProcesses& processes, clReports& reports)
+{
+    const int cabinet = plan.restarted;
+    const int one = 1 << cabinet;
+    processes.switchOff(cabinet);
+    stCabinetPlan anew = plan.cabinets[cabinet];
+    anew.restartsBeside = ALL & ~one;
+    ASSERT_TRUE(processes.start(spaces, root, cabinet, anew));
+    reports.reopen(cabinet, processes.fromCabinet[cabinet]);
+    std::array<char, CABINETS> word{};
+    EXPECT_EQ(reports.read(one, word, [](int) { return false; }), one) << "the cabinet started anew ready";
+    Tell(processes.toCabinet, one, LinkedFlowCabinet::WORD_START);
+    EXPECT_EQ(reports.read(one, word, [](int) { return false; }), one) << "the cabinet started anew linked";
+}
+
+// The relay's cut between the two cabinets of `cutApart`, from the moment a cabinet marks.
+stLinkCut CutApart(const stRunPlan& plan, const std::filesystem::path& root)
+{
+    const auto apart = static_cast<unsigned>(plan.cutApart);
+    return {__builtin_ctz(apart), 31 - __builtin_clz(apart), true, root / LinkedFlowCabinet::MOMENT_MARKER};
+}
+
 // Runs the three cabinets as `plan` says: each takes a credit and asks to join a battle,
 // which goes as RunBattle checks; for each further battle, each takes another credit once
-// the one before ended on all. A failure prints what each cabinet reported and its link
-// trace.
+// the one before ended on all (and the cabinet the plan restarts came up anew). A failure
+// prints what each cabinet reported and its link trace.
 void JoinIn(const stRunPlan& plan)
 {
-    LinkNamespaces spaces(CABINETS, plan.unkindLine ? LinkNamespaces::RELAY : LinkNamespaces::BRIDGE);
+    const bool relayed = plan.unkindLine || plan.cutApart != 0;
+    LinkNamespaces spaces(CABINETS, relayed ? LinkNamespaces::RELAY : LinkNamespaces::BRIDGE);
     if (!spaces.isReady()) {
         GTEST_SKIP() << "network namespaces cannot be made here: " << spaces.failure();
     }
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no X server for the cabinets' windows";
     }
-    std::optional<LinkRelay> relay;
-    if (plan.unkindLine) {
-        relay.emplace(spaces, UNKIND_LINE);
-    }
     TempFolder root;
+    std::optional<LinkRelay> relay;
+    if (relayed) {
+        relay.emplace(spaces, plan.unkindLine ? UNKIND_LINE : stLinkImpairment{},
+                      plan.cutApart != 0 ? CutApart(plan, root.path()) : stLinkCut{});
+    }
     stCabinetProcesses processes;
     for (int cabinet = 0; cabinet < CABINETS; ++cabinet) {
         ASSERT_TRUE(processes.start(spaces, root.path(), cabinet, plan.cabinets[cabinet]));
@@ -492,7 +577,10 @@ void JoinIn(const stRunPlan& plan)
     Tell(processes.toCabinet, ALL, LinkedFlowCabinet::WORD_START);
     std::vector<stBattleReports> battles(static_cast<std::size_t>(plan.battles));
     for (std::size_t battle = 0; battle < battles.size() && !::testing::Test::HasFailure(); ++battle) {
-        if (battle > 0) {
+        if (battle > 0 && plan.restarted >= 0) {
+            Restart(plan, spaces, root.path(), processes, reports);
+        }
+        if (battle > 0 && !::testing::Test::HasFailure()) {
             Tell(processes.toCabinet, ALL, LinkedFlowCabinet::WORD_AGAIN);
         }
         RunBattle(plan, processes, reports, battles[battle]);
@@ -500,11 +588,11 @@ void JoinIn(const stRunPlan& plan)
     processes.end(::testing::Test::HasFailure());
     if (relay) {
         const stLinkRelayCounts counts = relay->stop();
-        std::printf("relay: %ld datagrams, %ld doubled, %ld reordered, %ld delayed\n", counts.datagrams, counts.doubled,
-                    counts.reordered, counts.delayed);
+        std::printf("relay: %ld datagrams, %ld doubled, %ld reordered, %ld delayed, %ld lost on the cut line\n",
+                    counts.datagrams, counts.doubled, counts.reordered, counts.delayed, counts.cut);
         EXPECT_TRUE(counts.started) << "the relay could not open the hub's ports";
-        EXPECT_GT(counts.doubled, 0);
-        EXPECT_GT(counts.reordered, 0);
+        EXPECT_TRUE(!plan.unkindLine || (counts.doubled > 0 && counts.reordered > 0)) << "the unkind line";
+        EXPECT_TRUE(plan.cutApart == 0 || counts.cut > 0) << "the cut line";
     }
     if (::testing::Test::HasFailure()) {
         ADD_FAILURE() << Reported(battles, root.path());
@@ -773,5 +861,54 @@ TEST(LinkedFlowCabinets, ACabinetLeavingAndSwitchedOffWhileAnotherCrawlsAtItsLin
     stRunPlan plan{.cabinets = {}, .racing = {0x3, 0}, .leaveLate = 0x4};
     LeavesAndIsSwitchedOff(plan.cabinets[2]);
     SlowedFromTheLineUp(plan.cabinets[1], SECOND_FRAME_NS);
+    JoinIn(plan);
+}
+
+// The master, cabinet 1, has its whole process stand still eight seconds (past the link's
+// loss time) in the very frame its rider's finish sets its race over, before that race
+// over has left it: the members lose the master with their race still on, and the next
+// master calls the battle off; both go back to their play. The master, back at its
+// result, takes their call-off and goes back to its play too, ranking and crediting
+// nothing, rather than waiting there for an end no other cabinet holds.
+TEST(LinkedFlowCabinets, AMasterStoppedAsItsRiderFinishesTakesTheCallOffAtItsResult)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0x7}, .racingOn = {0}, .finishFirst = true};
+    plan.cabinets[0].stops = {.scene = clSeqBattle::SCENE_OVER};
+    plan.cabinets[0].stopMs = RACE_OVER_STOP_MS;
+    JoinIn(plan);
+}
+
+// Cabinet 3's rider crosses the line first, and the master, cabinet 1, is switched off in
+// the frame its race takes that finish, before its race over has left it, while cabinet 3
+// shows its result (and cabinet 2, having seen the finish, its own): no cabinet heard the
+// end, the next master calls the battle off, and both leave their results for their play
+// alike, ranking and crediting nothing.
+TEST(LinkedFlowCabinets, AMemberAtItsResultWhenTheMasterIsSwitchedOffGoesBackToItsPlay)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0x7}, .racingOn = {0}, .finishFirst = true};
+    plan.cabinets[2].crosses = true;
+    plan.cabinets[0].switchedOff = {.scene = clSeqBattle::SCENE_OVER};
+    JoinIn(plan);
+}
+
+// The line between cabinets 2 and 3 is cut both ways from cabinet 2's course select on,
+// while cabinet 1, the master, hears both: each member loses the other. The battle ends
+// alike: the master drops one of the two and the other two race to one end, or the
+// battle is called off on all three, each back at its play (in their race too, where the
+// two would wait for each other at its start); none waits for a cabinet it cannot hear.
+TEST(LinkedFlowCabinets, MembersWhoseLineBetweenThemIsCutEndTheirBattleAlike)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0x3, 0x5, 0x7, 0}, .cutApart = 0x6};
+    plan.cabinets[1].marks = {.child = "seqCourseSelect"};
+    JoinIn(plan);
+}
+
+// The three race a battle to its end; then cabinet 1 (seat 0, the master) is switched off
+// and started anew as a new process while the other two run on, and all three take
+// another credit: the second battle races and ends alike, the first battle's word, which
+// the others still send, neither ending nor calling off the new one.
+TEST(LinkedFlowCabinets, TheLowestSeatStartedAnewBetweenTwoBattlesRacesTheNextWithTheOthers)
+{
+    stRunPlan plan{.cabinets = {}, .racing = {0x7}, .battles = 2, .restarted = 0};
     JoinIn(plan);
 }

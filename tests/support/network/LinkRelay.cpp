@@ -9,9 +9,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -59,8 +61,11 @@ void ClearUdpChecksum(tFrame& frame)
 
 class clRelaySwitch {
 public:
-    clRelaySwitch(const LinkNamespaces& spaces, const stLinkImpairment& impairment)
-        : m_impairment(impairment), m_random(impairment.seed), m_ports(static_cast<std::size_t>(spaces.cabinets()))
+    clRelaySwitch(const LinkNamespaces& spaces, const stLinkImpairment& impairment, const stLinkCut& cut)
+        : m_impairment(impairment),
+          m_cut(cut),
+          m_random(impairment.seed),
+          m_ports(static_cast<std::size_t>(spaces.cabinets()))
     {
         m_counts.started = spaces.enterHub();
         for (std::size_t port = 0; port < m_ports.size() && m_counts.started; ++port) {
@@ -164,15 +169,31 @@ private:
         return all;
     }
 
+    // Whether the cut line lies between the two ports now.
+    bool isCut_(std::size_t from, std::size_t to)
+    {
+        const auto is = [](std::size_t port, int cabinet) { return static_cast<int>(port) == cabinet; };
+        const bool pair =
+            (is(from, m_cut.from) && is(to, m_cut.to)) || (m_cut.bothWays && is(from, m_cut.to) && is(to, m_cut.from));
+        if (!pair) {
+            return false;
+        }
+        m_cut_on = m_cut_on || m_cut.after.empty() || std::filesystem::exists(m_cut.after);
+        return m_cut_on;
+    }
+
     void carry_(std::size_t from, tFrame& frame)
     {
-        const std::vector<std::size_t> to = destinations_(from, frame);
+        std::vector<std::size_t> to = destinations_(from, frame);
         if (!IsIpv4(frame)) {
             for (std::size_t port : to) {
                 write_(port, frame);
             }
             return;
         }
+        const auto cut = std::remove_if(to.begin(), to.end(), [&](std::size_t port) { return isCut_(from, port); });
+        m_counts.cut += to.end() - cut;
+        to.erase(cut, to.end());
         ClearUdpChecksum(frame);
         m_counts.datagrams += 1;
         const int roll = std::uniform_int_distribution<int>(0, 99)(m_random);
@@ -272,6 +293,8 @@ private:
     }
 
     stLinkImpairment m_impairment;
+    stLinkCut m_cut;
+    bool m_cut_on = false;
     std::mt19937 m_random;
     std::vector<stPort> m_ports;
     std::vector<stDelayed> m_delayed;
@@ -280,9 +303,9 @@ private:
 
 }  // namespace
 
-LinkRelay::LinkRelay(const LinkNamespaces& spaces, const stLinkImpairment& impairment)
-    : m_process([&spaces, impairment](int stopFd) {
-          return LinkSideProcess::answer(clRelaySwitch(spaces, impairment).run(stopFd));
+LinkRelay::LinkRelay(const LinkNamespaces& spaces, const stLinkImpairment& impairment, const stLinkCut& cut)
+    : m_process([&spaces, impairment, cut](int stopFd) {
+          return LinkSideProcess::answer(clRelaySwitch(spaces, impairment, cut).run(stopFd));
       })
 {
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "tests/support/network/LinkNamespaces.h"
 #include "tests/support/network/LinkSideProcess.h"
 
@@ -17,6 +19,17 @@ struct stLinkImpairment {
     int jitterMs = 0;
 };
 
+// A line cut between two cabinets from a moment on: every IPv4 datagram from cabinet
+// `from` to cabinet `to` (and back, when `bothWays`) is lost once the file `after`
+// exists (from the start when none is named), as a broken cable or a switch port gone
+// bad would lose them, while each still reaches every other cabinet.
+struct stLinkCut {
+    int from = -1;
+    int to = -1;
+    bool bothWays = true;
+    std::string after;
+};
+
 // What the relay did by its end.
 struct stLinkRelayCounts {
     bool started = false;  // it had every port of the hub open
@@ -25,6 +38,7 @@ struct stLinkRelayCounts {
     long doubled = 0;
     long reordered = 0;  // held back and sent after a later one to the same port (on the delay line, held back)
     long delayed = 0;    // sent after the delay
+    long cut = 0;        // lost on the cut line
 };
 
 // A switch in user space standing where the kernel's bridge would, in the hub namespace
@@ -32,12 +46,13 @@ struct stLinkRelayCounts {
 // frame from one cabinet's port to the port of the hardware address it is for (or to all
 // others), and does to the IPv4 ones what the kernel's netem would do on the cabinets'
 // interfaces: it loses some, sends some twice, holds some back until the next one to
-// the same port has gone (or 10 ms have passed), and delays the rest as asked. Address resolution and the rest pass
+// the same port has gone (or 10 ms have passed), and delays the rest as asked; on a cut
+// line it loses every one between the pair. Address resolution and the rest pass
 // unharmed, so what the link meets is the impairment of its own datagrams. Frames keep
 // their source address, by which the cabinets tell the seats apart.
 class LinkRelay {
 public:
-    LinkRelay(const LinkNamespaces& spaces, const stLinkImpairment& impairment);
+    LinkRelay(const LinkNamespaces& spaces, const stLinkImpairment& impairment, const stLinkCut& cut = {});
 
     // Stops the relay and returns its counts.
     stLinkRelayCounts stop();

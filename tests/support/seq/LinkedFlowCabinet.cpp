@@ -210,8 +210,11 @@ public:
           m_switched_off(m_plan.switchedOff),
           m_slow_from(m_plan.slowFrom),
           m_hitches(m_plan.hitches),
-          m_stops(m_plan.stops)
+          m_stops(m_plan.stops),
+          m_marks(m_plan.marks)
     {
+        // A cabinet started anew beside running ones takes its credit with their next.
+        m_seen.credited = m_plan.restartsBeside != 0;
     }
 
     // Before the frame's screens run, the battle state updated: the members and field
@@ -267,6 +270,7 @@ private:
     void onScene_(int scene);
     void act_(const stShown& shown);
     void standStill_(int frame);
+    void sayLinked_();
     void settle_(bool raced);
     void followBattle_(const std::string& newChild, int scene);
     bool followFaults_(int scene);
@@ -291,6 +295,7 @@ private:
     clMoment m_slow_from;
     clMoment m_hitches;
     clMoment m_stops;
+    clMoment m_marks;
     stBattleSeen m_seen;
     std::size_t m_children = 0;
     std::string m_current;
@@ -299,6 +304,8 @@ private:
     bool m_gave_up = false;
     bool m_hitched = false;
     bool m_stood_still = false;
+    bool m_marked = false;
+    bool m_said_linked = false;
 };
 
 LinkedFlowCabinet::LinkedFlowCabinet(const std::filesystem::path& root, int cabinet, const stCabinetPlan& plan)
@@ -323,16 +330,16 @@ std::string LinkedFlowCabinet::folderName(int cabinet) { return "cabinet" + std:
 
 std::string LinkedFlowCabinet::describe(const stCabinetReport& report)
 {
-    char text[480];
+    char text[520];
     std::snprintf(text, sizeof(text),
                   "raced %d course %d laps %d field %x members %x kept %d join called off %d (after fixed %d) "
                   "battle called off %d released %d raced on %d raced alone %d credited a win %d; held at its "
-                  "line-up %x for %d frames; waited for nobody %.1f s (%d frames)",
+                  "line-up %x for %d frames; waited for nobody %.1f s (%d frames) at scene %d",
                   report.raced ? 1 : 0, report.course, report.laps, report.field, report.members, report.kept ? 1 : 0,
                   report.joinCalledOff ? 1 : 0, report.fixedThenCalledOff ? 1 : 0, report.calledOff ? 1 : 0,
                   report.released ? 1 : 0, report.racedOn ? 1 : 0, report.racedAlone ? 1 : 0,
                   report.creditedWin ? 1 : 0, report.heldAtLineUp, report.lineUpFrames, report.waitedSeconds,
-                  report.waitedFrames);
+                  report.waitedFrames, report.waitedScene);
     return text;
 }
 
@@ -512,13 +519,15 @@ void LinkedFlowCabinet::clRun::followLineUp_()
     m_seen.report.heldAtLineUp |= members_();
 }
 
-// In its race: the master it started under, whether its battle was called off before
-// the race was over, and its members and field as its race loop ended; its rider
-// crosses the line on the master, once the test has said so.
+// In its race: the master it started under, whether its battle was called off, and its
+// members and field as its race loop ended; its rider crosses the line on the master it
+// started under (or where the plan has it cross), once the test has said so.
 void LinkedFlowCabinet::clRun::followRace_(int scene)
 {
     clFiber* race = m_flow.created().empty() ? nullptr : m_flow.created().back().fiber;
     stBattleSeen& seen = m_seen;
+    // The flow's battle watch shows the call-off as it ends the race, at its result too.
+    seen.raceCalledOff = seen.raceCalledOff || (m_current == BATTLE_RACE && scene == tJoin::SCENE_CALLED_OFF);
     if (m_current != BATTLE_RACE || race == nullptr || !m_flow.manager().isAlive(race) || seen.over) {
         return;
     }
@@ -529,8 +538,9 @@ void LinkedFlowCabinet::clRun::followRace_(int scene)
     if (scene < clSeqBattle::SCENE_OVER) {
         seen.raceCalledOff = seen.raceCalledOff || m_battle.isCalledOff();
     }
-    if (seen.finish && !seen.crossed && m_battle.isMaster() && seen.raceFrames >= FINISH_AFTER &&
-        !m_flow.work().isGoal()) {
+    // The master it started under, not one that took the role over as the battle ended.
+    const bool crosses = seen.report.master == m_battle.getPCBID() || m_plan.crosses;
+    if (seen.finish && !seen.crossed && crosses && seen.raceFrames >= FINISH_AFTER && !m_flow.work().isGoal()) {
         seen.crossed = true;
         clSeqBattleProbe(*race).putOverTheLine(m_cabinet.m_cabinet);
     }
@@ -636,8 +646,25 @@ void LinkedFlowCabinet::clRun::act_(const stShown& shown)
         m_gave_up = true;
         m_battle.leave();
     }
+    if (!m_marked && m_marks.reached(shown)) {
+        m_marked = true;
+        m_cabinet.mark_(MOMENT_MARKER);
+    }
+    sayLinked_();
     if (m_switched_off.reached(shown)) {
         ::kill(::getpid(), SIGKILL);
+    }
+}
+
+// Started anew beside running cabinets: one byte on the report pipe once its link counts
+// them all, so that the test lets them all take a credit together.
+void LinkedFlowCabinet::clRun::sayLinked_()
+{
+    const int beside = m_plan.restartsBeside;
+    if (beside != 0 && !m_said_linked && (connected_() & beside) == beside) {
+        m_said_linked = true;
+        const char word = WORD_START;
+        Write(m_report_fd, &word, 1);
     }
 }
 
@@ -684,7 +711,8 @@ void LinkedFlowCabinet::clRun::followBattle_(const std::string& newChild, int sc
     report.released = newChild == "seqModeSelect";
     const bool lost = connected_() != m_seen.connectedAtSettle;
     m_seen.lostFrames = lost || m_seen.stoodStill ? m_seen.lostFrames + 1 : 0;
-    report.racedOn = !report.calledOff && m_seen.lostFrames >= RACED_ON_FRAMES && m_seen.aloneFrames == 0;
+    const bool racing = m_current == BATTLE_RACE && scene == clSeqBattle::SCENE_RACE;
+    report.racedOn = racing && !report.calledOff && m_seen.lostFrames >= RACED_ON_FRAMES && m_seen.aloneFrames == 0;
     if (report.released || report.racedOn) {
         write_(" went on: ");
     }
@@ -719,11 +747,13 @@ void LinkedFlowCabinet::clRun::followAlone_(int scene)
     seen.report.racedAlone = seen.aloneFrames >= RACED_ALONE_FRAMES || endedAlone;
 }
 
-// Its line-up or its race's start while it waits for nobody: the longest stretch so far.
+// Its line-up or its race's start while it waits for nobody, or its race's result: the
+// longest stretch so far.
 void LinkedFlowCabinet::clRun::followWait_(int scene)
 {
     stBattleSeen& seen = m_seen;
-    const bool waiting = scene >= tLineUp::SCENE && scene <= clSeqBattle::SCENE_WAIT && waitsForNobody_();
+    const bool result = m_current == BATTLE_RACE && scene == clSeqBattle::SCENE_OVER;
+    const bool waiting = result || (scene >= tLineUp::SCENE && scene <= clSeqBattle::SCENE_WAIT && waitsForNobody_());
     if (!waiting) {
         seen.waitFrom = -1.0;
         return;
@@ -738,6 +768,7 @@ void LinkedFlowCabinet::clRun::followWait_(int scene)
     if (seconds >= seen.report.waitedSeconds) {
         seen.report.waitedSeconds = seconds;
         seen.report.waitedFrames = seen.waitFrames;
+        seen.report.waitedScene = scene;
     }
 }
 

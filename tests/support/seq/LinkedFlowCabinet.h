@@ -57,6 +57,16 @@ struct stCabinetPlan {
     int stopMs = 0;
     // Is switched off then (the process killed).
     stCabinetMoment switchedOff;
+    // Its rider crosses the line once the test says so, though it is not its race's
+    // master (whose rider otherwise does).
+    bool crosses = false;
+    // Leaves MOMENT_MARKER in the run's root then, for a helper of the run (the relay)
+    // that acts from that moment.
+    stCabinetMoment marks;
+    // Started anew beside cabinets already running (bits of their seats): takes its first
+    // credit only on WORD_AGAIN, as they take their next, and says so on its report pipe
+    // (one byte) once its link counts them all connected.
+    int restartsBeside = 0;
 };
 
 // What a cabinet saw: first where its join-ins left it, racing a battle (the battle's
@@ -65,8 +75,8 @@ struct stCabinetPlan {
 // seats it held as members at any frame of a line-up; then, having raced, how its battle
 // went on once another cabinet was switched off or its own process stood still; and how
 // its race ended. Throughout, whether it did what no cabinet may: race a battle alone,
-// or wait at its line-up or its race's start for nobody past the bound (a fault, on
-// which it reports at once and ends).
+// wait at its line-up or its race's start for nobody, or stay at its race's result, past
+// the bound (a fault, on which it reports at once and ends).
 struct stCabinetReport {
     bool raced = false;
     int course = -1;
@@ -101,10 +111,13 @@ struct stCabinetReport {
     // no other cabinet seen in it.
     bool racedAlone = false;
     // The longest stretch it showed its line-up or its race's start while it waited for
-    // nobody: no other cabinet of its battle was still before its race's start, or its
-    // field held a seat gone (lost, or out of its battle). Seconds, and its own frames.
+    // nobody (no other cabinet of its battle was still before its race's start, or its
+    // field held a seat gone: lost, or out of its battle), or showed its race's result
+    // (which lasts seconds once the race's end is held): seconds, its own frames, and the
+    // battle scene it waited at.
     float waitedSeconds = 0.0f;
     int waitedFrames = 0;
+    int waitedScene = -1;
 };
 
 class LinkedFlowCabinet {
@@ -116,14 +129,16 @@ public:
     static constexpr double SELECT_SECONDS = 13.0;
     // The trace file in each cabinet's folder.
     static constexpr const char* TRACE_FILE = "link-trace.txt";
+    // The file a cabinet leaves in the run's root at the moment its plan `marks`.
+    static constexpr const char* MOMENT_MARKER = "moment";
     // The test's words on a cabinet's word pipe: start; the master's rider may cross the
     // line; its battle over, take another credit and join the next one.
     static constexpr char WORD_START = 1;
     static constexpr char WORD_FINISH = 2;
     static constexpr char WORD_AGAIN = 3;
-    // A wait for nobody past both a minute and 720 of its frames (the race's own start
-    // wait of 600 and a margin, so that a cabinet drawing a frame a second is not taken
-    // for one that waits) is a fault.
+    // A wait for nobody, or a result, past both a minute and 720 of its frames (the
+    // race's own start wait of 600 and a margin, so that a cabinet drawing a frame a
+    // second is not taken for one that waits) is a fault.
     static constexpr float WAIT_BOUND_SECONDS = 60.0f;
     static constexpr int WAIT_BOUND_FRAMES = 720;
 
