@@ -59,12 +59,20 @@ SiteLink::SiteLink(int cabinets, int lostTicks, const stLine& line, uint64_t see
     : m_lost_ticks(lostTicks), m_line(line), m_random(seed)
 {
     for (int seat = 0; seat < cabinets; ++seat) {
-        m_cabinets.push_back(std::make_unique<stCabinet>(m_clock, lostTicks));
-        m_cabinets.back()->battle.setPCBID(seat);
+        m_cabinets.push_back(makeCabinet_(seat));
     }
 }
 
 SiteLink::~SiteLink() = default;
+
+std::unique_ptr<SiteLink::stCabinet> SiteLink::makeCabinet_(int seat)
+{
+    auto cabinet = std::make_unique<stCabinet>(m_clock, m_lost_ticks);
+    cabinet->battle.setPCBID(seat);
+    return cabinet;
+}
+
+void SiteLink::restart(int seat) { m_cabinets[static_cast<std::size_t>(seat)] = makeCabinet_(seat); }
 
 SiteLink::clScope::clScope(SiteLink& site, int seat)
     : m_transport(&site.m_cabinets[static_cast<std::size_t>(seat)]->transport),

@@ -64,6 +64,10 @@ public:
     };
 
     clBattle& battle(int seat);
+    // Seat `seat`'s cabinet comes on again after it was switched off (not ticked): a new
+    // process, with a battle state of its own, a link that counts no seat and nothing
+    // waiting for it.
+    void restart(int seat);
     // Seat `seat`'s network tick at `now`: the datagrams due are received, the seats
     // heard and lost counted. Inside the seat's scope.
     void tick(int seat, long now);
@@ -83,6 +87,7 @@ private:
     };
     struct stCabinet;
 
+    std::unique_ptr<stCabinet> makeCabinet_(int seat);
     void post_(int from, int to, long now, std::string bytes);
 
     int m_lost_ticks;
