@@ -17,14 +17,15 @@
 // Bytes 13 to 15 carry the sender's word on its last battle, which it keeps sending
 // after it left that battle, until it fixes the next line-up: byte 13 the battle's seats
 // (bits 0-3; 0 before any) and those of them that the sender's link lost while the
-// battle was open (bits 4-7: a loss between two members the master cannot see), byte 14 its stage (bits 0-2, emBattleStage) and its number
-// (bits 3-7: the seat of the master that opened it, then a count of that master's
-// battles; 0 until this cabinet learnt it), byte 15 the ranks the race ended with (two
-// bits a seat, seat n at bits 2n). The master decides them and every other cabinet of the
-// battle sends what it follows, so a cabinet reads the battle's decision from any member
-// that heard it, even once the master went on to its play. The entry state says which
-// group a cabinet entered, not with whom: only the battle's number tells one battle of
-// the same cabinets from the next.
+// battle was open (bits 4-7: a loss between two members the master cannot see), byte 14
+// its stage (bits 0-2, emBattleStage) and its number (bits 3-7: a count 1-7, then the
+// seat of the master that opened it; 0 until this cabinet learnt it), byte 15 the ranks
+// the race ended with (two bits a seat, seat n at bits 2n). The master decides them and
+// every other cabinet of the battle sends what it follows, so a cabinet reads the
+// battle's decision from any member that heard it, even once the master went on to its
+// play. The entry state says which group a cabinet entered, not with whom: only the
+// battle's number tells one battle from another whose word a cabinet still sends, as the
+// master opens it under a count that no seat's last word carries.
 struct _battlemenudata {
     static constexpr uint8_t ID = 0x0B;
     // Where a battle stands, as its master decided.

@@ -121,6 +121,7 @@ void clBattle::clearSides_()
     std::fill(std::begin(net.dataReceived), std::end(net.dataReceived), false);
     std::fill(std::begin(net.order), std::end(net.order), stSeatOrders{});
     std::fill(std::begin(net.masterSender), std::end(net.masterSender), true);
+    std::fill(std::begin(net.heardNumber), std::end(net.heardNumber), 0);
 }
 
 void clBattle::clearServer()
@@ -578,8 +579,12 @@ bool clBattle::reciveBATTLEmenuData(const _battlemenudata& record)
     }
     const int seat = record.getSeat();
     std::lock_guard<std::mutex> lock(m_recive_lock);
-    if (m_net->order[seat].menu.take(nsRecordOrder::StampOf(&record))) {
-        m_net->menu[seat] = record;
+    if (!m_net->order[seat].menu.take(nsRecordOrder::StampOf(&record))) {
+        return true;
+    }
+    m_net->menu[seat] = record;
+    if (record.getBattleNumber() != 0) {
+        m_net->heardNumber[seat] = record.getBattleNumber();
     }
     return true;
 }

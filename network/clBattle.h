@@ -46,7 +46,11 @@ class clBattleRaceLink;
 // dropped (its process stood still past the loss) learns from them, once back, how its
 // battle ended. A cabinet keeps sending its last battle's word after it left it, until it
 // fixes the next line-up, so that a member still riding that race, however slow, reads
-// its end from the master that went on to its play.
+// its end from the master that went on to its play. So a battle's number (its master's
+// seat and a count) never names a battle whose word a cabinet may still send: the
+// master takes a count that no seat's last word carries, nor its own last, whatever it
+// opened before and though it was switched off and on; and a cabinet takes a number
+// from another's word only while that word shows a battle open for its line-up.
 //
 // It exists while the program runs with the link (`create`, `destroy`); every user tests
 // getInstance() for null and skips its link steps without it. The screens and the race
@@ -341,6 +345,9 @@ private:
         stSeatOrders order[SEAT_NUM];
         // The seats whose master records are taken, as of the last copy (isSender).
         bool masterSender[SEAT_NUM] = {true, true, true, true};
+        // The number of the last battle word each seat's menu records carried, 0 before
+        // any; kept when the link loses the seat (nextNumber_).
+        int heardNumber[SEAT_NUM] = {};
     };
     // This cabinet's word on its battle (the menu record's bytes 13 to 15).
     struct stWord {
@@ -407,7 +414,13 @@ private:
     void takeRanks_(const _battlemaster& record);
     void followRaceEnd_();
     bool isOpen_() const;
+    // Whether a record's word shows a battle open for this line-up: lining up or its
+    // seats fixed, under this cabinet's entry state. A number is taken only from such a
+    // word: a closed one may be an earlier battle's, still sent.
+    bool isOpenForThisLineUp_(const _battlemenudata& record) const;
     void writeWord_();
+    // A number for a battle this cabinet opens as its master: its seat and a count that
+    // no seat's last word carries.
     int nextNumber_();
 
     _battlemenuserver m_menu_server;
@@ -425,7 +438,7 @@ private:
     stWord m_word;
     // Every other seat still in the battle holds the race's end this cabinet holds.
     bool m_end_heard = false;
-    // The battles this cabinet opened as a master, for their numbers.
+    // The count of the last battle this cabinet opened as a master, 0 before any.
     int m_opened = 0;
     clRecordStreak m_join_request[SEAT_NUM];
     bool m_asks_to_join[SEAT_NUM] = {};

@@ -27,11 +27,32 @@ void clBattle::openWord_()
     }
 }
 
+// Every cabinet keeps sending its last battle's word until it fixes its next line-up,
+// and records of that word may still be on the way once it sends the next: a count that
+// a seat's last word carried (kept while it sends none yet, and while the link lost it:
+// a process that stood still comes back sending it), or this master's last count, would
+// pass an old battle's end or call-off as the new one's. The four seats' last words and
+// the last count rule out five of the seven counts at most. A master switched off and on
+// remembers no count it gave, but hears the others' words before it fixes a line-up
+// with them.
 int clBattle::nextNumber_()
 {
     constexpr int BATTLES_A_MASTER = 7;
-    m_opened = m_opened % BATTLES_A_MASTER + 1;
-    return m_seat << 3 | m_opened;
+    const auto numberOf = [this](int count) { return m_seat << 3 | count; };
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    const int* heard = m_net->heardNumber;
+    for (int step = 0; step < BATTLES_A_MASTER; ++step) {
+        m_opened = m_opened % BATTLES_A_MASTER + 1;
+        if (std::find(heard, heard + SEAT_NUM, numberOf(m_opened)) == heard + SEAT_NUM) {
+            break;
+        }
+    }
+    return numberOf(m_opened);
+}
+
+bool clBattle::isOpenForThisLineUp_(const _battlemenudata& record) const
+{
+    return record.isBattleOpen() && record.getEntryState() == m_menu.getEntryState();
 }
 
 bool clBattle::isOpen_() const
@@ -165,7 +186,7 @@ void clBattle::decideAsMaster_()
 {
     for (int seat = 0; seat < SEAT_NUM && m_word.number == 0; ++seat) {
         const _battlemenudata& record = m_game->menu[seat];
-        if (seat != m_seat && isMember(seat) && record.getEntryState() == m_menu.getEntryState()) {
+        if (seat != m_seat && isMember(seat) && isOpenForThisLineUp_(record)) {
             m_word.number = record.getBattleNumber();
         }
     }
@@ -227,7 +248,7 @@ void clBattle::followMaster_(int master)
 {
     const _battlemenudata& record = m_game->menu[master];
     const emStage stage = record.getBattleStage();
-    if (m_word.number == 0 && record.isBattleOpen() && record.getEntryState() == m_menu.getEntryState()) {
+    if (m_word.number == 0 && isOpenForThisLineUp_(record)) {
         m_word.number = record.getBattleNumber();
     }
     if (!isThisBattle_(record)) {

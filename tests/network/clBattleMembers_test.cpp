@@ -317,6 +317,47 @@ TEST_F(LinkedBattleTest, AMemberFollowsItsMastersWord)
     }
 }
 
+// A member that becomes its battle's master before it learnt the battle's number (the
+// master went back to its play while the battle lined up, its word never heard) takes
+// a number only from a word of this line-up still open. Seat 2, the winner of an earlier
+// race still at its continue, shows the same entry with that battle's race over: it is
+// no number of this battle, which goes on lining up under a number of this cabinet's
+// that no seat sends.
+TEST_F(LinkedBattleTest, AMasterThatTakesTheRoleOverTakesNoNumberFromAnEarlierBattlesWord)
+{
+    constexpr int EARLIER = 1 << 3 | 1;
+    start(1);
+    bool gone = false;
+    m_peer[0] = [&] {
+        _battlemenuserver menuServer;
+        menuServer.setSeat(0);
+        const int8_t groups[4] = {static_cast<int8_t>(gone ? 0 : ENTRY_STATE), ENTRY_STATE, ENTRY_STATE, -1};
+        std::copy(std::begin(groups), std::end(groups), menuServer.group);
+        _battleserver server;
+        SetFrame(server, m_frame);
+        _battlemenudata menu = Member(0, gone ? 0 : ENTRY_STATE, gone ? 0 : SCENE_COURSE);
+        menu.setMaster(!gone);
+        menu.frame = m_frame;
+        return SealedPacket(menuServer) + SealedPacket(server) + SealedPacket(menu);
+    };
+    peerMenu(2, Saying(Member(2, ENTRY_STATE, SCENE_CONTINUE), EARLIER, _battlemenudata::BATTLE_RACE_OVER, 1));
+    frames(SETTLE_FRAMES);
+    m_battle->setEntry(0);
+    m_battle->setScene(SCENE_COURSE);
+    frames(5);
+    ASSERT_EQ(m_battle->getBattleMember(), 3);
+    ASSERT_FALSE(m_battle->isMaster());
+    gone = true;
+    frames(10);
+    EXPECT_TRUE(m_battle->isMaster());
+    EXPECT_TRUE(m_battle->hasLeft(0));
+    EXPECT_FALSE(m_battle->isRaceOver());
+    EXPECT_FALSE(m_battle->isCalledOff());
+    EXPECT_EQ(m_battle->getMenuData().getBattleStage(), _battlemenudata::BATTLE_LINING_UP);
+    EXPECT_NE(m_battle->getMenuData().getBattleNumber(), 0);
+    EXPECT_NE(m_battle->getMenuData().getBattleNumber(), EARLIER);
+}
+
 // The master of a race stays its master for a cabinet still riding that race: the
 // master that lost cancels its entry as it takes its results, and the server then lists
 // it out of the battle's group a frame or two after its race-over, while a cabinet that

@@ -550,6 +550,47 @@ TEST(clBattle, ClearingTheBattleEndsTheEntryThePlayFlagAndTheMembership)
     EXPECT_TRUE(battle.isOutsider(0));
 }
 
+// A master opens its battle under its seat and a count that no seat's last word
+// carries, its own last count among them: a cabinet that already fixed its next line-up
+// (no number yet) may still have records of its last word on the way. Another master's
+// numbers leave every count free.
+TEST(clBattle, AMasterOpensItsBattleUnderACountNoSeatsLastWordCarries)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> heard;  // seat, number, in the order sent
+        int opened;
+        int number;
+    };
+    for (const Case& c : {
+             Case{"none", {}, 0, 1},
+             Case{"seat 1 sends count 1", {{1, 1}}, 0, 2},
+             Case{"seat 1 fixed its next line-up", {{1, 1}, {1, 0}}, 0, 2},
+             Case{"counts 1 to 3 sent", {{1, 1}, {2, 2}, {3, 3}}, 0, 4},
+             Case{"count 1 sent after seven opened", {{2, 1}}, 7, 2},
+             Case{"another master's battles", {{1, 1 << 3 | 1}, {2, 2 << 3 | 2}}, 0, 1},
+         }) {
+        FakeBattle battle;
+        battle.connect(1);
+        battle.setGroup(1, 1);
+        for (int opened = 0; opened < c.opened; ++opened) {
+            battle.setEntry(0);
+            battle.clearBattle();
+        }
+        uint32_t frame = 0;
+        for (const auto& [seat, number] : c.heard) {
+            _battlemenudata record;
+            record.setSeat(seat);
+            record.frame = ++frame;
+            record.setBattleNumber(number);
+            battle.reciveBATTLEmenuData(record);
+        }
+        battle.setEntry(0);
+        battle.deliver();
+        EXPECT_EQ(battle.getMenuData().getBattleNumber(), c.number) << c.what;
+    }
+}
+
 TEST(clBattle, ClearingTheMasterAndTheFrameStartsTheMasterRingsOver)
 {
     clBattle battle;
