@@ -38,16 +38,15 @@ void clBattle::openWord_()
 int clBattle::nextNumber_()
 {
     constexpr int BATTLES_A_MASTER = 7;
-    const auto numberOf = [this](int count) { return m_seat << 3 | count; };
     std::lock_guard<std::mutex> lock(m_recive_lock);
-    const int* heard = m_net->heardNumber;
+    const int* const heard = m_net->heardNumber;
     for (int step = 0; step < BATTLES_A_MASTER; ++step) {
         m_opened = m_opened % BATTLES_A_MASTER + 1;
-        if (std::find(heard, heard + SEAT_NUM, numberOf(m_opened)) == heard + SEAT_NUM) {
+        if (std::find(heard, heard + SEAT_NUM, m_seat << 3 | m_opened) == heard + SEAT_NUM) {
             break;
         }
     }
-    return numberOf(m_opened);
+    return m_seat << 3 | m_opened;
 }
 
 bool clBattle::isOpenForThisLineUp_(const _battlemenudata& record) const

@@ -4,6 +4,7 @@
 // cabinet keeps sending its word on an earlier battle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,12 @@ constexpr uint8_t FIRST_RANKS = 2 | 1 << 2 | 0 << 4;
 constexpr uint8_t LATER_RANKS = 0 | 1 << 2 | 2 << 4;
 
 using tEnd = ScriptedBattleCabinet::stEnd;
+using tScripts = std::vector<std::unique_ptr<ScriptedBattleCabinet>>;
+
+bool AllSettled(const tScripts& scripts)
+{
+    return std::ranges::all_of(scripts, [](const auto& script) { return script == nullptr || script->isSettled(); });
+}
 
 // Three cabinets linked over an in-memory line, a frame each a tick.
 class clLinkedBattles {
@@ -34,23 +41,8 @@ public:
     // cabinets is back at its play, or the bound; gives each cabinet's end.
     std::vector<tEnd> race(int seats, uint8_t ranks, int leaver = -1)
     {
-        std::vector<std::unique_ptr<ScriptedBattleCabinet>> scripts(CABINETS);
-        for (int seat = 0; seat < CABINETS; ++seat) {
-            if ((seats >> seat & 1) != 0) {
-                ScriptedBattleCabinet::stPlan plan;
-                plan.ranks = ranks;
-                scripts[seat] = std::make_unique<ScriptedBattleCabinet>(m_site.battle(seat), plan);
-            }
-        }
-        const auto settled = [&scripts] {
-            for (const auto& script : scripts) {
-                if (script != nullptr && !script->isSettled()) {
-                    return false;
-                }
-            }
-            return true;
-        };
-        for (const long bound = m_now + BATTLE_BOUND_TICKS; m_now < bound && !settled(); ++m_now) {
+        const tScripts scripts = scripts_(seats, ranks);
+        for (const long bound = m_now + BATTLE_BOUND_TICKS; m_now < bound && !AllSettled(scripts); ++m_now) {
             for (int seat = 0; seat < CABINETS; ++seat) {
                 frame_(seat, scripts[seat].get());
             }
@@ -77,6 +69,18 @@ public:
     }
 
 private:
+    tScripts scripts_(int seats, uint8_t ranks)
+    {
+        tScripts scripts(CABINETS);
+        for (int seat = 0; seat < CABINETS; ++seat) {
+            if ((seats >> seat & 1) != 0) {
+                ScriptedBattleCabinet::stPlan plan;
+                plan.ranks = ranks;
+                scripts[seat] = std::make_unique<ScriptedBattleCabinet>(m_site.battle(seat), plan);
+            }
+        }
+        return scripts;
+    }
     void frame_(int seat, ScriptedBattleCabinet* script)
     {
         SiteLink::clScope scope(m_site, seat);
