@@ -13,6 +13,7 @@
 #include "audio/clAudioService.h"
 #include "audio/nsBgmData.h"
 #include "common/draw/clConsole.h"
+#include "tests/support/audio/MixerWait.h"
 #include "tests/support/audio/WavWriter.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -46,10 +47,6 @@ stToneWav FastTone(uint32_t bytes)
 
 void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-// How long a test waits for OpenAL's mixing thread to play what it waits for: generous,
-// for a machine whose cores are all busy (the tunes themselves last about half a second).
-constexpr std::chrono::seconds MIXER_WAIT{30};
-
 class MusicStream : public ::testing::Test {
 protected:
     void TearDown() override { m_sound.shutDown(); }
@@ -80,25 +77,16 @@ protected:
         alGetSourcef(s.getSource(), AL_GAIN, &value);
         return value;
     }
-    // Waits until `done` holds, looking every few milliseconds and, when `updating`, updating
-    // the music before each look after the first, as the frame loop would; the updates
-    // made, or -1 with a failure naming `what`. What OpenAL's mixing thread has played is
-    // its own business: on a busy machine it may fall well behind the clock, or leave one
-    // side of a tune a period behind the other.
+    // Waits until `done` holds, updating the music between the looks when `updating`; the
+    // updates made, or -1 with a failure naming `what`.
     static int waitUntil(const char* what, const std::function<bool()>& done, bool updating = true)
     {
-        const auto deadline = std::chrono::steady_clock::now() + MIXER_WAIT;
-        for (int updates = 0; std::chrono::steady_clock::now() < deadline; Wait(0.004)) {
-            if (done()) {
-                return updates;
-            }
-            if (updating) {
-                clAudio::getInstance()->update();
-                ++updates;
-            }
+        const int updates =
+            WaitForTheMixer(done, updating ? [] { clAudio::getInstance()->update(); } : std::function<void()>{});
+        if (updates < 0) {
+            ADD_FAILURE() << "waited " << MIXER_WAIT.count() << " s for " << what;
         }
-        ADD_FAILURE() << "waited " << MIXER_WAIT.count() << " s for " << what;
-        return -1;
+        return updates;
     }
     // Updates every few milliseconds for `seconds`.
     static void updateFor(double seconds)
