@@ -290,11 +290,13 @@ public:
         m_board.setCoin(0, 0, static_cast<uint16_t>(coins));
         m_moved = true;
     }
+    // Every control let go, START too.
     void atRest()
     {
         steer(0.0f);
         openThrottle(0.0f);
         pullBrake(0.0f);
+        holdStart(false);
     }
 
 private:
@@ -751,8 +753,11 @@ private:
         // while the loader runs: the hands wait for it to run.
         const bool running = !IsSeqMainChange();
         m_child_turns = child == m_child ? m_child_turns + (running ? 1 : 0) : 0;
+        // A screen that ended before the game took the last press whole (its timer ran
+        // out first) leaves the next screen neither the press nor the control held.
         if (child != m_child) {
             m_step = 0;
+            m_press = {};
             m_hands.atRest();
         }
         m_child = child;
@@ -772,12 +777,17 @@ private:
     }
 
     // On a select screen the player waits for the VIEW lamp the screen lights: the board
-    // shows it in real time, while the frame loop's clock runs as fast as frames are made.
+    // shows it once the board step has carried the game's lamp bytes over the line, and
+    // the frame loop is held meanwhile, so that the screen's timer cannot run out on a
+    // lamp the line has not yet handed over.
     static bool viewLampSeen_(const std::string& child)
     {
         static const std::set<std::string> lighting = {"seqModeSelect", "seqBikeSelect", "seqGhostSelect"};
         if (lighting.count(child) == 0) {
             return true;
+        }
+        if (LampOutputs(*g_board).view == 0) {
+            WaitUntilTheGameSideHasIt(*g_board);
         }
         const stLampOutputs lamps = LampOutputs(*g_board);
         g_seen.lamps[child].insert(lamps);

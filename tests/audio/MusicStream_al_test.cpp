@@ -13,6 +13,7 @@
 #include "audio/clAudioService.h"
 #include "audio/nsBgmData.h"
 #include "common/draw/clConsole.h"
+#include "tests/support/audio/MixerWait.h"
 #include "tests/support/audio/WavWriter.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -76,18 +77,28 @@ protected:
         alGetSourcef(s.getSource(), AL_GAIN, &value);
         return value;
     }
-    // Updates every few milliseconds until `done` holds; the number of updates, or -1.
-    static int updateUntil(const std::function<bool()>& done, double seconds = 4.0)
+    // Waits until `done` holds, updating the music between the looks when `updating`; the
+    // updates made, or -1 with a failure naming `what`.
+    static int waitUntil(const char* what, const std::function<bool()>& done, bool updating = true)
     {
-        for (int n = 1; n <= static_cast<int>(seconds / 0.004); ++n) {
+        const int updates =
+            WaitForTheMixer(done, updating ? [] { clAudio::getInstance()->update(); } : std::function<void()>{});
+        if (updates < 0) {
+            ADD_FAILURE() << "waited " << MIXER_WAIT.count() << " s for " << what;
+        }
+        return updates;
+    }
+    // Updates every few milliseconds for `seconds`.
+    static void updateFor(double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
             clAudio::getInstance()->update();
-            if (done()) {
-                return n;
-            }
             Wait(0.004);
         }
-        return -1;
     }
+    // Both sides of the first stream played all they hold; the next update stops it.
+    static bool bothSidesFinished() { return streamer().getStream(0).isFinished(); }
 
     TempWorkDir m_root;
     clAudioService m_sound;
@@ -143,9 +154,9 @@ TEST_F(MusicStream, ShortTuneFitsInOnePaddedBlockAndEndsOnItsReturn)
     EXPECT_EQ(left.getQueuedCount(), 1);
     EXPECT_EQ(left.getBytesRemaining(), 0u);
     EXPECT_FALSE(left.isEndOfData());
-    const int updates = updateUntil([&] { return left.isEndOfData(); });
-    EXPECT_GT(updates, 0);
+    EXPECT_GT(waitUntil("the left side's end of data", [&] { return left.isEndOfData(); }), 0);
     EXPECT_TRUE(side(0, 0).isFinished());
+    ASSERT_GE(waitUntil("both sides finished", bothSidesFinished), 0);
     clAudio::getInstance()->update();
     EXPECT_FALSE(SNDStreamIsPlaying());
     EXPECT_EQ(side(0, 0).getState(), clAudioStream::STATE_IDLE);
@@ -158,14 +169,15 @@ TEST_F(MusicStream, NonLoopingTunePlaysItsFinalShortChunkThenFinishes)
     SNDStreamSetLoop(false);
     SNDStreamPlay(Tune(1), SND_CTL_FROM_SILENCE);
     const clAudioStream& left = side(0, 0);
-    ASSERT_GT(updateUntil([&] { return left.isEndOfData(); }), 0);
+    ASSERT_GT(waitUntil("the left side's end of data", [&] { return left.isEndOfData(); }), 0);
     // The final chunk joined the ring: each of the 25 blocks is still queued, or, when the
     // update came late and found more blocks played, already drained after the last one.
     EXPECT_EQ(sourceInt(left, AL_BUFFERS_QUEUED) + left.getDrainedCount(), 25);
     EXPECT_FALSE(left.isFinished());
-    ASSERT_GT(updateUntil([&] { return left.isFinished(); }), 0);
+    ASSERT_GT(waitUntil("the left side finished", [&] { return left.isFinished(); }), 0);
     EXPECT_EQ(left.getDrainedCount(), 25);
     EXPECT_EQ(sourceInt(left, AL_BUFFERS_QUEUED), 0);
+    ASSERT_GE(waitUntil("both sides finished", bothSidesFinished), 0);
     clAudio::getInstance()->update();
     EXPECT_FALSE(SNDStreamIsPlaying());
 }
@@ -180,16 +192,14 @@ TEST_F(MusicStream, LoopingTuneWrapsWithoutStopping)
     bool stopped = false;
     int wraps = 0;
     uint32_t remaining = left.getBytesRemaining();
-    updateUntil(
-        [&] {
-            stopped = stopped || sourceInt(left, AL_SOURCE_STATE) != AL_PLAYING;
-            wraps += left.getBytesRemaining() > remaining ? 1 : 0;
-            remaining = left.getBytesRemaining();
-            return false;
-        },
-        1.0);
     // Once after the padded last block of the preparation, once after the short chunk.
-    EXPECT_GE(wraps, 2);
+    const auto wrappedTwice = [&] {
+        stopped = stopped || sourceInt(left, AL_SOURCE_STATE) != AL_PLAYING;
+        wraps += left.getBytesRemaining() > remaining ? 1 : 0;
+        remaining = left.getBytesRemaining();
+        return wraps >= 2;
+    };
+    ASSERT_GT(waitUntil("two wraps of the tune", wrappedTwice), 0);
     EXPECT_FALSE(stopped);
     EXPECT_TRUE(left.isPlaying());
     EXPECT_FALSE(left.isFinished());
@@ -202,8 +212,8 @@ TEST_F(MusicStream, SourceThatRanDryIsRestarted)
     start();
     SNDStreamPlay(Tune(3), SND_CTL_FROM_SILENCE);
     const clAudioStream& left = side(0, 0);
-    Wait(0.8);  // longer than 25 blocks last
-    ASSERT_EQ(sourceInt(left, AL_SOURCE_STATE), AL_STOPPED);
+    const auto ranDry = [&] { return sourceInt(left, AL_SOURCE_STATE) == AL_STOPPED; };
+    ASSERT_EQ(waitUntil("the source to play its 25 blocks dry", ranDry, false), 0);
     clAudio::getInstance()->update();
     EXPECT_EQ(sourceInt(left, AL_SOURCE_STATE), AL_PLAYING);
     EXPECT_EQ(sourceInt(left, AL_BUFFERS_QUEUED), 25);
@@ -310,7 +320,7 @@ TEST_F(MusicStream, SeamlessPlayListStartsTheNextTuneInTheUpdateThatFindsTheEnd)
     EXPECT_EQ(side(1, 0).getState(), clAudioStream::STATE_PAUSED);
 
     clAudioStereoStream& first = streamer().getStream(0);
-    ASSERT_GT(updateUntil([&] { return first.isFinished(); }), 0);
+    ASSERT_GT(waitUntil("the first tune finished", [&] { return first.isFinished(); }), 0);
     EXPECT_EQ(streamer().getPlayingStreamType(), 8);
     clAudio::getInstance()->update();
     EXPECT_EQ(streamer().getCurrentIndex(), 1);
@@ -326,10 +336,10 @@ TEST_F(MusicStream, PlayKeepsOrRestartsATuneByControl)
     writeTune(10, MonoTone(30 * BLOCK));
     start();
     SNDStreamPlay(Tune(10), SND_CTL_FROM_SILENCE);
-    Wait(0.15);
+    // Half a second in: the restart below reads its offset well before it has played as much.
     ALint before = 0;
-    alGetSourcei(side(0, 0).getSource(), AL_SAMPLE_OFFSET, &before);
-    ASSERT_GT(before, 0);
+    const auto played = [&] { return (before = sourceInt(side(0, 0), AL_SAMPLE_OFFSET)) >= 22050; };
+    ASSERT_EQ(waitUntil("half a second of the tune played", played, false), 0);
     SNDStreamPlay(Tune(10), SND_CTL_KEEP_PLAYING);
     ALint kept = 0;
     alGetSourcei(side(0, 0).getSource(), AL_SAMPLE_OFFSET, &kept);
@@ -395,7 +405,7 @@ TEST_F(MusicStream, UnplayableSidesGetNoBlocksAndNeverFinish)
     start();
     SNDStreamSetLoop(false);
     SNDStreamPlay(Tune(13), SND_CTL_FROM_SILENCE);
-    updateUntil([] { return false; }, 0.1);
+    updateFor(0.1);
     for (int speaker = 0; speaker < 2; ++speaker) {
         SCOPED_TRACE(speaker);
         EXPECT_EQ(side(0, speaker).getQueuedCount(), 0);

@@ -10,6 +10,7 @@
 #include "audio/clAudio.h"
 #include "audio/clAudioService.h"
 #include "audio/nsOneshotTable.h"
+#include "tests/support/audio/MixerWait.h"
 #include "tests/support/audio/WavWriter.h"
 #include "tests/support/common/TempFolder.h"
 
@@ -75,10 +76,13 @@ TEST_F(OneshotControl, ThirtyThirdRequestIsDroppedAndARepeatRestarts)
     SNDOneshotPlay(Id(174));
     EXPECT_EQ(slotsHolding(174), 0);
     EXPECT_FALSE(SNDOneshotIsPlaying(Id(174)));
-    wait(0.2);
+    // Half a second in: the restart below reads its offset well before it has played as much.
     ALint before = 0;
-    alGetSourcei(source(150), AL_SAMPLE_OFFSET, &before);
-    EXPECT_GT(before, 0);
+    const auto played = [&] {
+        alGetSourcei(source(150), AL_SAMPLE_OFFSET, &before);
+        return before >= 11025;
+    };
+    ASSERT_EQ(WaitForTheMixer(played), 0) << "waited " << MIXER_WAIT.count() << " s for half a second of sound 150";
     SNDOneshotPlay(Id(150));
     SNDOneshotPlay(Id(150));
     ALint after = 0;
@@ -232,9 +236,9 @@ TEST_F(OneshotControl, LoopingHoldsTheSlotUntilItEnds)
     EXPECT_EQ(slotsHolding(123), 1);
     EXPECT_TRUE(SNDOneshotIsPlaying(Id(123)));
     SNDOneshotSetLooping(Id(123), false);
-    wait(0.3);
-    control().update();
-    EXPECT_EQ(slotsHolding(123), 0);
+    const auto freed = [] { return slotsHolding(123) == 0; };
+    EXPECT_GT(WaitForTheMixer(freed, [] { control().update(); }), 0)
+        << "waited " << MIXER_WAIT.count() << " s for the slot of the sound played to its end";
     ALint looping = AL_TRUE;
     alGetSourcei(source(123), AL_LOOPING, &looping);
     EXPECT_EQ(looping, AL_FALSE);

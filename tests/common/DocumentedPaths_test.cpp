@@ -125,7 +125,7 @@ bool IsBuilt(const std::string& name)
             return true;
         }
     }
-    for (const char* file : {"scripts/run-tests.sh", "scripts/fuzz.sh", "tests/CMakeLists.txt"}) {
+    for (const char* file : {"scripts/run-tests.sh", "scripts/suites.sh", "scripts/fuzz.sh", "tests/CMakeLists.txt"}) {
         std::ifstream in(root / file);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (text.find(name) != std::string::npos) {
