@@ -34,8 +34,8 @@ std::string DottedText(uint32_t address)
 }  // namespace
 
 clNBServer::clNBServer(clReciver& reciver, const std::array<std::string, SEAT_NUM>& addresses,
-                       clUdpSocketFactory& sockets, clLinkFaults& faults)
-    : m_reciver(reciver), m_addresses(addresses), m_sockets(sockets), m_faults(faults)
+                       clUdpSocketFactory& sockets, clLinkFaults& faults, clClockSource& clock)
+    : m_reciver(reciver), m_addresses(addresses), m_sockets(sockets), m_faults(faults), m_clock(clock)
 {
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         m_send[seat].socket = m_sockets.open();
@@ -54,11 +54,11 @@ void clNBServer::setLostTicks(int ticks)
     }
 }
 
-void clNBServer::startThread(clClockSource& clock)
+void clNBServer::startThread()
 {
     if (!m_thread.joinable()) {
         m_stop = false;
-        m_thread = std::thread([this, &clock] { threadFunction_(clock); });
+        m_thread = std::thread([this] { threadFunction_(); });
     }
 }
 
@@ -70,19 +70,19 @@ void clNBServer::stopThread()
     }
 }
 
-void clNBServer::threadFunction_(clClockSource& clock)
+void clNBServer::threadFunction_()
 {
     pthread_t self = pthread_self();
     nsThreadConf::setThreadAffinity(nsThreadConf::THREAD_NETWORK, &self);
     int64_t sleep = TICK_NS;
     while (true) {
-        clock.sleepNs(sleep);
+        m_clock.sleepNs(sleep);
         if (m_stop) {
             return;
         }
-        const double start = clock.now();
+        const double start = m_clock.now();
         tick();
-        const int64_t work = static_cast<int64_t>((clock.now() - start) * 1e9);
+        const int64_t work = static_cast<int64_t>((m_clock.now() - start) * 1e9);
         sleep = TICK_NS - work;
         if (sleep > TICK_NS) {
             sleep = TICK_NS;
@@ -210,6 +210,7 @@ void clNBServer::recive_()
 {
     std::lock_guard<std::mutex> lock(m_recv_lock);
     m_reciver.tick(m_lost_ticks);
+    noteStandStill_();
     for (stReciveSide& side : m_recv) {
         side.heard = false;
     }
@@ -222,6 +223,17 @@ void clNBServer::recive_()
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         updateSeat_(seat);
     }
+}
+
+void clNBServer::noteStandStill_()
+{
+    // Two ticks at the least: one is the thread's own pace, however short the loss time.
+    const int stillTicks = std::max(m_lost_ticks - clReciver::HAND_OVER_MARGIN_TICKS, 2);
+    const double now = m_clock.now();
+    if (m_last_tick_at && (now - *m_last_tick_at) * 1e9 >= static_cast<double>(stillTicks * TICK_NS)) {
+        m_reciver.stoodStill();
+    }
+    m_last_tick_at = now;
 }
 
 void clNBServer::readSocket_(clUdpSocket& socket, int& budget)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,11 @@ class clReciver;
 // then a datagram without room is dropped ("buffer over:"). A tick reads at most
 // READ_MAX datagrams, so that a flood cannot hold the receive lock (which a reset of the
 // link waits on) for longer than that: the rest wait in the socket for the next tick.
+//
+// A tick that comes the loss time less the receiver's hand-over margin after the one
+// before (the process stopped or starved that long) tells the receiver this cabinet
+// stood still: the others may have counted it lost and handed its roles on meanwhile,
+// while its own count of the seats, which stood still with it, shows no change.
 class clNBServer {
 public:
     static constexpr int SEAT_NUM = 4;
@@ -43,15 +49,16 @@ public:
 
     // `addresses`: the seats' dotted addresses, each already checked; "" for a seat
     // without one, which is sent nothing and never heard.
-    // Drops and bad datagrams go to `faults`.
+    // Drops and bad datagrams go to `faults`; the network thread and every tick, the
+    // caller's included, read `clock`, which outlives this.
     clNBServer(clReciver& reciver, const std::array<std::string, SEAT_NUM>& addresses, clUdpSocketFactory& sockets,
-               clLinkFaults& faults);
+               clLinkFaults& faults, clClockSource& clock);
     ~clNBServer();
     clNBServer(const clNBServer&) = delete;
     clNBServer& operator=(const clNBServer&) = delete;
 
-    // Starts the network thread on `clock`; stopThread ends and joins it.
-    void startThread(clClockSource& clock);
+    // Starts the network thread; stopThread ends and joins it.
+    void startThread();
     void stopThread();
     // One pass of the network thread: receive, keep-alive, flush.
     void tick();
@@ -90,8 +97,11 @@ private:
         bool heard = false;
     };
 
-    void threadFunction_(clClockSource& clock);
+    void threadFunction_();
     void recive_();
+    // Tells the receiver when this tick comes long enough after the one before that the
+    // others may have counted this cabinet lost.
+    void noteStandStill_();
     // Reads datagrams until the socket is empty or `budget` is spent.
     void readSocket_(clUdpSocket& socket, int& budget);
     int seatOf_(uint32_t source) const;
@@ -106,6 +116,8 @@ private:
     std::array<std::string, SEAT_NUM> m_addresses;
     clUdpSocketFactory& m_sockets;
     clLinkFaults& m_faults;
+    clClockSource& m_clock;
+    std::optional<double> m_last_tick_at;  // under m_recv_lock
     int m_alive_phase = 1;
     bool m_send_flag = false;
     int m_lost_ticks = LOST_TICKS;  // under m_recv_lock

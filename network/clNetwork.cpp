@@ -50,9 +50,9 @@ void clNetwork::construct_(clUdpSocketFactory& sockets, clClockSource& clock, bo
     }
     m_faults = std::make_unique<clLinkFaults>(clock);
     m_reciver = std::make_unique<clReciver>(SEAT_NUM, AREA_SIZE, *m_faults);
-    m_server = std::make_unique<clNBServer>(*m_reciver, m_addresses, sockets, *m_faults);
+    m_server = std::make_unique<clNBServer>(*m_reciver, m_addresses, sockets, *m_faults, clock);
     if (startThread) {
-        m_server->startThread(clock);
+        m_server->startThread();
     }
     m_server->openRecivers();
     m_server->setSendFlag(false);

@@ -234,6 +234,8 @@ void clReciver::connect(unsigned int seat)
     }
 }
 
+void clReciver::stoodStill() { m_pimpl->changed = m_pimpl->tick; }
+
 void clReciver::disconnect(unsigned int seat)
 {
     if (seat < m_pimpl->seats.size() && m_pimpl->seats[seat].counted) {

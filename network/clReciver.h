@@ -56,8 +56,11 @@ extern const stRecivePacket ReciveList[9];
 // role handed over: those within this cabinet's loss time and a margin (the records on
 // their way) after it counted a seat connected or lost, and those while a seat it counts
 // has been silent past the margin (a loss that another cabinet counted first reaches
-// this one within its loss time, in its own ticks). Every other refused role record,
-// however seldom its seat sends them, is at fault: a wrong role.
+// this one within its loss time, in its own ticks). A cabinet that stood still past the
+// others' loss count changes its own count of the seats not at all, while the others
+// counted it lost and handed its roles on: its network thread tells it so, and the
+// records after are within the hand-over as after a change it counted. Every other
+// refused role record, however seldom its seat sends them, is at fault: a wrong role.
 class clReciver {
 public:
     // What a hand-over may last beyond the loss time, in ticks, and the silence of a seat
@@ -82,6 +85,10 @@ public:
     // may report a seat it never heard lost: no change.
     void connect(unsigned int seat);
     void disconnect(unsigned int seat);
+    // The network thread stood still, with the whole process, long enough that the
+    // others may have counted this cabinet lost: a change of the seats as they count
+    // them, around which roles are handed over.
+    void stoodStill();
 
 private:
     // The packet's length when handled or skipped, 0 for an unknown first byte, -1 when

@@ -459,6 +459,62 @@ TEST_F(LinkedBattleTest, ARoleHandedOverAtAChangeOfTheSeatsConnectedWritesNoRole
     }
 }
 
+// This cabinet serves seats 1 and 2 when its whole process stands still (stopped, or
+// starved): past the link's loss time the others count it lost and seat 1 serves. Back,
+// this cabinet reads what seat 1 sent meanwhile and in the frames until seat 1 hears it
+// again, its seats unchanged as its own network thread stood still too. Those server
+// records are a role handed over, not a role error, once the stand-still is as long as
+// the loss time less the margin (the others may count the loss from its last datagram,
+// before its last tick); a shorter one loses it nowhere, so they are role errors.
+TEST_F(LinkedBattleTest, ACabinetThatStoodStillDropsTheRecordsOfTheSeatThatServedMeanwhileAsAHandOver)
+{
+    constexpr int STILL_TICKS = clNBServer::LOST_TICKS - clReciver::HAND_OVER_MARGIN_TICKS;
+    constexpr int QUEUED = 20;                         // datagrams seat 1 sent while this cabinet stood still
+    constexpr int SERVED_ON = 2;                       // frames seat 1 serves on after this cabinet is back
+    constexpr int DROPPED = 2 * (QUEUED + SERVED_ON);  // its server and menu server records
+    struct Case {
+        int ticks;  // the stand-still, in the network thread's ticks
+        bool handedOver;
+    };
+    for (const Case& c : {Case{STILL_TICKS - 1, false}, Case{STILL_TICKS + 1, true}, Case{3 * STILL_TICKS, true}}) {
+        start(0);
+        bool serves = true;  // until this cabinet comes up below it
+        m_peer[1] = [this, &serves] {
+            _battlemenuserver menuServer;
+            menuServer.setSeat(1);
+            _battleserver server;
+            SetFrame(server, m_frame);
+            const std::string serving = SealedPacket(menuServer) + SealedPacket(server);
+            return SealedPacket(MenuOf(1, 0)) + (serves ? serving : std::string());
+        };
+        peerMenu(2, MenuOf(2, 0));
+        frames(SETTLE_FRAMES);
+        serves = false;
+        frames(HAND_OVER_FRAMES);
+        ASSERT_TRUE(clBattle::s_server) << c.ticks;
+        const clLinkFaults& faults = m_link->getFaults();
+        const long handedOverBefore = faults.count(clLinkFaults::HANDED_OVER, 1);
+        ASSERT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 1), 0) << c.ticks;
+        testing::internal::CaptureStdout();
+        serves = true;
+        for (int i = 0; i < QUEUED; ++i) {
+            m_net->deliver(Seats[1], m_peer[1]());
+        }
+        m_clock.advance(static_cast<double>(c.ticks * clNBServer::TICK_NS) * 1e-9);
+        frames(SERVED_ON);
+        serves = false;
+        frames(SETTLE_FRAMES);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(clBattle::s_server) << c.ticks;
+        EXPECT_EQ(faults.count(clLinkFaults::HANDED_OVER, 1) - handedOverBefore, c.handedOver ? DROPPED : 0) << c.ticks;
+        EXPECT_EQ(faults.count(clLinkFaults::WRONG_ROLE, 1), c.handedOver ? 0 : DROPPED) << c.ticks;
+        EXPECT_EQ(log.find("role error:1") == std::string::npos, c.handedOver) << c.ticks << log;
+        m_battle.reset();
+        m_link.reset();
+        m_peer[1] = m_peer[2] = nullptr;
+    }
+}
+
 // A cabinet started after the server hears the server's records before its own link is
 // up: none of them is taken while it counts no seat connected, and none is a role
 // error; once the link is up they are taken.
