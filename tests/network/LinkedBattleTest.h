@@ -163,6 +163,16 @@ protected:
             return SealedPacket(stamped);
         };
     }
+    // The server and menu server records of a seat that serves, no seat in a group,
+    // stamped with the frame they are sent in.
+    std::string servingRecords(int seat) const
+    {
+        _battlemenuserver menuServer;
+        menuServer.setSeat(seat);
+        _battleserver server;
+        SetFrame(server, m_frame);
+        return SealedPacket(menuServer) + SealedPacket(server);
+    }
     // Seat 0 serves with the groups given and masters group 2: its master record carries
     // the frame it was sent in as its first traffic slot.
     void peerServesAndMasters(const std::array<int8_t, 4>& groups)

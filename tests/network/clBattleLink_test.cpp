@@ -366,19 +366,12 @@ TEST_F(LinkedBattleTest, AMemberThatLeftTheLineUpCountsNoLongerAndIsNoMemberLost
 TEST_F(LinkedBattleTest, ACabinetComingUpBelowTheServerTakesItsRoleOverWithoutARoleErrorUnlikeASeatThatKeepsClaimingIt)
 {
     start(0);
-    const auto serving = [this](int seat) {
-        _battlemenuserver menuServer;
-        menuServer.setSeat(seat);
-        _battleserver server;
-        SetFrame(server, m_frame);
-        return SealedPacket(menuServer) + SealedPacket(server);
-    };
     int heardSeat0 = 0;
-    m_peer[1] = [this, serving, &heardSeat0] {
+    m_peer[1] = [this, &heardSeat0] {
         heardSeat0 += m_link->getServer().isSendFlag() ? 1 : 0;
-        return SealedPacket(MenuOf(1, 0)) + (heardSeat0 <= 2 ? serving(1) : std::string());
+        return SealedPacket(MenuOf(1, 0)) + (heardSeat0 <= 2 ? servingRecords(1) : std::string());
     };
-    m_peer[3] = [serving] { return SealedPacket(MenuOf(3, 0)) + serving(3); };
+    m_peer[3] = [this] { return SealedPacket(MenuOf(3, 0)) + servingRecords(3); };
     testing::internal::CaptureStdout();
     int upAt = 0;
     while (!m_battle->isConnect(0)) {
@@ -419,12 +412,7 @@ TEST_F(LinkedBattleTest, ARoleHandedOverAtAChangeOfTheSeatsConnectedWritesNoRole
         bool serves[2] = {!c.back, c.back};
         const auto peer = [this, &serves](int seat) -> std::function<std::string()> {
             return [this, &serves, seat] {
-                _battlemenuserver menuServer;
-                menuServer.setSeat(seat);
-                _battleserver server;
-                SetFrame(server, m_frame);
-                const std::string serving = SealedPacket(menuServer) + SealedPacket(server);
-                return SealedPacket(MenuOf(seat, 0)) + (serves[seat] ? serving : std::string());
+                return SealedPacket(MenuOf(seat, 0)) + (serves[seat] ? servingRecords(seat) : std::string());
             };
         };
         m_peer[0] = c.back ? nullptr : peer(0);
@@ -480,12 +468,7 @@ TEST_F(LinkedBattleTest, ACabinetThatStoodStillDropsTheRecordsOfTheSeatThatServe
         start(0);
         bool serves = true;  // until this cabinet comes up below it
         m_peer[1] = [this, &serves] {
-            _battlemenuserver menuServer;
-            menuServer.setSeat(1);
-            _battleserver server;
-            SetFrame(server, m_frame);
-            const std::string serving = SealedPacket(menuServer) + SealedPacket(server);
-            return SealedPacket(MenuOf(1, 0)) + (serves ? serving : std::string());
+            return SealedPacket(MenuOf(1, 0)) + (serves ? servingRecords(1) : std::string());
         };
         peerMenu(2, MenuOf(2, 0));
         frames(SETTLE_FRAMES);
