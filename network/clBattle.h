@@ -404,6 +404,9 @@ private:
     // What any member of the battle sends of it: its race's end, its call-off, its seats
     // fixed.
     void takeMembersWord_();
+    // The battle's seats as its master decided them, in its word or a member's; false
+    // when they leave this cabinet out: the master dropped it, and it has left.
+    bool takeSeats_(int seats);
     // The battle's master as this cabinet reads it: the lowest of its seats the link
     // counts that has not gone, this cabinet included.
     int battleMaster_() const;
