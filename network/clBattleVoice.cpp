@@ -125,7 +125,7 @@ bool clBattle::isThisBattle_(const _battlemenudata& record) const
 // the seats they were fixed with, so that a master that takes the role over decides
 // from where the battle stands. Either, with seats that leave this cabinet out, is its
 // leave (takeSeats_). The master records are this battle's: the ring starts over at the
-// line-up.
+// line-up, and one sent before it is dropped as it comes.
 void clBattle::takeMembersWord_()
 {
     const teBattleRing<_battlemaster>& ring = m_game->master;
