@@ -37,6 +37,20 @@ inline bool IsLate(const stStamp& held, const stStamp& arrived)
     return static_cast<uint8_t>(held.epoch - arrived.epoch) == 1;
 }
 
+// Whether a record stamped `arrived` was sent before one stamped `mark` by the same
+// sender, however many starts of its count lie between the two. While the link counts
+// a seat its epoch only goes on, so an epoch up to half their range behind the mark's is
+// earlier: a record held on the way across a play and a race is still told as such,
+// where IsLate, which must take a count started over whatever its frames, is not.
+inline bool IsBefore(const stStamp& mark, const stStamp& arrived)
+{
+    constexpr uint8_t HALF_THE_EPOCHS = 128;
+    if (arrived.epoch == mark.epoch) {
+        return arrived.frame < mark.frame;
+    }
+    return static_cast<uint8_t>(mark.epoch - arrived.epoch) < HALF_THE_EPOCHS;
+}
+
 // The newest record of one kind a seat sent, as far as this cabinet heard.
 class clSeatOrder {
 public:
@@ -51,6 +65,9 @@ public:
         m_newest = arrived;
         return true;
     }
+    // Whether a record stamped `arrived` was sent before the newest heard (IsBefore);
+    // false while nothing was heard.
+    bool isBefore(const stStamp& arrived) const { return m_heard && IsBefore(m_newest, arrived); }
     // Nothing heard: the next record is taken whatever its stamp.
     void forget() { m_heard = false; }
 

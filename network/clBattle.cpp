@@ -120,6 +120,7 @@ void clBattle::clearSides_()
     }
     std::fill(std::begin(net.dataReceived), std::end(net.dataReceived), false);
     std::fill(std::begin(net.order), std::end(net.order), stSeatOrders{});
+    std::fill(std::begin(net.menuAtLineUp), std::end(net.menuAtLineUp), nsRecordOrder::clSeatOrder{});
     std::fill(std::begin(net.masterSender), std::end(net.masterSender), true);
     std::fill(std::begin(net.heardNumber), std::end(net.heardNumber), 0);
 }
@@ -514,6 +515,9 @@ bool clBattle::reciveBATTLEmaster(const _battlemaster& record)
     // read in its turn, and never stands as the newest (a race-over behind it).
     const nsRecordOrder::stStamp stamp = nsRecordOrder::StampOf(&record);
     std::lock_guard<std::mutex> lock(m_recive_lock);
+    if (m_net->menuAtLineUp[seat].isBefore(stamp)) {
+        return true;
+    }
     if (m_net->order[seat].master.take(stamp)) {
         m_net->master.push(record);
     } else {
@@ -764,12 +768,16 @@ void clBattle::setEntry(int number)
     // (one that stood still as it gathered may hold a stale one): it hears its own master
     // records, the course among them.
     m_outsider[m_seat] = false;
-    // Master records of an earlier battle say nothing of this one.
+    // Master records of an earlier battle say nothing of this one, those still on the
+    // way included.
     const _battlemaster master = Cleared(clearBATTLEmaster);
     m_game->master.reset(master);
     {
         std::lock_guard<std::mutex> lock(m_recive_lock);
         m_net->master.reset(master);
+        for (int seat = 0; seat < SEAT_NUM; ++seat) {
+            m_net->menuAtLineUp[seat] = m_net->order[seat].menu;
+        }
     }
     openWord_();
 }

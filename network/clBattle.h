@@ -146,7 +146,9 @@ public:
     // newest of its kind held for its seat, by the stamp its sender gave it
     // (nsRecordOrder), is dropped, but not refused: a datagram delayed or duplicated on
     // the way never puts a seat back. A master's late record goes in its order among its
-    // waiting ones, or is dropped.
+    // waiting ones, or is dropped. A master record sent before this cabinet fixed its
+    // line-up, by the menu records its seat had sent by then, is an earlier battle's,
+    // held on the way, and is dropped too: its race-over would end this battle's race.
     bool reciveBATTLEserver(const _battleserver& record) override;
     bool reciveBATTLEmaster(const _battlemaster& record) override;
     bool reciveBATTLEdata(const _battledata& record) override;
@@ -343,6 +345,11 @@ private:
         teBattleRing<_battledata> data[SEAT_NUM];
         bool dataReceived[SEAT_NUM] = {};
         stSeatOrders order[SEAT_NUM];
+        // The newest menu record each seat had sent when this cabinet fixed its line-up:
+        // a master record sent before it is an earlier battle's (reciveBATTLEmaster).
+        // Kept when the link loses the seat: a master that stood still comes back with
+        // its count going on.
+        nsRecordOrder::clSeatOrder menuAtLineUp[SEAT_NUM];
         // The seats whose master records are taken, as of the last copy (isSender).
         bool masterSender[SEAT_NUM] = {true, true, true, true};
         // The number of the last battle word each seat's menu records carried, 0 before
@@ -404,6 +411,9 @@ private:
     // What any member of the battle sends of it: its race's end, its call-off, its seats
     // fixed.
     void takeMembersWord_();
+    // The battle's seats as its master decided them, in its word or a member's; false
+    // when they leave this cabinet out: the master dropped it, and it has left.
+    bool takeSeats_(int seats);
     // The battle's master as this cabinet reads it: the lowest of its seats the link
     // counts that has not gone, this cabinet included.
     int battleMaster_() const;

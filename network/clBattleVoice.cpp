@@ -123,16 +123,18 @@ bool clBattle::isThisBattle_(const _battlemenudata& record) const
 // word or the master's race-over bit, is final; a call-off, in a word or the master's
 // member-lost bit, is taken unless a race over came with it; seats fixed are taken with
 // the seats they were fixed with, so that a master that takes the role over decides
-// from where the battle stands. The master records are this battle's: the ring starts
-// over at the line-up.
+// from where the battle stands. Either, with seats that leave this cabinet out, is its
+// leave (takeSeats_). The master records are this battle's: the ring starts over at the
+// line-up, and one sent before it is dropped as it comes.
 void clBattle::takeMembersWord_()
 {
     const teBattleRing<_battlemaster>& ring = m_game->master;
     const _battlemaster& newest = ring.at(ring.getWrite() - 1);
     if ((newest.flags & RACE_OVER) != 0 && newest.getSeat() != m_seat) {
-        takeRanks_(newest);
         const _battlemenudata& master = m_game->menu[newest.getSeat()];
-        m_word.seats = isThisBattle_(master) ? static_cast<uint8_t>(master.getLineUp()) : m_word.seats;
+        if (!isThisBattle_(master) || takeSeats_(master.getLineUp())) {
+            takeRanks_(newest);
+        }
         return;
     }
     bool calledOff = (newest.flags & MEMBER_LOST) != 0;
@@ -143,18 +145,22 @@ void clBattle::takeMembersWord_()
         }
         switch (record.getBattleStage()) {
         case _battlemenudata::BATTLE_RACE_OVER:
-            m_word.stage = _battlemenudata::BATTLE_RACE_OVER;
-            m_word.seats = static_cast<uint8_t>(record.getLineUp());
-            m_word.ranks = record.ranks;
+            if (takeSeats_(record.getLineUp())) {
+                m_word.stage = _battlemenudata::BATTLE_RACE_OVER;
+                m_word.ranks = record.ranks;
+            }
             return;
         case _battlemenudata::BATTLE_CALLED_OFF:
             calledOff = true;
             break;
         case _battlemenudata::BATTLE_SEATS_FIXED:
-            if (m_word.stage == _battlemenudata::BATTLE_LINING_UP) {
-                m_word.stage = _battlemenudata::BATTLE_SEATS_FIXED;
-                m_word.seats = static_cast<uint8_t>(record.getLineUp());
+            if (m_word.stage != _battlemenudata::BATTLE_LINING_UP) {
+                break;
             }
+            if (!takeSeats_(record.getLineUp())) {
+                return;
+            }
+            m_word.stage = _battlemenudata::BATTLE_SEATS_FIXED;
             break;
         default:
             break;
@@ -250,19 +256,14 @@ void clBattle::followMaster_(int master)
     if (m_word.number == 0 && isOpenForThisLineUp_(record)) {
         m_word.number = record.getBattleNumber();
     }
-    if (!isThisBattle_(record)) {
+    if (!isThisBattle_(record) || !takeSeats_(record.getLineUp())) {
         return;
     }
-    m_word.seats = static_cast<uint8_t>(record.getLineUp());
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         if ((m_word.seats & SeatBit(seat)) != 0 && !m_member[seat]) {
             m_member[seat] = true;
             m_outsider[seat] = !isConnect(seat);
         }
-    }
-    if ((m_word.seats & SeatBit(m_seat)) == 0) {
-        m_word.stage = _battlemenudata::BATTLE_LEFT;
-        return;
     }
     switch (stage) {
     case _battlemenudata::BATTLE_SEATS_FIXED:
@@ -278,6 +279,19 @@ void clBattle::followMaster_(int master)
     default:
         break;
     }
+}
+
+// Seats that leave this cabinet out are the master's leave of it, whatever stage they
+// come with: the others race without it, so their race's end or their seats fixed are
+// no race of its own.
+bool clBattle::takeSeats_(int seats)
+{
+    m_word.seats = static_cast<uint8_t>(seats);
+    if ((m_word.seats & SeatBit(m_seat)) != 0) {
+        return true;
+    }
+    m_word.stage = _battlemenudata::BATTLE_LEFT;
+    return false;
 }
 
 void clBattle::callOff_() { m_word.stage = _battlemenudata::BATTLE_CALLED_OFF; }

@@ -71,6 +71,43 @@ _battlemenudata Saying(_battlemenudata menu, int number, _battlemenudata::emBatt
     return menu;
 }
 
+// This cabinet, seat 2, is a member of a battle of seats 0, 1 and 2 that seat 0 serves
+// and masters under a number of its own.
+class SeatZeroMastersTest : public LinkedBattleTest {
+protected:
+    static constexpr int NUMBER = 9;
+
+    // The battle lined up, seat 0's word as it opened it heard.
+    void lineUp()
+    {
+        start(2);
+        m_battle->getMenuData().setEntryRequest(true);
+        peerMenu(1, Gathering(1));
+        peerServesAndMasters({1, 1, 1, -1});
+        frames(SETTLE_FRAMES);
+        m_battle->setEntry(0);
+        m_battle->setScene(SCENE_COURSE);
+        m_peer[0] = [this] { return SealedPacket(masterWord(ALL_THREE, _battlemenudata::BATTLE_LINING_UP, NUMBER)); };
+        peerMenu(1, Member(1, ENTRY_STATE, SCENE_COURSE));
+        frames(5);
+        ASSERT_EQ(m_battle->getMenuData().getBattleNumber(), NUMBER);
+    }
+    // Seat 0's menu record with its word on a battle, seat 0 ranked fourth.
+    _battlemenudata masterWord(uint8_t seats, _battlemenudata::emBattleStage stage, int number) const
+    {
+        _battlemenudata menu = Member(0, ENTRY_STATE, SCENE_LINE_UP, seats);
+        menu.setMaster(true);
+        menu.frame = m_frame;
+        return Saying(menu, number, stage, 3);
+    }
+    void endCase()
+    {
+        m_battle.reset();
+        m_link.reset();
+        m_peer[0] = m_peer[1] = nullptr;
+    }
+};
+
 // A member says in its word which members of the battle its own link lost, which the
 // master, hearing all, cannot see: while the battle lines up the master drops one of the
 // two (the higher seat, or the member that lost the master itself) and the other two
@@ -262,9 +299,8 @@ TEST_F(BattleMembersTest, AMembersRecordsDelayedDuplicatedOrReorderedNeverMakeIt
 // cabinet the master's seats leave out has left the battle; the master's fixing of the
 // seats, its race's end with its ranks and its call-off are this cabinet's, whatever
 // screen it shows. The word of an earlier battle of the same cabinets says nothing.
-TEST_F(LinkedBattleTest, AMemberFollowsItsMastersWord)
+TEST_F(SeatZeroMastersTest, AMemberFollowsItsMastersWord)
 {
-    constexpr int NUMBER = 9;
     struct Case {
         const char* what;
         uint8_t seats;
@@ -286,34 +322,71 @@ TEST_F(LinkedBattleTest, AMemberFollowsItsMastersWord)
          false},
     };
     for (const Case& c : cases) {
-        start(2);
-        m_battle->getMenuData().setEntryRequest(true);
-        peerMenu(1, Gathering(1));
-        peerServesAndMasters({1, 1, 1, -1});
-        frames(SETTLE_FRAMES);
-        m_battle->setEntry(0);
-        m_battle->setScene(SCENE_COURSE);
-        // Seat 0 masters the battle: first its word as it opened it, then the case's.
-        const auto word = [this](uint8_t seats, _battlemenudata::emBattleStage stage, int number) {
-            _battlemenudata menu = Member(0, ENTRY_STATE, SCENE_LINE_UP, seats);
-            menu.setMaster(true);
-            menu.frame = m_frame;
-            return Saying(menu, number, stage, 3);
-        };
-        m_peer[0] = [&] { return SealedPacket(word(0x07, _battlemenudata::BATTLE_LINING_UP, NUMBER)); };
-        peerMenu(1, Member(1, ENTRY_STATE, SCENE_COURSE));
-        frames(5);
-        ASSERT_EQ(m_battle->getMenuData().getBattleNumber(), NUMBER) << c.what;
-        m_peer[0] = [&] { return SealedPacket(word(c.seats, c.stage, c.number)); };
+        ASSERT_NO_FATAL_FAILURE(lineUp()) << c.what;
+        m_peer[0] = [&] { return SealedPacket(masterWord(c.seats, c.stage, c.number)); };
         frames(5);
         EXPECT_EQ(m_battle->isMember(1), c.member1) << c.what;
         EXPECT_EQ(m_battle->isCalledOff(), c.calledOff) << c.what;
         EXPECT_EQ(m_battle->isSeatsFixed(), c.fixed) << c.what;
         EXPECT_EQ(m_battle->isRaceOver(), c.over) << c.what;
         EXPECT_EQ(m_battle->getRaceRank(0), c.over ? 3 : 0) << c.what;
-        m_battle.reset();
-        m_link.reset();
-        m_peer[0] = m_peer[1] = nullptr;
+        endCase();
+    }
+}
+
+// The master dropped this cabinet (seat 2) while the battle lined up, and the other two
+// raced: a race's end, or seats fixed, whose seats leave it out, in the master's word
+// with its race-over or in a member's word while the master's since it opened the
+// battle is not heard, is no race of this cabinet's. It never holds that race's end or
+// those seats, and states that it left.
+TEST_F(SeatZeroMastersTest, ARaceEndWhoseSeatsLeaveThisCabinetOutIsNoRaceOfIts)
+{
+    constexpr uint8_t WITHOUT_THIS = 0x03;
+    struct Case {
+        const char* what;
+        uint8_t masterSeats;
+        _battlemenudata::emBattleStage masterStage;
+        bool masterRaceOver;
+        _battlemenudata::emBattleStage memberStage;
+    };
+    const Case cases[] = {
+        {"the master's race-over and its word on it", WITHOUT_THIS, _battlemenudata::BATTLE_RACE_OVER, true,
+         _battlemenudata::BATTLE_RACE_OVER},
+        {"the master's race-over, its word a frame behind", WITHOUT_THIS, _battlemenudata::BATTLE_SEATS_FIXED, true,
+         _battlemenudata::BATTLE_SEATS_FIXED},
+        {"a member's word on the race's end", ALL_THREE, _battlemenudata::BATTLE_LINING_UP, false,
+         _battlemenudata::BATTLE_RACE_OVER},
+        {"a member's word on the seats fixed", ALL_THREE, _battlemenudata::BATTLE_LINING_UP, false,
+         _battlemenudata::BATTLE_SEATS_FIXED},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(lineUp()) << c.what;
+        m_peer[0] = [&] {
+            std::string datagram = SealedPacket(masterWord(c.masterSeats, c.masterStage, NUMBER));
+            if (c.masterRaceOver) {
+                _battlemaster master;
+                clearBATTLEmaster(&master);
+                SetFrame(master, m_frame);
+                master.flags = RACE_OVER;
+                master.rank[0] = 0;
+                master.rank[1] = 1;
+                datagram += SealedPacket(master);
+            }
+            return datagram;
+        };
+        peerMenu(1, Saying(Member(1, ENTRY_STATE, SCENE_RACE_OVER, WITHOUT_THIS), NUMBER, c.memberStage));
+        bool heldEnd = false;
+        bool heldSeats = false;
+        for (int i = 0; i < 10; ++i) {
+            frame();
+            heldEnd = heldEnd || m_battle->isRaceOver();
+            heldSeats = heldSeats || m_battle->isSeatsFixed();
+        }
+        EXPECT_FALSE(heldEnd) << c.what;
+        EXPECT_FALSE(heldSeats) << c.what;
+        EXPECT_TRUE(m_battle->isCalledOff()) << c.what;
+        EXPECT_EQ(m_battle->getMenuData().getBattleStage(), _battlemenudata::BATTLE_LEFT) << c.what;
+        endCase();
     }
 }
 

@@ -417,6 +417,56 @@ TEST(clBattle, AMasterRecordFromBeforeTheRaceStartArrivingLateNeverStaysTheNewes
     EXPECT_NE(ring.at(ring.getWrite() - 1).flags & 0x02, 0) << "the race-over";
 }
 
+// A master's race-over from an earlier battle, held on the line, comes once this cabinet
+// (seat 1) fixed its next line-up with that master. It was sent before the menu record
+// the master had sent by the line-up, however many starts of its count lie between:
+// it ends no race of the new battle and takes no place in its master records, before
+// or behind the new ones. A race-over sent after the line-up is this battle's.
+TEST(clBattle, AMastersRaceOverSentBeforeTheLineUpIsNoRaceEndOfIt)
+{
+    struct Case {
+        const char* what;
+        stStamp lineUp;               // the master's newest menu record at the line-up
+        std::vector<stStamp> before;  // the new battle's master records that came first
+        stStamp raceOver;
+        std::vector<uint32_t> frames;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"its race before the line-up's play", {40, 1}, {}, {900, 0}, {0}, false},
+        {"behind the new battle's first records", {40, 1}, {{41, 1}, {42, 1}}, {900, 0}, {0, 41, 42}, false},
+        {"behind the new race's first records", {40, 1}, {{41, 1}, {5, 2}}, {900, 0}, {0, 41, 5}, false},
+        {"a play and a race before the line-up's play", {40, 3}, {}, {900, 0}, {0}, false},
+        {"its race before its continue joined the line-up", {1200, 2}, {}, {900, 2}, {0}, false},
+        {"the new battle's race", {40, 1}, {{41, 1}}, {5, 2}, {0, 41, 5}, true},
+    };
+    for (const Case& c : cases) {
+        FakeBattle battle;
+        battle.setPCBID(1);
+        for (int seat : {0, 1}) {
+            battle.connect(seat);
+            battle.setGroup(seat, 1);
+        }
+        _battlemenudata master;
+        master.setSeat(0);
+        master.frame = c.lineUp.frame;
+        master.epoch = c.lineUp.epoch;
+        battle.reciveBATTLEmenuData(master);
+        battle.readReciveBuffer();
+        battle.setEntry(0);
+        for (const stStamp& stamp : c.before) {
+            battle.reciveBATTLEmaster(MasterAt(stamp));
+        }
+        _battlemaster raceOver = MasterAt(c.raceOver);
+        raceOver.flags |= 0x02;
+        battle.reciveBATTLEmaster(raceOver);
+        battle.readReciveBuffer();
+        battle.deliver();
+        EXPECT_EQ(MasterFrames(battle), c.frames) << c.what;
+        EXPECT_EQ(battle.isRaceOver(), c.ends) << c.what;
+    }
+}
+
 TEST(clBattle, TwoHundredMasterRecordsWithoutAnUpdateOverwriteNoEntryBeingRead)
 {
     clBattle battle;
