@@ -121,20 +121,13 @@ protected:
         m_battle->setPCBID(seat);
     }
     // One frame of the frame loop, then a tick of the network thread that receives what
-    // every cabinet sent in it (a peer that answers nothing sends no datagram).
+    // every cabinet sent in it.
     int frame()
     {
         m_link->update();
         const int result = m_battle->update();
         m_link->flushBuffer();
-        for (int seat = 0; seat < 4; ++seat) {
-            const std::string datagram = m_peer[seat] ? m_peer[seat]() : std::string();
-            if (!datagram.empty()) {
-                m_net->deliver(Seats[seat], datagram);
-            }
-        }
-        m_link->getServer().tick();
-        m_frame += 1;
+        peersAndNetworkTick_();
         return result;
     }
     void frames(int count)
@@ -192,4 +185,19 @@ protected:
     std::unique_ptr<clBattle> m_battle;
     std::function<std::string()> m_peer[4];
     uint32_t m_frame = 0;
+
+private:
+    // What every other cabinet sends in a frame, then a tick of the network thread that
+    // receives it (a peer that answers nothing sends no datagram).
+    void peersAndNetworkTick_()
+    {
+        for (int seat = 0; seat < 4; ++seat) {
+            const std::string datagram = m_peer[seat] ? m_peer[seat]() : std::string();
+            if (!datagram.empty()) {
+                m_net->deliver(Seats[seat], datagram);
+            }
+        }
+        m_link->getServer().tick();
+        m_frame += 1;
+    }
 };
