@@ -136,6 +136,15 @@ protected:
             frame();
         }
     }
+    // Frames through which this cabinet's main loop stands still (a hitch): the other
+    // cabinets send as ever and the network thread ticks, counting seats heard and lost,
+    // but the battle state makes no update and this cabinet sends nothing.
+    void hitchedFrames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            peersAndNetworkTick_();
+        }
+    }
     std::vector<std::vector<stPacket>> sentTo(int seat)
     {
         std::vector<std::vector<stPacket>> datagrams;
