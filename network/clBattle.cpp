@@ -101,6 +101,7 @@ void clBattle::clearSides_()
     game.menuServer = menuServer;
     game.menuMaster = menuMaster;
     std::fill(std::begin(game.menu), std::end(game.menu), DefaultMenuData);
+    game.lostSeats = 0;
     game.server.reset(server);
     game.master.reset(master);
     for (teBattleRing<_battledata>& ring : game.data) {
@@ -123,6 +124,7 @@ void clBattle::clearSides_()
     std::fill(std::begin(net.menuAtLineUp), std::end(net.menuAtLineUp), nsRecordOrder::clSeatOrder{});
     std::fill(std::begin(net.masterSender), std::end(net.masterSender), true);
     std::fill(std::begin(net.heardNumber), std::end(net.heardNumber), 0);
+    net.lostSeats = 0;
 }
 
 void clBattle::clearServer()
@@ -241,7 +243,7 @@ void clBattle::sendTestMode_()
 
 void clBattle::updateServer_()
 {
-    const int server = lowestConnected_();
+    const int server = lowestCounted_();
     if (server == m_seat) {
         s_server = true;
         m_menu_server = m_game->menuServer;
@@ -251,10 +253,10 @@ void clBattle::updateServer_()
     }
 }
 
-int clBattle::lowestConnected_() const
+int clBattle::lowestCounted_() const
 {
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        if (isConnect(seat)) {
+        if (isCounted(seat)) {
             return seat;
         }
     }
@@ -434,6 +436,8 @@ void clBattle::readReciveBuffer()
         net.masterSender[seat] = isField_(seat) || m_member[seat];
     }
     game.menuMaster = net.menuMaster;
+    game.lostSeats = net.lostSeats;
+    net.lostSeats = 0;
     std::copy(std::begin(net.menu), std::end(net.menu), std::begin(game.menu));
     game.server.takeChanges(net.server);
     game.master.takeChanges(net.master);
@@ -471,10 +475,10 @@ bool clBattle::isSender(int seat, uint8_t id) const
     switch (id) {
     case _battleserver::ID:
     case _battlemenuserver::ID:
-        return isSeat_(seat) && lowestConnected_() == seat;
+        return isSeat_(seat) && lowestCounted_() == seat;
     case nsBattleRecord::MASTER_ID:
     case _battlemenumaster::ID: {
-        if (!isSeat_(seat) || !isConnect(seat)) {
+        if (!isSeat_(seat) || !isCounted(seat)) {
             return false;
         }
         std::lock_guard<std::mutex> lock(m_recive_lock);
@@ -620,10 +624,25 @@ void clBattle::sendMember(char* record, unsigned short length)
     }
 }
 
-bool clBattle::isConnect(int seat) const
+bool clBattle::isCounted(int seat) const
 {
     const clBattleTransport* link = clBattleTransport::getInstance();
     return link != nullptr && isSeat_(seat) && link->isConnect(seat);
+}
+
+bool clBattle::isConnect(int seat) const { return isCounted(seat) && nsBitField::Get(m_game->lostSeats, seat, 1) == 0; }
+
+void clBattle::loseSeat(int seat)
+{
+    if (!isSeat_(seat)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_recive_lock);
+    stNetworkSide& net = *m_net;
+    net.order[seat] = stSeatOrders{};
+    clearBATTLEmenuData(&net.menu[seat]);
+    net.menuServerTimer[seat] = 0;
+    nsBitField::Set(net.lostSeats, seat, 1, 1);
 }
 
 bool clBattle::isOwnGroup_(int seat) const

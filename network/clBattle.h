@@ -164,8 +164,22 @@ public:
     void sendAll(char* record, unsigned short length);
     void sendMember(char* record, unsigned short length);
 
-    // Whether the link reports seat 0..3 connected; false for any other seat.
-    bool isConnect(int seat) const override;
+    // Whether the link counts seat 0..3 connected now; false for any other seat. The
+    // server is the lowest seat counted, alike for the records the network thread takes
+    // (isSender) and for the role the frame takes: a role is the link's, handed over as
+    // the link counts.
+    bool isCounted(int seat) const override;
+    // Whether seat 0..3 is connected for this frame: the link counts it, and the frame's
+    // copy brought no loss of it; false for any other seat. A seat lost and heard again
+    // since the last copy (a process switched off and on while this cabinet's main loop
+    // stood still) is not connected for that one frame, so that the frame acts on its
+    // loss as one that saw the seat silent would: a member lost calls its battle off.
+    bool isConnect(int seat) const;
+    // Called on the network thread, under the presence lock. The order of the seat's
+    // records starts afresh, so that a new process's records, counted from its start,
+    // are not dropped as late behind the old process's; the network side forgets the
+    // seat's menu record and its menu server record, and the next copy brings the loss.
+    void loseSeat(int seat) override;
     // Whether a new server record came in with the last copy.
     bool isServerPacket() const override { return m_server_packet; }
     // The first seat of this cabinet's field, not an outsider, whose menu record carries
@@ -292,6 +306,9 @@ protected:
         teBattleRing<_battleserver> server;
         teBattleRing<_battlemaster> master;
         teBattleRing<_battledata> data[SEAT_NUM];
+        // The seats the link lost before this frame's copy (bits 0..3): not connected for
+        // this frame, whether heard again or not (isConnect).
+        uint8_t lostSeats = 0;
     };
 
     static bool isSeat_(int seat) { return seat >= 0 && seat < SEAT_NUM; }
@@ -355,6 +372,8 @@ private:
         // The number of the last battle word each seat's menu records carried, 0 before
         // any; kept when the link loses the seat (nextNumber_).
         int heardNumber[SEAT_NUM] = {};
+        // The seats the link lost since the last copy (bits 0..3).
+        uint8_t lostSeats = 0;
     };
     // This cabinet's word on its battle (the menu record's bytes 13 to 15).
     struct stWord {
@@ -374,7 +393,7 @@ private:
     // Whether seat 0..3 is in this cabinet's field: in its group and, while its line-up
     // is fixed, this cabinet or one of the battle's seats.
     bool isField_(int seat) const;
-    int lowestConnected_() const;
+    int lowestCounted_() const;
     void updateServer_();
     // Weighs every other connected seat's menu record for a join request (isAskingToJoin).
     void followJoinRequests_();

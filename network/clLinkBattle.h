@@ -9,7 +9,7 @@
 // this cabinet's seat, whether a new server record has just come in, whether a seat may
 // send a kind of record at all or is expected to, and the six received battle records, each whole with its
 // header, each answering whether the state took it (it refuses a record whose numbers the
-// game cannot produce). The battle state
+// game cannot produce); and what the link tells it: a seat lost. The battle state
 // registers it; without one the link leaves received bytes waiting and dispatches
 // nothing.
 //
@@ -40,8 +40,14 @@ public:
     // this cabinet as its own records say it should: a role this cabinet has not handed
     // to it yet. The link drops such a record as a role being handed over, not a fault.
     virtual bool isExpectedSender(int seat, uint8_t id) const = 0;
-    // Whether the link counts seat 0..3 connected.
-    virtual bool isConnect(int seat) const = 0;
+    // Whether the link counts seat 0..3 connected now.
+    virtual bool isCounted(int seat) const = 0;
+    // The link lost seat 0..3, which it counted connected. The seat may be heard again
+    // before the game side's next update, as a new process whose record counts started
+    // afresh (switched off and on while this cabinet's main loop stood still): the state
+    // takes that process's records from the first, and its game side acts on the loss
+    // all the same, at its next update.
+    virtual void loseSeat(int seat) = 0;
     virtual bool reciveBATTLEserver(const _battleserver& record) = 0;
     virtual bool reciveBATTLEmaster(const _battlemaster& record) = 0;
     virtual bool reciveBATTLEdata(const _battledata& record) = 0;

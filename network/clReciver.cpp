@@ -1,6 +1,7 @@
 #include "network/clReciver.h"
 
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -60,7 +61,7 @@ emTaken ReciveRecord(int seat, const char* packet)
     }
     const uint8_t id = static_cast<uint8_t>(packet[0]);
     if (!battle->isSender(seat, id)) {
-        if (!battle->isConnect(seat)) {
+        if (!battle->isCounted(seat)) {
             return stRecivePacket::UNCONNECTED;
         }
         return battle->isExpectedSender(seat, id) ? stRecivePacket::EXPECTED : stRecivePacket::WRONG_ROLE;
@@ -241,6 +242,10 @@ void clReciver::disconnect(unsigned int seat)
     if (seat < m_pimpl->seats.size() && m_pimpl->seats[seat].counted) {
         m_pimpl->seats[seat].counted = false;
         m_pimpl->changed = m_pimpl->tick;
+        std::lock_guard<std::mutex> presence(clLinkBattle::presenceLock());
+        if (clLinkBattle* battle = clLinkBattle::getInstance()) {
+            battle->loseSeat(static_cast<int>(seat));
+        }
     }
     if (clNetwork* link = clNetwork::getInstance()) {
         link->disconnect(static_cast<int>(seat));

@@ -81,8 +81,9 @@ public:
     // in it. `lostTicks`: the silent ticks after which the link counts a seat lost.
     void tick(int lostTicks);
     // A seat heard or lost by the network thread, passed on to the link: a change of the
-    // seats counted connected, around which roles are handed over. The network thread
-    // may report a seat it never heard lost: no change.
+    // seats counted connected, around which roles are handed over. A seat counted and
+    // lost is lost to the battle state too (clLinkBattle::loseSeat), under the presence
+    // lock. The network thread may report a seat it never heard lost: no change.
     void connect(unsigned int seat);
     void disconnect(unsigned int seat);
     // The network thread stood still, with the whole process, long enough that the

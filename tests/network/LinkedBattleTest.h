@@ -121,26 +121,28 @@ protected:
         m_battle->setPCBID(seat);
     }
     // One frame of the frame loop, then a tick of the network thread that receives what
-    // every cabinet sent in it (a peer that answers nothing sends no datagram).
+    // every cabinet sent in it.
     int frame()
     {
         m_link->update();
         const int result = m_battle->update();
         m_link->flushBuffer();
-        for (int seat = 0; seat < 4; ++seat) {
-            const std::string datagram = m_peer[seat] ? m_peer[seat]() : std::string();
-            if (!datagram.empty()) {
-                m_net->deliver(Seats[seat], datagram);
-            }
-        }
-        m_link->getServer().tick();
-        m_frame += 1;
+        peersAndNetworkTick_();
         return result;
     }
     void frames(int count)
     {
         for (int i = 0; i < count; ++i) {
             frame();
+        }
+    }
+    // Frames through which this cabinet's main loop stands still (a hitch): the other
+    // cabinets send as ever and the network thread ticks, counting seats heard and lost,
+    // but the battle state makes no update and this cabinet sends nothing.
+    void hitchedFrames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            peersAndNetworkTick_();
         }
     }
     std::vector<std::vector<stPacket>> sentTo(int seat)
@@ -202,4 +204,19 @@ protected:
     std::unique_ptr<clBattle> m_battle;
     std::function<std::string()> m_peer[4];
     uint32_t m_frame = 0;
+
+private:
+    // What every other cabinet sends in a frame, then a tick of the network thread that
+    // receives it (a peer that answers nothing sends no datagram).
+    void peersAndNetworkTick_()
+    {
+        for (int seat = 0; seat < 4; ++seat) {
+            const std::string datagram = m_peer[seat] ? m_peer[seat]() : std::string();
+            if (!datagram.empty()) {
+                m_net->deliver(Seats[seat], datagram);
+            }
+        }
+        m_link->getServer().tick();
+        m_frame += 1;
+    }
 };

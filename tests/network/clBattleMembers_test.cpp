@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "network/clBattleWaits.h"
 #include "tests/network/LinkedBattleTest.h"
 #include "tests/support/network/LinkPackets.h"
 
@@ -292,6 +293,31 @@ TEST_F(BattleMembersTest, AMembersRecordsDelayedDuplicatedOrReorderedNeverMakeIt
     EXPECT_FALSE(m_battle->hasLeft(2));
     EXPECT_GT(stale, 0);
     EXPECT_EQ(taken, 0);
+}
+
+// A member's process is switched off and started again while this cabinet's main loop
+// stands still: its network thread counts the member lost and then hears the new
+// process, whose count starts afresh below the old one's. This cabinet's next update acts
+// on that loss as if it had seen it: the new process's records are read, not dropped as
+// late behind the old process's, and the battle, a member lost, is called off rather than
+// waiting at its line-up for a seat that will never come.
+TEST_F(BattleMembersTest, AMemberLostAndBackAsANewProcessWhileTheMainLoopStoodStillIsReadAnew)
+{
+    constexpr int SCENE_ATTRACT = 3;
+    lineUpThree();
+    m_battle->setScene(SCENE_LINE_UP);
+    peerMenu(1, Member(1, ENTRY_STATE, SCENE_LINE_UP));
+    frames(300);
+    const clBattleWaits waits(*m_battle);
+    ASSERT_EQ(waits.lineUpArrivals(), clBattleWaits::WAIT) << "seat 2 still at its course select";
+    m_peer[2] = nullptr;
+    hitchedFrames(clNBServer::LOST_TICKS + 10);
+    uint32_t newCount = 0;
+    m_peer[2] = [&newCount] { return SealedPacket(Stamped(Member(2, 0, SCENE_ATTRACT), newCount++)); };
+    hitchedFrames(10);
+    frames(2);
+    EXPECT_EQ(m_battle->getReciveMenuData(2).getScene(), SCENE_ATTRACT);
+    EXPECT_EQ(waits.lineUpArrivals(), clBattleWaits::CALLED_OFF);
 }
 
 // A member follows its master's word: the seats the master sends are the battle's (a

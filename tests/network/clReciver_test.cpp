@@ -117,6 +117,17 @@ TEST_F(ReciverTest, WithoutABattleStateNothingIsTaken)
     EXPECT_EQ(records(), (std::vector<std::string>{"menu client 1"}));
 }
 
+// The network thread reports a silent seat lost again and again, whether it ever heard
+// it or not; the battle state hears of a loss only of a seat the link counted, once.
+TEST_F(ReciverTest, ASeatLostIsLostToTheBattleStateOnlyWhenTheLinkCountedIt)
+{
+    m_reciver.disconnect(1);
+    m_reciver.connect(2);
+    m_reciver.disconnect(2);
+    m_reciver.disconnect(2);
+    EXPECT_EQ(records(), (std::vector<std::string>{"lost 2"}));
+}
+
 TEST(Reciver, BytesBeyondTheAreaAreDroppedWithTheUnfinishedPacket)
 {
     RecordingLinkBattle battle;

@@ -13,7 +13,7 @@
 // Registered as the battle state for its lifetime.
 class FakeBattle final : public clBattle {
 public:
-    bool isConnect(int seat) const override { return isSeat_(seat) && m_connected[seat]; }
+    bool isCounted(int seat) const override { return isSeat_(seat) && m_connected[seat]; }
 
     void connect(int seat, bool on = true)
     {

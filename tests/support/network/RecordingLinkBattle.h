@@ -23,7 +23,8 @@ public:
 
     bool isSender(int, uint8_t) const override { return true; }
     bool isExpectedSender(int, uint8_t) const override { return false; }
-    bool isConnect(int) const override { return true; }
+    bool isCounted(int) const override { return true; }
+    void loseSeat(int seat) override { note_("lost " + std::to_string(seat)); }
     bool reciveBATTLEserver(const _battleserver&) override
     {
         m_server_arrived = true;
