@@ -1,9 +1,11 @@
-// The schedule explorer: linked battles of three and four cabinets run through the
-// battle's screens over an in-memory link, each on a schedule drawn from its seed (rates
-// and stalls, a process stopped past the loss, a leave and a switch-off at any frame,
-// datagrams delayed, doubled, reordered and lost), and checked after each: every
-// cabinet ended the same way. A failure prints its schedule and every cabinet's state;
-// BATTLE_SCHEDULE=<cabinets>:<seed> runs one schedule alone, with its whole trace.
+// The schedule explorer: linked battles of three and four cabinets, two or three in a
+// row on the same battle states, run through the battle's screens over an in-memory link,
+// each on a schedule drawn from its seed (rates and stalls, a process stopped past the
+// loss, a leave, a switch-off and a start anew at any frame, a cabinet sitting battles
+// out, races to the time-up, datagrams delayed, doubled, reordered, split and lost, a
+// line cut for a stretch), and checked after each: every cabinet ended each battle the
+// same way, with its master's ranks. A failure prints its schedule and every cabinet's
+// state; BATTLE_SCHEDULE=<cabinets>:<seed> runs one schedule alone, with its whole trace.
 #include <gtest/gtest.h>
 
 #include <cstdio>

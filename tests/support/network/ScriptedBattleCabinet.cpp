@@ -34,6 +34,14 @@ ScriptedBattleCabinet::~ScriptedBattleCabinet() = default;
 
 bool ScriptedBattleCabinet::isSettled() const { return m_phase == SETTLED; }
 
+bool ScriptedBattleCabinet::isInBattle() const { return m_phase >= SELECTING && m_phase < SETTLED; }
+
+bool ScriptedBattleCabinet::isWaiting() const
+{
+    return m_phase == LINE_UP_ARRIVALS || m_phase == LINE_UP_COURSE || m_phase == START_WAIT ||
+           (m_phase == RESULT && !m_taken);
+}
+
 void ScriptedBattleCabinet::enter_(emPhase phase, int scene)
 {
     m_phase = phase;
@@ -169,6 +177,7 @@ void ScriptedBattleCabinet::stepLineUp_()
         break;
     case LINE_UP_COURSE:
         if (m_waits.course() == clBattleWaits::GO_ON) {
+            m_end.courseTaken = true;
             m_secondPause = true;
             m_phase = LINE_UP_PAUSE;
             m_phaseFrames = 0;
@@ -194,6 +203,7 @@ void ScriptedBattleCabinet::stepLineUp_()
 void ScriptedBattleCabinet::buildRace_()
 {
     m_battle.setScene(SCENE_BUILT);
+    m_end.built = true;
     m_end.raceSeats = 0;
     for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
         m_end.raceSeats |= m_battle.isFieldMember(seat) ? 1 << seat : 0;
@@ -233,6 +243,9 @@ void ScriptedBattleCabinet::endRace_()
             master.rank[seat] = static_cast<int8_t>(m_plan.ranks >> (2 * seat) & 3);
         }
         master.flags |= RACE_OVER_BIT;
+        m_end.endedAsMaster = true;
+        m_end.masterRanks = m_plan.ranks;
+        m_end.raceEndedAt = m_frames;
     }
     m_battle.getMenuData().setPlayFlag(false);
     m_taken = false;
@@ -243,10 +256,12 @@ void ScriptedBattleCabinet::stepResult_()
 {
     if (!m_taken && m_waits.result() == clBattleWaits::GO_ON) {
         m_taken = true;
+        m_end.taken = true;
         m_phaseFrames = 0;
         m_end.rank = m_waits.rankOf(m_battle.getPCBID());
         m_end.ranks = m_battle.getMenuData().ranks;
-        if (m_waits.isWon(m_goal)) {
+        m_end.won = m_waits.isWon(m_goal);
+        if (m_end.won) {
             m_battle.getMenuData().setPlayFlag(true);
         } else {
             m_battle.cancelEntry();

@@ -58,14 +58,24 @@ public:
         RACED,
     };
     // How its battle ended: the battle's number, the seats its race was built with, the
-    // ranks it took and its own; whether it started a race.
+    // ranks it took and its own, whether it took them and credited its player a win;
+    // whether its line-up went on with the master's course, and whether it built and
+    // started a race; as its battle's master, whether it ended the race, with which ranks
+    // and at which frame of its script.
     struct stEnd {
         emOutcome outcome = NO_BATTLE;
         int number = 0;
         int raceSeats = 0;
         uint8_t ranks = 0;
         int rank = -1;
+        bool taken = false;
+        bool won = false;
+        bool courseTaken = false;
+        bool built = false;
         bool started = false;
+        bool endedAsMaster = false;
+        uint8_t masterRanks = 0;
+        int raceEndedAt = -1;
         // The frame of its script each came at.
         int settledAt = -1;
     };
@@ -77,6 +87,13 @@ public:
     void frame();
     // Back at its play after its battle, or after a join-in that gave none.
     bool isSettled() const;
+    // Between its join-in's end and its settling: at the battle's selects, line-up,
+    // race, result or continue.
+    bool isInBattle() const;
+    bool isRacing() const { return m_phase == RACING; }
+    // At one of the battle's waits: the line-up's arrivals or course, the race's start,
+    // or its result before it took it.
+    bool isWaiting() const;
     const stEnd& end() const { return m_end; }
     // Where it is: its screen, the frames it has shown it, its scene.
     std::string describe() const;

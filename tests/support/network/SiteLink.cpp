@@ -32,12 +32,13 @@ public:
         if (seat < 0 || seat >= SEATS) {
             return false;
         }
-        pending[seat].append(data, static_cast<std::size_t>(length));
+        pending[seat].emplace_back(data, static_cast<std::size_t>(length));
         return true;
     }
 
     int connected = 0;
-    std::string pending[SEATS];
+    // The records sent to each seat since the last flush.
+    std::vector<std::string> pending[SEATS];
 };
 
 struct SiteLink::stCabinet {
@@ -55,8 +56,14 @@ struct SiteLink::stCabinet {
     bool sentThisTick = false;
 };
 
-SiteLink::SiteLink(int cabinets, int lostTicks, const stLine& line, uint64_t seed)
-    : m_lost_ticks(lostTicks), m_line(line), m_random(seed)
+bool SiteLink::stCut::cuts(int sender, int receiver, long now) const
+{
+    const bool way = (sender == from && receiver == to) || (bothWays && sender == to && receiver == from);
+    return way && now >= fromTick && now < untilTick;
+}
+
+SiteLink::SiteLink(int cabinets, int lostTicks, const stLine& line, uint64_t seed, std::vector<stCut> cuts)
+    : m_lost_ticks(lostTicks), m_line(line), m_cuts(std::move(cuts)), m_random(seed)
 {
     for (int seat = 0; seat < cabinets; ++seat) {
         m_cabinets.push_back(makeCabinet_(seat));
@@ -127,29 +134,42 @@ void SiteLink::flush(int seat, long now)
 {
     stCabinet& cabinet = *m_cabinets[static_cast<std::size_t>(seat)];
     for (int to = 0; to < SEATS; ++to) {
-        std::string& pending = cabinet.transport.pending[to];
+        std::vector<std::string>& pending = cabinet.transport.pending[to];
         if (!pending.empty() && to < static_cast<int>(m_cabinets.size())) {
-            post_(seat, to, now, std::move(pending));
             cabinet.sentThisTick = true;
+            if (seat != to && chance_(m_line.splitPercent)) {
+                for (std::string& record : pending) {
+                    post_(seat, to, now, std::move(record));
+                }
+            } else {
+                std::string datagram;
+                for (const std::string& record : pending) {
+                    datagram += record;
+                }
+                post_(seat, to, now, std::move(datagram));
+            }
         }
         pending.clear();
     }
 }
 
+bool SiteLink::chance_(int percent) { return percent > 0 && static_cast<int>(m_random() % 100) < percent; }
+
 void SiteLink::post_(int from, int to, long now, std::string bytes)
 {
     stCabinet& destination = *m_cabinets[static_cast<std::size_t>(to)];
-    const auto chance = [this](int percent) {
-        return percent > 0 && static_cast<int>(m_random() % 100) < percent;
-    };
-    const int copies = from == to ? 1 : chance(m_line.lossPercent) ? 0 : chance(m_line.doublePercent) ? 2 : 1;
+    if (std::any_of(m_cuts.begin(), m_cuts.end(), [&](const stCut& cut) { return cut.cuts(from, to, now); })) {
+        return;
+    }
+    const int copies = from == to ? 1 : chance_(m_line.lossPercent) ? 0 : chance_(m_line.doublePercent) ? 2 : 1;
     for (int copy = 0; copy < copies && destination.inbox.size() < SOCKET_DATAGRAMS; ++copy) {
         long due = now + 1;
         if (from != to) {
             due += m_line.delayTicks;
             due += m_line.jitterTicks > 0 ? static_cast<long>(m_random() % static_cast<uint64_t>(m_line.jitterTicks + 1)) : 0;
-            due += chance(m_line.holdBackPercent) ? HOLD_BACK_TICKS : 0;
-            due += chance(m_line.longHoldPercent) ? LONG_HOLD_TICKS + static_cast<long>(m_random() % LONG_HOLD_TICKS) : 0;
+            due += chance_(m_line.holdBackPercent) ? HOLD_BACK_TICKS : 0;
+            due +=
+                chance_(m_line.longHoldPercent) ? LONG_HOLD_TICKS + static_cast<long>(m_random() % LONG_HOLD_TICKS) : 0;
         }
         destination.inbox.push_back({due, from, bytes});
     }

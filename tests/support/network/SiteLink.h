@@ -16,8 +16,10 @@
 
 // The link of a site of linked cabinets simulated in one process, for the battle states
 // of its cabinets (one per seat): what a cabinet sends in a frame goes out as one
-// datagram a seat at the frame's end, the line between two seats holds it back for a
-// while, sends it twice, puts it behind a later one or loses it, as a line may, and it
+// datagram a seat at the frame's end, or one a record as the network thread's sends may
+// cut it, the line between two seats holds it back for a while, sends it twice, puts it
+// behind a later one or loses it, as a line may, or is cut for a stretch, one way or
+// both, and it
 // comes in at the destination's network tick after its time on the line, where the
 // game's own receiver cuts and checks it (clReciver) and hands it to that cabinet's
 // battle state. A seat is counted connected once heard and lost after `lostTicks` ticks
@@ -39,14 +41,27 @@ public:
         // Held back half a second and more, behind many (a line that stalls now and
         // then): such a record comes after its sender started its count over.
         int longHoldPercent = 0;
+        // A frame's records go out one datagram each, each on its own way.
+        int splitPercent = 0;
 
         // The most ticks a datagram may spend on the line.
         int longestTicks() const;
     };
+    // The line from seat `from` to seat `to` (and back, when `bothWays`) carries nothing
+    // from tick `fromTick` until tick `untilTick`.
+    struct stCut {
+        int from = 0;
+        int to = 0;
+        bool bothWays = false;
+        long fromTick = 0;
+        long untilTick = 0;
+
+        bool cuts(int sender, int receiver, long now) const;
+    };
     // Datagrams that wait for a cabinet whose process stands still, at most.
     static constexpr std::size_t SOCKET_DATAGRAMS = 160;
 
-    SiteLink(int cabinets, int lostTicks, const stLine& line, uint64_t seed);
+    SiteLink(int cabinets, int lostTicks, const stLine& line, uint64_t seed, std::vector<stCut> cuts = {});
     ~SiteLink();
     SiteLink(const SiteLink&) = delete;
     SiteLink& operator=(const SiteLink&) = delete;
@@ -89,9 +104,11 @@ private:
 
     std::unique_ptr<stCabinet> makeCabinet_(int seat);
     void post_(int from, int to, long now, std::string bytes);
+    bool chance_(int percent);
 
     int m_lost_ticks;
     stLine m_line;
+    std::vector<stCut> m_cuts;
     std::mt19937_64 m_random;
     FakeClock m_clock;
     std::vector<std::unique_ptr<stCabinet>> m_cabinets;
