@@ -111,11 +111,23 @@ std::ios::openmode ModeFromText(const char* mode)
 
 uint16_t GenerateCheckSum(const char* data, unsigned short length)
 {
-    uint16_t sum = 0;
-    for (unsigned short i = 0; i < length; ++i) {
-        sum = static_cast<uint16_t>(sum + static_cast<int8_t>(data[i]));
+    // Every record a linked cabinet sends or receives is summed, so sixteen bytes are
+    // added a step, a step the compiler makes one vector sum. The sum runs modulo 2^32
+    // and is cut to 16 bits at the end, which gives the same value as cutting each step.
+    constexpr unsigned int STEP = 16;
+    unsigned int sum = 0;
+    unsigned int i = 0;
+    for (; i + STEP <= length; i += STEP) {
+        int step = 0;
+        for (unsigned int k = 0; k < STEP; ++k) {
+            step += static_cast<int8_t>(data[i + k]);
+        }
+        sum += static_cast<unsigned int>(step);
     }
-    return sum;
+    for (; i < length; ++i) {
+        sum += static_cast<unsigned int>(static_cast<int8_t>(data[i]));
+    }
+    return static_cast<uint16_t>(sum);
 }
 
 struct clFileSaveSystem::stPimpl {

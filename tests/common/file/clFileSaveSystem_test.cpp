@@ -1,8 +1,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -53,6 +57,47 @@ TEST(GenerateCheckSumTest, SumsSignedBytes)
     EXPECT_EQ(GenerateCheckSum("\xFF", 1), 0xFFFF);
     EXPECT_EQ(GenerateCheckSum("\x80\x80", 2), 0xFF00);
     EXPECT_EQ(GenerateCheckSum("abc", 0), 0);
+}
+
+// Summed several bytes a step, the checksum is still that of every byte in turn: for any
+// length (a tail shorter than a step, the longest a length can say), any start in memory
+// and any bytes, the most negative and the most positive throughout included.
+TEST(GenerateCheckSumTest, EqualsTheSumOfEachByteInTurnForAnyLengthStartAndBytes)
+{
+    constexpr std::size_t LONGEST = 65535;
+    constexpr int RANDOM_RECORDS = 500;
+    std::mt19937 random(20261218);
+    const auto plainSum = [](const std::string& bytes, std::size_t start, std::size_t length) {
+        uint16_t sum = 0;
+        for (std::size_t i = start; i < start + length; ++i) {
+            sum = static_cast<uint16_t>(sum + static_cast<int8_t>(bytes[i]));
+        }
+        return sum;
+    };
+    struct Case {
+        const char* bytes;
+        int fill;
+    };
+    for (const Case& c : {Case{"random", -1}, Case{"all 0x80", 0x80}, Case{"all 0x7F", 0x7F}, Case{"all 0xFF", 0xFF}}) {
+        std::string bytes(LONGEST + 16, static_cast<char>(c.fill));
+        if (c.fill < 0) {
+            std::generate(bytes.begin(), bytes.end(), [&random] { return static_cast<char>(random()); });
+        }
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        for (const std::size_t length : {0, 1, 8, 15, 16, 17, 31, 32, 33, 424, 432, 65519, 65535}) {
+            for (const std::size_t start : {0, 1, 7, 15}) {
+                spans.emplace_back(start, length);
+            }
+        }
+        for (int record = 0; record < RANDOM_RECORDS; ++record) {
+            spans.emplace_back(random() % 16, random() % 1500);
+        }
+        for (const auto& [start, length] : spans) {
+            EXPECT_EQ(GenerateCheckSum(bytes.data() + start, static_cast<unsigned short>(length)),
+                      plainSum(bytes, start, length))
+                << c.bytes << ", " << length << " bytes from " << start;
+        }
+    }
 }
 
 TEST_F(FileSaveSystemTest, StoresTheContainerInBothCopies)
