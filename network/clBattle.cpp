@@ -599,28 +599,48 @@ bool clBattle::reciveBATTLEmenuData(const _battlemenudata& record)
 
 void clBattle::send(int seat, char* record, unsigned short length)
 {
-    record[EPOCH_OFFSET] = static_cast<char>(m_epoch);
-    m_epoch_sent = true;
-    std::memcpy(record + FRAME_OFFSET, &m_frame, sizeof(m_frame));
-    nsBattleRecord::Seal(record, length);
-    if (clBattleTransport* link = clBattleTransport::getInstance()) {
-        link->send(seat, record, length);
-    }
+    seal_(record, length);
+    pass_(seat, record, length);
 }
 
+// A record that goes to several seats is the same bytes for each: it is sealed once.
 void clBattle::sendAll(char* record, unsigned short length)
 {
+    seal_(record, length);
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        send(seat, record, length);
+        pass_(seat, record, length);
     }
 }
 
 void clBattle::sendMember(char* record, unsigned short length)
 {
+    int members = 0;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
-        if (isField_(seat) && !m_outsider[seat]) {
-            send(seat, record, length);
+        members |= isField_(seat) && !m_outsider[seat] ? 1 << seat : 0;
+    }
+    if (members == 0) {
+        return;
+    }
+    seal_(record, length);
+    for (int seat = 0; seat < SEAT_NUM; ++seat) {
+        if ((members >> seat & 1) != 0) {
+            pass_(seat, record, length);
         }
+    }
+}
+
+void clBattle::seal_(char* record, unsigned short length)
+{
+    record[EPOCH_OFFSET] = static_cast<char>(m_epoch);
+    m_epoch_sent = true;
+    std::memcpy(record + FRAME_OFFSET, &m_frame, sizeof(m_frame));
+    nsBattleRecord::Seal(record, length);
+}
+
+void clBattle::pass_(int seat, const char* record, unsigned short length)
+{
+    if (clBattleTransport* link = clBattleTransport::getInstance()) {
+        link->send(seat, record, length);
     }
 }
 

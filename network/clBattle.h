@@ -393,6 +393,11 @@ private:
     // Whether seat 0..3 is in this cabinet's field: in its group and, while its line-up
     // is fixed, this cabinet or one of the battle's seats.
     bool isField_(int seat) const;
+    // Writes the epoch, the frame counter and the checksum into a record's header: a
+    // record of this epoch went out.
+    void seal_(char* record, unsigned short length);
+    // Hands a sealed record to the link for a seat, if there is a link.
+    void pass_(int seat, const char* record, unsigned short length);
     int lowestCounted_() const;
     void updateServer_();
     // Weighs every other connected seat's menu record for a join request (isAskingToJoin).
