@@ -1,10 +1,12 @@
 // The linked battle state's once-a-frame copy of what the network thread received into
 // the game side (every ring entry and the menu records, under the receive lock), with
-// and without records arriving in between, and the master ring's ordered insert.
+// and without records arriving in between, the master ring's ordered insert, and the
+// seal of a race record (its checksum, taken again by each receiver).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
+#include "network/BattleRecords.h"
 #include "network/clBattle.h"
 
 namespace {
@@ -41,5 +43,17 @@ void BM_BattleMasterInsert(benchmark::State& state)
     benchmark::DoNotOptimize(battle.getMasterRing().current());
 }
 BENCHMARK(BM_BattleMasterInsert);
+
+void BM_BattleRecordSeal(benchmark::State& state)
+{
+    _battledata data;
+    clearBATTLEdata(&data);
+    for (auto _ : state) {
+        data.frame += 1;
+        nsBattleRecord::Seal(reinterpret_cast<char*>(&data), sizeof(data));
+        benchmark::DoNotOptimize(data.checksum);
+    }
+}
+BENCHMARK(BM_BattleRecordSeal);
 
 }  // namespace
