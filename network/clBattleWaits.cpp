@@ -4,6 +4,11 @@
 
 bool clBattleWaits::isCalledOff() const { return m_battle.isCalledOff(); }
 
+bool clBattleWaits::takesJoinIns() const
+{
+    return !m_battle.isSeatsFixed() || m_battle.isRaceOver() || m_battle.isCalledOff();
+}
+
 clBattleWaits::emAnswer clBattleWaits::lineUp(bool shown) const
 {
     if (m_battle.isCalledOff()) {

@@ -36,6 +36,11 @@ public:
     // The game flow's watch: the battle this cabinet entered will not be raced, or its
     // race's end is not taken. False once the race's results were taken.
     bool isCalledOff() const;
+    // The game flow's join-ins: whether this cabinet may take a join-in, another's or its
+    // own, now. Not while the battle it entered has its seats fixed and is neither raced
+    // nor called off nor left: every member builds its race with those seats, so one that
+    // went to another battle then would leave the others calling theirs off.
+    bool takesJoinIns() const;
     // A frame of the line-up's screens whose own part is `shown`: on at once when the
     // battle's race is already over (this cabinet stood still through it).
     emAnswer lineUp(bool shown) const;

@@ -86,9 +86,13 @@ bool BoardErrorAtStart()
 // cabinet accepts join-ins. While this cabinet's line-up is fixed, a
 // member of it that the record still shows on the join-in screen is finishing the same
 // join-in (the server has not yet heard it leave), not asking for another; the members of
-// a join-in that gave no battle are no one's.
-bool CheckIncursion(const clBattle& battle)
+// a join-in that gave no battle are no one's. A cabinet whose battle has its seats fixed
+// belongs to it until it ends (clBattleWaits::takesJoinIns), whatever its switches say.
+bool CheckIncursion(clBattle& battle)
 {
+    if (!clBattleWaits(battle).takesJoinIns()) {
+        return false;
+    }
     if (battle.isServerRecord()) {
         const clWorkSpace* work = clWorkSpace::getInstance();
         for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {

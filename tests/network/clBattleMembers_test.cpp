@@ -360,6 +360,37 @@ TEST_F(SeatZeroMastersTest, AMemberFollowsItsMastersWord)
     }
 }
 
+// A member belongs to its battle from the seats fixed until the battle ends: it takes no
+// join-in meanwhile, but does while the battle still lines up and once it was raced,
+// called off or left.
+TEST_F(SeatZeroMastersTest, AMemberTakesNoJoinInWhileItsBattlesSeatsAreFixed)
+{
+    struct Case {
+        const char* what;
+        _battlemenudata::emBattleStage stage;
+        bool leaves;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"lining up", _battlemenudata::BATTLE_LINING_UP, false, true},
+        {"the seats fixed", _battlemenudata::BATTLE_SEATS_FIXED, false, false},
+        {"the race over", _battlemenudata::BATTLE_RACE_OVER, false, true},
+        {"called off", _battlemenudata::BATTLE_CALLED_OFF, false, true},
+        {"left once the seats were fixed", _battlemenudata::BATTLE_SEATS_FIXED, true, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(lineUp()) << c.what;
+        m_peer[0] = [&] { return SealedPacket(masterWord(ALL_THREE, c.stage, NUMBER)); };
+        frames(5);
+        if (c.leaves) {
+            m_battle->leave();
+            frames(5);
+        }
+        EXPECT_EQ(clBattleWaits(*m_battle).takesJoinIns(), c.takes) << c.what;
+        endCase();
+    }
+}
+
 // The master dropped this cabinet (seat 2) while the battle lined up, and the other two
 // raced: a race's end, or seats fixed, whose seats leave it out, in the master's word
 // with its race-over or in a member's word while the master's since it opened the

@@ -307,6 +307,52 @@ TEST_F(FlowLinkedTest, AJoinInEndedBeforeTheOtherMembersPlayFlagCameInStillRaces
     EXPECT_FALSE(made("seqModeSelect"));
 }
 
+// A cabinet whose battle has its seats fixed belongs to that battle until it ends: a
+// newcomer that asks to join in between the line-up and the race, in its own records or
+// in the server's, takes it into no join-in while it still accepts join-ins, and the
+// battle is raced. Without a battle held the same request is a join-in.
+TEST_F(FlowLinkedTest, ACabinetWhoseBattleHasItsSeatsFixedTakesNoJoinIn)
+{
+    constexpr int NEWCOMER = 2;
+    const struct {
+        const char* what;
+        bool seatsFixed;
+        bool listedByTheServer;
+    } cases[] = {
+        {"seats fixed, the newcomer's request", true, false},
+        {"seats fixed, the server's list", true, true},
+        {"no battle held, the newcomer's request", false, false},
+        {"no battle held, the server's list", false, true},
+    };
+    for (const auto& c : cases) {
+        FlowHarness& flow = start([](clSeqMainThread& main) { return main.runBattle(); });
+        FakeBattle& battle = pairedAsSeatZero(flow);
+        if (c.seatsFixed) {
+            battle.setEntry(0);
+            battle.selectCourse();
+        }
+        flow.work().setIncursionSwitch(true);
+        battle.getMenuData().setPlayFlag(true);
+        flow.script("seqDispBattlePlayer", Writing([&battle, &c](clWorkSpace&) {
+                        battle.connect(NEWCOMER);
+                        battle.setGroup(NEWCOMER, 1);
+                        battle.seat(NEWCOMER).setEntryRequest(true);
+                        if (c.listedByTheServer) {
+                            battle.setServerSeats(1 << NEWCOMER);
+                        }
+                    }));
+        flow.script("seqTips", Frames(30));
+        const auto made = [&flow](const char* name) {
+            const tNames names = flow.createdNames();
+            return std::find(names.begin(), names.end(), name) != names.end();
+        };
+        flow.runUntil([&] { return made("seqRaceBattle") || l_result >= 0; }, 1000);
+        EXPECT_EQ(made("seqRaceBattle"), c.seatsFixed) << c.what << ::testing::PrintToString(flow.createdNames());
+        EXPECT_EQ(l_result == clSeqMainThread::RESULT_JOIN, !c.seatsFixed) << c.what << " " << l_result;
+        m_harness.reset();
+    }
+}
+
 // With the link (the program runs with -netuse) the flow plays linked when the operator
 // set linked operation: it resets the link on the cabinet's seat, up or down as set,
 // starts the battle state over out of the test state the test mode left, on that seat,
