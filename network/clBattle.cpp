@@ -660,7 +660,6 @@ void clBattle::loseSeat(int seat)
     std::lock_guard<std::mutex> lock(m_recive_lock);
     stNetworkSide& net = *m_net;
     net.order[seat] = stSeatOrders{};
-    clearBATTLEmenuData(&net.menu[seat]);
     net.menuServerTimer[seat] = 0;
     nsBitField::Set(net.lostSeats, seat, 1, 1);
 }

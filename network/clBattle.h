@@ -178,7 +178,10 @@ public:
     // Called on the network thread, under the presence lock. The order of the seat's
     // records starts afresh, so that a new process's records, counted from its start,
     // are not dropped as late behind the old process's; the network side forgets the
-    // seat's menu record and its menu server record, and the next copy brings the loss.
+    // seat's menu server record, and the next copy brings the loss. Its last menu record
+    // stays until another comes: a seat back as the same process after a short cut may
+    // send none for a while (its own main loop standing still), and what it last said
+    // (its race still on) is what this cabinet must go on waiting for.
     void loseSeat(int seat) override;
     // Whether a new server record came in with the last copy.
     bool isServerPacket() const override { return m_server_packet; }

@@ -331,7 +331,10 @@ void clBattle::followRaceEnd_()
 
 void clBattle::writeWord_()
 {
-    m_menu.setLineUp(m_word.seats, m_word.lost);
+    // The losses were noted before this frame took its seats, which may have changed
+    // since (a new battle's line-up): a seat named lost is always one of the seats sent,
+    // or the others refuse the record and never hear this cabinet again.
+    m_menu.setLineUp(m_word.seats, m_word.lost & m_word.seats);
     m_menu.setBattleStage(m_word.stage);
     m_menu.setBattleNumber(m_word.number);
     m_menu.ranks = m_word.ranks;
