@@ -10,20 +10,30 @@ namespace {
 
 constexpr int SEAT_NUM = 4;
 
+// A cabinet's word on its battle: number, stage, seats and the seats its link lost (bits).
+std::string Word(const _battlemenudata& menu)
+{
+    char word[40];
+    std::snprintf(word, sizeof(word), " w%d/%d/%x/%x", menu.getBattleNumber(), static_cast<int>(menu.getBattleStage()),
+                  menu.getLineUp(), menu.getLostSeats());
+    return word;
+}
+
 // Each seat as the cabinet hears it: connected (c, or - when not), group byte, scene,
-// entry state, and m for a member of its battle (l for one that left it), e for the
-// entry request, p for accepting join-ins.
+// entry state, its word, and m for a member of its battle (l for one that left it), o for
+// an outsider, e for the entry request, p for accepting join-ins.
 std::string Seats(const clBattle& battle)
 {
     std::string text;
     for (int seat = 0; seat < SEAT_NUM; ++seat) {
         const _battlemenudata& menu = battle.getReciveMenuData(seat);
         const char* member = battle.isMember(seat) ? " m" : battle.hasLeft(seat) ? " l" : "";
-        char part[56];
-        std::snprintf(part, sizeof(part), " %d:%c g%d s%d es%d%s%s%s", seat, battle.isConnect(seat) ? 'c' : '-',
+        char part[64];
+        std::snprintf(part, sizeof(part), " %d:%c g%d s%d es%d%s%s%s%s", seat, battle.isConnect(seat) ? 'c' : '-',
                       battle.getGroup(seat), menu.getScene(), menu.getEntryState(), member,
-                      menu.isEntryRequest() ? " e" : "", menu.isPlayFlag() ? " p" : "");
-        text += part;
+                      battle.isOutsider(seat) ? " o" : "", menu.isEntryRequest() ? " e" : "",
+                      menu.isPlayFlag() ? " p" : "");
+        text += part + Word(menu);
     }
     return text;
 }
@@ -47,10 +57,11 @@ void LinkFlowTrace::frame(int frame, const std::string& child, const clBattle& b
     const _battlemenudata& own = battle.getMenuData();
     const clNetwork* link = clNetwork::getInstance();
     char head[160];
-    std::snprintf(head, sizeof(head), "%s scene %d entry %d%s%s%s link error %d |", child.c_str(), battle.getScene(),
+    std::snprintf(head, sizeof(head), "%s scene %d entry %d%s%s%s%s link error %d |", child.c_str(), battle.getScene(),
                   own.getEntryState(), own.isEntryRequest() ? " e" : "", own.isPlayFlag() ? " p" : "",
-                  clBattle::s_server ? " serving" : "", link != nullptr ? link->getErrorID() : -1);
-    const std::string state = head + Seats(battle);
+                  clBattle::s_server ? " serving" : "", battle.isMaster() ? " master" : "",
+                  link != nullptr ? link->getErrorID() : -1);
+    const std::string state = head + Word(own) + " |" + Seats(battle);
     if (state == m_last) {
         return;
     }
