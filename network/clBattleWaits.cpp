@@ -9,6 +9,26 @@ bool clBattleWaits::takesJoinIns() const
     return !m_battle.isSeatsFixed() || m_battle.isRaceOver() || m_battle.isCalledOff();
 }
 
+bool clBattleWaits::seesJoinIn(bool openToJoinIns) const
+{
+    if (!takesJoinIns()) {
+        return false;
+    }
+    const bool serverRecord = m_battle.isServerRecord();
+    if (!serverRecord && !m_battle.getMenuData().isPlayFlag()) {
+        return false;
+    }
+    for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
+        const bool finishing = m_battle.isLinedUp() && m_battle.isMember(seat);
+        const bool listed = (m_battle.getServerSeats() & (1 << seat)) != 0;
+        const bool candidate = !serverRecord || (listed && !finishing);
+        if (candidate && !m_battle.isFieldMember(seat) && m_battle.isAskingToJoin(seat)) {
+            return !serverRecord || openToJoinIns;
+        }
+    }
+    return false;
+}
+
 clBattleWaits::emAnswer clBattleWaits::lineUp(bool shown) const
 {
     if (m_battle.isCalledOff()) {

@@ -41,6 +41,18 @@ public:
     // nor called off nor left: every member builds its race with those seats, so one that
     // went to another battle then would leave the others calling theirs off.
     bool takesJoinIns() const;
+    // The game flow's join-in check, each frame of every screen: another cabinet's join-in,
+    // or a battle to join, reaches this cabinet now, and it leaves what it plays (its
+    // battle too) for a join-in gathering. Only while it takes join-ins. With the
+    // server's record: a seat that record lists on a join-in screen, outside this
+    // cabinet's field, asks to join (its own records, a few in a row), and the screen
+    // shown is open to join-ins (`openToJoinIns`, the flow's switch). While this
+    // cabinet's line-up is fixed, a member of it that the record still lists is finishing
+    // the same join-in (the server has not yet heard it leave), not asking for another;
+    // the members of a join-in that gave no battle are no one's, and may ask again.
+    // Without a server record: a seat outside the field asks to join while this
+    // cabinet's play flag stands.
+    bool seesJoinIn(bool openToJoinIns) const;
     // A frame of the line-up's screens whose own part is `shown`: on at once when the
     // battle's race is already over (this cabinet stood still through it).
     emAnswer lineUp(bool shown) const;

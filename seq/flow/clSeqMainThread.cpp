@@ -80,39 +80,12 @@ bool BoardErrorAtStart()
 }
 
 // Whether another cabinet joins this play, or this one found a battle to join: the
-// server's record lists a seat outside this cabinet's field that asks to join
-// (clBattle::isAskingToJoin: its own records, a few in a row) while the play is open to
-// join-ins; without a server record, a seat outside the field asks to join while this
-// cabinet accepts join-ins. While this cabinet's line-up is fixed, a
-// member of it that the record still shows on the join-in screen is finishing the same
-// join-in (the server has not yet heard it leave), not asking for another; the members of
-// a join-in that gave no battle are no one's. A cabinet whose battle has its seats fixed
-// belongs to it until it ends (clBattleWaits::takesJoinIns), whatever its switches say.
+// battle state answers (clBattleWaits::seesJoinIn); the flow's join-in switch says
+// whether the screen it shows is open to join-ins.
 bool CheckIncursion(clBattle& battle)
 {
-    if (!clBattleWaits(battle).takesJoinIns()) {
-        return false;
-    }
-    if (battle.isServerRecord()) {
-        const clWorkSpace* work = clWorkSpace::getInstance();
-        for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
-            const bool finishing = battle.isLinedUp() && battle.isMember(seat);
-            const bool listed = (battle.getServerSeats() & (1 << seat)) != 0;
-            if (listed && !battle.isFieldMember(seat) && !finishing && battle.isAskingToJoin(seat)) {
-                return work != nullptr && work->isIncursionSwitch();
-            }
-        }
-        return false;
-    }
-    if (!battle.getMenuData().isPlayFlag()) {
-        return false;
-    }
-    for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
-        if (!battle.isFieldMember(seat) && battle.isAskingToJoin(seat)) {
-            return true;
-        }
-    }
-    return false;
+    const clWorkSpace* work = clWorkSpace::getInstance();
+    return clBattleWaits(battle).seesJoinIn(work != nullptr && work->isIncursionSwitch());
 }
 
 int BookCounter(clBookKeeping::emCounter counter)

@@ -1,8 +1,9 @@
 // A linked battle's screens take no decision of a battle on their own reading: each wait
 // asks the battle state's questions (clBattleWaits) and acts on the answer, and the
 // schedule explorer's cabinets ask the same ones. A screen that called the battle
-// state's own reading of the call-off, the race's end, its ranks or the field's arrival
-// directly would decide apart from what the explorer runs; this keeps the two together.
+// state's own reading of the call-off, the race's end, its ranks, the field's arrival or
+// a join-in asked directly would decide apart from what the explorer runs; this keeps the
+// two together.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +21,8 @@ namespace {
 
 // A call of one of the battle state's decisions on a battle state (not on its questions).
 const std::regex DirectDecision(R"((\bbattle(\(\))?|\bm_battle|\bb)\s*(->|\.)\s*)"
-                                R"((isCalledOff|isRaceOverHeard|isRaceOver|isFieldAt|isSeatsFixed|getRaceRank)\s*\()");
+                                R"((isCalledOff|isRaceOverHeard|isRaceOver|isFieldAt|isSeatsFixed|getRaceRank|)"
+                                R"(isAskingToJoin|getServerSeats)\s*\()");
 
 std::vector<fs::path> SourcesOf(const fs::path& folder)
 {
@@ -72,7 +74,8 @@ TEST(BattleScreensAsk, NoScreenNorTheExplorersCabinetDecidesABattleOnItsOwnReadi
 TEST(BattleScreensAsk, TheCheckFindsADirectDecision)
 {
     for (const char* line : {"if (battle->isCalledOff()) {", "return battle()->isRaceOver();",
-                             "m_battle.isRaceOverHeard() &&", "b->getRaceRank(seat)", "battle->isFieldAt(14, 20)"}) {
+                             "m_battle.isRaceOverHeard() &&", "b->getRaceRank(seat)", "battle->isFieldAt(14, 20)",
+                             "battle.isAskingToJoin(seat)", "(battle.getServerSeats() & (1 << seat))"}) {
         EXPECT_TRUE(std::regex_search(std::string(line), DirectDecision)) << line;
     }
     for (const char* line : {"clBattleWaits(*battle).isCalledOff()", "m_waits.result()", "master.isRaceOver()"}) {
