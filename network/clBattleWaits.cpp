@@ -4,10 +4,7 @@
 
 bool clBattleWaits::isCalledOff() const { return m_battle.isCalledOff(); }
 
-bool clBattleWaits::takesJoinIns() const
-{
-    return !m_battle.isSeatsFixed() || m_battle.isRaceOver() || m_battle.isCalledOff();
-}
+bool clBattleWaits::takesJoinIns() const { return !m_battle.isSeatsFixed() || m_battle.isCalledOff(); }
 
 bool clBattleWaits::seesJoinIn(bool openToJoinIns) const
 {

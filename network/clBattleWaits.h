@@ -37,9 +37,12 @@ public:
     // race's end is not taken. False once the race's results were taken.
     bool isCalledOff() const;
     // The game flow's join-ins: whether this cabinet may take a join-in, another's or its
-    // own, now. Not while the battle it entered has its seats fixed and is neither raced
-    // nor called off nor left: every member builds its race with those seats, so one that
-    // went to another battle then would leave the others calling theirs off.
+    // own, now. Not while the battle it entered has its seats fixed and is neither called
+    // off nor left, its race's end included until this cabinet took its results (a loser
+    // cancels its entry then, a winner's battle is cleared after its result): every
+    // member builds its race with those seats, so one that went to another battle then
+    // would leave the others calling theirs off, and one that went at its race's end would
+    // leave its result untaken while the others took theirs.
     bool takesJoinIns() const;
     // The game flow's join-in check, each frame of every screen: another cabinet's join-in,
     // or a battle to join, reaches this cabinet now, and it leaves what it plays (its

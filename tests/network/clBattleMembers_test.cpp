@@ -360,32 +360,40 @@ TEST_F(SeatZeroMastersTest, AMemberFollowsItsMastersWord)
     }
 }
 
-// A member belongs to its battle from the seats fixed until the battle ends: it takes no
-// join-in meanwhile, but does while the battle still lines up and once it was raced,
-// called off or left.
+// A member belongs to its battle from the seats fixed until the battle ends for it: it
+// takes no join-in meanwhile, its race's end included until it took its results (a loser
+// cancels its entry then, a winner's battle is cleared after its result), but does while
+// the battle still lines up and once it was called off or left.
 TEST_F(SeatZeroMastersTest, AMemberTakesNoJoinInWhileItsBattlesSeatsAreFixed)
 {
+    enum emAfter { STAYS, LEAVES, CANCELS_ENTRY, CLEARS_BATTLE };
     struct Case {
         const char* what;
         _battlemenudata::emBattleStage stage;
-        bool leaves;
+        emAfter after;
         bool takes;
     };
     const Case cases[] = {
-        {"lining up", _battlemenudata::BATTLE_LINING_UP, false, true},
-        {"the seats fixed", _battlemenudata::BATTLE_SEATS_FIXED, false, false},
-        {"the race over", _battlemenudata::BATTLE_RACE_OVER, false, true},
-        {"called off", _battlemenudata::BATTLE_CALLED_OFF, false, true},
-        {"left once the seats were fixed", _battlemenudata::BATTLE_SEATS_FIXED, true, true},
+        {"lining up", _battlemenudata::BATTLE_LINING_UP, STAYS, true},
+        {"the seats fixed", _battlemenudata::BATTLE_SEATS_FIXED, STAYS, false},
+        {"the race over, its results not taken", _battlemenudata::BATTLE_RACE_OVER, STAYS, false},
+        {"the race over, a loser's results taken", _battlemenudata::BATTLE_RACE_OVER, CANCELS_ENTRY, true},
+        {"the race over, a winner's battle cleared", _battlemenudata::BATTLE_RACE_OVER, CLEARS_BATTLE, true},
+        {"called off", _battlemenudata::BATTLE_CALLED_OFF, STAYS, true},
+        {"left once the seats were fixed", _battlemenudata::BATTLE_SEATS_FIXED, LEAVES, true},
     };
     for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(lineUp()) << c.what;
         m_peer[0] = [&] { return SealedPacket(masterWord(ALL_THREE, c.stage, NUMBER)); };
         frames(5);
-        if (c.leaves) {
+        if (c.after == LEAVES) {
             m_battle->leave();
-            frames(5);
+        } else if (c.after == CANCELS_ENTRY) {
+            m_battle->cancelEntry();
+        } else if (c.after == CLEARS_BATTLE) {
+            m_battle->clearBattle();
         }
+        frames(5);
         EXPECT_EQ(clBattleWaits(*m_battle).takesJoinIns(), c.takes) << c.what;
         endCase();
     }
