@@ -391,6 +391,9 @@ private:
             if (end.won) {
                 fail_(seat, battleEnd, "credited a win of a battle it did not race to its end");
             }
+            if (end.outcome == ScriptedBattleCabinet::JOINED_IN && end.courseTaken) {
+                fail_(seat, battleEnd, "left its battle for a join-in once its seats were fixed");
+            }
             return;
         }
         if (std::popcount(static_cast<unsigned>(end.raceSeats)) < 2) {
@@ -607,18 +610,21 @@ private:
         return false;
     }
 
-    void nextBattle_(int seat)
+    // A join-in it took as its battle ended runs on its next plan, or on its last when
+    // none is left: the game flow takes it whatever the cabinet's player meant to do next.
+    void nextBattle_(int seat, ScriptedBattleCabinet::emStart start = ScriptedBattleCabinet::AT_PLAY)
     {
         stSeat& state = seat_(seat);
         const std::vector<ScriptedBattleCabinet::stPlan>& battles =
             m_schedule.cabinets[static_cast<std::size_t>(seat)].battles;
         const bool stopped = state.stoppedAfterEnd;
-        const std::size_t next = state.next;
+        const std::size_t next =
+            start == ScriptedBattleCabinet::AT_JOIN_IN ? std::min(state.next, battles.size() - 1) : state.next;
         state = {};
         state.stoppedAfterEnd = stopped;
         state.next = next;
         if (next < battles.size()) {
-            state.script = std::make_unique<ScriptedBattleCabinet>(m_site.battle(seat), battles[next]);
+            state.script = std::make_unique<ScriptedBattleCabinet>(m_site.battle(seat), battles[next], start);
             state.next += 1;
         }
     }
@@ -689,7 +695,8 @@ private:
         watchRaceEnd_(seat);
         if (state.script->isSettled()) {
             record_(seat, false);
-            nextBattle_(seat);
+            nextBattle_(seat, state.script->end().toJoinIn ? ScriptedBattleCabinet::AT_JOIN_IN
+                                                           : ScriptedBattleCabinet::AT_PLAY);
         }
     }
 

@@ -9,8 +9,9 @@
 
 // One schedule of linked battles among two to four cabinets, drawn from a seed: each
 // cabinet asks to join battle after battle on the same battle state (ScriptedBattleCabinet
-// once a battle, with its own durations and moments), sitting some out at its play, its
-// frames at the game's rate or fewer, in bursts or stalled, its process stopped for a
+// once a battle, with its own durations and moments), or takes another's join-in where the
+// game flow does (at its play, before its battle's seats are fixed), its frames at the
+// game's rate or fewer, in bursts or stalled, its process stopped for a
 // while (past the link's loss for one or, among four, two of them; a master just after
 // its race's end), switched off for good or started anew as a new process, its player
 // leaving, over a line that delays, doubles, reorders, loses and cuts datagrams into
@@ -19,9 +20,10 @@
 // with the same seats and the ranks its master's race gave, took its own rank from
 // them, and only the one ranked first credited a win; no race was built before its seats
 // were fixed, none was raced by fewer than two, and none raced on alone while the others
-// were back at their play; no member of a raced battle had it called off or left it (but
-// for one switched off, or leaving on its own, too shortly before its race's end for the
-// master to learn it); every wait of a battle ended within the schedule's bound for one,
+// were back at their play; none left a battle for a join-in once it went on from its
+// line-up's course with the seats fixed; no member of a raced battle had it called off or
+// left it (but for one switched off, or leaving on its own, too shortly before its race's
+// end for the master to learn it); every wait of a battle ended within the schedule's bound for one,
 // and every cabinet that runs on is back at its play after its last battle within the
 // schedule's bound.
 struct stBattleSchedule {

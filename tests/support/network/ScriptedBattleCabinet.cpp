@@ -20,14 +20,18 @@ const char* const PhaseNames[] = {"play",          "join-in animation", "gatheri
                                   "line-up waits", "line-up pause",     "line-up course", "line-up slots",
                                   "tips",          "start wait",        "race",      "result",
                                   "continue",      "settled"};
-const char* const OutcomeNames[] = {"no battle", "called off", "left", "raced"};
+const char* const OutcomeNames[] = {"no battle", "called off", "left", "raced", "took a join-in"};
 
 }  // namespace
 
-ScriptedBattleCabinet::ScriptedBattleCabinet(clBattle& battle, const stPlan& plan)
+ScriptedBattleCabinet::ScriptedBattleCabinet(clBattle& battle, const stPlan& plan, emStart start)
     : m_battle(battle), m_waits(battle), m_plan(plan)
 {
-    enter_(PLAYING, SCENE_PLAY);
+    if (start == AT_JOIN_IN) {
+        showJoinIn_();
+    } else {
+        enter_(PLAYING, SCENE_PLAY);
+    }
 }
 
 ScriptedBattleCabinet::~ScriptedBattleCabinet() = default;
@@ -47,6 +51,34 @@ void ScriptedBattleCabinet::enter_(emPhase phase, int scene)
     m_phase = phase;
     m_phaseFrames = 0;
     m_battle.setScene(scene);
+}
+
+// The join-in starts without the entry, members and race-over bit of any battle before.
+void ScriptedBattleCabinet::showJoinIn_()
+{
+    m_battle.clearBattle();
+    enter_(SHOWING, SCENE_SHOWN);
+}
+
+// The flow's join-in switch at the screen shown: on at its play and through its battle,
+// off once it lost its race (as it takes its results) and at its continue.
+bool ScriptedBattleCabinet::isOpenToJoinIns_() const { return m_phase != CONTINUE && !(m_taken && !m_end.won); }
+
+// The game flow asks at every screen but the join-in's own, where its switch and the play
+// flag are off. A join-in at its play is shown at once; one during its battle ends the
+// battle for this cabinet (its entry cancelled), and its join-in is the next.
+bool ScriptedBattleCabinet::takesJoinIn_()
+{
+    if (m_phase == SHOWING || m_phase == GATHERING || !m_waits.seesJoinIn(isOpenToJoinIns_())) {
+        return false;
+    }
+    if (m_phase == PLAYING) {
+        showJoinIn_();
+        return true;
+    }
+    m_end.toJoinIn = true;
+    settle_(m_taken ? RACED : JOINED_IN);
+    return true;
 }
 
 bool ScriptedBattleCabinet::isWatched_() const { return m_phase >= SELECTING && m_phase <= RESULT; }
@@ -74,7 +106,9 @@ void ScriptedBattleCabinet::frame()
         settle_(m_left ? LEFT : CALLED_OFF);
         return;
     }
-    step_();
+    if (!takesJoinIn_()) {
+        step_();
+    }
 }
 
 void ScriptedBattleCabinet::step_()
@@ -82,8 +116,7 @@ void ScriptedBattleCabinet::step_()
     switch (m_phase) {
     case PLAYING:
         if (m_phaseFrames >= m_plan.playFrames) {
-            m_battle.clearBattle();
-            enter_(SHOWING, SCENE_SHOWN);
+            showJoinIn_();
         }
         break;
     case SHOWING:
@@ -299,5 +332,5 @@ std::string ScriptedBattleCabinet::describe(const stEnd& end)
     if (end.outcome == RACED) {
         text += " ranks " + std::to_string(end.ranks) + " rank " + std::to_string(end.rank);
     }
-    return text;
+    return text + (end.toJoinIn ? ", off to a join-in" : "");
 }

@@ -15,7 +15,10 @@ class clBattle;
 // the line-up's waits and the master's course vote, the tips, the battle race's build,
 // start wait, race and result, and the continue; the game flow calls its battle off
 // whenever the battle reads as called off (from the join-in's end to the continue), and
-// it goes back to its play after. Durations and moments come from its plan; where the
+// it goes back to its play after. At its play and each screen of its battle the game
+// flow asks whether another cabinet's join-in reaches it (clBattleWaits::seesJoinIn,
+// with the flow's join-in switch as that screen has it): then it leaves its play or its
+// battle for that join-in. Durations and moments come from its plan; where the
 // game's screens wait, it asks the battle state the questions they ask (clBattleWaits)
 // and acts on the answers alone, as they do.
 // On the battle's master its rider ends the race at its finish frame with the plan's
@@ -56,6 +59,13 @@ public:
         // It left its battle on its own.
         LEFT,
         RACED,
+        // It left its battle for another cabinet's join-in, before it took its results.
+        JOINED_IN,
+    };
+    // Where it starts: at its play, or at a join-in it took as it left its last battle.
+    enum emStart {
+        AT_PLAY,
+        AT_JOIN_IN,
     };
     // How its battle ended: the battle's number, the seats its race was built with, the
     // ranks it took and its own, whether it took them and credited its player a win;
@@ -78,14 +88,17 @@ public:
         int raceEndedAt = -1;
         // The frame of its script each came at.
         int settledAt = -1;
+        // It settled taking another cabinet's join-in: its next script starts at it.
+        bool toJoinIn = false;
     };
 
-    ScriptedBattleCabinet(clBattle& battle, const stPlan& plan);
+    ScriptedBattleCabinet(clBattle& battle, const stPlan& plan, emStart start = AT_PLAY);
     ~ScriptedBattleCabinet();
 
     // One frame of its screens, after the battle state's update.
     void frame();
-    // Back at its play after its battle, or after a join-in that gave none.
+    // Back at its play after its battle, or after a join-in that gave none, or on its way
+    // to another cabinet's join-in (JOINED_IN).
     bool isSettled() const;
     // Between its join-in's end and its settling: at the battle's selects, line-up,
     // race, result or continue.
@@ -118,6 +131,10 @@ private:
     };
 
     void enter_(emPhase phase, int scene);
+    void showJoinIn_();
+    // The game flow's join-in check for the screen shown: true when it left for a join-in.
+    bool takesJoinIn_();
+    bool isOpenToJoinIns_() const;
     void step_();
     void afterJoin_();
     void stepLineUp_();
