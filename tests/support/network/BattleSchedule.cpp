@@ -54,7 +54,9 @@ constexpr long BATTLE_SPAN_TICKS = 900;
 ScriptedBattleCabinet::stPlan DrawPlan(clDraw& draw, bool first)
 {
     ScriptedBattleCabinet::stPlan plan;
-    plan.playFrames = first ? draw.between(1, 90) : draw.chance(20) ? draw.between(300, 900) : draw.between(1, 200);
+    const bool sitsOut = !first && draw.chance(20);
+    plan.playFrames = first ? draw.between(1, 90) : sitsOut ? draw.between(300, 900) : draw.between(1, 200);
+    plan.playOpenToJoinIns = !sitsOut;
     plan.showFrames = draw.between(5, 40);
     const int linger = draw.chance(15) ? 200 : 40;
     for (int& frames : plan.selectFrames) {

@@ -60,9 +60,15 @@ void ScriptedBattleCabinet::showJoinIn_()
     enter_(SHOWING, SCENE_SHOWN);
 }
 
-// The flow's join-in switch at the screen shown: on at its play and through its battle,
-// off once it lost its race (as it takes its results) and at its continue.
-bool ScriptedBattleCabinet::isOpenToJoinIns_() const { return m_phase != CONTINUE && !(m_taken && !m_end.won); }
+// The flow's join-in switch at the screen shown: at its play as its plan says, on through
+// its battle, off once it lost its race (as it takes its results) and at its continue.
+bool ScriptedBattleCabinet::isOpenToJoinIns_() const
+{
+    if (m_phase == PLAYING) {
+        return m_plan.playOpenToJoinIns;
+    }
+    return m_phase != CONTINUE && !(m_taken && !m_end.won);
+}
 
 // The game flow asks at every screen but the join-in's own, where its switch and the play
 // flag are off. A join-in at its play is shown at once; one during its battle ends the

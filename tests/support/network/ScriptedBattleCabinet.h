@@ -31,6 +31,10 @@ public:
         // animation before it gathers.
         int playFrames = 1;
         int showFrames = 1;
+        // Whether its play takes another's join-in: a player racing on it, where a
+        // cabinet sitting out shows the attract loop, closed to join-ins, until its player
+        // asks to join.
+        bool playOpenToJoinIns = true;
         // Each select's frames (bike, transmission, course), and the course it votes.
         int selectFrames[3] = {1, 1, 1};
         int courseVote = 0;
