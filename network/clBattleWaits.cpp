@@ -16,9 +16,9 @@ bool clBattleWaits::seesJoinIn(bool openToJoinIns) const
         return false;
     }
     for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
-        const bool finishing = m_battle.isLinedUp() && m_battle.isMember(seat);
+        const bool ofThisLineUp = m_battle.isLinedUp() && (m_battle.isMember(seat) || m_battle.hasLeft(seat));
         const bool listed = (m_battle.getServerSeats() & (1 << seat)) != 0;
-        const bool candidate = !serverRecord || (listed && !finishing);
+        const bool candidate = !serverRecord || (listed && !ofThisLineUp);
         if (candidate && !m_battle.isFieldMember(seat) && m_battle.isAskingToJoin(seat)) {
             return !serverRecord || openToJoinIns;
         }

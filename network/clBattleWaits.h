@@ -51,8 +51,11 @@ public:
     // cabinet's field, asks to join (its own records, a few in a row), and the screen
     // shown is open to join-ins (`openToJoinIns`, the flow's switch). While this
     // cabinet's line-up is fixed, a member of it that the record still lists is finishing
-    // the same join-in (the server has not yet heard it leave), not asking for another;
-    // the members of a join-in that gave no battle are no one's, and may ask again.
+    // the same join-in (the server has not yet heard it leave), not asking for another,
+    // and one that left it or that its master dropped is out of this battle until it
+    // ends: over a line that stays cut, a dropped member taken back would be dropped
+    // again, and every cabinet of it would gather for ever. The members of a join-in
+    // that gave no battle are no one's, and may ask again.
     // Without a server record: a seat outside the field asks to join while this
     // cabinet's play flag stands.
     bool seesJoinIn(bool openToJoinIns) const;

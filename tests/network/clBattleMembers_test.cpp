@@ -617,4 +617,35 @@ TEST_F(BattleMembersTest, ASeatAsksToJoinOnlyOnceItsRecordsShowedTheRequestAFewI
     EXPECT_FALSE(m_battle->isAskingToJoin(0)) << "this cabinet";
 }
 
+// A member this battle's master dropped as it lined up (its records showed it gathering
+// anew, or its link lost another member) that asks to join again takes none of the
+// battle's cabinets back to a join-in while the battle goes on: over a line that stays
+// cut it would be dropped again, and the others would gather with it for ever. A
+// newcomer still does.
+TEST_F(BattleMembersTest, AMemberDroppedFromTheLineUpAskingAgainTakesNoCabinetOfItBackToAJoinIn)
+{
+    struct Case {
+        const char* what;
+        int seat;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"the dropped member", 2, false},
+        {"a newcomer", 3, true},
+    };
+    for (const Case& c : cases) {
+        lineUpThree();
+        m_battle->setScene(SCENE_COURSE);
+        peerMenu(2, Gathering(2));
+        peerMenu(3, c.seat == 3 ? Gathering(3) : Member(3, 0, 0));
+        frames(10);
+        ASSERT_TRUE(m_battle->hasLeft(2)) << c.what;
+        ASSERT_TRUE(m_battle->isAskingToJoin(c.seat)) << c.what;
+        EXPECT_EQ(clBattleWaits(*m_battle).seesJoinIn(true), c.seen) << c.what;
+        m_battle.reset();
+        m_link.reset();
+        m_peer[1] = m_peer[2] = m_peer[3] = nullptr;
+    }
+}
+
 }  // namespace
