@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <map>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -114,8 +115,9 @@ stBattleSchedule::stPace DrawPace(clDraw& draw, int lostTicks, long lineTicks, l
     return pace;
 }
 
-// A cut of the line for a stretch: one way between any two cabinets, or both ways
-// between two that are not seat 0 (the master of every battle it takes part in).
+// A cut of the line for a stretch, or for good (a cable broken between two cabinets):
+// one way between any two cabinets, or both ways between two that are not seat 0 (the
+// master of every battle it takes part in).
 std::vector<SiteLink::stCut> DrawCuts(clDraw& draw, int cabinets, int lostTicks, long span)
 {
     if (!draw.chance(15)) {
@@ -131,7 +133,8 @@ std::vector<SiteLink::stCut> DrawCuts(clDraw& draw, int cabinets, int lostTicks,
         cut.to = (cut.from + draw.between(1, cabinets - 1)) % cabinets;
     }
     cut.fromTick = draw.between(0, static_cast<int>(span));
-    cut.untilTick = cut.fromTick + draw.between(lostTicks / 2, 4 * lostTicks);
+    cut.untilTick = draw.chance(30) ? std::numeric_limits<long>::max()
+                                    : cut.fromTick + draw.between(lostTicks / 2, 4 * lostTicks);
     return {cut};
 }
 
@@ -203,8 +206,11 @@ stBattleSchedule stBattleSchedule::Draw(uint64_t seed, int cabinets)
     }
     // A cabinet may wait at each of its battle's waits for the slowest of the others,
     // and for the link to lose one that went or to come back from a cut, besides its
-    // own script.
-    const long cutTicks = schedule.cuts.empty() ? 0 : schedule.cuts.front().untilTick - schedule.cuts.front().fromTick;
+    // own script (a cut for good is a loss, which it waits for as long as for the longest
+    // cut that heals).
+    const long cutTicks = schedule.cuts.empty() ? 0
+                                                : std::min(schedule.cuts.front().untilTick - schedule.cuts.front().fromTick,
+                                                           4L * schedule.lostTicks);
     const long losing = 8L * schedule.lostTicks + cutTicks + 2L * ScriptedBattleCabinet::stPlan{}.limits.gatherFrames;
     schedule.waitTicks = 2 * slowestBattle + losing;
     schedule.boundTicks = 3 * slowestCabinet + battles * losing;
@@ -221,7 +227,8 @@ std::string stBattleSchedule::describe() const
          << " a wait)\n";
     for (const SiteLink::stCut& cut : cuts) {
         text << "  line cut from seat " << cut.from << " to " << cut.to << (cut.bothWays ? " and back" : "")
-             << " from tick " << cut.fromTick << " to " << cut.untilTick << "\n";
+             << " from tick " << cut.fromTick << " to "
+             << (cut.untilTick == std::numeric_limits<long>::max() ? "the end" : std::to_string(cut.untilTick)) << "\n";
     }
     for (std::size_t seat = 0; seat < cabinets.size(); ++seat) {
         const stPace& pace = cabinets[seat].pace;
