@@ -11,16 +11,19 @@ bool clBattleWaits::seesJoinIn(bool openToJoinIns) const
     if (!takesJoinIns()) {
         return false;
     }
-    const bool serverRecord = m_battle.isServerRecord();
-    if (!serverRecord && !m_battle.getMenuData().isPlayFlag()) {
-        return false;
+    if (m_battle.isServerRecord()) {
+        return openToJoinIns && isOutsiderAskingToJoin_(true);
     }
+    return m_battle.getMenuData().isPlayFlag() && isOutsiderAskingToJoin_(false);
+}
+
+bool clBattleWaits::isOutsiderAskingToJoin_(bool listedByTheServer) const
+{
     for (int seat = 0; seat < clBattle::SEAT_NUM; ++seat) {
         const bool ofThisLineUp = m_battle.isLinedUp() && (m_battle.isMember(seat) || m_battle.hasLeft(seat));
-        const bool listed = (m_battle.getServerSeats() & (1 << seat)) != 0;
-        const bool candidate = !serverRecord || (listed && !ofThisLineUp);
-        if (candidate && !m_battle.isFieldMember(seat) && m_battle.isAskingToJoin(seat)) {
-            return !serverRecord || openToJoinIns;
+        const bool listed = (m_battle.getServerSeats() & (1 << seat)) != 0 && !ofThisLineUp;
+        if ((listed || !listedByTheServer) && !m_battle.isFieldMember(seat) && m_battle.isAskingToJoin(seat)) {
+            return true;
         }
     }
     return false;

@@ -87,5 +87,10 @@ public:
     bool isWon(bool overTheLine) const;
 
 private:
+    // A seat outside this cabinet's field asks to join; with `listedByTheServer`, only one
+    // the server's record lists on a join-in screen and that is not of this cabinet's
+    // line-up (seesJoinIn).
+    bool isOutsiderAskingToJoin_(bool listedByTheServer) const;
+
     clBattle& m_battle;
 };
