@@ -72,7 +72,9 @@ bool ScriptedBattleCabinet::isOpenToJoinIns_() const
 
 // The game flow asks at every screen but the join-in's own, where its switch and the play
 // flag are off. A join-in at its play is shown at once; one during its battle ends the
-// battle for this cabinet (its entry cancelled), and its join-in is the next.
+// battle for this cabinet (its entry cancelled), and its join-in is the next. The flow
+// asks before its watch: a battle that reads called off in the same frame ends called
+// off all the same.
 bool ScriptedBattleCabinet::takesJoinIn_()
 {
     if (m_phase == SHOWING || m_phase == GATHERING || !m_waits.seesJoinIn(isOpenToJoinIns_())) {
@@ -83,7 +85,13 @@ bool ScriptedBattleCabinet::takesJoinIn_()
         return true;
     }
     m_end.toJoinIn = true;
-    settle_(m_taken ? RACED : JOINED_IN);
+    if (m_taken) {
+        settle_(RACED);
+    } else if (isWatched_() && m_waits.isCalledOff()) {
+        settle_(m_left ? LEFT : CALLED_OFF);
+    } else {
+        settle_(JOINED_IN);
+    }
     return true;
 }
 
@@ -107,14 +115,16 @@ void ScriptedBattleCabinet::frame()
             return;
         }
     }
+    // The flow's own order: its join-in check, then its watch, then the screen's frame.
+    if (takesJoinIn_()) {
+        return;
+    }
     if (isWatched_() && m_waits.isCalledOff()) {
         m_battle.setScene(SCENE_CALLED_OFF);
         settle_(m_left ? LEFT : CALLED_OFF);
         return;
     }
-    if (!takesJoinIn_()) {
-        step_();
-    }
+    step_();
 }
 
 void ScriptedBattleCabinet::step_()
